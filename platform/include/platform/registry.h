@@ -1,0 +1,23 @@
+// The per-user settings area shared by the three programs (what the program
+// calls the registry): application -> section -> key -> text value. Kept in
+// one file under the user's configuration folder; KSV_REGISTRY overrides its
+// path (tests). Every call reads or writes the file anew.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace reg {
+
+std::string GetSetting(const std::string& app, const std::string& section,
+                       const std::string& key, const std::string& defaultText);
+void SaveSetting(const std::string& app, const std::string& section,
+                 const std::string& key, const std::string& value);
+void DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
+// All names and values of a section, in stored order.
+std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
+                                                                const std::string& section);
+// Where the file is.
+std::string StorePath();
+
+}  // namespace reg
