@@ -1,0 +1,58 @@
+#include "core/ui.h"
+
+#include <iostream>
+
+std::string gStatusText;
+
+namespace {
+MsgBoxPresenter& msgBoxPresenter() {
+  static MsgBoxPresenter p;
+  return p;
+}
+StatusPresenter& statusPresenter() {
+  static StatusPresenter p;
+  return p;
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return s.substr(a, b - a + 1);
+}
+
+// The result of the first button of each button set.
+int DefaultResult(int style) {
+  switch (style & 7) {
+    case vbOKCancel: return vbOK;
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNoCancel:
+    case vbYesNo: return vbYes;
+    case vbRetryCancel: return vbRetry;
+    default: return vbOK;
+  }
+}
+}  // namespace
+
+int MsgBoxU(const std::string& text, int style, const std::string& title) {
+  if (msgBoxPresenter()) return msgBoxPresenter()(text, style, title);
+  std::cerr << (title.empty() ? std::string() : title + ": ") << text << '\n';
+  return DefaultResult(style);
+}
+
+MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter p) {
+  MsgBoxPresenter old = std::move(msgBoxPresenter());
+  msgBoxPresenter() = std::move(p);
+  return old;
+}
+
+void SetStatus(const std::string& text) {
+  gStatusText = Trim(text);
+  if (statusPresenter()) statusPresenter()(gStatusText);
+}
+
+StatusPresenter SetStatusPresenter(StatusPresenter p) {
+  StatusPresenter old = std::move(statusPresenter());
+  statusPresenter() = std::move(p);
+  return old;
+}
