@@ -1,0 +1,139 @@
+// The terrain model of the one map in memory: the elevation grid, the
+// land-cover grid of the same shape, the map record that describes the area
+// and its drawing, and the map's four corners.
+//
+// Grid convention (everything in the program relies on it):
+//  - first index = column, 0 on the west edge, growing eastward;
+//  - second index = row, 0 on the SOUTH edge, growing northward;
+//  - the outermost nodes lie on the map edges, so the node spacing is
+//    extent / (nx - 1) and extent / (ny - 1);
+//  - storage is column-fastest: value(col, row) = data[col + row * nx].
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ksvcalc32/ksvcalc32.h"
+
+// A two-dimensional array (0 To nx - 1, 0 To ny - 1) in column-fastest order.
+// An array that was never dimensioned has nx = ny = 0 and upper bounds -1.
+template <class T>
+class Grid2D {
+ public:
+  Grid2D() = default;
+  // Re-dimensions to nx by ny; every value becomes 0 (or fill).
+  void Redim(int32_t nx, int32_t ny, T fill = T{}) {
+    if (nx < 0) nx = 0;
+    if (ny < 0) ny = 0;
+    nx_ = nx;
+    ny_ = ny;
+    data_.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), fill);
+  }
+  int32_t nx() const { return nx_; }
+  int32_t ny() const { return ny_; }
+  // UBound(a, 1) and UBound(a, 2).
+  int32_t UBound1() const { return nx_ - 1; }
+  int32_t UBound2() const { return ny_ - 1; }
+  bool Empty() const { return data_.empty(); }
+  bool InBounds(int32_t col, int32_t row) const {
+    return col >= 0 && row >= 0 && col < nx_ && row < ny_;
+  }
+  T& operator()(int32_t col, int32_t row) {
+    return data_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(nx_)];
+  }
+  const T& operator()(int32_t col, int32_t row) const {
+    return data_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(nx_)];
+  }
+  T* data() { return data_.data(); }
+  const T* data() const { return data_.data(); }
+  size_t size() const { return data_.size(); }
+  void Fill(T v) { std::fill(data_.begin(), data_.end(), v); }
+  void swap(Grid2D& o) noexcept {
+    std::swap(nx_, o.nx_);
+    std::swap(ny_, o.ny_);
+    data_.swap(o.data_);
+  }
+  bool operator==(const Grid2D& o) const {
+    return nx_ == o.nx_ && ny_ == o.ny_ && data_ == o.data_;
+  }
+
+ private:
+  int32_t nx_ = 0;
+  int32_t ny_ = 0;
+  std::vector<T> data_;
+};
+
+using ElevGrid = Grid2D<int16_t>;
+using LandCoverGrid = Grid2D<uint8_t>;
+
+// The elevation grid of the current map, whole metres.
+extern ElevGrid gElevGrid;
+// The land-cover class of each cell (0..14 classes, 15 no data), the same
+// shape as gElevGrid while land cover is in use, else 1 x 1. Filled by the
+// land-cover loading or read from a map file.
+extern LandCoverGrid gLandCover;
+
+// The grid as the calculation library takes it (no copy; valid while the grid
+// is not re-dimensioned).
+KsvGrid16 AsKsvGrid(ElevGrid& grid);
+
+// The map record: the in-memory form is the calculation library's 56-byte
+// layout, so it can be handed to getmapstat and fastdraw as it is. The file
+// form (50 bytes) is written member by member by the map file.
+using MapRecord = KsvMapRecord;
+
+// The four corners of a map: 1 north-west, then clockwise (2 north-east,
+// 3 south-east, 4 south-west); city: draw the cities overlay.
+struct MapCorners {
+  float lon1 = 0, lon2 = 0, lon3 = 0, lon4 = 0;
+  float lat1 = 0, lat2 = 0, lat3 = 0, lat4 = 0;
+  int16_t city = 0;
+};
+
+extern MapRecord gMap;              // the map in memory
+extern MapRecord gMapEdit;          // the proposed map of the map properties dialog
+extern MapCorners gMapCorners;      // corners of gMap
+extern MapCorners gMapEditCorners;  // corners of gMapEdit (size preview)
+extern std::string gMapFile;        // path of the current map file
+extern int16_t gMapUnsaved;         // True (-1) after a build or a failed load
+
+// Mean earth radius of the corner computation and the great-circle helpers, km.
+inline constexpr double kEarthRadius__km = 6367.0;
+// Degrees to radians, as the program multiplies throughout.
+inline constexpr double kDegToRad = 0.017453292519943278;
+
+// Corners of the map described by rec with the shape of the current
+// gElevGrid, written into gMapCorners (whatever record is passed). Raises
+// rec.sizeKm to 0.5 when smaller. Steps that cannot be computed (grid not
+// dimensioned, a single row, the pole) leave their result 0.
+void ComputeMapCorners(MapRecord& rec);
+
+// Grid position, elevation and land-cover class of a longitude/latitude on the
+// current map. x and y (fractional column and row, row 0 south) are returned in
+// any case; snap rounds them to whole nodes (halves to even). True when the
+// position lies on the grid; h is then the bilinear elevation to 0.1 m.
+bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls);
+// Convenience form for callers that need only the elevation.
+bool ElevationAt(float lon, float lat, float& h);
+
+// Elevation and class at a fractional grid position. h = gNoDataElev and
+// cls = 0 to begin with; False when Int(x) or Int(y) lies outside the grid.
+bool GridElevationAt(float x, float y, float& h, uint8_t& cls);
+
+// Sets every cell of gElevGrid to h inside the long-task frame (code 4);
+// True when it ran to the end, False when stopped.
+bool FillElevation(int16_t h);
+
+// The map-building steps that need no window: re-dimension the grid, preset
+// the no-data elevation and run the importer of each of the five source slots
+// (gSourceTypes / gSourcePaths, slot 0 first, so a higher slot wins where both
+// have data). downloadAllowed is handed to the SRTM importer. Returns False
+// when the fill or an importer was stopped (the state reached stays).
+bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed);
+
+// The map statistics step of the build: hmin/hmax/hmoy through the
+// calculation library, both set to the no-data elevation when nothing was
+// found, then minx = hmin and maxx = hmax.
+void ComputeMapStatistics();

@@ -1,0 +1,34 @@
+// GTOPO30 and DTED import: the tiles the map touches are handed to the
+// calculation library's readers (gettopo30, getdted) with their place in the
+// grid.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// GTOPO30 tile name from its west and north edges: W020N90, E020N40, W060S10,
+// W000S60, E120S60.
+std::string Gtopo30TileName(int west, int north);
+
+// Arguments of one gettopo30 call.
+struct Gtopo30Call {
+  std::string path;
+  double colOffset = 0, rowOffset = 0, cellWidth = 0, cellHeight = 0;
+  uint8_t southern = 0;
+};
+// Arguments of one getdted call (before the file is chosen).
+struct DtedCall {
+  std::string basePath;     // standard path ending in ".DT" (level digit follows)
+  std::string compactPath;  // compact level-1 path
+  int32_t colOffset = 0, rowOffset = 0;
+  float xScale = 0, yScale = 0;
+};
+
+// The tiles an import of the current map (gMapCorners, gElevGrid) walks, in
+// import order; folder as the source slot holds it.
+std::vector<Gtopo30Call> Gtopo30Calls(const std::string& folder);
+// The DTED cell (lon, lat) of the current map.
+DtedCall DtedCellCall(const std::string& folder, int lon, int lat);
+
+bool ImportGtopo30(const std::string& folder);
+bool ImportDted(const std::string& folder);

@@ -1,0 +1,72 @@
+// The map file (".map"): the whole terrain state in one little-endian binary
+// file. Layout:
+//   0   Int32 magic 0x459C4000 (the bits of the Single 5000.0)
+//   4   Int32 nx, 8 Int32 ny
+//   12  map record, 50 bytes packed: lon lat sizeKm (Single) Mapmode (Int16)
+//       con bri minx maxx light (Single) c1 adjust (Byte) hmin hmax hmoy
+//       (Single) spareByte (Byte) spareChar (one 8-bit character)
+//   62  corners, 34 bytes: lon1..lon4 lat1..lat4 (Single) city (Int16)
+//   96  nx * ny Int16 elevations, row 0 (south) first, column 0 first
+//   then Int32 lx, Int32 ly and lx * ly land-cover bytes (optional block;
+//   taken only when lx = nx and ly = ny).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "terrain/grid.h"
+
+inline constexpr int32_t kMapFileMagic = 0x459C4000;
+inline constexpr size_t kMapRecordFileBytes = 50;
+inline constexpr size_t kMapCornersFileBytes = 34;
+inline constexpr size_t kMapHeaderBytes = 96;
+// Largest grid a map file may bring (the map builder's limits).
+inline constexpr int32_t kMapMaxColumns = 12000;
+inline constexpr int32_t kMapMaxRows = 9000;
+
+// Everything a map file holds.
+struct MapFileData {
+  MapRecord rec{};
+  MapCorners corners{};
+  ElevGrid elev;
+  LandCoverGrid cover;      // empty when the file has no block or it does not match
+  bool hasCoverBlock = false;  // the land-cover block was present and matched nx x ny
+};
+
+// Codec. EncodeMapFile writes the map file bytes of the given state.
+std::string EncodeMapFile(const MapRecord& rec, const MapCorners& corners, const ElevGrid& elev,
+                          const LandCoverGrid& cover);
+// DecodeMapFile checks the magic, nx and ny against the limits and the
+// length before it allocates anything; on failure it returns False and puts a
+// user-readable reason into error (empty error with False: wrong magic).
+bool DecodeMapFile(std::string_view bytes, MapFileData& out, std::string& error);
+
+// The 50-byte record and 34-byte corner forms, used also by other files that
+// embed a map record.
+std::string EncodeMapRecord(const MapRecord& rec);
+bool DecodeMapRecord(std::string_view bytes, MapRecord& rec);
+std::string EncodeMapCorners(const MapCorners& c);
+bool DecodeMapCorners(std::string_view bytes, MapCorners& c);
+
+// Reads a map file into gElevGrid, gMap, gMapCorners (and gLandCover when the
+// file holds a matching block). The path is stripped of one trailing and one
+// leading double quote, trimmed and lower-cased; only a name ending in "map"
+// is read; a missing file is looked for beside the network file and in the
+// program folder. A damaged file gives a message and leaves the map in memory
+// as it was. True when the map was read.
+bool LoadMapFile(const std::string& path);
+// Writes the map in memory to path (beside it first, then renamed over, so the
+// old file survives a failure); on success gMapFile = path, gMapUnsaved =
+// False and the status line says so. True when written.
+bool SaveMapFile(const std::string& path);
+
+// Hooks that the drawing and the map history install, so that the terrain
+// needs no link to them: called after every load (palette) and after a
+// successful load (history).
+struct MapLoadHooks {
+  void (*buildElevationPalette)() = nullptr;
+  void (*updateMapHistory)(int16_t mode) = nullptr;
+  bool (*loadLandCover)() = nullptr;
+};
+void SetMapLoadHooks(const MapLoadHooks& hooks);
+const MapLoadHooks& GetMapLoadHooks();

@@ -1,0 +1,79 @@
+// Point elevation readers: single heights straight from the elevation source
+// files (SRTM .hgt with P and T sub-tiles, DTED level 0/1/2 cells, GTOPO30 .dem
+// tiles), each interpolating bilinearly between the four surrounding samples.
+// Each reader keeps its last file open in a one-file cache; the main window's
+// timer calls CloseIdleTileFiles, which closes every cache idle for more than
+// 5 s.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// One cached open tile file with its last-use time (seconds since midnight).
+// Every TileCache registers itself, so CloseIdleTileFiles reaches all of
+// them, the land-cover reader's gLcvCache included.
+class TileCache {
+ public:
+  TileCache();
+  ~TileCache();
+  TileCache(const TileCache&) = delete;
+  TileCache& operator=(const TileCache&) = delete;
+
+  bool IsOpen() const { return f_ != nullptr; }
+  // Opens a native path for reading (closing what was open); False when it
+  // cannot be opened.
+  bool Open(const std::string& nativePath);
+  void Close();
+  // Reads n bytes at offset; False on a short read or when closed.
+  bool ReadAt(long long offset, void* buf, size_t n);
+  long long Length() const { return length_; }
+  const std::string& Path() const { return path_; }
+  // Stamps the last-use time with the current time of day.
+  void Touch();
+  double lastUse = 0;  // seconds since midnight
+
+ private:
+  std::FILE* f_ = nullptr;
+  long long length_ = 0;
+  std::string path_;
+};
+
+extern TileCache gHgtCache;   // SRTM point reader
+extern TileCache gDtedCache;  // DTED point reader
+extern TileCache gDemCache;   // GTOPO30 point reader
+
+// Seconds since midnight of the local clock (the program's timer).
+double SecondsSinceMidnight();
+// Closes every open cache whose last use lies more than 5 s from now
+// (absolute difference, so the wrap at midnight closes it too).
+void CloseIdleTileFiles();
+void CloseIdleTileFiles(double now);
+
+// Height from the configured source slots, tried from slot 4 down to 0 (types
+// 1 SRTM, 2 DTED, 3 GTOPO30; others are passed over). Returns the slot that
+// answered, with the height rounded to 2 decimals; -1 and gNoDataElev when no
+// source covers the point.
+int16_t SourceElevationAt(double lat, double lon, float& height);
+
+// The three readers: True with a height, else False and height = -5000.
+bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder);
+bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder);
+bool ReadDemHeight(double lat, double lon, float& height, const std::string& folder);
+
+// File-layout helpers shared with the importers.
+// SRTM size factor from a file length: 1 (1201 samples), 3 (3601), 0 unusable.
+int SrtmSizeFactorFromLength(long long length);
+// DTED level factor from a file length: 1, 10, 30 for levels 0, 1, 2; 0 unusable.
+int DtedLevelFactorFromLength(long long length);
+// Level-0 longitude samples per degree of the cell whose south-west corner is
+// at integer latitude la (zone of the edge nearer the equator): 120, 60, 40, 30, 20.
+int DtedLevel0LonSamples(int la);
+// Decodes a 16-bit big-endian sign-magnitude DTED value.
+inline int DtedValue(unsigned char hi, unsigned char lo) {
+  int mag = ((hi & 0x7F) << 8) | lo;
+  return (hi & 0x80) ? -mag : mag;
+}
+// Decodes a 16-bit big-endian two's-complement value (SRTM, GTOPO30).
+inline int BigEndian16(unsigned char hi, unsigned char lo) {
+  return static_cast<int16_t>(static_cast<uint16_t>((hi << 8) | lo));
+}
