@@ -1,0 +1,48 @@
+// Unpacking zip archives (elevation tiles, land-cover tiles, map sheets).
+//
+// Every entry of an archive is written directly into the target folder under
+// its own file name: folders inside the archive are dropped, so an entry can
+// never land outside the target folder. Archives holding an entry that tries
+// to (a ".." component, an absolute name, a drive letter) or a symbolic link
+// are refused as a whole before anything is written. Existing files with the
+// same names are overwritten; each entry is written beside its target and
+// renamed over it, so a failed entry never leaves a half-written file.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Outcome of one unpack, with the reason when it failed (user-facing text,
+// Dutch, e.g. "Zip-archief niet gevonden: <pad>").
+struct UnzipResult {
+  bool ok = false;
+  std::string error;                  // empty when ok
+  std::vector<std::string> written;   // file names written into the folder
+};
+
+// Unpacks the archive into the folder (both program paths, resolved with
+// paths::ResolvePath). The folder must exist.
+UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targetFolder);
+
+// True when the archive was unpacked into the folder, every entry directly
+// into that folder. The reason of the last failure is kept in gUnzipError.
+bool UnzipFile(const std::string& archivePath, const std::string& targetFolder);
+
+// True when unpacking is available (the zip library is built in: always).
+bool CheckUnzipVersion();
+
+// Reason of the last failed UnzipFile / UnzipArchive, empty after success.
+extern std::string gUnzipError;
+
+// 1 once the user has refused a password; no password is asked for again
+// until the program ends.
+extern int16_t gUnzipNoPassword;
+
+// Asks for the password of an encrypted archive: receives the prompt text
+// ("Paswoord ingeven a.u.b.!", translated) and returns the answer, or
+// nothing for Cancel. Without a prompt, encrypted entries fail.
+using UnzipPasswordPrompt = std::function<std::optional<std::string>(const std::string& prompt)>;
+// Installs a prompt; returns the previous one.
+UnzipPasswordPrompt SetUnzipPasswordPrompt(UnzipPasswordPrompt prompt);
