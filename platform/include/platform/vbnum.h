@@ -25,6 +25,10 @@ double Fix(double v);
 int32_t IntDiv(double a, double b);
 // a Mod b: both rounded first; the result has the sign of a. b == 0 gives 0.
 int32_t Mod(double a, double b);
+// Nearest value with the given number of decimals, halves to the even digit,
+// taken on the number's 15 significant decimal digits (0.125 -> 0.12 with 2
+// decimals, 2.5 -> 2 with none).
+double RoundHalfEven(double v, int decimals = 0);
 
 // The longest leading decimal number with "." as the decimal separator
 // (blanks skipped, sign and exponent allowed, "&H" hex too); no number gives 0.
@@ -34,6 +38,10 @@ double Val(std::string_view text);
 // changeable for tests) and the thousands separator.
 char DecimalSeparator();
 void SetDecimalSeparator(char c);
+// The grouping separator used by "#,##0": the locale's when it has a
+// one-character one that differs from the decimal separator, else the other
+// one of "." and ",". Setting the decimal separator resets it to that rule.
+char ThousandsSeparator();
 
 // A number written in the user's locale format (rule N of the settings):
 // optional blanks, sign, digits with the locale's decimal separator,
@@ -48,11 +56,21 @@ std::string StrSingle(float v);
 std::string StrDouble(double v);
 std::string CStrSingle(float v);
 std::string CStrDouble(double v);
+// The general form itself: `digits` significant digits (7 or 15), the given
+// decimal separator, with or without the zero before the point of a value
+// between -1 and 1, no blank in front. Plain when the power of ten of the
+// first digit lies in -4 .. digits-1, else exponent form ("1E+20", "1E-05").
+std::string GeneralForm(double v, int digits, char sep, bool leadingZero);
 
 // Format(v, pattern): digit patterns such as "0", "0.000", "00.0000",
 // "#0.0", "0.0dB", "0.00%" (percent multiplies by 100) and literal text around
 // them; "." stands for the user's decimal separator, "," in the integer part for
-// grouping. Rounds half away from zero like the toolkit's Format.
+// grouping. Rounds half away from zero like the toolkit's Format, on the
+// number's 15 significant decimal digits. A negative value that rounds to zero
+// is written without its minus ("0.0"). Also: "#" placeholders (no leading or
+// trailing zeros), exponent patterns such as "0.00E+0", quoted or
+// backslash-escaped literals, and ";"-separated sections (positive; negative,
+// written without minus; zero). An empty pattern gives the CStr form.
 std::string Format(double v, std::string_view pattern);
 
 // Single-precision arithmetic helper: forces a value through float, for the
