@@ -1,0 +1,236 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scratch tree:  <root>/Data/Maps/Alpha.MAP, <root>/Data/Maps/beta.map,
+// <root>/Data/Maps/README, <root>/Data/Sub/, <root>/Data/été.txt
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ksv-paths-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    Mk("/Data");
+    Mk("/Data/Maps");
+    Mk("/Data/Sub");
+    Put("/Data/Maps/Alpha.MAP", "alpha");
+    Put("/Data/Maps/beta.map", "beta!");
+    Put("/Data/Maps/README", "r");
+    Put("/Data/été.txt", "e");
+    paths::SetDriveRoot('Q', root_);
+  }
+  void TearDown() override {
+    std::string cmd = "chmod -R u+w '" + root_ + "' && rm -rf '" + root_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  void Mk(const std::string& rel) { ASSERT_EQ(::mkdir((root_ + rel).c_str(), 0755), 0); }
+  void Put(const std::string& rel, const std::string& text) {
+    std::ofstream(root_ + rel, std::ios::binary) << text;
+  }
+  std::string Slurp(const std::string& abs) {
+    std::ifstream in(abs, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Entries(const std::string& abs) {
+    std::vector<std::string> v;
+    if (DIR* d = ::opendir(abs.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") v.push_back(n);
+      }
+      ::closedir(d);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  std::string root_;
+};
+
+TEST_F(PathsTest, ResolvesSeparatorsDrivesAndLetterCase) {
+  const struct { std::string in, out; } cases[] = {
+      {"Q:\\data\\maps\\ALPHA.map", root_ + "/Data/Maps/Alpha.MAP"},
+      {"q:/DATA/MAPS/Beta.Map", root_ + "/Data/Maps/beta.map"},
+      {"Q:\\Data\\Maps\\", root_ + "/Data/Maps/"},
+      {"Q:\\\\Data\\\\maps\\\\readme", root_ + "/Data/Maps/README"},
+      {"Q:\\data\\ÉTÉ.TXT", root_ + "/Data/été.txt"},
+      // Components that match nothing stay as written, further ones too.
+      {"Q:\\data\\maps\\New.net", root_ + "/Data/Maps/New.net"},
+      {"Q:\\data\\Missing\\Maps\\x", root_ + "/Data/Missing/Maps/x"},
+      {"Q:\\data\\.\\maps", root_ + "/Data/Maps"},
+      {"Q:\\data\\maps\\..\\SUB", root_ + "/Data/Maps/../Sub"},
+      {root_ + "\\data\\maps\\alpha.map", root_ + "/Data/Maps/Alpha.MAP"},
+      {"Q", root_},
+      {"Q:", root_},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::ResolvePath(c.in), c.out) << c.in;
+  EXPECT_EQ(paths::ResolvePath(""), "");
+}
+
+TEST_F(PathsTest, DefaultDriveRootIsTheFileSystemRoot) {
+  EXPECT_EQ(paths::ResolvePath("C:\\tmp"), "/tmp");
+  EXPECT_EQ(paths::ResolvePath("C"), "/");
+  EXPECT_EQ(paths::ResolvePath("c:\\"), "/");
+  EXPECT_EQ(paths::ResolvePath("\\TMP"), "/tmp");
+}
+
+TEST_F(PathsTest, RelativePathsResolveAgainstTheWorkingFolder) {
+  char* cwd = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir(root_.c_str()), 0);
+  EXPECT_EQ(paths::ResolvePath("data\\MAPS\\beta.MAP"), "Data/Maps/beta.map");
+  EXPECT_TRUE(paths::FileExists("DATA\\maps\\*.map"));
+  ASSERT_EQ(::chdir(cwd), 0);
+  std::free(cwd);
+}
+
+TEST(Wildcard, DosRules) {
+  const struct { const char* pattern; const char* name; bool match; } cases[] = {
+      {"*", "anything.txt", true},      {"*.*", "README", true},
+      {"*.*", "a.b.c", true},           {"*.", "README", true},
+      {"*.", "a.txt", false},           {"*.map", "Alpha.MAP", true},
+      {"*.map", "alpha.maps", false},   {"*.map", "map", false},
+      {"?.ico", "a.ico", true},         {"?.ico", "ab.ico", false},
+      {"N4?E00?.hgt", "N45E006.HGT", true}, {"N4?E00?.hgt", "N45E06.hgt", false},
+      {"abc.*", "abc", true},           {"abc.*", "abc.txt", true},
+      {"abc.*", "abcd", false},         {"*.ant", "omni.ant", true},
+      {"kstmp*.txt", "KSTMP1F.TXT", true}, {"*a*b*", "xxaYYbzz", true},
+      {"*a*b*", "xxbYYa", false},       {"été.*", "ÉTÉ.TXT", true},
+      {"", "", true},                   {"", "a", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(paths::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+}
+
+TEST_F(PathsTest, FileExistsLikeTheSystemSearch) {
+  const struct { std::string path; bool exists; } cases[] = {
+      {"Q:\\Data\\Maps\\alpha.map", true},
+      {"Q:\\DATA\\MAPS", true},  // a folder counts
+      {"Q:\\Data\\Maps\\*.map", true},
+      {"Q:\\Data\\Maps\\*.hgt", false},
+      {"Q:\\Data\\Maps\\*.", true},  // README has no extension
+      {"Q:\\Data\\Sub\\*.*", true},  // "." and ".." are found too
+      {"Q:\\Data\\Maps\\b?ta.MAP", true},
+      {"Q:\\Data\\Maps\\gamma.map", false},
+      {"Q:\\Nowhere\\*.*", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::FileExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(PathsTest, MatchFilesListsOrdinaryFilesOnly) {
+  Mk("/Data/Maps/folder.map");
+  auto names = paths::MatchFiles("Q:\\data\\MAPS", "*.MAP");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha.MAP", "beta.map"}));
+  auto all = paths::MatchFiles("Q:\\data\\maps\\", "*.*");
+  EXPECT_EQ(all.size(), 3u);
+  EXPECT_TRUE(paths::MatchFiles("Q:\\absent", "*").empty());
+}
+
+TEST_F(PathsTest, LengthAndRead) {
+  EXPECT_EQ(paths::FileLength("Q:\\data\\maps\\BETA.MAP"), 5);
+  EXPECT_EQ(paths::FileLength("Q:\\data\\maps"), -1);
+  EXPECT_EQ(paths::FileLength("Q:\\data\\none"), -1);
+  std::string b;
+  EXPECT_TRUE(paths::ReadFileBytes("q:\\DATA\\maps\\alpha.map", b));
+  EXPECT_EQ(b, "alpha");
+  EXPECT_FALSE(paths::ReadFileBytes("q:\\DATA\\maps\\none", b));
+  EXPECT_TRUE(b.empty());
+  EXPECT_FALSE(paths::ReadFileBytes("q:\\DATA\\maps", b));
+}
+
+TEST_F(PathsTest, WriteFileAtomicReplacesTheFileInItsOwnSpelling) {
+  std::string bin("a\0b\r\n\xFF", 6);
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\DATA\\maps\\ALPHA.map", bin));
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), bin);
+  // No second file with the caller's spelling, no temporary left behind.
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"),
+            (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\New.Net", ""));
+  EXPECT_EQ(paths::FileLength("Q:\\data\\maps\\new.net"), 0);
+}
+
+TEST_F(PathsTest, WriteFileAtomicKeepsModeOfTheOldFile) {
+  ASSERT_EQ(::chmod((root_ + "/Data/Maps/beta.map").c_str(), 0640), 0);
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
+  struct stat st;
+  ASSERT_EQ(::stat((root_ + "/Data/Maps/beta.map").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(PathsTest, WriteFileAtomicFailsCleanlyWhenTheWriteFails) {
+  // The file-size limit makes the write itself fail part-way, as a full disk
+  // would; the old file must stay as it was and no temporary may remain.
+  std::string big(100000, 'x');
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool ok = paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", big);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"),
+            (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
+}
+
+TEST_F(PathsTest, WriteFileAtomicFailsCleanlyInAReadOnlyFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  ASSERT_EQ(::chmod((root_ + "/Data/Maps").c_str(), 0555), 0);
+  EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new"));
+  ::chmod((root_ + "/Data/Maps").c_str(), 0755);
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
+}
+
+TEST_F(PathsTest, WriteFileAtomicRefusesFoldersAndMissingFolders) {
+  EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\sub", "x"));
+  EXPECT_TRUE(Entries(root_ + "/Data/Sub").empty());
+  EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\absent\\x.txt", "x"));
+  EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map\\x", "x"));
+  EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\", "x"));
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
+}
+
+TEST_F(PathsTest, WriteFileAtomicThroughALinkWritesItsTarget) {
+  ASSERT_EQ(::symlink((root_ + "/Data/Maps/beta.map").c_str(), (root_ + "/Data/link.map").c_str()), 0);
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\LINK.map", "via link"));
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/beta.map"), "via link");
+  struct stat st;
+  ASSERT_EQ(::lstat((root_ + "/Data/link.map").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(PathsTest, RemoveFile) {
+  EXPECT_TRUE(paths::RemoveFile("Q:\\data\\maps\\ALPHA.MAP"));
+  EXPECT_FALSE(paths::FileExists("Q:\\data\\maps\\alpha.map"));
+  EXPECT_TRUE(paths::RemoveFile("Q:\\data\\maps\\alpha.map"));  // already gone
+  EXPECT_FALSE(paths::RemoveFile("Q:\\data\\sub"));              // a folder stays
+  EXPECT_TRUE(paths::FileExists("Q:\\data\\sub"));
+}
+
+TEST_F(PathsTest, MakeFolderIsRecursiveAndUsesExistingSpelling) {
+  EXPECT_TRUE(paths::MakeFolder("Q:\\DATA\\sub\\One\\Two"));
+  EXPECT_EQ(Entries(root_ + "/Data/Sub"), (std::vector<std::string>{"One"}));
+  EXPECT_TRUE(paths::FileExists("Q:\\data\\sub\\one\\two"));
+  EXPECT_TRUE(paths::MakeFolder("Q:\\data\\sub\\one\\two\\"));  // exists already
+  EXPECT_FALSE(paths::MakeFolder("Q:\\data\\maps\\alpha.map\\x"));
+  EXPECT_EQ(Entries(root_), (std::vector<std::string>{"Data"}));
+}
+
+}  // namespace
