@@ -33,10 +33,6 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
 // the proxy and user agent then in force.
 void CloseInternetSession();
 
-// Closes the FTP connection kept for the running task (called by EndTask
-// through the task frame); a no-op when none is open.
-void CloseFtpConnection();
-
 // "Ophalen van Internet ... " (translated, blank at the end).
 std::string FetchingText();
 
