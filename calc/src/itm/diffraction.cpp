@@ -1,0 +1,92 @@
+// Diffraction: knife-edge part, smooth-earth part (three-radii method with
+// the height-gain function) and their roughness-weighted blend.
+#include <algorithm>
+#include <cmath>
+
+#include "itm/itm.h"
+#include "itm/itm_constants.h"
+
+namespace ksvcalc::itm {
+
+double TerrainDeltaH(double delta_h, double x) {
+  return delta_h * (1.0 - kDeltaHAsymptote * std::exp(-x / kDeltaHScale__meter));
+}
+
+double SigmaH(double v) { return 0.78 * v * std::exp(-0.5 * std::pow(v, 0.25)); }
+
+namespace {
+
+double Fn(double v) {
+  if (v < 5.76) return 6.02 + 9.11 * std::sqrt(v) - 1.27 * v;
+  return 12.953 + 10.0 * std::log10(v);
+}
+
+double Fh(double X, double K) {
+  if (X < 200.0) {
+    const double w = -std::log(K);
+    if (K < 1e-5 || X * w * w * w > 5495.0) {
+      double fh = -117.0;
+      if (X > 1.0) fh += 17.372 * std::log(X);
+      return fh;
+    }
+    return 2.5e-5 * X * X / K - 8.686 * w - 15.0;
+  }
+  double fh = 0.05751 * X - 4.343 * std::log(X);
+  if (X < 2000.0) {
+    const double w = 0.0134 * X * std::exp(-0.005 * X);
+    fh = (1.0 - w) * fh + w * (17.372 * std::log(X) - 117.0);
+  }
+  return fh;
+}
+
+double KnifeEdge(const DiffractionContext& c, double x) {
+  const double D = x - c.dL__meter;
+  const double th = c.theta_e + x / c.a_e__meter;
+  const double nu1 = kInvFourPi * c.k__per_meter * th * th * c.dL1__meter * D / (D + c.dL1__meter);
+  const double nu2 = kInvFourPi * c.k__per_meter * th * th * c.dL2__meter * D / (D + c.dL2__meter);
+  return Fn(nu1) + Fn(nu2);
+}
+
+// Returns false when X_0 <= 0 (the smooth-earth term is undefined).
+bool SmoothEarth(const DiffractionContext& c, double x, double& A) {
+  const double th = c.theta_e + x / c.a_e__meter;
+  const double a[3] = {(x - c.dL__meter) / (x / c.a_e__meter + c.theta_e),
+                       0.5 * c.dL1__meter * c.dL1__meter / c.he1__meter,
+                       0.5 * c.dL2__meter * c.dL2__meter / c.he2__meter};
+  const double dk[3] = {a[0] * th / 1000.0, c.dL1__meter / 1000.0, c.dL2__meter / 1000.0};
+  const double f13 = std::cbrt(c.f__mhz);
+  double C[3], K[3], B[3];
+  for (int i = 0; i < 3; ++i) {
+    C[i] = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a[i]);
+    K[i] = 0.017778 * C[i] * std::pow(c.f__mhz, -1.0 / 3.0) / c.absZ_g;
+    B[i] = 1.607 - K[i];
+  }
+  const double X1 = B[1] * C[1] * C[1] * f13 * dk[1];
+  const double X2 = B[2] * C[2] * C[2] * f13 * dk[2];
+  const double X0 = B[0] * C[0] * C[0] * f13 * dk[0] + X1 + X2;
+  if (!(X0 > 0.0)) return false;
+  const double G = 0.05751 * X0 - 10.0 * std::log10(X0);
+  A = G - Fh(X1, K[1]) - Fh(X2, K[2]) - 20.0;
+  return true;
+}
+
+}  // namespace
+
+bool DiffractionLoss(const DiffractionContext& c, double x, double& A) {
+  double Ase = 0.0;
+  if (!SmoothEarth(c, x, Ase)) return false;
+  const double Ak = KnifeEdge(c, x);
+  const double A_fo =
+      std::min(15.0, 5.0 * std::log10(1.0 + 1e-5 * c.h1__meter * c.h2__meter * c.f__mhz *
+                                                 SigmaH(TerrainDeltaH(c.delta_h__meter, c.dLs__meter))));
+  const double Q = c.h1__meter * c.h2__meter + kPointToPointQ;
+  const double q_k = c.he1__meter * c.he2__meter - c.h1__meter * c.h2__meter;
+  const double V = (std::sqrt(1.0 + q_k / Q) + (c.theta_e * c.a_e__meter + c.dL__meter) / x) *
+                   std::min(TerrainDeltaH(c.delta_h__meter, x) * c.f__mhz / kWaveNumberDivisor__mhz_meter,
+                            kDiffractionVMax);
+  const double w = 25.1 / (25.1 + std::sqrt(V));
+  A = w * Ase + (1.0 - w) * Ak + A_fo;
+  return true;
+}
+
+}  // namespace ksvcalc::itm

@@ -1,0 +1,53 @@
+// Effective antenna heights above the fitted terrain, and the smooth-earth
+// horizon override for paths well within line of sight.
+#include <algorithm>
+#include <cmath>
+
+#include "itm/itm.h"
+
+namespace ksvcalc::itm {
+
+namespace {
+
+double HorizonDistance(double he__meter, double a_e__meter, double delta_h__meter) {
+  return std::sqrt(2.0 * he__meter * a_e__meter) *
+         std::exp(-0.07 * std::sqrt(delta_h__meter / std::max(he__meter, 5.0)));
+}
+
+}  // namespace
+
+void EffectiveHeights(const ItmTerrain& t, double h1, double h2, double a_e, double d_a,
+                      double d_b, ItmResult& r) {
+  const double d = r.d__meter;
+  const double z0 = t.z[0];
+  const double zn = t.z[t.np];
+  if (r.dL1__meter + r.dL2__meter > 1.5 * d) {
+    r.caseA = true;
+    double yStart = 0.0, yEnd = 0.0;
+    LineFit(t.z, t.np, t.xi__meter, d_a, d_b, yStart, yEnd);
+    r.he1__meter = h1 + std::max(z0 - yStart, 0.0);
+    r.he2__meter = h2 + std::max(zn - yEnd, 0.0);
+    r.dL1__meter = HorizonDistance(r.he1__meter, a_e, r.delta_h__meter);
+    r.dL2__meter = HorizonDistance(r.he2__meter, a_e, r.delta_h__meter);
+    if (r.dL1__meter + r.dL2__meter <= d) {
+      const double q = std::pow(d / (r.dL1__meter + r.dL2__meter), 2.0);
+      r.he1__meter *= q;
+      r.he2__meter *= q;
+      r.dL1__meter = HorizonDistance(r.he1__meter, a_e, r.delta_h__meter);
+      r.dL2__meter = HorizonDistance(r.he2__meter, a_e, r.delta_h__meter);
+    }
+    const double s1 = std::sqrt(2.0 * r.he1__meter * a_e);
+    const double s2 = std::sqrt(2.0 * r.he2__meter * a_e);
+    r.theta1 = (0.65 * r.delta_h__meter * (s1 / r.dL1__meter - 1.0) - 2.0 * r.he1__meter) / s1;
+    r.theta2 = (0.65 * r.delta_h__meter * (s2 / r.dL2__meter - 1.0) - 2.0 * r.he2__meter) / s2;
+    return;
+  }
+  r.caseA = false;
+  double yStart = 0.0, yEnd = 0.0, unused = 0.0;
+  LineFit(t.z, t.np, t.xi__meter, d_a, 0.9 * r.dL1__meter, yStart, unused);
+  LineFit(t.z, t.np, t.xi__meter, d - 0.9 * r.dL2__meter, d_b, unused, yEnd);
+  r.he1__meter = h1 + std::max(z0 - yStart, 0.0);
+  r.he2__meter = h2 + std::max(zn - yEnd, 0.0);
+}
+
+}  // namespace ksvcalc::itm

@@ -1,0 +1,36 @@
+// Profile preliminaries and initialization: mean elevation of the central
+// part of the path, surface refractivity, effective earth curvature and the
+// ground transfer impedance.
+#include <cmath>
+
+#include "itm/itm.h"
+#include "itm/itm_constants.h"
+
+namespace ksvcalc::itm {
+
+double MeanElevation(const ItmTerrain& t) {
+  const int np = t.np;
+  const int m = static_cast<int>(std::trunc(0.1 * np));
+  double sum = 0.0;
+  for (int j = m; j <= np - m; ++j) sum += t.z[j];  // in index order, as the model does
+  return sum / (np - 2 * m + 1);
+}
+
+double SurfaceRefractivity(double N_0__n, double h_sys__meter) {
+  if (h_sys__meter == 0.0) return N_0__n;
+  return N_0__n * std::exp(-h_sys__meter / kRefractivityScaleHeight__meter);
+}
+
+double EffectiveCurvature(double N_s__n) {
+  return kCurvatureActual__per_meter *
+         (1.0 - kCurvatureRefractivityFactor * std::exp(N_s__n / kCurvatureRefractivityScale__n));
+}
+
+std::complex<double> GroundImpedance(double f__mhz, double epsilon, double sigma, int pol) {
+  const std::complex<double> eps_r(epsilon, kConductivityFactor * sigma / f__mhz);
+  std::complex<double> Z = std::sqrt(eps_r - 1.0);
+  if (pol == 1) Z = Z / eps_r;
+  return Z;
+}
+
+}  // namespace ksvcalc::itm

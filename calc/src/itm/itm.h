@@ -1,0 +1,138 @@
+// The Irregular Terrain Model, point-to-point mode with time, location and
+// situation variability. One model step per source file; this header joins
+// them. Distances and heights in metres, frequency in MHz, losses in dB,
+// angles in radians.
+#pragma once
+#include <complex>
+#include <vector>
+
+namespace ksvcalc::itm {
+
+// Inputs that do not depend on the profile or the antenna heights.
+struct ItmParams {
+  double f__mhz = 100.0;
+  double N_0__n = 301.0;       // minimum monthly mean surface refractivity at sea level
+  double epsilon = 15.0;       // relative permittivity of the ground
+  double sigma__s_per_m = 0.005;
+  int pol = 0;                 // 0 horizontal, 1 vertical
+  int climate = 5;             // 1..7
+  int mdvar = 0;               // mode of variability (0..3, +10, +20)
+  double time__pct = 50.0;
+  double location__pct = 50.0;
+  double situation__pct = 50.0;
+};
+
+// What one computation can share with the next (validation, ground impedance,
+// deviates and frequency factors of the variability).
+struct ItmSetup {
+  ItmParams p;
+  int error = 0;     // first validation error, 0 when the inputs are usable
+  int warnings = 0;  // frequency and deviate warnings
+  double k__per_meter = 0.0;
+  std::complex<double> Z_g;
+  // Variability, after the mode substitution.
+  int md = 0;
+  bool elimSituation = false;
+  bool elimLocation = false;
+  double z_T = 0.0, z_L = 0.0, z_S = 0.0;
+  double gMinus = 1.0, gPlus = 1.0;
+  double dexFreqTerm__meter = 0.0;  // (575.7e12 / k)^(1/3)
+  // When set, a surface refractivity outside the model's range is clamped into
+  // it (and flagged in ItmResult::nsClamped) instead of ending in an error.
+  bool clampSurfaceRefractivity = false;
+};
+
+// A profile: z[0 .. np] at spacing xi; z[0] under the transmitter.
+struct ItmTerrain {
+  const double* z = nullptr;
+  int np = 0;
+  double xi__meter = 0.0;
+};
+
+// The transmitter side of the horizon search does not depend on the receiver:
+// the running distances s_j and the slopes (z_j - z_tx) / s_j can be computed
+// once for the longest profile and used by every shorter one.
+struct TxHorizonCache {
+  std::vector<double> s__meter;  // s[j], j = 1 .. np - 1
+  std::vector<double> slope;     // (z_j - z_tx) / s_j
+  void Build(const ItmTerrain& terrain, double h1__meter);
+};
+
+struct ItmResult {
+  int error = 0;
+  int warnings = 0;
+  bool nsClamped = false;
+  double h_sys__meter = 0.0, N_s__n = 0.0, gamma_e__per_meter = 0.0, a_e__meter = 0.0;
+  double d__meter = 0.0;
+  double theta1 = 0.0, theta2 = 0.0, dL1__meter = 0.0, dL2__meter = 0.0;
+  double he1__meter = 0.0, he2__meter = 0.0, delta_h__meter = 0.0;
+  bool caseA = false;
+  double dLs__meter = 0.0, dL__meter = 0.0, theta_e = 0.0;
+  double M_d__db_per_meter = 0.0, A_d0__db = 0.0;
+  double A_ref__db = 0.0;
+  int mode = 0;  // 1 line of sight, 2 diffraction, 3 troposcatter
+  double A_fs__db = 0.0;
+  double V_med__db = 0.0, Y_R__db = 0.0, Y_S__db = 0.0;
+  double A__db = 0.0;  // basic transmission loss
+};
+
+// validate_inputs.cpp
+ItmSetup PrepareSetup(const ItmParams& params);
+int ValidateHeights(double h1__meter, double h2__meter, int& warnings);
+
+// initialize.cpp
+double MeanElevation(const ItmTerrain& terrain);
+double SurfaceRefractivity(double N_0__n, double h_sys__meter);
+double EffectiveCurvature(double N_s__n);
+std::complex<double> GroundImpedance(double f__mhz, double epsilon, double sigma, int pol);
+
+// horizons.cpp
+void FindHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter, double a_e__meter,
+                  const TxHorizonCache* txCache, double& theta1, double& theta2, double& dL1__meter,
+                  double& dL2__meter);
+
+// line_fit.cpp
+void LineFit(const double* y, int N, double delta, double xa, double xb, double& yStart,
+             double& yEnd);
+
+// terrain_irregularity.cpp
+double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter);
+
+// effective_heights.cpp
+void EffectiveHeights(const ItmTerrain& terrain, double h1__meter, double h2__meter,
+                      double a_e__meter, double d_a__meter, double d_b__meter, ItmResult& r);
+
+// diffraction.cpp
+struct DiffractionContext {
+  double f__mhz, k__per_meter, a_e__meter, theta_e, dL1__meter, dL2__meter, dL__meter;
+  double he1__meter, he2__meter, h1__meter, h2__meter, dLs__meter, delta_h__meter;
+  double absZ_g;
+};
+double TerrainDeltaH(double delta_h__meter, double x__meter);  // dh(x)
+double SigmaH(double dh__meter);                                // sigma_h(v)
+// Returns false when the smooth-earth term is undefined (X_0 <= 0).
+bool DiffractionLoss(const DiffractionContext& c, double x__meter, double& A__db);
+
+// line_of_sight.cpp
+double LineOfSightReference(const DiffractionContext& c, const std::complex<double>& Z_g,
+                            double M_d, double A_d0, double d__meter);
+
+// troposcatter.cpp
+double ScatterLoss(double x__meter, double k__per_meter, double N_s__n, double theta1, double theta2,
+                   double theta_e, double a_e__meter, double dL1__meter, double dL2__meter,
+                   double he1__meter, double he2__meter, double& H__db);
+
+// reference_attenuation.cpp
+void ReferenceAttenuation(const ItmSetup& s, double h1__meter, double h2__meter, ItmResult& r);
+
+// variability.cpp
+double InverseComplementaryNormal(double q);
+void FrequencyFactors(int climate, double k__per_meter, double& gMinus, double& gPlus);
+void Variability(const ItmSetup& s, ItmResult& r);
+
+// point_to_point.cpp: the whole computation for one path.
+double SoftLimit(double x);  // x for x >= 0, else x (29 - x) / (29 - 10 x)
+ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter,
+                       double h2__meter, const TxHorizonCache* txCache = nullptr);
+
+}  // namespace ksvcalc::itm

@@ -1,0 +1,57 @@
+// One point-to-point computation over a profile, in the model's order:
+// heights, mean elevation, initialization, profile analysis, reference
+// attenuation, free-space loss and variability.
+#include <algorithm>
+#include <cmath>
+
+#include "itm/itm.h"
+#include "itm/itm_constants.h"
+
+namespace ksvcalc::itm {
+
+double SoftLimit(double x) { return x >= 0.0 ? x : x * (29.0 - x) / (29.0 - 10.0 * x); }
+
+ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double h2,
+                       const TxHorizonCache* txCache) {
+  ItmResult r;
+  r.warnings = 0;
+  r.error = ValidateHeights(h1, h2, r.warnings);
+  r.warnings |= s.warnings;
+  if (r.error != 0) return r;
+  if (s.error != 0) {
+    r.error = s.error;
+    return r;
+  }
+  // Mean elevation and initialization.
+  r.h_sys__meter = MeanElevation(t);
+  r.N_s__n = SurfaceRefractivity(s.p.N_0__n, r.h_sys__meter);
+  if (s.clampSurfaceRefractivity) {
+    const double clamped = std::min(std::max(r.N_s__n, kSurfaceRefractivityErrLow__n),
+                                    kSurfaceRefractivityErrHigh__n);
+    if (clamped != r.N_s__n) {
+      r.N_s__n = clamped;
+      r.nsClamped = true;
+    }
+  }
+  r.gamma_e__per_meter = EffectiveCurvature(r.N_s__n);
+  r.a_e__meter = 1.0 / r.gamma_e__per_meter;
+  r.d__meter = static_cast<double>(t.np) * t.xi__meter;
+
+  // Profile analysis.
+  FindHorizons(t, h1, h2, r.a_e__meter, txCache, r.theta1, r.theta2, r.dL1__meter, r.dL2__meter);
+  const double d = r.d__meter;
+  const double d_a = std::min(kHorizonHeightFactor * h1, kHorizonFraction * r.dL1__meter);
+  const double d_b = d - std::min(kHorizonHeightFactor * h2, kHorizonFraction * r.dL2__meter);
+  r.delta_h__meter = TerrainIrregularity(t, d_a, d_b);
+  EffectiveHeights(t, h1, h2, r.a_e__meter, d_a, d_b, r);
+
+  ReferenceAttenuation(s, h1, h2, r);
+  if (r.error != 0) return r;
+
+  r.A_fs__db = 32.45 + 20.0 * std::log10(s.p.f__mhz) + 20.0 * std::log10(d / 1000.0);
+  Variability(s, r);
+  r.A__db = r.A_fs__db + SoftLimit(r.A_ref__db - r.V_med__db - r.Y_R__db - r.Y_S__db);
+  return r;
+}
+
+}  // namespace ksvcalc::itm

@@ -1,0 +1,188 @@
+// Inputs of one link and the loss to any point of its profile.
+#include "link_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "terms.h"
+
+namespace ksvcalc {
+
+namespace {
+
+double ClampWarn(double v, double lo, double hi, int& warnings) {
+  if (v < lo) {
+    warnings |= kWarnInputClamped;
+    return lo;
+  }
+  if (v > hi) {
+    warnings |= kWarnInputClamped;
+    return hi;
+  }
+  return v;
+}
+
+double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+int VariabilityMode(int32_t statMode, int& warnings) {
+  int md = ((statMode % 100) + 100) % 100;
+  int units = md % 10;
+  int tens = md / 10;
+  if (units > 3 || tens > 3) {
+    warnings |= kWarnInputClamped;
+    units = std::min(units, 3);
+    tens = std::min(tens, 3);
+  }
+  return tens * 10 + units;
+}
+
+}  // namespace
+
+int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
+                           const double* clutterCoef, const uint8_t* profileCover,
+                           const KsvLinkParams& link) {
+  if (profile == nullptr) return kLinkBadProfile;
+  const double nD = profile[1];
+  const double xi = profile[2];
+  if (!std::isfinite(nD) || nD < 1.0 || nD > kMaxIntervals) return kLinkBadProfile;
+  if (!std::isfinite(xi) || !(xi > 0.0)) return kLinkBadProfile;
+  n_ = static_cast<int>(std::trunc(nD));
+  xi_ = xi;
+  bare_.assign(profile + 3, profile + 3 + n_ + 1);
+  for (double z : bare_)
+    if (!std::isfinite(z) || std::fabs(z) > 1e5) return kLinkBadProfile;
+
+  int warn = 0;
+  const double f = link.FreqMHz;
+  if (!std::isfinite(f) || !(f > 0.0)) return kLinkBadInput;
+  itm::ItmParams p;
+  p.f__mhz = ClampWarn(f, 20.0, 20000.0, warn);
+  p.N_0__n = ClampWarn(Finite(link.Refractivity, 301.0), 250.0, 400.0, warn);
+  p.pol = link.Polarization == 0 ? 0 : 1;
+  if (link.Polarization != 0 && link.Polarization != 1) warn |= kWarnInputClamped;
+  p.epsilon = std::max(Finite(link.Permittivity, 15.0), 1.0);
+  if (p.epsilon != link.Permittivity) warn |= kWarnInputClamped;
+  if (p.epsilon == 1.0 && p.pol == 0) {
+    p.epsilon = 1.001;  // a lossless horizontal ground has no usable impedance
+    warn |= kWarnInputClamped;
+  }
+  p.sigma__s_per_m = Finite(link.Conductivity, 0.005);
+  if (!(p.sigma__s_per_m > 0.0)) {
+    p.sigma__s_per_m = 1e-6;
+    warn |= kWarnInputClamped;
+  }
+  p.climate = link.Climate;
+  if (p.climate < 1 || p.climate > 7) {
+    p.climate = 5;
+    warn |= kWarnInputClamped;
+  }
+  p.mdvar = VariabilityMode(link.StatMode, warn);
+  p.time__pct = ClampWarn(Finite(link.PctTime, 50.0), 0.01, 99.99, warn);
+  p.location__pct = ClampWarn(Finite(link.PctLocations, 50.0), 0.01, 99.99, warn);
+  p.situation__pct = ClampWarn(Finite(link.PctSituations, 50.0), 0.01, 99.99, warn);
+  setup_ = itm::PrepareSetup(p);
+  setup_.clampSurfaceRefractivity = true;
+  if (setup_.error != 0) return kLinkBadInput;
+
+  // Antenna heights; a fixed elevation is taken above the end's ground.
+  const double hA = link.HeightA;
+  const double hB = link.HeightB;
+  if (!std::isfinite(hA) || !std::isfinite(hB)) return kLinkBadInput;
+  double h1 = hA;
+  if (hA > kFixedElevationTest__meter) h1 = hA - kFixedElevationMark__meter - bare_[0];
+  h1_ = ClampWarn(h1, 0.5, 3000.0, warn);
+  fixedB_ = hB > kFixedElevationTest__meter;
+  heightB_ = fixedB_ ? hB - kFixedElevationMark__meter : hB;
+
+  modelMode_ = (link.ModelMode == 0 || link.ModelMode == 1) ? link.ModelMode : 2;
+  urbanPct_ = std::clamp(Finite(link.Urban, 0.0), 0.0, 100.0);
+  forestPct_ = std::clamp(Finite(link.Forest, 0.0), 0.0, 100.0);
+
+  // Clutter: per-class tables (16 entries) and the class of every point.
+  classHeight_.assign(16, 0.0);
+  classDensity_.assign(16, 0.0);
+  for (int c = 0; c < 16; ++c) {
+    if (clutterHeight != nullptr) classHeight_[c] = std::max(Finite(clutterHeight[c], 0.0), 0.0);
+    if (clutterCoef != nullptr) classDensity_[c] = std::max(Finite(clutterCoef[c], 0.0), 0.0);
+  }
+  class_.assign(n_ + 1, 0);
+  raised_ = bare_;
+  for (int j = 0; j <= n_; ++j) {
+    const int c = profileCover != nullptr ? std::min<int>(profileCover[3 + j], 15) : 0;
+    class_[j] = c;
+    if (j > 0) raised_[j] += PathClutterHeight(classHeight_[c], classDensity_[c]);
+  }
+  terminalA__db_ = TerminalClutterLoss(class_[0], classHeight_[class_[0]], classDensity_[class_[0]],
+                                       h1_, p.f__mhz);
+  terminalAUrban_ = IsUrbanClass(class_[0]);
+  inputWarnings_ = warn;
+  txCache_.Build(itm::ItmTerrain{raised_.data(), n_, xi_}, h1_);
+  return kLinkOk;
+}
+
+PathOutcome LinkModel::Compute(int i) const {
+  PathOutcome out;
+  thread_local std::vector<double> sub;
+  sub.assign(raised_.begin(), raised_.begin() + i);
+  sub.push_back(bare_[i]);
+  int warn = inputWarnings_;
+  double h2 = fixedB_ ? heightB_ - bare_[i] : heightB_;
+  h2 = ClampWarn(h2, 0.5, 3000.0, warn);
+
+  const itm::ItmTerrain terrain{sub.data(), i, xi_};
+  const itm::ItmResult r = itm::PointToPoint(setup_, terrain, h1_, h2, &txCache_);
+  out.itm = r;
+  out.warnings = warn | r.warnings | (r.nsClamped ? kWarnRefractivityClamped : 0);
+  if (r.error != 0) {
+    out.warnings |= kWarnModelFailed;
+    return out;
+  }
+
+  // Deepest obstruction of the direct ray (Fresnel-Kirchhoff parameter).
+  const double d = r.d__meter;
+  const double f = setup_.p.f__mhz;
+  const double lambda = kSpeedOfLight__m_mhz / f;
+  const double zTx = sub[0] + h1_;
+  const double zRx = sub[i] + h2;
+  double nuMax = -1e9;
+  for (int j = 1; j < i; ++j) {
+    const double x = j * xi_;
+    const double ray = zTx + (zRx - zTx) * x / d;
+    const double bulge = x * (d - x) / (2.0 * r.a_e__meter);
+    const double h = sub[j] + bulge - ray;
+    nuMax = std::max(nuMax, h * std::sqrt(2.0 * d / (lambda * x * (d - x))));
+  }
+  out.lineOfSight = nuMax <= 0.0;
+
+  double A_ref = r.A_ref__db;
+  double loss = r.A__db;
+  if (modelMode_ != 2 && nuMax < kTwoRayBlendNu) {
+    const double sigmaH = itm::SigmaH(itm::TerrainDeltaH(r.delta_h__meter, d));
+    const double twoRay =
+        TwoRayLoss(r.he1__meter, r.he2__meter, d, f, setup_.p.epsilon, setup_.p.sigma__s_per_m,
+                   setup_.p.pol, sigmaH, modelMode_ == 1) +
+        KnifeEdgeLoss(nuMax);
+    const double w = out.lineOfSight ? 0.0 : nuMax / kTwoRayBlendNu;
+    A_ref = (1.0 - w) * twoRay + w * r.A_ref__db;
+    loss = r.A_fs__db + itm::SoftLimit(A_ref - r.V_med__db - r.Y_R__db - r.Y_S__db);
+  }
+  out.obstruction__db = A_ref;
+
+  const int clsB = class_[i];
+  const double terminalB =
+      TerminalClutterLoss(clsB, classHeight_[clsB], classDensity_[clsB], h2, f);
+  out.urban__db = UrbanLoss(urbanPct_, f, d) + (terminalAUrban_ ? terminalA__db_ : 0.0) +
+                  (IsUrbanClass(clsB) ? terminalB : 0.0);
+  out.forest__db = ForestLoss(forestPct_, f, d) + (terminalAUrban_ ? 0.0 : terminalA__db_) +
+                   (IsUrbanClass(clsB) ? 0.0 : terminalB);
+  loss += out.urban__db + out.forest__db;
+  if (!std::isfinite(loss)) {
+    out.warnings |= kWarnModelFailed;
+    out.loss__db = kFailLoss__db;
+    return out;
+  }
+  out.loss__db = loss;
+  return out;
+}
+
+}  // namespace ksvcalc

@@ -1,0 +1,71 @@
+// One link as the propagation call describes it: the model inputs taken from
+// the parameter block and the buffers, and the loss over the path from the
+// first point to any point i of the profile.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "export.h"
+#include "itm/itm.h"
+
+namespace ksvcalc {
+
+// Warning bits of our own, beside the model's bits 0x0001 .. 0x4000.
+inline constexpr int kWarnInputClamped = 0x8000;          // an input was brought into the model's range
+inline constexpr int kWarnRefractivityClamped = 0x10000;  // surface refractivity of the profile clamped
+inline constexpr int kWarnModelFailed = 0x20000;          // the model gave no value for this path
+
+inline constexpr double kFailLoss__db = 1000.0;
+inline constexpr double kFixedElevationMark__meter = 100000.0;
+inline constexpr double kFixedElevationTest__meter = 99999.0;
+inline constexpr int kMaxIntervals = 1000000;
+
+// Result codes of LRnew.
+inline constexpr int32_t kLinkOk = 0;
+inline constexpr int32_t kLinkNoBlock = 1;
+inline constexpr int32_t kLinkBadProfile = 2;
+inline constexpr int32_t kLinkStopped = 3;
+inline constexpr int32_t kLinkBadInput = 4;
+
+struct PathOutcome {
+  double loss__db = kFailLoss__db;
+  double obstruction__db = 0.0;  // reference attenuation after the two-ray treatment
+  double urban__db = 0.0;        // urban share + terminal loss in built-up classes
+  double forest__db = 0.0;       // forest share + terminal loss in other classes
+  int warnings = 0;
+  bool lineOfSight = false;
+  itm::ItmResult itm;
+};
+
+class LinkModel {
+ public:
+  // Reads the inputs; returns kLinkOk or the code of the unusable input.
+  int32_t Prepare(const double* profile, const double* clutterHeight, const double* clutterCoef,
+                  const uint8_t* profileCover, const KsvLinkParams& link);
+  int intervals() const { return n_; }
+  // The path from point 0 to point i (1 <= i <= intervals()), the receiver
+  // standing at point i with B's antenna height.
+  PathOutcome Compute(int i) const;
+
+ private:
+  itm::ItmSetup setup_;
+  std::vector<double> bare_;    // ground heights z[0..n]
+  std::vector<double> raised_;  // ground plus clutter (point 0 bare)
+  std::vector<int> class_;
+  std::vector<double> classHeight_;
+  std::vector<double> classDensity_;
+  itm::TxHorizonCache txCache_;
+  int n_ = 0;
+  double xi_ = 0.0;
+  double h1_ = 0.0;
+  double heightB_ = 0.0;
+  bool fixedB_ = false;
+  int modelMode_ = 2;
+  double urbanPct_ = 0.0;
+  double forestPct_ = 0.0;
+  double terminalA__db_ = 0.0;
+  bool terminalAUrban_ = false;
+  int inputWarnings_ = 0;
+};
+
+}  // namespace ksvcalc

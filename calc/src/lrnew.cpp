@@ -1,0 +1,116 @@
+// The propagation call: the loss over the whole path and, when asked, the
+// loss to every point of the profile. The points are independent runs of the
+// same computation on the shortened profile; they are shared out over a few
+// threads, and the calling thread alone reports progress.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "export.h"
+#include "link_model.h"
+#include "progress.h"
+
+namespace ksvcalc {
+namespace {
+
+constexpr int kPointsPerChunk = 32;
+constexpr int kPointsPerThread = 256;  // below this many points one thread does all
+constexpr unsigned kMaxThreads = 8;
+
+void WriteFailure(KsvLinkParams& link) {
+  link.LossTotal = kFailLoss__db;
+  link.ModelResult1 = 0.0;
+  link.ModelResult2 = 0.0;
+  link.ModelResult3 = 0.0;
+  link.HorizonDistA = 0.0;
+  link.HorizonDistB = 0.0;
+  link.HorizonAngleA = 0.0;
+  link.HorizonAngleB = 0.0;
+  link.EarthCurvature = 0.0;
+  link.LossFreeSpace = 0.0;
+  link.LossObstruction = 0.0;
+  link.Urban = 0.0;
+  link.Forest = 0.0;
+  link.WarningCode = kWarnModelFailed;
+  link.LosFlag = 0;
+  link.ScatterFlag = 0;
+}
+
+void WriteResult(const PathOutcome& o, KsvLinkParams& link) {
+  const itm::ItmResult& r = o.itm;
+  link.LossTotal = o.loss__db;
+  link.ModelResult1 = r.mode;
+  link.ModelResult2 = r.delta_h__meter;
+  link.ModelResult3 = r.N_s__n;
+  link.HorizonDistA = r.dL1__meter;
+  link.HorizonDistB = r.dL2__meter;
+  link.HorizonAngleA = r.theta1;
+  link.HorizonAngleB = r.theta2;
+  link.EarthCurvature = r.gamma_e__per_meter;
+  link.LossFreeSpace = r.A_fs__db;
+  link.LossObstruction = o.obstruction__db;
+  link.Urban = o.urban__db;
+  link.Forest = o.forest__db;
+  link.WarningCode = o.warnings;
+  link.LosFlag = o.lineOfSight ? 1 : 0;
+  link.ScatterFlag = r.mode == 3 ? 1 : 0;
+}
+
+// Fills loss[i] for i = 1 .. n - 1; returns false when stopped.
+bool PerPointLosses(const LinkModel& model, double* loss) {
+  const int last = model.intervals() - 1;
+  if (last < 1) return true;
+  std::atomic<int> next{1};
+  std::atomic<bool> stop{false};
+  const auto work = [&](bool reporting) {
+    int chunks = 0;
+    for (;;) {
+      if (stop.load(std::memory_order_relaxed)) return;
+      const int start = next.fetch_add(kPointsPerChunk);
+      if (start > last) return;
+      const int end = std::min(last, start + kPointsPerChunk - 1);
+      for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
+      // Odd counts only yield and check for a stop; they leave the caller's
+      // own progress display where its loop put it.
+      if (reporting && !ReportProgress(8 * ++chunks + 1)) stop.store(true);
+    }
+  };
+  unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(last / kPointsPerThread) + 1);
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, false);
+  work(true);
+  for (std::thread& t : helpers) t.join();
+  return !stop.load();
+}
+
+}  // namespace
+}  // namespace ksvcalc
+
+extern "C" int32_t LRnew(double* profile, double* profileLoss, double* clutterHeight,
+                         double* clutterCoef, uint8_t* profileCover, KsvLinkParams* link) {
+  using namespace ksvcalc;
+  if (link == nullptr) return kLinkNoBlock;
+  const bool perPoint = link->PointsWanted == 0 && profileLoss != nullptr;
+  LinkModel model;
+  const int32_t code = model.Prepare(profile, clutterHeight, clutterCoef, profileCover, *link);
+  if (code != kLinkOk) {
+    const int n = model.intervals();
+    WriteFailure(*link);
+    if (perPoint && n >= 1)
+      for (int i = 1; i <= n; ++i) profileLoss[3 + i] = kFailLoss__db;
+    return code;
+  }
+  const int n = model.intervals();
+  const PathOutcome whole = model.Compute(n);
+  WriteResult(whole, *link);
+  if (!perPoint) return kLinkOk;
+
+  // Points not reached before a stop keep the failure loss.
+  for (int i = 1; i <= n; ++i) profileLoss[3 + i] = kFailLoss__db;
+  profileLoss[3 + n] = whole.loss__db;
+  const bool finished = PerPointLosses(model, profileLoss + 3);
+  return finished ? kLinkOk : kLinkStopped;
+}

@@ -1,0 +1,220 @@
+// The propagation call against the Longley-Rice reference: the public example
+// cases with their intermediate values, the per-point losses along example 1,
+// and per-point losses equal to whole-path calls on shortened profiles (real
+// terrain and constructed profiles).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "calc_lib.h"
+
+using calctest::Buffers;
+using calctest::DefaultLink;
+
+namespace {
+
+struct ExampleCase {
+  KsvLinkParams link;
+  std::vector<double> z;
+  double xi;
+};
+
+std::vector<ExampleCase> LoadExamples() {
+  const std::string dir = std::string(KSV_TEST_DATA) + "/itm/";
+  const auto params = calctest::ReadCsvRows(dir + "p2p.csv", true);
+  const auto profiles = calctest::ReadCsvRows(dir + "pfls.csv", false);
+  std::vector<ExampleCase> cases;
+  for (size_t c = 0; c < params.size(); ++c) {
+    const auto& p = params[c];
+    ExampleCase e;
+    e.link = DefaultLink();
+    e.link.HeightA = p[0];
+    e.link.HeightB = p[1];
+    e.link.Permittivity = p[2];
+    e.link.Conductivity = p[3];
+    e.link.Refractivity = p[4];
+    e.link.FreqMHz = p[5];
+    e.link.Polarization = static_cast<int32_t>(p[6]);
+    e.link.Climate = static_cast<int32_t>(p[7]);
+    e.link.PctTime = p[8];
+    e.link.PctLocations = p[9];
+    e.link.PctSituations = p[10];
+    e.link.StatMode = static_cast<int32_t>(p[11]);
+    e.link.ModelMode = 2;
+    const auto& pf = profiles[c];
+    const int np = static_cast<int>(pf[0]);
+    e.xi = pf[1];
+    e.z.assign(pf.begin() + 2, pf.begin() + 2 + np + 1);
+    e.link.PointsWanted = np;
+    cases.push_back(e);
+  }
+  return cases;
+}
+
+struct Expected {
+  double A, Ns, d, dL1, dL2, theta1, theta2, deltaH, Aref, Afs;
+  int mode, warnings;
+};
+
+// Full-precision reference values of the five examples.
+const Expected kExpected[5] = {
+    {207.654789, 298.859624, 367819.246, 54288.081, 4099.100, -0.00447877, -0.00048625, 96.969711,
+     82.141636, 130.997246, 3, 0},
+    {157.103735, 277.330622, 7777.301, 2991.270, 598.254, 0.11256923, 0.06372136, 815.222654,
+     59.261078, 103.891403, 1, 0x0400},
+    {178.529293, 295.690738, 27988.887, 15393.888, 9696.150, 0.02031348, 0.01451955, 379.994464,
+     58.325898, 121.302417, 1, 0},
+    {183.255581, 299.196436, 28606.354, 23705.265, 4901.089, 0.00289758, -0.00130699, 33.324733,
+     35.659035, 136.543011, 2, 0},
+    {218.907670, 298.599127, 25465.637, 99.865, 99.865, 0.02275472, 0.11383800, 109.279788,
+     85.926625, 139.458744, 2, 0x0200 | 0x0400},
+};
+
+TEST(LRnewReference, PublicExamplesMatchTheReference) {
+  auto cases = LoadExamples();
+  ASSERT_EQ(cases.size(), 5u);
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("example " + std::to_string(c + 1));
+    Buffers b(cases[c].z, cases[c].xi);
+    KsvLinkParams link = cases[c].link;
+    ASSERT_EQ(b.Call(link), 0);
+    const Expected& e = kExpected[c];
+    EXPECT_NEAR(link.LossTotal, e.A, 1e-4);
+    EXPECT_NEAR(link.ModelResult3, e.Ns, 1e-5);
+    EXPECT_NEAR(link.ModelResult2, e.deltaH, 1e-5);
+    EXPECT_NEAR(link.HorizonDistA, e.dL1, 1e-3);
+    EXPECT_NEAR(link.HorizonDistB, e.dL2, 1e-3);
+    EXPECT_NEAR(link.HorizonAngleA, e.theta1, 1e-8);
+    EXPECT_NEAR(link.HorizonAngleB, e.theta2, 1e-8);
+    EXPECT_NEAR(link.LossObstruction, e.Aref, 1e-5);
+    EXPECT_NEAR(link.LossFreeSpace, e.Afs, 1e-5);
+    EXPECT_EQ(static_cast<int>(link.ModelResult1), e.mode);
+    EXPECT_EQ(link.WarningCode, e.warnings);
+    EXPECT_EQ(link.ScatterFlag, e.mode == 3 ? 1 : 0);
+    EXPECT_EQ(link.Urban, 0.0);
+    EXPECT_EQ(link.Forest, 0.0);
+    // Heights come back unchanged.
+    EXPECT_EQ(link.HeightA, cases[c].link.HeightA);
+    EXPECT_EQ(link.HeightB, cases[c].link.HeightB);
+    // Earth curvature: 157e-9 (1 - 0.04665 exp(Ns / 179.3)).
+    EXPECT_NEAR(link.EarthCurvature, 157e-9 * (1 - 0.04665 * std::exp(e.Ns / 179.3)), 1e-14);
+  }
+}
+
+TEST(LRnewReference, Example1PerPointLossesMatchTheReference) {
+  auto cases = LoadExamples();
+  ExampleCase& e = cases[0];
+  Buffers b(e.z, e.xi);
+  KsvLinkParams link = e.link;
+  link.PointsWanted = 0;
+  ASSERT_EQ(b.Call(link), 0);
+  struct Row {
+    int i;
+    double A;
+  };
+  const Row rows[] = {{1, 57.736477},    {2, 64.513055},    {10, 77.961300},   {100, 126.271311},
+                      {500, 135.812763}, {1000, 171.251405}, {2000, 209.971721}, {3679, 207.654789}};
+  for (const Row& r : rows) EXPECT_NEAR(b.loss[3 + r.i], r.A, 1e-4) << "point " << r.i;
+  EXPECT_EQ(b.loss[3 + 3679], link.LossTotal);
+}
+
+// Per-point losses equal separate whole-path calls on the shortened profiles.
+void ExpectPerPointEqualsShortenedCalls(const std::vector<double>& z, double xi, KsvLinkParams link,
+                                        int stride) {
+  const int n = static_cast<int>(z.size()) - 1;
+  Buffers all(z, xi);
+  KsvLinkParams whole = link;
+  whole.PointsWanted = 0;
+  ASSERT_EQ(all.Call(whole), 0);
+  for (int i = 1; i <= n; i += (i < 40 ? 1 : stride)) {
+    std::vector<double> sub(z.begin(), z.begin() + i + 1);
+    Buffers one(sub, xi);
+    one.cover.assign(all.cover.begin(), all.cover.end());
+    one.clutterHeight = all.clutterHeight;
+    one.clutterCoef = all.clutterCoef;
+    KsvLinkParams part = link;
+    part.PointsWanted = i;
+    one.Call(part);
+    ASSERT_TRUE(std::isfinite(all.loss[3 + i]));
+    ASSERT_EQ(all.loss[3 + i], part.LossTotal) << "point " << i << " of " << n;
+  }
+  EXPECT_EQ(all.loss[3 + n], whole.LossTotal);
+}
+
+TEST(LRnewReference, PerPointEqualsShortenedProfilesOnTheExamples) {
+  for (const ExampleCase& e : LoadExamples()) ExpectPerPointEqualsShortenedCalls(e.z, e.xi, e.link, 7);
+}
+
+// A constructed profile on which a carried-over transmitter horizon goes
+// wrong: the horizon jumps from a bump at 1 km to a spike at 30 km as the
+// shortened profile lowers the mean elevation.
+TEST(LRnewReference, PerPointFollowsHorizonJumps) {
+  std::vector<double> z(2501, 0.0);
+  for (int j = 0; j <= 2500; ++j) {
+    const double x = j * 100.0;
+    if (x <= 1000.0) z[j] = 2000.0;
+    else if (x <= 26000.0) z[j] = 2000.0 * (26000.0 - x) / 25000.0;
+    else z[j] = 0.0;
+  }
+  z[10] = 2003.0;
+  z[300] = 1852.0;
+  KsvLinkParams link = DefaultLink(150.0);
+  link.HeightA = 10.0;
+  link.HeightB = 10.0;
+  ExpectPerPointEqualsShortenedCalls(z, 100.0, link, 97);
+}
+
+// Real terrain: profiles across SRTM3 tiles (big-endian 1201 x 1201).
+std::vector<int16_t> ReadSrtm3(const std::string& name) {
+  std::ifstream in(std::string(KSV_TEST_DATA) + "/srtm3/" + name, std::ios::binary);
+  std::vector<unsigned char> raw(1201 * 1201 * 2);
+  in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+  std::vector<int16_t> v(1201 * 1201);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int16_t>((raw[2 * i] << 8) | raw[2 * i + 1]);
+  return v;
+}
+
+std::vector<double> SampleLine(const std::vector<int16_t>& tile, double r0, double c0, double r1,
+                               double c1, int n) {
+  std::vector<double> z(n + 1);
+  for (int j = 0; j <= n; ++j) {
+    const double t = static_cast<double>(j) / n;
+    const double r = r0 + (r1 - r0) * t, c = c0 + (c1 - c0) * t;
+    const int ri = std::min(1199, static_cast<int>(r)), ci = std::min(1199, static_cast<int>(c));
+    const double fr = r - ri, fc = c - ci;
+    auto at = [&](int rr, int cc) {
+      const int16_t v = tile[rr * 1201 + cc];
+      return v == -32768 ? 0.0 : static_cast<double>(v);
+    };
+    z[j] = (1 - fr) * ((1 - fc) * at(ri, ci) + fc * at(ri, ci + 1)) +
+           fr * ((1 - fc) * at(ri + 1, ci) + fc * at(ri + 1, ci + 1));
+  }
+  return z;
+}
+
+TEST(LRnewReference, PerPointEqualsShortenedProfilesOnRealTerrain) {
+  const auto tile = ReadSrtm3("N39W115.hgt");
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> pos(0.0, 1200.0);
+  const double freqs[] = {20.5, 45.0, 146.0, 433.0, 1296.0, 5760.0, 19999.0};
+  for (int k = 0; k < 14; ++k) {
+    SCOPED_TRACE("profile " + std::to_string(k));
+    const int n = 50 + (k * 151) % 1950;
+    const auto z = SampleLine(tile, pos(rng), pos(rng), pos(rng), pos(rng), n);
+    KsvLinkParams link = DefaultLink(freqs[k % 7]);
+    link.HeightA = (k % 3 == 0) ? 0.5 : 30.0 * (k % 4 + 1);
+    link.HeightB = (k % 5 == 0) ? 3000.0 : 1.5 + k;
+    link.Climate = 1 + k % 7;
+    link.Polarization = k % 2;
+    link.StatMode = k % 4;
+    link.PctTime = 10.0 + 6 * k;
+    link.PctLocations = 90.0 - 5 * k;
+    link.PctSituations = 50.0 + 3 * k;
+    ExpectPerPointEqualsShortenedCalls(z, 90.0 * 1200.0 / n, link, 13);
+  }
+}
+
+}  // namespace
