@@ -62,11 +62,10 @@ bool SaveMapFile(const std::string& path);
 
 // Hooks that the drawing and the map history install, so that the terrain
 // needs no link to them: called after every load (palette) and after a
-// successful load (history).
+// successful load (history, mode 0).
 struct MapLoadHooks {
   void (*buildElevationPalette)() = nullptr;
   void (*updateMapHistory)(int16_t mode) = nullptr;
-  bool (*loadLandCover)() = nullptr;
 };
 void SetMapLoadHooks(const MapLoadHooks& hooks);
 const MapLoadHooks& GetMapLoadHooks();

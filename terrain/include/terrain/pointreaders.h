@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <string>
 
-// One cached open tile file with its last-use time (seconds since midnight).
-// Every TileCache registers itself, so CloseIdleTileFiles reaches all of
-// them, the land-cover reader's gLcvCache included.
+// One cached open tile file with its last-use time (seconds since midnight,
+// from Timer()). Every TileCache registers itself with CloseIdleTileFiles.
 class TileCache {
  public:
   TileCache();
@@ -45,7 +44,8 @@ extern TileCache gDemCache;   // GTOPO30 point reader
 // Seconds since midnight of the local clock (the program's timer).
 double SecondsSinceMidnight();
 // Closes every open cache whose last use lies more than 5 s from now
-// (absolute difference, so the wrap at midnight closes it too).
+// (absolute difference, so the wrap at midnight closes it too), the
+// land-cover reader's file included. The main window's timer calls it.
 void CloseIdleTileFiles();
 void CloseIdleTileFiles(double now);
 

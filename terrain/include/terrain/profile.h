@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ksvcalc32/ksvcalc32.h"
+
 // Profile buffers, indexed 0..2005: gProfile[1] = intervals n, gProfile[2] =
 // spacing in metres, gProfile[3 .. 3 + n] = bare ground heights (no clutter);
 // gProfileCover[3 + i] = land-cover class of point i; gProfileLoss[3 + i] =
@@ -32,14 +34,12 @@ struct ProfileGeoPoint {
 };
 extern std::vector<ProfileGeoPoint> gProfileGeo;
 
-// The link inputs the sampler reads (frequency, refractivity) and the net of
-// the current link; set by the link and coverage code before an export call.
-struct GreatCircleLinkInputs {
-  double freqMHz = 0;
-  double refractivity = 301;
-  int16_t covNet = 0;  // 0 or less: no net
-};
-extern GreatCircleLinkInputs gGreatCircleLink;
+// The propagation parameter and result block of the current link (its
+// frequency and surface refractivity are read here) and the net of the
+// current link or plot (0 or less: none). They live here, below the link and
+// coverage code that fill them, because the great-circle sampler reads them.
+extern KsvLinkParams gLink;
+extern int16_t gCovNet;
 
 // Full-circle arctangent: the direction of (x, y) in degrees from the x axis
 // toward the y axis, 0 <= result < 360; 0 for (0, 0).

@@ -21,7 +21,8 @@ struct HgtPlacement {
 // Placement of the tile (lat, lon) on the current map (gMapCorners, gElevGrid).
 HgtPlacement SrtmPlacement(int lat, int lon);
 
-// Imports one SRTM source folder; True unless stopped.
+// Imports one SRTM source folder; True unless stopped, or unless a local
+// archive could not be unpacked (the message names the archive and the reason).
 bool ImportSrtm(const std::string& folder, bool downloadAllowed);
 // Places the tile and its sub-tiles found in folder; True when any file was found.
 bool FindHgtTiles(const std::string& folder, const std::string& name, float x0, float y0,

@@ -1,0 +1,193 @@
+#include "terrain/bil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+#include "terrain_internal.h"
+
+using terrain_detail::IntFloor;
+using terrain_detail::RoundEven;
+
+namespace {
+
+std::string TrimUpper(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t z = s.find_last_not_of(' ');
+  return cp::Upper(s.substr(a, z - a + 1));
+}
+
+// Lines of a text: characters below `keepFrom` dropped, every LF ends a line;
+// a last line without LF is not read.
+std::vector<std::string> TextLines(std::string_view text, unsigned char keepFrom) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+    } else if (c >= keepFrom) {
+      cur += ch;
+    }
+  }
+  return lines;
+}
+
+// The files below a folder whose names have a three-letter extension, the
+// folder's own files first, then each subfolder in listing order, depth first.
+// Names are taken by their shape: longer than 4 characters with "." fourth
+// from the end is a file, anything else not beginning with "." a subfolder.
+void ListRasterFiles(const std::string& folder, std::vector<std::string>& files) {
+  std::string f = folder;
+  if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += "\\";
+  DIR* d = ::opendir(paths::ResolvePath(f).c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> subs;
+  for (const std::string& n : names) {
+    if (n.size() > 4 && n[n.size() - 4] == '.')
+      files.push_back(f + n);
+    else if (!n.empty() && n[0] != '.')
+      subs.push_back(f + n);
+  }
+  for (const std::string& s : subs) ListRasterFiles(s, files);
+}
+
+std::string WithExtension(const std::string& path, const char* ext) {
+  return path.substr(0, path.size() - 3) + ext;
+}
+
+}  // namespace
+
+BilHeader ParseBilHeader(std::string_view text) {
+  BilHeader h;
+  for (const std::string& line : TextLines(text, 32)) {
+    const size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
+    if (blank == std::string::npos) continue;
+    const std::string key = TrimUpper(std::string_view(line).substr(0, blank));
+    const std::string value = TrimUpper(std::string_view(line).substr(blank + 1));
+    if (key == "NROWS") h.nrows = vb::Val(value);
+    else if (key == "NCOLS") h.ncols = vb::Val(value);
+    else if (key == "CELLSIZE") h.cellsize = vb::Val(value);
+    else if (key == "XLLCENTER") h.xllcenter = vb::Val(value);
+    else if (key == "YLLCENTER") h.yllcenter = vb::Val(value);
+    else if (key == "BYTEORDER") { if (value != "I" && value != "LSBFIRST") h.rejected = true; }
+    else if (key == "LAYOUT") { if (value != "BIL") h.rejected = true; }
+    else if (key == "NBITS") h.nbits = vb::CInt(vb::Val(value));
+    else if (key == "NBANDS") { if (value != "1") h.rejected = true; }
+  }
+  return h;
+}
+
+bool BilHeaderIncomplete(const BilHeader& h) {
+  return h.cellsize == 0 || (h.xllcenter == 0 && h.yllcenter == 0) || h.ncols == 1 ||
+         h.nrows == 1 || h.ncols == 0 || h.nrows == 0;
+}
+
+bool ParseBilWorldFile(std::string_view text, BilGeo& geo) {
+  const std::vector<std::string> lines = TextLines(text, 33);
+  auto line = [&](size_t i) { return i < lines.size() ? vb::Val(lines[i]) : 0.0; };
+  geo.xStep = line(0);
+  geo.yStep = line(3);
+  geo.x0 = line(4);
+  geo.y0 = line(5);
+  return lines.size() >= 6;
+}
+
+void PlaceBilFile(const std::string& path) {
+  const std::string hdrPath = WithExtension(path, "hdr");
+  if (!FileExists(path) || !FileExists(hdrPath)) return;
+  std::string text;
+  if (!paths::ReadFileBytes(hdrPath, text)) return;
+  const BilHeader h = ParseBilHeader(text);
+  if (h.rejected) return;
+  const long long len = paths::FileLength(path);
+  BilGeo geo;
+  if (BilHeaderIncomplete(h)) {
+    std::string world;
+    if (!paths::ReadFileBytes(WithExtension(path, "blw"), world)) return;
+    ParseBilWorldFile(world, geo);
+    geo.bits = h.nbits;
+  } else {
+    geo.xStep = h.cellsize;
+    geo.yStep = -h.cellsize;
+    geo.x0 = h.xllcenter;
+    geo.y0 = h.yllcenter + h.cellsize * (h.nrows - 1);
+    geo.bits = 8 * static_cast<int>(std::floor(len / (h.ncols * h.nrows)));
+  }
+  if (geo.xStep == 0 || geo.yStep == 0 || h.nrows <= 1 || h.ncols <= 1) return;
+  if (geo.bits != 8 && geo.bits != 16 && geo.bits != 32) return;
+  const long long ncols = static_cast<long long>(h.ncols), nrows = static_cast<long long>(h.nrows);
+  const long long need = ncols * nrows * (geo.bits / 8);
+  if (len < need) return;  // a short raster is skipped
+  std::string raw;
+  if (!paths::ReadFileBytes(path, raw) || static_cast<long long>(raw.size()) < need) return;
+  auto sample = [&](long long k, long long r) -> double {
+    const long long idx = k + r * ncols;
+    if (geo.bits == 8) return static_cast<unsigned char>(raw[idx]);
+    if (geo.bits == 16) {
+      int16_t v;
+      std::memcpy(&v, raw.data() + 2 * idx, 2);
+      return v;
+    }
+    float v;
+    std::memcpy(&v, raw.data() + 4 * idx, 4);
+    return v;
+  };
+  const MapCorners& m = gMapCorners;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  const double dx = (static_cast<double>(m.lon3) - m.lon1) / u1;
+  const double dy = (static_cast<double>(m.lat1) - m.lat3) / u2;
+  double lat = m.lat3;
+  for (int32_t gy = 0; gy <= u2; ++gy, lat += dy) {
+    const float fr = static_cast<float>((lat - geo.y0) / geo.yStep);
+    const long long r = static_cast<long long>(std::floor(fr));
+    if (r >= 0 && r < nrows - 1) {
+      const double wr = fr - r;
+      double lon = m.lon1;
+      for (int32_t gx = 0; gx <= u1; ++gx, lon += dx) {
+        const float fc = static_cast<float>((lon - geo.x0) / geo.xStep);
+        const long long k = static_cast<long long>(std::floor(fc));
+        if (k < 0 || k >= ncols - 1) continue;
+        const double wk = fc - k;
+        const double s00 = sample(k, r), s01 = sample(k + 1, r);
+        const double s10 = sample(k, r + 1), s11 = sample(k + 1, r + 1);
+        if (geo.bits != 8 && (s00 <= -1000 || s01 <= -1000 || s10 <= -1000 || s11 <= -1000)) continue;
+        const double v = ((1 - wk) * s00 + wk * s01) * (1 - wr) + ((1 - wk) * s10 + wk * s11) * wr;
+        if (!std::isfinite(v)) continue;
+        gElevGrid(gx, gy) = vb::CInt(v);
+      }
+    }
+    DoEvents();
+    if (gBusy == 0) return;
+    SetProgress(static_cast<float>(gy));
+  }
+}
+
+bool ImportBil(const std::string& folder) {
+  BeginTask(17);
+  ComputeMapCorners(gMap);
+  std::vector<std::string> files;
+  if (gBusy > 0) ListRasterFiles(folder, files);
+  for (const std::string& f : files) {
+    if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".bil") == 0) PlaceBilFile(f);
+    if (gBusy == 0) break;
+  }
+  const bool ok = gBusy > 0;
+  EndTask();
+  return ok;
+}

@@ -1,0 +1,137 @@
+#include "terrain/globe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "platform/paths.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
+#include "terrain_internal.h"
+
+using terrain_detail::FolderWithSlash;
+using terrain_detail::IntFloor;
+using terrain_detail::RoundEven;
+
+namespace {
+constexpr long long kGlobeRowBytes = 21600;       // 10800 little-endian Int16
+constexpr long long kGlobeMinBytes = 100000000;   // shorter files are ignored
+constexpr long long kGlobeTallBytes = 110000000;  // longer: 6000 rows, else 4800
+constexpr int kGlobeKMax = 10798;
+
+int GlobeSample(const std::vector<unsigned char>& row, int k) {
+  return static_cast<int16_t>(static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8)));
+}
+}  // namespace
+
+char GlobeTileLetter(int i, int j) { return static_cast<char>(65 + 4 * i + (((j % 4) + 4) % 4)); }
+
+void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float ys) {
+  const long long len = paths::FileLength(path);
+  if (len < kGlobeMinBytes) return;
+  const int rows = len > kGlobeTallBytes ? 6000 : 4800;
+  const int rmax = rows - 2;
+  TileCache file;
+  if (!file.Open(paths::ResolvePath(path))) return;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  std::vector<unsigned char> row0(kGlobeRowBytes), row1(kGlobeRowBytes);
+  int lastR = -1;
+  for (int32_t i = static_cast<int32_t>(RoundEven(std::max(0.0f, y0))); i <= u2; ++i) {
+    double fy = (i - static_cast<double>(y0)) * ys - 0.5;
+    int r = IntFloor(fy);
+    bool finalRow = false;
+    if (r > rmax) {
+      finalRow = fy >= rmax + 1.5;
+      r = rmax;
+      fy = 1;
+    } else if (r < 0) {
+      r = 0;
+      fy = 0;
+    } else {
+      fy -= r;
+    }
+    if (r > lastR) {
+      if (!file.ReadAt(kGlobeRowBytes * r, row0.data(), kGlobeRowBytes) ||
+          !file.ReadAt(kGlobeRowBytes * (r + 1), row1.data(), kGlobeRowBytes))
+        return;
+      lastR = r;
+    }
+    for (int32_t j = static_cast<int32_t>(RoundEven(std::max(0.0f, x0))); j <= u1; ++j) {
+      double fx = (j - static_cast<double>(x0)) * xs - 0.5;
+      int k = IntFloor(fx);
+      bool finalCol = false;
+      if (k > kGlobeKMax) {
+        finalCol = fx >= kGlobeKMax + 1.5;
+        k = kGlobeKMax;
+        fx = 1;
+      } else if (k < 0) {
+        k = 0;
+        fx = 0;
+      } else {
+        fx -= k;
+      }
+      const int s00 = GlobeSample(row0, k), s01 = GlobeSample(row0, k + 1);
+      const int s10 = GlobeSample(row1, k), s11 = GlobeSample(row1, k + 1);
+      if (s00 > -500 && s01 > -500 && s10 > -500 && s11 > -500) {
+        const double v = ((1 - fx) * s00 + fx * s01) * (1 - fy) + fy * ((1 - fx) * s10 + fx * s11);
+        gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(v));
+      }
+      if (finalCol) break;
+    }
+    if (TaskTick(i + 1) == 0) break;
+    if (finalRow) break;
+  }
+}
+
+bool ImportGlobe(const std::string& sourceFolder) {
+  BeginTask(16);
+  ComputeMapCorners(gMap);
+  const MapCorners m = gMapCorners;
+  const double width = static_cast<double>(m.lon3) - m.lon1;
+  const double height = static_cast<double>(m.lat1) - m.lat3;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  const float xs = static_cast<float>(width / u1 * 120);
+  const float ys = static_cast<float>(height / u2 * 120);
+  int i = IntFloor((100 - m.lat1) / 50.0);
+  int north = std::min(90, 100 - 50 * i);
+  const std::string folder = FolderWithSlash(sourceFolder);
+  while (north > std::max(-90.0, static_cast<double>(m.lat3)) && gBusy != 0) {
+    int j = IntFloor((m.lon1 + 180.0) / 90);
+    int west = 90 * j - 180;
+    while (west < m.lon3) {
+      const char letter = GlobeTileLetter(i, j);
+      const float x0 = static_cast<float>(RoundEven((west - static_cast<double>(m.lon1)) * u1 / width));
+      const float y0 = static_cast<float>(RoundEven((static_cast<double>(m.lat1) - north) * u2 / height));
+      for (;;) {
+        const std::vector<std::string> files = paths::MatchFiles(folder, std::string(1, letter) + "*.");
+        if (!files.empty()) {
+          PlaceGlobeTile(folder + files.front(), x0, y0, xs, ys);
+          DoEvents();
+          break;
+        }
+        if (gIgnoreMissing) break;
+        const int a = MsgBoxU(Translate("GLOBE bestand niet gevonden") + "\r\n" + folder + letter + "*",
+                              vbAbortRetryIgnore | vbExclamation);
+        if (a == vbAbort) {
+          gBusy = 0;
+          break;
+        }
+        if (a != vbRetry) break;
+        DoEvents();
+      }
+      if (gBusy == 0) break;
+      j += 1;
+      west += 90;
+    }
+    i += 1;
+    north = std::min(90, 100 - 50 * i);
+  }
+  const bool ok = gBusy != 0;
+  EndTask();
+  return ok;
+}

@@ -1,0 +1,111 @@
+#include "terrain/grid.h"
+
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "terrain_internal.h"
+
+ElevGrid gElevGrid;
+LandCoverGrid gLandCover;
+MapRecord gMap{};
+MapRecord gMapEdit{};
+MapCorners gMapCorners;
+MapCorners gMapEditCorners;
+std::string gMapFile;
+int16_t gMapUnsaved = 0;
+
+using terrain_detail::IntFloor;
+using terrain_detail::RoundEven;
+
+KsvGrid16 AsKsvGrid(ElevGrid& grid) {
+  KsvGrid16 g;
+  g.data = grid.data();
+  g.nx = grid.nx();
+  g.ny = grid.ny();
+  return g;
+}
+
+void ComputeMapCorners(MapRecord& rec) {
+  if (rec.sizeKm < 0.5f) rec.sizeKm = 0.5f;
+  const double dLat = static_cast<double>(rec.sizeKm) / kEarthRadius__km / kDegToRad;
+  double dLon = 0;
+  const int32_t u1 = gElevGrid.UBound1();
+  const int32_t u2 = gElevGrid.UBound2();
+  const double c = std::cos(static_cast<double>(rec.lat) * kDegToRad);
+  // A grid that is not dimensioned, a single row or the pole leave dLon 0.
+  if (u1 >= 0 && u2 > 0 && c != 0) {
+    dLon = dLat / u2 * u1 / c;
+    if (!std::isfinite(dLon)) dLon = 0;
+  }
+  MapCorners& m = gMapCorners;
+  m.lat3 = static_cast<float>(rec.lat - dLat / 2);
+  m.lat4 = m.lat3;
+  m.lat1 = static_cast<float>(rec.lat + dLat / 2);
+  m.lat2 = m.lat1;
+  m.lon1 = static_cast<float>(rec.lon - dLon / 2);
+  m.lon4 = m.lon1;
+  m.lon2 = static_cast<float>(rec.lon + dLon / 2);
+  m.lon3 = m.lon2;
+}
+
+bool GridElevationAt(float x, float y, float& h, uint8_t& cls) {
+  h = static_cast<float>(gNoDataElev);
+  cls = 0;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  const double fxFloor = std::floor(static_cast<double>(x));
+  const double fyFloor = std::floor(static_cast<double>(y));
+  if (fxFloor < 0 || fyFloor < 0 || fxFloor > gElevGrid.UBound1() || fyFloor > gElevGrid.UBound2())
+    return false;
+  const int32_t ix = static_cast<int32_t>(fxFloor);
+  const int32_t iy = static_cast<int32_t>(fyFloor);
+  if (gUseLandCover && gLandCover.UBound2() == gElevGrid.UBound2() && gLandCover.InBounds(ix, iy))
+    cls = gLandCover(ix, iy);
+  const double fx = x - fxFloor;
+  const double fy = y - fyFloor;
+  const int32_t ix1 = std::min(ix + 1, gElevGrid.UBound1());
+  const int32_t iy1 = std::min(iy + 1, gElevGrid.UBound2());
+  const double v = fy * (fx * gElevGrid(ix1, iy1) + (1 - fx) * gElevGrid(ix, iy1)) +
+                   (1 - fy) * (fx * gElevGrid(ix1, iy) + (1 - fx) * gElevGrid(ix, iy));
+  h = static_cast<float>(RoundEven(v * 10) / 10);
+  return true;
+}
+
+bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls) {
+  const MapCorners& m = gMapCorners;
+  double lo = lon;
+  if (m.lon1 < -180 && lo > 0) lo -= 360;
+  if (m.lon3 > 180 && lo < 0) lo += 360;
+  const double w = static_cast<double>(m.lon3) - m.lon1;
+  const double hgt = static_cast<double>(m.lat1) - m.lat3;
+  // A map without extent leaves x or y as the caller passed them.
+  if (w != 0) x = static_cast<float>((lo - m.lon1) / w * gElevGrid.UBound1());
+  if (hgt != 0) y = static_cast<float>((lat - m.lat3) / hgt * gElevGrid.UBound2());
+  if (snap) {
+    x = static_cast<float>(RoundEven(x));
+    y = static_cast<float>(RoundEven(y));
+  }
+  return GridElevationAt(x, y, h, cls);
+}
+
+bool ElevationAt(float lon, float lat, float& h) {
+  float x = 0, y = 0;
+  uint8_t cls = 0;
+  return ElevationAt(lon, lat, x, y, h, false, cls);
+}
+
+bool FillElevation(int16_t h) {
+  BeginTask(4);
+  const int32_t u1 = gElevGrid.UBound1();
+  const int32_t u2 = gElevGrid.UBound2();
+  gProgressMax = static_cast<float>(u1);
+  for (int32_t i = 0; i <= u1; ++i) {
+    for (int32_t r = 0; r <= u2; ++r) gElevGrid(i, r) = h;
+    if ((i & 7) == 0) {
+      if (TaskTick(i) == 0 || gBusy == 0) break;
+    }
+  }
+  const bool ok = gBusy != 0;
+  EndTask();
+  return ok;
+}

@@ -1,0 +1,187 @@
+#include "terrain/gtopo_dted.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
+#include "terrain/srtm.h"
+#include "terrain_internal.h"
+
+using terrain_detail::FolderWithSlash;
+using terrain_detail::IntFloor;
+using terrain_detail::Pad;
+using terrain_detail::RoundEven;
+
+std::string Gtopo30TileName(int west, int north) {
+  if (west > 179) west -= 360;
+  if (west < -180) west += 360;
+  std::string s = west <= 0 ? "W" + Pad(-west, 3) : "E" + Pad(west, 3);
+  s += north < 0 ? "S" + Pad(-north, 2) : "N" + Pad(north, 2);
+  return s;
+}
+
+std::vector<Gtopo30Call> Gtopo30Calls(const std::string& sourceFolder) {
+  std::vector<Gtopo30Call> calls;
+  const MapCorners& m = gMapCorners;
+  const double width = static_cast<double>(m.lon3) - m.lon1;
+  const double height = static_cast<double>(m.lat1) - m.lat3;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  const std::string folder = FolderWithSlash(sourceFolder);
+  int north = static_cast<int>(RoundEven(90 - std::floor((90 - m.lat1) / 50.0) * 50));
+  while (north > std::max(-90.0, static_cast<double>(m.lat3))) {
+    const bool southern = north <= -60;
+    const int w = southern ? 60 : 40;
+    int west = static_cast<int>(RoundEven(std::floor((m.lon1 + 180.0) / w) * w - 180));
+    while (west < m.lon3) {
+      Gtopo30Call c;
+      c.colOffset = RoundEven((west - static_cast<double>(m.lon1)) * u1 / width);
+      c.rowOffset = RoundEven((static_cast<double>(m.lat1) - north) * u2 / height);
+      c.cellWidth = width / u1 * 120;
+      c.cellHeight = height / u2 * 120;
+      c.southern = southern ? 1 : 0;
+      const std::string name = Gtopo30TileName(west, north);
+      c.path = folder + name + "\\" + name + ".dem";
+      calls.push_back(c);
+      west += w;
+    }
+    north -= 50;
+  }
+  return calls;
+}
+
+DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
+  const MapCorners& m = gMapCorners;
+  const double width = static_cast<double>(m.lon3) - m.lon1;
+  const double height = static_cast<double>(m.lat1) - m.lat3;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  DtedCall c;
+  c.colOffset = IntFloor((lon - static_cast<double>(m.lon1)) / width * u1);
+  c.rowOffset = IntFloor((lat - static_cast<double>(m.lat3)) / height * u2);
+  const int lonSamples = DtedLevel0LonSamples(lat) * 10;  // level-1 spacing
+  c.xScale = static_cast<float>(width * lonSamples / u1);
+  c.yScale = static_cast<float>(height * 1200 / u2);
+  // The folder: a drive letter gets ":"; one trailing "\" goes; a last
+  // component "dted" (any case) goes too, since "\dted\" is added back.
+  std::string d = sourceFolder;
+  if (d.size() == 1) d += ":";
+  if (!d.empty() && (d.back() == '\\' || d.back() == '/')) d.pop_back();
+  if (d.size() > 5) {
+    const std::string tail = cp::Lower(d.substr(d.size() - 5));
+    if (tail == "\\dted" || tail == "/dted") d.erase(d.size() - 5);
+  }
+  int wlon = lon;
+  if (wlon > 179) wlon -= 360;
+  if (wlon < -180) wlon += 360;
+  const std::string lonDir = (wlon < 0 ? "W" : "E") + Pad(wlon, 3);
+  const std::string latPart = (lat >= 0 ? "N" : "S") + Pad(lat, 2);
+  c.basePath = d + "\\dted\\" + lonDir + "\\" + latPart + ".DT";
+  c.compactPath = d + "\\dted\\" + lonDir + "0000\\" + latPart + "0000.DT1";
+  return c;
+}
+
+namespace {
+int MissingFileAnswer(const std::string& text) {
+  return MsgBoxU(text, vbAbortRetryIgnore | vbExclamation);
+}
+}  // namespace
+
+bool ImportGtopo30(const std::string& folder) {
+  BeginTask(2);
+  gDemCache.Close();
+  ComputeMapCorners(gMap);
+  for (const Gtopo30Call& c : Gtopo30Calls(folder)) {
+    DoEvents();
+    for (;;) {
+      bool done = false;
+      if (FileExists(c.path)) {
+        try {
+          KsvGrid16 g = AsKsvGrid(gElevGrid);
+          ksvcalc::gettopo30(&g, paths::ResolvePath(c.path).c_str(), c.colOffset, c.rowOffset,
+                             c.cellWidth, c.cellHeight, c.southern);
+          done = true;
+        } catch (const std::exception&) {
+          // a failing reader counts as a missing file
+        }
+        DoEvents();
+      }
+      if (done || gIgnoreMissing) break;
+      const int a = MissingFileAnswer(Translate("GTOPO30 bestand niet gevonden") +
+                                      cp::Lower("\r\n" + c.path));
+      if (a == vbAbort) {
+        gBusy = 0;
+        break;
+      }
+      if (a != vbRetry) break;
+      DoEvents();
+    }
+    if (gBusy == 0) break;
+  }
+  const bool ok = gBusy != 0;
+  EndTask();
+  return ok;
+}
+
+bool ImportDted(const std::string& folder) {
+  gDrawCount = 0;
+  ComputeMapCorners(gMap);
+  const MapCorners m = gMapCorners;
+  gTileTotal = SrtmTileCount(m.lat1, m.lat3, m.lon1, m.lon3);
+  BeginTask(6);
+  gDtedCache.Close();
+  const int latFrom = std::max(-90, IntFloor(m.lat3)), latTo = std::min(89, IntFloor(m.lat1));
+  bool end = false;
+  for (int lon = IntFloor(m.lon1); lon <= IntFloor(m.lon3) && !end; ++lon) {
+    for (int lat = latFrom; lat <= latTo && !end; ++lat) {
+      DoEvents();
+      const DtedCall c = DtedCellCall(folder, lon, lat);
+      for (;;) {
+        bool done = false;
+        const struct {
+          std::string path;
+          int32_t form;
+        } tries[] = {{c.basePath + "2", 0}, {c.basePath + "1", 0}, {c.compactPath, -1},
+                     {c.basePath + "0", 0}};
+        for (const auto& t : tries) {
+          if (!FileExists(t.path)) continue;
+          try {
+            KsvGrid16 g = AsKsvGrid(gElevGrid);
+            ksvcalc::getdted(&g, paths::ResolvePath(t.path).c_str(), t.form, c.colOffset,
+                             c.rowOffset, c.xScale, c.yScale);
+            done = true;
+            break;
+          } catch (const std::exception&) {
+            // go on with the next file form
+          }
+        }
+        if (done || gIgnoreMissing) break;
+        const int a = MissingFileAnswer(Translate("DTED bestand niet gevonden") +
+                                        cp::Lower("\r\n" + c.basePath + "0/1/2"));
+        if (a == vbAbort) {
+          gBusy = 0;
+          break;
+        }
+        if (a != vbRetry) {
+          DoEvents();
+          break;
+        }
+      }
+      if (gBusy == 0) {
+        end = true;
+        break;
+      }
+      gDrawCount += 1;
+    }
+  }
+  const bool ok = gBusy != 0;
+  EndTask();
+  return ok;
+}

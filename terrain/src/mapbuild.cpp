@@ -1,0 +1,56 @@
+// The window-free steps of building a map from the five elevation-source slots.
+#include <exception>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/task.h"
+#include "terrain/bil.h"
+#include "terrain/globe.h"
+#include "terrain/grid.h"
+#include "terrain/gtopo_dted.h"
+#include "terrain/srtm.h"
+
+bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
+  gBusy = 1;
+  gMapUnsaved = -1;
+  gElevGrid.Redim(nx, ny);
+  if (gNoDataElev != 0 && !FillElevation(gNoDataElev)) {
+    gBusy = 0;
+    return false;
+  }
+  for (int i = 0; i < 5; ++i) {
+    bool ok = true;
+    const std::string& folder = gSourcePaths[i];
+    switch (gSourceTypes[i]) {
+      case 1: ok = ImportSrtm(folder, srtmDownloadAllowed); break;
+      case 2: ok = ImportDted(folder); break;
+      case 3: ok = ImportGtopo30(folder); break;
+      case 4: ok = ImportGlobe(folder); break;
+      case 5: ok = ImportBil(folder); break;
+      default: break;
+    }
+    if (!ok) {
+      gBusy = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+void ComputeMapStatistics() {
+  BeginTask(4);
+  gMap.hmin = 9999;
+  gMap.hmax = -999;
+  try {
+    KsvGrid16 g = AsKsvGrid(gElevGrid);
+    ksvcalc::getmapstat(&gMap, &g, gNoDataElev);
+  } catch (const std::exception&) {
+    // without the library the statistics stay unset
+  }
+  if (gMap.hmin > gMap.hmax) {
+    gMap.hmin = gNoDataElev;
+    gMap.hmax = gNoDataElev;
+  }
+  gMap.minx = gMap.hmin;
+  gMap.maxx = gMap.hmax;
+}

@@ -1,0 +1,299 @@
+#include "terrain/srtm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "core/unzip.h"
+#include "live/download.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
+#include "terrain_internal.h"
+
+using terrain_detail::DeleteMatching;
+using terrain_detail::FolderWithSlash;
+using terrain_detail::IntFloor;
+using terrain_detail::Pad;
+using terrain_detail::RoundEven;
+
+// Base addresses of folders holding the tiles as name + ".hgt.zip".
+const char* const kSrtmMirrors[4] = {
+    "https://srtm1.kestavo.net/srtm3/",
+    "https://srtm2.kestavo.net/srtm3/",
+    "https://srtm3.kestavo.net/srtm3/",
+    "https://data.kestavo.net/geodata/srtm3/",
+};
+
+std::string SrtmTileName(int lat, int lon) {
+  if (lon > 179) lon -= 360;
+  if (lon < -180) lon += 360;
+  return std::string(lat >= 0 ? "N" : "S") + Pad(lat, 2) + (lon >= 0 ? "E" : "W") + Pad(lon, 3);
+}
+
+int32_t SrtmTileCount(double lat1, double lat3, double lon1, double lon3) {
+  const int32_t rows = std::min(89, IntFloor(lat1)) - std::max(-90, IntFloor(lat3)) + 1;
+  const int32_t cols = IntFloor(lon3) - IntFloor(lon1) + 1;
+  return rows * cols;
+}
+
+HgtPlacement SrtmPlacement(int lat, int lon) {
+  const MapCorners& m = gMapCorners;
+  const double w = static_cast<double>(m.lon3) - m.lon1;
+  const double h = static_cast<double>(m.lat1) - m.lat3;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  HgtPlacement p;
+  p.xs = static_cast<float>(w * 1200 / u1);
+  p.ys = static_cast<float>(h * 1200 / u2);
+  p.x0 = static_cast<float>(std::floor((lon - static_cast<double>(m.lon1)) / w * u1));
+  p.y0 = static_cast<float>(std::floor((static_cast<double>(m.lat1) - lat - 1) / h * u2));
+  return p;
+}
+
+void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float ys, bool isT,
+                  bool isP) {
+  const long long len = paths::FileLength(path);
+  if (len < 0) return;
+  const long long N = len <= 3000000 ? 1201 : 3601;
+  const long long n = N - 1;
+  double sx = xs, sy = ys;
+  if (N == 3601) {
+    sx *= 3;
+    sy *= 3;
+  }
+  if (isT) {
+    sx *= 9;
+    sy *= 9;
+  }
+  if (isP) {
+    sx *= 3;
+    sy *= 3;
+  }
+  if (len < N * N * 2) return;  // a short file places nothing
+  TileCache file;
+  if (!file.Open(paths::ResolvePath(path))) return;
+  const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  std::vector<unsigned char> row0(2 * N), row1(2 * N);
+  long long lastD = -1;
+  auto sample = [](const std::vector<unsigned char>& row, long long k) {
+    return BigEndian16(row[2 * k], row[2 * k + 1]);
+  };
+  for (int32_t i = static_cast<int32_t>(RoundEven(std::max(0.0f, y0))); i <= u2; ++i) {
+    double fy = (i - static_cast<double>(y0)) * sy;
+    const long long d = static_cast<long long>(std::floor(fy));
+    fy -= d;
+    if (d >= 0 && d < n) {
+      if (d > lastD) {
+        // Two sample rows at a time, read only when the row index grows.
+        if (!file.ReadAt(2 * N * d, row0.data(), 2 * N) ||
+            !file.ReadAt(2 * N * (d + 1), row1.data(), 2 * N))
+          return;  // a damaged file ends silently; cells written so far stay
+        lastD = d;
+      }
+      for (int32_t j = static_cast<int32_t>(RoundEven(std::max(0.0f, x0))); j <= u1; ++j) {
+        double fx = (j - static_cast<double>(x0)) * sx;
+        const long long f = static_cast<long long>(std::floor(fx));
+        fx -= f;
+        if (f >= 0 && f < n) {
+          const int s00 = sample(row0, f), s01 = sample(row0, f + 1);
+          const int s10 = sample(row1, f), s11 = sample(row1, f + 1);
+          if (s00 > -1000 && s01 > -1000 && s10 > -1000 && s11 > -1000) {
+            const double v = ((1 - fx) * s00 + fx * s01) * (1 - fy) + fy * ((1 - fx) * s10 + fx * s11);
+            gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(v));
+          }
+        }
+        if (f >= n) break;
+      }
+    }
+    if (TaskTick(i + 1) == 0) break;
+    if (d >= n) break;
+  }
+}
+
+bool FindHgtTiles(const std::string& folder, const std::string& name, float x0, float y0,
+                  float xs, float ys) {
+  const std::string d = FolderWithSlash(folder);
+  const std::string sub = name.substr(0, 3) + "\\";
+  bool found = false;
+  auto place = [&](const std::string& file, float px, float py, bool isT, bool isP) {
+    DoEvents();
+    BusyCheckpoint();
+    if (gBusy == 0) return false;
+    std::string path = d + file;
+    if (!FileExists(path)) path = d + sub + file;
+    if (FileExists(path)) {
+      found = true;
+      PlaceHgtTile(path, px, py, xs, ys, isT, isP);
+    }
+    return true;
+  };
+  if (!place(name + ".hgt", x0, y0, false, false)) return false;
+  for (int r = 1; r <= 3; ++r)
+    for (int k = 1; k <= 3; ++k) {
+      const std::string f = name + "P" + std::to_string(r) + std::to_string(k) + ".hgt";
+      if (!place(f, x0 + (k - 1) * 1200.0f / xs / 3, y0 + (3 - r) * 1200.0f / ys / 3, false, true))
+        return false;
+    }
+  for (int r = 1; r <= 9; ++r)
+    for (int k = 1; k <= 9; ++k) {
+      const std::string f = name + "T" + std::to_string(r) + std::to_string(k) + ".hgt";
+      if (!place(f, x0 + (k - 1) * 1200.0f / xs / 9, y0 + (9 - r) * 1200.0f / ys / 9, true, false))
+        return false;
+    }
+  return found;
+}
+
+namespace {
+
+std::string RandomMirror() {
+  static std::mt19937 gen{std::random_device{}()};
+  return kSrtmMirrors[std::uniform_int_distribution<int>(0, 3)(gen)];
+}
+
+// Deletes the files an unpack wrote into a folder.
+void DeleteWritten(const std::string& folder, const UnzipResult& r) {
+  for (const std::string& f : r.written) paths::RemoveFile(FolderWithSlash(folder) + f);
+}
+
+enum class TileOutcome { kPlaced, kMissing, kEnd, kFailed };
+
+// Local archive of a tile (step 4). kEnd after a failed unpack.
+TileOutcome TryLocalArchive(const std::string& search, const std::string& name,
+                            const HgtPlacement& p) {
+  std::string zip = search + name + ".hgt.zip";
+  if (!FileExists(zip)) zip = search + name.substr(0, 3) + "\\" + name + ".hgt.zip";
+  if (!FileExists(zip)) return TileOutcome::kMissing;
+  const UnzipResult r = UnzipArchive(zip, gTempFolder);
+  if (!r.ok) {
+    // Say what failed: the archive and the reason, not a missing library.
+    MsgBoxU(Translate("SRTM archief kan niet uitgepakt worden") + "\r\n" + zip + "\r\n" + r.error,
+            vbOKOnly | vbCritical);
+    return TileOutcome::kFailed;
+  }
+  FindHgtTiles(gTempFolder, name, p.x0, p.y0, p.xs, p.ys);
+  DeleteMatching(gTempFolder, name + "*.hgt");
+  DeleteWritten(gTempFolder, r);
+  return TileOutcome::kPlaced;
+}
+
+// Download step (step 5). kMissing when nothing usable arrived.
+TileOutcome TryDownload(const std::string& name, const HgtPlacement& p) {
+  std::string l = FolderWithSlash(gSrtmLocalPath.empty() ? gTempFolder : gSrtmLocalPath);
+  std::string base = l + name;
+  const std::string sub = name.substr(0, 3);
+  bool found = false;
+  bool temporary = false;
+  if (paths::MatchFiles(l, name + "*.hgt").empty() && gSrtmInternet < 2) {
+    if (gSrtmInternet == 0) {
+      l = FolderWithSlash(gTempFolder);
+      base = l + name;
+    }
+    std::string dl = TempFileName("hgt");
+    if (cp::Lower(dl).size() < 4 || cp::Lower(dl).compare(dl.size() - 4, 4, ".zip") != 0) dl += ".zip";
+    std::string address = gSrtmInternetPath.empty() ? RandomMirror() : gSrtmInternetPath;
+    if (address.back() != '/') address += "/";
+    address += name + ".hgt.zip";
+    if (!CheckUnzipVersion()) {
+      MsgBoxU(Translate("UNZIP32.DLL ontbreekt"), vbOKOnly);
+      return TileOutcome::kEnd;
+    }
+    const std::string caption = name + ".hgt" + " " + std::to_string(gDrawCount + 1) + "/" +
+                                std::to_string(gTileTotal);
+    const int16_t res = DownloadFile(address, dl, caption, 0, -1, 0);
+    DoEvents();
+    if (gBusy == 0) {
+      paths::RemoveFile(dl);
+      return TileOutcome::kEnd;
+    }
+    if (res == kDownloadOk) {
+      const std::string target = FileExists(l + sub) ? l + sub + "\\" : l;
+      const UnzipResult r = UnzipArchive(dl, target);
+      found = r.ok;
+      temporary = found && gSrtmInternet == 0;
+    }
+    paths::RemoveFile(dl);
+  } else {
+    found = !paths::MatchFiles(l, name + "*.hgt").empty();
+  }
+  if (gBusy == 0) return TileOutcome::kEnd;
+  if (!found) return TileOutcome::kMissing;
+  FindHgtTiles(l, name, p.x0, p.y0, p.xs, p.ys);
+  if (temporary) {
+    DeleteMatching(l, name + "*.hgt");
+    DeleteMatching(l + sub, name + "*.hgt");
+  }
+  return TileOutcome::kPlaced;
+}
+
+}  // namespace
+
+bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
+  if (downloadAllowed && gSrtmInternet != 0)
+    downloadAllowed = cp::Lower(PathOf(sourceFolder)) == cp::Lower(PathOf(gSrtmLocalPath));
+  gDrawCount = 0;
+  ComputeMapCorners(gMap);
+  const MapCorners m = gMapCorners;
+  gTileTotal = SrtmTileCount(m.lat1, m.lat3, m.lon1, m.lon3);
+  BeginTask(14);
+  gHgtCache.Close();
+  const std::string folder = FolderWithSlash(sourceFolder);
+  std::string search = folder;
+  if (!paths::MatchFiles(folder + "srtm", "*.*").empty()) search = folder + "srtm\\";
+  const std::string prefix = gStatusText;
+
+  const int latFrom = std::max(-90, IntFloor(m.lat3)), latTo = std::min(89, IntFloor(m.lat1));
+  const int lonFrom = IntFloor(m.lon1), lonTo = IntFloor(m.lon3);
+  bool end = false;
+  bool failed = false;  // an archive that could not be unpacked
+  for (int lat = latFrom; lat <= latTo && !end; ++lat) {
+    for (int lon = lonFrom; lon <= lonTo && !end; ++lon) {
+      SetStatus(prefix + " " + std::to_string(gDrawCount + 1) + "/" + std::to_string(gTileTotal));
+      DoEvents();
+      const HgtPlacement p = SrtmPlacement(lat, lon);
+      const std::string name = SrtmTileName(lat, lon);
+      for (;;) {  // Retry comes back here
+        const bool local = FindHgtTiles(search, name, p.x0, p.y0, p.xs, p.ys);
+        if (gBusy == 0) {
+          end = true;
+          break;
+        }
+        if (local) break;
+        TileOutcome o = TryLocalArchive(search, name, p);
+        if (o == TileOutcome::kMissing && downloadAllowed) o = TryDownload(name, p);
+        if (o == TileOutcome::kFailed) failed = true;
+        if (o == TileOutcome::kEnd || o == TileOutcome::kFailed || gBusy == 0) {
+          end = true;
+          break;
+        }
+        if (o == TileOutcome::kPlaced) break;
+        if (gIgnoreMissing) break;
+        const int answer = MsgBoxU(Translate("SRTM bestand niet gevonden") +
+                                       cp::Lower("\r\n" + folder + name),
+                                   vbAbortRetryIgnore | vbExclamation);
+        if (answer == vbAbort) {
+          gBusy = 0;
+          end = true;
+          break;
+        }
+        if (answer == vbRetry) continue;
+        DoEvents();
+        break;
+      }
+      if (end || gBusy == 0) {
+        end = true;
+        break;
+      }
+      gDrawCount += 1;
+    }
+  }
+  const bool ok = gBusy != 0 && !failed;
+  EndTask();
+  return ok;
+}

@@ -1,0 +1,114 @@
+#include "terrain_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
+
+namespace fs = std::filesystem;
+
+void TerrainTest::SetUp() {
+  char tmpl[] = "/tmp/ksv_terrain_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir = std::string(tmpl) + "/";
+  fs::create_directories(dir + "tmp");
+  gTempFolder = dir + "tmp/";
+  oldPresenter_ = SetMsgBoxPresenter([this](const std::string& text, int style, const std::string&) {
+    messages.push_back(text);
+    if (!answers.empty()) {
+      int a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    switch (style & 7) {
+      case vbOKCancel: return static_cast<int>(vbOK);
+      case vbAbortRetryIgnore: return static_cast<int>(vbAbort);
+      case vbYesNoCancel:
+      case vbYesNo: return static_cast<int>(vbYes);
+      case vbRetryCancel: return static_cast<int>(vbRetry);
+      default: return static_cast<int>(vbOK);
+    }
+  });
+  ResetTaskState();
+  SetDoEventsHandler(nullptr);
+  gBusy = 0;
+  gNoDataElev = 0;
+  gIgnoreMissing = false;
+  gSrtmInternet = 2;
+  gSrtmLocalPath.clear();
+  gSrtmInternetPath.clear();
+  gSourceTypes = {0, 0, 0, 0, 0};
+  gSourcePaths = {"", "", "", "", ""};
+  gUseLandCover = false;
+  gSrtmUse = 0;
+  gMaxProfilePoints = 1999;
+  gNetFile.clear();
+  gElevGrid.Redim(0, 0);
+  gLandCover.Redim(1, 1);
+  gMap = MapRecord{};
+  gMapCorners = MapCorners{};
+  gMapFile.clear();
+  gMapUnsaved = 0;
+}
+
+void TerrainTest::TearDown() {
+  gHgtCache.Close();
+  gDtedCache.Close();
+  gDemCache.Close();
+  SetMsgBoxPresenter(oldPresenter_);
+  SetDoEventsHandler(nullptr);
+  gBusy = 0;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void TerrainTest::SetMap(double lat, double lon, float sizeKm, int nx, int ny) {
+  gMap = MapRecord{};
+  gMap.lat = static_cast<float>(lat);
+  gMap.lon = static_cast<float>(lon);
+  gMap.sizeKm = sizeKm;
+  gElevGrid.Redim(nx, ny);
+  ComputeMapCorners(gMap);
+}
+
+std::string DataPath(const std::string& rel) { return std::string(KSV_TEST_DATA) + "/" + rel; }
+
+void MakeDirs(const std::string& path) { fs::create_directories(path); }
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  ASSERT_TRUE(f.good()) << path;
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string MakeHgt(int N, const std::function<int(int r, int c)>& value) {
+  std::string s(static_cast<size_t>(N) * N * 2, '\0');
+  for (int r = 0; r < N; ++r)
+    for (int c = 0; c < N; ++c) {
+      const uint16_t v = static_cast<uint16_t>(static_cast<int16_t>(value(r, c)));
+      const size_t o = 2 * (static_cast<size_t>(r) * N + c);
+      s[o] = static_cast<char>(v >> 8);
+      s[o + 1] = static_cast<char>(v & 0xFF);
+    }
+  return s;
+}
+
+int HgtSample(const std::string& b, int N, int r, int c) {
+  const size_t o = 2 * (static_cast<size_t>(r) * N + c);
+  return static_cast<int16_t>(static_cast<uint16_t>((static_cast<uint8_t>(b[o]) << 8) |
+                                                    static_cast<uint8_t>(b[o + 1])));
+}

@@ -1,0 +1,44 @@
+// Shared set-up of the terrain tests: a private temporary folder, a message
+// box answerer that records what was shown, and the globals the terrain reads
+// put back to known values.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ui.h"
+
+class TerrainTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Folder of this test, with a closing "/".
+  std::string dir;
+  // Message boxes shown, and the answers to give (first in, first out; when
+  // empty the box's first button is the answer).
+  std::vector<std::string> messages;
+  std::deque<int> answers;
+
+  // A map of nx by ny nodes centred at (lat, lon), sizeKm north-south; the
+  // grid is sized and the corners computed.
+  void SetMap(double lat, double lon, float sizeKm, int nx, int ny);
+
+ private:
+  MsgBoxPresenter oldPresenter_;
+};
+
+// Path of a file of the shared sample data.
+std::string DataPath(const std::string& rel);
+// Writes bytes to a file (folders created); fails the test when it cannot.
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+void MakeDirs(const std::string& path);
+// An .hgt file of N x N big-endian samples, value(row from north, column).
+std::string MakeHgt(int N, const std::function<int(int r, int c)>& value);
+// Big-endian sample (r, c) of .hgt bytes of side N.
+int HgtSample(const std::string& bytes, int N, int r, int c);
