@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "core/text.h"
+
 std::string gStatusText;
 
 namespace {
@@ -35,8 +37,9 @@ int DefaultResult(int style) {
 }  // namespace
 
 int MsgBoxU(const std::string& text, int style, const std::string& title) {
-  if (msgBoxPresenter()) return msgBoxPresenter()(text, style, title);
-  std::cerr << (title.empty() ? std::string() : title + ": ") << text << '\n';
+  const std::string& caption = title.empty() ? gTitle : title;
+  if (msgBoxPresenter()) return msgBoxPresenter()(text, style, caption);
+  std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << '\n';
   return DefaultResult(style);
 }
 

@@ -1,35 +1,76 @@
 // The long-task frame: one task at a time on the user-interface thread.
-// Long loops call TaskTick (or BusyCheckpoint and test gBusy) and stop when it
-// returns 0. Stopping means clearing gBusy. The window side (disabling menus,
-// the progress bar, Stop) hangs on TaskUi hooks installed by the main window.
+// A task runs as: BeginTask(code); optionally set gProgressMax; a loop that
+// calls TaskTick(i) (or BusyCheckpoint and SetProgress itself) and stops when
+// it returns 0 or gBusy is 0; EndTask(). Stopping means clearing gBusy. The
+// calculation library gets TaskTick as its progress function at every
+// BeginTask. The window side (locking menus, the progress bar, Stop) hangs
+// on the optional TaskUi hooks installed by the main window.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
-extern int16_t gBusy;        // code of the running task, 0 when idle
+extern int16_t gBusy;        // code of the running task, 0 when idle or stopped
+extern float gProgressMax;   // total against which SetProgress scales
 extern int32_t gDrawCount;   // steps done by the running task
-extern int32_t gTileTotal;   // one-degree tiles of a running import
-extern bool gPauseMode;      // pause: TaskTick waits in 100 ms steps
-extern bool gSlowMode;       // slow: 10 ms sleep per tick
+extern int32_t gTileTotal;   // one-degree tiles of a running SRTM or DTED import
+extern bool gPauseMode;      // pause: checkpoints wait in 100 ms steps
+extern bool gSlowMode;       // slow: 10 ms sleep per checkpoint
 
-// Enters the busy state with a task code (> 0) and its status text.
-void BeginTask(int16_t code, const std::string& statusText);
-// Leaves it; reports "Beëindigd" or "Gestopt door gebruiker".
+// Enters the busy state with a task code: locks the interface except Stop,
+// registers TaskTick with the calculation library, stores the code in gBusy
+// (gDrawCount = 0 when no task was running), shows the code's status text and
+// sets its total, clears both modes and shows the bar at 1%.
+void BeginTask(int16_t code);
+// Leaves it: unlocks the interface, shows "Beëindigd" when the task ran to
+// its end (gBusy not 0) or "Gestopt door gebruiker" when it was stopped, sets
+// the progress label to "Klaar", hides the bar and sets gBusy to 0.
 void EndTask();
-// Progress: count of total; yields to the event loop; returns Min(gBusy, 1).
+// Progress callback: yields to the event loop; on counts that are a multiple
+// of 8 updates the bar by the running task's rule; honours pause and slow
+// mode; returns Min(gBusy, 1).
 int32_t TaskTick(int32_t count);
-// Sets the progress bar to a percentage 0..100.
-void SetProgress(double percent);
-// Honours pause and slow mode and lets events run.
-void BusyCheckpoint();
+// Shows value / gProgressMax (value itself as a fraction when gProgressMax is
+// 0) as 1..100 %; redrawn when the percentage changes, else at most every
+// 0.5 s. 0 or below hides the bar.
+void SetProgress(float value);
+// Shows the pause/slow state in the status line and waits while paused. The
+// key handlers that toggle the modes pass force = true.
+void BusyCheckpoint(bool force = false);
 // Stop: clears gBusy.
 void StopTask();
 
+// The status text of a task code ("" for codes without one).
+std::string TaskStatusText(int16_t code);
+
+// Hooks of the window side. Every hook is optional; a missing one is passed
+// over like a failing statement (a size hook that is missing leaves the
+// total unchanged).
 struct TaskUi {
-  std::function<void()> processEvents;                 // DoEvents
-  std::function<void(bool busy, const std::string& status)> setBusy;
-  std::function<void(int percent)> showProgress;
-  std::function<void(const std::string& label)> showProgressLabel;
+  std::function<void()> clearOverlays;     // clear the overlays of all picture windows
+  std::function<void()> lockInterface;     // disable menus, toolbar, picture boxes; Stop on
+  std::function<void()> unlockInterface;   // the reverse, with the user's toolbar choice
+  std::function<bool()> progressVisible;   // the status bar is shown (missing = shown)
+  std::function<void(int percent)> showProgress;  // bar width and "<p>%" label
+  std::function<void()> hideProgress;      // hide both bar shapes
+  std::function<void(const std::string& label)> showProgressLabel;  // "Klaar"
+  std::function<void()> refreshPicture;    // refresh the current picture (stereo task)
+  std::function<void()> closeDownload;     // close an open download connection
+  std::function<void()> layoutMainWindow;  // lay out the toolbar again
+  // Sizes that set a task's total: highest column and row index of the
+  // elevation grid, highest unit index, height of the merge target box, and
+  // the scale width and height of the current picture.
+  std::function<int32_t()> gridColumns;
+  std::function<int32_t()> gridRows;
+  std::function<int32_t()> unitsUpperBound;
+  std::function<int32_t()> targetBoxHeight;
+  std::function<std::pair<int32_t, int32_t>()> pictureSize;
 };
+// Replaces all hooks.
 void SetTaskUi(TaskUi ui);
+// The installed hooks, for setting single ones.
+TaskUi& TaskUiHooks();
+
+// Back to idle with no remembered progress (tests, restarts).
+void ResetTaskState();

@@ -16,7 +16,8 @@ enum MsgBoxResult : int {
   vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
 };
 
-// Shows a message box (text already translated) and returns the button.
+// Shows a message box (text already translated) and returns the button. The
+// caption is the program title gTitle unless another title is given.
 // Without a presenter the first (default) button's result is returned and the
 // text goes to standard error.
 int MsgBoxU(const std::string& text, int style = vbOKOnly, const std::string& title = "");

@@ -1,0 +1,215 @@
+// Small shared helpers: environment probes, file helpers (whole-file read,
+// the delimited line reader, folder listing, path splitting), number and text
+// helpers, and the event-loop/clock seams that waits and the task frame use.
+//
+// Text is UTF-8 inside the program. Readers that take bytes from the
+// program's 8-bit files convert them from Windows-1252 (see TextFile).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Event loop, clock and sleep. The window layer installs the event handler
+// (one pass of the event loop); tests install clocks and sleepers so nothing
+// waits for real.
+
+// Lets pending window events run once (no-op without a handler).
+void DoEvents();
+using DoEventsHandler = std::function<void()>;
+// Installs the handler; returns the previous one.
+DoEventsHandler SetDoEventsHandler(DoEventsHandler handler);
+
+// Seconds since local midnight, with fractions (jumps back to 0 at midnight).
+double Timer();
+using TimerSource = std::function<double()>;
+TimerSource SetTimerSource(TimerSource source);
+
+// Sleeps the thread for ms milliseconds (through the installed sleeper).
+void SleepMs(int ms);
+using SleepHandler = std::function<void(int ms)>;
+SleepHandler SetSleepHandler(SleepHandler handler);
+
+// Lets events run over and over until Timer() has moved by at least the given
+// number of seconds from its value at the start (so a wait across midnight
+// ends at midnight, when the timer jumps back).
+void WaitSeconds(double seconds);
+
+// ---------------------------------------------------------------------------
+// Environment
+
+// The private temporary folder, set once by start-up from TempFolder().
+extern std::string gTempFolder;
+
+// Always false on this platform; kept so callers read as they are written.
+// Remembers its answer after the first call.
+bool IsWine();
+
+// Installation id: a 32-bit hash of the machine id (/etc/machine-id) in upper
+// case hex without leading zeros; when there is no machine id (or it hashes to
+// 0), the milliseconds since midnight, rounded.
+std::string MakeAppId();
+
+// The private temporary folder (mode 0700), with its closing "/".
+std::string TempFolder();
+
+// gTempFolder (or TempFolder() when start-up has not set it) + "kstmp" + hex
+// of a random number 0..1000 + hex of the timer in hundredths + "." + ext.
+// Upper-case hex without leading zeros. The file is not created; a name that
+// already exists is not handed out.
+std::string TempFileName(const std::string& ext);
+
+// "<available>/<total> MB" of physical memory, from /proc/meminfo.
+std::string MemoryText();
+
+namespace helpers {
+// The pieces of the above with their inputs passed in (for tests).
+std::string AppIdFrom(std::string_view machineIdText, double secondsSinceMidnight);
+std::string MemoryTextFrom(std::string_view meminfo);
+// Upper-case hex without leading zeros ("0" for 0), as the program writes it.
+std::string HexText(uint32_t value);
+}  // namespace helpers
+
+// ---------------------------------------------------------------------------
+// Files
+
+// True when a file or folder matches the path (wildcards allowed in the last
+// component; letter case and "\" are handled by the path layer).
+bool FileExists(std::string_view path);
+
+// The file's raw bytes when it exists and is 1 to 9,999,999 bytes long;
+// otherwise empty. No code-page conversion.
+std::string ReadWholeFile(std::string_view path);
+
+// A file opened for binary reading, or a buffer read the same way: what the
+// program's "file number" stands for. Move-only. The decoding says how
+// ReadFields turns the bytes of a field into program text: Cp1252 for the
+// program's 8-bit files (the default), Raw to keep the bytes (UTF-8 files).
+class TextFile {
+ public:
+  enum class Decoding { Cp1252, Raw };
+
+  TextFile();
+  ~TextFile();
+  TextFile(TextFile&&) noexcept;
+  TextFile& operator=(TextFile&&) noexcept;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens a file (the path goes through the path layer). False on failure.
+  bool Open(std::string_view path, Decoding decoding = Decoding::Cp1252);
+  // Reads from a copy of the bytes instead of a file.
+  void OpenBuffer(std::string bytes, Decoding decoding = Decoding::Cp1252);
+  void Close();
+  bool IsOpen() const;
+
+  // Next byte (0..255), or -1 at the end or when nothing is open.
+  int ReadByte();
+  // Up to n bytes (fewer at the end).
+  std::string ReadBytes(size_t n);
+  // True when the next read would find the end.
+  bool AtEnd();
+  // Byte position from the start and total length.
+  uint64_t Position() const;
+  uint64_t Length() const;
+  bool Seek(uint64_t position);
+
+  Decoding decoding() const { return decoding_; }
+  // Program text of raw bytes under this file's decoding.
+  std::string Decode(std::string_view bytes) const;
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool memory_ = false;
+  std::string buffer_;
+  size_t pos_ = 0;
+  Decoding decoding_ = Decoding::Cp1252;
+};
+
+// Opens the file for binary reading when FileExists(path); False when it does
+// not exist or cannot be opened (any earlier file of `file` is closed first).
+bool OpenForRead(TextFile& file, std::string_view path,
+                 TextFile::Decoding decoding = TextFile::Decoding::Cp1252);
+
+// Reads the next line of the file (up to LF or the end; every CR dropped) and
+// splits it into fields[lowerBound .. fields.size() - 1]:
+//  - every element of that range is emptied first; the vector is not resized;
+//  - mode 1 splits at TAB and quotes are ordinary characters; mode 5 splits at
+//    ";"; any other mode at ","; outside TAB mode a double quote toggles a
+//    quoted part in which the separator does not split;
+//  - fields beyond the last element are dropped;
+//  - outside TAB mode a field that begins and ends with a double quote loses
+//    them and each doubled quote inside becomes one (a field of one or two
+//    characters becomes empty).
+// Returns the number of fields (at most the range's size); 0 for an empty
+// line, at the end of the file, or when the range is empty or nothing is open.
+int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mode,
+                   size_t lowerBound = 0);
+
+// Appends to `names` the names of the folder's ordinary files that match the
+// DOS wildcard pattern, sorts the names added by this call without regard to
+// letter case, and, with withFolder, puts the folder (with a closing
+// separator) in front of each. Returns the new number of names (the upper
+// bound of the 1-based list). A second call appends after the first's names.
+int32_t ListFiles(const std::string& folder, const std::string& pattern,
+                  std::vector<std::string>& names, bool withFolder);
+
+// After trimming blanks: everything up to and including the last "\", "/" or
+// ":"; empty when there is none.
+std::string PathOf(std::string_view path);
+// After trimming blanks: everything after the last "\", "/" or ":"; the whole
+// text when there is none; empty when the path ends in one of them.
+std::string FileNameOf(std::string_view path);
+
+// ---------------------------------------------------------------------------
+// Numbers and text
+
+// Reads hex digits left to right after upper-casing: digit = code - 48, and 7
+// less when that is above 9; result = result * 16 + digit. No character is
+// rejected; a step that would leave the signed 32-bit range is skipped.
+int32_t HexToInt(std::string_view text);
+
+// a when a < b, else b (equal values give b).
+template <class A, class B>
+auto MinV(A a, B b) -> std::common_type_t<A, B> {
+  using T = std::common_type_t<A, B>;
+  return static_cast<T>(a) < static_cast<T>(b) ? static_cast<T>(a) : static_cast<T>(b);
+}
+// a when a > b, else b (equal values give b). Clamp: MaxV(lo, MinV(hi, x)).
+template <class A, class B>
+auto MaxV(A a, B b) -> std::common_type_t<A, B> {
+  using T = std::common_type_t<A, B>;
+  return static_cast<T>(a) > static_cast<T>(b) ? static_cast<T>(a) : static_cast<T>(b);
+}
+
+// "&", "<", ">", "'" and the double quote as XML entities; nothing else changes.
+std::string XmlEscape(std::string_view text);
+
+// Replaces every "," by "." in place.
+void CommaToPoint(std::string& text);
+
+// One KML coordinate tuple: longitude and latitude rounded to 6 decimals, the
+// altitude to 2 (halves to even), each in the shortest decimal form (up to 15
+// significant digits, "." as separator, no zero before the point of a value
+// between -1 and 1), joined by "," and followed by one blank.
+std::string KmlCoord(double lon, double lat, double alt);
+
+// The logic of the numeric text box with a range: the text read as a number
+// in the user's locale (a text that is no number counts as 0), the colour the
+// text gets (red RGB(255, 0, 0) = 255 outside the range, black 0 inside), and
+// the number clamped as MaxV(min, MinV(max, number)). The forms layer's
+// CheckRange applies the colour to its box and returns `value`.
+struct RangeCheck {
+  double value;    // clamped number
+  double number;   // the number as read
+  int32_t color;   // text colour for the box
+};
+RangeCheck CheckRangeValue(double min, double max, std::string_view text);
+
+// Joins a folder and a name with one "/" between them.
+std::string JoinPath(std::string_view folder, std::string_view name);

@@ -1,0 +1,513 @@
+#include "core/helpers.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/vbnum.h"
+
+std::string gTempFolder;
+
+// ---------------------------------------------------------------------------
+// Event loop, clock and sleep
+
+namespace {
+
+DoEventsHandler& doEventsHandler() {
+  static DoEventsHandler h;
+  return h;
+}
+TimerSource& timerSource() {
+  static TimerSource s;
+  return s;
+}
+SleepHandler& sleepHandler() {
+  static SleepHandler h;
+  return h;
+}
+
+double SystemTimer() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  double frac = duration<double>(now.time_since_epoch()).count();
+  frac -= std::floor(frac);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+}
+
+std::string TrimBlanks(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+}  // namespace
+
+void DoEvents() {
+  if (doEventsHandler()) doEventsHandler()();
+}
+
+DoEventsHandler SetDoEventsHandler(DoEventsHandler handler) {
+  DoEventsHandler old = std::move(doEventsHandler());
+  doEventsHandler() = std::move(handler);
+  return old;
+}
+
+double Timer() {
+  if (timerSource()) return timerSource()();
+  return SystemTimer();
+}
+
+TimerSource SetTimerSource(TimerSource source) {
+  TimerSource old = std::move(timerSource());
+  timerSource() = std::move(source);
+  return old;
+}
+
+void SleepMs(int ms) {
+  if (sleepHandler()) {
+    sleepHandler()(ms);
+    return;
+  }
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+SleepHandler SetSleepHandler(SleepHandler handler) {
+  SleepHandler old = std::move(sleepHandler());
+  sleepHandler() = std::move(handler);
+  return old;
+}
+
+void WaitSeconds(double seconds) {
+  const double start = Timer();
+  while (std::fabs(Timer() - start) < seconds) {
+    DoEvents();
+    // Without a window layer there are no events to wait for; give the
+    // processor back between passes.
+    if (!doEventsHandler()) SleepMs(1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Environment
+
+bool IsWine() {
+  // There is no Wine under a native build; the answer never changes.
+  static const bool wine = false;
+  return wine;
+}
+
+namespace helpers {
+
+std::string HexText(uint32_t value) {
+  static const char* digits = "0123456789ABCDEF";
+  if (value == 0) return "0";
+  std::string s;
+  while (value) {
+    s.insert(s.begin(), digits[value & 15]);
+    value >>= 4;
+  }
+  return s;
+}
+
+std::string AppIdFrom(std::string_view machineIdText, double secondsSinceMidnight) {
+  std::string id = TrimBlanks(machineIdText);
+  while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' '))
+    id.pop_back();
+  uint32_t hash = 0;
+  if (!id.empty()) {
+    hash = 2166136261u;  // 32-bit FNV-1a
+    for (unsigned char c : id) {
+      hash ^= c;
+      hash *= 16777619u;
+    }
+  }
+  if (hash != 0) return HexText(hash);
+  double ms = std::nearbyint(secondsSinceMidnight * 1000.0);
+  if (ms < 0) ms = 0;
+  return HexText(static_cast<uint32_t>(ms));
+}
+
+std::string MemoryTextFrom(std::string_view meminfo) {
+  auto field = [&](std::string_view name) -> double {
+    size_t p = meminfo.find(name);
+    if (p == std::string_view::npos) return 0;
+    p += name.size();
+    while (p < meminfo.size() && (meminfo[p] == ' ' || meminfo[p] == '\t')) ++p;
+    double kb = vb::Val(meminfo.substr(p));
+    return kb < 0 ? 0 : kb;
+  };
+  double avail = field("MemAvailable:");
+  if (avail == 0) avail = field("MemFree:");
+  double total = field("MemTotal:");
+  auto mb = [](double kb) {
+    return std::to_string(static_cast<unsigned long long>(std::nearbyint(kb / 1024.0)));
+  };
+  return mb(avail) + "/" + mb(total) + " MB";
+}
+
+}  // namespace helpers
+
+std::string MakeAppId() {
+  std::string id;
+  paths::ReadFileBytes("/etc/machine-id", id);
+  return helpers::AppIdFrom(id, Timer());
+}
+
+std::string TempFolder() { return appdirs::TempFolder(); }
+
+std::string TempFileName(const std::string& ext) {
+  static std::mt19937 gen{std::random_device{}()};
+  std::string folder = gTempFolder.empty() ? TempFolder() : gTempFolder;
+  std::string name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uniform_real_distribution<double> rnd(0.0, 1.0);
+    uint32_t r = static_cast<uint32_t>(std::nearbyint(rnd(gen) * 1000.0));
+    uint32_t t = static_cast<uint32_t>(std::nearbyint(Timer() * 100.0));
+    name = folder + "kstmp" + helpers::HexText(r) + helpers::HexText(t) + "." + ext;
+    if (!paths::FileExists(name)) break;
+  }
+  return name;
+}
+
+std::string MemoryText() {
+  std::string info;
+  std::ifstream in("/proc/meminfo");
+  if (in) {
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    info = ss.str();
+  }
+  return helpers::MemoryTextFrom(info);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool FileExists(std::string_view path) {
+  if (path.empty()) return false;
+  return paths::FileExists(path);
+}
+
+std::string ReadWholeFile(std::string_view path) {
+  if (!FileExists(path)) return {};
+  long long len = paths::FileLength(path);
+  if (len < 1 || len > 9999999) return {};
+  std::string bytes;
+  if (!paths::ReadFileBytes(path, bytes)) return {};
+  if (bytes.empty() || bytes.size() > 9999999) return {};
+  return bytes;
+}
+
+TextFile::TextFile() = default;
+TextFile::~TextFile() { Close(); }
+
+TextFile::TextFile(TextFile&& o) noexcept
+    : file_(o.file_), memory_(o.memory_), buffer_(std::move(o.buffer_)), pos_(o.pos_),
+      decoding_(o.decoding_) {
+  o.file_ = nullptr;
+  o.memory_ = false;
+  o.pos_ = 0;
+}
+
+TextFile& TextFile::operator=(TextFile&& o) noexcept {
+  if (this != &o) {
+    Close();
+    file_ = o.file_;
+    memory_ = o.memory_;
+    buffer_ = std::move(o.buffer_);
+    pos_ = o.pos_;
+    decoding_ = o.decoding_;
+    o.file_ = nullptr;
+    o.memory_ = false;
+    o.pos_ = 0;
+  }
+  return *this;
+}
+
+bool TextFile::Open(std::string_view path, Decoding decoding) {
+  Close();
+  std::string native = paths::ResolvePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  file_ = std::fopen(native.c_str(), "rb");
+  if (!file_) return false;
+  decoding_ = decoding;
+  return true;
+}
+
+void TextFile::OpenBuffer(std::string bytes, Decoding decoding) {
+  Close();
+  buffer_ = std::move(bytes);
+  memory_ = true;
+  pos_ = 0;
+  decoding_ = decoding;
+}
+
+void TextFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  memory_ = false;
+  buffer_.clear();
+  pos_ = 0;
+}
+
+bool TextFile::IsOpen() const { return file_ != nullptr || memory_; }
+
+int TextFile::ReadByte() {
+  if (memory_) {
+    if (pos_ >= buffer_.size()) return -1;
+    return static_cast<unsigned char>(buffer_[pos_++]);
+  }
+  if (!file_) return -1;
+  int c = std::fgetc(file_);
+  return c == EOF ? -1 : c;
+}
+
+std::string TextFile::ReadBytes(size_t n) {
+  std::string out;
+  if (memory_) {
+    size_t k = pos_ < buffer_.size() ? std::min(n, buffer_.size() - pos_) : 0;
+    out.assign(buffer_, pos_, k);
+    pos_ += k;
+    return out;
+  }
+  if (!file_) return out;
+  out.resize(n);
+  size_t got = std::fread(out.data(), 1, n, file_);
+  out.resize(got);
+  return out;
+}
+
+bool TextFile::AtEnd() {
+  if (memory_) return pos_ >= buffer_.size();
+  if (!file_) return true;
+  int c = std::fgetc(file_);
+  if (c == EOF) return true;
+  std::ungetc(c, file_);
+  return false;
+}
+
+uint64_t TextFile::Position() const {
+  if (memory_) return pos_;
+  if (!file_) return 0;
+  long p = std::ftell(file_);
+  return p < 0 ? 0 : static_cast<uint64_t>(p);
+}
+
+uint64_t TextFile::Length() const {
+  if (memory_) return buffer_.size();
+  if (!file_) return 0;
+  struct stat st {};
+  if (::fstat(fileno(file_), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool TextFile::Seek(uint64_t position) {
+  if (memory_) {
+    if (position > buffer_.size()) return false;
+    pos_ = position;
+    return true;
+  }
+  if (!file_) return false;
+  return std::fseek(file_, static_cast<long>(position), SEEK_SET) == 0;
+}
+
+std::string TextFile::Decode(std::string_view bytes) const {
+  if (decoding_ == Decoding::Raw) return std::string(bytes);
+  return cp::FromCp1252(bytes);
+}
+
+bool OpenForRead(TextFile& file, std::string_view path, TextFile::Decoding decoding) {
+  file.Close();
+  if (!FileExists(path)) return false;
+  return file.Open(path, decoding);
+}
+
+int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mode,
+                   size_t lowerBound) {
+  if (lowerBound >= fields.size()) return 0;
+  const size_t ub = fields.size() - 1;
+  for (size_t i = lowerBound; i <= ub; ++i) fields[i].clear();
+  if (!file.IsOpen()) return 0;
+
+  // One line of raw bytes: up to LF, every CR dropped.
+  std::string line;
+  for (;;) {
+    int c = file.ReadByte();
+    if (c < 0 || c == '\n') break;
+    if (c == '\r') continue;
+    line.push_back(static_cast<char>(c));
+  }
+  if (line.empty()) return 0;
+
+  const bool tabMode = mode == 1;
+  const char delim = tabMode ? '\t' : (mode == 5 ? ';' : ',');
+  std::vector<std::string> raw(ub - lowerBound + 1);
+  size_t idx = lowerBound;
+  bool quoted = false;
+  for (char ch : line) {
+    if (!tabMode && ch == '"') quoted = !quoted;
+    if (ch == delim && !quoted) {
+      ++idx;
+      continue;
+    }
+    if (idx <= ub) raw[idx - lowerBound].push_back(ch);
+  }
+  if (idx > ub) idx = ub;
+
+  for (size_t i = lowerBound; i <= idx; ++i) {
+    std::string& f = raw[i - lowerBound];
+    if (!tabMode && !f.empty() && f.front() == '"' && f.back() == '"') {
+      if (f.size() > 2) {
+        std::string inner = f.substr(1, f.size() - 2);
+        std::string out;
+        bool drop = true;  // of the quotes left inside: drop, keep, drop, ...
+        for (char ch : inner) {
+          if (ch == '"') {
+            if (!drop) out.push_back(ch);
+            drop = !drop;
+          } else {
+            out.push_back(ch);
+          }
+        }
+        f = out;
+      } else {
+        f.clear();
+      }
+    }
+  }
+  for (size_t i = lowerBound; i <= ub; ++i) fields[i] = file.Decode(raw[i - lowerBound]);
+  return static_cast<int16_t>(idx - lowerBound + 1);
+}
+
+int32_t ListFiles(const std::string& folder, const std::string& pattern,
+                  std::vector<std::string>& names, bool withFolder) {
+  std::string dir = folder;
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) {
+    // Keep the separator style of the folder text.
+    bool slashes = dir.find('/') != std::string::npos && dir.find('\\') == std::string::npos;
+    dir += slashes ? '/' : '\\';
+  }
+  const size_t first = names.size();
+  for (const std::string& n : paths::MatchFiles(dir, pattern)) names.push_back(n);
+
+  // Exchange sort of the names added now, without regard to letter case.
+  for (size_t i = first; i < names.size(); ++i) {
+    for (size_t j = i + 1; j < names.size(); ++j) {
+      if (cp::Lower(names[i]) > cp::Lower(names[j])) std::swap(names[i], names[j]);
+    }
+  }
+  if (withFolder) {
+    for (size_t i = first; i < names.size(); ++i) names[i] = dir + names[i];
+  }
+  return static_cast<int32_t>(names.size());
+}
+
+std::string PathOf(std::string_view path) {
+  std::string p = TrimBlanks(path);
+  size_t k = p.find_last_of("\\/:");
+  if (k == std::string::npos) return {};
+  return p.substr(0, k + 1);
+}
+
+std::string FileNameOf(std::string_view path) {
+  std::string p = TrimBlanks(path);
+  size_t k = p.find_last_of("\\/:");
+  if (k == std::string::npos) return p;
+  return p.substr(k + 1);
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  while (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.remove_prefix(1);
+  if (!out.empty() && out.back() != '/' && out.back() != '\\') out += '/';
+  out += name;
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers and text
+
+int32_t HexToInt(std::string_view text) {
+  std::string bytes = cp::ToCp1252(cp::Upper(text));
+  int64_t result = 0;
+  for (unsigned char c : bytes) {
+    int64_t digit = static_cast<int64_t>(c) - 48;
+    if (digit > 9) digit -= 7;
+    int64_t next = result * 16 + digit;
+    if (next > INT32_MAX || next < INT32_MIN) continue;  // this step is skipped
+    result = next;
+  }
+  return static_cast<int32_t>(result);
+}
+
+std::string XmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'': out += "&apos;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void CommaToPoint(std::string& text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+}
+
+namespace {
+
+// Round to the given number of decimals, halves to the even neighbour.
+double RoundDecimals(double v, int decimals) {
+  double scale = std::pow(10.0, decimals);
+  double scaled = v * scale;
+  if (!std::isfinite(scaled)) return v;
+  return std::nearbyint(scaled) / scale;
+}
+
+// The shortest general decimal form with "." and no zero before the point.
+std::string KmlNumber(double v) {
+  if (v == 0) v = 0.0;  // no "-0"
+  std::string s = vb::StrDouble(v);
+  if (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+  else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+  return s;
+}
+
+}  // namespace
+
+std::string KmlCoord(double lon, double lat, double alt) {
+  return KmlNumber(RoundDecimals(lon, 6)) + "," + KmlNumber(RoundDecimals(lat, 6)) + "," +
+         KmlNumber(RoundDecimals(alt, 2)) + " ";
+}
+
+RangeCheck CheckRangeValue(double min, double max, std::string_view text) {
+  double number = vb::ParseLocaleNumber(text).value_or(0.0);
+  RangeCheck r{};
+  r.number = number;
+  r.color = (number < min || number > max) ? 255 : 0;
+  r.value = MaxV(min, MinV(max, number));
+  return r;
+}

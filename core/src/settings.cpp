@@ -1,0 +1,130 @@
+#include "core/settings.h"
+
+#include <vector>
+
+#include "core/helpers.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+std::string gSettingsPath;
+
+namespace {
+
+// The file's lines as program text (the file is Windows-1252 on disk).
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  if (!paths::ReadFileBytes(path, bytes)) return lines;
+  const std::string text = cp::FromCp1252(bytes);
+  size_t start = 0;
+  for (;;) {
+    size_t k = text.find("\r\n", start);
+    if (k == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, k - start));
+    start = k + 2;
+  }
+  return lines;
+}
+
+// First field (before the first TAB) and second field (up to the next TAB or
+// the end). False when the line has no TAB.
+bool SplitLine(const std::string& line, std::string& key, std::string& value) {
+  size_t t1 = line.find('\t');
+  if (t1 == std::string::npos) return false;
+  key = line.substr(0, t1);
+  size_t t2 = line.find('\t', t1 + 1);
+  value = line.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1);
+  return true;
+}
+
+// A TAB, CR or LF would break the line structure of the file: written as blanks.
+std::string FileSafe(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+bool SameKey(const std::string& a, const std::string& b) {
+  return cp::Lower(a) == cp::Lower(b);
+}
+
+void WriteSettingsFile(const std::string& text) {
+  paths::WriteFileAtomic(gSettingsPath, cp::ToCp1252(text));
+}
+
+}  // namespace
+
+std::string GetSettingValue(const std::string& key, const std::string& defaultText) {
+  if (gSettingsPath.empty())
+    return reg::GetSetting(gTitle, kSettingsSection, key, defaultText);
+  long long len = paths::FileLength(gSettingsPath);
+  if (len <= 5) return defaultText;
+  const std::string wanted = FileSafe(key);  // as SaveSettingValue stores it
+  for (const std::string& line : ReadLines(gSettingsPath)) {
+    if (line.empty()) continue;
+    std::string k, v;
+    if (SplitLine(line, k, v) && SameKey(k, wanted)) return v;
+  }
+  return defaultText;
+}
+
+void SaveSettingValue(const std::string& key, const std::string& value) {
+  if (gSettingsPath.empty()) {
+    reg::SaveSetting(gTitle, kSettingsSection, key, value);
+    return;
+  }
+  const std::string safeKey = FileSafe(key);
+  const std::string safeValue = FileSafe(value);
+  std::string out;
+  bool met = false;
+  // Every line holds at least its TAB, so an empty text means no line yet.
+  auto appendLine = [&out](const std::string& k, const std::string& v) {
+    if (!out.empty()) out += "\r\n";
+    out += k;
+    out += '\t';
+    out += v;
+  };
+
+  if (paths::FileLength(gSettingsPath) > 2) {
+    for (const std::string& line : ReadLines(gSettingsPath)) {
+      if (line.empty()) continue;
+      std::string k, v;
+      if (!SplitLine(line, k, v)) continue;
+      if (SameKey(k, safeKey)) {
+        if (!met) {
+          appendLine(safeKey, safeValue);
+          met = true;
+        }
+      } else {
+        appendLine(k, v);
+      }
+    }
+  }
+  if (!met) appendLine(safeKey, safeValue);
+  WriteSettingsFile(out);
+}
+
+void ImportRegistrySettings() {
+  std::string out;
+  for (const auto& [name, value] : reg::GetAllSettings(gTitle, kSettingsSection)) {
+    if (name.empty()) continue;
+    if (!out.empty()) out += "\r\n";
+    out += FileSafe(name);
+    out += '\t';
+    out += FileSafe(value);
+  }
+  WriteSettingsFile(out);
+}
+
+void InitSettingsStore() {
+  const std::string path = JoinPath(appdirs::ProgramFolder(), "ksv.ini");
+  gSettingsPath.clear();
+  if (!FileExists(path)) return;
+  gSettingsPath = paths::ResolvePath(path);
+  if (paths::FileLength(gSettingsPath) < 5) ImportRegistrySettings();
+}

@@ -1,0 +1,221 @@
+#include "core/task.h"
+
+#include <cmath>
+#include <optional>
+
+#include "core/calcbind.h"
+#include "core/helpers.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "platform/vbnum.h"
+
+int16_t gBusy = 0;
+float gProgressMax = 0;
+int32_t gDrawCount = 0;
+int32_t gTileTotal = 0;
+bool gPauseMode = false;
+bool gSlowMode = false;
+
+namespace {
+
+TaskUi& hooks() {
+  static TaskUi ui;
+  return ui;
+}
+
+// What SetProgress keeps between calls.
+struct ProgressState {
+  int16_t lastDrawn = 0;      // last percentage drawn
+  double holdUntil = -1;      // time of day until which an unchanged percentage waits
+};
+ProgressState& progress() {
+  static ProgressState s;
+  return s;
+}
+
+template <class F, class... A>
+void Call(const F& f, A&&... args) {
+  if (f) f(std::forward<A>(args)...);
+}
+
+// A size hook's value, or nothing when the hook is missing.
+std::optional<double> Size(const std::function<int32_t()>& f) {
+  if (!f) return std::nullopt;
+  return static_cast<double>(f());
+}
+
+// The total that BeginTask sets for a task code; nothing = unchanged.
+std::optional<double> TaskTotal(int16_t code) {
+  TaskUi& ui = hooks();
+  switch (code) {
+    case 1: case 2: case 5: case 12: case 16: case 17: case 18:
+      return Size(ui.gridRows);
+    case 3: return 512.0;
+    case 4: return Size(ui.gridColumns);
+    case 6: case 14: return static_cast<double>(gTileTotal);
+    case 7: {
+      auto c = Size(ui.gridColumns), r = Size(ui.gridRows);
+      if (!c || !r) return std::nullopt;
+      return *c * *r;
+    }
+    case 10: return Size(ui.targetBoxHeight);
+    case 15: {
+      if (!ui.pictureSize) return std::nullopt;
+      auto [w, h] = ui.pictureSize();
+      return static_cast<double>((vb::IntDiv(w, 256) + 1) * (vb::IntDiv(h, 256) + 1));
+    }
+    case 19: return 100.0;
+    case 20: return Size(ui.unitsUpperBound);
+    default: return std::nullopt;  // 9, 11 and codes without a row
+  }
+}
+
+// The value TaskTick hands to SetProgress for count n; nothing = skipped.
+std::optional<double> ProgressValue(int32_t n) {
+  TaskUi& ui = hooks();
+  switch (gBusy) {
+    case 5: return static_cast<double>(gDrawCount);
+    case 6: {
+      auto cols = Size(ui.gridColumns);
+      if (!cols || *cols == 0) return std::nullopt;
+      return MaxV(0.001, gDrawCount + MinV(1.0, n / *cols));
+    }
+    case 9: return n + static_cast<double>(gProgressMax) * gDrawCount * 0.5;
+    case 12:
+      Call(ui.refreshPicture);
+      return static_cast<double>(n);
+    case 14: {
+      if (gTileTotal > 1) return MaxV(0.001, static_cast<double>(gDrawCount));
+      auto rows = Size(ui.gridRows);
+      if (!rows || *rows == 0) return std::nullopt;
+      return MaxV(0.001, MinV(1.0, n / *rows));
+    }
+    default: return static_cast<double>(n);
+  }
+}
+
+}  // namespace
+
+// The progress function handed to the calculation library.
+extern "C" {
+static int32_t TaskTickForLibrary(int32_t count) { return TaskTick(count); }
+}
+
+std::string TaskStatusText(int16_t code) {
+  switch (code) {
+    case 1: return "Teken 2D afbeelding...";
+    case 2: return "Verwerken GTOPO30 gegevens...";
+    case 3: return "Openen kaartenbestand...";
+    case 4: return "Uitvoeren kaartstatistieken...";
+    case 5: return "Verwerken stoffering gegevens... ";
+    case 6: return "Verwerken DTED gegevens...";
+    case 7: return "Tekent 3D kaart...";
+    case 9: return "Tekent panorama...";
+    case 10: return "Samenvoegen afbeeldingen...";
+    case 11: return "Berekent radiodekking...";
+    case 12: return "Tekent 2D stereografische afbeelding...";
+    case 14: return "Verwerken SRTM gegevens...";
+    case 15: return "Converteert naar grijswaarden...";
+    case 16: return "Verwerken GLOBE gegevens...";
+    case 17: return "Verwerken BIL gegevens...";
+    case 18: return "Past 2D afbeelding aan...";
+    case 19: return "Bestand van internet halen...";
+    case 20: return "Verwerken hoogte gegevens en berekenen netwerk verbindingen...";
+    default: return {};
+  }
+}
+
+void BeginTask(int16_t code) {
+  TaskUi& ui = hooks();
+  DoEvents();
+  if (code != 11 && gBusy == 0) Call(ui.clearOverlays);
+  Call(ui.lockInterface);
+  DoEvents();
+  ksvcalc::RegisterProgressCallback(&TaskTickForLibrary);  // a missing library is passed over
+  if (gBusy == 0) gDrawCount = 0;
+  gBusy = code;
+  const std::string status = TaskStatusText(code);
+  if (!status.empty()) SetStatus(Translate(status));
+  if (auto total = TaskTotal(code)) gProgressMax = static_cast<float>(*total);
+  gSlowMode = false;
+  gPauseMode = false;
+  SetProgress(0.0001f);
+  for (int i = 0; i < 100; ++i) DoEvents();
+}
+
+void EndTask() {
+  TaskUi& ui = hooks();
+  Call(ui.unlockInterface);
+  Call(ui.hideProgress);
+  SetStatus(Translate(gBusy != 0 ? "Beëindigd" : "Gestopt door gebruiker"));
+  Call(ui.showProgressLabel, std::string(Translate("Klaar")));
+  SetProgress(0);
+  DoEvents();
+  Call(ui.closeDownload);
+  DoEvents();
+  gBusy = 0;
+  Call(ui.layoutMainWindow);
+}
+
+int32_t TaskTick(int32_t count) {
+  DoEvents();
+  if (vb::Mod(count, 8) == 0) {
+    if (auto v = ProgressValue(count)) SetProgress(static_cast<float>(*v));
+  }
+  BusyCheckpoint(false);
+  return MinV(static_cast<int32_t>(gBusy), int32_t{1});
+}
+
+void SetProgress(float value) {
+  TaskUi& ui = hooks();
+  if (value <= 0) {
+    Call(ui.hideProgress);
+    return;
+  }
+  double v = value;
+  if (gProgressMax > 0) v = v / gProgressMax;
+  const int16_t p = vb::CInt(MaxV(1.0, MinV(100.0, v * 100.0)));
+  ProgressState& st = progress();
+  const double now = Timer();
+  if (now <= st.holdUntil && p == st.lastDrawn) return;
+  st.holdUntil = now + 0.5;
+  st.lastDrawn = p;
+  if (ui.progressVisible && !ui.progressVisible()) return;
+  Call(ui.showProgress, static_cast<int>(p));
+}
+
+void BusyCheckpoint(bool force) {
+  if (gBusy < 1) {
+    gPauseMode = false;
+    return;
+  }
+  if (!force && !gSlowMode && !gPauseMode) return;
+  std::string text = gTitle;
+  text.append(" ").append(Translate(gSlowMode ? "traag" : "normaal"));
+  if (gPauseMode) text.append(" ").append(Translate("pause"));
+  if (text != gStatusText) SetStatus(text);
+  while (gPauseMode && gBusy > 0) {
+    SleepMs(100);
+    DoEvents();
+  }
+  if (gSlowMode) {
+    DoEvents();
+    SleepMs(10);
+  }
+}
+
+void StopTask() { gBusy = 0; }
+
+void SetTaskUi(TaskUi ui) { hooks() = std::move(ui); }
+
+TaskUi& TaskUiHooks() { return hooks(); }
+
+void ResetTaskState() {
+  gBusy = 0;
+  gProgressMax = 0;
+  gDrawCount = 0;
+  gTileTotal = 0;
+  gPauseMode = false;
+  gSlowMode = false;
+  progress() = ProgressState{};
+}

@@ -1,0 +1,372 @@
+#include "core/helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <regex>
+#include <set>
+
+#include "platform/vbnum.h"
+#include "temp_dir.h"
+
+namespace {
+
+// --- Path splitting ---------------------------------------------------------
+
+struct PathCase {
+  const char* path;
+  const char* folder;
+  const char* name;
+};
+
+TEST(PathHelpers, PathOfAndFileNameOf) {
+  const PathCase cases[] = {
+      {"C:\\maps\\alps.map", "C:\\maps\\", "alps.map"},
+      {"/home/u/net/a.net", "/home/u/net/", "a.net"},
+      {"alps.map", "", "alps.map"},
+      {"C:\\maps\\", "C:\\maps\\", ""},
+      {"C:alps.map", "C:", "alps.map"},
+      {"  C:\\x\\y.txt  ", "C:\\x\\", "y.txt"},
+      {"", "", ""},
+      {"a/b\\c", "a/b\\", "c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PathOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+  }
+}
+
+TEST(PathHelpers, JoinPath) {
+  EXPECT_EQ(JoinPath("/a/b", "c.txt"), "/a/b/c.txt");
+  EXPECT_EQ(JoinPath("/a/b/", "c.txt"), "/a/b/c.txt");
+  EXPECT_EQ(JoinPath("/a/b", "\\c.txt"), "/a/b/c.txt");
+  EXPECT_EQ(JoinPath("", "c.txt"), "c.txt");
+}
+
+// --- Numbers and text ----------------------------------------------------------
+
+TEST(HexToInt, Table) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"ff", 255},
+      {"FF", 255},
+      {"0041", 65},
+      {"", 0},
+      {"7FFFFFFF", INT32_MAX},
+      // The step that would leave the 32-bit range is skipped.
+      {"FFFFFFFF", 268435455},
+      {"80000000", 134217728},
+      // No character is rejected: G reads as 16, "-" as -3.
+      {"G", 16},
+      {"g", 16},
+      {"-", -3},
+      {"1-", 13},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(HexToInt(text), value) << text;
+}
+
+TEST(MinMax, ReturnsSecondOnTiesAndClamps) {
+  EXPECT_EQ(MinV(3, 5), 3);
+  EXPECT_EQ(MaxV(3, 5), 5);
+  EXPECT_TRUE(std::signbit(MinV(0.0, -0.0)));   // equal: b
+  EXPECT_TRUE(std::signbit(MaxV(0.0, -0.0)));
+  EXPECT_FALSE(std::signbit(MaxV(-0.0, 0.0)));
+  EXPECT_DOUBLE_EQ(MinV(int16_t{3}, 2.5), 2.5);
+  EXPECT_EQ(MaxV(3, MinV(12, 20)), 12);
+  EXPECT_EQ(MaxV(3, MinV(12, 1)), 3);
+}
+
+TEST(XmlEscape, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a & b", "a &amp; b"},
+      {"<x>", "&lt;x&gt;"},
+      {"it's \"q\"", "it&apos;s &quot;q&quot;"},
+      {"  line\r\nbreak  ", "  line\r\nbreak  "},
+      {"Beëindigd", "Beëindigd"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(XmlEscape(in), out) << in;
+}
+
+TEST(CommaToPoint, ReplacesEveryComma) {
+  std::string s = "1,5;2,25,,";
+  CommaToPoint(s);
+  EXPECT_EQ(s, "1.5;2.25..");
+}
+
+TEST(KmlCoord, Table) {
+  struct C {
+    double lon, lat, alt;
+    const char* text;
+  };
+  const C cases[] = {
+      {4.5, 51.25, 12.0, "4.5,51.25,12 "},
+      {-73.5, 45.5, 0, "-73.5,45.5,0 "},
+      {-0.5, 0.25, 0.5, "-.5,.25,.5 "},
+      {5.1234567, 50.9876543, 100.456, "5.123457,50.987654,100.46 "},
+      // Halves go to the even neighbour.
+      {0.0000005, 0, 0.125, "0,0,.12 "},
+      {0, 0, 0.375, "0,0,.38 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KmlCoord(c.lon, c.lat, c.alt), c.text) << c.text;
+}
+
+TEST(CheckRangeValue, Table) {
+  vb::SetDecimalSeparator('.');
+  struct C {
+    double min, max;
+    const char* text;
+    double value;
+    int32_t color;
+  };
+  const C cases[] = {
+      {0, 100, "150", 100, 255},
+      {0, 100, "50", 50, 0},
+      {0, 100, "-1", 0, 255},
+      {0, 100, "abc", 0, 0},    // no number counts as 0, inside the range
+      {5, 100, "abc", 5, 255},  // clamped up to min, shown red
+      {0, 100, "", 0, 0},
+      {0, 100, "12.5", 12.5, 0},
+      {10, 5, "7", 10, 255},    // crossed bounds: the lower one wins
+  };
+  for (const auto& c : cases) {
+    RangeCheck r = CheckRangeValue(c.min, c.max, c.text);
+    EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
+    EXPECT_EQ(r.color, c.color) << c.text;
+  }
+  vb::SetDecimalSeparator(',');
+  EXPECT_DOUBLE_EQ(CheckRangeValue(0, 100, "12,5").value, 12.5);
+  vb::SetDecimalSeparator('.');
+}
+
+// --- ReadFields -----------------------------------------------------------------
+
+struct FieldsCase {
+  const char* name;
+  std::string bytes;
+  int16_t mode;
+  size_t size;
+  size_t lowerBound;
+  int16_t count;
+  std::vector<std::string> fields;
+};
+
+TEST(ReadFields, Table) {
+  const FieldsCase cases[] = {
+      {"comma keeps quoted commas", "a,\"b,c\",d\n", 0, 3, 0, 3, {"a", "b,c", "d"}},
+      {"doubled quote becomes one", "\"say \"\"hi\"\"\",x\n", 0, 2, 0, 2, {"say \"hi\"", "x"}},
+      {"tab mode keeps quotes", "\"a\"\t\"b,c\"\n", 1, 2, 0, 2, {"\"a\"", "\"b,c\""}},
+      {"semicolon mode", "a;b,c;\"d;e\"\n", 5, 3, 0, 3, {"a", "b,c", "d;e"}},
+      {"more fields than slots", "1,2,3,4,5\n", 0, 3, 0, 3, {"1", "2", "3"}},
+      {"fewer fields than slots", "1,2\n", 0, 4, 0, 2, {"1", "2", "", ""}},
+      {"CR dropped anywhere", "a\r,b\r\n", 0, 2, 0, 2, {"a", "b"}},
+      {"empty line", "\nx\n", 0, 2, 0, 0, {"", ""}},
+      {"one or two quotes become empty", "\"\",\"\n", 0, 2, 0, 2, {"", ""}},
+      {"two quotes field", "\"\",x\n", 0, 2, 0, 2, {"", "x"}},
+      {"not enclosed stays", "x\"\"y,z\n", 0, 2, 0, 2, {"x\"\"y", "z"}},
+      {"open quote swallows separators", "\"ab,c\n", 0, 2, 0, 1, {"\"ab,c", ""}},
+      {"lower bound 1", "p,q\n", 0, 3, 1, 2, {"keep", "p", "q"}},
+      {"no final line end", "last,line", 0, 2, 0, 2, {"last", "line"}},
+      {"empty trailing field", "a,\n", 0, 3, 0, 2, {"a", "", ""}},
+      {"code page byte", "caf\xE9\tna\xEFve\n", 1, 2, 0, 2, {"café", "naïve"}},
+  };
+  for (const auto& c : cases) {
+    TextFile f;
+    f.OpenBuffer(c.bytes);
+    std::vector<std::string> fields(c.size, "old");
+    if (c.lowerBound > 0) fields[0] = "keep";
+    EXPECT_EQ(ReadFields(f, fields, c.mode, c.lowerBound), c.count) << c.name;
+    EXPECT_EQ(fields, c.fields) << c.name;
+  }
+}
+
+TEST(ReadFields, SuccessiveLinesAndEnd) {
+  TextFile f;
+  f.OpenBuffer("a,b\r\nc\r\n\r\nd");
+  std::vector<std::string> v(3);
+  EXPECT_EQ(ReadFields(f, v, 0), 2);
+  EXPECT_EQ(ReadFields(f, v, 0), 1);
+  EXPECT_EQ(v[0], "c");
+  EXPECT_EQ(ReadFields(f, v, 0), 0);  // the empty line
+  EXPECT_EQ(ReadFields(f, v, 0), 1);  // the last line without a line end
+  EXPECT_EQ(v[0], "d");
+  EXPECT_EQ(ReadFields(f, v, 0), 0);  // end of the file
+  EXPECT_TRUE(f.AtEnd());
+}
+
+TEST(ReadFields, RawDecodingKeepsBytes) {
+  TextFile f;
+  f.OpenBuffer("caf\xC3\xA9\n", TextFile::Decoding::Raw);
+  std::vector<std::string> v(1);
+  EXPECT_EQ(ReadFields(f, v, 1), 1);
+  EXPECT_EQ(v[0], "caf\xC3\xA9");
+}
+
+TEST(ReadFields, NothingOpenOrNoSlots) {
+  TextFile f;
+  std::vector<std::string> v(2, "x");
+  EXPECT_EQ(ReadFields(f, v, 0), 0);
+  EXPECT_EQ(v, (std::vector<std::string>{"", ""}));
+  f.OpenBuffer("a,b\n");
+  std::vector<std::string> none;
+  EXPECT_EQ(ReadFields(f, none, 0), 0);
+}
+
+TEST(ReadFields, FromAFileOpenedForRead) {
+  TempDir d;
+  d.write("list.csv", "Name,Lat\r\n\"Gent, Oost\",51.05");
+  TextFile f;
+  ASSERT_TRUE(OpenForRead(f, d.file("LIST.CSV")));  // letter case does not matter
+  std::vector<std::string> v(2);
+  EXPECT_EQ(ReadFields(f, v, 0), 2);
+  EXPECT_EQ(ReadFields(f, v, 0), 2);
+  EXPECT_EQ(v[0], "Gent, Oost");
+  EXPECT_EQ(v[1], "51.05");
+  EXPECT_EQ(ReadFields(f, v, 0), 0);
+}
+
+// --- Files ------------------------------------------------------------------------
+
+TEST(Files, OpenForReadAndExists) {
+  TempDir d;
+  d.write("a.txt", "x");
+  std::filesystem::create_directory(d.file("sub"));
+  TextFile f;
+  EXPECT_TRUE(FileExists(d.file("a.txt")));
+  EXPECT_TRUE(FileExists(d.file("*.txt")));
+  EXPECT_TRUE(FileExists(d.file("sub")));  // folders count
+  EXPECT_FALSE(FileExists(d.file("b.txt")));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(OpenForRead(f, d.file("a.txt")));
+  EXPECT_EQ(f.ReadByte(), 'x');
+  EXPECT_EQ(f.ReadByte(), -1);
+  EXPECT_FALSE(OpenForRead(f, d.file("b.txt")));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(OpenForRead(f, d.file("sub")));
+}
+
+TEST(Files, ReadWholeFile) {
+  TempDir d;
+  d.write("empty.bin", "");
+  d.write("data.bin", std::string("a\0b\xFF", 4));
+  EXPECT_EQ(ReadWholeFile(d.file("empty.bin")), "");
+  EXPECT_EQ(ReadWholeFile(d.file("missing.bin")), "");
+  EXPECT_EQ(ReadWholeFile(d.file("data.bin")), std::string("a\0b\xFF", 4));
+}
+
+TEST(Files, TextFileSeekAndBytes) {
+  TempDir d;
+  d.write("r.bin", "0123456789");
+  TextFile f;
+  ASSERT_TRUE(f.Open(d.file("r.bin")));
+  EXPECT_EQ(f.Length(), 10u);
+  EXPECT_TRUE(f.Seek(7));
+  EXPECT_EQ(f.ReadBytes(5), "789");
+  EXPECT_TRUE(f.AtEnd());
+  TextFile g = std::move(f);
+  EXPECT_TRUE(g.IsOpen());
+  EXPECT_FALSE(f.IsOpen());
+}
+
+TEST(Files, ListFilesSortsAndAppends) {
+  TempDir d;
+  d.write("B.ico", "");
+  d.write("a.ico", "");
+  d.write("c.txt", "");
+  std::filesystem::create_directory(d.file("icon"));
+  d.write("icon/z.ico", "");
+  d.write("icon/Y.ico", "");
+  std::vector<std::string> names;
+  EXPECT_EQ(ListFiles(d.path(), "*.ico", names, false), 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.ico", "B.ico"}));
+  EXPECT_EQ(ListFiles(d.file("icon"), "*.ico", names, true), 4);
+  EXPECT_EQ(names[2], d.file("icon") + "/Y.ico");
+  EXPECT_EQ(names[3], d.file("icon") + "/z.ico");
+  EXPECT_EQ(ListFiles(d.path(), "*.none", names, false), 4);
+}
+
+// --- Environment ------------------------------------------------------------------
+
+TEST(Environment, IsWineIsFalse) {
+  EXPECT_FALSE(IsWine());
+  EXPECT_FALSE(IsWine());
+}
+
+TEST(Environment, AppIdFrom) {
+  const std::string a = helpers::AppIdFrom("0123456789abcdef0123456789abcdef\n", 0);
+  EXPECT_EQ(a, helpers::AppIdFrom("0123456789abcdef0123456789abcdef", 5));
+  EXPECT_TRUE(std::regex_match(a, std::regex("[1-9A-F][0-9A-F]{0,7}"))) << a;
+  EXPECT_NE(a, helpers::AppIdFrom("fedcba9876543210fedcba9876543210", 0));
+  // No machine id: milliseconds since midnight.
+  EXPECT_EQ(helpers::AppIdFrom("", 1.5), "5DC");
+  EXPECT_EQ(helpers::AppIdFrom("", 0), "0");
+  EXPECT_FALSE(MakeAppId().empty());
+}
+
+TEST(Environment, HexText) {
+  EXPECT_EQ(helpers::HexText(0), "0");
+  EXPECT_EQ(helpers::HexText(255), "FF");
+  EXPECT_EQ(helpers::HexText(0xABC01), "ABC01");
+}
+
+TEST(Environment, MemoryText) {
+  EXPECT_EQ(helpers::MemoryTextFrom("MemTotal:       16384000 kB\n"
+                                    "MemFree:          100000 kB\n"
+                                    "MemAvailable:    8192000 kB\n"),
+            "8000/16000 MB");
+  EXPECT_EQ(helpers::MemoryTextFrom(""), "0/0 MB");
+  EXPECT_TRUE(std::regex_match(MemoryText(), std::regex("[0-9]+/[0-9]+ MB")));
+}
+
+TEST(Environment, TempFileNames) {
+  TempDir d;
+  gTempFolder = d.path() + "/";
+  double now = 3600.0;  // 01:00:00.00 -> 360000 hundredths = 57E40
+  TimerSource old = SetTimerSource([&] { return now; });
+  const std::regex form(d.path() + "/kstmp[0-9A-F]+57E40\\.txt");
+  std::set<std::string> seen;
+  for (int i = 0; i < 20; ++i) {
+    std::string n = TempFileName("txt");
+    EXPECT_TRUE(std::regex_match(n, form)) << n;
+    EXPECT_FALSE(std::filesystem::exists(n));  // the file is not created
+    seen.insert(n);
+  }
+  EXPECT_GT(seen.size(), 1u);  // same second, different random parts
+  // A name that exists is not handed out again.
+  for (const auto& n : seen) {
+    std::ofstream(n) << "x";
+  }
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(seen.count(TempFileName("txt")), 0u);
+  SetTimerSource(old);
+  gTempFolder.clear();
+  const std::string fallback = TempFileName("bmp");
+  EXPECT_EQ(fallback.rfind(TempFolder(), 0), 0u) << fallback;
+}
+
+// --- Waiting ----------------------------------------------------------------------
+
+TEST(WaitSeconds, RunsEventsUntilTheTimeHasPassed) {
+  double now = 100.0;
+  int passes = 0;
+  TimerSource oldT = SetTimerSource([&] { return now; });
+  DoEventsHandler oldE = SetDoEventsHandler([&] {
+    ++passes;
+    now += 0.25;
+  });
+  WaitSeconds(1.0);
+  EXPECT_EQ(passes, 4);
+  // Across midnight the timer jumps back and the wait ends there.
+  now = 86399.5;
+  passes = 0;
+  DoEventsHandler across = SetDoEventsHandler([&] {
+    ++passes;
+    now += 0.25;
+    if (now >= 86400.0) now -= 86400.0;
+  });
+  WaitSeconds(5.0);
+  EXPECT_EQ(passes, 2);
+  SetDoEventsHandler(oldE);
+  SetTimerSource(oldT);
+}
+
+}  // namespace
