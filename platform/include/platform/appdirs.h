@@ -8,7 +8,11 @@
 //    (KSV_SHIPPED, else <exe>/../share/kestavo, else the build's data folder).
 //  - ExeFolder(): the folder of the running executable (other programs of the
 //    installation are started from here).
-//  - TempFolder(): a private temporary folder (mode 0700) with closing "/".
+//  - TempFolder(): a private temporary folder (mode 0700) with closing "/":
+//    $TMPDIR (else /tmp) + "/kestavo-<uid>/"; when that name is held by
+//    something that is not a private folder of this user, a fresh
+//    "kestavo-<uid>-XXXXXX" folder is made instead. Empty when none can be made.
+// ProgramFolder, ShippedFolder and ExeFolder have no closing "/".
 #pragma once
 #include <string>
 
@@ -18,7 +22,11 @@ std::string ProgramFolder();
 std::string ShippedFolder();
 std::string ExeFolder();
 std::string TempFolder();
-// Tests point the program folder elsewhere.
+// Tests point the program folder elsewhere (used as it is: neither created
+// nor seeded; an empty text returns to the default folder).
 void SetProgramFolder(const std::string& folder);
+// Creates the folder when needed and copies into it every shipped file (and
+// sub-folder) it lacks; false when the folder cannot be made.
+bool SeedFolder(const std::string& folder);
 
 }  // namespace appdirs

@@ -1,7 +1,9 @@
 // The per-user settings area shared by the three programs (what the program
 // calls the registry): application -> section -> key -> text value. Kept in
 // one file under the user's configuration folder; KSV_REGISTRY overrides its
-// path (tests). Every call reads or writes the file anew.
+// path (tests). Every call reads or writes the file anew. Names are compared
+// without regard to letter case; values may hold any character (TAB and line
+// breaks included) up to the first NUL.
 #pragma once
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@ std::string GetSetting(const std::string& app, const std::string& section,
                        const std::string& key, const std::string& defaultText);
 void SaveSetting(const std::string& app, const std::string& section,
                  const std::string& key, const std::string& value);
+// An empty key deletes the whole section.
 void DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
 // All names and values of a section, in stored order.
 std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,

@@ -1,0 +1,140 @@
+// Starting programs: always an argument vector, never a shell.
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/paths.h"
+
+extern char** environ;
+
+namespace proc {
+
+namespace {
+
+// A program named with a folder goes through the path layer; a bare name is
+// looked up in PATH by the spawn itself.
+std::string ProgramPath(const std::string& program) {
+  if (program.find('/') == std::string::npos && program.find('\\') == std::string::npos &&
+      !(program.size() >= 2 && program[1] == ':'))
+    return program;
+  return paths::ResolvePath(program);
+}
+
+// Spawns the program; 0 on failure. `detach` puts it in a session of its own
+// so that it outlives us and our terminal.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bool detach) {
+  if (program.empty()) return 0;
+  std::string path = ProgramPath(program);
+  std::vector<std::string> store;
+  store.reserve(args.size() + 1);
+  store.push_back(path);
+  store.insert(store.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : store) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t fa;
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_init(&fa);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  // Signals we may ignore are back to their defaults in the child.
+  sigemptyset(&defaults);
+  for (int s : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGXFSZ}) sigaddset(&defaults, s);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  if (detach) {
+    flags |= POSIX_SPAWN_SETSID;
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawnattr_setflags(&attr, flags);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, path.c_str(), &fa, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0 ? pid : 0;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+  size_t i = 0;
+  for (; prefix[i]; ++i) {
+    if (i >= s.size()) return false;
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// "scheme:" of two or more characters (a single letter is a drive).
+bool HasScheme(const std::string& s) {
+  size_t colon = s.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  for (size_t i = 0; i < colon; ++i) {
+    char c = s[i];
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Start(const std::string& program, const std::vector<std::string>& args) {
+  pid_t pid = Spawn(program, args, true);
+  if (pid <= 0) return false;
+  // Reap it when it ends, so that no zombie stays behind.
+  std::thread([pid] { WaitFor(pid); }).detach();
+  return true;
+}
+
+int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+  pid_t pid = Spawn(program, args, false);
+  if (pid <= 0) return -1;
+  return WaitFor(pid);
+}
+
+bool OpenDocument(const std::string& pathOrUrl) {
+  // Never something the opener could take for an option.
+  if (pathOrUrl.empty() || pathOrUrl[0] == '-') return false;
+  std::string arg;
+  if (StartsWithNoCase(pathOrUrl, "http://") || StartsWithNoCase(pathOrUrl, "https://")) {
+    arg = pathOrUrl;
+  } else if (HasScheme(pathOrUrl)) {
+    return false;  // only files, folders and web links
+  } else {
+    arg = paths::ResolvePath(pathOrUrl);
+    if (arg.empty() || !paths::FileExists(arg)) return false;
+    if (arg[0] != '/') {
+      char* cwd = ::getcwd(nullptr, 0);
+      if (!cwd) return false;
+      arg = std::string(cwd) + "/" + arg;
+      std::free(cwd);
+    }
+  }
+  return Start("xdg-open", {arg});
+}
+
+}  // namespace proc

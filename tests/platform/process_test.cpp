@@ -1,0 +1,119 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ksv-proc-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  // Waits (bounded) for a file that a started program writes.
+  std::string WaitForFile(const std::string& p) {
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream in(p, std::ios::binary);
+      std::string s((std::istreambuf_iterator<char>(in)), {});
+      if (!s.empty() && s.back() == '\n') return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+  }
+  void Script(const std::string& name, const std::string& body) {
+    std::string p = dir_ + "/" + name;
+    std::ofstream(p) << "#!/bin/sh\n" << body;
+    ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
+  }
+  std::string dir_;
+};
+
+TEST_F(ProcessTest, RunAndWaitReturnsTheExitCode) {
+  EXPECT_EQ(proc::RunAndWait("/bin/sh", {"-c", "exit 3"}), 3);
+  EXPECT_EQ(proc::RunAndWait("true", {}), 0);
+  EXPECT_EQ(proc::RunAndWait("sh", {"-c", "kill -TERM $$"}), 128 + 15);
+  EXPECT_EQ(proc::RunAndWait("/no/such/program", {}), -1);
+  EXPECT_EQ(proc::RunAndWait("no-such-program-kestavo", {}), -1);
+  EXPECT_EQ(proc::RunAndWait("", {}), -1);
+}
+
+TEST_F(ProcessTest, ArgumentsArePassedAsTheyAreWithoutAShell) {
+  std::string out = dir_ + "/args.txt";
+  Script("echoargs", "for a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$OUT\"; echo >> \"$OUT\"\n");
+  ::setenv("OUT", out.c_str(), 1);
+  EXPECT_EQ(proc::RunAndWait(dir_ + "/echoargs", {"a b", "$HOME", "; rm -rf /", "", "'q'"}), 0);
+  ::unsetenv("OUT");
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "[a b][$HOME][; rm -rf /][]['q']");
+}
+
+TEST_F(ProcessTest, ProgramPathsGoThroughThePathLayer) {
+  Script("Tool.sh", "exit 7\n");
+  std::string windowsStyle = dir_;
+  for (char& c : windowsStyle)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(proc::RunAndWait(windowsStyle + "\\TOOL.SH", {}), 7);
+}
+
+TEST_F(ProcessTest, StartRunsDetachedInItsOwnSession) {
+  std::string out = dir_ + "/started.txt";
+  Script("starter", "echo \"$$ $(ps -o sid= -p $$ | tr -d ' ') $1\" > \"" + out + ".tmp\"; "
+                    "mv \"" + out + ".tmp\" \"" + out + "\"\n");
+  ASSERT_TRUE(proc::Start(dir_ + "/starter", {"hello"}));
+  std::string s = WaitForFile(out);
+  ASSERT_FALSE(s.empty());
+  // "pid sid hello": the started program leads its own session.
+  std::string pid = s.substr(0, s.find(' '));
+  std::string rest = s.substr(s.find(' ') + 1);
+  std::string sid = rest.substr(0, rest.find(' '));
+  if (!sid.empty()) {
+    EXPECT_EQ(pid, sid);
+  }
+  EXPECT_NE(s.find("hello"), std::string::npos);
+  EXPECT_FALSE(proc::Start(dir_ + "/absent", {}));
+  EXPECT_FALSE(proc::Start("no-such-program-kestavo", {}));
+}
+
+TEST_F(ProcessTest, OpenDocumentPassesOneArgumentToTheOpener) {
+  std::string out = dir_ + "/opened.txt";
+  Script("xdg-open", "printf '%s|%s\\n' \"$#\" \"$1\" > \"" + out + ".tmp\"; mv \"" + out +
+                         ".tmp\" \"" + out + "\"\n");
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir_ + ":" + savedPath).c_str(), 1);
+  std::ofstream(dir_ + "/Report.TXT") << "r";
+
+  ASSERT_TRUE(proc::OpenDocument("https://example.org/download.html"));
+  EXPECT_EQ(WaitForFile(out), "1|https://example.org/download.html\n");
+  ::unlink(out.c_str());
+
+  ASSERT_TRUE(proc::OpenDocument(dir_ + "\\report.txt"));
+  EXPECT_EQ(WaitForFile(out), "1|" + dir_ + "/Report.TXT\n");
+  ::unlink(out.c_str());
+
+  // Refused: option-like texts, other schemes, missing files.
+  EXPECT_FALSE(proc::OpenDocument("--help"));
+  EXPECT_FALSE(proc::OpenDocument("-x"));
+  EXPECT_FALSE(proc::OpenDocument(""));
+  EXPECT_FALSE(proc::OpenDocument("javascript:alert(1)"));
+  EXPECT_FALSE(proc::OpenDocument("smb://host/share"));
+  EXPECT_FALSE(proc::OpenDocument(dir_ + "/absent.txt"));
+  ::setenv("PATH", savedPath.c_str(), 1);
+}
+
+}  // namespace
