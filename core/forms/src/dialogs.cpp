@@ -1,0 +1,272 @@
+#include "core/forms/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
+#include <QScreen>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/text.h"
+#include "platform/paths.h"
+
+std::array<int32_t, 17> gCustomColors{};
+
+namespace commondlg {
+
+namespace {
+Answerer& TheAnswerer() {
+  static Answerer a;
+  return a;
+}
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.c_str()); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+QString FilterText(const std::vector<std::pair<std::string, std::string>>& filters) {
+  QStringList parts;
+  for (const auto& [desc, pat] : filters) {
+    QString p = Q(pat);
+    p.replace(';', ' ');
+    parts << Q(desc) + " (" + p + ")";
+  }
+  return parts.join(QStringLiteral(";;"));
+}
+
+bool IsFolder(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(paths::ResolvePath(path), ec);
+}
+
+int PixelsPerInch() {
+  // 1440 / twips per pixel; the design screen has 15 twips per pixel.
+  int ppi = 96;
+  if (QApplication::instance()) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) ppi = static_cast<int>(std::lround(s->logicalDotsPerInchY()));
+  }
+  return ppi > 0 ? ppi : 96;
+}
+
+void FillGreys() {
+  if (gCustomColors[1] != 0) return;
+  for (int i = 1; i <= 16; ++i) {
+    const int v = 16 * i - 1;
+    gCustomColors[i] = v | (v << 8) | (v << 16);
+  }
+}
+}  // namespace
+
+Answerer SetAnswerer(Answerer answerer) {
+  Answerer old = std::move(TheAnswerer());
+  TheAnswerer() = std::move(answerer);
+  return old;
+}
+
+std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& description,
+                                                             const std::string& pattern) {
+  std::vector<std::string> parts;
+  parts.push_back(description);
+  size_t pos = 0;
+  while (true) {
+    size_t nul = pattern.find('\0', pos);
+    parts.push_back(pattern.substr(pos, nul == std::string::npos ? std::string::npos : nul - pos));
+    if (nul == std::string::npos) break;
+    pos = nul + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty() && parts[i + 1].empty()) break;
+    out.emplace_back(parts[i], parts[i + 1]);
+  }
+  return out;
+}
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const long long p = static_cast<long long>(a) * b;
+  const double q = static_cast<double>(p) / c;
+  return static_cast<int>(q < 0 ? -std::floor(-q + 0.5) : std::floor(q + 0.5));
+}
+
+int FontHeightFromPoints(int points, int ppi) { return -MulDiv(points, ppi, 72); }
+int PointsFromFontHeight(int height, int ppi) { return -MulDiv(height, 72, ppi); }
+
+Request OpenRequest(const std::string& startPath) {
+  Request r;
+  r.kind = Kind::Open;
+  r.folder = PathOf(startPath);
+  r.proposedName = FileNameOf(startPath);
+  if (r.folder.empty()) r.folder = std::filesystem::current_path().string();
+  if (r.proposedName.empty() || !IsFolder(r.folder) ||
+      !std::filesystem::is_regular_file(paths::ResolvePath(JoinPath(r.folder, r.proposedName))))
+    r.proposedName.clear();
+  return r;
+}
+
+}  // namespace commondlg
+
+using namespace commondlg;
+
+std::string ShowOpenFileDialog(QWidget* owner, const std::string& startPath,
+                               const std::string& filterDescription,
+                               const std::string& filterPattern, const std::string& title,
+                               const std::string& defaultExtension) {
+  try {
+    Request r = OpenRequest(startPath);
+    r.title = title;
+    r.filters = SplitFilter(filterDescription, filterPattern);
+    r.defaultExtension = defaultExtension;
+    if (TheAnswerer()) {
+      auto a = TheAnswerer()(r);
+      return a ? a->path : std::string();
+    }
+    if (!QApplication::instance()) return {};
+    QFileDialog dlg(owner, Q(title), Q(paths::ResolvePath(r.folder)), FilterText(r.filters));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    if (!defaultExtension.empty()) dlg.setDefaultSuffix(Q(defaultExtension));
+    if (!r.proposedName.empty()) dlg.selectFile(Q(r.proposedName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return S(dlg.selectedFiles().first());
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
+                               const std::string& filterDescription,
+                               const std::string& filterPattern, const std::string& title,
+                               const std::string& defaultExtension) {
+  try {
+    Request r;
+    r.kind = Kind::Save;
+    r.title = title;
+    r.folder = PathOf(startPath);
+    r.proposedName = FileNameOf(startPath);
+    r.filters = SplitFilter(filterDescription, filterPattern);
+    r.defaultExtension = defaultExtension;
+    std::string chosen;
+    if (TheAnswerer()) {
+      auto a = TheAnswerer()(r);
+      if (!a) return {};
+      chosen = a->path;
+    } else {
+      if (!QApplication::instance()) return {};
+      QFileDialog dlg(owner, Q(title), QString(), FilterText(r.filters));
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+      if (!defaultExtension.empty()) dlg.setDefaultSuffix(Q(defaultExtension));
+      const std::string resolved = paths::ResolvePath(startPath);
+      if (!r.folder.empty()) dlg.setDirectory(Q(paths::ResolvePath(r.folder)));
+      if (!r.proposedName.empty()) dlg.selectFile(Q(resolved));
+      if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+      chosen = S(dlg.selectedFiles().first());
+    }
+    if (chosen.empty()) return {};
+    const std::string folder = PathOf(chosen);
+    if (!folder.empty()) {
+      std::error_code ec;
+      std::filesystem::current_path(paths::ResolvePath(folder), ec);
+    }
+    return chosen;
+  } catch (...) {
+    return {};
+  }
+}
+
+int32_t ShowColorDialog(QWidget* owner, int32_t currentColor) {
+  try {
+    FillGreys();
+    Request r;
+    r.kind = Kind::Color;
+    r.color = currentColor;
+    if (TheAnswerer()) {
+      auto a = TheAnswerer()(r);
+      return a ? a->color : currentColor;
+    }
+    if (!QApplication::instance()) return currentColor;
+    for (int i = 1; i <= 16; ++i) {
+      const int32_t c = gCustomColors[i];
+      QColorDialog::setCustomColor(i - 1, QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255));
+    }
+    QColorDialog dlg(QColor(currentColor & 255, (currentColor >> 8) & 255, (currentColor >> 16) & 255), owner);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    for (int i = 1; i <= 16; ++i) {
+      const QColor q = QColorDialog::customColor(i - 1);
+      gCustomColors[i] = q.red() | (q.green() << 8) | (q.blue() << 16);
+    }
+    if (!ok) return currentColor;
+    const QColor q = dlg.selectedColor();
+    return q.red() | (q.green() << 8) | (q.blue() << 16);
+  } catch (...) {
+    return currentColor;
+  }
+}
+
+void ShowFontDialog(QWidget* owner) {
+  try {
+    const int ppi = PixelsPerInch();
+    Request r;
+    r.kind = Kind::Font;
+    r.fontName = gDrawFontName.substr(0, 32);
+    r.fontHeight = FontHeightFromPoints(gDrawFontSize, ppi);
+    r.fontBold = gDrawFontBold;
+    r.fontItalic = gDrawFontItalic;
+    std::optional<Answer> a;
+    if (TheAnswerer()) {
+      a = TheAnswerer()(r);
+    } else if (QApplication::instance()) {
+      QFont f(Q(r.fontName));
+      f.setPixelSize(std::max(1, -r.fontHeight));
+      f.setBold(r.fontBold);
+      f.setItalic(r.fontItalic);
+      bool ok = false;
+      QFont chosen = QFontDialog::getFont(&ok, f, owner);
+      if (ok) {
+        Answer x;
+        x.fontName = S(chosen.family());
+        const int px = chosen.pixelSize() > 0 ? chosen.pixelSize()
+                                              : MulDiv(chosen.pointSize(), ppi, 72);
+        x.fontHeight = -px;
+        x.fontWeight = chosen.weight();
+        x.fontItalic = chosen.italic();
+        a = x;
+      }
+    }
+    if (!a) return;
+    gDrawFontName = a->fontName.substr(0, 32);
+    gDrawFontSize = static_cast<int16_t>(PointsFromFontHeight(a->fontHeight, ppi));
+    gDrawFontBold = a->fontWeight > 550;
+    gDrawFontItalic = a->fontItalic;
+  } catch (...) {
+  }
+}
+
+std::string BrowseForFolder(QWidget* owner, const std::string& title, int32_t flags,
+                            const std::string& startFolder) {
+  try {
+    Request r;
+    r.kind = Kind::Folder;
+    r.title = title;
+    if (IsFolder(startFolder)) r.folder = startFolder;
+    if (TheAnswerer()) {
+      auto a = TheAnswerer()(r);
+      return a ? a->path : std::string();
+    }
+    if (!QApplication::instance()) return {};
+    const QString dir = QFileDialog::getExistingDirectory(
+        owner, Q(title), r.folder.empty() ? QString() : Q(paths::ResolvePath(r.folder)));
+    return S(dir);
+  } catch (...) {
+    return {};
+  }
+}

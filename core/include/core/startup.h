@@ -1,0 +1,91 @@
+// The start-up procedure of the main program (Main) and its pieces.
+//
+// Main runs once, on the user-interface thread, before the main window's
+// event loop. Its own steps (settings store, language index, library probe,
+// temporary folder, covlog.txt, fix_elev_thr.dat, AppId, Map_Link.txt,
+// antenna folder, command-line dispatch, signal colours) live here; every call
+// into a window or into a later subsystem goes through StartupHooks. An empty
+// hook is a subsystem that is not built yet: its step is passed over, as a
+// failing statement of start-up is.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The help file of the program ("ksvned.hlp", made absolute by the main
+// window's load).
+extern std::string gHelpFile;
+// The batch job file named on the command line; empty when none.
+extern std::string gBatchJobFile;
+
+struct StartupHooks {
+  // --- the window side ------------------------------------------------------
+  std::function<void()> showSplash;            // show frmSplash (its load runs)
+  std::function<void()> unloadSplash;
+  std::function<void()> createMainWindow;      // new frmMain into gMainForm and show it
+  std::function<void()> startPollTimer;        // Timer1 to 200 ms
+  std::function<void(bool)> enableMainWindow;
+  std::function<void()> focusMainWindow;
+  std::function<void()> clearMainCaption;
+  std::function<void()> applyChildState;       // first frmPic gets frmMain.ChildState
+  std::function<void(double seconds)> wait;    // WaitSeconds (tests wait for nothing)
+  std::function<void()> endProgram;            // ends the program at once
+  // --- later subsystems -----------------------------------------------------
+  std::function<void(std::string& name)> setGridSystem;
+  std::function<void()> checkLandCoverFile;
+  std::function<void()> initLandCoverTables;
+  std::function<void(int16_t cls)> getLandCoverHeight;
+  std::function<void(int16_t mode)> newNetwork;
+  std::function<void(const std::string& path)> openNetwork;
+  std::function<void(int16_t interactive)> checkForUpdate;      // may end the program itself
+  std::function<void(const std::string& path)> openPicWindow;  // OpenPicWindow(path, 0, 0)
+  std::function<void()> showCursorInfoAtMapCentre;             // ShowCursorInfo(gMap centre, False)
+  std::function<void()> startStopGps;
+  std::function<void()> connectAprs;
+  std::function<void(const std::string& path, int16_t mode)> loadColorFile;
+  std::function<void(const std::string& path)> runJobFile;     // never returns in the program
+};
+
+enum class StartupResult {
+  Running,          // the main window runs the program from here
+  LibraryMissing,   // the probe failed: the message was shown, the program ends
+};
+
+// Runs the start-up sequence with the command-line text (the program's
+// arguments joined by blanks).
+StartupResult Main(const std::string& commandLine, const StartupHooks& hooks);
+
+namespace startup {
+
+// Step 15: the threshold of fix_elev_thr.dat's first line (leading number,
+// "." decimal separator); 0 leaves the threshold off.
+float ParseElevationThreshold(std::string_view fileBytes);
+
+// Step 23: the tile hosts from Map_Link.txt (four lines at most; a line the
+// file lacks counts as commented out).
+struct TileHosts {
+  std::string osmHost;
+  std::string mapLink2;
+  std::string mapLink4;
+};
+extern const char* const kDefaultOsmHost;
+TileHosts ParseTileHosts(std::string_view fileBytes, bool fileExists);
+
+// Step 27: what the command line (or the last project) asks for.
+enum class OpenKind { Nothing, Network, BatchJob, Picture };
+struct StartupFile {
+  OpenKind kind = OpenKind::Nothing;
+  std::string path;
+  bool fromCommandLine = false;   // gNetFile is then cleared
+};
+StartupFile ChooseStartupFile(std::string_view commandLine, std::string_view lastProject);
+
+// Step 32: the default signal colour table (RGB with red in the low byte).
+std::array<int32_t, 12> DefaultSignalColors();
+
+// Step 24: the folder of the antenna files, with a closing separator.
+std::string AntennaFolder(const std::string& programFolder);
+
+}  // namespace startup

@@ -1,0 +1,327 @@
+#include "core/startup.h"
+
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/settings.h"
+#include "core/startup_settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/vbnum.h"
+
+std::string gHelpFile;
+std::string gBatchJobFile;
+
+namespace startup {
+
+const char* const kDefaultOsmHost = "tile.openstreetmap.org";
+
+namespace {
+std::string TrimBlanks(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+// The lines of a text file as the program reads them: split at LF, a CR
+// before the LF dropped, 8-bit bytes taken as Windows-1252.
+std::vector<std::string> TextLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string text = cp::FromCp1252(bytes);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+}  // namespace
+
+float ParseElevationThreshold(std::string_view fileBytes) {
+  std::vector<std::string> lines = TextLines(fileBytes);
+  if (lines.empty()) return 0;
+  return static_cast<float>(vb::Val(lines[0]));
+}
+
+TileHosts ParseTileHosts(std::string_view fileBytes, bool fileExists) {
+  TileHosts h;
+  h.osmHost = kDefaultOsmHost;
+  if (!fileExists) return h;
+  std::vector<std::string> lines = TextLines(fileBytes);
+  auto line = [&](size_t i) -> const std::string* { return i < lines.size() ? &lines[i] : nullptr; };
+  auto commented = [](const std::string* l) { return !l || (!l->empty() && (*l)[0] == '\''); };
+  if (const std::string* l1 = line(0); !commented(l1) && l1->find('.') != std::string::npos)
+    h.osmHost = TrimBlanks(*l1);
+  if (const std::string* l2 = line(1); !commented(l2)) h.mapLink2 = TrimBlanks(*l2);
+  if (const std::string* l4 = line(3); !commented(l4)) h.mapLink4 = TrimBlanks(*l4);
+  return h;
+}
+
+StartupFile ChooseStartupFile(std::string_view commandLine, std::string_view lastProject) {
+  StartupFile f;
+  std::string cmd(commandLine);
+  if (cmd.size() >= 3 && cp::Lower(cmd.substr(cmd.size() - 3)) == "exe") cmd.clear();
+  if (TrimBlanks(cmd).empty()) cmd.clear();
+  std::string text;
+  if (!cmd.empty()) {
+    text = cmd;
+    f.fromCommandLine = true;
+  } else {
+    text = std::string(lastProject);
+  }
+  if (text.empty()) return f;
+  std::string unquoted;
+  for (char c : text)
+    if (c != '"') unquoted += c;
+  f.path = TrimBlanks(unquoted);
+  if (f.path.empty()) return f;
+  std::string ext = f.path.size() >= 3 ? cp::Lower(f.path.substr(f.path.size() - 3)) : cp::Lower(f.path);
+  if (ext == "net" || ext == "csv")
+    f.kind = OpenKind::Network;
+  else if (ext == "txt")
+    f.kind = OpenKind::BatchJob;
+  else
+    f.kind = OpenKind::Picture;
+  return f;
+}
+
+std::array<int32_t, 12> DefaultSignalColors() {
+  std::array<int32_t, 12> c{};
+  c[0] = Rgb(255, 255, 255);
+  c[11] = Rgb(255, 50, 90);
+  auto part = [](double v) {
+    int x = vb::CInt(std::max(100.0, v));
+    return x > 255 ? 255 : x;
+  };
+  for (int i = 1; i <= 10; ++i) {
+    const int r = part((i - 5.5) * 128);
+    const int g = part((4.5 - std::fabs(i - 5.5)) * 220);
+    const int b = part((5.5 - i) * 128);
+    c[i] = Rgb(r, g, b);
+  }
+  return c;
+}
+
+std::string AntennaFolder(const std::string& programFolder) {
+  const std::string sub = JoinPath(programFolder, "antenna");
+  if (FileExists(sub)) return sub + "/";
+  std::string f = programFolder;
+  if (f.empty() || f.back() != '/') f += '/';
+  return f;
+}
+
+}  // namespace startup
+
+namespace {
+// Runs one start-up statement; a failure is passed over.
+template <typename F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    std::cerr << "start-up: step passed over: " << e.what() << '\n';
+  } catch (...) {
+  }
+}
+
+void Wait(const StartupHooks& h, double seconds) {
+  if (h.wait)
+    h.wait(seconds);
+  else
+    WaitSeconds(seconds);
+}
+}  // namespace
+
+StartupResult Main(const std::string& commandLine, const StartupHooks& h) {
+  using namespace startup;
+  const std::string programFolder = appdirs::ProgramFolder();
+
+  // 1-3. Settings store, language, main program.
+  InitSettingsStore();
+  ReadLanguageIndexSetting();
+  gIsMainProgram = true;
+  // 4. Splash; its load initialises the text layer.
+  if (h.showSplash)
+    h.showSplash();
+  else
+    LoadLanguage();
+  // 5.
+  Wait(h, 1);
+  // 6. The calculation library must answer with its interface version.
+  const ksvcalc::CalcProbe probe = ksvcalc::ProbeCalcLibrary();
+  if (!probe.ok()) {
+    MsgBoxU(ksvcalc::CalcVersionMessage(probe.called ? probe.answer : 0), vbExclamation);
+    if (h.endProgram) h.endProgram();
+    return StartupResult::LibraryMissing;
+  }
+  // 8. From here on a failing statement is passed over.
+  Step([&] {
+    std::string coor = ReadCoordinateSetting();
+    if (h.setGridSystem) h.setGridSystem(coor);
+  });
+  // 9-11.
+  Step([&] {
+    gHemSouth = Translate("Z");
+    gHemNorth = "N";
+    gHemEast = Translate("O");
+    gHemWest = "W";
+    gWorldMapTitle = Translate("Wereldkaart");
+    gHelpFile = Translate("ksvned.hlp");
+    gTempFolder = TempFolder();
+  });
+  // 12. The main window; the program counts as busy until the empty task.
+  Step([&] {
+    if (h.createMainWindow) h.createMainWindow();
+  });
+  gBusy = 1;
+  Step([&] {
+    if (h.startPollTimer) h.startPollTimer();
+  });
+  // 13.
+  Step([&] { Wait(h, IsWine() ? 2 : 1); });
+  // 14. The coverage log starts empty in every run.
+  Step([&] { paths::RemoveFile(paths::ResolvePath(JoinPath(programFolder, "covlog.txt"))); });
+  // 15. Antenna height threshold.
+  Step([&] {
+    const std::string p = JoinPath(programFolder, "fix_elev_thr.dat");
+    if (!FileExists(p)) return;
+    std::string bytes;
+    if (!paths::ReadFileBytes(paths::ResolvePath(p), bytes)) return;
+    const float thr = ParseElevationThreshold(bytes);
+    if (thr != 0) gFixElevThreshold = thr;
+  });
+  // 16. Installation id.
+  Step([&] {
+    ReadAppIdSetting();
+    if (gAppId.empty()) {
+      gAppId = MakeAppId();
+      if (IsWine()) gAppId += "L";
+      SaveSettingValue("AppId", gAppId);
+    }
+  });
+  // 17-18. Home and land cover.
+  Step([&] {
+    ReadHomeSettings(
+        [&] {
+          if (h.checkLandCoverFile) h.checkLandCoverFile();
+        },
+        [&] {
+          if (h.initLandCoverTables) h.initLandCoverTables();
+        });
+  });
+  Step([&] {
+    if (h.getLandCoverHeight) h.getLandCoverHeight(-2);
+  });
+  // 19. The default network.
+  Step([&] {
+    if (h.newNetwork) h.newNetwork(0);
+  });
+  // 20-22.
+  Step([&] { ReadGeneralSettings(); });
+  Step([&] { ReadSourceAndRecentSettings(); });
+  // 23. Tile hosts.
+  Step([&] {
+    const std::string p = JoinPath(programFolder, "Map_Link.txt");
+    std::string bytes;
+    const bool exists = FileExists(p) && paths::ReadFileBytes(paths::ResolvePath(p), bytes);
+    TileHosts th = ParseTileHosts(bytes, exists);
+    gOsmHost = th.osmHost;
+    gMapLink2 = th.mapLink2;
+    gMapLink4 = th.mapLink4;
+  });
+  // 24.
+  Step([&] { gAntennaFolder = AntennaFolder(programFolder); });
+  // 25. Version check.
+  Step([&] {
+    if (!gWwwStart) return;
+    DoEvents();
+    if (h.checkForUpdate) h.checkForUpdate(0);
+  });
+  // 26. An empty task registers the progress callback and idles the window.
+  Step([&] {
+    BeginTask(0);
+    EndTask();
+  });
+  // 27. The file to open.
+  Step([&] {
+    StartupFile f = ChooseStartupFile(commandLine, gNetFile);
+    if (f.fromCommandLine) gNetFile.clear();
+    switch (f.kind) {
+      case OpenKind::Network:
+        if (h.enableMainWindow) h.enableMainWindow(true);
+        Step([&] {
+          if (h.openNetwork) h.openNetwork(f.path);
+        });
+        if (h.enableMainWindow) h.enableMainWindow(false);
+        break;
+      case OpenKind::BatchJob:
+        gBatchJobFile = f.path;
+        break;
+      case OpenKind::Picture:
+        if (h.clearMainCaption) h.clearMainCaption();
+        if (h.openPicWindow) h.openPicWindow(f.path);
+        break;
+      case OpenKind::Nothing:
+        break;
+    }
+  });
+  // 28-29.
+  Step([&] {
+    if (h.applyChildState) h.applyChildState();
+  });
+  Step([&] {
+    if (h.showCursorInfoAtMapCentre) h.showCursorInfoAtMapCentre();
+  });
+  // 30-31. Live input.
+  Step([&] { ReadGpsSettings(); });
+  Step([&] {
+    if (h.startStopGps) h.startStopGps();
+  });
+  Step([&] { ReadAprsSettings(); });
+  Step([&] {
+    if (h.connectAprs) h.connectAprs();
+  });
+  // 32. Signal colours, then the signal colour file.
+  Step([&] { gSignalColors = DefaultSignalColors(); });
+  Step([&] {
+    if (h.loadColorFile) h.loadColorFile(gColorFile2, 1);
+  });
+  // 33.
+  Step([&] { ReadDisplaySettings(); });
+  // 34.
+  Step([&] {
+    if (gBusy > 0) EndTask();
+  });
+  // 35.
+  Step([&] {
+    if (h.unloadSplash) h.unloadSplash();
+  });
+  Step([&] {
+    if (h.enableMainWindow) h.enableMainWindow(true);
+    if (h.focusMainWindow) h.focusMainWindow();
+  });
+  gStartupDone = true;
+  // 36. The batch job ends the program itself.
+  if (!gBatchJobFile.empty()) {
+    if (h.runJobFile)
+      h.runJobFile(gBatchJobFile);
+    else
+      std::cerr << "start-up: batch jobs are not available in this build: " << gBatchJobFile << '\n';
+  }
+  return StartupResult::Running;
+}

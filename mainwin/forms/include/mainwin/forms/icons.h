@@ -1,0 +1,16 @@
+// The pictures of the main window, drawn at run time: the 64 toolbar buttons
+// (16 x 16), the size grip, the program icon and the two land-cover
+// indicators.
+#pragma once
+#include <QImage>
+
+namespace mainwin {
+
+QImage ToolbarIcon(int button);   // 0..63, 16 x 16
+QImage SizeGripIcon();            // 16 x 16
+QImage ProgramIcon(int size = 32);
+QImage LandCoverIcon(bool inUse); // 16 x 16
+// All toolbar pictures side by side with a magnified copy (for inspection).
+QImage ToolbarContactSheet(int scale = 3);
+
+}  // namespace mainwin

@@ -1,0 +1,102 @@
+// The polling loop of the main program: one tick of the main window's timer
+// (every 200 ms). The order of the steps, their periods, conditions and the
+// catch-up rule live here; every call into another subsystem (GPS, UDP,
+// APRS, network drawing, tile caches, the splash and picture windows) is a
+// hook that the owning subsystem fills. An empty hook is a step that is not
+// available yet and is passed over.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Clock readings (seconds since midnight) at which the GPS, Tx and Rx lamps
+// go dark again; 0 = dark.
+extern double gLampOffTimes[3];
+// Clock reading at which a unit information label was shown on the picture
+// windows; 0 = none shown.
+extern double gPicLabelShownAt;
+
+namespace mainwin {
+
+constexpr uint32_t kLampLit = 0x00FF00;     // RGB(0,255,0)
+constexpr uint32_t kLampDark = 0x006000;    // RGB(0,96,0)
+constexpr uint32_t kLampClosed = 0x0000A0;  // RGB(160,0,0)
+
+// GPS status bits used by the tick.
+constexpr int32_t kGpsReplay = 2;
+constexpr int32_t kGpsSendOwn = 8;
+constexpr int32_t kGpsRedrawTimed = 0x20;
+constexpr int32_t kGpsDrawMode2 = 0x100;
+
+struct PollHooks {
+  // Step 1: the splash window.
+  std::function<bool()> splashShown;
+  std::function<void()> splashAnimate;
+  // Step 4: a lamp's fill colour.
+  std::function<void(int lamp, uint32_t rgb)> setLampColor;
+  // Step 6: hide Label1 of every picture window.
+  std::function<void()> hidePicLabels;
+  // Step 7, replay: the GPS file (file number 4). readReplayLine gives false
+  // when no file is open or it is at its end.
+  std::function<bool()> replayAtEnd;
+  std::function<bool(std::string& line)> readReplayLine;
+  std::function<void()> closeReplayFile;
+  std::function<void(const std::string& sentence)> parseNmeaSentence;
+  // Step 7, live input.
+  std::function<bool()> readGpsInput;
+  std::function<bool()> processGpsUdp;
+  std::function<void(int unit)> sendUnitPositionUdp;
+  std::function<void(int unit, int mode)> drawUnits;
+  // Step 8.
+  std::function<void(int what)> drawNetworks;
+  std::function<bool()> linkWindowShown;
+  std::function<void()> refreshLinkWindow;   // frmLink.menu2_Click(1)
+  // Step 9.
+  std::function<bool()> receiveAprs;
+  // Step 10: close the cached tile files idle for more than 5 s at clock t.
+  std::function<void(double t)> closeIdleTileFiles;
+  // Pending events between the calls of the drain loops.
+  std::function<void()> doEvents;
+};
+
+// The state a tick reads and writes; the main window binds it to the
+// program's globals, tests to their own variables.
+struct PollState {
+  int16_t* busy = nullptr;          // gBusy
+  int32_t* gpsStatus = nullptr;     // gGpsStatus
+  int16_t* gpsUnit = nullptr;       // gGpsUnit
+  float* gpsTx = nullptr;           // gGpsTx
+  float* gpsDraw = nullptr;         // gGpsDraw
+  float* gpsPlay = nullptr;         // gGpsPlay
+  int16_t* aprsMode = nullptr;      // gAprsMode
+  double* gpsTimes = nullptr;       // gGpsTimes: send, redraw, replay
+  bool* linkRefresh = nullptr;      // gLinkRefresh
+  double* lampOffTimes = gLampOffTimes;
+  double* picLabelShownAt = &gPicLabelShownAt;
+  double previousClock = 0;         // kept from one tick to the next
+};
+
+// The catch-up rule for a due entry e with period p at clock t.
+void CatchUp(double& e, double p, double t);
+
+// Runs one tick at clock t. Returns false when a step failed (the rest of the
+// tick is then skipped, as a failing tick does).
+bool PollTick(PollState& s, const PollHooks& h, double t);
+
+// The guard against a tick starting while another waits inside its event
+// processing.
+class TickGuard {
+ public:
+  bool Enter() { if (inside_) return false; inside_ = true; return true; }
+  void Leave() { inside_ = false; }
+  bool Inside() const { return inside_; }
+ private:
+  bool inside_ = false;
+};
+
+// Whether a cached tile file is idle long enough to be closed.
+inline bool TileFileIdle(int fileNumber, double lastUse, double t) {
+  return fileNumber > 0 && (t - lastUse > 5.0 || lastUse - t > 5.0);
+}
+
+}  // namespace mainwin

@@ -1,0 +1,124 @@
+#include "mainwin/polltimer.h"
+
+#include <stdexcept>
+
+double gLampOffTimes[3] = {0, 0, 0};
+double gPicLabelShownAt = 0;
+
+namespace mainwin {
+
+void CatchUp(double& e, double p, double t) {
+  e += p;
+  if (t > e) e = t + p;
+}
+
+namespace {
+// Fallback storage until the GPS subsystem binds its own.
+double gFallbackGpsTimes[3] = {0, 0, 0};
+bool gFallbackLinkRefresh = false;
+
+template <typename T>
+T Get(const T* p) { return p ? *p : T{}; }
+
+void DrawTracked(PollState& s, const PollHooks& h) {
+  const int32_t st = Get(s.gpsStatus);
+  if ((st & kGpsRedrawTimed) == 0 && Get(s.busy) == 0 && Get(s.gpsUnit) > 0 && h.drawUnits)
+    h.drawUnits(Get(s.gpsUnit), (st & kGpsDrawMode2) ? 2 : 1);
+}
+
+bool IsPositionSentence(const std::string& line) {
+  return line.rfind("$GPRMC", 0) == 0 || line.rfind("$GPGGA", 0) == 0;
+}
+}  // namespace
+
+bool PollTick(PollState& s, const PollHooks& h, double t) {
+  double* times = s.gpsTimes ? s.gpsTimes : gFallbackGpsTimes;
+  bool* linkRefresh = s.linkRefresh ? s.linkRefresh : &gFallbackLinkRefresh;
+  double* lamps = s.lampOffTimes ? s.lampOffTimes : gLampOffTimes;
+  double* picLabel = s.picLabelShownAt ? s.picLabelShownAt : &gPicLabelShownAt;
+
+  // 1. The splash window only.
+  if (h.splashShown && h.splashShown()) {
+    if (h.splashAnimate) h.splashAnimate();
+    return true;
+  }
+  try {
+    // 3. Midnight.
+    if (t < s.previousClock) {
+      for (int i = 0; i < 3; ++i) {
+        lamps[i] = t;
+        times[i] = t;
+      }
+    }
+    // 4. Lamps off.
+    for (int i = 0; i < 3; ++i) {
+      if (lamps[i] > 0 && t > lamps[i]) {
+        if (h.setLampColor) h.setLampColor(i, kLampDark);
+        lamps[i] = 0;
+      }
+    }
+    // 5.
+    s.previousClock = t;
+    // 6. Picture information labels.
+    if (*picLabel > 0 && (t - *picLabel > 20.0 || *picLabel - t > 20.0)) {
+      if (h.hidePicLabels) h.hidePicLabels();
+      *picLabel = 0;
+    }
+    // 7. GPS.
+    if (Get(s.gpsStatus) & kGpsReplay) {
+      const float play = Get(s.gpsPlay);
+      if (play > 0 && t > times[2]) {
+        CatchUp(times[2], play, t);
+        std::string line;
+        bool have = false;
+        while (!(have && IsPositionSentence(line))) {
+          if (h.replayAtEnd && h.replayAtEnd()) break;
+          if (!h.readReplayLine || !h.readReplayLine(line)) break;
+          have = true;
+          if (line.size() < 4) throw std::runtime_error("short replay line");
+          if (h.parseNmeaSentence) h.parseNmeaSentence(line.substr(0, line.size() - 4));
+          DrawTracked(s, h);
+        }
+        if (!h.replayAtEnd || h.replayAtEnd()) {
+          if (s.gpsStatus) *s.gpsStatus -= kGpsReplay;
+          if (h.closeReplayFile) h.closeReplayFile();
+        }
+      }
+    } else {
+      if (h.readGpsInput && h.readGpsInput()) DrawTracked(s, h);
+      if (h.processGpsUdp) {
+        while (h.processGpsUdp()) {
+          if (h.doEvents) h.doEvents();
+        }
+      }
+      const float tx = Get(s.gpsTx);
+      if (tx > 0 && t > times[0] && (Get(s.gpsStatus) & kGpsSendOwn)) {
+        CatchUp(times[0], tx, t);
+        if (Get(s.gpsUnit) > 0 && h.sendUnitPositionUdp) h.sendUnitPositionUdp(Get(s.gpsUnit));
+      }
+    }
+    // 8. Timed redraw.
+    const float draw = Get(s.gpsDraw);
+    if (draw > 0 && t > times[1] && Get(s.busy) == 0 && (Get(s.gpsStatus) & kGpsRedrawTimed)) {
+      CatchUp(times[1], draw, t);
+      if (*linkRefresh) {
+        if (h.drawNetworks) h.drawNetworks(0);
+        if (h.linkWindowShown && h.linkWindowShown() && h.refreshLinkWindow) h.refreshLinkWindow();
+        *linkRefresh = false;
+      }
+    }
+    // 9. APRS.
+    if (Get(s.busy) == 0 && (Get(s.aprsMode) & 1) && h.receiveAprs) {
+      while (h.receiveAprs()) {
+        if (h.doEvents) h.doEvents();
+      }
+    }
+    // 10. Idle tile files.
+    if (h.closeIdleTileFiles) h.closeIdleTileFiles(t);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mainwin

@@ -1,0 +1,191 @@
+#include "mainwin/polltimer.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace mainwin;
+
+namespace {
+struct Fixture {
+  int16_t busy = 0;
+  int32_t gpsStatus = 0;
+  int16_t gpsUnit = 0;
+  float gpsTx = 0, gpsDraw = 0, gpsPlay = 0;
+  int16_t aprsMode = 0;
+  double gpsTimes[3] = {0, 0, 0};
+  bool linkRefresh = false;
+  double lamps[3] = {0, 0, 0};
+  double picLabel = 0;
+  PollState s;
+  PollHooks h;
+  std::vector<std::string> log;
+  std::deque<std::string> replay;
+  bool replayOpen = false;
+
+  Fixture() {
+    s.busy = &busy; s.gpsStatus = &gpsStatus; s.gpsUnit = &gpsUnit;
+    s.gpsTx = &gpsTx; s.gpsDraw = &gpsDraw; s.gpsPlay = &gpsPlay; s.aprsMode = &aprsMode;
+    s.gpsTimes = gpsTimes; s.linkRefresh = &linkRefresh; s.lampOffTimes = lamps;
+    s.picLabelShownAt = &picLabel;
+    h.setLampColor = [this](int i, uint32_t c) { log.push_back("lamp" + std::to_string(i) + "=" + std::to_string(c)); };
+    h.hidePicLabels = [this] { log.push_back("hidelabels"); };
+    h.sendUnitPositionUdp = [this](int u) { log.push_back("send" + std::to_string(u)); };
+    h.drawUnits = [this](int u, int m) { log.push_back("draw" + std::to_string(u) + "/" + std::to_string(m)); };
+    h.drawNetworks = [this](int w) { log.push_back("nets" + std::to_string(w)); };
+    h.parseNmeaSentence = [this](const std::string& l) { log.push_back("parse:" + l); };
+    h.replayAtEnd = [this] { return replay.empty(); };
+    h.readReplayLine = [this](std::string& l) {
+      if (replay.empty()) return false;
+      l = replay.front(); replay.pop_front(); return true;
+    };
+    h.closeReplayFile = [this] { log.push_back("close"); };
+    h.closeIdleTileFiles = [this](double) { log.push_back("tiles"); };
+  }
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (auto& l : log) n += (l == what);
+    return n;
+  }
+};
+}  // namespace
+
+TEST(PollTimer, SplashOnlyAnimates) {
+  Fixture f;
+  int anim = 0;
+  f.h.splashShown = [] { return true; };
+  f.h.splashAnimate = [&] { ++anim; };
+  f.gpsStatus = kGpsSendOwn; f.gpsTx = 1; f.gpsUnit = 1;
+  f.h.readGpsInput = [&] { f.log.push_back("gps"); return false; };
+  EXPECT_TRUE(PollTick(f.s, f.h, 100));
+  EXPECT_EQ(anim, 1);
+  EXPECT_TRUE(f.log.empty());
+}
+
+TEST(PollTimer, LampGoesDarkAfterMidnight) {
+  Fixture f;
+  f.lamps[0] = 86399.8 + 1;  // lit at 23:59:59.8
+  PollTick(f.s, f.h, 86399.9);
+  EXPECT_EQ(f.lamps[0], 86400.8);
+  PollTick(f.s, f.h, 0.1);   // first tick after midnight: entries become t
+  PollTick(f.s, f.h, 0.3);   // and go dark at the next
+  EXPECT_EQ(f.lamps[0], 0);
+  EXPECT_EQ(f.Count("lamp0=" + std::to_string(kLampDark)), 1);
+}
+
+TEST(PollTimer, CatchUpSendsOnceAfterAStall) {
+  Fixture f;
+  f.gpsStatus = kGpsSendOwn; f.gpsTx = 60; f.gpsUnit = 3;
+  PollTick(f.s, f.h, 1000);           // entry 0: due at once
+  EXPECT_EQ(f.Count("send3"), 1);
+  EXPECT_EQ(f.gpsTimes[0], 1060);
+  PollTick(f.s, f.h, 1000 + 300);     // five minutes without ticks
+  EXPECT_EQ(f.Count("send3"), 2);
+  EXPECT_EQ(f.gpsTimes[0], 1360);
+  PollTick(f.s, f.h, 1359);
+  EXPECT_EQ(f.Count("send3"), 2);
+  PollTick(f.s, f.h, 1360.1);
+  EXPECT_EQ(f.Count("send3"), 3);
+}
+
+TEST(PollTimer, PeriodZeroSwitchesStepOff) {
+  Fixture f;
+  f.gpsStatus = kGpsSendOwn | kGpsRedrawTimed; f.gpsUnit = 1; f.linkRefresh = true;
+  PollTick(f.s, f.h, 500);
+  EXPECT_EQ(f.Count("send1"), 0);
+  EXPECT_EQ(f.Count("nets0"), 0);
+}
+
+TEST(PollTimer, ReplayReadsUpToNextPositionSentenceThenEnds) {
+  Fixture f;
+  f.gpsStatus = kGpsReplay; f.gpsPlay = 2; f.gpsUnit = 1;
+  f.h.processGpsUdp = [&] { f.log.push_back("udp"); return false; };
+  f.replay = {"$GPGSV,x*11\r\n\r\n", "$GPRMC,a*22\r\n\r\n", "$GPGGA,b*33\r\n\r\n", "$GPXXX*44\r\n\r\n"};
+  // Each line as read carries four characters that the parser does not get.
+  PollTick(f.s, f.h, 10);
+  EXPECT_EQ(f.log[0], "parse:$GPGSV,x*11");
+  EXPECT_EQ(f.log[2], "parse:$GPRMC,a*22");
+  EXPECT_EQ(f.Count("udp"), 0);       // no UDP while replaying
+  PollTick(f.s, f.h, 11);             // not due yet
+  EXPECT_EQ(f.Count("parse:$GPGGA,b*33"), 0);
+  PollTick(f.s, f.h, 12.1);
+  EXPECT_EQ(f.Count("parse:$GPGGA,b*33"), 1);
+  EXPECT_EQ(f.gpsStatus & kGpsReplay, kGpsReplay);
+  PollTick(f.s, f.h, 14.2);           // last line, then the end
+  EXPECT_EQ(f.gpsStatus & kGpsReplay, 0);
+  EXPECT_EQ(f.Count("close"), 1);
+  PollTick(f.s, f.h, 16.3);
+  EXPECT_EQ(f.Count("udp"), 1);       // the live branch resumes
+}
+
+TEST(PollTimer, ShortReplayLineEndsTheTick) {
+  Fixture f;
+  f.gpsStatus = kGpsReplay; f.gpsPlay = 2;
+  f.replay = {"ab"};
+  EXPECT_FALSE(PollTick(f.s, f.h, 10));
+  EXPECT_EQ(f.Count("tiles"), 0);
+}
+
+TEST(PollTimer, TrackedUnitNotDrawnDuringTaskOrInRedrawMode) {
+  struct Case { int16_t busy; int32_t status; int draws; const char* want; };
+  const Case cases[] = {
+      {0, 0, 1, "draw2/1"}, {0, kGpsDrawMode2, 1, "draw2/2"},
+      {5, 0, 0, ""}, {0, kGpsRedrawTimed, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.busy = c.busy; f.gpsStatus = c.status; f.gpsUnit = 2;
+    f.h.readGpsInput = [] { return true; };
+    PollTick(f.s, f.h, 10);
+    int n = 0;
+    for (auto& l : f.log) n += l.rfind("draw", 0) == 0;
+    EXPECT_EQ(n, c.draws);
+    if (c.draws) {
+      EXPECT_EQ(f.Count(c.want), 1);
+    }
+  }
+}
+
+TEST(PollTimer, TimedRedrawAndAprsOnlyWhenIdle) {
+  Fixture f;
+  f.gpsStatus = kGpsRedrawTimed; f.gpsDraw = 10; f.linkRefresh = true; f.aprsMode = 1;
+  int aprs = 3, events = 0, refresh = 0;
+  f.h.receiveAprs = [&] { return aprs-- > 0; };
+  f.h.doEvents = [&] { ++events; };
+  f.h.linkWindowShown = [] { return true; };
+  f.h.refreshLinkWindow = [&] { ++refresh; };
+  f.busy = 4;
+  PollTick(f.s, f.h, 100);
+  EXPECT_EQ(f.Count("nets0"), 0);
+  EXPECT_EQ(aprs, 3);
+  f.busy = 0;
+  PollTick(f.s, f.h, 100.2);
+  EXPECT_EQ(f.Count("nets0"), 1);
+  EXPECT_EQ(refresh, 1);
+  EXPECT_FALSE(f.linkRefresh);
+  EXPECT_EQ(events, 3);
+}
+
+TEST(PollTimer, PictureLabelsHiddenAfter20s) {
+  Fixture f;
+  f.picLabel = 100;
+  PollTick(f.s, f.h, 119.9);
+  EXPECT_EQ(f.Count("hidelabels"), 0);
+  PollTick(f.s, f.h, 120.1);
+  EXPECT_EQ(f.Count("hidelabels"), 1);
+  EXPECT_EQ(f.picLabel, 0);
+}
+
+TEST(PollTimer, TileFileIdleRule) {
+  EXPECT_FALSE(TileFileIdle(3, 100, 104.9));
+  EXPECT_TRUE(TileFileIdle(3, 100, 105.1));
+  EXPECT_FALSE(TileFileIdle(0, 100, 200));
+}
+
+TEST(PollTimer, TickGuard) {
+  TickGuard g;
+  EXPECT_TRUE(g.Enter());
+  EXPECT_FALSE(g.Enter());
+  g.Leave();
+  EXPECT_TRUE(g.Enter());
+}
