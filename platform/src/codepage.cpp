@@ -96,17 +96,26 @@ char32_t UpperCp(char32_t c) {
   }
 }
 
+// Calls f(codePoint, rawBytes) for each character of UTF-8 text; malformed
+// bytes come one at a time as kBad.
 template <class F>
-std::string MapCase(std::string_view s, F f) {
-  std::string out;
-  out.reserve(s.size());
+void ForEachCodePoint(std::string_view s, F f) {
   size_t i = 0;
   while (i < s.size()) {
     size_t start = i;
     char32_t c = NextCodePoint(s, i);
-    if (c == kBad) out.append(s.substr(start, i - start));  // bytes kept as they are
-    else AppendUtf8(out, f(c));
+    f(c, s.substr(start, i - start));
   }
+}
+
+template <class F>
+std::string MapCase(std::string_view s, F f) {
+  std::string out;
+  out.reserve(s.size());
+  ForEachCodePoint(s, [&](char32_t c, std::string_view raw) {
+    if (c == kBad) out.append(raw);  // bytes kept as they are
+    else AppendUtf8(out, f(c));
+  });
   return out;
 }
 
@@ -115,12 +124,10 @@ std::string MapCase(std::string_view s, F f) {
 std::string ToCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t c = NextCodePoint(utf8, i);
+  ForEachCodePoint(utf8, [&](char32_t c, std::string_view) {
     int b = c == kBad ? -1 : CodePageByte(c);
     out += b < 0 ? '?' : static_cast<char>(b);
-  }
+  });
   return out;
 }
 
@@ -153,9 +160,7 @@ std::string FromFixedField(std::string_view bytes, bool trimRight) {
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t c = NextCodePoint(utf8, i);
+  ForEachCodePoint(utf8, [&](char32_t c, std::string_view) {
     if (c == kBad) c = 0xFFFD;
     if (c >= 0x10000) {
       c -= 0x10000;
@@ -164,7 +169,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     } else {
       out += static_cast<char16_t>(c);
     }
-  }
+  });
   return out;
 }
 

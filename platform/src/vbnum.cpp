@@ -49,6 +49,9 @@ Separators& Seps() {
   return s;
 }
 
+// Read at start, while the program has a single thread.
+[[maybe_unused]] const Separators& gReadAtStart = Seps();
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -344,6 +347,30 @@ std::optional<double> ParseLocaleNumber(std::string_view text) {
   if (!ScanDecimal(t, 0, DecimalSeparator(), false, end, out)) return std::nullopt;
   if (end != t.size() || !std::isfinite(out)) return std::nullopt;
   return out;
+}
+
+std::optional<bool> ParseTruth(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  std::string w;
+  for (size_t i = b; i < e; ++i) {
+    char c = text[i];
+    w += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  if (w == "true") return true;
+  if (w == "false") return false;
+  if (auto d = ParseLocaleNumber(w)) return *d != 0;
+  return std::nullopt;
+}
+
+std::optional<float> ToSingle(double v) {
+  if (std::isnan(v)) return std::nullopt;
+  // Half a unit above the largest float: from here on the value rounds to
+  // infinity; below it, it still rounds to a float.
+  constexpr double kLimit = 3.4028235677973366e38;
+  if (std::fabs(v) >= kLimit) return std::nullopt;
+  return static_cast<float>(v);
 }
 
 // ------------------------------------------------------------ general form

@@ -1,5 +1,7 @@
 #include "platform/appdirs.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,19 +20,14 @@ std::string Slurp(const std::string& p) {
 
 class AppDirsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ksv-dirs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   void TearDown() override {
     ::unsetenv("KSV_SHIPPED");
     ::unsetenv("KSV_HOME");
     appdirs::SetProgramFolder("");
-    std::string cmd = "chmod -R u+rwx '" + dir_ + "'; rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  std::string dir_;
+  ScratchDir scratch_{"ksv-dirs"};
+  std::string dir_ = scratch_.path();
 };
 
 TEST_F(AppDirsTest, ExeFolderIsTheTestBinaryFolder) {

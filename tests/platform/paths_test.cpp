@@ -1,11 +1,14 @@
 #include "platform/paths.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,9 +24,7 @@ namespace {
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ksv-paths-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(root_.empty());
     Mk("/Data");
     Mk("/Data/Maps");
     Mk("/Data/Sub");
@@ -32,10 +33,6 @@ class PathsTest : public ::testing::Test {
     Put("/Data/Maps/README", "r");
     Put("/Data/été.txt", "e");
     paths::SetDriveRoot('Q', root_);
-  }
-  void TearDown() override {
-    std::string cmd = "chmod -R u+w '" + root_ + "' && rm -rf '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   void Mk(const std::string& rel) { ASSERT_EQ(::mkdir((root_ + rel).c_str(), 0755), 0); }
   void Put(const std::string& rel, const std::string& text) {
@@ -57,7 +54,8 @@ class PathsTest : public ::testing::Test {
     std::sort(v.begin(), v.end());
     return v;
   }
-  std::string root_;
+  ScratchDir scratch_{"ksv-paths"};
+  std::string root_ = scratch_.path();
 };
 
 TEST_F(PathsTest, ResolvesSeparatorsDrivesAndLetterCase) {
@@ -191,11 +189,29 @@ TEST_F(PathsTest, WriteFileAtomicFailsCleanlyWhenTheWriteFails) {
 }
 
 TEST_F(PathsTest, WriteFileAtomicFailsCleanlyInAReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
   ASSERT_EQ(::chmod((root_ + "/Data/Maps").c_str(), 0555), 0);
-  EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new"));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new"));
+  } else {
+    // The superuser writes into read-only folders: try as an ordinary user.
+    const uid_t kNobody = 65534;
+    std::string cmd = "chown -R 65534:65534 '" + root_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      ::_exit(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new") ? 1 : 0);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "1: the save succeeded, 2: could not change user";
+  }
   ::chmod((root_ + "/Data/Maps").c_str(), 0755);
   EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"),
+            (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
 }
 
 TEST_F(PathsTest, WriteFileAtomicRefusesFoldersAndMissingFolders) {

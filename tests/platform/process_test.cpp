@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,15 +17,7 @@ namespace {
 
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/ksv-proc-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   // Waits (bounded) for a file that a started program writes.
   std::string WaitForFile(const std::string& p) {
     for (int i = 0; i < 1000; ++i) {
@@ -39,7 +33,8 @@ class ProcessTest : public ::testing::Test {
     std::ofstream(p) << "#!/bin/sh\n" << body;
     ASSERT_EQ(::chmod(p.c_str(), 0755), 0);
   }
-  std::string dir_;
+  ScratchDir scratch_{"ksv-proc"};
+  std::string dir_ = scratch_.path();
 };
 
 TEST_F(ProcessTest, RunAndWaitReturnsTheExitCode) {

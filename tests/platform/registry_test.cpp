@@ -1,5 +1,7 @@
 #include "platform/registry.h"
 
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,16 +17,12 @@ namespace {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/ksv-reg-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(dir_.empty());
     file_ = dir_ + "/conf/registry.ini";
     ::setenv("KSV_REGISTRY", file_.c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("KSV_REGISTRY");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   std::string Slurp() {
     std::ifstream in(file_, std::ios::binary);
@@ -34,7 +32,8 @@ class RegistryTest : public ::testing::Test {
     ::mkdir((dir_ + "/conf").c_str(), 0700);
     std::ofstream(file_, std::ios::binary) << text;
   }
-  std::string dir_, file_;
+  ScratchDir scratch_{"ksv-reg"};
+  std::string dir_ = scratch_.path(), file_;
 };
 
 TEST_F(RegistryTest, StorePathFollowsTheEnvironment) {
@@ -179,9 +178,10 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int k = 0; k < kKeys; ++k)
-        reg::SaveSetting("Kestavo", "Settings", "p" + std::to_string(p) + "k" + std::to_string(k),
-                         std::to_string(k));
+      for (int k = 0; k < kKeys; ++k) {
+        std::string key = std::to_string(p * 1000 + k);
+        reg::SaveSetting("Kestavo", "Settings", key, std::to_string(k));
+      }
       ::_exit(0);
     }
     kids.push_back(pid);

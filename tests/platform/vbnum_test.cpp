@@ -166,6 +166,32 @@ TEST(VbNum, RuleNPlusConversionLeavesValueWhenItDoesNotFit) {
   EXPECT_EQ(read("x", 7), 7);
 }
 
+TEST(VbNum, ParseTruth) {
+  SeparatorGuard g;
+  vb::SetDecimalSeparator(',');
+  const struct { const char* text; int expect; } cases[] = {  // -1: not a truth value
+      {"True", 1},  {"TRUE", 1},  {"false", 0}, {" False ", 0}, {"0", 0},   {"-1", 1},
+      {"1", 1},     {"0,5", 1},   {"0,0", 0},   {"", -1},       {"yes", -1}, {"Truex", -1},
+      {"0.5", -1},
+  };
+  for (const auto& c : cases) {
+    auto r = vb::ParseTruth(c.text);
+    EXPECT_EQ(r ? int(*r) : -1, c.expect) << '"' << c.text << '"';
+  }
+}
+
+TEST(VbNum, ToSingleFailsBeyondTheSingleRange) {
+  EXPECT_EQ(*vb::ToSingle(45.5), 45.5f);
+  EXPECT_EQ(*vb::ToSingle(0.1), 0.1f);
+  EXPECT_EQ(*vb::ToSingle(3.4028234663852886e38), std::numeric_limits<float>::max());
+  EXPECT_TRUE(vb::ToSingle(3.40282356e38).has_value());   // rounds down to the largest
+  EXPECT_FALSE(vb::ToSingle(3.4028236e38).has_value());    // rounds to infinity
+  EXPECT_FALSE(vb::ToSingle(-1e39).has_value());
+  EXPECT_FALSE(vb::ToSingle(std::nan("")).has_value());
+  EXPECT_FALSE(vb::ToSingle(vb::Val("1e999")).has_value());
+  EXPECT_EQ(*vb::ToSingle(1e-50), 0.0f);
+}
+
 TEST(VbNum, DecimalSeparatorReadingLeavesProcessLocaleAlone) {
   std::string before = std::setlocale(LC_NUMERIC, nullptr);
   char c = vb::DecimalSeparator();

@@ -32,6 +32,11 @@ double RoundHalfEven(double v, int decimals = 0);
 
 // The longest leading decimal number with "." as the decimal separator
 // (blanks skipped, sign and exponent allowed, "&H" hex too); no number gives 0.
+// Only leading blanks (space, TAB, CR, LF) are skipped: a blank after the
+// first digit ends the number ("12 34" is 12). The exponent may be written
+// with E or D. "&H"/"&O" numbers of up to 4 hex (6 octal) digits are 16-bit
+// ("&HFFFF" is -1), longer ones 32-bit. A number too large for a Double gives
+// infinity (it then fits no variable), one too small 0.
 double Val(std::string_view text);
 
 // The user's decimal separator (from the locale's numeric settings at start,
@@ -46,7 +51,16 @@ char ThousandsSeparator();
 // A number written in the user's locale format (rule N of the settings):
 // optional blanks, sign, digits with the locale's decimal separator,
 // optional exponent. Empty when the whole text is not such a number.
+// Group separators are not accepted ("1.000" is refused where "," is the
+// decimal separator, never read as 1000).
 std::optional<double> ParseLocaleNumber(std::string_view text);
+// A truth value (rule B of the settings): the words True and False in any
+// letter case, or a number in the user's locale format (0 is false, any other
+// number true); blanks around it allowed. Empty for any other text.
+std::optional<bool> ParseTruth(std::string_view text);
+// Conversion to Single: empty when the value is beyond the Single range (or
+// NaN); otherwise the nearest float.
+std::optional<float> ToSingle(double v);
 
 // The "general" text form: Single with 7 significant digits computed from the
 // float itself, Double with 15; no trailing zeros, exponent form "1E+20" outside
