@@ -1,1 +1,197 @@
+// The terrain model: map corners, positions on the grid, grid sampling, fill.
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "terrain/grid.h"
 #include "terrain_fixture.h"
+
+namespace {
+
+class GridTest : public TerrainTest {};
+
+struct CornerCase {
+  double lat, lon;
+  float sizeKm;
+  int nx, ny;
+  double latSpan, lonSpan;  // expected, degrees
+};
+
+TEST_F(GridTest, CornersFromCentreSizeAndGridShape) {
+  const CornerCase cases[] = {
+      {45, 0, 50, 400, 400, 0.449943, 0.636316},
+      {45, 0, 50, 400, 200, 0.449943, 1.275829},  // 399/199 times the latitude span / cos 45
+      {0, 10, 100, 101, 101, 0.899886, 0.899886},
+      {-60, -73, 20, 11, 21, 0.179977, 0.179977 / 20 * 10 / 0.5},
+  };
+  for (const CornerCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat << " " << c.sizeKm << " " << c.nx << "x" << c.ny);
+    SetMap(c.lat, c.lon, c.sizeKm, c.nx, c.ny);
+    const MapCorners& m = gMapCorners;
+    EXPECT_NEAR(m.lat1 - m.lat3, c.latSpan, 2e-5);
+    EXPECT_NEAR(m.lon3 - m.lon1, c.lonSpan, 2e-5);
+    EXPECT_EQ(m.lat1, m.lat2);
+    EXPECT_EQ(m.lat3, m.lat4);
+    EXPECT_EQ(m.lon1, m.lon4);
+    EXPECT_EQ(m.lon2, m.lon3);
+    EXPECT_NEAR((m.lat1 + m.lat3) / 2, c.lat, 1e-5);
+    EXPECT_NEAR((m.lon1 + m.lon3) / 2, c.lon, 1e-5);
+  }
+}
+
+TEST_F(GridTest, SizeBelowHalfKilometreIsRaised) {
+  SetMap(45, 0, 0.3f, 400, 400);
+  EXPECT_EQ(gMap.sizeKm, 0.5f);
+  EXPECT_NEAR(gMapCorners.lat1 - gMapCorners.lat3, 0.5 / 6367 / 0.017453292519943278, 5e-6);
+}
+
+TEST_F(GridTest, CornersWithoutUsableGridKeepCentreLongitude) {
+  gMap = MapRecord{};
+  gMap.lat = 10;
+  gMap.lon = 20;
+  gMap.sizeKm = 10;
+  gElevGrid.Redim(0, 0);  // not dimensioned
+  gMapCorners.city = 7;
+  ComputeMapCorners(gMap);
+  EXPECT_EQ(gMapCorners.lon1, 20.0f);
+  EXPECT_EQ(gMapCorners.lon3, 20.0f);
+  EXPECT_GT(gMapCorners.lat1, gMapCorners.lat3);
+  EXPECT_EQ(gMapCorners.city, 7);  // untouched
+  gElevGrid.Redim(10, 1);  // a single row
+  ComputeMapCorners(gMap);
+  EXPECT_EQ(gMapCorners.lon1, 20.0f);
+}
+
+TEST_F(GridTest, ElevationAtGridPositionsAndEdges) {
+  SetMap(45, 10, 10, 11, 6);
+  for (int c = 0; c < 11; ++c)
+    for (int r = 0; r < 6; ++r) gElevGrid(c, r) = static_cast<int16_t>(100 * r + c);
+  const MapCorners m = gMapCorners;
+  float x = -1, y = -1, h = 0;
+  uint8_t cls = 9;
+  // North-east corner: the last node, on the grid.
+  EXPECT_TRUE(ElevationAt(m.lon3, m.lat1, x, y, h, false, cls));
+  EXPECT_NEAR(x, 10, 1e-3);
+  EXPECT_NEAR(y, 5, 1e-3);
+  EXPECT_NEAR(h, 510, 0.05);
+  EXPECT_EQ(cls, 0);
+  // South-west corner: node (0, 0), row 0 is the south edge.
+  EXPECT_TRUE(ElevationAt(m.lon1, m.lat3, x, y, h, false, cls));
+  EXPECT_NEAR(h, 0, 0.05);
+  // Half way between nodes: bilinear, to 0.1 m.
+  const float lon = m.lon1 + (m.lon3 - m.lon1) * 2.5f / 10;
+  const float lat = m.lat3 + (m.lat1 - m.lat3) * 1.5f / 5;
+  EXPECT_TRUE(ElevationAt(lon, lat, x, y, h, false, cls));
+  EXPECT_NEAR(h, 152.5, 0.06);
+  // West of the west edge and south of the south edge: off the grid.
+  gNoDataElev = -9999;
+  EXPECT_FALSE(ElevationAt(m.lon1 - 0.0001f, m.lat3 + 0.001f, x, y, h, false, cls));
+  EXPECT_EQ(h, -9999.0f);
+  EXPECT_FALSE(ElevationAt(m.lon1 + 0.001f, m.lat3 - 0.0001f, x, y, h, false, cls));
+  // Less than one node spacing beyond the east edge still counts (edge nodes).
+  const float dx = (m.lon3 - m.lon1) / 10;
+  EXPECT_TRUE(ElevationAt(m.lon3 + dx * 0.5f, m.lat3, x, y, h, false, cls));
+  EXPECT_NEAR(h, 10, 0.05);
+  EXPECT_FALSE(ElevationAt(m.lon3 + dx * 1.01f, m.lat3, x, y, h, false, cls));
+}
+
+TEST_F(GridTest, SnapRoundsHalvesToTheEvenNode) {
+  gElevGrid.Redim(11, 6);
+  for (int c = 0; c < 11; ++c)
+    for (int r = 0; r < 6; ++r) gElevGrid(c, r) = static_cast<int16_t>(100 * r + c);
+  gMapCorners = MapCorners{0, 10, 10, 0, 5, 5, 0, 0, 0};  // one degree per node
+  struct {
+    float lon, lat, x, y, h;
+  } cases[] = {{2.5f, 1.5f, 2, 2, 202}, {3.5f, 2.5f, 4, 2, 204}, {2.4f, 0.6f, 2, 1, 102}};
+  for (auto& c : cases) {
+    float x = 0, y = 0, h = 0;
+    uint8_t cls = 0;
+    EXPECT_TRUE(ElevationAt(c.lon, c.lat, x, y, h, true, cls));
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ(h, c.h);
+  }
+}
+
+TEST_F(GridTest, ElevationAtAcrossTheAntimeridian) {
+  SetMap(0, 179.8, 100, 101, 101);
+  ASSERT_GT(gMapCorners.lon3, 180);
+  for (int c = 0; c < 101; ++c)
+    for (int r = 0; r < 101; ++r) gElevGrid(c, r) = static_cast<int16_t>(c);
+  float x = 0, y = 0, h = 0;
+  uint8_t cls = 0;
+  EXPECT_TRUE(ElevationAt(-179.9f, 0, x, y, h, false, cls));
+  EXPECT_NEAR(x, (180.1 - gMapCorners.lon1) / (gMapCorners.lon3 - gMapCorners.lon1) * 100, 0.01);
+}
+
+TEST_F(GridTest, MapWithoutExtentKeepsCallersPosition) {
+  gElevGrid.Redim(5, 5);
+  gMapCorners = MapCorners{};
+  float x = 1.25f, y = 2.75f, h = 0;
+  uint8_t cls = 0;
+  EXPECT_TRUE(ElevationAt(3, 4, x, y, h, false, cls));
+  EXPECT_EQ(x, 1.25f);
+  EXPECT_EQ(y, 2.75f);
+}
+
+TEST_F(GridTest, LandCoverClassOnlyWhenInUseAndShaped) {
+  gElevGrid.Redim(4, 3);
+  gLandCover.Redim(4, 3);
+  gLandCover(2, 1) = 7;
+  float h = 0;
+  uint8_t cls = 0;
+  gUseLandCover = false;
+  EXPECT_TRUE(GridElevationAt(2.3f, 1.6f, h, cls));
+  EXPECT_EQ(cls, 0);
+  gUseLandCover = true;
+  EXPECT_TRUE(GridElevationAt(2.3f, 1.6f, h, cls));
+  EXPECT_EQ(cls, 7);
+  gLandCover.Redim(1, 1);  // land cover off shape
+  EXPECT_TRUE(GridElevationAt(2.3f, 1.6f, h, cls));
+  EXPECT_EQ(cls, 0);
+}
+
+TEST_F(GridTest, GridElevationAtRejectsOutsideAndNaN) {
+  gElevGrid.Redim(3, 3, 50);
+  gNoDataElev = -1;
+  float h = 0;
+  uint8_t cls = 3;
+  const float bad[][2] = {{-0.01f, 1}, {1, -0.5f}, {3, 1}, {1, 3.2f}, {NAN, 1}, {1, INFINITY}};
+  for (auto& p : bad) {
+    EXPECT_FALSE(GridElevationAt(p[0], p[1], h, cls)) << p[0] << "," << p[1];
+    EXPECT_EQ(h, -1.0f);
+    EXPECT_EQ(cls, 0);
+  }
+  EXPECT_TRUE(GridElevationAt(2.9f, 2.9f, h, cls));
+  EXPECT_EQ(h, 50.0f);
+}
+
+TEST_F(GridTest, FillElevationRunsToTheEnd) {
+  gElevGrid.Redim(30, 7);
+  EXPECT_TRUE(FillElevation(-9999));
+  for (int c = 0; c < 30; ++c)
+    for (int r = 0; r < 7; ++r) ASSERT_EQ(gElevGrid(c, r), -9999);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(GridTest, FillElevationStopTakesEffectAtTheNextEighthColumn) {
+  gElevGrid.Redim(40, 5, 3);
+  // Stop is pressed while columns 9 to 16 are being filled.
+  SetDoEventsHandler([] {
+    if (gBusy != 0 && gElevGrid(9, 0) == 77) gBusy = 0;
+  });
+  EXPECT_FALSE(FillElevation(77));
+  for (int c = 0; c < 40; ++c) EXPECT_EQ(gElevGrid(c, 4), c <= 16 ? 77 : 3) << c;
+}
+
+TEST_F(GridTest, KsvGridViewIsColumnFastest) {
+  gElevGrid.Redim(3, 2);
+  gElevGrid(2, 1) = 42;
+  KsvGrid16 g = AsKsvGrid(gElevGrid);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  EXPECT_EQ(g.data[2 + 1 * 3], 42);
+}
+
+}  // namespace
