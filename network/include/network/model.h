@@ -284,8 +284,7 @@ extern int16_t gNetChanged;
 extern int16_t gTopology;
 extern std::array<std::string, 3> gRoleNames;
 
-// Path of the current network file (setting "LastProject").
-extern std::string gNetFile;
+// The path of the current network file is gNetFile (core/globals.h).
 // Coverage settings file and coverage data file of the network: gNetFile less
 // its last three characters, plus "cov" and "txt".
 extern std::string gCovFile;
@@ -322,3 +321,9 @@ int32_t MapAreaHeight();
 
 // gCovFile, gCovTextFile from gNetFile, and gObjectDrive from gCovFile.
 void SetDerivedNetNames();
+
+// Brings the indices that a file brought into range, so that no later use
+// indexes outside a table: a system outside 1..systems becomes system 1, a
+// role above the largest role of any topology (2) becomes role 0 (the member
+// bit is kept). Returns the number of entries changed.
+int RepairModelIndices(NetworkModel& m);

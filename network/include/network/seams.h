@@ -62,6 +62,11 @@ struct NetworkSeams {
   // Lets pending window events run, with the busy pointer on or off.
   std::function<void(bool busy)> busyPointer;
 
+  // AddRecentFile of the main window: the path (lower-cased and trimmed in
+  // place) goes to the head of the recent-file list and the menus follow.
+  // Without it the list logic of the foundation runs alone.
+  std::function<void(std::string& path)> addRecentFile;
+
   std::function<MainWindowGeometry()> mainWindow;
   std::function<ScreenGeometry()> screen;
 

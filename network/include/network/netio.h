@@ -1,0 +1,29 @@
+// Opening and saving a network: the format by the extension (".net" binary,
+// ".csv" the CSV set), the names derived from the network's path, the
+// recent-file list and "LastProject", the map-area proposal, and the map and
+// pictures of an opened network.
+#pragma once
+#include <string>
+#include <vector>
+
+// Opens a network file. Only a file that was read becomes the current
+// network (gNetFile, "LastProject", recent files); a file that is missing,
+// damaged, of an unknown extension or version, or a CSV set whose reading
+// stopped, leaves the network in memory and its name as they were, with a
+// message for every case but a missing file. True when the file was read.
+bool OpenNetwork(const std::string& path);
+// Saves the network to path (".net" or ".csv", any case). The old file is
+// replaced only by a complete new one. True when saved; false after a
+// message, or when the CSV separator dialog was cancelled (gBusy = 0).
+bool SaveNetwork(const std::string& path);
+
+// The map area that covers the units with a position: centre and size in km
+// for a screen of the given aspect (height / width). False when no unit has
+// both coordinates non-zero (nothing is proposed then).
+struct MapProposal {
+  double lon = 0, lat = 0, sizeKm = 0;
+};
+bool ProposeMapArea(double screenAspect, MapProposal& out);
+
+// True for a map path that may be written: it ends in ".map" (any case).
+bool IsMapFilePath(const std::string& path);

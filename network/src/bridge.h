@@ -1,0 +1,28 @@
+// What the network operations take from the foundation (settings globals,
+// text layer, helpers, message boxes) and a few private text helpers.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/settings.h"
+#include "core/startup_settings.h"
+#include "core/text.h"
+#include "core/ui.h"
+
+// Axes of the ellipsoid in metres (coordinate systems of the foundation).
+extern double gEllipsoidA;
+extern double gEllipsoidB;
+
+namespace netdetail {
+
+// Blanks (spaces only, as the program trims) removed at both ends.
+std::string Trim(std::string_view s);
+// AddRecentFile(gNetFile): the recent-file list takes the network path, which
+// is lower-cased and trimmed in place.
+void AddNetToRecentFiles();
+
+}  // namespace netdetail
+using netdetail::AddNetToRecentFiles;
+using netdetail::Trim;

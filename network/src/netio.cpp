@@ -1,0 +1,166 @@
+// Opening and saving a network.
+#include "network/netio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "bridge.h"
+#include "core/task.h"
+#include "network/csvset.h"
+#include "network/model.h"
+#include "network/netfile.h"
+#include "network/seams.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "terrain/grid.h"
+#include "terrain/mapfile.h"
+
+namespace {
+
+void BusyPointer(bool on) {
+  if (gNetworkSeams.busyPointer) gNetworkSeams.busyPointer(on);
+}
+
+// The terrain side of an opened network: a grid of one cell per screen
+// pixel, the map area over the units, and the network's folder made current.
+void PrepareTerrain() {
+  ScreenGeometry sg = gNetworkSeams.screen ? gNetworkSeams.screen() : ScreenGeometry{};
+  const double tx = sg.twipsPerPixelX > 0 ? sg.twipsPerPixelX : 15;
+  const double ty = sg.twipsPerPixelY > 0 ? sg.twipsPerPixelY : 15;
+  const int32_t nx = static_cast<int32_t>(std::floor((sg.width - 1) / tx));
+  const int32_t ny = static_cast<int32_t>(std::floor((sg.height - 1) / ty));
+  gElevGrid.Redim(std::max(nx, 0) + 1, std::max(ny, 0) + 1);
+  MapProposal mp;
+  if (sg.width > 0 && ProposeMapArea(sg.height / sg.width, mp)) {
+    gMap.lon = static_cast<float>(mp.lon);
+    gMap.lat = static_cast<float>(mp.lat);
+    gMap.sizeKm = static_cast<float>(mp.sizeKm);
+  }
+  std::string folder = PathOf(gNetFile);
+  if (folder.empty()) folder = appdirs::ProgramFolder();
+  std::error_code ec;
+  std::filesystem::current_path(paths::ResolvePath(folder), ec);
+}
+
+void LoadMapAndPictures(const std::vector<std::string>& pictures) {
+  SetStatus(gStatusText + " " + FileNameOf(gMapFile));
+  if (!gMapFile.empty()) LoadMapFile(gMapFile);
+  for (const std::string& p : pictures) {
+    BeginTask(1);
+    SetStatus(gStatusText + " " + FileNameOf(p));
+    if (!Trim(p).empty() && gNetworkSeams.openPicture) gNetworkSeams.openPicture(p);
+  }
+  if (gNetworkSeams.drawNetworks) gNetworkSeams.drawNetworks();
+  if (gBusy != 0) EndTask();
+}
+
+}  // namespace
+
+bool IsMapFilePath(const std::string& path) {
+  std::string t = cp::Lower(Trim(path));
+  return t.size() >= 4 && t.compare(t.size() - 4, 4, ".map") == 0;
+}
+
+bool ProposeMapArea(double screenAspect, MapProposal& out) {
+  double lonMin = 180, lonMax = -180, latMin = 90, latMax = -90;
+  bool any = false;
+  for (const UnitRecord& u : gUnits.data()) {
+    if (u.lon == 0 || u.lat == 0) continue;
+    any = true;
+    lonMin = std::min<double>(lonMin, u.lon);
+    lonMax = std::max<double>(lonMax, u.lon);
+    latMin = std::min<double>(latMin, u.lat);
+    latMax = std::max<double>(latMax, u.lat);
+  }
+  if (!any) return false;
+  out.lon = (lonMin + lonMax) / 2;
+  out.lat = (latMin + latMax) / 2;
+  const double lonSpan = (lonMax - lonMin) * std::cos(out.lat * 0.017453292519943278) * screenAspect;
+  out.sizeKm = 120 * std::max(latMax - latMin, lonSpan);
+  return true;
+}
+
+bool OpenNetwork(const std::string& path) {
+  std::string error;
+  bool opened = false;
+  auto closing = [&] {
+    if (!error.empty()) MsgBoxU(error, vbCritical);
+    gNetChanged = 0;
+    BusyPointer(false);
+  };
+  if (!FileExists(path) || path.size() < 5 || path[path.size() - 4] != '.') {
+    closing();
+    return false;
+  }
+  BusyPointer(true);
+  const std::string p = cp::Lower(Trim(path));
+  const std::string ext = p.size() >= 3 ? p.substr(p.size() - 3) : std::string();
+  std::vector<std::string> pictures;
+  try {
+    if (ext == "net") {
+      NetFileResult r = ReadNetFile(p, pictures);
+      opened = r.status == NetFileStatus::Read;
+      if (!opened) error = r.error;
+    } else if (ext == "csv") {
+      CsvReadResult r = ReadNetCsvSet(p, pictures);
+      opened = r.status == CsvReadStatus::Complete;
+      if (!opened) error = r.error;
+    } else {
+      error = Translate("Geen netwerkbestand (.net of .csv), niet geopend") + ": " + p;
+    }
+    if (opened) {
+      gNetFile = p;
+      SetDerivedNetNames();
+      SaveSettingValue("LastProject", gNetFile);
+      AddNetToRecentFiles();
+      // A map path from a file names the map to load and, later, to save:
+      // only a map file may be written to.
+      if (!IsMapFilePath(gMapFile)) gMapFile.clear();
+      BeginTask(3);
+      PrepareTerrain();
+      LoadMapAndPictures(pictures);
+    }
+    DoEvents();
+    if (gNetworkSeams.focusFirstPicture) gNetworkSeams.focusFirstPicture();
+  } catch (const std::exception& e) {
+    error = e.what();
+    if (gBusy != 0) EndTask();
+  }
+  closing();
+  return opened;
+}
+
+bool SaveNetwork(const std::string& path) {
+  std::string error;
+  bool ok = false;
+  const std::string ext = path.size() >= 4 ? cp::Lower(path.substr(path.size() - 4)) : std::string();
+  if (ext == ".net") {
+    BusyPointer(true);
+    DoEvents();
+    if (WriteNetFile(path, error)) {
+      gNetFile = path;
+      ok = true;
+    }
+  } else if (ext == ".csv") {
+    CsvWriteResult r = WriteNetCsvSet(path, error);
+    if (r == CsvWriteResult::Cancelled) return false;
+    ok = r == CsvWriteResult::Written;
+  }
+  if (ok) {
+    SaveSettingValue("LastProject", gNetFile);
+    SetDerivedNetNames();
+  }
+  if (!error.empty()) MsgBoxU(error, vbCritical);
+  BusyPointer(false);
+  if (ok) {
+    gNetChanged = 0;
+    AddNetToRecentFiles();
+    SetStatus(FileNameOf(gNetFile) + Translate(" werd opgeslagen"));
+  } else {
+    MsgBoxU(Translate("Onmogelijk om op te slagen ") + path, vbExclamation);
+  }
+  return ok;
+}

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "network/model.h"
+
+TEST(NetworkModel, Placeholder) { SUCCEED(); }
