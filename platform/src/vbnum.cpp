@@ -624,4 +624,14 @@ std::string Format(double v, std::string_view pattern) {
   return FormatSection(a, negative, s);
 }
 
+std::string FormatSingle(float v, std::string_view pattern) {
+  if (!std::isfinite(v)) return Format(v, pattern);
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
+                         std::chars_format::scientific, 6);
+  double d = 0;
+  std::from_chars(buf, r.ptr, d);
+  return Format(d, pattern);
+}
+
 }  // namespace vb

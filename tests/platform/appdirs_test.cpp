@@ -41,8 +41,18 @@ TEST_F(AppDirsTest, ShippedFolderOrder) {
   ::setenv("KSV_SHIPPED", (dir_ + "/ship/").c_str(), 1);
   EXPECT_EQ(appdirs::ShippedFolder(), dir_ + "/ship");
   ::unsetenv("KSV_SHIPPED");
-  // No share/kestavo beside the build's bin folder: the build's data folder.
-  EXPECT_EQ(appdirs::ShippedFolder(), std::string(KSV_SHIPPED_DIR));
+  // Else share/kestavo beside the executable's folder, else the build's data
+  // folder.
+  std::string beside = appdirs::ExeFolder() + "/../share/kestavo";
+  struct stat st;
+  if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    char* real = ::realpath(beside.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(appdirs::ShippedFolder(), std::string(real));
+    std::free(real);
+  } else {
+    EXPECT_EQ(appdirs::ShippedFolder(), std::string(KSV_SHIPPED_DIR));
+  }
 }
 
 TEST_F(AppDirsTest, ProgramFolderIsCreatedAndSeededWithMissingFiles) {

@@ -362,6 +362,19 @@ TEST(VbNum, FormatNegativeThatRoundsToZeroHasNoMinus) {
   EXPECT_EQ(vb::Format(-0.0, "0.0"), "0.0");
 }
 
+TEST(VbNum, FormatSingleUsesSevenDigits) {
+  SeparatorGuard g;
+  vb::SetDecimalSeparator('.');
+  const struct { float v; const char* pattern; const char* expect; } cases[] = {
+      {2.675f, "0.00", "2.68"},     {0.125f, "0.00", "0.13"},   {45.5f, "0", "46"},
+      {-73.45f, "0.0", "-73.5"},    {0.1f, "0.000000000", "0.100000000"},
+      {123456789.0f, "0", "123456800"}, {-0.04f, "0.0", "0.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::FormatSingle(c.v, c.pattern), c.expect) << c.v;
+  // The Double form of the same float shows its binary tail.
+  EXPECT_EQ(vb::Format(static_cast<double>(2.675f), "0.00"), "2.67");
+}
+
 TEST(VbNum, FormatWithoutPatternIsCStr) {
   SeparatorGuard g;
   vb::SetDecimalSeparator(',');

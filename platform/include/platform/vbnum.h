@@ -86,6 +86,10 @@ std::string GeneralForm(double v, int digits, char sep, bool leadingZero);
 // backslash-escaped literals, and ";"-separated sections (positive; negative,
 // written without minus; zero). An empty pattern gives the CStr form.
 std::string Format(double v, std::string_view pattern);
+// The same for a Single value: taken on its 7 significant digits, as the
+// toolkit does for a Single (2.675f gives "2.68" with "0.00", where the Double
+// nearest to that float would give "2.67").
+std::string FormatSingle(float v, std::string_view pattern);
 
 // Single-precision arithmetic helper: forces a value through float, for the
 // places that compute in Single.
