@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include "platform/paths.h"
@@ -106,7 +107,11 @@ bool Start(const std::string& program, const std::vector<std::string>& args) {
   pid_t pid = Spawn(program, args, true);
   if (pid <= 0) return false;
   // Reap it when it ends, so that no zombie stays behind.
-  std::thread([pid] { WaitFor(pid); }).detach();
+  try {
+    std::thread([pid] { WaitFor(pid); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: it stays a zombie until we end; it did start.
+  }
   return true;
 }
 
