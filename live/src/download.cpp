@@ -139,7 +139,8 @@ struct Transfer {
   bool writeFailed = false;  // the temporary file could not be written
 };
 
-void AdvanceProgress(Transfer& t) {
+// One more block arrived; received is the byte count up to its end.
+void AdvanceProgress(Transfer& t, int64_t received) {
   if (t.progress < 30) t.progress += 1;
   else if (t.progress < 60) t.progress += 0.1;
   else if (t.progress < 90) t.progress += 0.01;
@@ -148,7 +149,7 @@ void AdvanceProgress(Transfer& t) {
   if (std::fabs(now - t.lastReport) > 1.0) {
     t.lastReport = now;
     if (!t.inTask) {
-      if (t.showStatus && t.total > 1000) SetStatus(DownloadStatusText(t.label, t.total));
+      if (t.showStatus && received > 1000) SetStatus(DownloadStatusText(t.label, received));
       SetProgress(static_cast<float>(t.progress));
     }
   }
@@ -183,7 +184,7 @@ size_t OnData(char* data, size_t size, size_t nmemb, void* user) {
   t.total += static_cast<int64_t>(n);
   while (t.blocks < t.total / static_cast<int64_t>(kBlockSize)) {
     ++t.blocks;
-    AdvanceProgress(t);
+    AdvanceProgress(t, t.blocks * static_cast<int64_t>(kBlockSize));
   }
   Yield();
   if (gBusy <= 0) {
@@ -296,7 +297,7 @@ int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Tr
     return kDownloadFailed;
   }
   if (!t.checked && !RunContentCheck(t)) return kDownloadRefused;  // fewer than 3 bytes
-  if (t.total % static_cast<int64_t>(kBlockSize) != 0) AdvanceProgress(t);
+  if (t.total % static_cast<int64_t>(kBlockSize) != 0) AdvanceProgress(t, t.total);
   if (!temp.Commit()) return kDownloadFailed;
   return kDownloadOk;
 }

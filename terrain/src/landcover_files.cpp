@@ -125,7 +125,8 @@ std::string LandCoverTilePath(const std::string& tileName) {
   if (folder.empty() || folder.back() != '\\') folder += '\\';
   const std::string current = FileNameOf(gLandCoverFile);
   if (current.size() >= 3) {
-    const std::string sub = "\\" + current.substr(0, 3) + "\\";
+    std::string sub(1, '\\');
+    sub.append(current, 0, 3).push_back('\\');
     if (EndsWithNoCase(folder, sub)) folder.resize(folder.size() - 4);
   }
   const std::string prefix = tileName.substr(0, 3);

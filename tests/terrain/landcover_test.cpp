@@ -461,19 +461,24 @@ TEST_F(LandCoverTest, LocalTilesAndMissingTilesStayNoData) {
   ASSERT_EQ(gLandCover.nx(), gElevGrid.nx());
   ASSERT_EQ(gLandCover.ny(), gElevGrid.ny());
   const int32_t ux = gElevGrid.UBound1(), uy = gElevGrid.UBound2();
+  // A present tile also holds the shared edge samples of its missing
+  // neighbours (tiles repeat each other's edges); everything else that no
+  // present tile covers stays no data.
+  auto covers = [&](int x, int y, int tLat, int tLon) {
+    const int r = static_cast<int>(std::floor((NodeLat(y) - (tLat + 1)) * -(n - 1)));
+    const int c = static_cast<int>(std::floor((NodeLon(x) - tLon) * (n - 1)));
+    return r >= 0 && r < n && c >= 0 && c < n;
+  };
   int noData = 0;
   for (int y = 0; y <= uy; ++y)
     for (int x = 0; x <= ux; ++x) {
-      const double lon = NodeLon(x), lat = NodeLat(y);
-      const bool present = (std::floor(lat) == 46 && std::floor(lon) == -75) || (std::floor(lat) == 45 && std::floor(lon) == -74);
-      if (present) {
-        ASSERT_EQ(gLandCover(x, y), Expected(x, y, n)) << x << "," << y;
-      } else {
-        ASSERT_EQ(gLandCover(x, y), kLandCoverNoData) << x << "," << y;
-        ++noData;
-      }
+      uint8_t expected = kLandCoverNoData;
+      if (covers(x, y, 46, -75)) expected = FromTile(x, y, n, 46, -75);
+      if (covers(x, y, 45, -74)) expected = FromTile(x, y, n, 45, -74);
+      ASSERT_EQ(gLandCover(x, y), expected) << x << "," << y;
+      if (expected == kLandCoverNoData) ++noData;
     }
-  EXPECT_GT(noData, 0);
+  EXPECT_GT(noData, (ux + 1) * (uy + 1) / 3);
   EXPECT_EQ(statuses.back(), "Stoffering onvolledig: 2 van 4 tegels niet gevonden");
 }
 

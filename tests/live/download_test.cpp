@@ -1,0 +1,497 @@
+// The download engine against servers started on 127.0.0.1: HTTP, FTP
+// (passive and active), a proxy, a truncated transfer, Stop, the content
+// check, local copies and refused schemes. Nothing leaves the machine.
+#include "live/download.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "core/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+// One loopback server of servers.py, started with an argument list and
+// stopped when the object goes.
+class LoopbackServer {
+ public:
+  LoopbackServer(const std::string& mode, const std::string& root) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> args = {Python(), std::string(KSV_LIVE_TEST_DIR) + "/servers.py", mode};
+    if (!root.empty()) args.push_back(root);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string line;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(fds[0]);
+    if (line.rfind("PORT ", 0) == 0) port_ = std::atoi(line.c_str() + 5);
+  }
+  ~LoopbackServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+std::string PngBytes() {
+  FIBITMAP* dib = FreeImage_Allocate(4, 4, 24);
+  FIMEMORY* mem = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_PNG, dib, mem, 0);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(mem, &data, &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(mem);
+  FreeImage_Unload(dib);
+  return bytes;
+}
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* v : {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY",
+                          "FTP_PROXY", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+      unsetenv(v);
+    char tmpl[] = "/tmp/ksv-download-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = new fs::path(tmpl);
+    fs::create_directories(*root_ / "srv" / "files");
+    WriteFile(*root_ / "srv" / "files" / "hello.txt", "hello world\n");
+    WriteFile(*root_ / "srv" / "files" / "b1500.txt", std::string(1500, 'b'));
+    WriteFile(*root_ / "srv" / "files" / "b999.txt", std::string(999, 'b'));
+    WriteFile(*root_ / "srv" / "files" / "big.bin", std::string(300000, 'g'));
+    WriteFile(*root_ / "srv" / "files" / "tile.zip", ReadFile(std::string(KSV_TEST_DATA) + "/srtm3/N41E001.hgt.zip"));
+    WriteFile(*root_ / "srv" / "files" / "pic.png", PngBytes());
+    WriteFile(*root_ / "srv" / "files" / "one.txt", "P");
+    http_ = new LoopbackServer("http", (*root_ / "srv").string());
+    ftp_ = new LoopbackServer("ftp", (*root_ / "srv").string());
+    proxy_ = new LoopbackServer("proxy", "");
+  }
+  static void TearDownTestSuite() {
+    delete http_;
+    delete ftp_;
+    delete proxy_;
+    std::error_code ec;
+    fs::remove_all(*root_, ec);
+    delete root_;
+  }
+  void SetUp() override {
+    ASSERT_GT(http_->port(), 0);
+    ASSERT_GT(ftp_->port(), 0);
+    ASSERT_GT(proxy_->port(), 0);
+    out_ = *root_ / ("out-" + std::to_string(++counter_));
+    fs::create_directories(out_);
+    gProxyName.clear();
+    gProxyFlag = 3;
+    gUserAgent = "Mozilla/5.0 (compatible: Kestavo)";
+    CloseInternetSession();
+    ResetTaskState();
+    SetMsgBoxPresenter([this](const std::string& text, int, const std::string&) {
+      boxes_.push_back(text);
+      return static_cast<int>(vbOK);
+    });
+    statuses_.clear();
+    SetStatusPresenter([this](const std::string& text) {
+      statuses_.push_back(text);
+      if (onStatus_) onStatus_(text);
+    });
+  }
+  void TearDown() override {
+    SetStatusPresenter(nullptr);
+    SetMsgBoxPresenter(nullptr);
+    ResetTaskState();
+    CloseInternetSession();
+  }
+  std::string Http(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(http_->port()) + path; }
+  std::string Ftp(const std::string& path) const { return "ftp://127.0.0.1:" + std::to_string(ftp_->port()) + path; }
+  // A download as the version check runs it: its own task 19.
+  int16_t Fetch(const std::string& url, const fs::path& target, const std::string& caption = "Versie") {
+    int16_t r = DownloadFile(url, target.string(), caption, 0, 1, 0);
+    return r;
+  }
+  // No temporary files are left beside the targets.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out_))
+      if (e.path().filename().string().find(".dl-") != std::string::npos) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  static fs::path* root_;
+  static LoopbackServer* http_;
+  static LoopbackServer* ftp_;
+  static LoopbackServer* proxy_;
+  static int counter_;
+  fs::path out_;
+  std::vector<std::string> statuses_;
+  std::vector<std::string> boxes_;
+  std::function<void(const std::string&)> onStatus_;
+};
+
+fs::path* DownloadTest::root_ = nullptr;
+LoopbackServer* DownloadTest::http_ = nullptr;
+LoopbackServer* DownloadTest::ftp_ = nullptr;
+LoopbackServer* DownloadTest::proxy_ = nullptr;
+int DownloadTest::counter_ = 0;
+
+TEST_F(DownloadTest, HttpFileArrivesWhole) {
+  fs::path target = out_ / "hello.txt";
+  EXPECT_EQ(Fetch(Http("/files/hello.txt"), target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "hello world\n");
+  EXPECT_TRUE(Leftovers().empty());
+  // The download began task 19 and left it running for its caller.
+  EXPECT_EQ(gBusy, 19);
+  EndTask();
+}
+
+TEST_F(DownloadTest, LargerFileReplacesTheTarget) {
+  fs::path target = out_ / "big.bin";
+  WriteFile(target, "old");
+  EXPECT_EQ(Fetch(Http("/files/big.bin"), target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), std::string(300000, 'g'));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(DownloadTest, ZipTileArrivesAndPassesTheCheck) {
+  fs::path target = out_ / "N41E001.hgt.zip";
+  EXPECT_EQ(Fetch(Http("/files/tile.zip"), target, "N41E001"), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), ReadFile(std::string(KSV_TEST_DATA) + "/srtm3/N41E001.hgt.zip"));
+  EXPECT_EQ(gContentType.IsZip, 1);
+  EXPECT_EQ(gContentType.IsPng, 0);
+}
+
+TEST_F(DownloadTest, HtmlPageForAZipIsRefusedAndTheOldFileKept) {
+  fs::path target = out_ / "tile.zip";
+  WriteFile(target, "PK previous archive");
+  EXPECT_EQ(Fetch(Http("/html/tile.zip"), target), kDownloadRefused);
+  EXPECT_EQ(ReadFile(target), "PK previous archive");
+  EXPECT_EQ(gContentType.IsZip, 0);
+  EXPECT_TRUE(Leftovers().empty());
+  fs::path fresh = out_ / "fresh.zip";
+  EXPECT_EQ(Fetch(Http("/html/fresh.zip"), fresh), kDownloadRefused);
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(DownloadTest, HtmlPageForTextIsKept) {
+  for (const char* name : {"page.txt", "page.html"}) {
+    fs::path target = out_ / name;
+    EXPECT_EQ(Fetch(Http(std::string("/html/") + name), target), kDownloadOk) << name;
+    EXPECT_EQ(ReadFile(target), "<html><body>Not here</body></html>");
+  }
+}
+
+TEST_F(DownloadTest, PngForAJpgTargetBecomesJpeg) {
+  fs::path target = out_ / "tile.jpg";
+  EXPECT_EQ(Fetch(Http("/files/pic.png"), target), kDownloadOk);
+  std::string bytes = ReadFile(target);
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xD8);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[2]), 0xFF);
+  EXPECT_EQ(gContentType.IsPng, 0);
+  EXPECT_EQ(gContentType.IsJpeg, 1);
+}
+
+TEST_F(DownloadTest, PngForAJpegTargetIsRefused) {
+  fs::path target = out_ / "tile.jpeg";
+  EXPECT_EQ(Fetch(Http("/files/pic.png"), target), kDownloadRefused);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(DownloadTest, TruncatedTransferIsAFailure) {
+  for (const char* name : {"truncated.zip", "truncated.txt"}) {
+    SCOPED_TRACE(name);
+    fs::path target = out_ / name;
+    WriteFile(target, "PK the complete old copy");
+    EXPECT_EQ(Fetch(Http(std::string("/") + name), target), kDownloadFailed);
+    EXPECT_EQ(ReadFile(target), "PK the complete old copy");
+    fs::path fresh = out_ / (std::string("new-") + name);
+    EXPECT_EQ(Fetch(Http(std::string("/") + name), fresh), kDownloadFailed);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  // The failure is shown in the status line.
+  bool shown = false;
+  for (const std::string& s : statuses_) shown = shown || s == "*** Internetverbinding mislukt ***";
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(DownloadTest, TruncatedTransferWithErrorBoxes) {
+  fs::path target = out_ / "t.zip";
+  EXPECT_EQ(DownloadFile(Http("/truncated.zip"), target.string(), "x", 1, 1, 0), kDownloadFailed);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("Onmogelijk kaart op te halen"), std::string::npos);
+}
+
+TEST_F(DownloadTest, EmptyReplyIsAFailure) {
+  fs::path target = out_ / "empty.txt";
+  EXPECT_EQ(Fetch(Http("/empty.txt"), target), kDownloadFailed);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(DownloadTest, ErrorStatusIsNotSaved) {
+  fs::path missing = out_ / "missing.zip";
+  EXPECT_EQ(Fetch(Http("/files/no-such-tile.zip"), missing), kDownloadRefused);
+  EXPECT_FALSE(fs::exists(missing));
+  fs::path broken = out_ / "broken.txt";
+  EXPECT_EQ(Fetch(Http("/error500.txt"), broken), kDownloadFailed);
+  EXPECT_FALSE(fs::exists(broken));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(DownloadTest, RedirectIsFollowed) {
+  fs::path target = out_ / "r.txt";
+  EXPECT_EQ(Fetch(Http("/redirect.txt"), target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "hello world\n");
+}
+
+TEST_F(DownloadTest, DeadServerIsAFailure) {
+  // A port of our own that nobody listens on any more.
+  int port = 0;
+  {
+    LoopbackServer gone("proxy", "");
+    port = gone.port();
+  }
+  fs::path target = out_ / "x.txt";
+  EXPECT_EQ(Fetch("http://127.0.0.1:" + std::to_string(port) + "/x.txt", target), kDownloadFailed);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(statuses_.back(), "*** Internetverbinding mislukt ***");
+}
+
+TEST_F(DownloadTest, StopDuringTransfer) {
+  fs::path target = out_ / "endless.bin";
+  WriteFile(target, "previous");
+  int reports = 0;
+  onStatus_ = [&](const std::string& text) {
+    if (text.size() > 1 && text.back() == 'k' && ++reports == 1) StopTask();
+  };
+  EXPECT_EQ(Fetch(Http("/endless.bin"), target, "endless"), kDownloadRefused);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(ReadFile(target), "previous");
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(DownloadTest, NothingRunsOutsideATask) {
+  fs::path target = out_ / "hello.txt";
+  EXPECT_EQ(DownloadFile(Http("/files/hello.txt"), target.string(), "", 0, 0, 0), kDownloadRefused);
+  EXPECT_FALSE(fs::exists(target));
+  // Inside the caller's own task it runs, and leaves task and status alone.
+  BeginTask(10);
+  statuses_.clear();
+  EXPECT_EQ(DownloadFile(Http("/files/b1500.txt"), target.string(), "", 0, 0, 1), kDownloadOk);
+  EXPECT_EQ(gBusy, 10);
+  EXPECT_TRUE(statuses_.empty());
+  EndTask();
+}
+
+TEST_F(DownloadTest, StatusShowsLabelAndKilobytes) {
+  // The label is the task's status text followed directly by the caption.
+  const std::string label = "Bestand van internet halen...Versie";
+  fs::path target = out_ / "b.txt";
+  EXPECT_EQ(Fetch(Http("/files/b1500.txt"), target, "Versie"), kDownloadOk);
+  EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), label), statuses_.end());
+  EXPECT_EQ(statuses_.back(), label + "  1k");
+  EndTask();
+  statuses_.clear();
+  EXPECT_EQ(Fetch(Http("/files/b999.txt"), target, "Versie"), kDownloadOk);
+  EXPECT_EQ(statuses_.back(), label);
+  EndTask();
+}
+
+TEST_F(DownloadTest, StatusTextTable) {
+  struct Case {
+    int64_t bytes;
+    std::string text;
+  } cases[] = {{0, "L"}, {999, "L"}, {1000, "L"}, {1001, "L  1k"}, {1500, "L  1k"}, {12345, "L  12k"}, {2000000, "L  2000k"}};
+  for (const Case& c : cases) EXPECT_EQ(DownloadStatusText("L", c.bytes), c.text) << c.bytes;
+}
+
+TEST_F(DownloadTest, UserAgentIsSent) {
+  gUserAgent = "KestavoTest/1.0";
+  CloseInternetSession();
+  fs::path target = out_ / "ua.txt";
+  EXPECT_EQ(Fetch(Http("/ua"), target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "KestavoTest/1.0");
+}
+
+TEST_F(DownloadTest, ProxyIsUsedAndChangesThroughTheSessionClose) {
+  gProxyName = "127.0.0.1:" + std::to_string(proxy_->port());
+  gUserAgent = "ProxyAgent";
+  CloseInternetSession();
+  fs::path target = out_ / "p.txt";
+  // The proxy answers itself; the name is never looked up.
+  EXPECT_EQ(Fetch("http://tiles.example.invalid/t/1.txt", target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "PROXIED http://tiles.example.invalid/t/1.txt UA=ProxyAgent");
+  // Settings changed without closing the session: the open session keeps its own.
+  gProxyName.clear();
+  EXPECT_EQ(Fetch("http://tiles.example.invalid/t/2.txt", target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "PROXIED http://tiles.example.invalid/t/2.txt UA=ProxyAgent");
+  CloseInternetSession();
+  EXPECT_EQ(Fetch(Http("/files/hello.txt"), target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "hello world\n");
+}
+
+TEST_F(DownloadTest, FtpPassiveAndActive) {
+  for (int16_t flag : {int16_t{3}, int16_t{1}, int16_t{2}, int16_t{0}}) {
+    SCOPED_TRACE(flag);
+    gProxyFlag = flag;
+    fs::path target = out_ / ("ftp" + std::to_string(flag) + ".zip");
+    EXPECT_EQ(Fetch(Ftp("/files/tile.zip"), target), kDownloadOk);
+    EXPECT_EQ(ReadFile(target), ReadFile(std::string(KSV_TEST_DATA) + "/srtm3/N41E001.hgt.zip"));
+  }
+}
+
+TEST_F(DownloadTest, FtpMissingFile) {
+  fs::path target = out_ / "none.zip";
+  EXPECT_EQ(Fetch(Ftp("/files/none.zip"), target), kDownloadRefused);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(DownloadTest, DirectFtpBypassesTheProxy) {
+  gProxyName = "127.0.0.1:" + std::to_string(proxy_->port());
+  gProxyFlag = 3;
+  CloseInternetSession();
+  fs::path target = out_ / "direct.txt";
+  EXPECT_EQ(Fetch(Ftp("/files/hello.txt"), target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "hello world\n");
+}
+
+TEST_F(DownloadTest, LocalPathsAreCopied) {
+  fs::path source = out_ / "Source Folder";
+  fs::create_directories(source);
+  WriteFile(source / "Tile.ZIP", "PK local archive");
+  std::string programPath = (source / "tile.zip").string();
+  for (char& c : programPath)
+    if (c == '/') c = '\\';
+  fs::path target = out_ / "copy.zip";
+  gContentType = ContentTypeFlags{};
+  gContentType.IsPng = 1;
+  EXPECT_EQ(Fetch(programPath, target), kDownloadOk);
+  EXPECT_EQ(ReadFile(target), "PK local archive");
+  EXPECT_EQ(gContentType.IsPng, 1);  // a local copy leaves the flags alone
+  EXPECT_EQ(Fetch((source / "tile.zip").string(), out_ / "copy2.zip"), kDownloadOk);
+  // A missing source leaves the target untouched.
+  WriteFile(target, "keep");
+  EXPECT_EQ(Fetch((source / "missing.zip").string(), target), kDownloadRefused);
+  EXPECT_EQ(ReadFile(target), "keep");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(DownloadTest, OtherSchemesAreRefusedWithoutTraffic) {
+  for (const char* url : {"smb://server/share/tile.zip", "file:///etc/hostname", "gopher://127.0.0.1/x",
+                          "ldap://127.0.0.1/x"}) {
+    SCOPED_TRACE(url);
+    fs::path target = out_ / "x.zip";
+    EXPECT_EQ(Fetch(url, target), kDownloadFailed);
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+TEST_F(DownloadTest, AddressKinds) {
+  struct Case {
+    std::string url;
+    int kind;
+  } cases[] = {
+      {"http://a/b", 1},       {"HTTP://A/B", 1},         {"https://a/b", 1},      {"ftp://a/b", 1},
+      {"Ftp://a/b", 1},        {"smb://a/b", -1},         {"smb:/a", -1},          {"file:///a", -1},
+      {"mailto:x@y", -1},      {"C:\\tiles\\a.zip", 0},   {"c:/tiles/a.zip", 0},   {"/tmp/a.zip", 0},
+      {"tiles/a.zip", 0},      {"\\\\server\\share\\a", 0}, {"", 0},               {"ht tp://x", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DownloadAddressKind(c.url), c.kind) << c.url;
+}
+
+TEST_F(DownloadTest, ContentCheckTable) {
+  const std::string png = "\x89PNG";
+  const std::string jpeg = "\xFF\xD8\xFF\xE0";
+  struct Case {
+    std::string name, head;
+    bool ok, convert;
+  } cases[] = {
+      {"a.jpg", png, true, true},        {"a.JPG", jpeg, true, false},     {"a.jpeg", png, false, false},
+      {"a.jpeg", jpeg, true, false},     {"a.png", jpeg, false, false},    {"a.png", png, true, false},
+      {"a.gif", "GIF89a", true, false},  {"a.gif", png, false, false},     {"a.zip", "PK\x03\x04", true, false},
+      {"a.hgt.zip", "<ht", false, false}, {"a.txt", "<ht", true, false},   {"a.html", "<ht", true, false},
+      {"a.jpg", std::string("\xFF\xD8\x00", 3), false, false},            {"a.zip", "P", false, false},
+      {"a.lcv", "", true, false},
+  };
+  for (const Case& c : cases) {
+    bool convert = false;
+    EXPECT_EQ(CheckDownloadContent(c.name, c.head, convert), c.ok) << c.name << " " << c.head;
+    EXPECT_EQ(convert, c.convert) << c.name;
+  }
+  bool convert = false;
+  CheckDownloadContent("x.jpg", png, convert);
+  EXPECT_EQ(gContentType.IsPng, 0);
+  EXPECT_EQ(gContentType.IsJpeg, 1);
+}
+
+TEST_F(DownloadTest, SingleByteFileChecksWhatItCan) {
+  fs::path text = out_ / "one.txt";
+  EXPECT_EQ(Fetch(Http("/files/one.txt"), text), kDownloadOk);
+  EXPECT_EQ(ReadFile(text), "P");
+  fs::path zip = out_ / "one.zip";
+  EXPECT_EQ(Fetch(Http("/files/one.txt"), zip), kDownloadRefused);
+  EXPECT_FALSE(fs::exists(zip));
+}
+
+TEST_F(DownloadTest, FixedTexts) {
+  EXPECT_EQ(FetchingText(), "Ophalen van Internet ... ");
+  ShowFetchFailure();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Onmogelijk kaart op te halen\r\nKonbtroleer de verbinding met internet");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Loopback servers for the download engine tests.
+
+    servers.py http  ROOT   web server over ROOT with a few special paths
+    servers.py proxy        HTTP proxy that answers every request itself
+    servers.py ftp   ROOT   anonymous read-only FTP server over ROOT
+
+Each binds 127.0.0.1 on a free port, prints "PORT <n>" on its first line and
+serves until it is terminated. Nothing is forwarded anywhere.
+"""
+import http.server
+import os
+import socketserver
+import sys
+import time
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, body, status=200, length=None, ctype="application/octet-stream"):
+        self.send_response(status)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def do_GET(self):
+        path = self.path.split("?", 1)[0]
+        if path == "/ua":
+            return self.send_body(self.headers.get("User-Agent", "").encode(), ctype="text/plain")
+        if path == "/empty.txt":
+            return self.send_body(b"")
+        if path == "/truncated.zip" or path == "/truncated.txt":
+            # Announces 100000 bytes, sends 5000 and closes.
+            self.send_body(b"PK\x03\x04" + b"x" * 4996, length=100000)
+            self.close_connection = True
+            return
+        if path == "/endless.bin":
+            self.send_response(200)
+            self.send_header("Content-Length", str(1 << 40))
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"z" * 16384)
+                    self.wfile.flush()
+                    time.sleep(0.01)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if path == "/error500.txt":
+            return self.send_body(b"<html>server error</html>", status=500, ctype="text/html")
+        if path == "/redirect.txt":
+            self.send_response(302)
+            self.send_header("Location", "/files/hello.txt")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path.startswith("/html/"):
+            return self.send_body(b"<html><body>Not here</body></html>", ctype="text/html")
+        return super().do_GET()
+
+
+class ProxyHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        # A proxy request names the whole address; answer it here.
+        body = ("PROXIED " + self.path + " UA=" + self.headers.get("User-Agent", "")).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def announce(port):
+    sys.stdout.write("PORT %d\n" % port)
+    sys.stdout.flush()
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "http":
+        root = sys.argv[2]
+        handler = lambda *a, **k: Handler(*a, directory=root, **k)
+        server = Server(("127.0.0.1", 0), handler)
+        announce(server.server_address[1])
+        server.serve_forever()
+    elif mode == "proxy":
+        server = Server(("127.0.0.1", 0), ProxyHandler)
+        announce(server.server_address[1])
+        server.serve_forever()
+    elif mode == "ftp":
+        import logging
+        from pyftpdlib.authorizers import DummyAuthorizer
+        from pyftpdlib.handlers import FTPHandler
+        from pyftpdlib.servers import FTPServer
+        logging.disable(logging.CRITICAL)
+        authorizer = DummyAuthorizer()
+        authorizer.add_anonymous(os.path.abspath(sys.argv[2]))
+        FTPHandler.authorizer = authorizer
+        FTPHandler.masquerade_address = None
+        FTPHandler.permit_foreign_addresses = False
+        server = FTPServer(("127.0.0.1", 0), FTPHandler)
+        announce(server.socket.getsockname()[1])
+        server.serve_forever()
+    else:
+        sys.exit("unknown mode " + mode)
+
+
+if __name__ == "__main__":
+    main()
