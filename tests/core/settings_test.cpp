@@ -1,1 +1,226 @@
+#include "core/settings.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/appdirs.h"
+#include "platform/registry.h"
+#include "temp_dir.h"
+
+namespace {
+
+class SettingsStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("KSV_REGISTRY", dir.file("registry.ini").c_str(), 1);
+    appdirs::SetProgramFolder(dir.path());
+    gTitle = "Kestavo";
+    gSettingsPath = dir.file("ksv.ini");
+  }
+  void TearDown() override {
+    gSettingsPath.clear();
+    appdirs::SetProgramFolder("");
+    ::unsetenv("KSV_REGISTRY");
+  }
+  void File(const std::string& bytes) { dir.write("ksv.ini", bytes); }
+  std::string Bytes() { return dir.read("ksv.ini"); }
+
+  TempDir dir;
+};
+
+// --- Reading -------------------------------------------------------------------------
+
+struct GetCase {
+  const char* name;
+  std::string file;  // empty: no file
+  const char* key;
+  const char* expected;
+};
+
+TEST_F(SettingsStore, ReadTable) {
+  const GetCase cases[] = {
+      {"whole-field keys", "SU10\t5\r\nSU1\t3", "SU1", "3"},
+      {"prefix never matches", "SU10\t5\r\nOther\t1", "SU1", "default"},
+      {"case-insensitive", "HomeLat\t45.5\r\nX\t1", "homelat", "45.5"},
+      {"Latin-1 letters too", "Co\xD6rd\t1\r\nX\t1", "coörd", "1"},
+      {"key and TAB only: empty, not default", "LongKey\t\r\nX\t1", "LongKey", ""},
+      {"line without TAB never found", "Orphan\r\nX\t1", "Orphan", "default"},
+      {"value ends at the next TAB", "Key\tpart\trest\r\nX\t1", "Key", "part"},
+      {"LF-only file: first key runs on", "First\tv1\nSecond\tv2", "First", "v1\nSecond"},
+      {"LF-only file: later keys lost", "First\tv1\nSecond\tv2", "Second", "default"},
+      {"exactly 5 bytes gives defaults", "A\tB\r\n", "A", "default"},
+      {"6 bytes are read", "A\tBC\r\n", "A", "BC"},
+      {"first duplicate counts", "K\tfirst\r\nk\tsecond", "K", "first"},
+      {"blanks belong to the key", " A\t1\r\nX\t1", "A", "default"},
+      {"blanks belong to the key (found)", " A\t1\r\nX\t1", " A", "1"},
+      {"empty lines skipped", "\r\n\r\nKey\tv\r\n", "Key", "v"},
+      {"code page on disk", "Name\tBe\xEBindigd\r\n", "Name", "Beëindigd"},
+      {"no file", "", "Key", "default"},
+  };
+  for (const auto& c : cases) {
+    std::remove(dir.file("ksv.ini").c_str());
+    if (!c.file.empty()) File(c.file);
+    EXPECT_EQ(GetSettingValue(c.key, "default"), c.expected) << c.name;
+  }
+}
+
+// --- Writing: byte-exact results ------------------------------------------------------
+
+struct SaveCase {
+  const char* name;
+  std::string before;  // empty: no file
+  const char* key;
+  const char* value;
+  std::string after;
+};
+
+TEST_F(SettingsStore, WriteTable) {
+  const SaveCase cases[] = {
+      {"new file", "", "A", "1", "A\t1"},
+      {"replace keeps order and caller's spelling",
+       "HomeLat\t45.5\r\nHomeLon\t-73.5", "homelat", "46", "homelat\t46\r\nHomeLon\t-73.5"},
+      {"append new key", "A\t1\r\nB\t2", "C", "3", "A\t1\r\nB\t2\r\nC\t3"},
+      {"duplicates removed", "K\t1\r\nX\t2\r\nk\t3", "K", "9", "K\t9\r\nX\t2"},
+      {"line without TAB dropped", "junk\r\nA\t1", "B", "2", "A\t1\r\nB\t2"},
+      {"fields after second TAB dropped", "A\t1\textra", "B", "2", "A\t1\r\nB\t2"},
+      {"empty lines dropped", "A\t1\r\n\r\nB\t2\r\n", "C", "3", "A\t1\r\nB\t2\r\nC\t3"},
+      {"2 bytes: old lines not kept", "AB", "C", "3", "C\t3"},
+      {"3 bytes: old lines kept", "A\t1", "B", "2", "A\t1\r\nB\t2"},
+      {"5 bytes: kept although unreadable", "A\tB\r\n", "C", "1", "A\tB\r\nC\t1"},
+      {"empty value", "A\t1", "B", "", "A\t1\r\nB\t"},
+      {"code page bytes kept exactly", "N\tcaf\xE9\x80\r\nM\t\x81", "M", "ë€",
+       "N\tcaf\xE9\x80\r\nM\t\xEB\x80"},
+      // Faults mended: TAB, CR and LF would break the file; they become blanks.
+      {"TAB in value", "A\t1", "B", "x\ty", "A\t1\r\nB\tx y"},
+      {"line break in value", "A\t1", "B", "one\r\ntwo\nthree", "A\t1\r\nB\tone  two three"},
+      {"TAB in key", "A\t1", "B\tC", "2", "A\t1\r\nB C\t2"},
+  };
+  for (const auto& c : cases) {
+    std::remove(dir.file("ksv.ini").c_str());
+    if (!c.before.empty()) File(c.before);
+    SaveSettingValue(c.key, c.value);
+    EXPECT_EQ(Bytes(), c.after) << c.name;
+  }
+}
+
+TEST_F(SettingsStore, RoundTripIsByteExact) {
+  const std::string original =
+      "HomeLat\t45.5\r\nHomeLon\t-73.5\r\nDrawFontName\tMS Sans Serif\r\nLastProject\t"
+      "C:\\Kestavo\\Default.net\r\nCoor\tQRA\r\nName\tBe\xEBindigd \x80";
+  File(original);
+  // Rewriting a key with the value it has gives the same bytes back.
+  SaveSettingValue("Coor", "QRA");
+  EXPECT_EQ(Bytes(), original);
+  SaveSettingValue("Name", GetSettingValue("Name", ""));
+  EXPECT_EQ(Bytes(), original);
+  EXPECT_EQ(GetSettingValue("Name", ""), "Beëindigd €");
+}
+
+TEST_F(SettingsStore, ValueWithTabReadsBackWithBlank) {
+  File("A\t1");
+  SaveSettingValue("Path", "a\tb");
+  EXPECT_EQ(GetSettingValue("Path", "d"), "a b");
+  SaveSettingValue("Other", "x");
+  EXPECT_EQ(GetSettingValue("Path", "d"), "a b");
+  EXPECT_EQ(GetSettingValue("Other", "d"), "x");
+}
+
+TEST_F(SettingsStore, WriteLeavesNoTemporaryFileAndReplacesTheFile) {
+  File("A\t1\r\nB\t2");
+  struct stat before {};
+  ::stat(dir.file("ksv.ini").c_str(), &before);
+  SaveSettingValue("C", "3");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);  // only ksv.ini
+  EXPECT_EQ(Bytes(), "A\t1\r\nB\t2\r\nC\t3");
+}
+
+TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  File("A\t1\r\nB\t2");
+  ::chmod(dir.path().c_str(), 0555);
+  SaveSettingValue("C", "3");
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");
+}
+
+TEST_F(SettingsStore, VanishedFileIsCreatedWithTheOneKey) {
+  SaveSettingValue("Only", "1");
+  EXPECT_EQ(Bytes(), "Only\t1");
+}
+
+// --- Registry mode ------------------------------------------------------------------
+
+TEST_F(SettingsStore, RegistryMode) {
+  gSettingsPath.clear();
+  EXPECT_EQ(GetSettingValue("Never", "dflt"), "dflt");
+  SaveSettingValue("HomeLat", "51.5");
+  EXPECT_EQ(GetSettingValue("HomeLat", "0"), "51.5");
+  EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "HomeLat", ""), "51.5");
+  SaveSettingValue("Empty", "");
+  EXPECT_EQ(GetSettingValue("Empty", "dflt"), "");
+  EXPECT_FALSE(dir.exists("ksv.ini"));
+  // The application name is the program title.
+  gTitle = "Du Dozu";
+  EXPECT_EQ(GetSettingValue("HomeLat", "none"), "none");
+}
+
+TEST_F(SettingsStore, ImportRegistrySettings) {
+  reg::SaveSetting("Kestavo", "Settings", "HomeLat", "51.5");
+  reg::SaveSetting("Kestavo", "Settings", "Blank", "");
+  reg::SaveSetting("Kestavo", "Settings", "Name", "Beëindigd");
+  reg::SaveSetting("Other", "Settings", "Foreign", "x");
+  File("abc");
+  ImportRegistrySettings();
+  EXPECT_EQ(Bytes(), "HomeLat\t51.5\r\nBlank\t\r\nName\tBe\xEBindigd");
+}
+
+TEST_F(SettingsStore, ImportOfAnEmptyRegistryWritesAnEmptyFile) {
+  File("abcd");
+  ImportRegistrySettings();
+  EXPECT_TRUE(dir.exists("ksv.ini"));
+  EXPECT_EQ(Bytes(), "");
+}
+
+// --- Choosing the store at start-up ------------------------------------------------------
+
+TEST_F(SettingsStore, NoFileMeansRegistry) {
+  InitSettingsStore();
+  EXPECT_EQ(gSettingsPath, "");
+}
+
+TEST_F(SettingsStore, ShortFileIsFilledFromTheRegistry) {
+  reg::SaveSetting("Kestavo", "Settings", "HomeSize", "75");
+  for (const std::string small : {"", "a", "abcd"}) {
+    File(small);
+    InitSettingsStore();
+    EXPECT_EQ(gSettingsPath, dir.file("ksv.ini")) << small.size();
+    EXPECT_EQ(Bytes(), "HomeSize\t75") << small.size();
+  }
+}
+
+TEST_F(SettingsStore, FiveByteFileIsNotRefilled) {
+  reg::SaveSetting("Kestavo", "Settings", "HomeSize", "75");
+  File("A\tB\r\n");
+  InitSettingsStore();
+  EXPECT_EQ(Bytes(), "A\tB\r\n");
+  EXPECT_EQ(GetSettingValue("HomeSize", "50"), "50");
+  EXPECT_EQ(GetSettingValue("A", "dflt"), "dflt");
+}
+
+TEST_F(SettingsStore, FileModeLeavesTheRegistryAlone) {
+  File("A\t1\r\nB\t2");
+  InitSettingsStore();
+  SaveSettingValue("HomeLat", "10");
+  EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "HomeLat", "none"), "none");
+  EXPECT_EQ(GetSettingValue("HomeLat", ""), "10");
+}
+
+}  // namespace
