@@ -160,8 +160,7 @@ PathOutcome LinkModel::Compute(int i) const {
     const double sigmaH = itm::SigmaH(itm::TerrainDeltaH(r.delta_h__meter, d));
     const double twoRay =
         TwoRayLoss(r.he1__meter, r.he2__meter, d, f, setup_.p.epsilon, setup_.p.sigma__s_per_m,
-                   setup_.p.pol, sigmaH, modelMode_ == 1) +
-        KnifeEdgeLoss(nuMax);
+                   setup_.p.pol, sigmaH, modelMode_ == 1);
     const double w = out.lineOfSight ? 0.0 : nuMax / kTwoRayBlendNu;
     A_ref = (1.0 - w) * twoRay + w * r.A_ref__db;
     loss = r.A_fs__db + itm::SoftLimit(A_ref - r.V_med__db - r.Y_R__db - r.Y_S__db);

@@ -30,8 +30,9 @@ inline constexpr double kForestFreqMin__mhz = 30.0;
 inline constexpr double kForestFreqMax__mhz = 3000.0;
 // Knife-edge (ITU-R P.526): J(nu) = 6.9 + 20 log10(sqrt((nu-0.1)^2+1) + nu - 0.1), nu > -0.78.
 inline constexpr double kKnifeEdgeNuMin = -0.78;
-// Shallow obstructions: between nu = 0 and nu = sqrt(2) (clearance -1 F1) the
-// two-ray result is blended into the terrain model.
+// Shallow obstructions: between nu = 0 (grazing) and nu = sqrt(2) (the ray
+// one first-Fresnel radius below the terrain) the two-ray result is blended
+// linearly into the terrain model's.
 inline constexpr double kTwoRayBlendNu = 1.4142135623730951;
 
 // Land-cover classes handled as buildings or trees (diffraction over the

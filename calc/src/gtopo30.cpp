@@ -1,0 +1,188 @@
+// GTOPO30 tiles: 16-bit samples (big-endian unless the header says I), rows
+// from the north, each sample the centre of a 30" cell. A tile is 4800 x 6000
+// samples (40 x 50 degrees), 7200 x 3600 in the band south of 60 S; a header
+// file (.HDR) beside the tile, when present, gives the real shape, byte order,
+// cell size and no-data value (cut-outs carry their own).
+//
+// Placement: colOffset and rowOffset are the grid column of the tile's west
+// edge and the grid row of its north edge counted down from the grid's north
+// edge; cellWidth and cellHeight are the grid spacing in 30" units. Each grid
+// node inside the tile takes the bilinear value of the surrounding samples;
+// no-data samples are never written.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export.h"
+#include "progress.h"
+
+namespace ksvcalc {
+namespace {
+
+struct Gtopo30Layout {
+  int64_t rows = 6000;
+  int64_t cols = 4800;
+  bool bigEndian = true;
+  int noData = -9999;
+  double cellX = 1.0;  // sample spacing in 30" units
+  double cellY = 1.0;
+  int bits = 16;
+};
+
+std::string HeaderPath(const std::string& tile) {
+  const size_t dot = tile.find_last_of('.');
+  const size_t slash = tile.find_last_of('/');
+  const std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                               ? tile.substr(0, dot)
+                               : tile;
+  for (const char* ext : {".HDR", ".hdr", ".Hdr"}) {
+    const std::string p = stem + ext;
+    if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+      std::fclose(f);
+      return p;
+    }
+  }
+  return {};
+}
+
+// Reads the keys of a BIL-style header; false when it is unusable.
+bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ss(line);
+    std::string key, value;
+    if (!(ss >> key >> value)) continue;
+    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    try {
+      if (key == "NROWS") layout.rows = std::stoll(value);
+      else if (key == "NCOLS") layout.cols = std::stoll(value);
+      else if (key == "NBITS") layout.bits = std::stoi(value);
+      else if (key == "NODATA") layout.noData = static_cast<int>(std::lround(std::stod(value)));
+      else if (key == "BYTEORDER") layout.bigEndian = !(value == "I" || value == "i");
+      else if (key == "XDIM") layout.cellX = std::stod(value) * 120.0;
+      else if (key == "YDIM") layout.cellY = std::stod(value) * 120.0;
+    } catch (...) {
+      return false;
+    }
+  }
+  return layout.rows > 0 && layout.cols > 0 && layout.rows <= 100000 && layout.cols <= 100000 &&
+         layout.bits == 16 && layout.cellX > 0.0 && layout.cellY > 0.0;
+}
+
+}  // namespace
+}  // namespace ksvcalc
+
+extern "C" int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOffset,
+                             double rowOffset, double cellWidth, double cellHeight,
+                             uint8_t southern) {
+  using namespace ksvcalc;
+  if (grid == nullptr || grid->data == nullptr || tilePath == nullptr || grid->nx <= 0 || grid->ny <= 0)
+    return 0;
+  if (!std::isfinite(colOffset) || !std::isfinite(rowOffset) || !(cellWidth > 0.0) ||
+      !(cellHeight > 0.0) || !std::isfinite(cellWidth) || !std::isfinite(cellHeight))
+    return 0;
+  Gtopo30Layout layout;
+  if (southern != 0) {
+    layout.rows = 3600;
+    layout.cols = 7200;
+  }
+  const std::string hdr = HeaderPath(tilePath);
+  if (!hdr.empty() && !ReadHeader(hdr, layout)) return 0;
+
+  std::FILE* f = std::fopen(tilePath, "rb");
+  if (f == nullptr) return 0;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  if (size < layout.rows * layout.cols * 2) {
+    std::fclose(f);
+    return 0;  // truncated or not a tile of this shape
+  }
+
+  // Grid nodes (counted down from the north edge) that fall inside the tile.
+  const int64_t nx = grid->nx, ny = grid->ny;
+  const double sx = cellWidth / layout.cellX;   // samples per grid column
+  const double sy = cellHeight / layout.cellY;  // samples per grid row
+  const auto colPos = [&](int64_t gc) { return (gc - colOffset) * sx - 0.5; };
+  const auto rowPos = [&](int64_t gr) { return (gr - rowOffset) * sy - 0.5; };
+  const int64_t gcFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(colOffset)));
+  const int64_t grFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(rowOffset)));
+  const int64_t gcLast = std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + layout.cols / sx)));
+  const int64_t grLast = std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + layout.rows / sy)));
+  if (gcFirst > gcLast || grFirst > grLast) {
+    std::fclose(f);
+    return 1;  // the tile does not touch the grid
+  }
+
+  std::vector<unsigned char> raw(static_cast<size_t>(layout.cols) * 2);
+  std::vector<int16_t> upper(layout.cols), lower(layout.cols);
+  int64_t upperRow = -1, lowerRow = -1;
+  const auto load = [&](int64_t r, std::vector<int16_t>& dst) {
+    if (std::fseek(f, static_cast<long>(r * layout.cols * 2), SEEK_SET) != 0) return false;
+    if (std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return false;
+    for (int64_t c = 0; c < layout.cols; ++c) {
+      const unsigned char a = raw[2 * c], b = raw[2 * c + 1];
+      dst[c] = static_cast<int16_t>(layout.bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    return true;
+  };
+
+  int32_t done = 0;
+  for (int64_t gr = grFirst; gr <= grLast; ++gr) {
+    const double rp = rowPos(gr);
+    if (rp < -0.5 || rp >= layout.rows - 0.5) continue;
+    const double rc = std::clamp(rp, 0.0, static_cast<double>(layout.rows - 1));
+    const int64_t r0 = std::min<int64_t>(static_cast<int64_t>(rc), layout.rows - 1);
+    const int64_t r1 = std::min<int64_t>(r0 + 1, layout.rows - 1);
+    const double fr = rc - r0;
+    if (upperRow != r0) {
+      if (lowerRow == r0) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else if (!load(r0, upper)) {
+        std::fclose(f);
+        return 0;
+      } else {
+        upperRow = r0;
+      }
+    }
+    if (lowerRow != r1) {
+      if (!load(r1, lower)) {
+        std::fclose(f);
+        return 0;
+      }
+      lowerRow = r1;
+    }
+    int16_t* out = grid->data + (ny - 1 - gr) * nx;
+    for (int64_t gc = gcFirst; gc <= gcLast; ++gc) {
+      const double cp = colPos(gc);
+      if (cp < -0.5 || cp >= layout.cols - 0.5) continue;
+      const double cc = std::clamp(cp, 0.0, static_cast<double>(layout.cols - 1));
+      const int64_t c0 = std::min<int64_t>(static_cast<int64_t>(cc), layout.cols - 1);
+      const int64_t c1 = std::min<int64_t>(c0 + 1, layout.cols - 1);
+      const double fc = cc - c0;
+      const int v00 = upper[c0], v01 = upper[c1], v10 = lower[c0], v11 = lower[c1];
+      const int nd = layout.noData;
+      if (v00 == nd || v01 == nd || v10 == nd || v11 == nd) {
+        // Nearest sample, written only when it holds data.
+        const int vn = (fr < 0.5 ? (fc < 0.5 ? v00 : v01) : (fc < 0.5 ? v10 : v11));
+        if (vn != nd) out[gc] = static_cast<int16_t>(vn);
+        continue;
+      }
+      const double v = (1 - fr) * ((1 - fc) * v00 + fc * v01) + fr * ((1 - fc) * v10 + fc * v11);
+      out[gc] = static_cast<int16_t>(std::lround(v));
+    }
+    if (!ReportProgress(++done)) {
+      std::fclose(f);
+      return 0;
+    }
+  }
+  std::fclose(f);
+  return 1;
+}
