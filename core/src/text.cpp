@@ -222,6 +222,7 @@ void ResetTextLayer() {
 }  // namespace textlayer
 
 std::string Translate(std::string_view text) {
+  if (text.size() > 2 && text.substr(0, 2) == "$!") text.remove_prefix(2);
   if (text.size() >= 3 && cp::EqualsNoCase(text.substr(0, 3), "H_X")) {
     const std::optional<int16_t> n = vb::ToInt16(vb::Val(text.substr(3)));
     if (!n) return {};

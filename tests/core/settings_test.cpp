@@ -140,6 +140,10 @@ TEST_F(SettingsStore, WriteLeavesNoTemporaryFileAndReplacesTheFile) {
   }
   EXPECT_EQ(files, 1);  // only ksv.ini
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2\r\nC\t3");
+  // A new file took the old one's place: it was never emptied in place.
+  struct stat after {};
+  ::stat(dir.file("ksv.ini").c_str(), &after);
+  EXPECT_NE(before.st_ino, after.st_ino);
 }
 
 TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {

@@ -98,6 +98,8 @@ TEST_F(TextLayer, TranslateForms) {
       {"0042006500EB0069006E0064006900670064", "Beëindigd"},
       {"Gestopt door gebruiker", "Gestopt door gebruiker"},  // plain text comes back
       {"Beëindigd", "Beëindigd"},
+      {"$!004F004B", "OK"},
+      {"$!H_X6", "Wereld"},
       {"", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Translate(in), out) << in;

@@ -49,8 +49,9 @@ extern std::string gMicroVoltText;
 extern std::string gCodePageConstant;
 extern std::string gCharsetConstant;
 
-// The display text of a stored text (see the top of this file). Never fails:
-// a missing table entry gives an empty text.
+// The display text of a stored text (see the top of this file); a "$!" in
+// front of a longer text is passed over. Never fails: a missing table entry
+// gives an empty text.
 std::string Translate(std::string_view text);
 // A designer text: "$!" followed by more characters gives Translate of the
 // rest; any other text comes back unchanged (plain captions stay as they are).
