@@ -1,0 +1,107 @@
+#include "net_fixture.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "network/model.h"
+#include "network/seams.h"
+#include "platform/appdirs.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+
+namespace fs = std::filesystem;
+
+void NetTest::SetUp() {
+  char tmpl[] = "/tmp/ksv_network_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir = std::string(tmpl) + "/";
+  oldCwd_ = fs::current_path().string();
+  fs::current_path(dir);
+  fs::create_directories(dir + "tmp");
+  gTempFolder = dir + "tmp/";
+  appdirs::SetProgramFolder(dir);
+  gSettingsPath = dir + "ksv.ini";
+  oldSeparator_ = vb::DecimalSeparator();
+  vb::SetDecimalSeparator('.');
+  oldPresenter_ = SetMsgBoxPresenter([this](const std::string& text, int style, const std::string&) {
+    messages.push_back(text);
+    styles.push_back(style);
+    return static_cast<int>(vbOK);
+  });
+  ResetTaskState();
+  SetDoEventsHandler(nullptr);
+  gNetworkSeams = NetworkSeams{};
+  SetLinkModelSlot(nullptr);
+  gBusy = 0;
+  gUseLandCover = false;
+  gSrtmUse = 0;
+  gHomeLat = 45.5f;
+  gHomeLon = -73.5f;
+  gHomeSize = 50;
+  gRadioSysIndex = 0;
+  gLandHeightFile.clear();
+  gGpsUnit = 0;
+  gNetFile.clear();
+  gMapFile.clear();
+  gMap = MapRecord{};
+  gStyle = CoverageStyle{};
+  gLinkThresholds = kDefaultLinkThresholds;
+  gNetChanged = 0;
+  gRecentFiles = {};
+  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
+  gCurNet = 1;
+}
+
+void NetTest::TearDown() {
+  SetMsgBoxPresenter(oldPresenter_);
+  gNetworkSeams = NetworkSeams{};
+  gSettingsPath.clear();
+  vb::SetDecimalSeparator(oldSeparator_);
+  gBusy = 0;
+  std::error_code ec;
+  fs::current_path(oldCwd_, ec);
+  fs::remove_all(dir, ec);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  ASSERT_TRUE(f.good()) << path;
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool Exists(const std::string& path) { return fs::exists(path); }
+
+namespace {
+template <class T>
+std::string Le(T v) {
+  std::string s(sizeof(T), '\0');
+  std::memcpy(s.data(), &v, sizeof(T));
+  return s;
+}
+}  // namespace
+
+std::string LeF32(float v) { return Le(v); }
+std::string LeI16(int16_t v) { return Le(v); }
+std::string LeI32(int32_t v) { return Le(v); }
+std::string LeF64(double v) { return Le(v); }
+
+std::string TrimStr(const std::string& s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}

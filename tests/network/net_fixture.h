@@ -1,0 +1,37 @@
+// Shared set-up of the network tests: a private folder made current, the
+// settings file and program folder inside it, a message-box answerer that
+// records what was shown, the seams emptied, and the model and its
+// neighbours put back to known values.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ui.h"
+
+class NetTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string dir;  // with a closing "/"
+  std::vector<std::string> messages;
+  std::vector<int> styles;
+
+ private:
+  MsgBoxPresenter oldPresenter_;
+  std::string oldCwd_;
+  char oldSeparator_ = '.';
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+// Little-endian pieces for building expected file images.
+std::string LeF32(float v);
+std::string LeI16(int16_t v);
+std::string LeI32(int32_t v);
+std::string LeF64(double v);
+// Blanks removed at both ends.
+std::string TrimStr(const std::string& s);
