@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +26,12 @@ struct ZipEntry {
 };
 
 std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string bytes;
+  paths::ReadFileBytes(p.string(), bytes);
+  return bytes;
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
 
 // Makes a zip archive with libzip.
 void MakeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
