@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
@@ -61,9 +62,7 @@ void DoEvents() {
 }
 
 DoEventsHandler SetDoEventsHandler(DoEventsHandler handler) {
-  DoEventsHandler old = std::move(doEventsHandler());
-  doEventsHandler() = std::move(handler);
-  return old;
+  return std::exchange(doEventsHandler(), std::move(handler));
 }
 
 double Timer() {
@@ -72,9 +71,7 @@ double Timer() {
 }
 
 TimerSource SetTimerSource(TimerSource source) {
-  TimerSource old = std::move(timerSource());
-  timerSource() = std::move(source);
-  return old;
+  return std::exchange(timerSource(), std::move(source));
 }
 
 void SleepMs(int ms) {
@@ -86,9 +83,7 @@ void SleepMs(int ms) {
 }
 
 SleepHandler SetSleepHandler(SleepHandler handler) {
-  SleepHandler old = std::move(sleepHandler());
-  sleepHandler() = std::move(handler);
-  return old;
+  return std::exchange(sleepHandler(), std::move(handler));
 }
 
 void WaitSeconds(double seconds) {

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -350,9 +351,7 @@ void ResetStartupSettingVariables() {
 }
 
 RecentFileSink SetRecentFileSink(RecentFileSink sink) {
-  RecentFileSink old = std::move(recentFileSink());
-  recentFileSink() = std::move(sink);
-  return old;
+  return std::exchange(recentFileSink(), std::move(sink));
 }
 
 void RememberRecentFile(std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "core/helpers.h"
 #include "core/ui.h"
@@ -177,9 +178,7 @@ int32_t SystemAnsiCodePage() { return systemAnsiCodePage(); }
 void SetSystemAnsiCodePage(int32_t codePage) { systemAnsiCodePage() = codePage; }
 
 EndProgramHandler SetEndProgramHandler(EndProgramHandler handler) {
-  EndProgramHandler old = std::move(endProgramHandler());
-  endProgramHandler() = std::move(handler);
-  return old;
+  return std::exchange(endProgramHandler(), std::move(handler));
 }
 
 std::string Scramble(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #include "core/ui.h"
 
 #include <iostream>
+#include <utility>
 
 #include "core/text.h"
 
@@ -44,9 +45,7 @@ int MsgBoxU(const std::string& text, int style, const std::string& title) {
 }
 
 MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter p) {
-  MsgBoxPresenter old = std::move(msgBoxPresenter());
-  msgBoxPresenter() = std::move(p);
-  return old;
+  return std::exchange(msgBoxPresenter(), std::move(p));
 }
 
 void SetStatus(const std::string& text) {
@@ -55,7 +54,5 @@ void SetStatus(const std::string& text) {
 }
 
 StatusPresenter SetStatusPresenter(StatusPresenter p) {
-  StatusPresenter old = std::move(statusPresenter());
-  statusPresenter() = std::move(p);
-  return old;
+  return std::exchange(statusPresenter(), std::move(p));
 }

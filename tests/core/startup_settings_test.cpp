@@ -46,6 +46,16 @@ class StartupSettings : public ::testing::TestWithParam<Store> {
     ReadStartupSettings();
   }
   std::string InProgramFolder(const char* name) { return dir.path() + "/" + name; }
+  // Runs each case on a fresh store: its one setting stored, all settings read.
+  template <class Case, size_t N, class Check>
+  void EachCase(const Case (&cases)[N], Check check) {
+    for (const Case& c : cases) {
+      SetUp();
+      Read({{c.key, c.stored}});
+      check(c);
+      TearDown();
+    }
+  }
 
   TempDir dir;
 };
@@ -157,6 +167,15 @@ TEST_P(StartupSettings, EmptyStoreGivesTheDefaults) {
   EXPECT_FLOAT_EQ(gMergeFactor2, 1.0f);
 }
 
+// One stored setting and the value its variable must hold after the read.
+template <class T, class V>
+struct SettingCase {
+  const char* key;
+  const char* stored;
+  T expected;
+  const V* variable;
+};
+
 // Integer settings: stored text -> value read.
 struct IntCase {
   const char* key;
@@ -213,9 +232,7 @@ TEST_P(StartupSettings, ConversionTable) {
       {"ProxyFlag", "1", 1, &gProxyFlag},
       {"ProxyFlag", "", 0, &gProxyFlag},
   };
-  for (const auto& c : cases) {
-    SetUp();
-    Read({{c.key, c.stored}});
+  EachCase(cases, [](const IntCase& c) {
     int32_t got = 0;
     if (c.variable == &gPngTransparency)
       got = gPngTransparency;
@@ -224,16 +241,10 @@ TEST_P(StartupSettings, ConversionTable) {
     else
       got = *static_cast<const int16_t*>(c.variable);
     EXPECT_EQ(got, c.expected) << c.key << " = \"" << c.stored << "\"";
-    TearDown();
-  }
+  });
 }
 
-struct FloatCase {
-  const char* key;
-  const char* stored;
-  float expected;
-  const float* variable;
-};
+using FloatCase = SettingCase<float, float>;
 
 TEST_P(StartupSettings, NumberTable) {
   const FloatCase cases[] = {
@@ -249,20 +260,12 @@ TEST_P(StartupSettings, NumberTable) {
       {"SU2", "4,5", 4.0f, &gSU2},  // leading number stops at the comma
       {"Def_h1", "10", 10.0f, &gDefHeight1},
   };
-  for (const auto& c : cases) {
-    SetUp();
-    Read({{c.key, c.stored}});
+  EachCase(cases, [](const FloatCase& c) {
     EXPECT_FLOAT_EQ(*c.variable, c.expected) << c.key << " = \"" << c.stored << "\"";
-    TearDown();
-  }
+  });
 }
 
-struct TextCase {
-  const char* key;
-  const char* stored;
-  const char* expected;
-  const std::string* variable;
-};
+using TextCase = SettingCase<const char*, std::string>;
 
 TEST_P(StartupSettings, TextTable) {
   const TextCase cases[] = {
@@ -275,21 +278,13 @@ TEST_P(StartupSettings, TextTable) {
       {"drv2", "D:\\srtm", "D:\\srtm", &gSourcePaths[2]},
       {"Coor", "UTM", "UTM", nullptr},
   };
-  for (const auto& c : cases) {
-    SetUp();
-    Read({{c.key, c.stored}});
+  EachCase(cases, [](const TextCase& c) {
     const std::string got = c.variable ? *c.variable : ReadCoordinateSetting();
     EXPECT_EQ(got, c.expected) << c.key << " = \"" << c.stored << "\"";
-    TearDown();
-  }
+  });
 }
 
-struct TruthCase {
-  const char* key;
-  const char* stored;
-  bool expected;
-  const bool* variable;
-};
+using TruthCase = SettingCase<bool, bool>;
 
 TEST_P(StartupSettings, TruthTable) {
   const TruthCase cases[] = {
@@ -305,12 +300,9 @@ TEST_P(StartupSettings, TruthTable) {
       {"WWWsite1", "0", false, &gWwwSite1},
       {"IGNMIS", "True", true, &gIgnoreMissing},
   };
-  for (const auto& c : cases) {
-    SetUp();
-    Read({{c.key, c.stored}});
+  EachCase(cases, [](const TruthCase& c) {
     EXPECT_EQ(*c.variable, c.expected) << c.key << " = \"" << c.stored << "\"";
-    TearDown();
-  }
+  });
 }
 
 TEST_P(StartupSettings, UnchangedMeansThePreviousValue) {
