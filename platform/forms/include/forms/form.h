@@ -1,0 +1,287 @@
+// Forms: the window classes of the program. A form class derives from
+// forms::Form (or forms::MDIForm for the main window), names its controls as
+// members and overrides the event handlers it needs:
+//
+//   class frmDMS : public forms::Form {
+//    public:
+//     frmDMS() : Form("frmDMS") {
+//       Command3.Click = [this] { Command3_Click(); };
+//     }
+//     forms::CommandButton Command3{*this, "Command3"};
+//     void Form_Load() override { ... }
+//     void Command3_Click() { ...; Unload(); }
+//   };
+//
+//   forms::Default<frmDMS>().Show(forms::vbModal, &forms::Default<frmMain>());
+//
+// Default<T>() is the one default instance of a class, created and loaded on
+// first use and created again after it was unloaded. Further instances
+// (picture windows) come from New<T>(). The layer owns every loaded form and
+// deletes it (deferred to the event loop) after Unload.
+//
+// Placement (Left/Top/Width/Height) is in twips, 15 per pixel, of the screen
+// (or of the MDI client area for child windows). Inside, controls use the
+// form's ScaleMode (twips by default).
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "forms/control.h"
+
+class QMdiArea;
+class QEventLoop;
+class QMdiSubWindow;
+class QMenuBar;
+
+namespace forms {
+
+class Menu;
+class PictureBox;
+class CommandButton;
+class MDIForm;
+class FormWindow;
+
+class Form : public Container {
+ public:
+  explicit Form(std::string name);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // The class name ("frmPic"), which is also the form's Name.
+  const std::string& Name() const { return name_; }
+
+  // Lifecycle.
+  // Load: registers the form in Forms() and runs Form_Load (once).
+  void Load();
+  bool IsLoaded() const { return loaded_; }
+  // Show loads when needed, shows and activates. Modal shows run a nested
+  // event loop until the form is hidden or unloaded.
+  void Show(int modal = vbModeless, Form* owner = nullptr);
+  void Hide();
+  // Unload with QueryUnload (Cancel), Unload (Cancel), then the window goes
+  // and the object is deleted once control returns to the event loop.
+  // Returns false when a handler cancelled.
+  bool Unload(int unloadMode = vbFormCode);
+  Form* Owner() const { return owner_; }
+
+  // Properties.
+  std::string Caption() const;
+  void SetCaption(const std::string& c);
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+  void SetLeft(double twips);
+  void SetTop(double twips);
+  void SetWidth(double twips);
+  void SetHeight(double twips);
+  void Move(double left, double top, double width = -1, double height = -1);
+  bool Visible() const;
+  void SetVisible(bool v);
+  bool Enabled() const;
+  void SetEnabled(bool v);
+  const std::string& Tag() const { return tag_; }
+  void SetTag(const std::string& t) { tag_ = t; }
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool v) { keyPreview_ = v; }
+  int WindowState() const;
+  void SetWindowState(int state);
+  // MDIChild is a design property: set it in the constructor.
+  bool MDIChild() const { return mdiChild_; }
+  void SetMDIChild(bool v) { mdiChild_ = v; }
+  int32_t BackColor() const { return backColor_; }
+  void SetBackColor(int32_t c);
+  const Font& GetFont() const { return font_; }
+  void SetFont(const Font& f);
+  void SetIcon(const QImage& icon);
+  void SetMousePointer(int shape);
+  void SetFocus();
+  void Refresh();
+  void ZOrder(int position = 0);
+  // Border style: 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4/5 tool.
+  void SetBorderStyle(int style);
+
+  // The controls of the form in creation order (menus and timers included).
+  const std::vector<Control*>& Controls() const { return controls_; }
+  // The control that has the focus, if it is one of ours.
+  Control* ActiveControl() const;
+
+  // The window (the Qt widget that holds the menu bar and the client area).
+  QWidget* Window() const;
+  QWidget* ClientWidget() const override;
+  Form& ParentForm() override { return *this; }
+  QMenuBar* MenuBar();  // created on first use
+  // The MDI sub-window that holds a child form, if shown as one.
+  QMdiSubWindow* SubWindow() const { return sub_; }
+
+  // Event handlers (override what the form uses).
+  virtual void Form_Initialize() {}
+  virtual void Form_Load() {}
+  virtual void Form_Activate() {}
+  virtual void Form_Deactivate() {}
+  virtual void Form_Resize() {}
+  virtual void Form_Paint() {}
+  virtual void Form_QueryUnload(int& Cancel, int UnloadMode) {}
+  virtual void Form_Unload(int& Cancel) {}
+  virtual void Form_KeyDown(int& KeyCode, int Shift) {}
+  virtual void Form_KeyUp(int& KeyCode, int Shift) {}
+  virtual void Form_KeyPress(int& KeyAscii) {}
+  virtual void Form_Click() {}
+  virtual void Form_DblClick() {}
+  virtual void Form_MouseDown(int Button, int Shift, double X, double Y) {}
+  virtual void Form_MouseMove(int Button, int Shift, double X, double Y) {}
+  virtual void Form_MouseUp(int Button, int Shift, double X, double Y) {}
+
+  // Layer internals used by controls, menus and the window.
+  void RegisterControl(Control* c);
+  void UnregisterControl(Control* c);
+  void RelayoutAligned();
+  // Key preview: runs the form's key handlers before the control's; returns
+  // true when the key was consumed (KeyCode or KeyAscii set to 0).
+  // formItself: the form's window has the focus (its handlers run always).
+  bool PreviewKeyDown(int& keyCode, int shift, bool formItself = false);
+  bool PreviewKeyUp(int& keyCode, int shift, bool formItself = false);
+  bool PreviewKeyPress(int& keyAscii, bool formItself = false);
+  void ChildLayoutChanged(Control& c) override;
+  void HandleCloseRequest();
+  void HandleResize();
+  void HandleActivated();
+  static void SetDefaultSlot(Form* f, Form** slot) { f->defaultSlot_ = slot; f->layerOwned_ = true; }
+  // The layer deletes the form after Unload (New and Default set this).
+  static void AdoptByLayer(Form* f) { f->layerOwned_ = true; }
+  bool IsUnloadingNow() const { return unloading_ || deleting_; }
+  void RelayoutMenus();
+
+ protected:
+  QSize ScalePixelSize() const override;
+  // The MDI parent takes over the client area.
+  virtual void LayoutClient(const QRect& rest) {}
+  bool unloading_ = false;
+
+ private:
+  friend class MDIForm;
+  void EnsureSubWindow();
+  void ReleaseWindow();
+  void QuitModalLoops();
+  bool QueryPass(int mode);
+  bool FinishUnload();
+  void ScheduleDelete();
+  bool CancelOrDefault(int code);
+  QWidget* Outer() const;
+
+  std::string name_;
+  std::string tag_;
+  FormWindow* win_ = nullptr;  // owned; deleted with the form
+  QWidget* client_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  QMdiSubWindow* sub_ = nullptr;
+  Form* owner_ = nullptr;
+  Form** defaultSlot_ = nullptr;
+  std::vector<Control*> controls_;
+  Font font_;
+  int32_t backColor_ = vbButtonFace;
+  bool loaded_ = false;
+  bool keyPreview_ = false;
+  bool mdiChild_ = false;
+  bool shownOnce_ = false;
+  bool deleting_ = false;
+  int modalDepth_ = 0;
+  bool layerOwned_ = false;
+  bool deleteScheduled_ = false;
+  bool inLayout_ = false;
+  bool hasPendingPos_ = false;
+  QPoint pendingPos_;
+  std::vector<QEventLoop*> modalLoops_;
+};
+
+// The MDI parent: a client area (QMdiArea) for the child forms, with picture
+// boxes aligned to its top and bottom edges (toolbar and status bar).
+// Its handlers carry the MDIForm_ names.
+class MDIForm : public Form {
+ public:
+  explicit MDIForm(std::string name);
+  ~MDIForm() override;
+
+  QMdiArea* Area() const { return area_; }
+  // Cascade, tile horizontal (strips one above the other), tile vertical
+  // (columns side by side), arrange icons.
+  void Arrange(int arrangement);
+  // The active child form, or nullptr.
+  Form* ActiveForm() const;
+  // The child forms in the order they were shown.
+  std::vector<Form*> Children() const;
+
+  virtual void MDIForm_Initialize() {}
+  virtual void MDIForm_Load() {}
+  virtual void MDIForm_Activate() {}
+  virtual void MDIForm_Resize() {}
+  virtual void MDIForm_QueryUnload(int& Cancel, int UnloadMode) {}
+  virtual void MDIForm_Unload(int& Cancel) {}
+
+  // Routed to the MDIForm_ handlers.
+  void Form_Initialize() final { MDIForm_Initialize(); }
+  void Form_Load() final { MDIForm_Load(); }
+  void Form_Activate() final { MDIForm_Activate(); }
+  void Form_Resize() final { MDIForm_Resize(); }
+  void Form_QueryUnload(int& Cancel, int UnloadMode) final { MDIForm_QueryUnload(Cancel, UnloadMode); }
+  void Form_Unload(int& Cancel) final { MDIForm_Unload(Cancel); }
+
+  // The program's MDI parent (the last one created), or nullptr.
+  static MDIForm* Instance();
+
+ protected:
+  void LayoutClient(const QRect& rest) override;
+
+ private:
+  QMdiArea* area_ = nullptr;
+};
+
+// The loaded forms in load order.
+const std::vector<Form*>& Forms();
+// The first loaded form with this name, or nullptr.
+Form* FindForm(const std::string& name);
+
+// The default instance of a form class: created and loaded on first use.
+template <class T>
+T& Default() {
+  static Form* slot = nullptr;
+  if (!slot) {
+    T* f = new T();
+    Form::SetDefaultSlot(f, &slot);
+    slot = f;
+    f->Load();
+    if (!slot) {  // unloaded during its own Load: hand out a fresh one
+      return Default<T>();
+    }
+  }
+  return static_cast<T&>(*slot);
+}
+// A further instance (picture windows); loaded by Load() or Show().
+template <class T>
+T* New() {
+  T* f = new T();
+  Form::AdoptByLayer(f);
+  return f;
+}
+
+// Processes pending events (the toolkit's DoEvents).
+void DoEvents();
+
+// The screen: size in twips and the pointer shape over all windows.
+struct Screen {
+  static double Width();
+  static double Height();
+  static double TwipsPerPixelX() { return kTwipsPerPixel; }
+  static double TwipsPerPixelY() { return kTwipsPerPixel; }
+  static void SetMousePointer(int shape);
+  static int MousePointer();
+  static Form* ActiveForm();
+};
+
+// Applies the toolkit's mouse pointer number to a widget.
+void ApplyMousePointer(QWidget* w, int shape);
+
+}  // namespace forms

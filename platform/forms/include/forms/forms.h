@@ -1,0 +1,11 @@
+// The whole forms layer in one include.
+#pragma once
+#include "forms/constants.h"
+#include "forms/control.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/menu.h"
+#include "forms/msgbox.h"
+#include "forms/picturebox.h"
+#include "forms/scale.h"
+#include "forms/surface.h"

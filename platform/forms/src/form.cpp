@@ -1,0 +1,698 @@
+// Forms: window, lifecycle (Load, Show, QueryUnload, Unload), the Forms
+// collection, key preview, aligned picture boxes and the MDI parent.
+#include "forms/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+
+#include "forms/controls.h"
+#include "forms/picturebox.h"
+#include "widgets.h"
+
+namespace forms {
+
+namespace {
+std::vector<Form*>& LoadedForms() {
+  static std::vector<Form*> v;
+  return v;
+}
+Form* gActiveForm = nullptr;
+MDIForm* gMdi = nullptr;
+int gScreenPointer = 0;
+}  // namespace
+
+// The top-level (or MDI child) window of a form: menu bar above, client area
+// below.
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(Form* f) : form_(f) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    client = new QWidget(this);
+    client->setAutoFillBackground(false);
+    resize(320, 240);
+  }
+  void Layout() {
+    int top = 0;
+    if (menuBar && !menuBar->isHidden() && !menuBar->actions().isEmpty()) {
+      const int h = menuBar->sizeHint().height();
+      menuBar->setGeometry(0, 0, width(), h);
+      top = h;
+    }
+    client->setGeometry(0, top, width(), std::max(0, height() - top));
+    if (form_) form_->RelayoutAligned();
+  }
+  QWidget* client = nullptr;
+  QMenuBar* menuBar = nullptr;
+  Form* form_;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    Layout();
+    if (form_) form_->HandleResize();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (!form_ || form_->IsUnloadingNow()) { e->accept(); return; }
+    e->ignore();
+    form_->HandleCloseRequest();
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && form_ && !form_->SubWindow())
+      form_->HandleActivated();
+    if (e->type() == QEvent::WindowStateChange && form_) form_->HandleResize();
+    QWidget::changeEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!form_) return;
+    const int shift = Control::ShiftOf(e->modifiers());
+    int code = Control::KeyCodeOf(e->key(), e->modifiers());
+    if (code && form_->PreviewKeyDown(code, shift, true)) return;
+    const QString t = e->text();
+    int ascii = (!t.isEmpty() && (t[0].unicode() >= 32 || t[0] == '\r' || t[0] == '\x1b' || t[0] == '\b'))
+                    ? t[0].unicode() : 0;
+    if (ascii) form_->PreviewKeyPress(ascii, true);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (!form_) return;
+    int code = Control::KeyCodeOf(e->key(), e->modifiers());
+    if (code) form_->PreviewKeyUp(code, Control::ShiftOf(e->modifiers()), true);
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+Form::Form(std::string name) : name_(std::move(name)) {
+  win_ = new FormWindow(this);
+  win_->setWindowTitle(QString::fromStdString(name_));
+  win_->setObjectName(QString::fromStdString(name_));
+  client_ = win_->client;
+  win_->setFont(ToQFont(font_));
+}
+
+Form::~Form() {
+  deleting_ = true;
+  if (loaded_) {
+    auto& v = LoadedForms();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    loaded_ = false;
+  }
+  if (gActiveForm == this) gActiveForm = nullptr;
+  for (Form* f : LoadedForms())
+    if (f->owner_ == this) f->owner_ = nullptr;
+  if (defaultSlot_ && *defaultSlot_ == this) *defaultSlot_ = nullptr;
+  ReleaseWindow();
+}
+
+void Form::ReleaseWindow() {
+  QPointer<FormWindow> w(win_);
+  QPointer<QMdiSubWindow> s(sub_);
+  if (w) w->form_ = nullptr;
+  if (s) {
+    if (w) {
+      s->setWidget(nullptr);
+      w->setParent(nullptr);
+    }
+    delete s.data();
+  }
+  sub_ = nullptr;
+  delete w.data();
+  win_ = nullptr;
+  client_ = nullptr;
+}
+
+QWidget* Form::Window() const { return win_; }
+QWidget* Form::ClientWidget() const { return client_; }
+
+QMenuBar* Form::MenuBar() {
+  if (!win_->menuBar) {
+    win_->menuBar = new QMenuBar(win_);
+    win_->menuBar->setNativeMenuBar(false);
+    win_->menuBar->show();
+  }
+  return win_->menuBar;
+}
+
+void Form::RelayoutMenus() {
+  if (win_) win_->Layout();
+}
+
+QSize Form::ScalePixelSize() const { return client_ ? client_->size() : QSize(); }
+
+void Form::RegisterControl(Control* c) { controls_.push_back(c); }
+void Form::UnregisterControl(Control* c) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+}
+
+Control* Form::ActiveControl() const {
+  QWidget* fw = QApplication::focusWidget();
+  for (Control* c : controls_) {
+    QWidget* w = c->Widget();
+    if (w && fw && (w == fw || w->isAncestorOf(fw))) return c;
+  }
+  return nullptr;
+}
+
+// --- lifecycle --------------------------------------------------------------
+
+void Form::Load() {
+  if (loaded_ || unloading_) return;
+  loaded_ = true;
+  LoadedForms().push_back(this);
+  Form_Initialize();
+  Form_Load();
+}
+
+void Form::EnsureSubWindow() {
+  if (sub_ || !mdiChild_) return;
+  MDIForm* mdi = MDIForm::Instance();
+  if (!mdi || mdi == this) return;
+  if (!mdi->IsLoaded()) mdi->Load();
+  if (!mdi->Visible()) mdi->Show();
+  const QSize size = win_->size();
+  sub_ = mdi->Area()->addSubWindow(win_);
+  sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub_->resize(size + (sub_->size() - win_->size()));
+  if (hasPendingPos_) sub_->move(pendingPos_);
+}
+
+void Form::Show(int modal, Form* owner) {
+  if (!loaded_) Load();
+  if (!loaded_ || unloading_ || !win_) return;  // unloaded in its own Load
+  if (owner && owner != this && !mdiChild_) {
+    owner_ = owner;
+    QWidget* ow = owner->Window() ? owner->Window()->window() : nullptr;
+    if (ow && win_->parentWidget() != ow) {
+      const QPoint pos = win_->pos();
+      const Qt::WindowFlags keep = win_->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+      win_->setParent(ow, Qt::Dialog | keep);
+      win_->move(pos);
+    }
+  }
+  if (mdiChild_) {
+    EnsureSubWindow();
+    if (sub_) {
+      sub_->show();
+      win_->show();
+      MDIForm::Instance()->Area()->setActiveSubWindow(sub_);
+      shownOnce_ = true;
+      HandleActivated();
+      return;
+    }
+  }
+  if (modal == vbModal) {
+    win_->setWindowModality(Qt::ApplicationModal);
+    win_->show();
+    win_->raise();
+    win_->activateWindow();
+    shownOnce_ = true;
+    HandleActivated();
+    QEventLoop loop;
+    QPointer<FormWindow> guard(win_);
+    modalLoops_.push_back(&loop);
+    ++modalDepth_;
+    if (guard && guard->isVisible() && loaded_) loop.exec();
+    // The form may be gone now (unloaded and deleted by a later loop).
+    if (guard) {
+      --modalDepth_;
+      modalLoops_.pop_back();
+      guard->setWindowModality(Qt::NonModal);
+    }
+    return;
+  }
+  win_->show();
+  win_->raise();
+  win_->activateWindow();
+  shownOnce_ = true;
+  HandleActivated();
+}
+
+void Form::QuitModalLoops() {
+  for (QEventLoop* l : modalLoops_) l->quit();
+}
+
+void Form::Hide() {
+  if (!loaded_) Load();
+  if (sub_) sub_->hide();
+  if (win_) win_->hide();
+  QuitModalLoops();
+}
+
+bool Form::QueryPass(int mode) {
+  int cancel = 0;
+  Form_QueryUnload(cancel, mode);
+  if (cancel) return false;
+  if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
+    for (Form* child : mdi->Children()) {
+      int c2 = 0;
+      child->Form_QueryUnload(c2, vbFormMDIForm);
+      if (c2) return false;
+    }
+  }
+  return true;
+}
+
+bool Form::Unload(int mode) {
+  if (unloading_) return true;
+  if (!loaded_) {
+    // Never loaded (or already gone): only the object remains.
+    ScheduleDelete();
+    return true;
+  }
+  if (!QueryPass(mode)) return false;
+  // Owned windows and MDI children go first.
+  std::vector<Form*> dependants;
+  for (Form* f : LoadedForms())
+    if (f != this && f->owner_ == this) dependants.push_back(f);
+  if (auto* mdi = dynamic_cast<MDIForm*>(this))
+    for (Form* child : mdi->Children()) dependants.push_back(child);
+  for (Form* f : dependants) {
+    if (!f->loaded_) continue;
+    const bool isChild = f->mdiChild_ && f->sub_;
+    if (isChild) {
+      if (!f->FinishUnload()) return false;
+    } else if (!f->Unload(vbFormOwner)) {
+      return false;
+    }
+  }
+  return FinishUnload();
+}
+
+bool Form::FinishUnload() {
+  int cancel = 0;
+  Form_Unload(cancel);
+  if (cancel) return false;
+  unloading_ = true;
+  loaded_ = false;
+  auto& v = LoadedForms();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  if (gActiveForm == this) gActiveForm = nullptr;
+  if (defaultSlot_ && *defaultSlot_ == this) *defaultSlot_ = nullptr;
+  defaultSlot_ = nullptr;
+  if (sub_) sub_->hide();
+  if (win_) win_->hide();
+  QuitModalLoops();
+  ScheduleDelete();
+  return true;
+}
+
+void Form::ScheduleDelete() {
+  if (!layerOwned_ || deleteScheduled_) return;
+  deleteScheduled_ = true;
+  QTimer::singleShot(0, qApp, [this] { delete this; });
+}
+
+void Form::HandleCloseRequest() { Unload(vbFormControlMenu); }
+
+void Form::HandleResize() {
+  if (loaded_ && !unloading_) Form_Resize();
+}
+
+void Form::HandleActivated() {
+  if (!loaded_ || unloading_ || gActiveForm == this) return;
+  Form* prev = gActiveForm;
+  gActiveForm = this;
+  if (prev) prev->Form_Deactivate();
+  Form_Activate();
+}
+
+// --- properties --------------------------------------------------------------
+
+std::string Form::Caption() const { return win_ ? win_->windowTitle().toStdString() : std::string(); }
+void Form::SetCaption(const std::string& c) {
+  if (win_) win_->setWindowTitle(QString::fromStdString(c));
+  if (sub_) sub_->setWindowTitle(QString::fromStdString(c));
+}
+
+QWidget* Form::Outer() const { return sub_ ? static_cast<QWidget*>(sub_) : win_; }
+
+double Form::Left() const {
+  if (!sub_ && mdiChild_ && hasPendingPos_) return pendingPos_.x() * double(kTwipsPerPixel);
+  QWidget* o = Outer();
+  return o ? (sub_ ? o->x() : o->frameGeometry().x()) * double(kTwipsPerPixel) : 0.0;
+}
+double Form::Top() const {
+  if (!sub_ && mdiChild_ && hasPendingPos_) return pendingPos_.y() * double(kTwipsPerPixel);
+  QWidget* o = Outer();
+  return o ? (sub_ ? o->y() : o->frameGeometry().y()) * double(kTwipsPerPixel) : 0.0;
+}
+double Form::Width() const {
+  QWidget* o = Outer();
+  return o ? o->frameGeometry().width() * double(kTwipsPerPixel) : 0.0;
+}
+double Form::Height() const {
+  QWidget* o = Outer();
+  return o ? o->frameGeometry().height() * double(kTwipsPerPixel) : 0.0;
+}
+
+static int TwipsToPx(double t) { return static_cast<int>(std::floor(t / kTwipsPerPixel + 0.5)); }
+
+void Form::SetLeft(double t) {
+  QWidget* o = Outer();
+  if (!sub_ && mdiChild_) { pendingPos_.setX(TwipsToPx(t)); hasPendingPos_ = true; return; }
+  if (o) o->move(TwipsToPx(t), sub_ ? o->y() : o->frameGeometry().y());
+}
+void Form::SetTop(double t) {
+  QWidget* o = Outer();
+  if (!sub_ && mdiChild_) { pendingPos_.setY(TwipsToPx(t)); hasPendingPos_ = true; return; }
+  if (o) o->move(sub_ ? o->x() : o->frameGeometry().x(), TwipsToPx(t));
+}
+void Form::SetWidth(double t) {
+  QWidget* o = Outer();
+  if (!o) return;
+  const int extra = o->frameGeometry().width() - o->width();
+  o->resize(std::max(1, TwipsToPx(t) - extra), o->height());
+}
+void Form::SetHeight(double t) {
+  QWidget* o = Outer();
+  if (!o) return;
+  const int extra = o->frameGeometry().height() - o->height();
+  o->resize(o->width(), std::max(1, TwipsToPx(t) - extra));
+}
+void Form::Move(double left, double top, double width, double height) {
+  SetLeft(left);
+  SetTop(top);
+  if (width >= 0) SetWidth(width);
+  if (height >= 0) SetHeight(height);
+}
+
+bool Form::Visible() const {
+  if (sub_) return !sub_->isHidden() && win_ && !win_->isHidden();
+  return win_ && !win_->isHidden();
+}
+void Form::SetVisible(bool v) {
+  if (v) Show();
+  else Hide();
+}
+bool Form::Enabled() const { return win_ && win_->isEnabled(); }
+void Form::SetEnabled(bool v) {
+  if (win_) win_->setEnabled(v);
+}
+
+int Form::WindowState() const {
+  QWidget* o = Outer();
+  if (!o) return vbNormal;
+  if (o->isMinimized()) return vbMinimized;
+  if (o->isMaximized()) return vbMaximized;
+  return vbNormal;
+}
+void Form::SetWindowState(int state) {
+  QWidget* o = Outer();
+  if (!o) return;
+  Qt::WindowStates s = o->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (state == vbMinimized) s |= Qt::WindowMinimized;
+  if (state == vbMaximized) s |= Qt::WindowMaximized;
+  if (sub_) {
+    if (state == vbMaximized) sub_->showMaximized();
+    else if (state == vbMinimized) sub_->showMinimized();
+    else sub_->showNormal();
+  } else {
+    o->setWindowState(s);
+  }
+  HandleResize();
+}
+
+void Form::SetBackColor(int32_t c) {
+  backColor_ = c;
+  if (!client_) return;
+  QPalette pal = client_->palette();
+  pal.setColor(QPalette::Window, ToQColor(c));
+  client_->setPalette(pal);
+  client_->setAutoFillBackground(true);
+}
+void Form::SetFont(const Font& f) {
+  font_ = f;
+  if (win_) win_->setFont(ToQFont(f));
+}
+void Form::SetIcon(const QImage& icon) {
+  if (win_) win_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+void Form::SetMousePointer(int shape) { ApplyMousePointer(win_, shape); }
+void Form::SetFocus() {
+  if (win_) {
+    win_->activateWindow();
+    win_->setFocus(Qt::OtherFocusReason);
+  }
+  HandleActivated();
+}
+void Form::Refresh() {
+  if (win_) win_->update();
+}
+void Form::ZOrder(int position) {
+  QWidget* o = Outer();
+  if (!o) return;
+  if (position == 0) o->raise();
+  else o->lower();
+}
+void Form::SetBorderStyle(int style) {
+  if (!win_ || sub_) return;
+  Qt::WindowFlags f = win_->windowFlags();
+  if (style == 0) f |= Qt::FramelessWindowHint;
+  else f &= ~Qt::FramelessWindowHint;
+  if (style == 4 || style == 5) f |= Qt::Tool;
+  const bool vis = win_->isVisible();
+  win_->setWindowFlags(f);
+  if (vis) win_->show();
+}
+
+// --- keys ---------------------------------------------------------------------
+
+bool Form::CancelOrDefault(int code) {
+  if (code != vbKeyEscape && code != vbKeyReturn) return false;
+  Control* active = ActiveControl();
+  for (Control* c : controls_) {
+    auto* b = dynamic_cast<CommandButton*>(c);
+    if (!b || !b->Visible() || !b->Enabled()) continue;
+    if (code == vbKeyEscape && b->Cancel()) { b->SetValue(true); return true; }
+    if (code == vbKeyReturn && b->Default()) {
+      if (dynamic_cast<CommandButton*>(active)) return false;
+      if (auto* t = dynamic_cast<TextBox*>(active); t && t->MultiLine()) return false;
+      b->SetValue(true);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Form::PreviewKeyDown(int& code, int shift, bool formItself) {
+  if (keyPreview_ || formItself) {
+    Form_KeyDown(code, shift);
+    if (code == 0) return true;
+  }
+  return CancelOrDefault(code);
+}
+bool Form::PreviewKeyUp(int& code, int shift, bool formItself) {
+  if (keyPreview_ || formItself) {
+    Form_KeyUp(code, shift);
+    if (code == 0) return true;
+  }
+  return false;
+}
+bool Form::PreviewKeyPress(int& ascii, bool formItself) {
+  if (keyPreview_ || formItself) {
+    Form_KeyPress(ascii);
+    if (ascii == 0) return true;
+  }
+  return false;
+}
+
+// --- aligned picture boxes ------------------------------------------------------
+
+void Form::ChildLayoutChanged(Control& c) {
+  auto* p = dynamic_cast<PictureBox*>(&c);
+  if (p && p->Align() != vbAlignNone) RelayoutAligned();
+}
+
+void Form::RelayoutAligned() {
+  if (inLayout_ || !client_) return;
+  inLayout_ = true;
+  QRect rest(QPoint(0, 0), client_->size());
+  for (Control* c : controls_) {
+    auto* p = dynamic_cast<PictureBox*>(c);
+    if (!p || p->Align() == vbAlignNone || p->ContainerOf() != this || !p->Widget()) continue;
+    QWidget* w = p->Widget();
+    if (w->isHidden()) continue;
+    switch (p->Align()) {
+      case vbAlignTop:
+        w->setGeometry(rest.left(), rest.top(), rest.width(), w->height());
+        rest.setTop(rest.top() + w->height());
+        break;
+      case vbAlignBottom:
+        w->setGeometry(rest.left(), rest.bottom() + 1 - w->height(), rest.width(), w->height());
+        rest.setBottom(rest.bottom() - w->height());
+        break;
+      case vbAlignLeft:
+        w->setGeometry(rest.left(), rest.top(), w->width(), rest.height());
+        rest.setLeft(rest.left() + w->width());
+        break;
+      case vbAlignRight:
+        w->setGeometry(rest.right() + 1 - w->width(), rest.top(), w->width(), rest.height());
+        rest.setRight(rest.right() - w->width());
+        break;
+      default: break;
+    }
+  }
+  LayoutClient(rest);
+  inLayout_ = false;
+}
+
+// --- MDI parent ------------------------------------------------------------------
+
+MDIForm::MDIForm(std::string name) : Form(std::move(name)) {
+  area_ = new QMdiArea(ClientWidget());
+  area_->setObjectName("MDIClient");
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setGeometry(QRect(QPoint(0, 0), ClientWidget()->size()));
+  area_->show();
+  QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [](QMdiSubWindow* s) {
+    if (!s) return;
+    for (Form* f : Forms())
+      if (f->SubWindow() == s) { f->HandleActivated(); break; }
+  });
+  gMdi = this;
+}
+
+MDIForm::~MDIForm() {
+  if (gMdi == this) gMdi = nullptr;
+}
+
+MDIForm* MDIForm::Instance() { return gMdi; }
+
+void MDIForm::LayoutClient(const QRect& rest) {
+  if (area_) area_->setGeometry(rest);
+}
+
+std::vector<Form*> MDIForm::Children() const {
+  std::vector<Form*> out;
+  if (!area_) return out;
+  for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::CreationOrder))
+    for (Form* f : Forms())
+      if (f->SubWindow() == s) out.push_back(f);
+  return out;
+}
+
+Form* MDIForm::ActiveForm() const {
+  if (!area_) return nullptr;
+  QMdiSubWindow* s = area_->activeSubWindow();
+  if (!s) s = area_->currentSubWindow();
+  if (!s) return nullptr;
+  for (Form* f : Forms())
+    if (f->SubWindow() == s) return f;
+  return nullptr;
+}
+
+void MDIForm::Arrange(int how) {
+  if (!area_) return;
+  std::vector<QMdiSubWindow*> wins;
+  for (QMdiSubWindow* s : area_->subWindowList(QMdiArea::StackingOrder))
+    if (!s->isHidden() && !s->isMinimized()) wins.push_back(s);
+  // The active window goes first (top left), as the toolkit arranges.
+  QMdiSubWindow* act = area_->activeSubWindow();
+  if (act) {
+    auto it = std::find(wins.begin(), wins.end(), act);
+    if (it != wins.end()) { wins.erase(it); wins.insert(wins.begin(), act); }
+  }
+  const QRect r = area_->viewport()->rect();
+  const int n = static_cast<int>(wins.size());
+  if (n == 0) return;
+  for (QMdiSubWindow* s : wins)
+    if (s->isMaximized()) s->showNormal();
+  if (how == vbCascade) {
+    const int step = std::max(20, wins.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, wins.front()) + 4);
+    const int w = std::max(100, r.width() * 2 / 3), h = std::max(80, r.height() * 2 / 3);
+    // Back to front, so the first ends on top.
+    for (int i = 0; i < n; ++i) {
+      QMdiSubWindow* s = wins[static_cast<size_t>(n - 1 - i)];
+      const int k = n - 1 - i;
+      s->setGeometry(k * step, k * step, w, h);
+      s->raise();
+    }
+  } else if (how == vbTileHorizontal) {
+    // Strips one above the other, each the full width.
+    const int h = r.height() / n;
+    for (int i = 0; i < n; ++i)
+      wins[static_cast<size_t>(i)]->setGeometry(0, i * h, r.width(), i == n - 1 ? r.height() - i * h : h);
+  } else if (how == vbTileVertical) {
+    // Columns side by side, each the full height.
+    const int w = r.width() / n;
+    for (int i = 0; i < n; ++i)
+      wins[static_cast<size_t>(i)]->setGeometry(i * w, 0, i == n - 1 ? r.width() - i * w : w, r.height());
+  } else {
+    // Arrange icons: minimized windows in a row along the bottom.
+    int x = 0;
+    for (QMdiSubWindow* s : area_->subWindowList())
+      if (s->isMinimized()) {
+        s->move(x, r.height() - s->height());
+        x += s->width();
+      }
+  }
+  if (act) area_->setActiveSubWindow(act);
+}
+
+// --- collection, events, screen ------------------------------------------------------
+
+const std::vector<Form*>& Forms() { return LoadedForms(); }
+
+Form* FindForm(const std::string& name) {
+  for (Form* f : LoadedForms())
+    if (f->Name() == name) return f;
+  return nullptr;
+}
+
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+double Screen::Width() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() * double(kTwipsPerPixel) : 0.0;
+}
+double Screen::Height() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() * double(kTwipsPerPixel) : 0.0;
+}
+void Screen::SetMousePointer(int shape) {
+  if (gScreenPointer != 0) QApplication::restoreOverrideCursor();
+  gScreenPointer = shape;
+  if (shape != 0) {
+    QWidget tmp;
+    ApplyMousePointer(&tmp, shape);
+    QApplication::setOverrideCursor(tmp.cursor());
+  }
+}
+int Screen::MousePointer() { return gScreenPointer; }
+Form* Screen::ActiveForm() { return gActiveForm; }
+
+void ApplyMousePointer(QWidget* w, int shape) {
+  if (!w) return;
+  Qt::CursorShape c = Qt::ArrowCursor;
+  switch (shape) {
+    case 0: w->unsetCursor(); return;
+    case 2: c = Qt::CrossCursor; break;
+    case 3: c = Qt::IBeamCursor; break;
+    case 5: case 15: c = Qt::SizeAllCursor; break;
+    case 6: c = Qt::SizeBDiagCursor; break;
+    case 7: c = Qt::SizeVerCursor; break;
+    case 8: c = Qt::SizeFDiagCursor; break;
+    case 9: c = Qt::SizeHorCursor; break;
+    case 10: c = Qt::UpArrowCursor; break;
+    case 11: c = Qt::WaitCursor; break;
+    case 12: c = Qt::ForbiddenCursor; break;
+    case 13: c = Qt::BusyCursor; break;
+    case 14: c = Qt::WhatsThisCursor; break;
+    case 99: c = Qt::PointingHandCursor; break;
+    default: c = Qt::ArrowCursor; break;
+  }
+  w->setCursor(c);
+}
+
+}  // namespace forms

@@ -1,0 +1,507 @@
+// Pixel-exact drawing on a 32-bit buffer; see surface.h.
+#include "forms/surface.h"
+
+#include "forms/constants.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace forms {
+
+QFont ToQFont(const Font& f) {
+  QFont q(QString::fromStdString(f.Name));
+  // Point sizes are for a 96 dpi screen: the pixel height is fixed here so
+  // that text measures the same on every display and in offscreen tests.
+  q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.Size * 96.0 / 72.0))));
+  q.setBold(f.Bold);
+  q.setItalic(f.Italic);
+  q.setUnderline(f.Underline);
+  q.setStrikeOut(f.Strikethrough);
+  q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  q.setHintingPreference(QFont::PreferFullHinting);
+  return q;
+}
+
+uint32_t Mix(int drawMode, uint32_t d, uint32_t p) {
+  switch (drawMode) {
+    case 1: return 0;
+    case 2: return ~(d | p);
+    case 3: return d & ~p;
+    case 4: return ~p;
+    case 5: return p & ~d;
+    case 6: return ~d;
+    case 7: return d ^ p;
+    case 8: return ~(d & p);
+    case 9: return d & p;
+    case 10: return ~(d ^ p);
+    case 11: return d;
+    case 12: return d | ~p;
+    case 14: return p | ~d;
+    case 15: return d | p;
+    case 16: return 0xFFFFFFFFu;
+    default: return p;  // 13 copy pen, and anything unknown
+  }
+}
+
+uint32_t Rop3(uint32_t rop, uint32_t pat, uint32_t src, uint32_t dst) {
+  const uint32_t index = (rop >> 16) & 0xFF;
+  switch (index) {  // the common ones directly
+    case 0xCC: return src;
+    case 0xEE: return src | dst;
+    case 0x88: return src & dst;
+    case 0x66: return src ^ dst;
+    case 0x33: return ~src;
+    case 0x55: return ~dst;
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFFFFu;
+    default: break;
+  }
+  // Bit i of the index is the result for P = bit 2, S = bit 1, D = bit 0.
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((index >> i) & 1)) continue;
+    const uint32_t p = (i & 4) ? pat : ~pat;
+    const uint32_t s = (i & 2) ? src : ~src;
+    const uint32_t d = (i & 1) ? dst : ~dst;
+    r |= p & s & d;
+  }
+  return r;
+}
+
+// A set of pixels in a bounding box, so that a shape touches each pixel
+// once (XOR drawing of a polyline then inverts shared vertices only once).
+struct Surface::Coverage {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  std::vector<uint8_t> bits;
+  Coverage(int minX, int minY, int maxX, int maxY)
+      : x0(minX), y0(minY), w(maxX - minX + 1), h(maxY - minY + 1),
+        bits(static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h)), 0) {}
+  void Add(int x, int y) {
+    x -= x0; y -= y0;
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    bits[static_cast<size_t>(y) * w + x] = 1;
+  }
+};
+
+Surface::Surface() = default;
+
+Surface::Surface(int width, int height, int32_t back) : backColor(back) {
+  Resize(width, height, back);
+}
+
+void Surface::Rebind() {
+  top_ = img_.isNull() ? nullptr : img_.bits();
+  w_ = img_.width();
+  h_ = img_.height();
+  stride_ = img_.bytesPerLine();
+  fixed_ = 0xFF000000u;
+  owned_ = true;
+}
+
+void Surface::Resize(int width, int height, int32_t fill) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (owned_ && width == w_ && height == h_) return;
+  QImage next(width, height, QImage::Format_RGB32);
+  next.fill(QColor::fromRgb(SwapRB(static_cast<uint32_t>(fill)) | 0xFF000000u));
+  if (owned_ && !img_.isNull() && width > 0 && height > 0) {
+    const int cw = std::min(width, w_), ch = std::min(height, h_);
+    for (int y = 0; y < ch; ++y)
+      std::copy_n(reinterpret_cast<const uint32_t*>(img_.constScanLine(y)), cw,
+                  reinterpret_cast<uint32_t*>(next.scanLine(y)));
+  }
+  img_ = std::move(next);
+  Rebind();
+}
+
+void Surface::BindMemory(uint8_t* topRow, int width, int height, std::ptrdiff_t stride,
+                         uint32_t fixedBits) {
+  img_ = QImage();
+  owned_ = false;
+  top_ = topRow;
+  w_ = topRow ? width : 0;
+  h_ = topRow ? height : 0;
+  stride_ = stride;
+  fixed_ = fixedBits;
+}
+
+QImage Surface::ToImage() const {
+  if (owned_) return img_.copy();
+  QImage out(w_, h_, QImage::Format_RGB32);
+  for (int y = 0; y < h_; ++y) {
+    const uint32_t* s = Row(y);
+    auto* d = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    for (int x = 0; x < w_; ++x) d[x] = (s[x] & 0xFFFFFFu) | 0xFF000000u;
+  }
+  return out;
+}
+
+uint32_t Surface::RawAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+  return Row(y)[x] & 0xFFFFFFu;
+}
+
+int32_t Surface::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return -1;
+  return static_cast<int32_t>(SwapRB(Row(y)[x] & 0xFFFFFFu));
+}
+
+void Surface::PutRaw(int x, int y, uint32_t raw) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  Row(y)[x] = (raw & 0xFFFFFFu) | fixed_;
+}
+
+void Surface::Plot(int x, int y, int32_t colour, int mode) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  uint32_t& px = Row(y)[x];
+  const uint32_t p = SwapRB(static_cast<uint32_t>(SysColor(colour)));
+  px = (Mix(mode, px, p) & 0xFFFFFFu) | fixed_;
+}
+
+// Dash patterns of the width-1 pen styles (on, off, ... in pixels).
+static const std::vector<int>& DashPattern(int style) {
+  static const std::vector<int> none;
+  static const std::vector<int> dash{18, 6};
+  static const std::vector<int> dot{3, 3};
+  static const std::vector<int> dashDot{9, 6, 3, 6};
+  static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (style) {
+    case 1: return dash;
+    case 2: return dot;
+    case 3: return dashDot;
+    case 4: return dashDotDot;
+    default: return none;
+  }
+}
+
+static bool DashOn(const std::vector<int>& pat, int step) {
+  if (pat.empty()) return true;
+  int period = 0;
+  for (int v : pat) period += v;
+  int pos = step % period;
+  for (size_t i = 0; i < pat.size(); ++i) {
+    if (pos < pat[i]) return (i % 2) == 0;
+    pos -= pat[i];
+  }
+  return true;
+}
+
+void Surface::LineCoverage(Coverage& cov, QPoint a, QPoint b, bool lastPixel) const {
+  const int width = std::max(1, drawWidth);
+  const auto& pat = (width == 1) ? DashPattern(drawStyle) : DashPattern(0);
+  int x = a.x(), y = a.y();
+  const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+  const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+  int err = dx + dy;
+  int step = 0;
+  // Disc of the pen width around each point (round pen ends).
+  auto stamp = [&](int px, int py) {
+    if (width == 1) { cov.Add(px, py); return; }
+    const double r = width / 2.0;
+    const int lo = -(width - 1) / 2, hi = width / 2;
+    const double c = (width % 2 == 0) ? 0.5 : 0.0;
+    for (int oy = lo; oy <= hi; ++oy)
+      for (int ox = lo; ox <= hi; ++ox) {
+        const double ex = ox - c, ey = oy - c;
+        if (ex * ex + ey * ey <= r * r + 1e-9) cov.Add(px + ox, py + oy);
+      }
+  };
+  while (true) {
+    const bool atEnd = (x == b.x() && y == b.y());
+    if (atEnd && !lastPixel && width == 1) break;
+    if (DashOn(pat, step)) stamp(x, y);
+    if (atEnd) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+    ++step;
+  }
+}
+
+void Surface::ApplyCoverage(const Coverage& cov, int32_t colour) {
+  for (int y = 0; y < cov.h; ++y)
+    for (int x = 0; x < cov.w; ++x)
+      if (cov.bits[static_cast<size_t>(y) * cov.w + x]) Plot(cov.x0 + x, cov.y0 + y, colour, drawMode);
+}
+
+void Surface::PenLine(QPoint a, QPoint b, int32_t colour) {
+  PenPolyline({a, b}, false, colour);
+}
+
+void Surface::PenPolyline(const std::vector<QPoint>& pts, bool closed, int32_t colour) {
+  if (pts.size() < 2 || drawStyle == 5) { Notify(); return; }
+  const int pad = std::max(1, drawWidth) + 1;
+  int minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
+  for (const auto& p : pts) {
+    minX = std::min(minX, p.x()); maxX = std::max(maxX, p.x());
+    minY = std::min(minY, p.y()); maxY = std::max(maxY, p.y());
+  }
+  // Only the part that can reach the surface matters.
+  minX = std::max(minX - pad, -pad); minY = std::max(minY - pad, -pad);
+  maxX = std::min(maxX + pad, w_ + pad); maxY = std::min(maxY + pad, h_ + pad);
+  if (minX > maxX || minY > maxY) { Notify(); return; }
+  if (static_cast<int64_t>(maxX - minX + 1) * (maxY - minY + 1) > (int64_t{1} << 28)) {
+    // Far outside coordinates: draw segment by segment, clipped by Plot.
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      Coverage c(std::max(-pad, std::min(pts[i].x(), pts[i + 1].x()) - pad),
+                 std::max(-pad, std::min(pts[i].y(), pts[i + 1].y()) - pad),
+                 std::min(w_ + pad, std::max(pts[i].x(), pts[i + 1].x()) + pad),
+                 std::min(h_ + pad, std::max(pts[i].y(), pts[i + 1].y()) + pad));
+      LineCoverage(c, pts[i], pts[i + 1], false);
+      ApplyCoverage(c, colour);
+    }
+    Notify();
+    return;
+  }
+  Coverage cov(minX, minY, maxX, maxY);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) LineCoverage(cov, pts[i], pts[i + 1], false);
+  if (closed && pts.size() > 2) LineCoverage(cov, pts.back(), pts.front(), false);
+  ApplyCoverage(cov, colour);
+  Notify();
+}
+
+void Surface::FillRect(int x1, int y1, int x2, int y2, int32_t colour) {
+  x1 = std::max(x1, 0); y1 = std::max(y1, 0);
+  x2 = std::min(x2, w_); y2 = std::min(y2, h_);
+  for (int y = y1; y < y2; ++y)
+    for (int x = x1; x < x2; ++x) Plot(x, y, colour, drawMode);
+  Notify();
+}
+
+void Surface::ApplyMask(const QImage& mask, int ox, int oy, int32_t colour, int mode) {
+  const QImage m = mask.format() == QImage::Format_ARGB32 ? mask
+                                                          : mask.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < m.height(); ++y) {
+    const int ty = oy + y;
+    if (ty < 0 || ty >= h_) continue;
+    const auto* row = reinterpret_cast<const uint32_t*>(m.constScanLine(y));
+    for (int x = 0; x < m.width(); ++x)
+      if ((row[x] >> 24) >= 128) Plot(ox + x, ty, colour, mode);
+  }
+}
+
+namespace {
+// A transparent mask image covering [x0, x0+w) x [y0, y0+h), clipped to the
+// surface with a margin; painter coordinates stay surface coordinates.
+struct MaskCanvas {
+  QImage img;
+  int x0 = 0, y0 = 0;
+  MaskCanvas(int minX, int minY, int maxX, int maxY, int sw, int sh) {
+    x0 = std::max(minX, -2);
+    y0 = std::max(minY, -2);
+    const int x1 = std::min(maxX, sw + 2), y1 = std::min(maxY, sh + 2);
+    if (x1 >= x0 && y1 >= y0) {
+      img = QImage(x1 - x0 + 1, y1 - y0 + 1, QImage::Format_ARGB32);
+      img.fill(Qt::transparent);
+    }
+  }
+  bool Valid() const { return !img.isNull(); }
+};
+}  // namespace
+
+void Surface::Polygon(const std::vector<QPoint>& pts) {
+  if (pts.size() < 2) { Notify(); return; }
+  int minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
+  for (const auto& p : pts) {
+    minX = std::min(minX, p.x()); maxX = std::max(maxX, p.x());
+    minY = std::min(minY, p.y()); maxY = std::max(maxY, p.y());
+  }
+  if (fillStyle == 0 && pts.size() > 2) {
+    MaskCanvas mc(minX, minY, maxX, maxY, w_, h_);
+    if (mc.Valid()) {
+      QPainter p(&mc.img);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.translate(-mc.x0, -mc.y0);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::white);
+      QPolygon poly;
+      for (const auto& q : pts) poly << q;
+      p.drawPolygon(poly, Qt::OddEvenFill);
+      p.end();
+      ApplyMask(mc.img, mc.x0, mc.y0, fillColor, drawMode);
+    }
+  }
+  if (drawStyle != 5) PenPolyline(pts, true, foreColor);
+  Notify();
+}
+
+void Surface::Ellipse(double cx, double cy, double rx, double ry, int32_t colour, bool arc,
+                      double start, double end) {
+  const int pad = std::max(1, drawWidth) + 2;
+  MaskCanvas fill(static_cast<int>(std::floor(cx - rx)) - pad, static_cast<int>(std::floor(cy - ry)) - pad,
+                  static_cast<int>(std::ceil(cx + rx)) + pad, static_cast<int>(std::ceil(cy + ry)) + pad,
+                  w_, h_);
+  if (!fill.Valid()) { Notify(); return; }
+  QImage outline = fill.img.copy();
+  const QRectF rect(cx - rx, cy - ry, 2 * rx, 2 * ry);
+  QPainterPath path;
+  bool closedFigure = !arc;
+  if (!arc) {
+    path.addEllipse(rect);
+  } else {
+    const double a0 = std::fabs(start), a1 = std::fabs(end);
+    const double deg0 = a0 * 180.0 / M_PI;
+    double span = (a1 - a0) * 180.0 / M_PI;
+    if (span <= 0) span += 360.0;
+    const QPointF centre(cx, cy);
+    if (start < 0) { path.moveTo(centre); path.arcTo(rect, deg0, span); }
+    else { path.arcMoveTo(rect, deg0); path.arcTo(rect, deg0, span); }
+    if (end < 0) path.lineTo(centre);
+    if (start < 0 && end < 0) { path.closeSubpath(); closedFigure = true; }
+  }
+  if (fillStyle == 0 && closedFigure) {
+    QPainter p(&fill.img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(-fill.x0, -fill.y0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+    p.end();
+    ApplyMask(fill.img, fill.x0, fill.y0, fillColor, drawMode);
+  }
+  if (drawStyle != 5) {
+    QPainter p(&outline);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(-fill.x0, -fill.y0);
+    QPen pen(Qt::white);
+    pen.setWidth(drawWidth <= 1 ? 0 : drawWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    if (drawWidth <= 1) {
+      const auto& pat = DashPattern(drawStyle);
+      if (!pat.empty()) {
+        QList<qreal> dashes;
+        for (int v : pat) dashes << v;
+        pen.setDashPattern(dashes);
+      }
+    }
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.end();
+    ApplyMask(outline, fill.x0, fill.y0, colour, drawMode);
+  }
+  Notify();
+}
+
+void Surface::Dot(int x, int y, int32_t colour) {
+  if (drawWidth <= 1) {
+    Plot(x, y, colour, drawMode);
+  } else {
+    const int pad = drawWidth + 1;
+    Coverage cov(x - pad, y - pad, x + pad, y + pad);
+    LineCoverage(cov, {x, y}, {x, y}, true);
+    ApplyCoverage(cov, colour);
+  }
+  Notify();
+}
+
+QSize Surface::TextSize(const std::string& utf8) const {
+  const QFontMetrics fm(ToQFont(font));
+  const QStringList lines = QString::fromStdString(utf8).split('\n');
+  int w = 0;
+  for (const auto& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+  return {w, fm.height() * static_cast<int>(lines.size())};
+}
+
+void Surface::Text(int x, int y, const std::string& utf8, int32_t colour) {
+  const QString text = QString::fromStdString(utf8);
+  const QFont qf = ToQFont(font);
+  const QFontMetrics fm(qf);
+  const QStringList lines = text.split('\n');
+  int lineY = y;
+  for (const auto& line : lines) {
+    const int w = fm.horizontalAdvance(line);
+    const int h = fm.height();
+    if (!fontTransparent) {
+      const int saved = drawMode;
+      drawMode = 13;
+      FillRect(x, lineY, x + w, lineY + h, backColor);
+      drawMode = saved;
+    }
+    // Italic overhang may reach a little beyond the advance.
+    const int extra = fm.maxWidth();
+    if (w > 0 && h > 0 && x + w + extra >= 0 && x - extra < w_ && lineY + h >= 0 && lineY < h_) {
+      QImage mask(w + 2 * extra, h, QImage::Format_ARGB32);
+      mask.fill(Qt::transparent);
+      QPainter p(&mask);
+      p.setRenderHint(QPainter::TextAntialiasing, false);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setFont(qf);
+      p.setPen(Qt::white);
+      p.drawText(extra, fm.ascent(), line);
+      p.end();
+      ApplyMask(mask, x - extra, lineY, colour, drawMode);
+    }
+    lineY += h;
+  }
+  Notify();
+}
+
+void Surface::Blit(int dx, int dy, int w, int h, const Surface& src, int sx, int sy, uint32_t rop) {
+  // Clip against the source and the destination.
+  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  w = std::min({w, src.w_ - sx, w_ - dx});
+  h = std::min({h, src.h_ - sy, h_ - dy});
+  if (w <= 0 || h <= 0) { Notify(); return; }
+  const uint32_t pat = SwapRB(static_cast<uint32_t>(fillColor));
+  std::vector<uint32_t> tmp(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) std::copy_n(src.Row(sy + y) + sx, w, tmp.data() + static_cast<size_t>(y) * w);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* d = Row(dy + y) + dx;
+    const uint32_t* s = tmp.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) d[x] = (Rop3(rop, pat, s[x], d[x]) & 0xFFFFFFu) | fixed_;
+  }
+  Notify();
+}
+
+void Surface::StretchBlit(int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy, int sw,
+                          int sh, uint32_t rop) {
+  if (dw == 0 || dh == 0 || sw == 0 || sh == 0) { Notify(); return; }
+  // Mirroring: a negative size runs from the far edge back.
+  const bool flipX = (dw < 0) != (sw < 0), flipY = (dh < 0) != (sh < 0);
+  if (dw < 0) { dx += dw; dw = -dw; }
+  if (dh < 0) { dy += dh; dh = -dh; }
+  if (sw < 0) { sx += sw; sw = -sw; }
+  if (sh < 0) { sy += sh; sh = -sh; }
+  const uint32_t pat = SwapRB(static_cast<uint32_t>(fillColor));
+  std::vector<uint32_t> srcCopy(static_cast<size_t>(sw) * sh, 0);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) srcCopy[static_cast<size_t>(y) * sw + x] = src.RawAt(sx + x, sy + y);
+  for (int y = 0; y < dh; ++y) {
+    const int ty = dy + y;
+    if (ty < 0 || ty >= h_) continue;
+    int syi = static_cast<int>((static_cast<int64_t>(y) * sh) / dh);
+    if (flipY) syi = sh - 1 - syi;
+    uint32_t* d = Row(ty);
+    for (int x = 0; x < dw; ++x) {
+      const int tx = dx + x;
+      if (tx < 0 || tx >= w_) continue;
+      int sxi = static_cast<int>((static_cast<int64_t>(x) * sw) / dw);
+      if (flipX) sxi = sw - 1 - sxi;
+      const uint32_t s = srcCopy[static_cast<size_t>(syi) * sw + sxi];
+      d[tx] = (Rop3(rop, pat, s, d[tx]) & 0xFFFFFFu) | fixed_;
+    }
+  }
+  Notify();
+}
+
+void Surface::DrawImage(const QImage& img, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                        int sh, uint32_t rop) {
+  if (img.isNull()) return;
+  QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+  Surface tmp;
+  tmp.BindMemory(rgb.bits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), 0xFF000000u);
+  tmp.fillColor = fillColor;
+  if (dw == sw && dh == sh) Blit(dx, dy, dw, dh, tmp, sx, sy, rop);
+  else StretchBlit(dx, dy, dw, dh, tmp, sx, sy, sw, sh, rop);
+}
+
+}  // namespace forms

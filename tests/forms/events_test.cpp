@@ -1,0 +1,126 @@
+// The event rules of the controls, as a table of assignments and the
+// handlers they must raise.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "qt_env.h"
+
+namespace {
+
+class frmRules : public forms::Form {
+ public:
+  frmRules() : Form("frmRules") {
+    Text1.Change = [this] { log.push_back("Text1_Change"); };
+    Combo1.Click = [this] { log.push_back("Combo1_Click"); };
+    Combo1.Change = [this] { log.push_back("Combo1_Change"); };
+    List1.Click = [this] { log.push_back("List1_Click"); };
+    Check1.Click = [this] { log.push_back("Check1_Click"); };
+    Option1.OnEach([this](forms::OptionButton& c, int i) {
+      c.Click = [this, i] { log.push_back("Option1_Click(" + std::to_string(i) + ")"); };
+    });
+    Option2.Click = [this] { log.push_back("Option2_Click"); };
+    HScroll1.Change = [this] { log.push_back("HScroll1_Change"); };
+  }
+  forms::TextBox Text1{*this, "Text1"};
+  forms::ComboBox Combo1{*this, "Combo1"};
+  forms::ListBox List1{*this, "List1"};
+  forms::CheckBox Check1{*this, "Check1"};
+  forms::ControlArray<forms::OptionButton> Option1{*this, "Option1", 3};
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::OptionButton Option2{Frame1, "Option2"};
+  forms::HScrollBar HScroll1{*this, "HScroll1"};
+  std::vector<std::string> log;
+};
+
+struct Case {
+  const char* what;
+  std::function<void(frmRules&)> act;
+  std::vector<std::string> expected;
+};
+
+TEST(FormsEvents, RulesTable) {
+  auto* f = forms::New<frmRules>();
+  f->Load();
+  for (const char* s : {"a", "b", "c"}) {
+    f->Combo1.AddItem(s);
+    f->List1.AddItem(s);
+  }
+  f->HScroll1.SetMax(100);
+  f->log.clear();
+  const std::vector<Case> cases = {
+      {"text assignment", [](frmRules& g) { g.Text1.SetText("x"); }, {"Text1_Change"}},
+      {"same text again", [](frmRules& g) { g.Text1.SetText("x"); }, {"Text1_Change"}},
+      {"empty text", [](frmRules& g) { g.Text1.SetText(""); }, {"Text1_Change"}},
+      {"combo index set", [](frmRules& g) { g.Combo1.SetListIndex(1); }, {"Combo1_Click"}},
+      {"combo same index", [](frmRules& g) { g.Combo1.SetListIndex(1); }, {}},
+      {"combo cleared", [](frmRules& g) { g.Combo1.SetListIndex(-1); }, {"Combo1_Click"}},
+      {"combo AddItem", [](frmRules& g) { g.Combo1.AddItem("d"); }, {}},
+      {"combo text (editable)", [](frmRules& g) { g.Combo1.SetText("zz"); }, {"Combo1_Change"}},
+      {"list index set", [](frmRules& g) { g.List1.SetListIndex(2); }, {"List1_Click"}},
+      {"list same index", [](frmRules& g) { g.List1.SetListIndex(2); }, {}},
+      {"list other index", [](frmRules& g) { g.List1.SetListIndex(0); }, {"List1_Click"}},
+      {"list clear", [](frmRules& g) { g.List1.Clear(); }, {}},
+      {"check on", [](frmRules& g) { g.Check1.SetValue(forms::vbChecked); }, {"Check1_Click"}},
+      {"check on again", [](frmRules& g) { g.Check1.SetValue(forms::vbChecked); }, {}},
+      {"check off", [](frmRules& g) { g.Check1.SetValue(forms::vbUnchecked); }, {"Check1_Click"}},
+      {"check grayed", [](frmRules& g) { g.Check1.SetValue(forms::vbGrayed); }, {"Check1_Click"}},
+      {"option chosen", [](frmRules& g) { g.Option1[1].SetValue(true); }, {"Option1_Click(1)"}},
+      {"option chosen again", [](frmRules& g) { g.Option1[1].SetValue(true); }, {}},
+      {"other option", [](frmRules& g) { g.Option1[2].SetValue(true); }, {"Option1_Click(2)"}},
+      {"option cleared", [](frmRules& g) { g.Option1[2].SetValue(false); }, {}},
+      {"option in a frame", [](frmRules& g) { g.Option2.SetValue(true); }, {"Option2_Click"}},
+      {"scroll value", [](frmRules& g) { g.HScroll1.SetValue(5); }, {"HScroll1_Change"}},
+      {"scroll same value", [](frmRules& g) { g.HScroll1.SetValue(5); }, {}},
+  };
+  for (const auto& c : cases) {
+    f->log.clear();
+    c.act(*f);
+    EXPECT_EQ(f->log, c.expected) << c.what;
+  }
+  f->Unload();
+}
+
+TEST(FormsEvents, OptionButtonsClearTheirContainerOnly) {
+  auto* f = forms::New<frmRules>();
+  f->Load();
+  f->Option1[0].SetValue(true);
+  f->Option2.SetValue(true);
+  EXPECT_TRUE(f->Option1[0].Value());  // a frame is another group
+  f->Option1[2].SetValue(true);
+  EXPECT_FALSE(f->Option1[0].Value());
+  EXPECT_FALSE(f->Option1[1].Value());
+  EXPECT_TRUE(f->Option1[2].Value());
+  EXPECT_TRUE(f->Option2.Value());
+  f->Unload();
+}
+
+TEST(FormsEvents, ListTextsAndItemData) {
+  auto* f = forms::New<frmRules>();
+  f->Load();
+  f->List1.AddItem("b");
+  f->List1.AddItem("a", 0);
+  f->List1.SetItemData(f->List1.NewIndex(), 42);
+  EXPECT_EQ(f->List1.List(0), "a");
+  EXPECT_EQ(f->List1.ItemData(0), 42);
+  EXPECT_EQ(f->List1.List(2), "");  // index equal to the count
+  f->List1.SetList(5, "nothing");   // out of range: nothing happens
+  EXPECT_EQ(f->List1.ListCount(), 2);
+  f->List1.SetListIndex(1);
+  EXPECT_EQ(f->List1.Text(), "b");
+  f->List1.RemoveItem(1);
+  EXPECT_EQ(f->List1.ListIndex(), -1);
+  f->Combo1.SetStyle(2);
+  f->Combo1.AddItem("x");
+  f->Combo1.AddItem("y");
+  f->log.clear();
+  f->Combo1.SetText("y");
+  EXPECT_EQ(f->Combo1.ListIndex(), 1);
+  EXPECT_EQ(f->log, std::vector<std::string>{"Combo1_Click"});
+  f->Unload();
+}
+
+}  // namespace
