@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/paths.h"
@@ -29,6 +30,9 @@ struct ZipFileCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
+
+// Largest entry unpacked (the biggest tiles are some tens of megabytes).
+constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t{2} << 30;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -155,19 +159,26 @@ UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targ
       return Fail("Uitpakken mislukt: " + e.name + " (" + zip_strerror(zip.get()) + ")");
     }
     const bool sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
+    if (sizeKnown && st.size > kMaxEntryBytes) return Fail("Uitpakken mislukt: " + e.name + " (te groot)");
     std::string bytes;
-    if (sizeKnown) bytes.reserve(static_cast<size_t>(st.size));
-    char buffer[65536];
-    for (;;) {
-      zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-      if (n < 0) {
-        std::string why = zip_file_strerror(file.get());
-        if (zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_WRONGPASSWD)
-          return Fail("Verkeerd paswoord voor " + e.name);
-        return Fail("Uitpakken mislukt: " + e.name + " (" + why + ")");
+    try {
+      if (sizeKnown) bytes.reserve(static_cast<size_t>(st.size));
+      char buffer[65536];
+      for (;;) {
+        zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+          std::string why = zip_file_strerror(file.get());
+          if (zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_WRONGPASSWD)
+            return Fail("Verkeerd paswoord voor " + e.name);
+          return Fail("Uitpakken mislukt: " + e.name + " (" + why + ")");
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > kMaxEntryBytes)
+          return Fail("Uitpakken mislukt: " + e.name + " (te groot)");
+        bytes.append(buffer, static_cast<size_t>(n));
       }
-      if (n == 0) break;
-      bytes.append(buffer, static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+      return Fail("Uitpakken mislukt: " + e.name + " (te weinig geheugen)");
     }
     if (sizeKnown && bytes.size() != st.size)
       return Fail("Uitpakken mislukt: " + e.name + " (onvolledig)");
