@@ -65,18 +65,20 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   std::atomic<int> next{1};
   std::atomic<bool> stop{false};
   const auto work = [&](bool reporting) {
-    int chunks = 0;
+    int chunks = 1;
     for (;;) {
       if (stop.load(std::memory_order_relaxed)) return;
       const int start = next.fetch_add(kPointsPerChunk);
       if (start > last) return;
       const int end = std::min(last, start + kPointsPerChunk - 1);
       for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
-      // Odd counts only yield and check for a stop; they leave the caller's
-      // own progress display where its loop put it.
-      if (reporting && !ReportProgress(8 * ++chunks + 1)) stop.store(true);
+      if (reporting && !ReportProgress(8 * chunks++ + 1)) stop.store(true);
     }
   };
+  // Odd counts only yield and check for a stop; they leave the caller's own
+  // progress display where its loop put it. The first report comes before
+  // any point is computed.
+  if (!ReportProgress(1)) return false;
   unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(last / kPointsPerThread) + 1);
   std::vector<std::thread> helpers;

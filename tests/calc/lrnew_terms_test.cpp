@@ -271,7 +271,9 @@ TEST(LRnewTerms, InputsOutsideTheModelGiveWarningsNotFailures) {
     EXPECT_TRUE(std::isfinite(link.LossTotal));
     EXPECT_LT(link.LossTotal, 1000.0);
     for (int i = 1; i <= 300; ++i) ASSERT_TRUE(std::isfinite(b.loss[3 + i]) && b.loss[3 + i] < 1000.0);
-    if (std::string(c.what) != "urban 250 %") EXPECT_NE(link.WarningCode & 0x8000, 0);
+    if (std::string(c.what) != "urban 250 %") {
+      EXPECT_NE(link.WarningCode & 0x8000, 0);
+    }
   }
 }
 

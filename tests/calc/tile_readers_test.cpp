@@ -1,0 +1,284 @@
+// The GTOPO30 and DTED readers: real tiles placed node for node, generated
+// fixtures (little-endian header, sign-magnitude negatives, voids), and
+// truncated or malformed files that must fail without touching the grid.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "calc_lib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<unsigned char> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("calc_tiles_" + std::to_string(::getpid()));
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+struct Grid {
+  std::vector<int16_t> data;
+  KsvGrid16 g{};
+  Grid(int nx, int ny, int16_t fill) : data(static_cast<size_t>(nx) * ny, fill) {
+    g.data = data.data();
+    g.nx = nx;
+    g.ny = ny;
+  }
+  int16_t at(int col, int row) const { return data[static_cast<size_t>(row) * g.nx + col]; }
+};
+
+void Stats(const Grid& grid, int16_t noData, float& lo, float& hi, float& mean) {
+  KsvMapRecord map{};
+  map.hmin = 9999;
+  map.hmax = -999;
+  calctest::Lib().getmapstat(&map, &grid.g, noData);
+  lo = map.hmin;
+  hi = map.hmax;
+  mean = map.hmoy;
+}
+
+const std::string kGtopo = std::string(KSV_TEST_DATA) + "/gtopo30/W002N52.DEM";
+
+// Grid nodes on the sample centres: node (c, r) = sample (c, 239 - r).
+TEST(Gtopo30Reader, CutOutPlacedOnTheSampleCentres) {
+  Grid grid(240, 240, -9999);
+  // West edge -2, north edge 54; the grid's west node is the first cell centre.
+  ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, kGtopo.c_str(), -0.5, -0.5, 1.0, 1.0, 0), 1);
+  const auto raw = ReadAll(kGtopo);
+  ASSERT_EQ(raw.size(), 115200u);
+  int compared = 0;
+  for (int r = 0; r < 240; ++r)
+    for (int c = 0; c < 240; ++c) {
+      const size_t k = 2 * (static_cast<size_t>(239 - r) * 240 + c);
+      const int16_t v = static_cast<int16_t>((raw[k] << 8) | raw[k + 1]);
+      if (v == -9999) {
+        ASSERT_EQ(grid.at(c, r), -9999);
+        continue;
+      }
+      ASSERT_EQ(grid.at(c, r), v) << c << "," << r;
+      ++compared;
+    }
+  EXPECT_GT(compared, 50000);
+}
+
+TEST(Gtopo30Reader, HalfResolutionGridAndOffsets) {
+  // A grid of 60 x 60 nodes at 2' spacing (4 samples per node), placed 10
+  // nodes east and 5 nodes south of the tile corner; outside nodes stay.
+  Grid grid(80, 80, 7);
+  ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, kGtopo.c_str(), 10.0, 5.0, 4.0, 4.0, 0), 1);
+  EXPECT_EQ(grid.at(9, 40), 7);   // west of the tile
+  EXPECT_EQ(grid.at(40, 79 - 4), 7);  // north of the tile
+  EXPECT_NE(grid.at(40, 79 - 30), 7);
+  float lo, hi, mean;
+  Stats(grid, 7, lo, hi, mean);
+  EXPECT_GE(lo, -10.0f);
+  EXPECT_LE(hi, 700.0f);
+}
+
+TEST(Gtopo30Reader, LittleEndianHeaderAndNoData) {
+  TempDir dir;
+  // 3 x 2 samples, little-endian, no-data -500, 1' cells (2 per 30" unit... 0.5 units).
+  std::ofstream(dir / "T.HDR") << "BYTEORDER I\r\nNROWS 2\r\nNCOLS 3\r\nNBITS 16\r\nNODATA -500\r\n"
+                                  "XDIM 0.008333333333333333\r\nYDIM 0.008333333333333333\r\n";
+  const int16_t v[6] = {100, -20, -500, 300, 400, 500};
+  std::vector<unsigned char> bytes;
+  for (int16_t s : v) {
+    bytes.push_back(static_cast<unsigned char>(s & 255));
+    bytes.push_back(static_cast<unsigned char>((s >> 8) & 255));
+  }
+  WriteAll(dir / "T.DEM", bytes);
+  Grid grid(3, 2, 1);
+  ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "T.DEM").c_str(), -0.5, -0.5, 1.0, 1.0, 0), 1);
+  EXPECT_EQ(grid.at(0, 1), 100);  // north row first in the file
+  EXPECT_EQ(grid.at(1, 1), -20);
+  EXPECT_EQ(grid.at(2, 1), 1);    // no-data keeps the grid's value
+  EXPECT_EQ(grid.at(0, 0), 300);
+  EXPECT_EQ(grid.at(2, 0), 500);
+}
+
+TEST(Gtopo30Reader, TruncatedOrMissingTilesFailWithoutWriting) {
+  TempDir dir;
+  auto raw = ReadAll(kGtopo);
+  raw.resize(raw.size() - 1000);
+  WriteAll(dir / "W002N52.DEM", raw);
+  fs::copy_file(std::string(KSV_TEST_DATA) + "/gtopo30/W002N52.HDR", dir / "W002N52.HDR");
+  Grid grid(240, 240, 5);
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), -0.5, -0.5, 1, 1, 0), 0);
+  // Without a header a tile must be the full 4800 x 6000 (or 7200 x 3600).
+  fs::remove(dir / "W002N52.HDR");
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), -0.5, -0.5, 1, 1, 0), 0);
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), -0.5, -0.5, 1, 1, 1), 0);
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "none.DEM").c_str(), -0.5, -0.5, 1, 1, 0), 0);
+  std::ofstream(dir / "B.HDR") << "NROWS abc\n";
+  WriteAll(dir / "B.DEM", {0, 0});
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "B.DEM").c_str(), -0.5, -0.5, 1, 1, 0), 0);
+  for (int16_t v : grid.data) ASSERT_EQ(v, 5);
+}
+
+// --- DTED ---
+
+const std::string kDt0 = std::string(KSV_TEST_DATA) + "/dted/n43.dt0";
+const std::string kDt1 = std::string(KSV_TEST_DATA) + "/dted/n00_e006_3arc_v2.dt1";
+
+int SignMagnitude(unsigned char hi, unsigned char lo) {
+  const int m = ((hi & 0x7F) << 8) | lo;
+  return (hi & 0x80) ? -m : m;
+}
+
+TEST(DtedReader, Level0CellNodeForNode) {
+  // 121 x 121 grid nodes on the samples; the caller hands level-1 scales
+  // (10 level-1 samples per grid step), the file's level-0 spacing is read.
+  Grid grid(121, 121, -9999);
+  ASSERT_EQ(calctest::Lib().getdted(&grid.g, kDt0.c_str(), 0, 0, 0, 10.0f, 10.0f), 1);
+  const auto raw = ReadAll(kDt0);
+  for (int x = 0; x < 121; ++x)
+    for (int y = 0; y < 121; ++y) {
+      const size_t k = 3428 + static_cast<size_t>(x) * 254 + 8 + 2 * y;
+      ASSERT_EQ(grid.at(x, y), SignMagnitude(raw[k], raw[k + 1])) << x << "," << y;
+    }
+  float lo, hi, mean;
+  Stats(grid, -9999, lo, hi, mean);
+  EXPECT_EQ(lo, 75.0f);
+  EXPECT_EQ(hi, 460.0f);
+  EXPECT_NEAR(mean, 161.9f, 0.05f);
+}
+
+TEST(DtedReader, Level1CellWithVoidsAndNegatives) {
+  Grid grid(1201, 1201, -9999);
+  ASSERT_EQ(calctest::Lib().getdted(&grid.g, kDt1.c_str(), 0, 0, 0, 1.0f, 1.0f), 1);
+  float lo, hi, mean;
+  Stats(grid, -9999, lo, hi, mean);
+  EXPECT_EQ(lo, -7.0f);
+  EXPECT_EQ(hi, 1979.0f);
+  EXPECT_NEAR(mean, 21.8f, 0.05f);
+  int voids = 0;
+  for (int16_t v : grid.data) voids += v == -9999;
+  EXPECT_EQ(voids, 4072);
+  // The peak at 0.269 N 6.542 E.
+  EXPECT_NEAR(grid.at(static_cast<int>(std::lround(0.542 * 1200)), static_cast<int>(std::lround(0.269 * 1200))), 1979, 60);
+}
+
+// A generated 3 x 3 level-1 cell.
+std::vector<unsigned char> MakeDted(const int values[3][3]) {
+  std::vector<unsigned char> b(3428, ' ');
+  const std::string uhl = "UHL10060000E0000000N003000300008U              000300030";
+  std::copy(uhl.begin(), uhl.end(), b.begin());
+  std::copy_n("DSI", 3, b.begin() + 80);
+  std::copy_n("ACC", 3, b.begin() + 728);
+  for (int x = 0; x < 3; ++x) {
+    std::vector<unsigned char> rec = {0xAA, 0, 0, static_cast<unsigned char>(x), 0, static_cast<unsigned char>(x), 0, 0};
+    for (int y = 0; y < 3; ++y) {
+      const int v = values[x][y];
+      const int m = std::abs(v);
+      rec.push_back(static_cast<unsigned char>(((m >> 8) & 0x7F) | (v < 0 ? 0x80 : 0)));
+      rec.push_back(static_cast<unsigned char>(m & 255));
+    }
+    rec.insert(rec.end(), {0, 0, 0, 0});
+    b.insert(b.end(), rec.begin(), rec.end());
+  }
+  return b;
+}
+
+TEST(DtedReader, GeneratedCellSignMagnitudeAndVoids) {
+  TempDir dir;
+  const int values[3][3] = {{-5, 0, 12}, {-300, -32767, 40}, {1, 2, 32767}};
+  WriteAll(dir / "N00.DT1", MakeDted(values));
+  // Compact form has the same layout.
+  WriteAll(dir / "N000000.DT1", MakeDted(values));
+  for (const char* name : {"N00.DT1", "N000000.DT1"}) {
+    Grid grid(3, 3, 99);
+    // Level-1 zone spacing is 1200 per degree; this cell's interval is 30" too.
+    ASSERT_EQ(calctest::Lib().getdted(&grid.g, (dir / name).c_str(), name[3] == '0' ? -1 : 0, 0, 0, 1.0f, 1.0f), 1);
+    for (int x = 0; x < 3; ++x)
+      for (int y = 0; y < 3; ++y) EXPECT_EQ(grid.at(x, y), values[x][y] == -32767 ? 99 : values[x][y]);
+  }
+  // Offsets: the cell's south-west corner at grid node (1, 2).
+  Grid shifted(5, 5, 99);
+  ASSERT_EQ(calctest::Lib().getdted(&shifted.g, (dir / "N00.DT1").c_str(), 0, 1, 2, 1.0f, 1.0f), 1);
+  EXPECT_EQ(shifted.at(1, 2), -5);
+  EXPECT_EQ(shifted.at(3, 4), 32767);
+  EXPECT_EQ(shifted.at(0, 2), 99);
+}
+
+TEST(DtedReader, MalformedCellsFailWithoutWriting) {
+  TempDir dir;
+  const int values[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  auto good = MakeDted(values);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"truncated record", {good.begin(), good.end() - 5}});
+  cases.push_back({"header only", {good.begin(), good.begin() + 3428}});
+  cases.push_back({"shorter than the header", {good.begin(), good.begin() + 100}});
+  auto badSentinel = good;
+  badSentinel[3428 + 18] = 0x55;
+  cases.push_back({"bad sentinel", badSentinel});
+  auto noUhl = good;
+  noUhl[0] = 'X';
+  cases.push_back({"no UHL", noUhl});
+  auto badCount = good;
+  badCount[48] = 'Z';
+  cases.push_back({"count not a number", badCount});
+  cases.push_back({"empty", {}});
+  auto real = ReadAll(kDt0);
+  real.resize(real.size() / 2);
+  cases.push_back({"real cell cut in half", real});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(dir / "bad.dt1", c.bytes);
+    Grid grid(3, 3, 42);
+    EXPECT_EQ(calctest::Lib().getdted(&grid.g, (dir / "bad.dt1").c_str(), 0, 0, 0, 1.0f, 1.0f), 0);
+    for (int16_t v : grid.data) ASSERT_EQ(v, 42);
+  }
+  Grid grid(3, 3, 42);
+  EXPECT_EQ(calctest::Lib().getdted(&grid.g, (dir / "missing.dt1").c_str(), 0, 0, 0, 1.0f, 1.0f), 0);
+  EXPECT_EQ(calctest::Lib().getdted(&grid.g, kDt0.c_str(), 0, 0, 0, 0.0f, 1.0f), 0);
+  EXPECT_EQ(calctest::Lib().getdted(nullptr, kDt0.c_str(), 0, 0, 0, 1.0f, 1.0f), 0);
+}
+
+TEST(MapStatistics, SkipsNoDataAndKeepsPresetsWhenNothingIsFound) {
+  Grid grid(4, 3, -32000);
+  grid.data = {-32000, 10, 20, 30, -5, -32000, 100, 40, -32000, -32000, 0, 7};
+  grid.g.data = grid.data.data();
+  KsvMapRecord map{};
+  map.hmin = 9999;
+  map.hmax = -999;
+  ASSERT_EQ(calctest::Lib().getmapstat(&map, &grid.g, -32000), 1);
+  EXPECT_EQ(map.hmin, -5.0f);
+  EXPECT_EQ(map.hmax, 100.0f);
+  EXPECT_FLOAT_EQ(map.hmoy, (10 + 20 + 30 - 5 + 100 + 40 + 0 + 7) / 8.0f);
+  Grid empty(2, 2, 0);
+  KsvMapRecord none{};
+  none.hmin = 9999;
+  none.hmax = -999;
+  calctest::Lib().getmapstat(&none, &empty.g, 0);
+  EXPECT_EQ(none.hmin, 9999.0f);  // the caller then sets both to no-data
+  EXPECT_EQ(none.hmax, -999.0f);
+  // Other members of the record are not touched.
+  EXPECT_EQ(none.lon, 0.0f);
+  EXPECT_EQ(none.Mapmode, 0);
+}
+
+}  // namespace
