@@ -22,6 +22,7 @@
 #include "core/task.h"
 #include "core/ui.h"
 #include "live/download.h"
+#include "loopback_server.h"
 #include "terrain/grid.h"
 #include "terrain_fixture.h"
 
@@ -555,6 +556,35 @@ TEST_F(LandCoverTest, TilesAreFetchedAndUnpackedInOrder) {
   gLcvInternetPath = dir + "nowhere";
   EXPECT_NE(LoadLandCover(), 0);
   EXPECT_EQ(gLandCoverTilesMissing, 0);
+}
+
+// The same over HTTP from a loopback server, with one archive missing there.
+TEST_F(LandCoverTest, TilesAreDownloadedOverHttp) {
+  SetFourTileMap();
+  const int n = 121;
+  MakeDirs(dir + "srv/Landcover");
+  MakeDirs(dir + "local");
+  for (const char* t : kTiles4) {
+    const std::string name = t;
+    if (name == "N45W075.lcv") continue;
+    MakeZip(dir + "srv/Landcover/" + name + ".zip", name, TileBytes(n, std::stoi(name.substr(1, 2)), -std::stoi(name.substr(4, 3))));
+  }
+  LoopbackServer server("http", dir + "srv");
+  ASSERT_GT(server.port(), 0);
+  for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+  gProxyName.clear();
+  gLandCoverFile = dir + "local/N46W075.lcv";
+  gLcvLocalPath = dir + "local";
+  gLcvInternetPath = "http://127.0.0.1:" + std::to_string(server.port()) + "/Landcover/";
+  gLcvInternet = 1;
+  EXPECT_NE(LoadLandCover(), 0);
+  EXPECT_EQ(gLandCoverTilesMissing, 1);
+  EXPECT_FALSE(fs::exists(dir + "local/N45W075.lcv"));
+  for (const char* t : {"N46W075.lcv", "N46W074.lcv", "N45W074.lcv"}) EXPECT_TRUE(fs::exists(dir + "local/" + t)) << t;
+  EXPECT_EQ(statuses.back(), "Stoffering onvolledig: 1 van 4 tegels niet gevonden");
+  EXPECT_EQ(gLandCover(gElevGrid.UBound1(), 0), Expected(gElevGrid.UBound1(), 0, n));
+  EXPECT_EQ(gLandCover(0, 0), kLandCoverNoData);  // the south-west tile is the missing one
+  for (const auto& e : fs::directory_iterator(gTempFolder)) ADD_FAILURE() << e.path();
 }
 
 TEST_F(LandCoverTest, RefusedDownloadLeavesTheTileMissing) {
