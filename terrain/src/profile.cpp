@@ -33,6 +33,7 @@ constexpr double kFresnelDivisor = 0.001827906;
 // Axes of the ellipsoid of the path length (WGS 84).
 constexpr double kEllipsoidA__m = 6378137;
 constexpr double kEllipsoidB__m = 6356752.314;
+constexpr double kPoleEpsilon = 1e-12;
 
 // "-" for a negative value, then the absolute value in the pattern.
 std::string Signed(double v, const char* pattern) {
@@ -73,7 +74,9 @@ bool DestinationPoint(double lat, double lon, double distance, double bearing, f
   const double theta = bearing * kDegToRad;
   const double s = std::sin(phi) * std::cos(delta) + std::sin(delta) * std::cos(phi) * std::cos(theta);
   const double q = std::sqrt(1 - s * s);
-  if (!(std::cos(phi) * q > 0) || !(q > 0)) return false;
+  // At a pole (start or end) the direction is undefined. The degree constant
+  // leaves cos(90 degrees) a hair above 0, so "at" means within 1e-12.
+  if (!(std::cos(phi) * q > kPoleEpsilon) || !(q > kPoleEpsilon)) return false;
   const double X = (std::cos(delta) - std::sin(phi) * s) / (std::cos(phi) * q);
   const double Y = std::sin(theta) * std::sin(delta) / q;
   const float la = static_cast<float>(ArcSin(s) / kDegToRad);

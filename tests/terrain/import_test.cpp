@@ -1,1 +1,681 @@
+// The importers: SRTM (local, zipped, downloaded, sub-tiles, voids), GTOPO30
+// and DTED through the calculation library, GLOBE, BIL, and the slot loop.
+#include <zip.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/unzip.h"
+#include "core/task.h"
+#include "terrain/bil.h"
+#include "terrain/globe.h"
+#include "terrain/grid.h"
+#include "terrain/gtopo_dted.h"
+#include "terrain/pointreaders.h"
+#include "terrain/srtm.h"
 #include "terrain_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImportTest : public TerrainTest {
+ protected:
+  void SetUp() override {
+    TerrainTest::SetUp();
+    gSrtmInternet = 2;
+  }
+};
+
+void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  MakeDirs(fs::path(path).parent_path());
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(z, nullptr);
+  for (auto& e : entries) {
+    zip_source_t* s = zip_source_buffer(z, e.second.data(), e.second.size(), 0);
+    ASSERT_GE(zip_file_add(z, e.first.c_str(), s, ZIP_FL_OVERWRITE), 0);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+int FilesIn(const std::string& folder) {
+  int n = 0;
+  for (auto& e : fs::recursive_directory_iterator(folder)) n += e.is_regular_file();
+  return n;
+}
+
+// Latitude/longitude of grid node (column gx, row gy from the south).
+double NodeLon(int gx) {
+  return gMapCorners.lon1 + (static_cast<double>(gMapCorners.lon3) - gMapCorners.lon1) * gx / gElevGrid.UBound1();
+}
+double NodeLat(int gy) {
+  return gMapCorners.lat3 + (static_cast<double>(gMapCorners.lat1) - gMapCorners.lat3) * gy / gElevGrid.UBound2();
+}
+
+// The value the SRTM import puts at node (gx, gy) from the direct point
+// reader: the tile's place in the grid is rounded down to a whole column and
+// row, so the node samples the tile at its column/row offset from there.
+bool ExpectedSrtm(int gx, int gy, const std::string& folder, float& h) {
+  const MapCorners m = gMapCorners;
+  const int u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  const int i = u2 - gy;  // row from the north
+  for (int lat = static_cast<int>(std::floor(m.lat3)); lat <= static_cast<int>(std::floor(m.lat1)); ++lat)
+    for (int lon = static_cast<int>(std::floor(m.lon1)); lon <= static_cast<int>(std::floor(m.lon3)); ++lon) {
+      const HgtPlacement p = SrtmPlacement(lat, lon);
+      const double fx = (gx - static_cast<double>(p.x0)) * p.xs;
+      const double fy = (i - static_cast<double>(p.y0)) * p.ys;
+      if (fx < 0 || fx >= 1200 || fy < 0 || fy >= 1200) continue;
+      (void)u1;
+      return ReadSrtmHeight(lat + 1 - fy / 1200, lon + fx / 1200, h, folder);
+    }
+  return false;
+}
+
+// --- names, counts, placement ---
+
+TEST(SrtmNames, TileNamesAndCounts) {
+  const struct {
+    int lat, lon;
+    const char* name;
+  } names[] = {{45, -73, "N45W073"}, {-1, 10, "S01E010"}, {10, 181, "N10W179"}, {0, 0, "N00E000"},
+               {-90, -180, "S90W180"}, {89, 179, "N89E179"}, {38, -115, "N38W115"}, {5, -181, "N05E179"}};
+  for (auto& n : names) EXPECT_EQ(SrtmTileName(n.lat, n.lon), n.name);
+  // A map inside one tile; four tiles; a map reaching 90 N stops at row 89.
+  EXPECT_EQ(SrtmTileCount(45.6, 45.2, -73.8, -73.1), 1);
+  EXPECT_EQ(SrtmTileCount(39.2, 38.7, -114.6, -113.9), 4);
+  EXPECT_EQ(SrtmTileCount(90.0, 88.5, 10.2, 12.7), 2 * 3);
+  EXPECT_EQ(SrtmTileCount(-89.5, -90.0, 0.5, 0.7), 1);
+}
+
+TEST_F(ImportTest, SingleTileMapShowsOneOfOne) {
+  SetMap(38.5, -114.5, 10, 50, 50);
+  std::vector<std::string> statuses;
+  SetStatusPresenter([&](const std::string& s) { statuses.push_back(s); });
+  EXPECT_TRUE(ImportSrtm(DataPath("srtm3"), false));
+  SetStatusPresenter(nullptr);
+  EXPECT_EQ(gTileTotal, 1);
+  bool seen = false;
+  for (auto& s : statuses) seen = seen || s == "Verwerken SRTM gegevens... 1/1";
+  EXPECT_TRUE(seen);
+}
+
+// --- real tiles ---
+
+TEST_F(ImportTest, MapFromRealTilesMatchesTheTiles) {
+  // Across the four Great Basin tiles, void cells keep the no-data preset.
+  gMap = MapRecord{};
+  gMap.lat = 39.0f;
+  gMap.lon = -114.0f;
+  gMap.sizeKm = 60;
+  gNoDataElev = -9999;
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {DataPath("srtm3"), "", "", "", ""};
+  ASSERT_TRUE(BuildMapFromSources(201, 151, false));
+  EXPECT_TRUE(messages.empty());
+  int compared = 0, voids = 0;
+  double sumAbs = 0;
+  for (int gx = 0; gx <= 200; gx += 5)
+    for (int gy = 0; gy <= 150; gy += 5) {
+      float h = 0;
+      if (!ExpectedSrtm(gx, gy, DataPath("srtm3"), h)) {
+        EXPECT_EQ(gElevGrid(gx, gy), -9999) << gx << "," << gy;
+        ++voids;
+        continue;
+      }
+      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
+      sumAbs += std::fabs(gElevGrid(gx, gy) - h);
+      ++compared;
+    }
+  EXPECT_GT(compared, 1000);
+  EXPECT_LT(sumAbs / compared, 0.3);
+  // Statistics over the built grid (the stand-in library computes them).
+  int hi = -32768;
+  for (size_t i = 0; i < gElevGrid.size(); ++i) hi = std::max<int>(hi, gElevGrid.data()[i]);
+  EXPECT_GT(hi, 3000);
+}
+
+TEST_F(ImportTest, ZippedTilesAreUnpackedPlacedAndRemoved) {
+  gMap = MapRecord{};
+  gMap.lat = 42.0f;
+  gMap.lon = 1.5f;
+  gMap.sizeKm = 30;
+  gElevGrid.Redim(120, 100);
+  ASSERT_TRUE(ImportSrtm(DataPath("srtm3"), false));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(FilesIn(gTempFolder), 0);  // the unpacked tiles were deleted
+  // Compare with reads of the tiles unpacked apart.
+  MakeDirs(dir + "ref");
+  ASSERT_TRUE(UnzipArchive(DataPath("srtm3/N42E001.hgt.zip"), dir + "ref").ok);
+  ASSERT_TRUE(UnzipArchive(DataPath("srtm3/N41E001.hgt.zip"), dir + "ref").ok);
+  int compared = 0;
+  for (int gx = 0; gx < 120; gx += 7)
+    for (int gy = 0; gy < 100; gy += 7) {
+      float h = 0;
+      if (!ExpectedSrtm(gx, gy, dir + "ref", h)) continue;
+      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51);
+      ++compared;
+    }
+  EXPECT_GT(compared, 150);
+}
+
+TEST_F(ImportTest, DamagedArchiveSaysWhatFailed) {
+  WriteBytes(dir + "src/N10E010.hgt.zip", "PK this is not an archive");
+  SetMap(10.5, 10.5, 10, 20, 20);
+  gElevGrid.Redim(20, 20, 5);
+  EXPECT_FALSE(ImportSrtm(dir + "src", false));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].find("UNZIP32.DLL"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("N10E010.hgt.zip"), std::string::npos) << messages[0];
+  EXPECT_EQ(gElevGrid(10, 10), 5);
+}
+
+// --- fixtures ---
+
+TEST_F(ImportTest, SubTilesRefineTheTileInOrder) {
+  const std::string f = dir + "sub/";
+  WriteBytes(f + "N10E010.hgt", MakeHgt(1201, [](int, int) { return 100; }));
+  WriteBytes(f + "N10E010P22.hgt", MakeHgt(1201, [](int, int) { return 200; }));
+  WriteBytes(f + "N10/N10E010T55.hgt", MakeHgt(1201, [](int, int) { return 300; }));
+  SetMap(10.5, 10.5, 100, 91, 91);
+  ASSERT_TRUE(ImportSrtm(f, false));
+  auto at = [&](double lat, double lon) {
+    float x = 0, y = 0, h = 0;
+    uint8_t c = 0;
+    ElevationAt(static_cast<float>(lon), static_cast<float>(lat), x, y, h, true, c);
+    return h;
+  };
+  EXPECT_EQ(at(10.5, 10.5), 300);                 // T55: the centre ninth
+  EXPECT_EQ(at(10.5 + 1.0 / 9, 10.5), 200);       // inside P22, outside T55
+  EXPECT_EQ(at(10.5 - 1.2 / 9, 10.5 + 1.2 / 9), 200);
+  EXPECT_EQ(at(10.1, 10.1), 100);                 // the tile alone
+  EXPECT_EQ(at(10.9, 10.2), 100);
+}
+
+TEST_F(ImportTest, VoidsKeepThePresetAndShortFilesPlaceNothing) {
+  // A tile with one void sample in its middle.
+  WriteBytes(dir + "v/N20E020.hgt", MakeHgt(1201, [](int r, int c) { return r == 600 && c == 600 ? -32768 : 50; }));
+  std::string shortTile = MakeHgt(1201, [](int, int) { return 70; });
+  shortTile.pop_back();  // 2,884,801 bytes
+  WriteBytes(dir + "v/N20E021.hgt", shortTile);
+  gMap = MapRecord{};
+  gMap.lat = 20.5f;
+  gMap.lon = 21.0f;
+  gMap.sizeKm = 0.5f;  // a tiny map around the void? no: use a wider one below
+  gMap.sizeKm = 100;
+  gElevGrid.Redim(2401, 1201, -7);
+  ASSERT_TRUE(ImportSrtm(dir + "v", false));
+  EXPECT_TRUE(messages.empty());  // the short tile exists: no message
+  int voidCells = 0, placed = 0, westCells = 0;
+  for (int gx = 0; gx < 2401; ++gx)
+    for (int gy = 0; gy < 1201; ++gy) {
+      if (NodeLon(gx) < 20.999) {
+        ++westCells;
+        if (gElevGrid(gx, gy) == 50) ++placed;
+        if (gElevGrid(gx, gy) == -7 && std::fabs(NodeLon(gx) - 20.5) < 0.01 && std::fabs(NodeLat(gy) - 20.5) < 0.01)
+          ++voidCells;
+      } else if (NodeLon(gx) > 21.001) {
+        ASSERT_EQ(gElevGrid(gx, gy), -7) << "the short file placed something";
+      }
+    }
+  EXPECT_GT(placed, westCells * 9 / 10);
+  EXPECT_GE(voidCells, 1);
+  EXPECT_LE(voidCells, 9);
+}
+
+TEST_F(ImportTest, MissingTileAbortRetryIgnore) {
+  SetMap(30.5, 30.5, 10, 20, 20);
+  gElevGrid.Redim(20, 20, 9);
+  // Abort: the import ends as stopped.
+  answers = {vbAbort};
+  EXPECT_FALSE(ImportSrtm(dir + "empty", false));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("SRTM bestand niet gevonden"), std::string::npos);
+  EXPECT_NE(messages[0].find("n30e030"), std::string::npos);  // lower-cased
+  // Ignore: goes on, result True, cells unchanged.
+  messages.clear();
+  answers = {vbIgnore};
+  EXPECT_TRUE(ImportSrtm(dir + "empty", false));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(gElevGrid(5, 5), 9);
+  // Skip missing tiles: no message.
+  messages.clear();
+  gIgnoreMissing = true;
+  EXPECT_TRUE(ImportSrtm(dir + "empty", false));
+  EXPECT_TRUE(messages.empty());
+  // Retry after the file was copied into the folder: placed.
+  gIgnoreMissing = false;
+  SetMsgBoxPresenter([this](const std::string& text, int, const std::string&) {
+    messages.push_back(text);
+    WriteBytes(dir + "empty/N30E030.hgt", MakeHgt(1201, [](int, int) { return 444; }));
+    return static_cast<int>(vbRetry);
+  });
+  messages.clear();
+  EXPECT_TRUE(ImportSrtm(dir + "empty", false));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(gElevGrid(10, 10), 444);
+}
+
+TEST_F(ImportTest, SrtmSubfolderIsSearchedOnlyWhenItHoldsFiles) {
+  WriteBytes(dir + "a/srtm/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
+  WriteBytes(dir + "b/srtm/N30/N30E030.hgt", MakeHgt(1201, [](int, int) { return 2; }));
+  WriteBytes(dir + "b/N30E030.hgt", MakeHgt(1201, [](int, int) { return 3; }));
+  SetMap(30.5, 30.5, 10, 20, 20);
+  EXPECT_TRUE(ImportSrtm(dir + "a", false));
+  EXPECT_EQ(gElevGrid(10, 10), 1);
+  EXPECT_TRUE(ImportSrtm(dir + "b", false));  // only latitude folders below srtm
+  EXPECT_EQ(gElevGrid(10, 10), 3);
+}
+
+TEST_F(ImportTest, DownloadModes) {
+  // The mirror is a local folder: the download engine copies local paths.
+  MakeZip(dir + "mirror/N30E030.hgt.zip", {{"N30E030.hgt", MakeHgt(1201, [](int, int) { return 555; })}});
+  gSrtmInternetPath = dir + "mirror";
+  SetMap(30.5, 30.5, 10, 20, 20);
+  // Mode 2: local files only, no download, the missing-tile message.
+  gSrtmInternet = 2;
+  answers = {vbIgnore};
+  EXPECT_TRUE(ImportSrtm(dir + "src", true));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(gElevGrid(10, 10), 0);
+  // Mode 0: downloaded into the temporary folder, placed, deleted.
+  messages.clear();
+  gSrtmInternet = 0;
+  EXPECT_TRUE(ImportSrtm(dir + "src", true));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(gElevGrid(10, 10), 555);
+  EXPECT_EQ(FilesIn(gTempFolder), 0);
+  // Mode 1: kept in the download folder (its latitude subfolder when present).
+  gSrtmInternet = 1;
+  gSrtmLocalPath = dir + "keep/";
+  MakeDirs(dir + "keep/N30");
+  gElevGrid.Redim(20, 20);
+  EXPECT_TRUE(ImportSrtm(dir + "keep/", true));
+  EXPECT_EQ(gElevGrid(10, 10), 555);
+  EXPECT_TRUE(fs::exists(dir + "keep/N30/N30E030.hgt"));
+  EXPECT_EQ(FilesIn(gTempFolder), 0);
+  // Mode 1 with a source folder other than the download folder: no download.
+  gElevGrid.Redim(20, 20);
+  gIgnoreMissing = true;
+  EXPECT_TRUE(ImportSrtm(dir + "other/", true));
+  EXPECT_EQ(gElevGrid(10, 10), 0);
+}
+
+TEST_F(ImportTest, StopDuringTheImportReturnsFalse) {
+  WriteBytes(dir + "s/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
+  SetMap(30.5, 30.5, 50, 100, 100);
+  // Stop is pressed once the import has written the middle of the grid.
+  SetDoEventsHandler([&] {
+    if (gElevGrid(50, 50) == 1) gBusy = 0;
+  });
+  EXPECT_FALSE(ImportSrtm(dir + "s", false));
+  EXPECT_EQ(gBusy, 0);
+}
+
+// --- GTOPO30 and DTED ---
+
+class CalcImportTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    setenv("KSV_CALC_LIB", FAKECALC, 1);
+    setenv("KSV_FAKE_CALC_LOG", (dir + "calls.log").c_str(), 1);
+    ksvcalc::ResetCalcBinding();
+  }
+  void TearDown() override {
+    unsetenv("KSV_CALC_LIB");
+    unsetenv("KSV_FAKE_CALC_LOG");
+    ksvcalc::ResetCalcBinding();
+    ImportTest::TearDown();
+  }
+  std::vector<std::vector<std::string>> Calls() {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream in(ReadBytes(dir + "calls.log"));
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::stringstream ls(line);
+      std::string part;
+      while (std::getline(ls, part, '|')) f.push_back(part);
+      out.push_back(f);
+    }
+    return out;
+  }
+};
+
+TEST(Gtopo30Names, TileNames) {
+  const struct {
+    int west, north;
+    const char* name;
+  } cases[] = {{-20, 90, "W020N90"}, {20, 40, "E020N40"}, {-60, -10, "W060S10"},
+               {0, -60, "W000S60"}, {120, -60, "E120S60"}, {180, 90, "W180N90"}, {-180, 40, "W180N40"}};
+  for (auto& c : cases) EXPECT_EQ(Gtopo30TileName(c.west, c.north), c.name);
+}
+
+TEST_F(CalcImportTest, Gtopo30TilesAndArguments) {
+  // A map whose north edge lies on 40 N exactly starts in the band of 40.
+  gElevGrid.Redim(101, 101);
+  gMapCorners = MapCorners{-30, -10, -10, -30, 40, 40, 20, 20, 0};
+  auto calls = Gtopo30Calls(dir + "g");
+  ASSERT_EQ(calls.size(), 2u);  // 60 W .. 20 W and 20 W .. 20 E
+  EXPECT_EQ(calls[0].path, dir + "g\\W060N40\\W060N40.dem");
+  EXPECT_EQ(calls[1].path, dir + "g\\W020N40\\W020N40.dem");
+  EXPECT_DOUBLE_EQ(calls[1].colOffset, 50);
+  EXPECT_DOUBLE_EQ(calls[0].colOffset, std::nearbyint((-60.0 + 30) * 100 / 20));
+  EXPECT_DOUBLE_EQ(calls[0].rowOffset, 0);
+  EXPECT_DOUBLE_EQ(calls[0].cellWidth, 20.0 / 100 * 120);
+  EXPECT_DOUBLE_EQ(calls[0].cellHeight, 20.0 / 100 * 120);
+  // Inside the southern band: 60 degree tiles; the east edge on a boundary
+  // does not request the next tile.
+  gMapCorners = MapCorners{-180, 180, 180, -180, -65, -65, -80, -80, 0};
+  calls = Gtopo30Calls(dir);
+  ASSERT_EQ(calls.size(), 6u);
+  const char* names[] = {"W180S60", "W120S60", "W060S60", "W000S60", "E060S60", "E120S60"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(calls[i].path.find(std::string(names[i]) + "\\" + names[i] + ".dem"), std::string::npos);
+    EXPECT_EQ(calls[i].southern, 1);
+  }
+  // Across a band boundary: both bands, north first.
+  gMapCorners = MapCorners{-5, 5, 5, -5, 42, 42, 38, 38, 0};
+  calls = Gtopo30Calls(dir);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].path.find("W020N90"), std::string::npos);
+  EXPECT_NE(calls[1].path.find("W020N40"), std::string::npos);
+  EXPECT_DOUBLE_EQ(calls[0].rowOffset, std::nearbyint((42.0 - 90) * 100 / 4));
+}
+
+TEST_F(CalcImportTest, Gtopo30ImportCallsTheReaderAndReportsMissingTiles) {
+  gMap = MapRecord{};
+  gMap.lat = 53;
+  gMap.lon = -1;
+  gMap.sizeKm = 50;
+  gElevGrid.Redim(100, 100);
+  WriteBytes(dir + "g/W020N90/W020N90.DEM", "x");
+  EXPECT_TRUE(ImportGtopo30(dir + "g"));
+  EXPECT_TRUE(messages.empty());
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][0], "gettopo30");
+  EXPECT_EQ(calls[0][1], dir + "g/W020N90/W020N90.DEM");
+  EXPECT_EQ(calls[0][6], "0");
+  EXPECT_EQ(calls[0][7], "100x100");
+  // A missing tile: Abort stops the import.
+  answers = {vbAbort};
+  EXPECT_FALSE(ImportGtopo30(dir + "none"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("GTOPO30 bestand niet gevonden"), std::string::npos);
+  EXPECT_NE(messages[0].find("w020n90"), std::string::npos);
+}
+
+TEST_F(CalcImportTest, DtedCellPathsAndForms) {
+  gElevGrid.Redim(101, 101);
+  gMapCorners = MapCorners{6, 7, 7, 6, 1, 1, 0, 0, 0};
+  const struct {
+    std::string folder;
+    std::string base;
+  } folders[] = {{"C", "C:\\dted\\E006\\N00.DT"},
+                 {"d:\\data\\", "d:\\data\\dted\\E006\\N00.DT"},
+                 {"d:\\data\\DTED\\", "d:\\data\\dted\\E006\\N00.DT"},
+                 {"d:\\data\\dted", "d:\\data\\dted\\E006\\N00.DT"}};
+  for (auto& f : folders) {
+    const DtedCall c = DtedCellCall(f.folder, 6, 0);
+    EXPECT_EQ(c.basePath, f.base) << f.folder;
+  }
+  const DtedCall c = DtedCellCall("d:\\x", 6, 0);
+  EXPECT_EQ(c.compactPath, "d:\\x\\dted\\E0060000\\N000000.DT1");
+  EXPECT_EQ(c.colOffset, 0);
+  EXPECT_EQ(c.rowOffset, 0);
+  EXPECT_FLOAT_EQ(c.xScale, 1 * 1200.0f / 100);
+  EXPECT_FLOAT_EQ(c.yScale, 1 * 1200.0f / 100);
+  // Southern cells: 50 S .. 49 S has 1200 samples, 51 S .. 50 S 600.
+  gMapCorners = MapCorners{0, 1, 1, 0, -49, -49, -51, -51, 0};
+  EXPECT_FLOAT_EQ(DtedCellCall("xy", 0, -50).xScale, 1 * 1200.0f / 100);
+  EXPECT_FLOAT_EQ(DtedCellCall("xy", 0, -51).xScale, 1 * 600.0f / 100);
+  EXPECT_EQ(DtedCellCall("xy", 0, -51).basePath, "xy\\dted\\E000\\S51.DT");
+  EXPECT_EQ(DtedCellCall("xy", 0, -50).rowOffset, 50);
+}
+
+TEST_F(CalcImportTest, DtedImportChoosesTheFirstFormPresent) {
+  gMap = MapRecord{};
+  gMap.lat = 0.5f;
+  gMap.lon = 6.5f;
+  gMap.sizeKm = 20;
+  gElevGrid.Redim(50, 50);
+  WriteBytes(dir + "d/dted/E0060000/N000000.DT1", "compact");
+  EXPECT_TRUE(ImportDted(dir + "d"));
+  auto calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][0], "getdted");
+  EXPECT_EQ(calls[0][2], "-1");  // compact form
+  WriteBytes(dir + "d/dted/E006/N00.DT1", "standard");
+  WriteBytes(dir + "d/dted/E006/N00.DT0", "level 0");
+  fs::remove(dir + "calls.log");
+  EXPECT_TRUE(ImportDted(dir + "d\\DTED\\"));
+  calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][1], dir + "d/dted/E006/N00.DT1");
+  EXPECT_EQ(calls[0][2], "0");
+  EXPECT_EQ(gTileTotal, 1);
+  // Missing: the message names the three levels.
+  answers = {vbIgnore};
+  EXPECT_TRUE(ImportDted(dir + "nothing"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("DTED bestand niet gevonden"), std::string::npos);
+  EXPECT_NE(messages[0].find("n00.dt0/1/2"), std::string::npos);
+}
+
+// --- GLOBE ---
+
+TEST(GlobeNames, TileLetters) {
+  EXPECT_EQ(GlobeTileLetter(0, 0), 'A');
+  EXPECT_EQ(GlobeTileLetter(0, 3), 'D');
+  EXPECT_EQ(GlobeTileLetter(1, 2), 'G');
+  EXPECT_EQ(GlobeTileLetter(2, 2), 'K');
+  EXPECT_EQ(GlobeTileLetter(3, 3), 'P');
+  EXPECT_EQ(GlobeTileLetter(1, 4), 'E');  // 180 E wraps to column 0
+}
+
+void WriteGlobeTile(const std::string& path, long long length, int rowFrom, int rowTo, int colFrom,
+                    int colTo, int value) {
+  if (!fs::exists(path)) {
+    MakeDirs(fs::path(path).parent_path());
+    { std::ofstream f(path, std::ios::binary); }
+    fs::resize_file(path, length);
+  }
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  std::string run;
+  for (int k = colFrom; k <= colTo; ++k) {
+    run += static_cast<char>(value & 0xFF);
+    run += static_cast<char>((value >> 8) & 0xFF);
+  }
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    f.seekp(21600LL * r + 2LL * colFrom);
+    f.write(run.data(), static_cast<std::streamsize>(run.size()));
+  }
+}
+
+TEST_F(ImportTest, GlobeTilePlacedWithOceanLeftAlone) {
+  // Tile A (50 N .. 90 N, 180 W .. 90 W), 4800 rows; a block of 1000 m around
+  // 60 N 150 W, and an ocean sample inside it.
+  const std::string f = dir + "globe/";
+  WriteGlobeTile(f + "a10g", 10800LL * 4800 * 2, 3400, 3800, 3400, 3800, 1000);
+  WriteGlobeTile(f + "a10g", 10800LL * 4800 * 2, 3600, 3600, 3600, 3600, -500);
+  WriteBytes(f + "a10g.hdr", "not the tile");
+  SetMap(60, -150, 50, 60, 60);
+  gElevGrid.Redim(60, 60, -3);
+  ASSERT_TRUE(ImportGlobe(f));
+  EXPECT_TRUE(messages.empty());
+  int kept = 0;
+  for (int gx = 0; gx < 60; ++gx)
+    for (int gy = 0; gy < 60; ++gy) {
+      if (gElevGrid(gx, gy) == -3) ++kept;
+      else EXPECT_EQ(gElevGrid(gx, gy), 1000);
+    }
+  EXPECT_GE(kept, 1);   // next to the ocean sample
+  EXPECT_LE(kept, 16);
+}
+
+TEST_F(ImportTest, GlobeShortTileAndMissingTile) {
+  WriteGlobeTile(dir + "short/A10G", 99999999, 0, 0, 0, 0, 5);
+  SetMap(60, -150, 50, 20, 20);
+  gElevGrid.Redim(20, 20, -3);
+  EXPECT_TRUE(ImportGlobe(dir + "short"));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(gElevGrid(10, 10), -3);
+  answers = {vbAbort};
+  EXPECT_FALSE(ImportGlobe(dir + "none"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("GLOBE bestand niet gevonden"), std::string::npos);
+  EXPECT_NE(messages[0].find("A*"), std::string::npos);
+}
+
+// --- BIL ---
+
+TEST(BilHeaderTest, KeysValuesAndRejections) {
+  BilHeader h = ParseBilHeader("NROWS 5\r\nncols   5\nCELLSIZE 0.5\nXLLCENTER 10\nYLLCENTER 20\nNBITS 32\nlast line");
+  EXPECT_EQ(h.nrows, 5);
+  EXPECT_EQ(h.ncols, 5);
+  EXPECT_EQ(h.cellsize, 0.5);
+  EXPECT_EQ(h.xllcenter, 10);
+  EXPECT_EQ(h.nbits, 32);
+  EXPECT_FALSE(h.rejected);
+  EXPECT_FALSE(BilHeaderIncomplete(h));
+  // A TAB is dropped, so the key has no blank and is ignored.
+  h = ParseBilHeader("NROWS\t1201\nNCOLS 1201\nCELLSIZE 1\nXLLCENTER 1\nYLLCENTER 1\n");
+  EXPECT_EQ(h.nrows, 0);
+  EXPECT_TRUE(BilHeaderIncomplete(h));
+  h = ParseBilHeader("NROWS 3\nNCOLS 3\nCELLSIZE 1\nXLLCORNER 5\nYLLCORNER 5\n");
+  EXPECT_TRUE(BilHeaderIncomplete(h));
+  h = ParseBilHeader("NROWS 3\nNCOLS 3\nCELLSIZE 1\nXLLCENTER 0\nYLLCENTER 0\n");
+  EXPECT_TRUE(BilHeaderIncomplete(h));
+  for (const char* bad : {"BYTEORDER M\n", "LAYOUT BIP\n", "NBANDS 3\n"})
+    EXPECT_TRUE(ParseBilHeader(bad).rejected) << bad;
+  for (const char* ok : {"BYTEORDER I\n", "byteorder lsbfirst\n", "LAYOUT bil\n", "NBANDS 1\n"})
+    EXPECT_FALSE(ParseBilHeader(ok).rejected) << ok;
+  BilGeo g;
+  EXPECT_TRUE(ParseBilWorldFile("0.25\r\n0\r\n0\r\n-0.5\r\n 10.0\r\n20.0\r\n", g));
+  EXPECT_EQ(g.xStep, 0.25);
+  EXPECT_EQ(g.yStep, -0.5);
+  EXPECT_EQ(g.x0, 10);
+  EXPECT_EQ(g.y0, 20);
+}
+
+std::string Raster16(int cols, int rows, const std::function<int(int c, int r)>& v) {
+  std::string b;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(v(c, r)));
+      b += static_cast<char>(u & 0xFF);
+      b += static_cast<char>(u >> 8);
+    }
+  return b;
+}
+
+TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
+  // A 16-bit 21 x 21 raster, 0.01 degree, lower-left sample centre 10.0 E 20.0 N;
+  // value = 100 + column; one void.
+  const std::string f = dir + "bil/";
+  WriteBytes(f + "a.bil", Raster16(21, 21, [](int c, int r) { return r == 3 && c == 3 ? -9999 : 100 + c; }));
+  WriteBytes(f + "a.hdr", "NROWS 21\nNCOLS 21\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 20.0\nNBITS 32\n");
+  // An 8-bit raster further east, georeferenced by its world file; 0 is data.
+  std::string r8(11 * 11, '\0');
+  WriteBytes(f + "sub.d/b.bil", r8);
+  WriteBytes(f + "sub.d/b.hdr", "NROWS 11\nNCOLS 11\nNBITS 8\n");
+  WriteBytes(f + "sub.d/b.blw", "0.01\n0\n0\n-0.01\n10.25\n20.2\n");
+  // Ignored: capital suffix, no header, a rejected byte order.
+  WriteBytes(f + "c.BIL", Raster16(21, 21, [](int, int) { return 7; }));
+  WriteBytes(f + "d.bil", Raster16(21, 21, [](int, int) { return 7; }));
+  WriteBytes(f + "e.bil", Raster16(21, 21, [](int, int) { return 7; }));
+  WriteBytes(f + "e.hdr", "BYTEORDER M\nNROWS 21\nNCOLS 21\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 20.0\n");
+  gMap = MapRecord{};
+  gElevGrid.Redim(41, 41, -1);
+  // The corners are what the import recomputes from gMap.
+  gMap.lat = 20.1f;
+  gMap.lon = 10.2f;
+  gMap.sizeKm = static_cast<float>(0.4 * 6367 * 0.017453292519943278);
+  ASSERT_TRUE(ImportBil(f));
+  EXPECT_TRUE(messages.empty());
+  int fromA = 0, fromB = 0;
+  for (int gx = 0; gx < 41; ++gx)
+    for (int gy = 0; gy < 41; ++gy) {
+      const double lon = NodeLon(gx), lat = NodeLat(gy);
+      const int v = gElevGrid(gx, gy);
+      if (lon > 10.001 && lon < 10.199 && lat > 20.001 && lat < 20.199 &&
+          !(std::fabs(lon - 10.03) < 0.011 && std::fabs(lat - 20.17) < 0.011)) {
+        EXPECT_NEAR(v, 100 + (lon - 10.0) / 0.01, 0.51) << lon << " " << lat;
+        ++fromA;
+      }
+      if (lon > 10.251 && lon < 10.349 && lat > 20.101 && lat < 20.199) {
+        EXPECT_EQ(v, 0) << lon << " " << lat;
+        ++fromB;
+      }
+      EXPECT_NE(v, 7);
+    }
+  EXPECT_GT(fromA, 50);
+  EXPECT_GT(fromB, 10);
+}
+
+// --- the slot loop ---
+
+TEST_F(ImportTest, HigherSlotWinsWhereItHasData) {
+  // Slot 0: a BIL raster of 50 m over the whole area; slot 4: an SRTM tile
+  // with a void block. The SRTM voids keep the BIL values.
+  const std::string b = dir + "bil/";
+  WriteBytes(b + "all.bil", Raster16(201, 201, [](int, int) { return 50; }));
+  WriteBytes(b + "all.hdr", "NROWS 201\nNCOLS 201\nCELLSIZE 0.01\nXLLCENTER 29.0\nYLLCENTER 29.0\n");
+  WriteBytes(dir + "srtm/N30E030.hgt",
+             MakeHgt(1201, [](int r, int c) { return r >= 500 && r < 700 && c >= 500 && c < 700 ? -32768 : 900; }));
+  gMap = MapRecord{};
+  gMap.lat = 30.5f;
+  gMap.lon = 30.5f;
+  gMap.sizeKm = 80;
+  gNoDataElev = -9999;
+  gSourceTypes = {5, 0, 0, 0, 1};
+  gSourcePaths = {b, "", "", "", dir + "srtm"};
+  ASSERT_TRUE(BuildMapFromSources(60, 60, false));
+  float x, y, h;
+  uint8_t c;
+  ElevationAt(30.5f, 30.5f, x, y, h, true, c);
+  EXPECT_EQ(h, 50);  // SRTM void: the BIL value stays
+  ElevationAt(30.2f, 30.8f, x, y, h, true, c);
+  EXPECT_EQ(h, 900);
+  setenv("KSV_CALC_LIB", FAKECALC, 1);
+  ksvcalc::ResetCalcBinding();
+  ComputeMapStatistics();
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+  EXPECT_EQ(gMap.hmax, 900);
+  EXPECT_EQ(gMap.hmin, 50);
+  EXPECT_EQ(gMap.minx, gMap.hmin);
+  EXPECT_EQ(gMap.maxx, gMap.hmax);
+}
+
+TEST_F(ImportTest, NoDataPresetAndEmptyStatistics) {
+  gMap = MapRecord{};
+  gMap.lat = 5;
+  gMap.lon = 5;
+  gMap.sizeKm = 10;
+  gNoDataElev = -9999;
+  gIgnoreMissing = true;
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {dir + "nothing", "", "", "", ""};
+  ASSERT_TRUE(BuildMapFromSources(30, 20, false));
+  EXPECT_EQ(gElevGrid(0, 0), -9999);
+  EXPECT_EQ(gElevGrid(29, 19), -9999);
+  EXPECT_EQ(gMapUnsaved, -1);
+  setenv("KSV_CALC_LIB", FAKECALC, 1);
+  ksvcalc::ResetCalcBinding();
+  ComputeMapStatistics();
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+  EXPECT_EQ(gMap.hmin, -9999);
+  EXPECT_EQ(gMap.hmax, -9999);
+}
+
+}  // namespace
