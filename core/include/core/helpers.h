@@ -68,7 +68,7 @@ std::string TempFileName(const std::string& ext);
 std::string MemoryText();
 
 namespace helpers {
-// The pieces of the above with their inputs passed in (for tests).
+// The computations above with their inputs passed in (for tests).
 std::string AppIdFrom(std::string_view machineIdText, double secondsSinceMidnight);
 std::string MemoryTextFrom(std::string_view meminfo);
 // Upper-case hex without leading zeros ("0" for 0), as the program writes it.
