@@ -22,6 +22,17 @@ double ClampWarn(double v, double lo, double hi, int& warnings) {
   return v;
 }
 
+// A percentage must lie strictly between 0 and 100; values outside are moved
+// just inside, valid ones pass unchanged.
+double Percentage(double v, int& warnings) {
+  if (!std::isfinite(v)) v = 50.0;
+  if (v <= 0.0 || v >= 100.0) {
+    warnings |= kWarnInputClamped;
+    return v <= 0.0 ? 0.01 : 99.99;
+  }
+  return v;
+}
+
 double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
 int VariabilityMode(int32_t statMode, int& warnings) {
@@ -77,9 +88,9 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
     warn |= kWarnInputClamped;
   }
   p.mdvar = VariabilityMode(link.StatMode, warn);
-  p.time__pct = ClampWarn(Finite(link.PctTime, 50.0), 0.01, 99.99, warn);
-  p.location__pct = ClampWarn(Finite(link.PctLocations, 50.0), 0.01, 99.99, warn);
-  p.situation__pct = ClampWarn(Finite(link.PctSituations, 50.0), 0.01, 99.99, warn);
+  p.time__pct = Percentage(link.PctTime, warn);
+  p.location__pct = Percentage(link.PctLocations, warn);
+  p.situation__pct = Percentage(link.PctSituations, warn);
   setup_ = itm::PrepareSetup(p);
   setup_.clampSurfaceRefractivity = true;
   if (setup_.error != 0) return kLinkBadInput;

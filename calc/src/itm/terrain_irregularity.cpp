@@ -40,8 +40,11 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
     S[j] -= yLine;  // residual
     yLine += m_s;   // accumulated by repeated addition
   }
-  std::sort(S.begin(), S.end(), std::greater<double>());
+  // Order statistics of the residuals in descending order: the p-th largest
+  // and the p-th smallest (selection gives the same values as a full sort).
+  std::nth_element(S.begin(), S.begin() + (p - 1), S.end(), std::greater<double>());
   const double q10 = S[p - 1];
+  std::nth_element(S.begin() + p, S.begin() + (n - p), S.end(), std::greater<double>());
   const double q90 = S[n - p];
   const double dh_d = q10 - q90;
   return dh_d / (1.0 - kDeltaHAsymptote * std::exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter));
