@@ -1,8 +1,11 @@
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 
@@ -27,6 +30,11 @@ class SettingsStore : public ::testing::Test {
   }
   void File(const std::string& bytes) { dir.write("ksv.ini", bytes); }
   std::string Bytes() { return dir.read("ksv.ini"); }
+  int FilesInFolder() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) n += e.exists() ? 1 : 0;
+    return n;
+  }
 
   TempDir dir;
 };
@@ -133,12 +141,7 @@ TEST_F(SettingsStore, WriteLeavesNoTemporaryFileAndReplacesTheFile) {
   struct stat before {};
   ::stat(dir.file("ksv.ini").c_str(), &before);
   SaveSettingValue("C", "3");
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    (void)e;
-    ++files;
-  }
-  EXPECT_EQ(files, 1);  // only ksv.ini
+  EXPECT_EQ(FilesInFolder(), 1);  // only ksv.ini
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2\r\nC\t3");
   // A new file took the old one's place: it was never emptied in place.
   struct stat after {};
@@ -147,12 +150,20 @@ TEST_F(SettingsStore, WriteLeavesNoTemporaryFileAndReplacesTheFile) {
 }
 
 TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   File("A\t1\r\nB\t2");
-  ::chmod(dir.path().c_str(), 0555);
+  // Let no file grow beyond 4 bytes: the new content cannot be written.
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   SaveSettingValue("C", "3");
-  ::chmod(dir.path().c_str(), 0755);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");
+  EXPECT_EQ(GetSettingValue("B", ""), "2");
+  EXPECT_EQ(FilesInFolder(), 1);  // no half-written file left behind
 }
 
 TEST_F(SettingsStore, VanishedFileIsCreatedWithTheOneKey) {
