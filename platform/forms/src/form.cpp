@@ -23,6 +23,12 @@
 namespace forms {
 
 namespace {
+// Raising and activating windows (the offscreen platform cannot raise).
+void Front(QWidget* w) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+  w->activateWindow();
+}
+
 std::vector<Form*>& LoadedForms() {
   static std::vector<Form*> v;
   return v;
@@ -213,8 +219,7 @@ void Form::Show(int modal, Form* owner) {
   if (modal == vbModal) {
     win_->setWindowModality(Qt::ApplicationModal);
     win_->show();
-    win_->raise();
-    win_->activateWindow();
+    Front(win_);
     shownOnce_ = true;
     HandleActivated();
     QEventLoop loop;
@@ -231,8 +236,7 @@ void Form::Show(int modal, Form* owner) {
     return;
   }
   win_->show();
-  win_->raise();
-  win_->activateWindow();
+  Front(win_);
   shownOnce_ = true;
   HandleActivated();
 }

@@ -72,9 +72,14 @@ void Menu::AddChild(Menu* child) {
   // Array items go right after the item with the next lower index.
   size_t pos = children_.size();
   if (child->Index() >= 0) {
-    for (size_t i = 0; i < children_.size(); ++i) {
+    bool found = false;
+    for (size_t i = 0; i < children_.size() && !found; ++i) {
       Menu* m = children_[i];
-      if (m->Name() == child->Name() && m->Index() > child->Index()) { pos = i; break; }
+      if (m->Name() == child->Name() && m->Index() > child->Index()) { pos = i; found = true; }
+    }
+    for (size_t i = children_.size(); i-- > 0 && !found;) {
+      Menu* m = children_[i];
+      if (m->Name() == child->Name() && m->Index() < child->Index()) { pos = i + 1; found = true; }
     }
   }
   QAction* before = pos < children_.size() ? children_[pos]->action_ : nullptr;

@@ -140,6 +140,7 @@ class Surface {
 
   // Called after every drawing call (the picture box schedules a repaint).
   std::function<void()> changed;
+  void NotifyChanged() { Notify(); }
 
  private:
   uint32_t* Row(int y) const {

@@ -1,0 +1,446 @@
+// Form lifecycle, the Forms collection, modal loops with the timer, key
+// preview, twips placement, menus and the MDI parent.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "qt_env.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+// Runs the event loop until cond holds (or a generous limit passes).
+template <class F>
+bool WaitFor(F cond) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond() && t.elapsed() < 5000) forms::DoEvents();
+  return cond();
+}
+
+void Flush() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    forms::DoEvents();
+  }
+}
+
+class frmA : public forms::Form {
+ public:
+  frmA() : Form("frmA") {}
+  void Form_Load() override { gLog.push_back("frmA_Load"); ++loads; }
+  void Form_Activate() override { gLog.push_back("frmA_Activate"); }
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+    gLog.push_back("frmA_QueryUnload(" + std::to_string(UnloadMode) + ")");
+    Cancel = cancelQuery;
+  }
+  void Form_Unload(int& Cancel) override {
+    gLog.push_back("frmA_Unload");
+    Cancel = cancelUnload;
+  }
+  int loads = 0;
+  int cancelQuery = 0;
+  int cancelUnload = 0;
+};
+
+class frmB : public forms::Form {
+ public:
+  frmB() : Form("frmB") {}
+  void Form_Load() override { gLog.push_back("frmB_Load"); }
+  void Form_QueryUnload(int&, int UnloadMode) override {
+    gLog.push_back("frmB_QueryUnload(" + std::to_string(UnloadMode) + ")");
+  }
+  void Form_Unload(int&) override { gLog.push_back("frmB_Unload"); }
+};
+
+TEST(FormsLifecycle, DefaultInstanceIsMadeOnFirstUseAndAgainAfterUnload) {
+  gLog.clear();
+  frmA& a = forms::Default<frmA>();
+  EXPECT_EQ(&a, &forms::Default<frmA>());
+  EXPECT_EQ(a.loads, 1);
+  EXPECT_TRUE(a.IsLoaded());
+  EXPECT_EQ(forms::FindForm("frmA"), &a);
+  EXPECT_TRUE(a.Unload());
+  EXPECT_EQ(forms::FindForm("frmA"), nullptr);
+  Flush();
+  frmA& again = forms::Default<frmA>();
+  EXPECT_EQ(again.loads, 1);  // a fresh object, loaded once
+  EXPECT_EQ(gLog, (std::vector<std::string>{"frmA_Load", "frmA_QueryUnload(1)", "frmA_Unload", "frmA_Load"}));
+  again.Unload();
+  Flush();
+}
+
+TEST(FormsLifecycle, FormsCollectionKeepsLoadOrder) {
+  auto* b = forms::New<frmB>();
+  auto* a = forms::New<frmA>();
+  auto* b2 = forms::New<frmB>();
+  b->Load();
+  a->Load();
+  b2->Load();
+  const auto& all = forms::Forms();
+  ASSERT_GE(all.size(), 3u);
+  const size_t n = all.size();
+  EXPECT_EQ(all[n - 3], b);
+  EXPECT_EQ(all[n - 2], a);
+  EXPECT_EQ(all[n - 1], b2);
+  a->Unload();
+  EXPECT_EQ(forms::Forms().size(), n - 1);
+  EXPECT_EQ(forms::Forms()[n - 3], b);
+  EXPECT_EQ(forms::Forms()[n - 2], b2);
+  b->Unload();
+  b2->Unload();
+  Flush();
+}
+
+TEST(FormsLifecycle, QueryUnloadAndUnloadCanCancel) {
+  gLog.clear();
+  auto* a = forms::New<frmA>();
+  a->Show();
+  a->cancelQuery = 1;
+  EXPECT_FALSE(a->Unload());
+  EXPECT_TRUE(a->IsLoaded());
+  EXPECT_TRUE(a->Visible());
+  a->cancelQuery = 0;
+  a->cancelUnload = 1;
+  EXPECT_FALSE(a->Unload());
+  EXPECT_TRUE(a->IsLoaded());
+  // The user closing the window: QueryUnload with the control-menu mode.
+  a->cancelUnload = 0;
+  gLog.clear();
+  a->Window()->close();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"frmA_QueryUnload(0)", "frmA_Unload"}));
+  Flush();
+}
+
+TEST(FormsLifecycle, OwnedFormsGoWithTheirOwner) {
+  gLog.clear();
+  auto* a = forms::New<frmA>();
+  auto* b = forms::New<frmB>();
+  a->Show();
+  b->Show(forms::vbModeless, a);
+  EXPECT_EQ(b->Owner(), a);
+  gLog.clear();
+  EXPECT_TRUE(a->Unload());
+  EXPECT_FALSE(b->IsLoaded());
+  EXPECT_EQ(gLog, (std::vector<std::string>{"frmA_QueryUnload(1)", "frmB_QueryUnload(5)", "frmB_Unload",
+                                            "frmA_Unload"}));
+  Flush();
+}
+
+TEST(FormsLifecycle, TwipsPlacement) {
+  auto* a = forms::New<frmA>();
+  a->Load();
+  a->Move(1500, 750, 4500, 3000);
+  EXPECT_EQ(a->Window()->width(), 300);
+  EXPECT_EQ(a->Window()->height(), 200);
+  EXPECT_DOUBLE_EQ(a->Width(), 4500);
+  EXPECT_DOUBLE_EQ(a->Left(), 1500);
+  forms::Label l(*a, "Label1");
+  l.Move(150, 300, 1500, 450);
+  EXPECT_EQ(l.Widget()->geometry(), QRect(10, 20, 100, 30));
+  EXPECT_DOUBLE_EQ(l.Top(), 300);
+  a->SetScaleMode(forms::vbPixels);
+  l.Move(5, 6, 7, 8);
+  EXPECT_EQ(l.Widget()->geometry(), QRect(5, 6, 7, 8));
+  a->Unload();
+  Flush();
+}
+
+// --- modal loops and the timer ---------------------------------------------------
+
+class frmTimer : public forms::Form {
+ public:
+  frmTimer() : Form("frmTimer") {
+    Timer1.Tick = [this] { Timer1_Timer(); };
+  }
+  forms::Timer Timer1{*this, "Timer1"};
+  void Timer1_Timer() {
+    ++ticks;
+    if (inside) ++reentries;
+    inside = true;
+    if (nestedFire) Timer1.Fire();  // falls due while this tick runs
+    if (yieldInTick) {
+      // A long step that yields: further ticks must not start inside.
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < 60) forms::DoEvents();
+    }
+    inside = false;
+    if (onTick) onTick(ticks);
+  }
+  int ticks = 0;
+  int reentries = 0;
+  bool inside = false;
+  bool nestedFire = false;
+  bool yieldInTick = false;
+  std::function<void(int)> onTick;
+};
+
+class frmDialog : public forms::Form {
+ public:
+  frmDialog() : Form("frmDialog") {
+    Command1.SetCancel(true);
+    Command1.Click = [this] { Command1_Click(); };
+  }
+  forms::CommandButton Command1{*this, "Command1"};
+  void Command1_Click() { Unload(); }
+};
+
+TEST(FormsTimer, TicksInsideAModalDialogAndNeverInsideItself) {
+  auto* t = forms::New<frmTimer>();
+  t->Load();
+  auto* d = forms::New<frmDialog>();
+  t->onTick = [d](int n) {
+    if (n == 5 && d->IsLoaded()) d->Command1.SetValue(true);  // closes the dialog
+  };
+  t->Timer1.SetInterval(5);
+  d->Show(forms::vbModal, t);  // returns when the timer has closed it
+  EXPECT_GE(t->ticks, 5);
+  EXPECT_FALSE(d->IsLoaded());
+  EXPECT_EQ(t->reentries, 0);
+  t->onTick = nullptr;
+  // A handler that yields for longer than the interval: no tick starts
+  // inside it.
+  t->yieldInTick = true;
+  const int before = t->ticks;
+  ASSERT_TRUE(WaitFor([&] { return t->ticks >= before + 3; }));
+  EXPECT_EQ(t->reentries, 0);
+  t->yieldInTick = false;
+  // A tick that falls due inside a tick is skipped.
+  t->Timer1.SetEnabled(false);
+  t->nestedFire = true;
+  const int n = t->ticks;
+  t->Timer1.Fire();
+  EXPECT_EQ(t->ticks, n + 1);
+  EXPECT_EQ(t->reentries, 0);
+  t->Unload();
+  Flush();
+}
+
+TEST(FormsTimer, DisabledOrZeroIntervalDoesNotTick) {
+  auto* t = forms::New<frmTimer>();
+  t->Load();
+  t->Timer1.SetInterval(0);
+  for (int i = 0; i < 20; ++i) forms::DoEvents();
+  EXPECT_EQ(t->ticks, 0);
+  t->Timer1.SetEnabled(false);
+  t->Timer1.SetInterval(1);
+  QElapsedTimer e;
+  e.start();
+  while (e.elapsed() < 20) forms::DoEvents();
+  EXPECT_EQ(t->ticks, 0);
+  t->Unload();
+  Flush();
+}
+
+// --- keys ------------------------------------------------------------------------
+
+class frmKeys : public forms::Form {
+ public:
+  frmKeys() : Form("frmKeys") {
+    Text1.KeyDown = [this](int& k, int) { log.push_back("Text1_KeyDown(" + std::to_string(k) + ")"); };
+    Text1.KeyPress = [this](int& a) { log.push_back("Text1_KeyPress(" + std::to_string(a) + ")"); };
+    Command2.SetCancel(true);
+    Command2.Click = [this] { log.push_back("Command2_Click"); };
+  }
+  forms::TextBox Text1{*this, "Text1"};
+  forms::CommandButton Command2{*this, "Command2"};
+  void Form_KeyDown(int& KeyCode, int Shift) override {
+    log.push_back("Form_KeyDown(" + std::to_string(KeyCode) + "," + std::to_string(Shift) + ")");
+    if (KeyCode == swallow) KeyCode = 0;
+  }
+  void Form_KeyPress(int& KeyAscii) override { log.push_back("Form_KeyPress(" + std::to_string(KeyAscii) + ")"); }
+  std::vector<std::string> log;
+  int swallow = -1;
+};
+
+void Key(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  QApplication::sendEvent(w, &press);
+}
+
+TEST(FormsKeys, KeyPreviewRunsTheFormFirst) {
+  auto* f = forms::New<frmKeys>();
+  f->Load();
+  Key(f->Text1.Widget(), Qt::Key_A, "a");
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Text1_KeyDown(65)", "Text1_KeyPress(97)"}));
+  f->log.clear();
+  f->SetKeyPreview(true);
+  Key(f->Text1.Widget(), Qt::Key_S, "S", Qt::ShiftModifier);
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Form_KeyDown(83,1)", "Text1_KeyDown(83)", "Form_KeyPress(83)",
+                                              "Text1_KeyPress(83)"}));
+  f->log.clear();
+  f->swallow = forms::vbKeySpace;
+  Key(f->Text1.Widget(), Qt::Key_Space, " ");
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Form_KeyDown(32,0)"}));
+  // Escape presses the Cancel button.
+  f->log.clear();
+  f->swallow = -1;
+  Key(f->Text1.Widget(), Qt::Key_Escape, "\x1b");
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Form_KeyDown(27,0)", "Command2_Click"}));
+  f->Unload();
+  Flush();
+}
+
+// --- menus -------------------------------------------------------------------------
+
+class frmMenus : public forms::Form {
+ public:
+  frmMenus() : Form("frmMenus") {
+    mnuFile.Click = [this] { log.push_back("mnuFile_Click"); };
+    mnuFileOpen.Click = [this] { log.push_back("mnuFileOpen_Click"); };
+    mnuRecent.OnEach([this](forms::Menu& m, int i) {
+      m.Click = [this, i] { log.push_back("mnuRecent_Click(" + std::to_string(i) + ")"); };
+    });
+    mnuStop.Click = [this] { log.push_back("mnuStop_Click"); };
+  }
+  forms::Menu mnuFile{*this, "mnuFile", "&Bestand"};
+  forms::Menu mnuFileOpen{mnuFile, "mnuFileOpen", "&Open..."};
+  forms::ControlArray<forms::Menu> mnuRecent{mnuFile, "mnuRecent"};
+  forms::Menu mnuSep{mnuFile, "mnuSep", "-"};
+  forms::Menu mnuFileExit{mnuFile, "mnuFileExit", "&Einde"};
+  forms::Menu mnuStop{*this, "mnuStop", "Stop"};
+  std::vector<std::string> log;
+};
+
+TEST(FormsMenus, ItemsArraysCommandItemAndOpenedEvent) {
+  auto* f = forms::New<frmMenus>();
+  f->Load();
+  f->mnuRecent[0].SetCaption("&1 a.net");
+  f->mnuRecent.Load(2).SetCaption("&3 c.net");
+  f->mnuRecent.Load(1).SetCaption("&2 b.net");
+  std::vector<std::string> texts;
+  for (QAction* a : f->mnuFile.DropDown()->actions()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Open...", "&1 a.net", "&2 b.net", "&3 c.net", "-", "&Einde"}));
+  // Menu bar: the drop-down menu and the command item.
+  const auto bar = f->MenuBar()->actions();
+  ASSERT_EQ(bar.size(), 2);
+  EXPECT_EQ(bar[1]->text().toStdString(), "Stop");
+  bar[1]->trigger();
+  f->mnuRecent[1].Action()->trigger();
+  emit f->mnuFile.DropDown()->aboutToShow();
+  EXPECT_EQ(f->log, (std::vector<std::string>{"mnuStop_Click", "mnuRecent_Click(1)", "mnuFile_Click"}));
+  f->mnuFileOpen.SetChecked(true);
+  EXPECT_TRUE(f->mnuFileOpen.Action()->isChecked());
+  f->mnuStop.SetEnabled(false);
+  EXPECT_FALSE(bar[1]->isEnabled());
+  f->mnuRecent.Unload(1);
+  EXPECT_EQ(f->mnuFile.DropDown()->actions().size(), 5);
+  f->Unload();
+  Flush();
+}
+
+// --- MDI ----------------------------------------------------------------------------
+
+class frmMain : public forms::MDIForm {
+ public:
+  frmMain() : MDIForm("frmMain") {
+    Picture1.SetAlign(forms::vbAlignTop);
+    Picture1.SetScaleMode(forms::vbPixels);
+    Picture1.SetHeight(26 * 15);
+    Picture2.SetAlign(forms::vbAlignBottom);
+    Picture2.SetHeight(300);
+  }
+  forms::PictureBox Picture1{*this, "Picture1"};
+  forms::PictureBox Picture2{*this, "Picture2"};
+  void MDIForm_QueryUnload(int&, int mode) override { gLog.push_back("frmMain_QueryUnload(" + std::to_string(mode) + ")"); }
+  void MDIForm_Unload(int&) override { gLog.push_back("frmMain_Unload"); }
+};
+
+class frmPic : public forms::Form {
+ public:
+  frmPic() : Form("frmPic") { SetMDIChild(true); }
+  void Form_QueryUnload(int& Cancel, int mode) override {
+    gLog.push_back("frmPic_QueryUnload(" + std::to_string(mode) + ")");
+    Cancel = cancel;
+  }
+  void Form_Unload(int&) override { gLog.push_back("frmPic_Unload"); }
+  int cancel = 0;
+};
+
+std::vector<QRect> Geometries(const std::vector<forms::Form*>& v) {
+  std::vector<QRect> out;
+  for (auto* f : v) out.push_back(f->SubWindow()->geometry());
+  return out;
+}
+
+TEST(FormsMdi, ChildrenLayoutsAndClosing) {
+  auto* m = forms::New<frmMain>();
+  m->Show();
+  m->Window()->resize(900, 600);
+  forms::DoEvents();
+  // Toolbar on top, status bar at the bottom, client area between.
+  const QRect client = m->ClientWidget()->rect();
+  EXPECT_EQ(m->Picture1.Widget()->geometry(), QRect(0, 0, client.width(), 26));
+  EXPECT_EQ(m->Picture2.Widget()->geometry(), QRect(0, client.height() - 20, client.width(), 20));
+  EXPECT_EQ(m->Area()->geometry(), QRect(0, 26, client.width(), client.height() - 46));
+
+  std::vector<forms::Form*> kids;
+  for (int i = 0; i < 3; ++i) {
+    auto* p = forms::New<frmPic>();
+    p->Show();
+    kids.push_back(p);
+  }
+  EXPECT_EQ(m->Children().size(), 3u);
+  EXPECT_EQ(m->ActiveForm(), kids[2]);
+
+  m->Arrange(forms::vbTileHorizontal);
+  const auto h = Geometries(kids);
+  m->Arrange(forms::vbTileVertical);
+  const auto v = Geometries(kids);
+  m->Arrange(forms::vbCascade);
+  const auto c = Geometries(kids);
+  const QRect area = m->Area()->viewport()->rect();
+  // Horizontal tiling: full-width strips one above the other.
+  std::set<int> tops, lefts;
+  for (const auto& r : h) {
+    EXPECT_EQ(r.width(), area.width());
+    tops.insert(r.top());
+  }
+  EXPECT_EQ(tops.size(), 3u);
+  // Vertical tiling: full-height columns side by side.
+  for (const auto& r : v) {
+    EXPECT_EQ(r.height(), area.height());
+    lefts.insert(r.left());
+  }
+  EXPECT_EQ(lefts.size(), 3u);
+  // Cascade: each window further right and down, all the same size.
+  std::set<std::pair<int, int>> corners;
+  for (const auto& r : c) {
+    EXPECT_EQ(r.size(), c[0].size());
+    corners.insert({r.left(), r.top()});
+  }
+  EXPECT_EQ(corners.size(), 3u);
+  EXPECT_NE(h, v);
+  EXPECT_NE(v, c);
+
+  // Closing the parent asks every child first; one child can refuse.
+  static_cast<frmPic*>(kids[1])->cancel = 1;
+  gLog.clear();
+  EXPECT_FALSE(m->Unload(forms::vbFormControlMenu));
+  EXPECT_TRUE(m->IsLoaded());
+  EXPECT_TRUE(kids[0]->IsLoaded());
+  static_cast<frmPic*>(kids[1])->cancel = 0;
+  gLog.clear();
+  EXPECT_TRUE(m->Unload(forms::vbFormControlMenu));
+  EXPECT_EQ(gLog, (std::vector<std::string>{"frmMain_QueryUnload(0)", "frmPic_QueryUnload(4)", "frmPic_QueryUnload(4)",
+                                            "frmPic_QueryUnload(4)", "frmPic_Unload", "frmPic_Unload",
+                                            "frmPic_Unload", "frmMain_Unload"}));
+  for (auto* k : kids) EXPECT_FALSE(k->IsLoaded());
+  Flush();
+}
+
+}  // namespace
