@@ -352,7 +352,7 @@ class CsvReader {
         s_ = Lower(Trim(fields_[0]));
         const int16_t k = NetSectionIndex(s_);
         if (k >= 1) {
-          if (k != kVersion && !versionAccepted_) return CsvReadStatus::Stopped;
+          if (k != kVersion && !versionAccepted_) throw CsvStop{};
           section_ = k;
           j_ = 0;
           rowId_ = 0;
