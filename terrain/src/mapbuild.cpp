@@ -3,12 +3,14 @@
 
 #include "core/calcbind.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/task.h"
 #include "terrain/bil.h"
 #include "terrain/globe.h"
 #include "terrain/grid.h"
 #include "terrain/gtopo_dted.h"
 #include "terrain/srtm.h"
+#include "platform/codepage.h"
 
 bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
   gBusy = 1;
@@ -53,4 +55,28 @@ void ComputeMapStatistics() {
   }
   gMap.minx = gMap.hmin;
   gMap.maxx = gMap.hmax;
+}
+
+bool SrtmFolderCheck::Warn() const { return srtmSource && gSrtmInternet != 2 && !downloadFolderUsed; }
+
+std::string SrtmFolderCheck::Message(const std::string& head) const {
+  std::string m = head;
+  for (const std::string& f : otherFolders) m += f + "\r\n";
+  return m + "<>\r\n" + downloadFolder;
+}
+
+SrtmFolderCheck CheckSrtmFolders() {
+  SrtmFolderCheck c;
+  c.downloadFolder = cp::Lower(PathOf(gSrtmLocalPath));
+  for (int i = 0; i < 5; ++i) {
+    if (gSourceTypes[i] != 1) continue;
+    c.srtmSource = true;
+    const std::string part = cp::Lower(PathOf(cp::Lower(gSourcePaths[i])));
+    if (part != c.downloadFolder)
+      c.otherFolders.push_back(part);
+    else
+      c.downloadFolderUsed = true;
+  }
+  if (c.downloadFolder.empty() && gSrtmInternet == 0) c.downloadFolderUsed = true;
+  return c;
 }

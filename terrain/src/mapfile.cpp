@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "terrain/landcover.h"
+#include "terrain/maphistory.h"
 #include "platform/appdirs.h"
 #include "platform/bytes.h"
 #include "platform/codepage.h"
@@ -212,7 +213,7 @@ bool LoadMapFile(const std::string& path) {
       }
       gMapFile = p;
       result = true;
-      if (gHooks.updateMapHistory) gHooks.updateMapHistory(0);
+      UpdateMapHistory(0);
       gBusy = 1;
     } else if (error.empty()) {
       gBusy = 1;  // not a map file: no message, the task counts as ended

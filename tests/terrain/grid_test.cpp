@@ -5,6 +5,8 @@
 #include "core/helpers.h"
 #include "core/task.h"
 #include "terrain/grid.h"
+#include "terrain/mapfile.h"
+#include "terrain/maphistory.h"
 #include "terrain_fixture.h"
 
 namespace {
@@ -192,6 +194,115 @@ TEST_F(GridTest, KsvGridViewIsColumnFastest) {
   EXPECT_EQ(g.nx, 3);
   EXPECT_EQ(g.ny, 2);
   EXPECT_EQ(g.data[2 + 1 * 3], 42);
+}
+
+}  // namespace
+
+namespace {
+
+class MapHistoryTest : public TerrainTest {
+ protected:
+  void SetUp() override {
+    TerrainTest::SetUp();
+    ResetMapHistory();
+    SetMapHistoryUi(MapHistoryUi{[this] { ++enabled; },
+                                 [this](int p, int n) { prevImage = p, nextImage = n; },
+                                 [this](const std::string& c, const MapHistoryEntry& e) {
+                                   captions.push_back(c);
+                                   shown = e;
+                                 }});
+  }
+  void TearDown() override {
+    SetMapHistoryUi({});
+    ResetMapHistory();
+    TerrainTest::TearDown();
+  }
+  void AddMap(float lat, const std::string& file) {
+    gMap.lat = lat;
+    gMap.lon = 2 * lat;
+    gMap.sizeKm = 10;
+    gElevGrid.Redim(30, 20);
+    gMapFile = file;
+    UpdateMapHistory(0);
+  }
+  int enabled = 0, prevImage = -1, nextImage = -1;
+  std::vector<std::string> captions;
+  MapHistoryEntry shown;
+};
+
+TEST_F(MapHistoryTest, OneEntry) {
+  AddMap(1, "d:\\maps\\alps.map");
+  EXPECT_EQ(enabled, 1);
+  UpdateMapHistory(1);
+  EXPECT_EQ(gMapHistoryPos, 1);
+  ASSERT_EQ(captions.size(), 1u);
+  EXPECT_EQ(captions[0], "Kaart#1 ..\\alps.map Eigenschappen");
+  EXPECT_EQ(prevImage, 2);
+  EXPECT_EQ(nextImage, 3);
+  EXPECT_EQ(shown.cols, 30);
+  EXPECT_EQ(shown.rows, 20);
+}
+
+TEST_F(MapHistoryTest, NewEntryGoesAfterTheLast) {
+  AddMap(1, "a.map");
+  AddMap(2, "b.map");
+  AddMap(3, "c.map");
+  UpdateMapHistory(1);
+  UpdateMapHistory(1);
+  EXPECT_EQ(gMapHistoryPos, 1);
+  EXPECT_EQ(shown.fileName, "a.map");
+  EXPECT_EQ(prevImage, 2);
+  EXPECT_EQ(nextImage, 1);
+  UpdateMapHistory(2);
+  EXPECT_EQ(gMapHistoryPos, 2);
+  EXPECT_EQ(prevImage, 0);
+  AddMap(4, "d.map");
+  EXPECT_EQ(gMapHistory.size(), 4u);
+  EXPECT_EQ(gMapHistoryPos, 4);
+  EXPECT_EQ(enabled, 1);
+  EXPECT_EQ(nextImage, 3);
+}
+
+TEST_F(MapHistoryTest, LoadingAMapFileAddsIt) {
+  gElevGrid.Redim(5, 4);
+  gMapFile = "";
+  // The map file test covers the format; here only the history step.
+  const std::string path = dir + "h.map";
+  ASSERT_TRUE(SaveMapFile(path));
+  ASSERT_TRUE(LoadMapFile(path));
+  ASSERT_EQ(gMapHistory.size(), 1u);
+  EXPECT_EQ(gMapHistory[0].fileName, "h.map");
+  EXPECT_EQ(gMapHistory[0].cols, 5);
+}
+
+TEST_F(GridTest, SrtmFolderWarning) {
+  const struct {
+    const char* source;
+    const char* local;
+    int16_t internet;
+    bool warn;
+  } cases[] = {
+      {"d:\\srtm\\", "d:\\srtm\\", 1, false},
+      {"d:\\srtm", "d:\\srtm\\", 1, true},   // folder part d:\ differs
+      {"D:\\SRTM\\", "d:\\srtm\\", 1, false},
+      {"e:\\tiles\\", "d:\\srtm\\", 2, false},  // local files only
+      {"e:\\tiles\\", "", 0, false},            // temporary folder, mode 0
+      {"e:\\tiles\\", "", 1, true},
+  };
+  for (auto& c : cases) {
+    gSourceTypes = {1, 0, 0, 0, 0};
+    gSourcePaths = {c.source, "", "", "", ""};
+    gSrtmLocalPath = c.local;
+    gSrtmInternet = c.internet;
+    const SrtmFolderCheck k = CheckSrtmFolders();
+    EXPECT_EQ(k.Warn(), c.warn) << c.source << " " << c.local;
+  }
+  gSourceTypes = {1, 0, 1, 0, 3};
+  gSourcePaths = {"d:\\a\\", "", "d:\\b\\", "", "d:\\c\\"};
+  gSrtmLocalPath = "d:\\dl\\";
+  gSrtmInternet = 1;
+  EXPECT_EQ(CheckSrtmFolders().Message("Opties - Internet - SRTM\r\n"),
+            "Opties - Internet - SRTM\r\nd:\\a\\\r\nd:\\b\\\r\n<>\r\nd:\\dl\\");
 }
 
 }  // namespace

@@ -679,3 +679,40 @@ TEST_F(ImportTest, NoDataPresetAndEmptyStatistics) {
 }
 
 }  // namespace
+
+#ifdef REALCALC
+namespace {
+
+// The DTED import through the real calculation library, against direct reads.
+TEST_F(ImportTest, RealDtedCellThroughTheCalculationLibrary) {
+  setenv("KSV_CALC_LIB", REALCALC, 1);
+  ksvcalc::ResetCalcBinding();
+  WriteBytes(dir + "d/dted/W080/N43.DT0", ReadBytes(DataPath("dted/n43.dt0")));
+  gMap = MapRecord{};
+  gMap.lat = 43.5f;
+  gMap.lon = -79.5f;
+  gMap.sizeKm = 40;
+  gElevGrid.Redim(61, 41, -9999);
+  const bool ok = ImportDted(dir + "d");
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(messages.empty());
+  const DtedCall c = DtedCellCall(dir + "d", -80, 43);
+  int compared = 0;
+  for (int gx = 0; gx < 61; gx += 3)
+    for (int gy = 0; gy < 41; gy += 3) {
+      // The cell's place in the grid is a whole column and row; node (gx, gy)
+      // samples the cell at its column/row offset from there.
+      const double lon = -80 + (gx - c.colOffset) * static_cast<double>(c.xScale) / 1200;
+      const double lat = 43 + (gy - c.rowOffset) * static_cast<double>(c.yScale) / 1200;
+      float h = 0;
+      ASSERT_TRUE(ReadDtedHeight(lat, lon, h, dir + "d")) << gx << "," << gy;
+      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
+      ++compared;
+    }
+  EXPECT_GT(compared, 250);
+}
+
+}  // namespace
+#endif

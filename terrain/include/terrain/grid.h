@@ -133,6 +133,21 @@ bool FillElevation(int16_t h);
 // when the fill or an importer was stopped (the state reached stays).
 bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed);
 
+// Whether the SRTM sources of the slots use the SRTM download folder (the
+// folder part of gSrtmLocalPath): the build warns when an SRTM source exists,
+// downloads are on (gSrtmInternet not 2) and none uses it.
+struct SrtmFolderCheck {
+  bool srtmSource = false;          // some slot is of type SRTM
+  bool downloadFolderUsed = false;  // downloads may go into a source folder
+  std::vector<std::string> otherFolders;  // lower-cased folder parts that differ
+  std::string downloadFolder;       // lower-cased folder part of gSrtmLocalPath
+  bool Warn() const;
+  // head, then each other folder and a line break, then "<>", a line break
+  // and the download folder.
+  std::string Message(const std::string& head) const;
+};
+SrtmFolderCheck CheckSrtmFolders();
+
 // The map statistics step of the build: hmin/hmax/hmoy through the
 // calculation library, both set to the no-data elevation when nothing was
 // found, then minx = hmin and maxx = hmax.

@@ -53,19 +53,17 @@ bool DecodeMapCorners(std::string_view bytes, MapCorners& c);
 // leading double quote, trimmed and lower-cased; only a name ending in "map"
 // is read; a missing file is looked for beside the network file and in the
 // program folder. A damaged file gives a message and leaves the map in memory
-// as it was. True when the map was read.
+// as it was. A loaded map joins the map history. True when the map was read.
 bool LoadMapFile(const std::string& path);
 // Writes the map in memory to path (beside it first, then renamed over, so the
 // old file survives a failure); on success gMapFile = path, gMapUnsaved =
 // False and the status line says so. True when written.
 bool SaveMapFile(const std::string& path);
 
-// Hooks that the drawing and the map history install, so that the terrain
-// needs no link to them: called after every load (palette) and after a
-// successful load (history, mode 0).
+// Hook that the map drawing installs, so that the terrain needs no link to
+// it: BuildElevationPalette, called after every load.
 struct MapLoadHooks {
   void (*buildElevationPalette)() = nullptr;
-  void (*updateMapHistory)(int16_t mode) = nullptr;
 };
 void SetMapLoadHooks(const MapLoadHooks& hooks);
 const MapLoadHooks& GetMapLoadHooks();
