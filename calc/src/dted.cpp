@@ -21,6 +21,7 @@
 
 #include "export.h"
 #include "progress.h"
+#include "sample_blend.h"
 
 namespace ksvcalc {
 namespace {
@@ -147,14 +148,7 @@ extern "C" int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t /*comp
       const int v01 = cell.samples[static_cast<size_t>(x0) * cell.latCount + y1];
       const int v10 = cell.samples[static_cast<size_t>(x1) * cell.latCount + y0];
       const int v11 = cell.samples[static_cast<size_t>(x1) * cell.latCount + y1];
-      int16_t& out = grid->data[gr * nx + gc];
-      if (v00 == kDtedVoid || v01 == kDtedVoid || v10 == kDtedVoid || v11 == kDtedVoid) {
-        const int vn = fx < 0.5 ? (fy < 0.5 ? v00 : v01) : (fy < 0.5 ? v10 : v11);
-        if (vn != kDtedVoid) out = static_cast<int16_t>(vn);
-        continue;
-      }
-      const double v = (1 - fx) * ((1 - fy) * v00 + fy * v01) + fx * ((1 - fy) * v10 + fy * v11);
-      out = static_cast<int16_t>(std::lround(v));
+      BlendSamples(v00, v01, v10, v11, fx, fy, kDtedVoid, grid->data[gr * nx + gc]);
     }
     if (!ReportProgress(++done)) return 0;
   }

@@ -20,6 +20,7 @@
 
 #include "export.h"
 #include "progress.h"
+#include "sample_blend.h"
 
 namespace ksvcalc {
 namespace {
@@ -167,16 +168,7 @@ extern "C" int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOf
       const int64_t c0 = std::min<int64_t>(static_cast<int64_t>(cc), layout.cols - 1);
       const int64_t c1 = std::min<int64_t>(c0 + 1, layout.cols - 1);
       const double fc = cc - c0;
-      const int v00 = upper[c0], v01 = upper[c1], v10 = lower[c0], v11 = lower[c1];
-      const int nd = layout.noData;
-      if (v00 == nd || v01 == nd || v10 == nd || v11 == nd) {
-        // Nearest sample, written only when it holds data.
-        const int vn = (fr < 0.5 ? (fc < 0.5 ? v00 : v01) : (fc < 0.5 ? v10 : v11));
-        if (vn != nd) out[gc] = static_cast<int16_t>(vn);
-        continue;
-      }
-      const double v = (1 - fr) * ((1 - fc) * v00 + fc * v01) + fr * ((1 - fc) * v10 + fc * v11);
-      out[gc] = static_cast<int16_t>(std::lround(v));
+      BlendSamples(upper[c0], upper[c1], lower[c0], lower[c1], fr, fc, layout.noData, out[gc]);
     }
     if (!ReportProgress(++done)) {
       std::fclose(f);

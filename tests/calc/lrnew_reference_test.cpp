@@ -217,4 +217,53 @@ TEST(LRnewReference, PerPointEqualsShortenedProfilesOnRealTerrain) {
   }
 }
 
+// Valid inputs across the whole range: no clamping, finite losses at every
+// point, and per-point losses equal to shortened whole-path calls.
+TEST(LRnewReference, ValidInputsAcrossTheRange) {
+  std::mt19937 rng(1234);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const auto logUniform = [&](double lo, double hi) { return lo * std::pow(hi / lo, u(rng)); };
+  const int modes[] = {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33};
+  for (int k = 0; k < 120; ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const int n = k < 6 ? k + 1 : 1 + static_cast<int>(u(rng) * 2001);
+    const double xi = logUniform(10.0, 2000.0);
+    const double base = k % 5 == 0 ? 0.0 : -400.0 + u(rng) * 4000.0;
+    const double relief = k % 5 == 0 ? 0.0 : logUniform(1.0, 1500.0);
+    std::vector<double> z(n + 1);
+    const double a = u(rng) * 6.0, b = u(rng) * 40.0;
+    for (int j = 0; j <= n; ++j) z[j] = base + relief * (0.5 * std::sin(a * j / n * 6.28) + 0.3 * std::sin(b * j / n * 6.28 + 1.0));
+    KsvLinkParams link = DefaultLink(logUniform(20.0, 20000.0));
+    link.HeightA = logUniform(0.5, 3000.0);
+    link.HeightB = logUniform(0.5, 3000.0);
+    link.Climate = 1 + k % 7;
+    link.Polarization = (k / 7) % 2;
+    link.StatMode = modes[k % 16];
+    link.Refractivity = 250.0 + u(rng) * 150.0;
+    link.Permittivity = 1.0 + u(rng) * 80.0;
+    if (link.Polarization == 0 && link.Permittivity == 1.0) link.Permittivity = 2.0;
+    link.Conductivity = logUniform(1e-5, 5.0);
+    link.PctTime = 0.1 + u(rng) * 99.8;
+    link.PctLocations = 0.1 + u(rng) * 99.8;
+    link.PctSituations = 0.1 + u(rng) * 99.8;
+    Buffers b1(z, xi);
+    KsvLinkParams whole = link;
+    ASSERT_EQ(b1.Call(whole), 0);
+    ASSERT_TRUE(std::isfinite(whole.LossTotal));
+    // No input needed clamping (0x10000, a surface refractivity outside the
+    // model's range for very high terrain, is where the model itself gives up).
+    EXPECT_EQ(whole.WarningCode & ~0x17FFF, 0);
+    EXPECT_GE(whole.LossTotal, whole.LossFreeSpace - 60.0);
+    for (int i = 1; i <= n; ++i) ASSERT_TRUE(std::isfinite(b1.loss[3 + i]) && b1.loss[3 + i] < 1000.0) << i;
+    for (int i : {1, std::max(1, n / 3), std::max(1, n - 1), n}) {
+      std::vector<double> sub(z.begin(), z.begin() + i + 1);
+      Buffers one(sub, xi);
+      KsvLinkParams part = link;
+      part.PointsWanted = i;
+      ASSERT_EQ(one.Call(part), 0);
+      ASSERT_EQ(b1.loss[3 + i], part.LossTotal) << "point " << i;
+    }
+  }
+}
+
 }  // namespace
