@@ -1,0 +1,130 @@
+// Position texts: QRA locator and degrees-minutes-seconds.
+#include "core/postext.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/globals.h"
+#include "core/grids.h"
+#include "core/text.h"
+#include "platform/vbnum.h"
+
+std::string gLatText;
+std::string gLonText;
+
+namespace {
+
+float WrapLongitude(float lon) {
+  if (lon < -180) lon += 360;
+  if (lon >= 180) lon -= 360;
+  return lon;
+}
+
+std::string Pad(int64_t v, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(v));
+  return buf;
+}
+
+int FloorInt(float v) { return static_cast<int>(std::floor(v)); }
+
+// The two texts of an angle; degreeDigits 2 (latitude) or 3 (longitude).
+std::string FormatDms(float angle, int degreeDigits, const std::string& positive,
+                      const std::string& negative, std::string& tenthsText) {
+  const double b = static_cast<double>(angle) * 3600;
+  std::string result;
+  {
+    int64_t n = vb::CLng(b);
+    const std::string& hem = n < 0 ? negative : positive;
+    n = std::llabs(n);
+    result = Pad(n / 3600, degreeDigits) + gDegText + Pad((n / 60) % 60, 2) + "'" + Pad(n % 60, 2) +
+             "\"" + hem;
+  }
+  {
+    int64_t n = vb::CLng(b * 10);
+    const std::string& hem = n < 0 ? negative : positive;
+    n = std::llabs(n);
+    tenthsText = Pad(n / 36000, degreeDigits) + gDegText + Pad((n / 600) % 60, 2) + "'" +
+                 Pad((n / 10) % 60, 2) + vb::DecimalSeparator() + Pad(n % 10, 1) + "\"" + hem;
+  }
+  return result;
+}
+
+int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+std::string FormatLocator(float lon, float lat) {
+  if (gGridSystem != "QRA") return FormatUtmRef(lon, lat);
+  lon = WrapLongitude(lon);
+  if (lat < -89) lat = -89;
+  if (lat > 89) lat = 89;
+  // Every quotient is held as a Single.
+  float x = (lon + 180.0f) / 20.0f;
+  float y = (lat + 90.0f) / 10.0f;
+  const int f1 = FloorInt(x), f2 = FloorInt(y);
+  x = (x - static_cast<float>(f1)) * 10.0f;
+  y = (y - static_cast<float>(f2)) * 10.0f;
+  const int d1 = FloorInt(x), d2 = FloorInt(y);
+  const int s1 = FloorInt((x - static_cast<float>(d1)) * 24.0f);
+  const int s2 = FloorInt((y - static_cast<float>(d2)) * 24.0f);
+  std::string t(6, ' ');
+  t[0] = static_cast<char>(65 + f1);
+  t[1] = static_cast<char>(65 + f2);
+  t[2] = static_cast<char>(48 + d1);
+  t[3] = static_cast<char>(48 + d2);
+  t[4] = static_cast<char>(65 + s1);
+  t[5] = static_cast<char>(65 + s2);
+  return t;
+}
+
+std::string FormatLatDms(float lat) {
+  if (lat < -90) lat = -90;
+  if (lat > 90) lat = 90;
+  return FormatDms(lat, 2, gHemNorth, gHemSouth, gLatText);
+}
+
+std::string FormatLonDms(float lon) {
+  return FormatDms(WrapLongitude(lon), 3, gHemEast, gHemWest, gLonText);
+}
+
+void DecodeLocator(std::string_view text, float& lon, float& lat) {
+  size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  std::string t(text.substr(b, e - b));
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  auto code = [&t](size_t i) -> int {
+    return i < t.size() ? static_cast<unsigned char>(t[i]) : 0;
+  };
+  const int a1 = ClampInt(code(0) - 65, 0, 17), a2 = ClampInt(code(1) - 65, 0, 17);
+  const int d1 = ClampInt(code(2) - 48, 0, 9), d2 = ClampInt(code(3) - 48, 0, 9);
+  const int s1 = ClampInt(code(4) - 65, 0, 23), s2 = ClampInt(code(5) - 65, 0, 23);
+  lon = static_cast<float>(((s1 + 0.5) / 24 + a1 * 10 + d1) * 2 - 180);
+  lat = static_cast<float>((s2 + 0.5) / 24 + a2 * 10 + d2 - 90);
+}
+
+namespace postext {
+
+size_t CharCount(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string MidChars(std::string_view text, size_t start, size_t n) {
+  std::string out;
+  size_t index = 0;  // 1-based index of the character being read
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) ++index;
+    if (index >= start && index < start + n) out += text[i];
+    if (index >= start + n) break;
+  }
+  return out;
+}
+
+}  // namespace postext

@@ -1,0 +1,250 @@
+// Grid systems: UTM and MGRS texts both ways, the row-letter offset, user
+// grid definition files.
+#include "core/grids.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/appdirs.h"
+#include "temp_dir.h"
+
+namespace {
+
+class GridsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetGridSystem("UTM"); }
+  void TearDown() override {
+    appdirs::SetProgramFolder("");
+    SetGridSystem("QRA");
+  }
+};
+
+struct FormatCase {
+  double lon, lat;
+  const char* utm;
+  const char* mgrs;
+};
+
+TEST_F(GridsTest, FormatsUtmAndMgrsTexts) {
+  const FormatCase cases[] = {
+      {4.9, 52.37, "31 E629352 N5803891", "31U FJ 29352 03891"},
+      {151.2, -33.87, "56 E333511 S6250800", "56H LT 33511 50800"},
+      {3, 0, "31 E500000 N0000000", "31N EL 00000 00000"},
+      {9, 0, "32 E500000 N0000000", "32N NR 00000 00000"},
+      {15, 80.5, nullptr, "33X WV 00000 37394"},
+  };
+  for (const auto& c : cases) {
+    if (c.utm) {
+      SetGridSystem("UTM");
+      EXPECT_EQ(FormatUtmRef(c.lon, c.lat), c.utm) << c.lon << "," << c.lat;
+    }
+    SetGridSystem("MGRS");
+    EXPECT_EQ(FormatUtmRef(c.lon, c.lat), c.mgrs) << c.lon << "," << c.lat;
+  }
+}
+
+TEST_F(GridsTest, ProjectionLeavesZoneEastingNorthing) {
+  LatLonToUtm(4.9, 52.37, -1);
+  EXPECT_EQ(gUtmZone, 31);
+  EXPECT_EQ(gUtmEasting, 629352);
+  EXPECT_EQ(gUtmNorthing, 5803891);
+  LatLonToUtm(151.2, -33.87, -1);
+  EXPECT_EQ(gUtmNorthing, 6250800 - 10000000);
+  // A forced zone: the same point in the next zone west.
+  LatLonToUtm(4.9, 52.37, 30);
+  EXPECT_EQ(gUtmZone, 30);
+  EXPECT_GT(gUtmEasting, 900000);
+  LatLonToUtm(4.9, 52.37, 30.5);  // rounded half to even: 30
+  EXPECT_EQ(gUtmZone, 30);
+}
+
+TEST_F(GridsTest, RowOffsetZeroGivesOtherRowLetters) {
+  TempDir dir;
+  dir.write("GEOSYS.DAT", "Raster nul\r\n6378137\r\n6356752.314\r\n0\r\n");
+  appdirs::SetProgramFolder(dir.path());
+  SetGridSystem("GEOSYS.DAT");
+  EXPECT_EQ(gGridSystem, "Raster nul");
+  EXPECT_EQ(gMgrsRowOffset, 0);
+  EXPECT_EQ(FormatUtmRef(4.9, 52.37), "31U FU 29352 03891");
+  EXPECT_EQ(FormatUtmRef(3, 0), "31N EA 00000 00000");
+  EXPECT_EQ(FormatUtmRef(9, 0), "32N NF 00000 00000");
+}
+
+struct ParseCase {
+  const char* system;
+  const char* text;
+  bool valid;
+  float lon, lat;
+};
+
+TEST_F(GridsTest, ParsesReferences) {
+  const ParseCase cases[] = {
+      {"UTM", "31 E629352 N5803891", true, 4.89999f, 52.37001f},
+      {"UTM", "31 e629352 n5803891", true, 4.89999f, 52.37001f},
+      {"MGRS", "31U FJ 29352 03891", true, 4.89999f, 52.37001f},
+      {"MGRS", "31ufj2935203891", true, 4.89999f, 52.37001f},
+      {"UTM", "31 E500000 N0000000", true, 2.99999f, 0.00001f},
+      {"UTM", "56 E333511 S6250800", true, 151.2f, -33.87f},
+      {"MGRS", "56H LT 33511 50800", true, 151.2f, -33.87f},
+      {"MGRS", "33X WV 00000 37394", false, 0, 0},    // 10 rows above the band base
+      {"UTM", "31U 629352 5803891", false, 0, 0},     // no E before the easting
+      {"UTM", "31 E629352 5803891", false, 0, 0},     // neither N nor S
+      {"UTM", "99999 E629352 N5803891", false, 0, 0}, // zone too large for the number
+      {"MGRS", "31A FJ 29352 03891", false, 0, 0},    // band below C
+      {"MGRS", "31Y FJ 29352 03891", false, 0, 0},    // band above X
+      {"MGRS", "61U FJ 29352 03891", false, 0, 0},    // zone above 60
+      {"MGRS", "U FJ 29352 03891", false, 0, 0},      // no zone
+      {"MGRS", "31UFJ", false, 0, 0},                 // no digits
+      {"MGRS", "31UFJ12345678901", false, 0, 0},      // m = 6
+      {"MGRS", "", false, 0, 0},
+      {"UTM", "", false, 0, 0},
+      {"UTM", "31 E9999999 N5803891", false, 0, 0},   // outside its zone
+  };
+  for (const auto& c : cases) {
+    SetGridSystem(c.system);
+    float lon = -999, lat = -999;
+    const bool ok = ParseGridRef(c.text, lon, lat);
+    EXPECT_EQ(ok, c.valid) << c.system << " " << c.text;
+    if (c.valid && ok) {
+      EXPECT_NEAR(lon, c.lon, 2e-5) << c.text;
+      EXPECT_NEAR(lat, c.lat, 2e-5) << c.text;
+    } else {
+      EXPECT_EQ(lon, -999);  // untouched
+      EXPECT_EQ(lat, -999);
+    }
+  }
+}
+
+TEST_F(GridsTest, ShortDigitGroupsArePaddedOnTheRight) {
+  SetGridSystem("MGRS");
+  float lon3 = 0, lat3 = 0, lonFull = 0, latFull = 0;
+  ASSERT_TRUE(ParseGridRef("31U FL 123 456", lon3, lat3));
+  ASSERT_TRUE(ParseGridRef("31U FL 12300 45600", lonFull, latFull));
+  EXPECT_FLOAT_EQ(lon3, lonFull);
+  EXPECT_FLOAT_EQ(lat3, latFull);
+}
+
+TEST_F(GridsTest, OddDigitCountsRoundTheGroupLength) {
+  SetGridSystem("MGRS");
+  // Seven digits: m = 4 (3.5 rounds to 4). The easting group is the four
+  // characters starting eight before the end ("J123", no number: 0), the
+  // northing group the last four ("4567").
+  float a = 0, b = 0, c = 0, d = 0;
+  ASSERT_TRUE(ParseGridRef("31UFJ1234567", a, b));
+  ASSERT_TRUE(ParseGridRef("31UFJ00004567", c, d));
+  EXPECT_FLOAT_EQ(a, c);
+  EXPECT_FLOAT_EQ(b, d);
+  // Five digits: m = 2 (2.5 rounds to 2): easting "23", northing "45".
+  float e = 0, f = 0, g = 0, h = 0;
+  ASSERT_TRUE(ParseGridRef("31UFJ12345", e, f));
+  ASSERT_TRUE(ParseGridRef("31UFJ2345", g, h));
+  EXPECT_FLOAT_EQ(e, g);
+  EXPECT_FLOAT_EQ(f, h);
+}
+
+TEST_F(GridsTest, MgrsRoundTripsOverTheGlobe) {
+  SetGridSystem("MGRS");
+  for (double lat = -79.5; lat < 72; lat += 7.3) {
+    for (double lon = -177.35; lon < 180; lon += 11.7) {
+      std::string t = FormatUtmRef(lon, lat);
+      float plon = 0, plat = 0;
+      ASSERT_TRUE(ParseGridRef(t, plon, plat)) << t << " " << lon << "," << lat;
+      EXPECT_NEAR(plon, lon, 1e-4) << t;
+      EXPECT_NEAR(plat, lat, 1e-4) << t;
+    }
+  }
+}
+
+TEST_F(GridsTest, MissingDefinitionFileSelectsQra) {
+  TempDir dir;
+  appdirs::SetProgramFolder(dir.path());
+  std::string name = "NOPE.DAT";
+  SetGridSystem(name);
+  EXPECT_EQ(gGridSystem, "QRA");
+  EXPECT_DOUBLE_EQ(gEllipsoidA, 6378137);
+  EXPECT_DOUBLE_EQ(gEllipsoidB, 6356752.314);
+  std::string empty;
+  SetGridSystem(empty);
+  EXPECT_EQ(empty, "QRA");
+  EXPECT_EQ(gGridSystem, "QRA");
+}
+
+struct DefinitionCase {
+  const char* line4;
+  bool valid;
+  int16_t row;
+  double offE, offN;
+};
+
+TEST_F(GridsTest, ReadsTheOffsetLine) {
+  const DefinitionCase cases[] = {
+      {"0\t100\t-200", true, 0, 100, -200},
+      {"10\t5\t3", true, 10, 5, 3},
+      {"12", true, 12, 0, 0},
+      {"10\t5", true, 10, 0, 0},
+      {"2,5", true, 2, 0, 0},               // comma as point; 2.5 rounds half to even
+      {"3,5\t1,5\t-2,25", true, 4, 1.5, -2.25},
+      {"x\t5\t3", false, 0, 0, 0},
+      {"abc", false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("GEOSYS.DAT", std::string("Eigen raster\n6377397,155\n6356078.963\n") + c.line4 + "\n");
+    appdirs::SetProgramFolder(dir.path());
+    std::string name = "GEOSYS.DAT";
+    SetGridSystem(name);
+    if (c.valid) {
+      EXPECT_EQ(gGridSystem, "Eigen raster") << c.line4;
+      EXPECT_EQ(gMgrsRowOffset, c.row) << c.line4;
+      EXPECT_DOUBLE_EQ(gGridOffsetE, c.offE) << c.line4;
+      EXPECT_DOUBLE_EQ(gGridOffsetN, c.offN) << c.line4;
+    } else {
+      EXPECT_EQ(gGridSystem, "QRA") << c.line4;
+    }
+    // Axes read before the failure stay.
+    EXPECT_DOUBLE_EQ(gEllipsoidA, 6377397.155);
+    EXPECT_DOUBLE_EQ(gEllipsoidB, 6356078.963);
+    EXPECT_DOUBLE_EQ(gEccentricity2, (gEllipsoidA * gEllipsoidA - gEllipsoidB * gEllipsoidB) /
+                                         (gEllipsoidA * gEllipsoidA));
+  }
+  // Choosing UTM afterwards resets the offsets and the row offset.
+  SetGridSystem("UTM");
+  EXPECT_EQ(gMgrsRowOffset, 10);
+  EXPECT_EQ(gGridOffsetE, 0);
+  EXPECT_EQ(gGridOffsetN, 0);
+  EXPECT_EQ(gEllipsoidA, 6378137);
+}
+
+TEST_F(GridsTest, ShortDefinitionFileSelectsQraButKeepsWhatWasRead) {
+  TempDir dir;
+  dir.write("G.DAT", "Kort\n6377000\n");
+  appdirs::SetProgramFolder(dir.path());
+  SetGridSystem("G.DAT");
+  EXPECT_EQ(gGridSystem, "QRA");
+  EXPECT_DOUBLE_EQ(gEllipsoidA, 6377000);
+  EXPECT_DOUBLE_EQ(gEllipsoidB, 6356752.314);
+}
+
+TEST_F(GridsTest, UserGridOffsetsShiftBothWays) {
+  TempDir dir;
+  dir.write("GEOSYS.DAT", "Verschoven\n6378137\n6356752.314\n10\t100\t-200\n");
+  appdirs::SetProgramFolder(dir.path());
+  SetGridSystem("GEOSYS.DAT");
+  LatLonToUtm(4.9, 52.37, -1);
+  EXPECT_EQ(gUtmEasting, 629352 + 100);
+  EXPECT_EQ(gUtmNorthing, 5803891 - 200);
+  std::string t = FormatUtmRef(4.9, 52.37);
+  EXPECT_EQ(t, "31U FJ 29452 03691");
+  float lon = 0, lat = 0;
+  ASSERT_TRUE(ParseGridRef(t, lon, lat));
+  EXPECT_NEAR(lon, 4.89999f, 2e-5);
+  EXPECT_NEAR(lat, 52.37001f, 2e-5);
+}
+
+TEST_F(GridsTest, DerivedConstantsOfWgs84) {
+  SetGridSystem("UTM");
+  EXPECT_NEAR(gEccentricity2, 0.00669438, 1e-8);
+  EXPECT_NEAR(gEllipsoidN, 0.0016792204, 1e-9);
+  EXPECT_NEAR(gArcA, 6367449.146, 1e-3);
+}
+
+}  // namespace
