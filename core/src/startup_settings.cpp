@@ -43,8 +43,6 @@ void StoreNumber(const Target& target, double v) {
     if (auto n = vb::ToInt32(v)) **p = *n;
   } else if (auto p = std::get_if<uint8_t*>(&target)) {
     if (auto n = vb::ToInt32(v); n && *n >= 0 && *n <= 255) **p = static_cast<uint8_t>(*n);
-  } else if (auto p = std::get_if<bool*>(&target)) {
-    **p = v != 0;
   }
 }
 
@@ -71,12 +69,8 @@ void ReadRow(const Row& row) {
       StoreNumber(row.target, vb::Val(text));
       break;
     case Rule::Truth:
-      if (auto b = ReadTruth(text)) {
-        if (auto p = std::get_if<bool*>(&row.target))
-          **p = *b;
-        else
-          StoreNumber(row.target, *b ? -1 : 0);
-      }
+      if (auto b = ReadTruth(text))
+        if (auto p = std::get_if<bool*>(&row.target)) **p = *b;
       break;
     case Rule::Clamped:
       StoreNumber(row.target, MaxV(row.lo, MinV(row.hi, vb::Val(text))));
