@@ -36,7 +36,7 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
   if (len < kGlobeMinBytes) return;
   const int rows = len > kGlobeTallBytes ? 6000 : 4800;
   const int rmax = rows - 2;
-  TileCache file;
+  TileCache file(false);  // not closed by the idle timer while events run
   if (!file.Open(paths::ResolvePath(path))) return;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   std::vector<unsigned char> row0(kGlobeRowBytes), row1(kGlobeRowBytes);

@@ -29,10 +29,13 @@ TileCache gHgtCache;
 TileCache gDtedCache;
 TileCache gDemCache;
 
-TileCache::TileCache() { Registry().push_back(this); }
+TileCache::TileCache(bool registered) : registered_(registered) {
+  if (registered_) Registry().push_back(this);
+}
 
 TileCache::~TileCache() {
   Close();
+  if (!registered_) return;
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }

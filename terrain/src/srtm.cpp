@@ -77,7 +77,7 @@ void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float y
     sy *= 3;
   }
   if (len < N * N * 2) return;  // a short file places nothing
-  TileCache file;
+  TileCache file(false);  // not closed by the idle timer while events run
   if (!file.Open(paths::ResolvePath(path))) return;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   std::vector<unsigned char> row0(2 * N), row1(2 * N);

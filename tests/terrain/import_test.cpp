@@ -307,6 +307,16 @@ TEST_F(ImportTest, DownloadModes) {
   EXPECT_EQ(gElevGrid(10, 10), 0);
 }
 
+TEST_F(ImportTest, IdleTimerDuringTheImportLeavesTheTileOpen) {
+  WriteBytes(dir + "s/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
+  SetMap(30.5, 30.5, 50, 100, 100);
+  // The main window's timer runs between events, far beyond 5 s of idle.
+  SetDoEventsHandler([] { CloseIdleTileFiles(Timer() + 100); });
+  ASSERT_TRUE(ImportSrtm(dir + "s", false));
+  for (int gx = 0; gx < 100; ++gx)
+    for (int gy = 0; gy < 100; ++gy) ASSERT_EQ(gElevGrid(gx, gy), 1) << gx << "," << gy;
+}
+
 TEST_F(ImportTest, StopDuringTheImportReturnsFalse) {
   WriteBytes(dir + "s/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
   SetMap(30.5, 30.5, 50, 100, 100);

@@ -13,7 +13,9 @@
 // from Timer()). Every TileCache registers itself with CloseIdleTileFiles.
 class TileCache {
  public:
-  TileCache();
+  // registered = false: a plain file reader that the idle timer leaves alone
+  // (the importers read their tiles this way while events run).
+  explicit TileCache(bool registered = true);
   ~TileCache();
   TileCache(const TileCache&) = delete;
   TileCache& operator=(const TileCache&) = delete;
@@ -33,6 +35,7 @@ class TileCache {
 
  private:
   std::FILE* f_ = nullptr;
+  bool registered_ = true;
   long long length_ = 0;
   std::string path_;
 };
