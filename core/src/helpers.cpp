@@ -466,6 +466,20 @@ std::string XmlEscape(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t k = separator.empty() ? std::string_view::npos : text.find(separator, start);
+    if (k == std::string_view::npos) {
+      parts.emplace_back(text.substr(start));
+      return parts;
+    }
+    parts.emplace_back(text.substr(start, k - start));
+    start = k + separator.size();
+  }
+}
+
 void CommaToPoint(std::string& text) {
   for (char& c : text)
     if (c == ',') c = '.';

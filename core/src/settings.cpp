@@ -14,21 +14,9 @@ namespace {
 
 // The file's lines as program text (the file is Windows-1252 on disk).
 std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
   std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) return lines;
-  const std::string text = cp::FromCp1252(bytes);
-  size_t start = 0;
-  for (;;) {
-    size_t k = text.find("\r\n", start);
-    if (k == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, k - start));
-    start = k + 2;
-  }
-  return lines;
+  if (!paths::ReadFileBytes(path, bytes)) return {};
+  return SplitText(cp::FromCp1252(bytes), "\r\n");
 }
 
 // First field (before the first TAB) and second field (up to the next TAB or

@@ -58,20 +58,6 @@ bool IsHexDigit(char c) {
 // The cache's byte scramble: a fixed XOR, its own inverse.
 constexpr unsigned char kScrambleByte = 0xA7;
 
-std::vector<std::string> Split(const std::string& text, std::string_view sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t k = text.find(sep, start);
-    if (k == std::string::npos) {
-      parts.push_back(text.substr(start));
-      return parts;
-    }
-    parts.push_back(text.substr(start, k - start));
-    start = k + sep.size();
-  }
-}
-
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool EndsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -108,12 +94,12 @@ void LoadLanguageTables() {
     return;
   }
 
-  const std::vector<std::string> lines = Split(text, "\r\n");
+  const std::vector<std::string> lines = SplitText(text, "\r\n");
   gLanguageNames.clear();
   gLanguageTexts.assign(lines.size(), std::string());
   for (size_t n = 0; n < lines.size(); ++n) {
     if (lines[n].empty() || n == 0) continue;
-    const std::vector<std::string> fields = Split(lines[n], "\t");
+    const std::vector<std::string> fields = SplitText(lines[n], "\t");
     if (n == 1) {
       for (size_t k = 1; k < fields.size(); ++k)
         if (!fields[k].empty()) gLanguageNames.push_back(fields[k]);

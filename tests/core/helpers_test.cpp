@@ -88,6 +88,14 @@ TEST(XmlEscape, Table) {
   for (const auto& [in, out] : cases) EXPECT_EQ(XmlEscape(in), out) << in;
 }
 
+TEST(SplitText, KeepsEmptyParts) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitText("a\r\nb\r\n", "\r\n"), (V{"a", "b", ""}));
+  EXPECT_EQ(SplitText("a\nb", "\r\n"), (V{"a\nb"}));
+  EXPECT_EQ(SplitText("", "\t"), (V{""}));
+  EXPECT_EQ(SplitText("\t\tx", "\t"), (V{"", "", "x"}));
+}
+
 TEST(CommaToPoint, ReplacesEveryComma) {
   std::string s = "1,5;2,25,,";
   CommaToPoint(s);

@@ -190,6 +190,10 @@ auto MaxV(A a, B b) -> std::common_type_t<A, B> {
 // "&", "<", ">", "'" and the double quote as XML entities; nothing else changes.
 std::string XmlEscape(std::string_view text);
 
+// The parts of the text between the separators (one part for a text
+// without any; empty parts kept).
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
+
 // Replaces every "," by "." in place.
 void CommaToPoint(std::string& text);
 
