@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/grids.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -30,9 +31,6 @@ constexpr double kEarthBulgeDivisor = 12.75;
 constexpr double kRefractivityA = 0.04665;
 constexpr double kRefractivityB = 179.3;
 constexpr double kFresnelDivisor = 0.001827906;
-// Axes of the ellipsoid of the path length (WGS 84).
-constexpr double kEllipsoidA__m = 6378137;
-constexpr double kEllipsoidB__m = 6356752.314;
 constexpr double kPoleEpsilon = 1e-12;
 
 // "-" for a negative value, then the absolute value in the pattern.
@@ -103,8 +101,9 @@ bool ExtractGreatCircleProfile(double lat1, double lon1, double height1, double 
   const double sp = std::sin((p1 - p2) / 2), sl = std::sin((l1 - l2) / 2);
   const double hav = sp * sp + std::cos(p1) * std::cos(p2) * sl * sl;
   const double sigma = 2 * ArcSin(std::sqrt(hav));
+  // The ellipsoid of the grid system in use (a grid definition file may set it).
   auto radius = [](double phi) {
-    const double c = std::cos(phi) / kEllipsoidA__m, s = std::sin(phi) / kEllipsoidB__m;
+    const double c = std::cos(phi) / gEllipsoidA, s = std::sin(phi) / gEllipsoidB;
     return 1 / std::sqrt(c * c + s * s);
   };
   const double D = (radius(p1) + radius(p2)) / 2 * sigma;

@@ -307,6 +307,21 @@ TEST_F(ImportTest, DownloadModes) {
   EXPECT_EQ(gElevGrid(10, 10), 0);
 }
 
+TEST_F(ImportTest, MapAcrossTheAntimeridian) {
+  WriteBytes(dir + "am/N10E179.hgt", MakeHgt(1201, [](int, int) { return 1; }));
+  WriteBytes(dir + "am/N10W180.hgt", MakeHgt(1201, [](int, int) { return 2; }));
+  SetMap(10.5, 179.95, 40, 80, 40);
+  ASSERT_GT(gMapCorners.lon3, 180);
+  ASSERT_TRUE(ImportSrtm(dir + "am", false));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(gTileTotal, 2);
+  for (int gx = 0; gx < 80; ++gx) {
+    const double lon = NodeLon(gx);
+    if (lon < 179.99) EXPECT_EQ(gElevGrid(gx, 20), 1) << lon;
+    if (lon > 180.01) EXPECT_EQ(gElevGrid(gx, 20), 2) << lon;
+  }
+}
+
 TEST_F(ImportTest, IdleTimerDuringTheImportLeavesTheTileOpen) {
   WriteBytes(dir + "s/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
   SetMap(30.5, 30.5, 50, 100, 100);

@@ -270,3 +270,24 @@ TEST_F(ProfileTest, RefusedWhenNoPointHasData) {
 }
 
 }  // namespace
+
+#include "core/grids.h"
+
+namespace {
+
+TEST_F(ProfileTest, PathLengthFollowsTheEllipsoid) {
+  gElevGrid.Redim(2, 2);
+  const double a = gEllipsoidA, b = gEllipsoidB;
+  ASSERT_TRUE(ExtractGreatCircleProfile(45, -73, 0, 45, -72, 0, 0, 0));
+  const double wgs = gLinkDistance;
+  gEllipsoidA = gEllipsoidB = 6367000;  // a sphere
+  ASSERT_TRUE(ExtractGreatCircleProfile(45, -73, 0, 45, -72, 0, 0, 0));
+  const double sigma = 2 * ArcSin(std::sqrt(std::pow(std::cos(45 * 0.017453292519943278) *
+                                                         std::sin(0.5 * 0.017453292519943278), 2)));
+  EXPECT_NEAR(gLinkDistance, 6367 * sigma, 1e-9);
+  EXPECT_NE(gLinkDistance, wgs);
+  gEllipsoidA = a;
+  gEllipsoidB = b;
+}
+
+}  // namespace
