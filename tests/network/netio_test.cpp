@@ -1,0 +1,282 @@
+// Opening and saving a network: dispatch, derived names, the files that are
+// not read, atomic saves, the map-area proposal and the map path rule.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "net_fixture.h"
+#include "network/csvset.h"
+#include "network/model.h"
+#include "network/netfile.h"
+#include "network/netio.h"
+#include "network/seams.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "terrain/grid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NetIoTest : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    gNetworkSeams.showCsvSeparatorDialog = [] { gNetSaveType = ","; };
+    gNetFile = "current.net";
+  }
+  // The state that a file which is not read must leave alone.
+  void ExpectUntouched(const NetworkModel& model) {
+    EXPECT_TRUE(gModel == model);
+    EXPECT_EQ(gNetFile, "current.net");
+    EXPECT_EQ(GetSettingValue("LastProject", "none"), "none");
+    EXPECT_EQ(gRecentFiles[0], "");
+    EXPECT_EQ(gNetChanged, 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(NetIoTest, SaveAndOpenBinary) {
+  gUnits(3).name = FixedText("Saved", kUnitNameLen);
+  gUnits(3).lat = 50;
+  gUnits(3).lon = 4;
+  gNetChanged = -1;
+  ASSERT_TRUE(SaveNetwork(dir + "Net1.net"));
+  EXPECT_EQ(gNetChanged, 0);
+  EXPECT_EQ(gStatusText, "net1.net werd opgeslagen");
+  EXPECT_EQ(GetSettingValue("LastProject", ""), dir + "Net1.net");
+  EXPECT_EQ(gRecentFiles[0], cp::Lower(dir) + "net1.net");
+  EXPECT_EQ(gCovFile, dir + "Net1.cov");
+  EXPECT_TRUE(messages.empty());
+
+  const NetworkModel saved = gModel;
+  InitNetwork(2, 2, 2);
+  gNetChanged = -1;
+  std::vector<std::string> opened;
+  gNetworkSeams.openPicture = [&](const std::string& p) { opened.push_back(p); };
+  int drawn = 0;
+  gNetworkSeams.drawNetworks = [&] { ++drawn; };
+  ASSERT_TRUE(OpenNetwork(dir + "Net1.net"));
+  EXPECT_TRUE(gModel == saved);
+  EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.net"));
+  EXPECT_EQ(gNetChanged, 0);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(NetIoTest, SaveTwiceWritesTheWholeFileAnew) {
+  ASSERT_TRUE(SaveNetwork(dir + "n.net"));
+  const std::string first = ReadBytes(dir + "n.net");
+  InitNetwork(1, 1, 1);
+  ASSERT_TRUE(SaveNetwork(dir + "n.net"));
+  const std::string second = ReadBytes(dir + "n.net");
+  EXPECT_LT(second.size(), first.size());
+  std::string err;
+  EXPECT_EQ(second, EncodeNetFile(gModel, [] {
+              NetFileExtras x;
+              x.style = gStyle;
+              x.mapFile = gMapFile;
+              x.thresholds = gLinkThresholds;
+              return x;
+            }()));
+}
+
+// A save that cannot write the whole file (here: a file-size limit, which
+// holds for every user) leaves the old file as it was.
+TEST_F(NetIoTest, FailedSaveKeepsTheOldFile) {
+  ASSERT_TRUE(SaveNetwork(dir + "keep.net"));
+  const std::string old = ReadBytes(dir + "keep.net");
+  ASSERT_GT(old.size(), 1000u);
+  InitNetwork(1, 1, 1);
+  messages.clear();
+  styles.clear();
+  gNetFile = "other.net";
+  gNetChanged = -1;
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = SaveNetwork(dir + "keep.net");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadBytes(dir + "keep.net"), old);
+  EXPECT_EQ(gNetFile, "other.net");
+  EXPECT_EQ(gNetChanged, -1);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(styles[0], vbCritical);
+  EXPECT_EQ(messages[1], "Onmogelijk om op te slagen " + dir + "keep.net");
+  EXPECT_EQ(styles[1], vbExclamation);
+  // No temporary file is left behind.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) ++files;
+  EXPECT_EQ(files, 2);  // keep.net and the settings file
+}
+
+TEST_F(NetIoTest, SaveWithAnotherExtension) {
+  const NetworkModel before = gModel;
+  EXPECT_FALSE(SaveNetwork("x.txt"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Onmogelijk om op te slagen x.txt");
+  EXPECT_EQ(styles[0], vbExclamation);
+  EXPECT_FALSE(Exists(dir + "x.txt"));
+  EXPECT_EQ(gNetFile, "current.net");
+}
+
+TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
+  ASSERT_TRUE(SaveNetwork(dir + "Net1.CSV"));
+  EXPECT_TRUE(Exists(dir + "Net1.CSV"));
+  EXPECT_TRUE(Exists(dir + "Net1_Network.csv"));
+  EXPECT_TRUE(Exists(dir + "Net1_NetData.csv"));
+  EXPECT_EQ(GetSettingValue("LastProject", ""), dir + "Net1.csv");
+  // A cancelled separator dialog: nothing happens at all.
+  gNetworkSeams.showCsvSeparatorDialog = [] { gNetSaveType.clear(); };
+  gNetFile = "current.net";
+  gBusy = 1;
+  messages.clear();
+  EXPECT_FALSE(SaveNetwork(dir + "other.csv"));
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(Exists(dir + "other.csv"));
+  EXPECT_EQ(gNetFile, "current.net");
+}
+
+TEST_F(NetIoTest, MissingFileOpensNothingSilently) {
+  const NetworkModel before = gModel;
+  gNetChanged = -1;
+  EXPECT_FALSE(OpenNetwork(dir + "absent.net"));
+  ExpectUntouched(before);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(NetIoTest, NewerVersionIsNotOpened) {
+  WriteBytes(dir + "v5.net", LeF32(5000) + std::string(100, '\0'));
+  const NetworkModel before = gModel;
+  EXPECT_FALSE(OpenNetwork(dir + "v5.net"));
+  ExpectUntouched(before);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(styles[0], vbCritical);
+}
+
+TEST_F(NetIoTest, UnknownExtensionIsNotOpened) {
+  WriteBytes(dir + "a.abc", "whatever");
+  const NetworkModel before = gModel;
+  EXPECT_FALSE(OpenNetwork(dir + "a.abc"));
+  ExpectUntouched(before);
+  EXPECT_EQ(messages.size(), 1u);
+  // A path without a three-letter extension is passed over silently.
+  messages.clear();
+  WriteBytes(dir + "noext", "x");
+  EXPECT_FALSE(OpenNetwork(dir + "noext"));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(NetIoTest, StoppedCsvIsNotOpened) {
+  WriteBytes(dir + "s.csv", "\"Kestavo\"\r\n\"$Net\"\r\n");
+  const NetworkModel before = gModel;
+  EXPECT_FALSE(OpenNetwork(dir + "s.csv"));
+  ExpectUntouched(before);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(NetIoTest, DamagedNetIsNotOpened) {
+  WriteBytes(dir + "d.net", LeF32(4000) + LeI16(3) + LeI16(3000) + LeI16(1));
+  const NetworkModel before = gModel;
+  EXPECT_FALSE(OpenNetwork(dir + "d.net"));
+  ExpectUntouched(before);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("buiten de grenzen"), std::string::npos);
+}
+
+TEST_F(NetIoTest, DriveLetterPathAndDerivedNames) {
+  paths::SetDriveRoot('C', dir);
+  fs::create_directories(dir + "nets");
+  InitNetwork(1, 2, 1);
+  std::string err;
+  ASSERT_TRUE(WriteNetFile(dir + "nets/test.net", err));
+  ASSERT_TRUE(OpenNetwork("C:\\Nets\\Test.NET"));
+  EXPECT_EQ(gNetFile, "c:\\nets\\test.net");
+  EXPECT_EQ(gCovFile, "c:\\nets\\test.cov");
+  EXPECT_EQ(gCovTextFile, "c:\\nets\\test.txt");
+  EXPECT_EQ(gObjectDrive, "c:\\nets\\");
+  EXPECT_EQ(fs::current_path().string() + "/", dir + "nets/");
+  paths::SetDriveRoot('C', "/");
+}
+
+TEST_F(NetIoTest, ObjectFolderInsideTheProgramFolder) {
+  fs::create_directories(dir + "object");
+  gNetFile = dir + "inside.net";
+  SetDerivedNetNames();
+  EXPECT_EQ(gObjectDrive, dir + "object/");
+  gNetFile = "/elsewhere/x.net";
+  SetDerivedNetNames();
+  EXPECT_EQ(gObjectDrive, "/elsewhere/");
+}
+
+TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {
+  InitNetwork(1, 3, 1);
+  gUnits(1).lon = 4;
+  gUnits(1).lat = 50;
+  gUnits(2).lon = 6;
+  gUnits(2).lat = 52;
+  gUnits(3).lon = 0;  // left out
+  gUnits(3).lat = 10;
+  gMapFile = "c:\\windows\\system.ini";
+  std::string err;
+  ASSERT_TRUE(WriteNetFile(dir + "area.net", err));
+  gMapFile = "keep.map";
+  ScreenGeometry sg;
+  sg.width = 1280 * 15;
+  sg.height = 1024 * 15;
+  gNetworkSeams.screen = [&] { return sg; };
+  ASSERT_TRUE(OpenNetwork(dir + "area.net"));
+  EXPECT_NEAR(gMap.lon, 5, 1e-6);
+  EXPECT_NEAR(gMap.lat, 51, 1e-6);
+  EXPECT_NEAR(gMap.sizeKm, 240, 1e-3);
+  EXPECT_EQ(gElevGrid.nx(), 1280);
+  EXPECT_EQ(gElevGrid.ny(), 1024);
+  // The file's map path does not name a map file: it is not kept, so nothing
+  // can later be saved over it.
+  EXPECT_EQ(gMapFile, "");
+  EXPECT_TRUE(IsMapFilePath("C:\\Maps\\A.MAP "));
+  EXPECT_FALSE(IsMapFilePath("bitmap"));
+  EXPECT_FALSE(IsMapFilePath("x.map.txt"));
+
+  InitNetwork(1, 2, 1);
+  MapProposal mp;
+  EXPECT_FALSE(ProposeMapArea(0.8, mp));
+  gUnits(1).lon = 10;
+  gUnits(1).lat = 20;
+  ASSERT_TRUE(ProposeMapArea(0.8, mp));
+  EXPECT_EQ(mp.lon, 10);
+  EXPECT_EQ(mp.sizeKm, 0);
+}
+
+TEST_F(NetIoTest, PicturesOfTheNetworkAreReopened) {
+  gNetworkSeams.openPictureFiles = [] { return std::vector<std::string>{"One.bmp", "two.png"}; };
+  std::string err;
+  ASSERT_TRUE(WriteNetFile(dir + "p.net", err));
+  std::vector<std::string> opened;
+  gNetworkSeams.openPicture = [&](const std::string& p) {
+    EXPECT_NE(gBusy, 0);
+    opened.push_back(p);
+  };
+  int focused = 0;
+  gNetworkSeams.focusFirstPicture = [&] { ++focused; };
+  ASSERT_TRUE(OpenNetwork(dir + "p.net"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"one.bmp", "two.png"}));
+  EXPECT_EQ(focused, 1);
+  EXPECT_EQ(gBusy, 0);
+}
