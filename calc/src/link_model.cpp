@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "terms.h"
 
@@ -155,14 +156,19 @@ PathOutcome LinkModel::Compute(int i) const {
   const double lambda = kSpeedOfLight__m_mhz / f;
   const double zTx = sub[0] + h1_;
   const double zRx = sub[i] + h2;
-  double nuMax = -1e9;
+  // nu = h sqrt(2 d / (lambda x (d - x))) grows with h |h| / (x (d - x)), so
+  // the largest nu is found without a square root per point.
+  double qMax = -std::numeric_limits<double>::infinity();
   for (int j = 1; j < i; ++j) {
     const double x = j * xi_;
     const double ray = zTx + (zRx - zTx) * x / d;
     const double bulge = x * (d - x) / (2.0 * r.a_e__meter);
     const double h = sub[j] + bulge - ray;
-    nuMax = std::max(nuMax, h * std::sqrt(2.0 * d / (lambda * x * (d - x))));
+    qMax = std::max(qMax, h * std::fabs(h) / (x * (d - x)));
   }
+  const double nuMax = std::isfinite(qMax)
+                           ? std::copysign(std::sqrt(std::fabs(qMax) * 2.0 * d / lambda), qMax)
+                           : -std::numeric_limits<double>::infinity();
   out.lineOfSight = nuMax <= 0.0;
 
   double A_ref = r.A_ref__db;
