@@ -148,6 +148,21 @@ TEST_F(MapFileTest, FileWithoutLandCoverBlockLoads) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MapFileTest, LandCoverOffFileReadWithLandCoverOn) {
+  MakeMap(12, 9, false);  // written with the 1 x 1 block
+  ASSERT_TRUE(SaveMapFile(dir + "off.map"));
+  gUseLandCover = true;
+  gLcvInternet = 2;  // local land-cover files only: none exist
+  gLandCoverFile = dir + "lcv\\";
+  gLandCover.Redim(1, 1);
+  ASSERT_TRUE(LoadMapFile(dir + "off.map"));
+  gUseLandCover = false;
+  // The block was skipped and the land cover built for the map instead.
+  EXPECT_EQ(gLandCover.nx(), 12);
+  EXPECT_EQ(gLandCover.ny(), 9);
+  EXPECT_EQ(gLandCover(5, 5), 15);  // no land-cover data
+}
+
 TEST_F(MapFileTest, ShortLandCoverBlockIsNotTaken) {
   MakeMap(10, 10, true);
   std::string b = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
