@@ -9,48 +9,6 @@
 
 namespace gdi {
 
-struct Bitmap : GdiObject {
-  int w = 0, h = 0;
-  bool bottomUp = false;
-  int bpp = 32;                  // 32, or 24 for a 24-bit DIB section
-  std::vector<uint8_t> mem;      // 32-bit pixels, rows in memory order
-  std::vector<uint8_t> shadow;   // the 24-bit memory of a 24-bit section
-  int selected = 0;              // number of DCs holding it
-  std::ptrdiff_t RowBytes() const { return static_cast<std::ptrdiff_t>(w) * 4; }
-  uint8_t* TopRow() { return mem.data() + (bottomUp ? (h - 1) * RowBytes() : 0); }
-  std::ptrdiff_t Stride() const { return bottomUp ? -RowBytes() : RowBytes(); }
-  const uint32_t* RowTopDown(int y) const {
-    const int memRow = bottomUp ? h - 1 - y : y;
-    return reinterpret_cast<const uint32_t*>(mem.data() + memRow * RowBytes());
-  }
-  void SyncShadow() {
-    if (bpp != 24) return;
-    const std::ptrdiff_t sRow = ((static_cast<std::ptrdiff_t>(w) * 3) + 3) & ~std::ptrdiff_t{3};
-    for (int r = 0; r < h; ++r) {
-      const auto* src = reinterpret_cast<const uint32_t*>(mem.data() + r * RowBytes());
-      uint8_t* dst = shadow.data() + r * sRow;
-      for (int x = 0; x < w; ++x) {
-        dst[3 * x] = src[x] & 0xFF;
-        dst[3 * x + 1] = (src[x] >> 8) & 0xFF;
-        dst[3 * x + 2] = (src[x] >> 16) & 0xFF;
-      }
-    }
-  }
-};
-
-struct Pen : GdiObject {
-  int style = PS_SOLID;
-  int width = 1;
-  int32_t colour = 0;
-  bool layerOwned = false;
-};
-
-struct Brush : GdiObject {
-  bool hollow = false;
-  int32_t colour = 0;
-  bool layerOwned = false;
-};
-
 namespace {
 
 struct DcInfo {

@@ -19,7 +19,9 @@
 //
 // Handles are pointers; a null handle makes a call fail (return 0/false).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "forms/surface.h"
 
@@ -32,9 +34,49 @@ struct GdiObject {
   virtual ~GdiObject() = default;
 };
 using HGDIOBJ = GdiObject*;
-struct Bitmap;
-struct Pen;
-struct Brush;
+// The objects behind the handles (their members are the layer's own).
+struct Bitmap : GdiObject {
+  int w = 0, h = 0;
+  bool bottomUp = false;
+  int bpp = 32;                  // 32, or 24 for a 24-bit DIB section
+  std::vector<uint8_t> mem;      // 32-bit pixels, rows in memory order
+  std::vector<uint8_t> shadow;   // the 24-bit memory of a 24-bit section
+  int selected = 0;              // number of DCs holding it
+  std::ptrdiff_t RowBytes() const { return static_cast<std::ptrdiff_t>(w) * 4; }
+  uint8_t* TopRow() { return mem.data() + (bottomUp ? (h - 1) * RowBytes() : 0); }
+  std::ptrdiff_t Stride() const { return bottomUp ? -RowBytes() : RowBytes(); }
+  const uint32_t* RowTopDown(int y) const {
+    const int memRow = bottomUp ? h - 1 - y : y;
+    return reinterpret_cast<const uint32_t*>(mem.data() + memRow * RowBytes());
+  }
+  void SyncShadow() {
+    if (bpp != 24) return;
+    const std::ptrdiff_t sRow = ((static_cast<std::ptrdiff_t>(w) * 3) + 3) & ~std::ptrdiff_t{3};
+    for (int r = 0; r < h; ++r) {
+      const auto* src = reinterpret_cast<const uint32_t*>(mem.data() + r * RowBytes());
+      uint8_t* dst = shadow.data() + r * sRow;
+      for (int x = 0; x < w; ++x) {
+        dst[3 * x] = src[x] & 0xFF;
+        dst[3 * x + 1] = (src[x] >> 8) & 0xFF;
+        dst[3 * x + 2] = (src[x] >> 16) & 0xFF;
+      }
+    }
+  }
+};
+
+struct Pen : GdiObject {
+  int style = 0;  // PS_SOLID
+  int width = 1;
+  int32_t colour = 0;
+  bool layerOwned = false;
+};
+
+struct Brush : GdiObject {
+  bool hollow = false;
+  int32_t colour = 0;
+  bool layerOwned = false;
+};
+
 using HBITMAP = Bitmap*;
 using HPEN = Pen*;
 using HBRUSH = Brush*;

@@ -1,0 +1,341 @@
+// The device-context drawing calls: exact pixels of pens (end point not
+// painted, widths, dotted styles), polygons, mix modes, OR blits,
+// stretching and DIB sections in both row orders.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms/constants.h"
+#include "forms/gdi.h"
+#include "forms/surface.h"
+#include "qt_env.h"
+
+namespace {
+
+using namespace gdi;
+using forms::RGB;
+
+class GdiTest : public ::testing::Test {
+ protected:
+  GdiTest() : s(32, 24, forms::vbWhite) {}
+  // A row of the surface as '#' (colour) and '.' (white).
+  std::string Row(int y, int x0, int x1, int32_t colour = forms::vbBlack) {
+    std::string r;
+    for (int x = x0; x <= x1; ++x) r += s.GetPixel(x, y) == colour ? '#' : (s.GetPixel(x, y) == forms::vbWhite ? '.' : '?');
+    return r;
+  }
+  int Count(int32_t colour) {
+    int n = 0;
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x) n += s.GetPixel(x, y) == colour;
+    return n;
+  }
+  forms::Surface s;
+};
+
+TEST_F(GdiTest, LineToLeavesTheEndPoint) {
+  struct Case {
+    int x1, y1, x2, y2;
+    int painted;
+    int endX, endY;
+  };
+  const Case cases[] = {
+      {10, 5, 20, 5, 10, 20, 5},   // horizontal: 10..19
+      {20, 5, 10, 5, 10, 10, 5},   // backwards: 20..11
+      {3, 2, 3, 12, 10, 3, 12},    // vertical
+      {0, 0, 8, 8, 8, 8, 8},       // diagonal
+      {0, 0, 9, 3, 9, 9, 3},       // shallow slope: one pixel per column
+      {4, 4, 4, 4, 0, 4, 4},       // zero length paints nothing
+  };
+  for (const auto& c : cases) {
+    s.Resize(0, 0, forms::vbWhite);
+    s.Resize(32, 24, forms::vbWhite);
+    MoveToEx(&s, c.x1, c.y1);
+    ASSERT_TRUE(LineTo(&s, c.x2, c.y2));
+    EXPECT_EQ(Count(forms::vbBlack), c.painted) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+    EXPECT_EQ(s.GetPixel(c.endX, c.endY), forms::vbWhite);
+    if (c.painted) EXPECT_EQ(s.GetPixel(c.x1, c.y1), forms::vbBlack);
+    // The current position moved to the end point.
+    POINTAPI p;
+    MoveToEx(&s, 0, 0, &p);
+    EXPECT_EQ(p.x, c.x2);
+    EXPECT_EQ(p.y, c.y2);
+  }
+}
+
+TEST_F(GdiTest, PenStylesAndWidths) {
+  struct Case {
+    int style;
+    const char* pattern;  // pixels 0..29 of a line from 0 to 30
+  };
+  const Case cases[] = {
+      {PS_SOLID, "##############################"},
+      {PS_DOT, "###...###...###...###...###..."},
+      {PS_DASH, "##################......######"},
+      {PS_DASHDOT, "#########......###......######"},
+      {PS_DASHDOTDOT, "#########...###...###...######"},
+      {PS_NULL, ".............................."},
+  };
+  for (const auto& c : cases) {
+    s.Resize(0, 0, forms::vbWhite);
+    s.Resize(32, 24, forms::vbWhite);
+    HPEN pen = CreatePen(c.style, 1, 0);
+    HGDIOBJ old = SelectObject(&s, pen);
+    MoveToEx(&s, 0, 3);
+    LineTo(&s, 30, 3);
+    EXPECT_EQ(Row(3, 0, 29), c.pattern) << "style " << c.style;
+    EXPECT_EQ(s.GetPixel(30, 3), forms::vbWhite);
+    SelectObject(&s, old);
+    DeleteObject(pen);
+  }
+  // Wider pens: a band of that many rows, solid whatever the style.
+  for (int w = 2; w <= 4; ++w) {
+    s.Resize(0, 0, forms::vbWhite);
+    s.Resize(32, 24, forms::vbWhite);
+    HPEN pen = CreatePen(PS_DOT, w, RGB(255, 0, 0));
+    SelectObject(&s, pen);
+    MoveToEx(&s, 5, 10);
+    LineTo(&s, 25, 10);
+    int rows = 0;
+    for (int y = 0; y < 24; ++y) rows += s.GetPixel(15, y) == forms::vbRed;
+    EXPECT_EQ(rows, w) << "width " << w;
+    EXPECT_EQ(s.GetPixel(14, 10), forms::vbRed);
+    EXPECT_EQ(s.GetPixel(15, 10), forms::vbRed);
+    SelectObject(&s, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+  }
+}
+
+TEST_F(GdiTest, MixModesOnLines) {
+  s.FillRect(0, 0, 32, 24, RGB(0x30, 0x60, 0x90));
+  SetROP2(&s, R2_NOT);
+  MoveToEx(&s, 0, 0);
+  LineTo(&s, 10, 0);
+  EXPECT_EQ(s.GetPixel(0, 0), RGB(0xCF, 0x9F, 0x6F));
+  LineTo(&s, 0, 0);  // back again: restored, end point (10,0) excluded both times
+  EXPECT_EQ(s.GetPixel(5, 0), RGB(0xCF, 0x9F, 0x6F) ^ 0xFFFFFF);
+  EXPECT_EQ(SetROP2(&s, R2_MASKPEN), R2_NOT);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xFF, 0x0F, 0x00));
+  SelectObject(&s, pen);
+  MoveToEx(&s, 0, 5);
+  LineTo(&s, 3, 5);
+  EXPECT_EQ(s.GetPixel(1, 5), RGB(0x30, 0x00, 0x00));
+  SelectObject(&s, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+
+TEST_F(GdiTest, PolygonFillAndOutline) {
+  const POINTAPI square[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}};
+  HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+  SelectObject(&s, brush);
+  SelectObject(&s, GetStockObject(NULL_PEN));
+  ASSERT_TRUE(Polygon(&s, square, 4));
+  // Without a pen the fill covers 2..11 in both directions.
+  EXPECT_EQ(Count(RGB(0, 255, 0)), 100);
+  EXPECT_EQ(s.GetPixel(11, 11), RGB(0, 255, 0));
+  EXPECT_EQ(s.GetPixel(12, 12), forms::vbWhite);
+  // With a pen the outline closes the figure on all four corners.
+  SelectObject(&s, GetStockObject(BLACK_PEN));
+  Polygon(&s, square, 4);
+  EXPECT_EQ(s.GetPixel(12, 12), forms::vbBlack);
+  EXPECT_EQ(s.GetPixel(2, 12), forms::vbBlack);
+  EXPECT_EQ(s.GetPixel(7, 7), RGB(0, 255, 0));
+  EXPECT_EQ(Count(forms::vbBlack), 40);
+  // Mask pen: the brush colour is ANDed into what is there.
+  SelectObject(&s, GetStockObject(NULL_PEN));
+  SetROP2(&s, R2_MASKPEN);
+  HBRUSH tint = CreateSolidBrush(RGB(255, 128, 0));
+  SelectObject(&s, tint);
+  const POINTAPI tri[] = {{20, 2}, {30, 2}, {20, 12}};
+  Polygon(&s, tri, 3);
+  EXPECT_EQ(s.GetPixel(21, 3), RGB(255, 128, 0));  // white AND tint
+  SelectObject(&s, GetStockObject(NULL_BRUSH));
+  DeleteObject(brush);
+  DeleteObject(tint);
+}
+
+TEST_F(GdiTest, SetPixelIgnoresTheMixMode) {
+  SetROP2(&s, R2_XORPEN);
+  EXPECT_EQ(SetPixel(&s, 4, 4, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(&s, 4, 4), RGB(1, 2, 3));
+  EXPECT_EQ(SetPixel(&s, 32, 4, 0), CLR_INVALID);
+  EXPECT_EQ(GetPixel(&s, -1, 4), CLR_INVALID);
+}
+
+TEST_F(GdiTest, BitBltCopyAndOr) {
+  forms::Surface src(4, 4, RGB(0, 255, 0));
+  src.PutRaw(0, 0, forms::SwapRB(static_cast<uint32_t>(RGB(0, 0, 255))));
+  s.FillRect(0, 0, 32, 24, RGB(255, 0, 0));
+  ASSERT_TRUE(BitBlt(&s, 10, 10, 4, 4, &src, 0, 0, SRCCOPY));
+  EXPECT_EQ(s.GetPixel(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(s.GetPixel(13, 13), RGB(0, 255, 0));
+  EXPECT_EQ(s.GetPixel(14, 14), RGB(255, 0, 0));
+  ASSERT_TRUE(BitBlt(&s, 0, 0, 4, 4, &src, 0, 0, SRCPAINT));
+  EXPECT_EQ(s.GetPixel(0, 0), RGB(255, 0, 255));
+  EXPECT_EQ(s.GetPixel(1, 1), RGB(255, 255, 0));
+  BitBlt(&s, 20, 0, 4, 4, &src, 0, 0, SRCAND);
+  EXPECT_EQ(s.GetPixel(21, 1), RGB(0, 0, 0));
+  BitBlt(&s, 20, 10, 2, 2, nullptr, 0, 0, WHITENESS);
+  EXPECT_EQ(s.GetPixel(21, 11), forms::vbWhite);
+  // Clipping at the edges.
+  BitBlt(&s, 30, 22, 4, 4, &src, 0, 0, SRCCOPY);
+  EXPECT_EQ(s.GetPixel(31, 23), RGB(0, 255, 0));
+  BitBlt(&s, -2, -2, 4, 4, &src, 0, 0, SRCCOPY);
+  EXPECT_EQ(s.GetPixel(0, 0), RGB(0, 255, 0));
+}
+
+TEST_F(GdiTest, StretchBltNearestAndMirror) {
+  forms::Surface src(2, 2, 0);
+  src.PutRaw(0, 0, 0xFF0000);  // red
+  src.PutRaw(1, 0, 0x00FF00);  // green
+  src.PutRaw(0, 1, 0x0000FF);  // blue
+  src.PutRaw(1, 1, 0xFFFFFF);
+  ASSERT_TRUE(StretchBlt(&s, 0, 0, 4, 4, &src, 0, 0, 2, 2, SRCCOPY));
+  EXPECT_EQ(s.GetPixel(1, 1), forms::vbRed);
+  EXPECT_EQ(s.GetPixel(2, 1), forms::vbGreen);
+  EXPECT_EQ(s.GetPixel(1, 2), forms::vbBlue);
+  StretchBlt(&s, 10, 0, -4, 4, &src, 0, 0, 2, 2, SRCCOPY);  // mirrored
+  EXPECT_EQ(s.GetPixel(6, 0), forms::vbGreen);
+  EXPECT_EQ(s.GetPixel(9, 0), forms::vbRed);
+}
+
+TEST_F(GdiTest, DibSectionsInBothRowOrders) {
+  for (bool bottomUp : {false, true}) {
+    BITMAPINFO bi;
+    bi.bmiHeader.biWidth = 3;
+    bi.bmiHeader.biHeight = bottomUp ? 2 : -2;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(bits, nullptr);
+    HGDIOBJ old = SelectObject(mem, dib);
+    // The top-left pixel as drawn on the DC ...
+    SetPixel(mem, 0, 0, RGB(0x11, 0x22, 0x33));
+    const auto* px = static_cast<const uint32_t*>(bits);
+    // ... is the first word of memory top-down, the first word of the last
+    // memory row bottom-up; bytes are blue, green, red, 0.
+    const uint32_t word = bottomUp ? px[3] : px[0];
+    EXPECT_EQ(word, 0x00112233u) << bottomUp;
+    // Writing memory shows on the DC.
+    const_cast<uint32_t*>(px)[bottomUp ? 2 : 5] = 0x00AABBCC;
+    EXPECT_EQ(GetPixel(mem, 2, 1), RGB(0xAA, 0xBB, 0xCC)) << bottomUp;
+    EXPECT_FALSE(DeleteObject(dib));  // still selected
+    SelectObject(mem, old);
+    EXPECT_TRUE(DeleteDC(mem));
+    EXPECT_TRUE(DeleteObject(dib));
+  }
+}
+
+TEST_F(GdiTest, GetDIBitsOrientationAndFormats) {
+  // Rows of a 2 x 3 bitmap: red, green, blue from the top.
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(mem, 2, 3);
+  SelectObject(mem, bm);
+  const int32_t rows[] = {forms::vbRed, forms::vbGreen, forms::vbBlue};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 2; ++x) SetPixel(mem, x, y, rows[y]);
+  BITMAPINFO bi;
+  ASSERT_EQ(GetDIBits(mem, bm, 0, 3, nullptr, &bi, DIB_RGB_COLORS), 3);
+  EXPECT_EQ(bi.bmiHeader.biWidth, 2);
+  std::vector<uint32_t> out(6, 0xDEADBEEF);
+  bi.bmiHeader.biHeight = 3;  // bottom-up: first row out is the bottom line
+  ASSERT_EQ(GetDIBits(mem, bm, 0, 3, out.data(), &bi, DIB_RGB_COLORS), 3);
+  EXPECT_EQ(out[0], 0x000000FFu);  // blue
+  EXPECT_EQ(out[5], 0x00FF0000u);  // red
+  bi.bmiHeader.biHeight = -3;  // top-down
+  GetDIBits(mem, bm, 0, 3, out.data(), &bi, DIB_RGB_COLORS);
+  EXPECT_EQ(out[0], 0x00FF0000u);
+  EXPECT_EQ(out[2], 0x0000FF00u);
+  // Only part of the lines: start scan 1, one line.
+  std::fill(out.begin(), out.end(), 0u);
+  EXPECT_EQ(GetDIBits(mem, bm, 1, 1, out.data(), &bi, DIB_RGB_COLORS), 1);
+  EXPECT_EQ(out[0], 0x0000FF00u);
+  EXPECT_EQ(out[2], 0u);
+  // 24 bits: rows padded to 4 bytes (2 pixels = 6 bytes + 2).
+  std::vector<uint8_t> out24(8 * 3, 0x77);
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biHeight = -3;
+  EXPECT_EQ(GetDIBits(mem, bm, 0, 3, out24.data(), &bi, DIB_RGB_COLORS), 3);
+  EXPECT_EQ(out24[2], 0xFF);   // red of row 0
+  EXPECT_EQ(out24[8 + 1], 0xFF);  // green of row 1
+  EXPECT_EQ(out24[16], 0xFF);  // blue of row 2
+  // Out of range start: nothing copied.
+  EXPECT_EQ(GetDIBits(mem, bm, 5, 2, out24.data(), &bi, DIB_RGB_COLORS), 0);
+  SelectObject(mem, GetStockObject(BLACK_PEN));
+  DeleteDC(mem);
+  DeleteObject(bm);
+}
+
+TEST_F(GdiTest, SetDIBitsToDeviceOrientationAndDepths) {
+  // A 2 x 2 bottom-up DIB: memory row 0 (blue) is the bottom line.
+  const uint32_t px[] = {0x000000FF, 0x000000FF, 0x00FF0000, 0x00FF0000};
+  BITMAPINFO bi;
+  bi.bmiHeader.biWidth = 2;
+  bi.bmiHeader.biHeight = 2;
+  bi.bmiHeader.biBitCount = 32;
+  EXPECT_EQ(SetDIBitsToDevice(&s, 5, 5, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(s.GetPixel(5, 5), forms::vbRed);
+  EXPECT_EQ(s.GetPixel(6, 6), forms::vbBlue);
+  bi.bmiHeader.biHeight = -2;  // top-down: memory row 0 on top
+  SetDIBitsToDevice(&s, 10, 5, 2, 2, 0, 0, 0, 2, px, &bi, DIB_RGB_COLORS);
+  EXPECT_EQ(s.GetPixel(10, 5), forms::vbBlue);
+  EXPECT_EQ(s.GetPixel(11, 6), forms::vbRed);
+  // 8-bit with a palette of two colours.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD pal[2];
+  } info8;
+  info8.h.biWidth = 3;
+  info8.h.biHeight = -1;
+  info8.h.biBitCount = 8;
+  info8.h.biClrUsed = 2;
+  info8.pal[0] = {0, 0, 0, 0};
+  info8.pal[1] = {0, 255, 255, 0};  // yellow
+  const uint8_t idx[4] = {1, 0, 1, 0};
+  SetDIBitsToDevice(&s, 0, 20, 3, 1, 0, 0, 0, 1, idx, reinterpret_cast<BITMAPINFO*>(&info8), DIB_RGB_COLORS);
+  EXPECT_EQ(s.GetPixel(0, 20), forms::vbYellow);
+  EXPECT_EQ(s.GetPixel(1, 20), forms::vbBlack);
+  EXPECT_EQ(s.GetPixel(2, 20), forms::vbYellow);
+  // 24-bit rows with padding.
+  const uint8_t rgb24[8] = {0, 0, 255, 255, 0, 0, 0x77, 0x77};
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biHeight = -1;
+  SetDIBitsToDevice(&s, 0, 22, 2, 1, 0, 0, 0, 1, rgb24, &bi, DIB_RGB_COLORS);
+  EXPECT_EQ(s.GetPixel(0, 22), forms::vbRed);
+  EXPECT_EQ(s.GetPixel(1, 22), forms::vbBlue);
+  // Unsupported headers fail.
+  bi.bmiHeader.biBitCount = 12;
+  EXPECT_EQ(SetDIBitsToDevice(&s, 0, 0, 2, 1, 0, 0, 0, 1, rgb24, &bi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(SetDIBitsToDevice(&s, 0, 0, 2, 1, 0, 0, 0, 1, nullptr, &bi, DIB_RGB_COLORS), 0);
+}
+
+TEST_F(GdiTest, PictureToPixelsRoundTrip) {
+  // The transfer pattern: box -> DIB section (BitBlt) -> pixel array
+  // (GetDIBits) -> DIB section (SetDIBitsToDevice) -> box (BitBlt, OR).
+  for (int x = 0; x < 32; ++x)
+    for (int y = 0; y < 24; ++y) s.PutRaw(x, y, static_cast<uint32_t>((x * 8) << 16 | (y * 10) << 8 | 0x40));
+  BITMAPINFO bi;
+  bi.bmiHeader.biWidth = 32;
+  bi.bmiHeader.biHeight = 24;  // bottom-up
+  HDC mem = CreateCompatibleDC(&s);
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits);
+  HGDIOBJ old = SelectObject(mem, dib);
+  ASSERT_TRUE(BitBlt(mem, 0, 0, 32, 24, &s, 0, 0, SRCCOPY));
+  std::vector<uint32_t> pixels(32 * 24);
+  ASSERT_EQ(GetDIBits(mem, dib, 0, 24, pixels.data(), &bi, DIB_RGB_COLORS), 24);
+  EXPECT_EQ(pixels[0], static_cast<uint32_t>(23 * 10) << 8 | 0x40);  // bottom-left
+  forms::Surface copy(32, 24, 0);
+  SetDIBitsToDevice(mem, 0, 0, 32, 24, 0, 0, 0, 24, pixels.data(), &bi, DIB_RGB_COLORS);
+  BitBlt(&copy, 0, 0, 32, 24, mem, 0, 0, SRCPAINT);
+  EXPECT_EQ(copy.ToImage(), s.ToImage());
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(dib);
+}
+
+}  // namespace
