@@ -24,8 +24,10 @@ using terrain_detail::RoundEven;
 std::string Gtopo30TileName(int west, int north) {
   if (west > 179) west -= 360;
   if (west < -180) west += 360;
-  std::string s = west <= 0 ? "W" + Pad(-west, 3) : "E" + Pad(west, 3);
-  s += north < 0 ? "S" + Pad(-north, 2) : "N" + Pad(north, 2);
+  std::string s(west <= 0 ? "W" : "E");
+  s += Pad(west, 3);
+  s += north < 0 ? "S" : "N";
+  s += Pad(north, 2);
   return s;
 }
 
@@ -81,8 +83,8 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   int wlon = lon;
   if (wlon > 179) wlon -= 360;
   if (wlon < -180) wlon += 360;
-  const std::string lonDir = (wlon < 0 ? "W" : "E") + Pad(wlon, 3);
-  const std::string latPart = (lat >= 0 ? "N" : "S") + Pad(lat, 2);
+  const std::string lonDir = std::string(wlon < 0 ? "W" : "E") + Pad(wlon, 3);
+  const std::string latPart = std::string(lat >= 0 ? "N" : "S") + Pad(lat, 2);
   c.basePath = d + "\\dted\\" + lonDir + "\\" + latPart + ".DT";
   c.compactPath = d + "\\dted\\" + lonDir + "0000\\" + latPart + "0000.DT1";
   return c;

@@ -172,8 +172,8 @@ bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& fo
       const std::string d = FolderWithSlash(folder);
       const std::string name = SrtmTileName(la, lo);
       const std::string sub = name.substr(0, 3) + "\\";
-      const std::string t = "T" + std::to_string(tr) + std::to_string(tk) + ".hgt";
-      const std::string p = "P" + std::to_string(pr) + std::to_string(pk) + ".hgt";
+      const std::string t = std::string("T") + std::to_string(tr) + std::to_string(tk) + ".hgt";
+      const std::string p = std::string("P") + std::to_string(pr) + std::to_string(pk) + ".hgt";
       const struct {
         std::string path;
         int kind;

@@ -35,7 +35,9 @@ constexpr double kPoleEpsilon = 1e-12;
 
 // "-" for a negative value, then the absolute value in the pattern.
 std::string Signed(double v, const char* pattern) {
-  return (v < 0 ? "-" : "") + vb::Format(std::fabs(v), pattern);
+  std::string s(v < 0 ? "-" : "");
+  s += vb::Format(std::fabs(v), pattern);
+  return s;
 }
 }  // namespace
 
@@ -114,7 +116,10 @@ bool ExtractGreatCircleProfile(double lat1, double lon1, double height1, double 
   int32_t n = 0;
   double K = 0;
   if (mode == 0) {
-    if (!(D >= 1)) return false;  // no count: the step 1 / n fails
+    if (!(D >= 1)) {  // no count: the step 1 / n fails
+      gProfileGeo.assign(1, ProfileGeoPoint{});
+      return false;
+    }
     n = static_cast<int32_t>(terrain_detail::RoundEven(D / kPointSpacing__m));
     n = std::max(kMinIntervals, std::min(n, gMaxProfilePoints));
     const double azAB = AngleDeg((std::sin(p2) - std::cos(sigma) * std::sin(p1)) / (std::cos(p1) * sinSigma),
@@ -203,7 +208,10 @@ bool ExtractGreatCircleProfile(double lat1, double lon1, double height1, double 
       if (found) {
         s += vb::Format(mapX, "0000.0") + "\t" + vb::Format(mapY, "0000.0") + "\t" +
              Signed(ray, "0000.0") + "\t" + Signed(clearance, "0000.0");
-        if (f1 > 0) s += "\t" + Signed(f1, "0000.0") + "\t" + Signed(clearance / f1, "0000.00");
+        if (f1 > 0) {
+          s += '\t';
+          s += Signed(f1, "0000.0") + "\t" + Signed(clearance / f1, "0000.00");
+        }
       }
       *lines += s + "\r\n";
     }
