@@ -1,10 +1,12 @@
 // The propagation call: the loss over the whole path and, when asked, the
 // loss to every point of the profile. The points are independent runs of the
 // same computation on the shortened profile; they are shared out over a few
-// threads, and the calling thread alone reports progress.
+// threads, and the calling thread alone reports progress (about every 40 ms).
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace {
 constexpr int kPointsPerChunk = 32;
 constexpr int kPointsPerThread = 256;  // below this many points one thread does all
 constexpr unsigned kMaxThreads = 8;
+constexpr auto kReportInterval = std::chrono::milliseconds(40);
 
 void WriteFailure(KsvLinkParams& link) {
   link.LossTotal = kFailLoss__db;
@@ -58,34 +61,76 @@ void WriteResult(const PathOutcome& o, KsvLinkParams& link) {
   link.ScatterFlag = r.mode == 3 ? 1 : 0;
 }
 
-// Fills loss[i] for i = 1 .. n - 1; returns false when stopped.
+// Fills loss[i] for i = 1 .. n - 1; returns false when stopped. The helper
+// threads are held between chunks while the calling thread is inside the
+// progress callback, so that nothing of the library runs while the caller's
+// event loop does.
 bool PerPointLosses(const LinkModel& model, double* loss) {
   const int last = model.intervals() - 1;
   if (last < 1) return true;
-  std::atomic<int> next{1};
-  std::atomic<bool> stop{false};
-  const auto work = [&](bool reporting) {
-    int chunks = 1;
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      const int start = next.fetch_add(kPointsPerChunk);
-      if (start > last) return;
-      const int end = std::min(last, start + kPointsPerChunk - 1);
-      for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
-      if (reporting && !ReportProgress(8 * chunks++ + 1)) stop.store(true);
-    }
-  };
   // Odd counts only yield and check for a stop; they leave the caller's own
   // progress display where its loop put it. The first report comes before
   // any point is computed.
   if (!ReportProgress(1)) return false;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  int next = 1;
+  int active = 0;
+  bool paused = false;
+  bool stop = false;
+  // Takes the next chunk; false when there is none left or the work stops.
+  const auto take = [&](bool helper, int& start) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (helper) changed.wait(lock, [&] { return !paused || stop; });
+    if (stop || next > last) return false;
+    start = next;
+    next += kPointsPerChunk;
+    ++active;
+    return true;
+  };
+  const auto compute = [&](int start) {
+    const int end = std::min(last, start + kPointsPerChunk - 1);
+    for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      --active;
+    }
+    changed.notify_all();
+  };
+  const auto helper = [&] {
+    int start = 0;
+    while (take(true, start)) compute(start);
+  };
+
   unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(last / kPointsPerThread) + 1);
   std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-  work(true);
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(helper);
+
+  int reports = 1;
+  auto lastReport = std::chrono::steady_clock::now();
+  int start = 0;
+  while (take(false, start)) {
+    compute(start);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastReport < kReportInterval) continue;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      paused = true;
+      changed.wait(lock, [&] { return active == 0; });
+    }
+    const bool goOn = ReportProgress(8 * reports++ + 1);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      paused = false;
+      if (!goOn) stop = true;
+    }
+    changed.notify_all();
+    lastReport = std::chrono::steady_clock::now();
+  }
   for (std::thread& t : helpers) t.join();
-  return !stop.load();
+  return !stop;
 }
 
 }  // namespace
