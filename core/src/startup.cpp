@@ -19,6 +19,7 @@
 
 std::string gHelpFile;
 std::string gBatchJobFile;
+bool gSplashShown = false;
 
 namespace startup {
 

@@ -1,5 +1,11 @@
 #include "mainwin/toolbar.h"
 
+std::array<bool, 65> gToolbarShown = [] {
+  std::array<bool, 65> a;
+  a.fill(true);
+  return a;
+}();
+
 namespace mainwin {
 
 namespace {

@@ -19,6 +19,10 @@
 extern std::string gHelpFile;
 // The batch job file named on the command line; empty when none.
 extern std::string gBatchJobFile;
+// The splash window is shown (from the end of its load until it unloads).
+extern bool gSplashShown;
+// The program's version as major.minor.revision.
+inline constexpr const char* kProgramVersion = "1.0.0";
 
 struct StartupHooks {
   // --- the window side ------------------------------------------------------

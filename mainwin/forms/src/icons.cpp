@@ -686,3 +686,55 @@ QImage ToolbarContactSheet(int scale) {
 }
 
 }  // namespace mainwin
+
+namespace mainwin {
+
+QImage UnitIcon(int index) {
+  const bool big = index == 7 || index == 8 || (index >= 15 && index <= 21);
+  const int n = big ? 32 : 16;
+  QImage img(n, n, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.scale(n / 16.0, n / 16.0);
+  // Sixteen colours of the classic palette.
+  static const QColor pal[] = {QColor(0, 0, 0),       QColor(128, 0, 0),   QColor(0, 128, 0),
+                               QColor(128, 128, 0),   QColor(0, 0, 128),   QColor(128, 0, 128),
+                               QColor(0, 128, 128),   QColor(128, 128, 128), QColor(192, 192, 192),
+                               QColor(255, 0, 0),     QColor(0, 255, 0),   QColor(255, 255, 0),
+                               QColor(0, 0, 255),     QColor(255, 0, 255), QColor(0, 255, 255),
+                               QColor(255, 255, 255)};
+  const QColor fill = pal[(index * 5 + 9) % 16 == 15 ? 12 : (index * 5 + 9) % 16];
+  p.setPen(QPen(pal[0], 1));
+  p.setBrush(fill);
+  switch (index % 6) {
+    case 0: p.drawEllipse(QRectF(2.5, 2.5, 11, 11)); break;
+    case 1: p.drawRect(QRectF(2.5, 2.5, 11, 11)); break;
+    case 2: p.drawPolygon(QPolygonF() << QPointF(8, 1.5) << QPointF(14.5, 14) << QPointF(1.5, 14)); break;
+    case 3: p.drawPolygon(QPolygonF() << QPointF(8, 1) << QPointF(15, 8) << QPointF(8, 15) << QPointF(1, 8)); break;
+    case 4:  // a mast
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(fill.darker(150), 1.5));
+      p.drawLine(QPointF(4, 15), QPointF(8, 2));
+      p.drawLine(QPointF(12, 15), QPointF(8, 2));
+      p.drawLine(QPointF(5.5, 10), QPointF(10.5, 10));
+      break;
+    default:  // a vehicle
+      p.drawRoundedRect(QRectF(1.5, 5.5, 13, 6), 2, 2);
+      p.setBrush(pal[0]);
+      p.drawEllipse(QPointF(4.5, 12), 1.8, 1.8);
+      p.drawEllipse(QPointF(11.5, 12), 1.8, 1.8);
+      break;
+  }
+  if (index >= 6) {
+    // A small number mark tells the variants apart.
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(6);
+    p.setFont(f);
+    p.setPen(pal[15]);
+    p.drawText(QRectF(0, 4, 16, 8), Qt::AlignCenter, QString::number(index / 6));
+  }
+  return img;
+}
+
+}  // namespace mainwin

@@ -26,6 +26,14 @@ struct ButtonDef {
 
 const std::array<ButtonDef, kButtonCount>& ToolbarButtons();
 
+}  // namespace mainwin
+
+// Which toolbar buttons the user shows (setting ActBut): slots 0..62 the
+// buttons, 63 Stop (always true), 64 the land-cover label.
+extern std::array<bool, 65> gToolbarShown;
+
+namespace mainwin {
+
 // The built-in choice used when the stored one has the wrong length.
 extern const char* const kDefaultActBut;
 

@@ -14,3 +14,9 @@ QImage LandCoverIcon(bool inUse); // 16 x 16
 QImage ToolbarContactSheet(int scale = 3);
 
 }  // namespace mainwin
+
+namespace mainwin {
+// The built-in unit icons (ImgIcons 0..88): 16 x 16, except 7, 8 and 15..21
+// which are 32 x 32.
+QImage UnitIcon(int index);
+}  // namespace mainwin

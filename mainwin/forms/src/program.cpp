@@ -1,0 +1,127 @@
+#include "mainwin/forms/program.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "core/forms/frmSplash.h"
+#include "core/forms/msgbox.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/startup_settings.h"
+#include "core/text.h"
+#include "forms/form.h"
+#include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/seams.h"
+#include "network/model.h"
+#include "network/netio.h"
+#include "network/seams.h"
+#include "core/forms/wintext.h"
+#include "terrain/landcover.h"
+#include "terrain/pointreaders.h"
+
+namespace {
+template <typename F>
+void Skip(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void AddRecentFile(std::string& p) {
+  RememberRecentFile(p);
+  if (gMainForm) gMainForm->ShowRecentFiles();
+}
+
+StartupHooks MainProgramHooks() {
+  StartupHooks h;
+  h.showSplash = [] {
+    frmSplash& s = forms::Default<frmSplash>();
+    s.Show();
+    Skip([&] {
+      if (QWidget* w = s.Window()) {
+        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        w->show();
+      }
+    });
+    forms::DoEvents();
+  };
+  h.unloadSplash = [] { UnloadSplashWindow(); };
+  h.createMainWindow = [] {
+    frmMain* m = forms::New<frmMain>();
+    gMainForm = m;
+    InstallMainWindowUi(*m);
+    m->Show();
+  };
+  h.startPollTimer = [] {
+    if (gMainForm) gMainForm->Timer1.SetInterval(200);
+  };
+  h.enableMainWindow = [](bool on) {
+    if (gMainForm) gMainForm->SetEnabled(on);
+  };
+  h.focusMainWindow = [] {
+    if (gMainForm) gMainForm->SetFocus();
+  };
+  h.clearMainCaption = [] {
+    if (gMainForm) gMainForm->SetCaption("");
+  };
+  h.applyChildState = [] {
+    if (!gMainForm) return;
+    if (forms::Form* pic = forms::FindForm("frmPic")) pic->SetWindowState(gMainForm->ChildState);
+  };
+  h.endProgram = [] {};
+  WireSubsystems(h);
+  return h;
+}
+
+void WireSubsystems(StartupHooks& h) {
+  SetRecentFileSink([](const std::string& path) {
+    std::string p = path;
+    AddRecentFile(p);
+  });
+  gNetworkSeams.addRecentFile = [](std::string& path) { AddRecentFile(path); };
+  gNetworkSeams.mainWindow = [] {
+    MainWindowGeometry g;
+    if (!gMainForm) return g;
+    g.toolbarShown = gMainForm->Picture1.Visible();
+    g.toolbarWidth = gMainForm->Picture1.Width();
+    g.toolbarHeight = gMainForm->Picture1.Height();
+    g.statusShown = gMainForm->Picture2.Visible();
+    g.statusWidth = gMainForm->Picture2.Width();
+    g.statusTop = gMainForm->Picture2.Top();
+    g.statusHeight = gMainForm->Picture2.Height();
+    g.windowWidth = gMainForm->Width();
+    g.windowHeight = gMainForm->Height();
+    return g;
+  };
+  gNetworkSeams.screen = [] {
+    ScreenGeometry g;
+    g.width = forms::Screen::Width();
+    g.height = forms::Screen::Height();
+    return g;
+  };
+  gNetworkSeams.busyPointer = [](bool busy) {
+    forms::Screen::SetMousePointer(busy ? 11 : 0);
+    forms::DoEvents();
+  };
+  // Terrain: land cover and the tile caches.
+  h.checkLandCoverFile = [] { CheckLandCoverFile(); };
+  h.initLandCoverTables = [] { InitLandCoverTables(); };
+  h.getLandCoverHeight = [](int16_t cls) { GetLandCoverHeight(cls); };
+  // Networks.
+  h.newNetwork = [](int16_t mode) { NewNetwork(mode != 0); };
+  h.openNetwork = [](const std::string& path) { OpenNetwork(path); };
+  mainwin::MainSeams& s = mainwin::Seams();
+  s.poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
+}
+
+int RunMainProgram(const std::string& commandLine) {
+  InstallMessageBoxPresenter();
+  const StartupResult r = Main(commandLine, MainProgramHooks());
+  if (r == StartupResult::LibraryMissing) return 1;
+  if (!gMainForm) return 1;
+  return QApplication::exec();
+}

@@ -1,0 +1,296 @@
+// The main program in one process under the offscreen platform: start-up,
+// a task with progress, pause and Stop, the toolbar, the routing table, the
+// toolbar chooser, the timer and the close sequence.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "core/forms/msgbox.h"
+#include "forms/msgbox.h"
+#include "mainwin/commands.h"
+#include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/frmMenu.h"
+#include "mainwin/forms/program.h"
+#include "mainwin/forms/seams.h"
+#include "mainwin/menutable.h"
+#include "platform/appdirs.h"
+
+namespace fs = std::filesystem;
+using namespace mainwin;
+
+namespace {
+fs::path gDir;
+std::vector<std::string> gMessages;
+int gAnswer = vbYes;
+
+void Shot(const std::string& name) {
+  const char* dir = std::getenv("KSV_SCREENSHOT_DIR");
+  if (!dir || !gMainForm) return;
+  gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+}
+}  // namespace
+
+class MainProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "frmmain_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    gDir = fs::temp_directory_path() / ("ksv_frmmain_" + std::to_string(::getpid()));
+    fs::remove_all(gDir);
+    fs::create_directories(gDir / "prog");
+    appdirs::SetProgramFolder((gDir / "prog").string());
+    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
+    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string&) {
+      gMessages.push_back(text);
+      return gAnswer;
+    });
+    InstallMessageBoxPresenter();
+    StartupHooks h = MainProgramHooks();
+    h.wait = [](double) {};
+    ASSERT_EQ(Main("", h), StartupResult::Running);
+  }
+  static void TearDownTestSuite() { fs::remove_all(gDir); }
+};
+
+TEST_F(MainProgram, StartUpShowsTheMainWindow) {
+  ASSERT_NE(gMainForm, nullptr);
+  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(gStartupDone);
+  EXPECT_FALSE(gSplashShown);
+  EXPECT_EQ(forms::FindForm("frmSplash"), nullptr);
+  EXPECT_TRUE(gMainForm->Visible());
+  EXPECT_EQ(gMainForm->Timer1.Interval(), 200);
+  EXPECT_EQ(gMainForm->menu[1].Caption(), "&Bestand");
+  EXPECT_EQ(gMainForm->menu[3].Caption(), "&Zicht");
+  EXPECT_EQ(gMainForm->mnuCorners.Caption(), "Hoekcoördinaten");
+  EXPECT_FALSE(gMainForm->mnuStop.Enabled());
+  EXPECT_TRUE(gMainForm->mnuViewGrid.Checked());
+  // The default toolbar choice: button 0 shown, 3 not, Stop hidden when idle.
+  EXPECT_TRUE(gMainForm->Image1[0].Visible());
+  EXPECT_FALSE(gMainForm->Image1[3].Visible());
+  EXPECT_FALSE(gMainForm->Image1[kStopButton].Visible());
+  EXPECT_TRUE(gMainForm->Label4.Visible());
+  EXPECT_EQ(gMainForm->Label1.Caption(), "Klaar");
+  EXPECT_EQ(gMainForm->Label2.Caption(), "Gestopt door gebruiker");  // the empty task
+  EXPECT_EQ(gNetFile, "Default.net");  // LastProject replaces the default network's name
+  Shot("main_window");
+}
+
+TEST_F(MainProgram, MenuBarShowsEveryTopLevelMenu) {
+  QMenuBar* bar = gMainForm->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  QStringList titles;
+  for (QAction* a : bar->actions())
+    if (a->isVisible()) titles << a->text();
+  EXPECT_EQ(titles.join("|").toStdString(), "&Bestand|&Exit|&Zicht|&Tools|&Opties|&Venster|&Help|&Stop");
+  if (std::getenv("KSV_SCREENSHOT_DIR"))
+    for (int i = 1; i <= 7; ++i)
+      if (QMenu* m = gMainForm->menu[i].DropDown()) {
+        m->adjustSize();
+        m->grab().save(QString::fromStdString(std::string(std::getenv("KSV_SCREENSHOT_DIR")) + "/menu" +
+                                              std::to_string(i) + ".png"));
+      }
+}
+
+TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
+  EXPECT_FALSE(gMainForm->CommandWired("mnuGPS"));
+  EXPECT_FALSE(gMainForm->mnuGPS.Enabled());
+  EXPECT_TRUE(gMainForm->mnuFileExit.Enabled());
+  EXPECT_TRUE(gMainForm->mnuTool.Enabled());
+  int ran = 0;
+  RegisterCommand("mnuGPS", [&] { ++ran; });
+  EXPECT_TRUE(gMainForm->mnuGPS.Enabled());
+  gMainForm->Label3_DblClick(0);  // the GPS lamp caption runs the GPS options
+  EXPECT_EQ(ran, 1);
+  RegisterCommand("mnuGPS", {});
+  EXPECT_FALSE(gMainForm->mnuGPS.Enabled());
+  // Design-disabled items stay disabled when their handler arrives.
+  RegisterCommand("mnuFileMapPrev", [&] { ++ran; });
+  EXPECT_FALSE(gMainForm->mnuFileMapPrev.Enabled());
+  RegisterCommand("mnuFileMapPrev", {});
+  const auto unwired = gMainForm->UnwiredCommands();
+  EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuCov(0)"), unwired.end());
+  EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
+}
+
+TEST_F(MainProgram, RecentFilesFollowTheList) {
+  EXPECT_FALSE(gMainForm->mnuFileMRU[3].Visible());  // nothing recent yet
+  std::string p = "  /Data/My.NET ";
+  AddRecentFile(p);
+  EXPECT_EQ(p, "/data/my.net");
+  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 my.net");
+  EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
+  EXPECT_FALSE(gMainForm->mnuFileMRU[1].Visible());
+  // The entry equal to the network in memory does nothing.
+  gNetFile = "/data/my.net";
+  gMainForm->loadprevious(0);
+  EXPECT_EQ(gNetFile, "/data/my.net");
+  for (auto& f : gRecentFiles) f.clear();
+  gMainForm->ShowRecentFiles();
+  EXPECT_FALSE(gMainForm->mnuFileMRU[0].Visible());
+}
+
+TEST_F(MainProgram, TaskWithProgressPauseAndStop) {
+  frmMain& m = *gMainForm;
+  BeginTask(1);
+  EXPECT_EQ(gBusy, 1);
+  EXPECT_FALSE(m.menu[1].Enabled());
+  EXPECT_TRUE(m.mnuStop.Enabled());
+  EXPECT_FALSE(m.Image1[0].Visible());
+  EXPECT_TRUE(m.Image1[kStopButton].Visible());
+  EXPECT_FALSE(m.Label4.Visible());
+  EXPECT_EQ(m.Label2.Caption(), "Teken 2D afbeelding...");
+  gProgressMax = 200;
+  SetProgress(74);
+  EXPECT_EQ(m.Label1.Caption(), "37%");
+  EXPECT_TRUE(m.Shape1[1].Visible());
+  EXPECT_NEAR(m.Shape1[0].Width(), m.Shape1[1].Width() * 0.37, 20);
+  Shot("task_running");
+  // A click on another button does nothing while the task runs.
+  int ran = 0;
+  RegisterCommand("mnuFileNewNet", [&] { ++ran; });
+  m.Image1_MouseDown(0, 1, 0, 2, 2);
+  m.Image1_MouseUp(0, 1, 0, 2, 2);
+  EXPECT_EQ(ran, 0);
+  RegisterCommand("mnuFileNewNet", {});
+  // Pause, then Stop from the toolbar ends the wait.
+  gPauseMode = true;
+  QTimer::singleShot(300, [&] {
+    m.Image1_MouseDown(kStopButton, 1, 0, 4, 4);
+    m.Image1_MouseUp(kStopButton, 1, 0, 4, 4);
+  });
+  BusyCheckpoint(true);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(TaskTick(8), 0);
+  EndTask();
+  EXPECT_EQ(m.Label2.Caption(), "Gestopt door gebruiker");
+  EXPECT_EQ(m.Label1.Caption(), "Klaar");
+  EXPECT_FALSE(m.Shape1[1].Visible());
+  EXPECT_TRUE(m.menu[1].Enabled());
+  EXPECT_FALSE(m.mnuStop.Enabled());
+  EXPECT_TRUE(m.Image1[0].Visible());
+  EXPECT_FALSE(m.Image1[kStopButton].Visible());
+}
+
+TEST_F(MainProgram, TaskRunToItsEnd) {
+  BeginTask(4);
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(TaskTick(i), 1);
+  EndTask();
+  EXPECT_EQ(gMainForm->Label2.Caption(), "Beëindigd");
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(MainProgram, StopMenuStopsTheTask) {
+  BeginTask(11);
+  gMainForm->mnuStop.Click();
+  EXPECT_EQ(gBusy, 0);
+  EndTask();
+}
+
+TEST_F(MainProgram, TimerDarkensLampsAndViewMenuTogglesBars) {
+  frmMain& m = *gMainForm;
+  m.Shape2[1].SetFillColor(static_cast<int32_t>(kLampLit));
+  gLampOffTimes[1] = 0.001;  // long past
+  m.Timer1.Fire();
+  EXPECT_EQ(m.Shape2[1].FillColor(), static_cast<int32_t>(kLampDark));
+  EXPECT_EQ(gLampOffTimes[1], 0);
+  m.mnuViewStatusBar.Click();
+  EXPECT_FALSE(m.Picture2.Visible());
+  EXPECT_FALSE(m.mnuViewStatusBar.Checked());
+  m.mnuViewStatusBar.Click();
+  EXPECT_TRUE(m.Picture2.Visible());
+  m.mnuViewToolbar.Click();
+  EXPECT_FALSE(m.Picture1.Visible());
+  m.mnuViewToolbar.Click();
+  EXPECT_TRUE(m.Picture1.Visible());
+  // Button 33 only switches the grid read-out on; the menu item toggles it.
+  m.mnuViewGrid.SetChecked(true);
+  for (int i = 0; i < 2; ++i) {
+    m.Image1_MouseDown(33, 1, 0, 2, 2);
+    m.Image1_MouseUp(33, 1, 0, 2, 2);
+  }
+  EXPECT_TRUE(m.mnuViewGrid.Checked());
+  m.mnuViewGrid.Click();
+  EXPECT_FALSE(m.mnuViewGrid.Checked());
+  m.mnuViewGrid.Click();
+}
+
+TEST_F(MainProgram, ToolbarChooserAppliesOnClose) {
+  frmMenu& c = forms::Default<frmMenu>();
+  ASSERT_TRUE(c.Check1.Exists(62));
+  ASSERT_TRUE(c.Check1.Exists(63));
+  EXPECT_FALSE(c.Check1.Exists(64));
+  EXPECT_EQ(c.Check1[63].Caption(), "Stoffering");
+  EXPECT_EQ(c.Check1[0].Caption(), "Nieuwe netwerken");
+  EXPECT_EQ(c.Check1[3].Value(), 0);
+  c.Check1[3].SetValue(1);
+  c.Check1[63].SetValue(0);
+  c.Unload();
+  EXPECT_TRUE(gToolbarShown[3]);
+  EXPECT_FALSE(gToolbarShown[kLandCoverSlot]);
+  gMainForm->MDIForm_Resize();
+  EXPECT_TRUE(gMainForm->Image1[3].Visible());
+  EXPECT_FALSE(gMainForm->Label4.Visible());
+}
+
+TEST_F(MainProgram, LandCoverLabelSwitchesLandCover) {
+  gToolbarShown[kLandCoverSlot] = true;
+  const bool before = gUseLandCover;
+  gMainForm->Label4.Click();
+  EXPECT_EQ(gUseLandCover, !before);
+  gMainForm->Label4.Click();
+  EXPECT_EQ(gUseLandCover, before);
+}
+
+TEST_F(MainProgram, CloseWhileBusyOnlyStopsAndNoKeepsTheWindow) {
+  gBusy = 7;
+  EXPECT_FALSE(gMainForm->Unload());
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(gMainForm->ExitCancelled());
+  gMessages.clear();
+  gAnswer = vbNo;
+  SaveSettingValue("ActBut", "unchanged");
+  EXPECT_FALSE(gMainForm->Unload());
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0], "Ben je zeker het programma te beëindigen ");
+  EXPECT_EQ(GetSettingValue("ActBut", ""), "unchanged");
+  EXPECT_NE(gMainForm, nullptr);
+}
+
+TEST_F(MainProgram, CloseSequenceSavesTheSettings) {
+  gAnswer = vbYes;
+  gMessages.clear();
+  gHomeLat = 52.25f;
+  gRecentFiles[0] = "/data/a.net";
+  gToolbarShown.fill(true);
+  gToolbarShown[5] = false;
+  gMainForm->mnuViewAutoRedraw.SetChecked(true);
+  ASSERT_TRUE(gMainForm->Unload());
+  EXPECT_EQ(gMessages.size(), 1u);
+  std::string act(64, '1');
+  act[5] = '0';
+  EXPECT_EQ(GetSettingValue("ActBut", ""), act);
+  EXPECT_EQ(GetSettingValue("Previous0", "x"), "/data/a.net");
+  EXPECT_EQ(GetSettingValue("Previous7", "x"), "");
+  EXPECT_EQ(GetSettingValue("NetAutoRedraw", ""), "True");
+  EXPECT_FALSE(GetSettingValue("HomeLat", "").empty());
+  EXPECT_FALSE(GetSettingValue("MainWidth", "").empty());
+  EXPECT_FALSE(GetSettingValue("GPSstatus", "").empty());
+}
