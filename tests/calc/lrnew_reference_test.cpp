@@ -215,6 +215,53 @@ TEST(LRnewReference, PerPointEqualsShortenedProfilesOnRealTerrain) {
     link.PctSituations = 50.0 + 3 * k;
     ExpectPerPointEqualsShortenedCalls(z, 90.0 * 1200.0 / n, link, 13);
   }
+  // The longest profile the program makes, every point checked.
+  const auto basin = ReadSrtm3("N38W115.hgt");
+  const auto z = SampleLine(basin, 5, 5, 1195, 1195, 2002);
+  ExpectPerPointEqualsShortenedCalls(z, 90.0 * 1190.0 * 1.41 / 2002, DefaultLink(146.0), 1);
+}
+
+// The same with every added term switched on: clutter classes along the
+// path, urban and forest shares, both two-ray modes, a fixed-elevation end.
+void ExpectPerPointEqualsShortenedCallsWithClutter(const std::vector<double>& z, double xi,
+                                                   KsvLinkParams link) {
+  const int n = static_cast<int>(z.size()) - 1;
+  Buffers all(z, xi);
+  for (int j = 0; j <= n; ++j) all.cover[3 + j] = static_cast<uint8_t>((j / 7) % 16);
+  for (int c = 0; c < 16; ++c) {
+    all.clutterHeight[c] = (c * 7) % 31;
+    all.clutterCoef[c] = (c % 5) * 0.3;
+  }
+  KsvLinkParams wholeLink = link;  // Urban and Forest come back as losses
+  ASSERT_EQ(all.Call(wholeLink), 0);
+  const double whole = wholeLink.LossTotal;
+  for (int i = 1; i <= n; i += (i < 30 ? 1 : 11)) {
+    std::vector<double> sub(z.begin(), z.begin() + i + 1);
+    Buffers one(sub, xi);
+    one.cover = all.cover;
+    one.clutterHeight = all.clutterHeight;
+    one.clutterCoef = all.clutterCoef;
+    KsvLinkParams part = link;
+    part.PointsWanted = i;
+    ASSERT_EQ(one.Call(part), 0);
+    ASSERT_EQ(all.loss[3 + i], part.LossTotal) << "point " << i;
+  }
+  EXPECT_EQ(all.loss[3 + n], whole);
+}
+
+TEST(LRnewReference, PerPointEqualsShortenedProfilesWithEveryTerm) {
+  const auto tile = ReadSrtm3("N38W114.hgt");
+  const auto z = SampleLine(tile, 100, 100, 1100, 900, 600);
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE("model mode " + std::to_string(mode));
+    KsvLinkParams link = DefaultLink(900.0);
+    link.ModelMode = mode;
+    link.Urban = 30.0;
+    link.Forest = 20.0;
+    link.HeightA = 100000.0 + z[0] + 15.0;
+    link.HeightB = mode == 1 ? 100000.0 + 2500.0 : 3.0;
+    ExpectPerPointEqualsShortenedCallsWithClutter(z, 150.0, link);
+  }
 }
 
 // Valid inputs across the whole range: no clamping, finite losses at every
