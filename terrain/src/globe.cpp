@@ -115,13 +115,9 @@ bool ImportGlobe(const std::string& sourceFolder) {
           break;
         }
         if (gIgnoreMissing) break;
-        const int a = MsgBoxU(Translate("GLOBE bestand niet gevonden") + "\r\n" + folder + letter + "*",
-                              vbAbortRetryIgnore | vbExclamation);
-        if (a == vbAbort) {
-          gBusy = 0;
-          break;
-        }
-        if (a != vbRetry) break;
+        const auto a = terrain_detail::AskMissingFile(Translate("GLOBE bestand niet gevonden") + "\r\n" +
+                                                      folder + letter + "*");
+        if (a != terrain_detail::MissingAnswer::kRetry) break;
         DoEvents();
       }
       if (gBusy == 0) break;

@@ -16,7 +16,9 @@
 #include "terrain/srtm.h"
 #include "terrain_internal.h"
 
+using terrain_detail::AskMissingFile;
 using terrain_detail::FolderWithSlash;
+using terrain_detail::MissingAnswer;
 using terrain_detail::IntFloor;
 using terrain_detail::Pad;
 using terrain_detail::RoundEven;
@@ -90,12 +92,6 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   return c;
 }
 
-namespace {
-int MissingFileAnswer(const std::string& text) {
-  return MsgBoxU(text, vbAbortRetryIgnore | vbExclamation);
-}
-}  // namespace
-
 bool ImportGtopo30(const std::string& folder) {
   BeginTask(2);
   gDemCache.Close();
@@ -116,13 +112,8 @@ bool ImportGtopo30(const std::string& folder) {
         DoEvents();
       }
       if (done || gIgnoreMissing) break;
-      const int a = MissingFileAnswer(Translate("GTOPO30 bestand niet gevonden") +
-                                      cp::Lower("\r\n" + c.path));
-      if (a == vbAbort) {
-        gBusy = 0;
-        break;
-      }
-      if (a != vbRetry) break;
+      const auto a = AskMissingFile(Translate("GTOPO30 bestand niet gevonden") + cp::Lower("\r\n" + c.path));
+      if (a != MissingAnswer::kRetry) break;
       DoEvents();
     }
     if (gBusy == 0) break;
@@ -133,11 +124,7 @@ bool ImportGtopo30(const std::string& folder) {
 }
 
 bool ImportDted(const std::string& folder) {
-  gDrawCount = 0;
-  ComputeMapCorners(gMap);
-  const MapCorners m = gMapCorners;
-  gTileTotal = SrtmTileCount(m.lat1, m.lat3, m.lon1, m.lon3);
-  BeginTask(6);
+  const MapCorners m = terrain_detail::StartTileImport(6);
   gDtedCache.Close();
   const int latFrom = std::max(-90, IntFloor(m.lat3)), latTo = std::min(89, IntFloor(m.lat1));
   bool end = false;
@@ -165,13 +152,10 @@ bool ImportDted(const std::string& folder) {
           }
         }
         if (done || gIgnoreMissing) break;
-        const int a = MissingFileAnswer(Translate("DTED bestand niet gevonden") +
-                                        cp::Lower("\r\n" + c.basePath + "0/1/2"));
-        if (a == vbAbort) {
-          gBusy = 0;
-          break;
-        }
-        if (a != vbRetry) {
+        const auto a = AskMissingFile(Translate("DTED bestand niet gevonden") +
+                                      cp::Lower("\r\n" + c.basePath + "0/1/2"));
+        if (a == MissingAnswer::kAbort) break;
+        if (a == MissingAnswer::kIgnore) {
           DoEvents();
           break;
         }

@@ -202,7 +202,7 @@ bool LoadMapFile(const std::string& path) {
     MapFileData d;
     std::string error;
     if (!paths::ReadFileBytes(p, bytes)) {
-      MsgBoxU(path + "\n" + "Het bestand kan niet gelezen worden", vbCritical);
+      MsgBoxU(path + "\n" + Translate("Het bestand kan niet gelezen worden"), vbCritical);
     } else if (DecodeMapFile(bytes, d, error)) {
       gElevGrid.swap(d.elev);
       gMap = d.rec;
@@ -231,13 +231,13 @@ bool LoadMapFile(const std::string& path) {
 
 bool SaveMapFile(const std::string& path) {
   if (gElevGrid.Empty()) {
-    MsgBoxU("Er is geen kaart in het geheugen", vbCritical);
+    MsgBoxU(Translate("Er is geen kaart in het geheugen"), vbCritical);
     return false;
   }
   const std::string bytes = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
   // Written beside the target and renamed over it: a failure keeps the old map.
   if (!paths::WriteFileAtomic(path, bytes)) {
-    MsgBoxU("Kan het kaartbestand niet schrijven: " + path, vbCritical);
+    MsgBoxU(Translate("Kan het kaartbestand niet schrijven: ") + path, vbCritical);
     return false;
   }
   gMapFile = path;

@@ -237,11 +237,7 @@ TileOutcome TryDownload(const std::string& name, const HgtPlacement& p) {
 bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
   if (downloadAllowed && gSrtmInternet != 0)
     downloadAllowed = cp::Lower(PathOf(sourceFolder)) == cp::Lower(PathOf(gSrtmLocalPath));
-  gDrawCount = 0;
-  ComputeMapCorners(gMap);
-  const MapCorners m = gMapCorners;
-  gTileTotal = SrtmTileCount(m.lat1, m.lat3, m.lon1, m.lon3);
-  BeginTask(14);
+  const MapCorners m = terrain_detail::StartTileImport(14);
   gHgtCache.Close();
   const std::string folder = FolderWithSlash(sourceFolder);
   std::string search = folder;
@@ -274,15 +270,13 @@ bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
         }
         if (o == TileOutcome::kPlaced) break;
         if (gIgnoreMissing) break;
-        const int answer = MsgBoxU(Translate("SRTM bestand niet gevonden") +
-                                       cp::Lower("\r\n" + folder + name),
-                                   vbAbortRetryIgnore | vbExclamation);
-        if (answer == vbAbort) {
-          gBusy = 0;
+        const auto answer = terrain_detail::AskMissingFile(Translate("SRTM bestand niet gevonden") +
+                                                           cp::Lower("\r\n" + folder + name));
+        if (answer == terrain_detail::MissingAnswer::kAbort) {
           end = true;
           break;
         }
-        if (answer == vbRetry) continue;
+        if (answer == terrain_detail::MissingAnswer::kRetry) continue;
         DoEvents();
         break;
       }

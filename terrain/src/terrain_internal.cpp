@@ -1,6 +1,9 @@
 #include "terrain_internal.h"
 
+#include "core/task.h"
+#include "core/ui.h"
 #include "platform/paths.h"
+#include "terrain/srtm.h"
 
 namespace terrain_detail {
 
@@ -14,6 +17,24 @@ std::string Pad(int v, int width) {
   std::string s = std::to_string(v < 0 ? -v : v);
   if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
   return s;
+}
+
+MissingAnswer AskMissingFile(const std::string& text) {
+  const int a = MsgBoxU(text, vbAbortRetryIgnore | vbExclamation);
+  if (a == vbAbort) {
+    gBusy = 0;
+    return MissingAnswer::kAbort;
+  }
+  return a == vbRetry ? MissingAnswer::kRetry : MissingAnswer::kIgnore;
+}
+
+MapCorners StartTileImport(int16_t taskCode) {
+  gDrawCount = 0;
+  ComputeMapCorners(gMap);
+  const MapCorners m = gMapCorners;
+  gTileTotal = SrtmTileCount(m.lat1, m.lat3, m.lon1, m.lon3);
+  BeginTask(taskCode);
+  return m;
 }
 
 void DeleteMatching(const std::string& folder, const std::string& pattern) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "terrain/grid.h"
+
 namespace terrain_detail {
 
 // Nearest whole number, halves to the even one (the program's conversions).
@@ -15,6 +17,13 @@ inline int32_t IntFloor(double v) { return static_cast<int32_t>(std::floor(v)); 
 std::string FolderWithSlash(std::string folder);
 // "00" / "000" zero-padded decimal of a non-negative value.
 std::string Pad(int v, int width);
+// The missing-file question of the importers (Abort, Retry, Ignore with the
+// exclamation icon). Abort also stops the task (gBusy = 0).
+enum class MissingAnswer { kAbort, kRetry, kIgnore };
+MissingAnswer AskMissingFile(const std::string& text);
+// The start of the SRTM and DTED imports: tile counter 0, the corners of
+// gMap, gTileTotal, then the task; returns the corners.
+MapCorners StartTileImport(int16_t taskCode);
 // Deletes every file of a folder matching a wildcard pattern.
 void DeleteMatching(const std::string& folder, const std::string& pattern);
 
