@@ -27,6 +27,21 @@ constexpr int kGlobeKMax = 10798;
 int GlobeSample(const std::vector<unsigned char>& row, int k) {
   return static_cast<int16_t>(static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8)));
 }
+// Sample index and weight along one axis of a tile: beyond the last usable
+// index the tile's edge sample is used alone (and from 1.5 past it the grid
+// line is the tile's last), before the first the first sample alone.
+struct CellPos {
+  int index;
+  double weight;
+  bool last;
+};
+CellPos Clamped(double f, int maxIndex) {
+  const int n = IntFloor(f);
+  if (n > maxIndex) return {maxIndex, 1, f >= maxIndex + 1.5};
+  if (n < 0) return {0, 0, false};
+  return {n, f - n, false};
+}
+
 }  // namespace
 
 char GlobeTileLetter(int i, int j) { return static_cast<char>(65 + 4 * i + (((j % 4) + 4) % 4)); }
@@ -42,19 +57,10 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
   std::vector<unsigned char> row0(kGlobeRowBytes), row1(kGlobeRowBytes);
   int lastR = -1;
   for (int32_t i = static_cast<int32_t>(RoundEven(std::max(0.0f, y0))); i <= u2; ++i) {
-    double fy = (i - static_cast<double>(y0)) * ys - 0.5;
-    int r = IntFloor(fy);
-    bool finalRow = false;
-    if (r > rmax) {
-      finalRow = fy >= rmax + 1.5;
-      r = rmax;
-      fy = 1;
-    } else if (r < 0) {
-      r = 0;
-      fy = 0;
-    } else {
-      fy -= r;
-    }
+    const CellPos row = Clamped((i - static_cast<double>(y0)) * ys - 0.5, rmax);
+    const int r = row.index;
+    const double fy = row.weight;
+    const bool finalRow = row.last;
     if (r > lastR) {
       if (!file.ReadAt(kGlobeRowBytes * r, row0.data(), kGlobeRowBytes) ||
           !file.ReadAt(kGlobeRowBytes * (r + 1), row1.data(), kGlobeRowBytes))
@@ -62,19 +68,10 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
       lastR = r;
     }
     for (int32_t j = static_cast<int32_t>(RoundEven(std::max(0.0f, x0))); j <= u1; ++j) {
-      double fx = (j - static_cast<double>(x0)) * xs - 0.5;
-      int k = IntFloor(fx);
-      bool finalCol = false;
-      if (k > kGlobeKMax) {
-        finalCol = fx >= kGlobeKMax + 1.5;
-        k = kGlobeKMax;
-        fx = 1;
-      } else if (k < 0) {
-        k = 0;
-        fx = 0;
-      } else {
-        fx -= k;
-      }
+      const CellPos col = Clamped((j - static_cast<double>(x0)) * xs - 0.5, kGlobeKMax);
+      const int k = col.index;
+      const double fx = col.weight;
+      const bool finalCol = col.last;
       const int s00 = GlobeSample(row0, k), s01 = GlobeSample(row0, k + 1);
       const int s10 = GlobeSample(row1, k), s11 = GlobeSample(row1, k + 1);
       if (s00 > -500 && s01 > -500 && s10 > -500 && s11 > -500) {
