@@ -113,7 +113,7 @@ bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
 }  // namespace
 }  // namespace ksvcalc
 
-extern "C" int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t /*compactForm*/,
+static int32_t ReadDtedChecked(KsvGrid16* grid, const char* cellPath, int32_t /*compactForm*/,
                            int32_t colOffset, int32_t rowOffset, float xScale, float yScale) {
   using namespace ksvcalc;
   if (grid == nullptr || grid->data == nullptr || cellPath == nullptr || grid->nx <= 0 || grid->ny <= 0)
@@ -153,4 +153,13 @@ extern "C" int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t /*comp
     if (!ReportProgress(++done)) return 0;
   }
   return 1;
+}
+
+extern "C" int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t compactForm, int32_t colOffset,
+                           int32_t rowOffset, float xScale, float yScale) {
+  try {
+    return ReadDtedChecked(grid, cellPath, compactForm, colOffset, rowOffset, xScale, yScale);
+  } catch (...) {  // out of memory: no exception may cross the C interface
+    return 0;
+  }
 }

@@ -87,7 +87,7 @@ bool Crosses(double a, double b, double interval) {
 }  // namespace
 }  // namespace ksvcalc
 
-extern "C" int32_t fastdraw(KsvMapRecord* map, const KsvGrid16* grid, const char* bmpPath,
+static int32_t DrawMapChecked(KsvMapRecord* map, const KsvGrid16* grid, const char* bmpPath,
                             int32_t /*zero1*/, int32_t /*zero2*/, int16_t /*nx*/, int16_t /*ny*/,
                             const int16_t* elevSteps, const int16_t* red, const int16_t* green,
                             const int16_t* blue, int16_t blend, float contourStep) {
@@ -180,4 +180,16 @@ extern "C" int32_t fastdraw(KsvMapRecord* map, const KsvGrid16* grid, const char
     if (!ReportProgress(y + 1)) return 0;
   }
   return bmp.Commit() ? 1 : 0;
+}
+
+extern "C" int32_t fastdraw(KsvMapRecord* map, const KsvGrid16* grid, const char* bmpPath, int32_t zero1,
+                            int32_t zero2, int16_t nx, int16_t ny, const int16_t* elevSteps,
+                            const int16_t* red, const int16_t* green, const int16_t* blue,
+                            int16_t blend, float contourStep) {
+  try {
+    return DrawMapChecked(map, grid, bmpPath, zero1, zero2, nx, ny, elevSteps, red, green, blue, blend,
+                           contourStep);
+  } catch (...) {  // out of memory: no exception may cross the C interface
+    return 0;
+  }
 }

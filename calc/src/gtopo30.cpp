@@ -80,7 +80,7 @@ bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
 }  // namespace
 }  // namespace ksvcalc
 
-extern "C" int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOffset,
+static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double colOffset,
                              double rowOffset, double cellWidth, double cellHeight,
                              uint8_t southern) {
   using namespace ksvcalc;
@@ -177,4 +177,13 @@ extern "C" int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOf
   }
   std::fclose(f);
   return 1;
+}
+
+extern "C" int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOffset, double rowOffset,
+                             double cellWidth, double cellHeight, uint8_t southern) {
+  try {
+    return ReadGtopo30Checked(grid, tilePath, colOffset, rowOffset, cellWidth, cellHeight, southern);
+  } catch (...) {  // out of memory: no exception may cross the C interface
+    return 0;
+  }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -91,10 +92,16 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   };
   const auto compute = [&](int start) {
     const int end = std::min(last, start + kPointsPerChunk - 1);
-    for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
+    bool failed = false;
+    try {
+      for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
+    } catch (...) {  // out of memory: the remaining points keep 1000 dB
+      failed = true;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex);
       --active;
+      if (failed) stop = true;
     }
     changed.notify_all();
   };
@@ -106,7 +113,13 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(last / kPointsPerThread) + 1);
   std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(helper);
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(helper);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others share the work
+    }
+  }
 
   int reports = 1;
   auto lastReport = std::chrono::steady_clock::now();
@@ -133,12 +146,8 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   return !stop;
 }
 
-}  // namespace
-}  // namespace ksvcalc
-
-extern "C" int32_t LRnew(double* profile, double* profileLoss, double* clutterHeight,
-                         double* clutterCoef, uint8_t* profileCover, KsvLinkParams* link) {
-  using namespace ksvcalc;
+int32_t RunLink(double* profile, double* profileLoss, double* clutterHeight, double* clutterCoef,
+                uint8_t* profileCover, KsvLinkParams* link) {
   if (link == nullptr) return kLinkNoBlock;
   const bool perPoint = link->PointsWanted == 0 && profileLoss != nullptr;
   LinkModel model;
@@ -160,4 +169,17 @@ extern "C" int32_t LRnew(double* profile, double* profileLoss, double* clutterHe
   profileLoss[3 + n] = whole.loss__db;
   const bool finished = PerPointLosses(model, profileLoss + 3);
   return finished ? kLinkOk : kLinkStopped;
+}
+
+}  // namespace
+}  // namespace ksvcalc
+
+extern "C" int32_t LRnew(double* profile, double* profileLoss, double* clutterHeight,
+                         double* clutterCoef, uint8_t* profileCover, KsvLinkParams* link) {
+  try {
+    return ksvcalc::RunLink(profile, profileLoss, clutterHeight, clutterCoef, profileCover, link);
+  } catch (...) {  // out of memory: no exception may cross the C interface
+    if (link != nullptr) ksvcalc::WriteFailure(*link);
+    return ksvcalc::kLinkBadInput;
+  }
 }
