@@ -546,6 +546,24 @@ TEST_F(ImportTest, GlobeTilePlacedWithOceanLeftAlone) {
   EXPECT_LE(kept, 16);
 }
 
+TEST_F(ImportTest, GlobeTileWritesTheFirstColumnBeyondItsEastEdge) {
+  // Tile A ends at 90 W; tile B is missing (skipped without asking).
+  WriteGlobeTile(dir + "edge/a10g", 10800LL * 4800 * 2, 3500, 3700, 10700, 10799, 700);
+  gIgnoreMissing = true;
+  SetMap(60, -90, 50, 21, 21);  // columns about 0.045 degree apart
+  gElevGrid.Redim(21, 21, -3);
+  ASSERT_TRUE(ImportGlobe(dir + "edge"));
+  int beyond = 0;
+  for (int gx = 0; gx < 21; ++gx) {
+    const double lon = NodeLon(gx);
+    if (lon < -90.05) EXPECT_EQ(gElevGrid(gx, 10), 700) << lon;
+    if (lon > -89.9) EXPECT_EQ(gElevGrid(gx, 10), -3) << lon;
+    if (lon >= -90 && gElevGrid(gx, 10) == 700) ++beyond;
+  }
+  EXPECT_GE(beyond, 1);
+  EXPECT_LE(beyond, 2);
+}
+
 TEST_F(ImportTest, GlobeShortTileAndMissingTile) {
   WriteGlobeTile(dir + "short/A10G", 99999999, 0, 0, 0, 0, 5);
   SetMap(60, -150, 50, 20, 20);
