@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "platform/appdirs.h"
+#include "platform/process.h"
 
 namespace fs = std::filesystem;
 using namespace startup;
@@ -211,4 +212,12 @@ TEST_F(StartupRun, NetworkOpensWithTheWindowEnabledAroundIt) {
   ASSERT_NE(open, std::string::npos);
   EXPECT_EQ(calls[open - 1], "enable");
   EXPECT_EQ(calls[open + 1], "disable");
+}
+
+TEST(OtherPrograms, PathViewerAndUpdaterStartAndEnd) {
+  for (const char* prog : {"kspathned", "ksUpdatened_"}) {
+    const std::string path = std::string(KSV_BIN_DIR) + "/" + prog;
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(proc::RunAndWait(path, {"ned"}), 0) << prog;
+  }
 }

@@ -1,0 +1,215 @@
+// The common dialogs (answered, never shown) and the window-text layer.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/forms/dialogs.h"
+#include "core/forms/wintext.h"
+#include "core/globals.h"
+#include "core/text.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+
+namespace fs = std::filesystem;
+using namespace commondlg;
+
+namespace {
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "coreforms_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct TempDir {
+  fs::path p;
+  TempDir() {
+    p = fs::temp_directory_path() / ("ksv_dlg_" + std::to_string(::getpid()));
+    fs::create_directories(p / "sub");
+    std::ofstream(p / "a.map") << "x";
+  }
+  ~TempDir() { fs::remove_all(p); }
+};
+}  // namespace
+
+TEST(CommonDialogs, OpenRequestFolderAndName) {
+  TempDir t;
+  const std::string dir = t.p.string();
+  struct Case { std::string start, folder, name; };
+  const Case cases[] = {
+      {dir + "/a.map", dir + "/", "a.map"},
+      {dir + "/", dir + "/", ""},
+      {dir + "/missing.map", dir + "/", ""},
+      {"", fs::current_path().string(), ""},
+  };
+  for (const Case& c : cases) {
+    Request r = OpenRequest(c.start);
+    EXPECT_EQ(r.folder, c.folder) << c.start;
+    EXPECT_EQ(r.proposedName, c.name) << c.start;
+  }
+}
+
+TEST(CommonDialogs, Filters) {
+  auto one = SplitFilter("Kaart", "*.map");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].second, "*.map");
+  auto two = SplitFilter("Afbeelding (BMP)", std::string("*.bmp\0Afbeelding (PNG)\0*.png", 28));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1].first, "Afbeelding (PNG)");
+  EXPECT_EQ(two[1].second, "*.png");
+}
+
+TEST(CommonDialogs, AnsweredOpenAndCancel) {
+  App();
+  Request seen;
+  SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+    seen = r;
+    Answer a;
+    a.path = "/x/chosen.map";
+    return a;
+  });
+  EXPECT_EQ(ShowOpenFileDialog(nullptr, "", "Kaart", "*.map", "Open kaart", "map"), "/x/chosen.map");
+  EXPECT_EQ(seen.kind, Kind::Open);
+  EXPECT_EQ(seen.title, "Open kaart");
+  SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
+  EXPECT_EQ(ShowOpenFileDialog(nullptr, "", "Kaart", "*.map", "Open kaart", "map"), "");
+  SetAnswerer({});
+}
+
+TEST(CommonDialogs, SaveMovesTheCurrentFolderOnlyWhenConfirmed) {
+  TempDir t;
+  const fs::path before = fs::current_path();
+  SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
+  EXPECT_EQ(ShowSaveFileDialog(nullptr, "x.map", "Kaart", "*.map", "Opslaan", "map"), "");
+  EXPECT_EQ(fs::current_path(), before);
+  const std::string target = (t.p / "sub" / "new.map").string();
+  SetAnswerer([&](const Request&) -> std::optional<Answer> {
+    Answer a;
+    a.path = target;
+    return a;
+  });
+  EXPECT_EQ(ShowSaveFileDialog(nullptr, "x.map", "Kaart", "*.map", "Opslaan", "map"), target);
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(t.p / "sub"));
+  fs::current_path(before);
+  SetAnswerer({});
+}
+
+TEST(CommonDialogs, ColourGreysAndCancel) {
+  gCustomColors.fill(0);
+  SetAnswerer([](const Request& r) -> std::optional<Answer> { return std::nullopt; });
+  EXPECT_EQ(ShowColorDialog(nullptr, 0x123456), 0x123456);
+  EXPECT_EQ(gCustomColors[1], 15 | (15 << 8) | (15 << 16));
+  EXPECT_EQ(gCustomColors[16], 0xFFFFFF);
+  SetAnswerer([](const Request& r) -> std::optional<Answer> {
+    Answer a;
+    a.color = r.color + 1;
+    return a;
+  });
+  EXPECT_EQ(ShowColorDialog(nullptr, 100), 101);
+  SetAnswerer({});
+}
+
+TEST(CommonDialogs, FontConversions) {
+  EXPECT_EQ(FontHeightFromPoints(8, 96), -11);
+  EXPECT_EQ(PointsFromFontHeight(-11, 96), 8);
+  EXPECT_EQ(MulDiv(5, 3, 2), 8);    // 7.5 rounds away from zero
+  EXPECT_EQ(MulDiv(-5, 3, 2), -8);
+  gDrawFontName = "Arial";
+  gDrawFontSize = 8;
+  SetAnswerer([](const Request& r) -> std::optional<Answer> {
+    Answer a;
+    a.fontName = std::string(40, 'F');
+    a.fontHeight = r.fontHeight;
+    a.fontWeight = 600;
+    a.fontItalic = true;
+    return a;
+  });
+  ShowFontDialog(nullptr);
+  EXPECT_EQ(gDrawFontName, std::string(32, 'F'));
+  EXPECT_TRUE(gDrawFontBold);
+  EXPECT_TRUE(gDrawFontItalic);
+  EXPECT_EQ(gDrawFontSize, 8);
+  SetAnswerer({});
+}
+
+TEST(CommonDialogs, FolderWithoutAMissingStartFolder) {
+  Request seen;
+  SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+    seen = r;
+    return std::nullopt;
+  });
+  EXPECT_EQ(BrowseForFolder(nullptr, "Map", 0, "/no/such/folder"), "");
+  EXPECT_EQ(seen.folder, "");
+  EXPECT_EQ(seen.kind, Kind::Folder);
+  SetAnswerer({});
+}
+
+namespace {
+class frmProbe : public forms::Form {
+ public:
+  frmProbe() : Form("frmProbe") {}
+  forms::Label Label1{*this, "Label1"};
+  forms::CommandButton Command1{*this, "Command1"};
+  forms::CheckBox Check1{*this, "Check1"};
+  forms::ComboBox Combo1{*this, "Combo1"};
+};
+std::string Hex(const std::string& s) { return "$!" + textlayer::EncodeHexText(s); }
+}  // namespace
+
+TEST(WindowTexts, TranslateFormOnce) {
+  App();
+  frmProbe f;
+  f.SetCaption(Hex("Over"));
+  f.Command1.SetCaption(Hex("Annuleren"));
+  f.Check1.SetCaption("$!");
+  f.Label1.SetCaption(Hex("Breedte"));
+  f.Command1.SetToolTipText(Hex("Sluit"));
+  TranslateForm(f);
+  EXPECT_EQ(f.Caption(), "Over");
+  EXPECT_EQ(f.Command1.Caption(), "Annuleren");
+  EXPECT_EQ(f.Check1.Caption(), "$!");
+  EXPECT_EQ(f.Label1.Caption(), "Breedte");
+  EXPECT_EQ(f.Command1.ToolTipText(), "Sluit");
+  EXPECT_EQ(f.Tag(), "U");
+  f.Command1.SetCaption(Hex("Nog eens"));
+  TranslateForm(f);  // translated windows are skipped
+  EXPECT_EQ(f.Command1.Caption(), Hex("Nog eens"));
+}
+
+TEST(WindowTexts, SetAndGetCaption) {
+  App();
+  frmProbe f;
+  f.Label1.SetCaption("old");
+  std::string plain = "plain";
+  SetCaptionU(&f.Label1, plain);
+  EXPECT_EQ(f.Label1.Caption(), "old");  // a label takes only translated texts
+  std::string hex = Hex("Hoogte");
+  SetCaptionU(&f.Label1, hex);
+  EXPECT_EQ(f.Label1.Caption(), "Hoogte");
+  EXPECT_EQ(hex, "Hoogte");
+  SetCaptionU(&f.Command1, std::string(" OK "));
+  EXPECT_EQ(GetCaptionU(&f.Label1), "");
+  const bool mode = gUnicodeMode;
+  gUnicodeMode = true;
+  EXPECT_EQ(GetCaptionU(&f.Command1), "OK");
+  gUnicodeMode = false;
+  EXPECT_EQ(GetCaptionU(&f.Command1), " OK ");
+  gUnicodeMode = mode;
+}
+
+TEST(WindowTexts, ListHelpers) {
+  App();
+  frmProbe f;
+  AddListItem(f.Combo1, "a");
+  AddListItem(f.Combo1, "b");
+  EXPECT_EQ(ListItemAt(f.Combo1, 1), "b");
+  EXPECT_EQ(ListItemAt(f.Combo1, 2), "");
+  SetListItem(f.Combo1, 2, "c");
+  EXPECT_EQ(f.Combo1.ListCount(), 2);
+  SetListItem(f.Combo1, 0, "z");
+  EXPECT_EQ(ListItemAt(f.Combo1, 0), "z");
+}
