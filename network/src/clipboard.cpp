@@ -67,9 +67,9 @@ UnitPaste ParseUnitPaste(const std::string& text) {
         } else {
           latText = rest;  // a point of longitude and latitude only
         }
-        p.lon = vb::CStrDouble(RoundTo(vb::Val(lonText), 12));
-        p.lat = vb::CStrDouble(RoundTo(vb::Val(latText), 12));
-        p.elev = vb::CStrDouble(RoundTo(vb::Val(altText), 1));
+        p.lon = vb::CStrDouble(RoundTo(ValIgnoringBlanks(lonText), 12));
+        p.lat = vb::CStrDouble(RoundTo(ValIgnoringBlanks(latText), 12));
+        p.elev = vb::CStrDouble(RoundTo(ValIgnoringBlanks(altText), 1));
       }
     }
     return p;

@@ -37,6 +37,10 @@ std::string LastThreeLower(const std::string& path) {
   return cp::Lower(path.size() >= 3 ? path.substr(path.size() - 3) : path);
 }
 
+// A Single as the decimal number it shows (52.1f gives 52.1, not
+// 52.0999984...), so that rounding to six decimals keeps what the user sees.
+double SingleAsDouble(float v) { return vb::Val(vb::StrSingle(v)); }
+
 void SetLabel(const std::string& path, StationImport& imp, int count, const std::string& tail) {
   imp.label = FileNameOf(path) + " ( " + std::to_string(std::max(count, 0)) + tail;
 }
@@ -85,7 +89,7 @@ std::string StationKmlDocument(const std::vector<int16_t>& units) {
     line("<Point>");
     line("<extrude>1</extrude>");
     line("<altitudeMode>absolute</altitudeMode>");
-    line("<coordinates>" + KmlCoord(u.lon, u.lat, u.elev) + "</coordinates>");
+    line("<coordinates>" + KmlCoord(SingleAsDouble(u.lon), SingleAsDouble(u.lat), SingleAsDouble(u.elev)) + "</coordinates>");
     line("</Point>");
     line("</Placemark>");
   }
@@ -181,7 +185,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
         lon = f[2];
         fore = f[0];
         back = Hex(~HexToInt(f[0]) & 0xFFFFFF);
-        if (vb::Val(f[4]) != 0) {
+        if (ValIgnoringBlanks(f[4]) != 0) {
           style = "1";
         } else {
           style = "0";
@@ -205,21 +209,21 @@ void LoadUnit(const std::string& path, StationImport& imp) {
         CommaToPoint(lon);
         CommaToPoint(elev);
       }
-      const double latV = vb::Val(lat), lonV = vb::Val(lon);
+      const double latV = ValIgnoringBlanks(lat), lonV = ValIgnoringBlanks(lon);
       if (latV == 0 && lonV == 0) continue;
       ++counter;
       UnitRecord u;
       uint8_t iconByte = 0;
       std::string text;
       u.name = FixedText(name, kUnitNameLen);
-      const int16_t enabledV = vb::CInt(vb::Val(enabled));
+      const int16_t enabledV = vb::CInt(ValIgnoringBlanks(enabled));
       u.flags = enabledV;
       u.lat = static_cast<float>(latV);
       u.lon = static_cast<float>(lonV);
-      if (!elev.empty()) u.elev = static_cast<float>(vb::Val(elev));
-      if (!icon.empty()) EncodeUnitIcon(vb::CInt(vb::Val(icon)), u.flags, iconByte);
+      if (!elev.empty()) u.elev = static_cast<float>(ValIgnoringBlanks(elev));
+      if (!icon.empty()) EncodeUnitIcon(vb::CInt(ValIgnoringBlanks(icon)), u.flags, iconByte);
       if (!fore.empty()) u.foreColor = HexToInt(fore);
-      if (!style.empty()) u.labelStyle = static_cast<uint8_t>(vb::CLng(vb::Val(style)) & 0xFF);
+      if (!style.empty()) u.labelStyle = static_cast<uint8_t>(vb::CLng(ValIgnoringBlanks(style)) & 0xFF);
       if (!back.empty()) u.backColor = HexToInt(back == "-1" ? "FFFFFF" : back);
       if (!desc.empty()) text = ReplaceAll(desc, "\\n", "\r\n");
       imp.units.push_back(u);
@@ -289,7 +293,7 @@ void LoadUnitKml(const std::string& path, StationImport& imp) {
             }
           }
         } else if (t == "/placemark") {
-          if (vb::Val(lonT) != 0 || vb::Val(latT) != 0) {
+          if (ValIgnoringBlanks(lonT) != 0 || ValIgnoringBlanks(latT) != 0) {
             ++count;
             std::string n = name;
             n.erase(0, n.find_first_not_of(' ') == std::string::npos ? n.size() : n.find_first_not_of(' '));
@@ -301,9 +305,9 @@ void LoadUnitKml(const std::string& path, StationImport& imp) {
             UnitRecord u;
             u.name = FixedText(n, kUnitNameLen);
             u.flags = 1;
-            u.lat = static_cast<float>(vb::Val(latT));
-            u.lon = static_cast<float>(vb::Val(lonT));
-            u.elev = altT.empty() ? 0.0f : static_cast<float>(vb::Val(altT));
+            u.lat = static_cast<float>(ValIgnoringBlanks(latT));
+            u.lon = static_cast<float>(ValIgnoringBlanks(lonT));
+            u.elev = altT.empty() ? 0.0f : static_cast<float>(ValIgnoringBlanks(altT));
             u.foreColor = 0xFFFFFF;
             imp.units.push_back(u);
             imp.icons.push_back(0);

@@ -1,0 +1,325 @@
+// Station lists: each writer's exact lines, the export's rules and each
+// reader's edge cases.
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "net_fixture.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "network/stationlist.h"
+#include "platform/codepage.h"
+#include "platform/vbnum.h"
+
+namespace {
+
+const std::string kDeg = "\xC2\xB0";  // the degree sign
+
+class StationTest : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    gDegText = kDeg;
+    InitNetwork(1, 4, 1);
+    UnitRecord& a = gUnits(1);
+    a.name = FixedText("Mast A", kUnitNameLen);
+    a.lat = 52.1f;
+    a.lon = 5.25f;
+    a.elev = 12.5f;
+    a.foreColor = 0xFF;
+    a.backColor = 0xFFFFFF;
+    gUnitText(1) = "line1\r\nline2";
+    UnitRecord& b = gUnits(2);
+    b.name = FixedText("A,B & <c>", kUnitNameLen);
+    b.lat = 0.5f;
+    b.lon = -0.25f;
+    b.labelStyle = 2;
+    b.backColor = 0xFF0000;
+    b.flags = 0;
+    SetUnitIcon(2, 300);
+    gUnits(3).lat = 0;  // at 0/0: never written
+    gUnits(3).lon = 0;
+    gUnits(4).lat = 0;
+    gUnits(4).lon = 5;
+  }
+  std::vector<bool> all = {true, true, true, true};
+};
+
+std::string Crlf(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+}  // namespace
+
+TEST_F(StationTest, TextFormLines) {
+  EXPECT_EQ(StationTextHeader(), "Unit name\tEnabled\tLatitude(" + kDeg + ")\tLongitude(" + kDeg +
+                                     ")\tElevation(m)\tIcon\tForecolor\tStyle\tBackcolor\tText");
+  EXPECT_EQ(StationTextRow(1), "Mast A\t1\t52.1\t5.25\t12.5\t1\tFF\t0\tFFFFFF\tline1\\nline2");
+  EXPECT_EQ(StationTextRow(2), "A,B & <c>\t0\t0.5\t-0.25\t0\t300\tFFFFFF\t2\tFF0000\t");
+  vb::SetDecimalSeparator(',');
+  EXPECT_EQ(StationTextRow(1), "Mast A\t1\t52,1\t5,25\t12,5\t1\tFF\t0\tFFFFFF\tline1\\nline2");
+}
+
+TEST_F(StationTest, LabelFormLines) {
+  vb::SetDecimalSeparator(',');
+  EXPECT_EQ(StationLabelRow(1), "FF,52.1,5.25,Mast A,0,FFFFFF");
+  EXPECT_EQ(StationLabelRow(2), "FFFFFF,.5,-.25,A.B & <c>,0,-1");
+  EXPECT_EQ(LabelNumber(-0.25f), "-.25");
+  EXPECT_EQ(LabelNumber(0), "0");
+  EXPECT_EQ(LabelNumber(123.4567f), "123.4567");
+}
+
+TEST_F(StationTest, KmlDocument) {
+  const std::string doc = StationKmlDocument({1, 2});
+  const std::string want =
+      XmlUtf8Header() + "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n" +
+      Crlf({"<Document>", "<Folder>", "<name>Units</name>", "<Placemark>",
+            "<name>Mast A              </name>", "<description>line1", "line2</description>",
+            "<visibility>1</visibility>", "<Point>", "<extrude>1</extrude>",
+            "<altitudeMode>absolute</altitudeMode>", "<coordinates>5.25,52.1,12.5 </coordinates>",
+            "</Point>", "</Placemark>", "<Placemark>",
+            "<name>A,B &amp; &lt;c&gt;           </name>", "<visibility>0</visibility>", "<Point>",
+            "<extrude>1</extrude>", "<altitudeMode>absolute</altitudeMode>",
+            "<coordinates>-.25,.5,0 </coordinates>", "</Point>", "</Placemark>", "</Folder>",
+            "</Document>", "</kml>"});
+  EXPECT_EQ(doc, want);
+  EXPECT_EQ(doc.substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(StationTest, ExportOfferFollowsTheRememberedPath) {
+  StationExportOffer o = StationExportStart();
+  EXPECT_EQ(o.fileName, "Stations");
+  EXPECT_EQ(o.extension, "kml");
+  EXPECT_EQ(o.filterOrder, (std::array<int, 3>{0, 1, 2}));
+  SaveSettingValue("UnitFile", "C:\\data.old\\stations.txt");
+  o = StationExportStart();
+  EXPECT_EQ(o.fileName, "C:\\data");
+  EXPECT_EQ(o.extension, "old\\stations.txt");
+  EXPECT_EQ(o.filterOrder, (std::array<int, 3>{1, 0, 2}));
+  SaveSettingValue("UnitFile", "x.DAT");
+  EXPECT_EQ(StationExportStart().filterOrder, (std::array<int, 3>{2, 0, 1}));
+}
+
+TEST_F(StationTest, ExportTextTwiceAppendsUnderOneHeader) {
+  ASSERT_EQ(ExportStations(dir + "s.txt", all), StationExportResult::Written);
+  EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + "s.txt");
+  ASSERT_EQ(ExportStations(dir + "s.txt", {false, false, false, true}), StationExportResult::Written);
+  const std::string rows = StationTextRow(1) + "\r\n" + StationTextRow(2) + "\r\n" + StationTextRow(4) + "\r\n";
+  EXPECT_EQ(ReadBytes(dir + "s.txt"),
+            cp::ToCp1252(StationTextHeader() + "\r\n" + rows + StationTextRow(4) + "\r\n"));
+  EXPECT_EQ(static_cast<unsigned char>(ReadBytes(dir + "s.txt")[27]), 0xB0);  // "Latitude(" + degree
+}
+
+TEST_F(StationTest, ExportLabelAndOtherExtensions) {
+  ASSERT_EQ(ExportStations(dir + "l.dat", all), StationExportResult::Written);
+  EXPECT_EQ(ReadBytes(dir + "l.dat"), Crlf({"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF",
+                                            "FFFFFF,.5,-.25,A.B & <c>,0,-1", "FFFFFF,0,5,Station    4,0,0"}));
+  ASSERT_EQ(ExportStations(dir + "list.csv", {true, false, false, false}), StationExportResult::Written);
+  EXPECT_EQ(ReadBytes(dir + "list.csv"), Crlf({"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF"}));
+  WriteBytes(dir + "other.csv", "anything\r\n");
+  ASSERT_EQ(ExportStations(dir + "other.csv", {true, false, false, false}), StationExportResult::Written);
+  EXPECT_EQ(ReadBytes(dir + "other.csv"), "anything\r\nFF,52.1,5.25,Mast A,0,FFFFFF\r\n");
+}
+
+TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
+  struct Case {
+    const char* file;
+    std::string first;
+    bool accepted;
+  } cases[] = {{"a.txt", "Unit name\tx", true},    {"b.txt", "UNIT", true},
+               {"c.txt", "unitx", true},            {"d.txt", "Kestavo Labels", false},
+               {"e.dat", "  KESTAVO LABELS  ", true}, {"f.dat", "Unit name", false},
+               {"g.dat", "FF,1,2,x,0,0", false}};
+  for (const Case& c : cases) {
+    messages.clear();
+    const std::string old = c.first + "\r\n";
+    WriteBytes(dir + c.file, old);
+    StationExportResult r = ExportStations(dir + c.file, {true, false, false, false});
+    if (c.accepted) {
+      EXPECT_EQ(r, StationExportResult::Written) << c.file;
+      EXPECT_GT(ReadBytes(dir + c.file).size(), old.size());
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_EQ(r, StationExportResult::Refused) << c.file;
+      EXPECT_EQ(ReadBytes(dir + c.file), old);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "Ongeldig stationsbestand");
+      EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + c.file);
+    }
+  }
+}
+
+TEST_F(StationTest, NothingSelectedAndEmptyFiles) {
+  const std::vector<bool> none(4, false);
+  ASSERT_EQ(ExportStations(dir + "n.txt", none), StationExportResult::Written);
+  EXPECT_EQ(ReadBytes(dir + "n.txt"), cp::ToCp1252(StationTextHeader() + "\r\n"));
+  ASSERT_EQ(ExportStations(dir + "n.kml", none), StationExportResult::Written);
+  EXPECT_NE(ReadBytes(dir + "n.kml").find("<name>Units</name>\r\n</Folder>"), std::string::npos);
+  WriteBytes(dir + "empty.dat", "");
+  EXPECT_EQ(ExportStations(dir + "empty.dat", all), StationExportResult::Failed);
+  EXPECT_EQ(ReadBytes(dir + "empty.dat"), "");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(ExportStations(dir + "nofolder/x.txt", all), StationExportResult::Failed);
+}
+
+// --- readers ---------------------------------------------------------------
+
+TEST_F(StationTest, TextExportReadsBack) {
+  vb::SetDecimalSeparator(',');
+  ASSERT_EQ(ExportStations(dir + "rt.txt", all), StationExportResult::Written);
+  StationImport imp;
+  LoadUnit(dir + "rt.txt", imp);
+  ASSERT_EQ(imp.units.size(), 3u);
+  EXPECT_EQ(imp.label, "rt.txt ( 3 regels)");
+  for (int i : {0, 1}) {
+    const UnitRecord& u = imp.units[static_cast<size_t>(i)];
+    const UnitRecord& w = gUnits(i + 1);
+    EXPECT_EQ(u.name, w.name);
+    EXPECT_EQ(u.lat, w.lat);
+    EXPECT_EQ(u.lon, w.lon);
+    EXPECT_EQ(u.elev, w.elev);
+    EXPECT_EQ(u.flags, w.flags);
+    EXPECT_EQ(u.foreColor, w.foreColor);
+    EXPECT_EQ(u.backColor, w.backColor);
+    EXPECT_EQ(u.labelStyle, w.labelStyle);
+    EXPECT_EQ(imp.icons[static_cast<size_t>(i)], gUnitIcon(i + 1));
+  }
+  EXPECT_EQ(imp.texts[0], "line1\r\nline2");
+  EXPECT_EQ(imp.rows[1], "A,B & <c>");
+  EXPECT_EQ(imp.units[1].flags, 2);       // not enabled, icon 300: high part 1
+  EXPECT_EQ(imp.icons[1], 43);
+}
+
+TEST_F(StationTest, TextReaderEdgeCases) {
+  StationImport imp;
+  WriteBytes(dir + "h.txt", cp::ToCp1252(StationTextHeader() + "\r\n"));
+  LoadUnit(dir + "h.txt", imp);
+  EXPECT_TRUE(imp.units.empty());
+  EXPECT_EQ(imp.label, "h.txt ( 0 regels)");
+
+  // An empty first line: the header that follows is read as data and passed
+  // over (its position reads as 0), the station after it is read.
+  WriteBytes(dir + "e.txt", "\r\n" + cp::ToCp1252(StationTextHeader()) +
+                                "\r\nX\t1\t1.5\t2\t\t\t\t\t\tline1\\nline2\\\r\n");
+  LoadUnit(dir + "e.txt", imp);
+  ASSERT_EQ(imp.units.size(), 1u);
+  EXPECT_EQ(imp.texts[0], "line1\r\nline2\\");
+  EXPECT_EQ(imp.units[0].flags, 1);
+  EXPECT_EQ(imp.icons[0], 0);
+  EXPECT_EQ(imp.units[0].elev, 0);
+
+  // A wrong header reads nothing; short rows and rows at 0/0 are passed over.
+  WriteBytes(dir + "w.txt", "Name\r\nA\t1\t1\t1\t0\t1\tFF\t0\t0\t\r\n");
+  LoadUnit(dir + "w.txt", imp);
+  EXPECT_TRUE(imp.units.empty());
+  EXPECT_EQ(imp.label, "w.txt ( 0 regels)");
+  WriteBytes(dir + "s.txt", "unit\r\nA\t1\t1\t1\r\nB\t1\t0\t0\t0\t1\tFF\t0\t0\t\r\nC\t1\t0\t3\t0\t300\tFF\t0\t-1\t\r\n");
+  LoadUnit(dir + "s.txt", imp);
+  ASSERT_EQ(imp.units.size(), 1u);
+  EXPECT_EQ(imp.units[0].lon, 3);
+  EXPECT_EQ(imp.units[0].backColor, 0xFFFFFF);
+  EXPECT_EQ(imp.units[0].flags, 1 + 2);
+  EXPECT_EQ(imp.icons[0], 43);
+
+  // A missing file leaves the list as it was.
+  LoadUnit(dir + "absent.txt", imp);
+  EXPECT_EQ(imp.units.size(), 1u);
+  EXPECT_EQ(imp.label, "absent.txt ( 0 regels)");
+}
+
+TEST_F(StationTest, LabelReaderEdgeCases) {
+  StationImport imp;
+  WriteBytes(dir + "l.dat", Crlf({"  KESTAVO LABELS ", "FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,White,0,-1",
+                                  "FF,1,2,Styled,3,-1", "FF,3,4,NoBack,0,", "FF,5,6"}));
+  LoadUnit(dir + "l.dat", imp);
+  ASSERT_EQ(imp.units.size(), 4u);
+  const UnitRecord& a = imp.units[0];
+  EXPECT_EQ(a.name, FixedText("Mast A", kUnitNameLen));
+  EXPECT_EQ(a.foreColor, 0xFF);
+  EXPECT_EQ(a.backColor, 0xFFFFFF);
+  EXPECT_EQ(a.labelStyle, 0);
+  EXPECT_EQ(a.flags, 1);
+  EXPECT_EQ(imp.icons[0], 0);  // icon 1
+  EXPECT_EQ(a.elev, 0);
+  EXPECT_EQ(a.lat, 52.1f);
+  EXPECT_EQ(a.lon, 5.25f);
+  EXPECT_EQ(imp.units[1].backColor, 0xFFFFFF);
+  EXPECT_EQ(imp.units[1].labelStyle, 0);
+  EXPECT_EQ(imp.units[2].labelStyle, 1);
+  EXPECT_EQ(imp.units[2].backColor, 0xFFFF00);
+  EXPECT_EQ(imp.units[3].backColor, 0xFFFF00);
+  EXPECT_EQ(imp.label, "l.dat ( 4 regels)");
+  // Without the header the first station is taken as the header: refused.
+  WriteBytes(dir + "old.dat", Crlf({"FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,B,0,0"}));
+  LoadUnit(dir + "old.dat", imp);
+  EXPECT_TRUE(imp.units.empty());
+  // Label export read back: the name's comma became a point, a style other
+  // than 0 comes back as style 0 on white.
+  ASSERT_EQ(ExportStations(dir + "x.dat", all), StationExportResult::Written);
+  LoadUnit(dir + "x.dat", imp);
+  ASSERT_EQ(imp.units.size(), 3u);
+  EXPECT_EQ(imp.rows[1], "A.B & <c>");
+  EXPECT_EQ(imp.units[1].labelStyle, 0);
+  EXPECT_EQ(imp.units[1].backColor, 0xFFFFFF);
+  EXPECT_EQ(imp.units[0].backColor, 0xFFFFFF);
+}
+
+TEST_F(StationTest, KmlExportReadsBack) {
+  ASSERT_EQ(ExportStations(dir + "k.kml", all), StationExportResult::Written);
+  StationImport imp;
+  LoadUnitKml(dir + "k.kml", imp);
+  ASSERT_EQ(imp.units.size(), 3u);
+  EXPECT_EQ(imp.label, "k.kml ( 3 entries)");
+  EXPECT_EQ(imp.units[0].name, gUnits(1).name);
+  EXPECT_EQ(imp.rows[0], "Mast A              ");
+  EXPECT_EQ(imp.units[1].name, gUnits(2).name);  // entities decoded
+  EXPECT_EQ(imp.units[1].flags, 1);               // enabled whatever the visibility
+  EXPECT_EQ(imp.units[1].foreColor, 0xFFFFFF);
+  EXPECT_EQ(imp.units[1].backColor, 0);
+  EXPECT_EQ(imp.units[0].lat, 52.1f);
+  EXPECT_EQ(imp.units[0].elev, 12.5f);
+  EXPECT_EQ(imp.texts[0], "");
+}
+
+TEST_F(StationTest, KmlScannerEdgeCases) {
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml><Folder><name>Units</name>"
+      "<Placemark><Point><coordinates>5,52</coordinates></Point></Placemark>"
+      "<Placemark><Point><coordinates>6,53,1</coordinates></Point></Placemark>"
+      "<Placemark><name>Line</name><LineString><coordinates>5.1,52.2,10 5.2,52.3,11</coordinates>"
+      "</LineString></Placemark>"
+      "<Placemark><name>Zero</name><coordinates>0,0,5</coordinates></Placemark>"
+      "<Placemark><name>  &AMP;amp;&amp;lt;x</name><coordinates>1,2</coordinates></Placemark>"
+      "<Placemark><name>caf\xC3\xA9</name><coordinates>1,2</coordinates></Placemark>"
+      "<Placemark><name attr=\"1\">Attr</name><coordinates>1,2</coordinates></Placemark>"
+      "</Folder></kml>";
+  WriteBytes(dir + "e.kml", body);
+  StationImport imp;
+  LoadUnitKml(dir + "e.kml", imp);
+  ASSERT_EQ(imp.rows.size(), 6u);
+  EXPECT_EQ(imp.rows[0], "Units");
+  EXPECT_EQ(imp.units[0].lon, 5);
+  EXPECT_EQ(imp.units[0].lat, 52);
+  EXPECT_EQ(imp.rows[1], "");
+  EXPECT_EQ(imp.units[1].elev, 1);
+  EXPECT_EQ(imp.rows[2], "Line");
+  EXPECT_NEAR(imp.units[2].elev, 105.2, 1e-4);
+  EXPECT_EQ(imp.rows[3], "&<x");
+  EXPECT_EQ(imp.rows[4], "caf\xC3\xA9");  // decoded as UTF-8 after the declaration
+  EXPECT_EQ(imp.rows[5], "Attr");  // the end tag carries no attribute
+  // The same name in a file without any UTF-8 mark is code-page text.
+  WriteBytes(dir + "c.kml", "<Placemark><name>caf\xE9</name><coordinates>1,2</coordinates></Placemark>");
+  LoadUnitKml(dir + "c.kml", imp);
+  ASSERT_EQ(imp.rows.size(), 1u);
+  EXPECT_EQ(imp.rows[0], "caf\xC3\xA9");
+  // Empty and missing files read nothing.
+  WriteBytes(dir + "z.kml", "");
+  LoadUnitKml(dir + "z.kml", imp);
+  EXPECT_TRUE(imp.units.empty());
+  EXPECT_EQ(imp.label, "z.kml ( 0 entries)");
+  imp.rows = {"kept"};
+  LoadUnitKml(dir + "absent.kml", imp);
+  EXPECT_EQ(imp.rows, (std::vector<std::string>{"kept"}));
+}
