@@ -1,0 +1,66 @@
+// Picture files through FreeImage: the format from the file name, saving a
+// bitmap as BMP, ICO, JPEG, PNG, TIFF or GIF (PNG and GIF, and TIFF on
+// request, as 256 colours with a transparency table so that white map areas
+// can be transparent in overlays), a white 24-bit bitmap, and the TIFF and
+// PNG to JPEG conversions.
+//
+// Bitmaps are FreeImage handles (nullptr = none); whoever receives one frees
+// it with FreeImage_Unload. Files are written whole or not at all.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct FIBITMAP;
+
+// How a file name's extension is saved: FreeImage format number, save flags
+// and whether the picture is reduced to a palette.
+struct PictureFileFormat {
+  int format;       // 0 BMP, 1 ICO, 2 JPEG, 13 PNG, 18 TIFF, 25 GIF
+  int flags;        // 256 good JPEG quality, 2048 TIFF without compression
+  enum class Depth { Rgb24, Palette, PaletteOnRequest } depth;
+};
+
+// The format of a path: its last four characters, or the last three when the
+// four begin with "."; lower case only ("x.PNG" is no picture here).
+std::optional<PictureFileFormat> PictureFormatOf(std::string_view path);
+
+// Saves a bitmap (any depth; not freed) in the format of the path's
+// extension, through a 24-bit working copy. GIF and PNG always, TIFF when
+// gPngWhiteTrans or gPngOptPalette is on, are quantized to 256 colours (the
+// neural-net quantizer with gPngOptPalette, with a status text, else Wu's)
+// and get a 256-entry transparency table: 0 for entries whose blue, green
+// and red are all 208 or more while gPngWhiteTrans is on, gPngTransparency
+// for every other. An unknown extension returns false without a message; no
+// working copy (no bitmap) shows FreeImageMissingText() and returns false; a
+// refused save returns false.
+bool SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path);
+
+// The quantize-and-transparency step on its own: returns the 8-bit bitmap
+// (the 24-bit copy is freed) or the copy itself when quantizing fails.
+FIBITMAP* ReduceToPalette(FIBITMAP* copy24);
+
+// A new 24-bit bitmap with every byte 255 (white), or nullptr.
+FIBITMAP* NewBitmap24(int32_t width, int32_t height);
+
+// True when the library answers its version query with a text.
+bool FreeImageAvailable();
+// The library's version text ("" when it gives none).
+std::string FreeImageVersion();
+// "DLL Vrije afbeelding ontbeekt", translated.
+std::string FreeImageMissingText();
+
+// A TIFF saved as JPEG (good quality): true or false as the save went; empty
+// when the TIFF does not load.
+std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& jpegPath);
+// A PNG converted to 24 bits and saved as JPEG: true or false as the save
+// went; empty when the PNG does not load. The PNG is deleted only after the
+// JPEG was written (and never when both paths name the same file).
+std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath);
+
+namespace picfiles {
+// Writes a bitmap in a FreeImage format with flags through memory and an
+// atomic save: true when the whole file was written.
+bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path);
+}  // namespace picfiles

@@ -1,0 +1,139 @@
+// Picture files through FreeImage.
+#include "core/picfiles.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "platform/paths.h"
+
+std::optional<PictureFileFormat> PictureFormatOf(std::string_view path) {
+  if (path.size() < 4) return std::nullopt;
+  std::string_view ext = path.substr(path.size() - 4);
+  if (ext[0] == '.') ext = ext.substr(1);
+  using D = PictureFileFormat::Depth;
+  if (ext == "bmp") return PictureFileFormat{FIF_BMP, 0, D::Rgb24};
+  if (ext == "ico") return PictureFileFormat{FIF_ICO, 0, D::Rgb24};
+  if (ext == "jpg" || ext == "jpeg") return PictureFileFormat{FIF_JPEG, JPEG_QUALITYGOOD, D::Rgb24};
+  if (ext == "png") return PictureFileFormat{FIF_PNG, 0, D::Palette};
+  if (ext == "tif" || ext == "tiff") return PictureFileFormat{FIF_TIFF, TIFF_NONE, D::PaletteOnRequest};
+  if (ext == "gif") return PictureFileFormat{FIF_GIF, 0, D::Palette};
+  return std::nullopt;
+}
+
+namespace picfiles {
+
+bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path) {
+  if (!bitmap) return false;
+  FIMEMORY* mem = FreeImage_OpenMemory();
+  if (!mem) return false;
+  bool ok = FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(format), bitmap, mem, flags) == 1;
+  if (ok) {
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ok = FreeImage_AcquireMemory(mem, &data, &size) != 0 && size > 0 &&
+         paths::WriteFileAtomic(paths::ResolvePath(path),
+                                std::string_view(reinterpret_cast<const char*>(data), size));
+  }
+  FreeImage_CloseMemory(mem);
+  return ok;
+}
+
+}  // namespace picfiles
+
+FIBITMAP* ReduceToPalette(FIBITMAP* copy24) {
+  if (!copy24) return nullptr;
+  FIBITMAP* quantized;
+  if (gPngOptPalette) {
+    DoEvents();
+    SetStatus(Translate("Optimalisatie van kleur pallette") + "...");
+    DoEvents();
+    quantized = FreeImage_ColorQuantizeEx(copy24, FIQ_NNQUANT, 256, 0, nullptr);
+  } else {
+    quantized = FreeImage_ColorQuantizeEx(copy24, FIQ_WUQUANT, 256, 0, nullptr);
+  }
+  if (!quantized) return copy24;  // saved unchanged
+  FreeImage_Unload(copy24);
+  const RGBQUAD* palette = FreeImage_GetPalette(quantized);
+  BYTE table[256];
+  const unsigned colours = FreeImage_GetColorsUsed(quantized);
+  for (unsigned i = 0; i < 256; ++i) {
+    bool white = false;
+    if (palette && i < colours) {
+      const RGBQUAD& e = palette[i];
+      white = e.rgbBlue >= 208 && e.rgbGreen >= 208 && e.rgbRed >= 208;
+    }
+    table[i] = (gPngWhiteTrans && white) ? 0 : gPngTransparency;
+  }
+  FreeImage_SetTransparencyTable(quantized, table, 256);
+  return quantized;
+}
+
+bool SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path) {
+  const auto format = PictureFormatOf(path);
+  if (!format) return false;
+  FIBITMAP* copy = bitmap ? FreeImage_ConvertTo24Bits(bitmap) : nullptr;
+  if (!copy) {
+    MsgBoxU(FreeImageMissingText(), vbCritical);
+    return false;
+  }
+  using D = PictureFileFormat::Depth;
+  if (format->depth == D::Palette ||
+      (format->depth == D::PaletteOnRequest && (gPngWhiteTrans || gPngOptPalette))) {
+    copy = ReduceToPalette(copy);
+  }
+  const bool ok = picfiles::SaveAtomically(copy, format->format, format->flags, path);
+  FreeImage_Unload(copy);
+  return ok;
+}
+
+FIBITMAP* NewBitmap24(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  FIBITMAP* b = FreeImage_Allocate(width, height, 24, 0, 0, 0);
+  if (!b) return nullptr;
+  BYTE* bits = FreeImage_GetBits(b);
+  if (bits) std::memset(bits, 255, static_cast<size_t>(FreeImage_GetPitch(b)) * FreeImage_GetHeight(b));
+  return b;
+}
+
+std::string FreeImageVersion() {
+  const char* v = FreeImage_GetVersion();
+  return v ? std::string(v) : std::string();
+}
+
+bool FreeImageAvailable() { return !FreeImageVersion().empty(); }
+
+std::string FreeImageMissingText() { return Translate("DLL Vrije afbeelding ontbeekt"); }
+
+std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& jpegPath) {
+  const std::string file = paths::ResolvePath(tiffPath);
+  FIBITMAP* b = FreeImage_Load(FIF_TIFF, file.c_str(), 0);
+  if (!b) return std::nullopt;
+  const bool ok = picfiles::SaveAtomically(b, FIF_JPEG, JPEG_QUALITYGOOD, jpegPath);
+  FreeImage_Unload(b);
+  return ok;
+}
+
+std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath) {
+  const std::string png = paths::ResolvePath(pngPath);
+  FIBITMAP* loaded = FreeImage_Load(FIF_PNG, png.c_str(), 0);
+  if (!loaded) return std::nullopt;
+  FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
+  FreeImage_Unload(loaded);
+  const bool ok = picfiles::SaveAtomically(rgb, FIF_JPEG, JPEG_QUALITYGOOD, jpegPath);
+  if (rgb) FreeImage_Unload(rgb);
+  if (ok) {
+    // The PNG goes only once the JPEG is safely written, and never when both
+    // names are one file.
+    std::error_code ec;
+    const std::string jpeg = paths::ResolvePath(jpegPath);
+    if (!std::filesystem::equivalent(png, jpeg, ec)) paths::RemoveFile(png);
+  }
+  return ok;
+}

@@ -1,0 +1,282 @@
+// Picture files: each format written and read back with FreeImage (pixels,
+// palette size, transparency entries), the extension rule, the white
+// threshold, the JPEG conversions.
+#include "core/picfiles.h"
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/globals.h"
+#include "core/ui.h"
+#include "temp_dir.h"
+
+namespace {
+
+class PicFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gPngWhiteTrans = true;
+    gPngOptPalette = false;
+    gPngTransparency = 255;
+    messages_.clear();
+    old_ = SetMsgBoxPresenter([this](const std::string& t, int style, const std::string&) {
+      messages_.push_back(t);
+      styles_.push_back(style);
+      return 1;
+    });
+  }
+  void TearDown() override { SetMsgBoxPresenter(old_); }
+  std::vector<std::string> messages_;
+  std::vector<int> styles_;
+  MsgBoxPresenter old_;
+  TempDir dir_;
+};
+
+// A 4 x 2 picture: top row white, red, green, blue; bottom row grey 208,
+// grey 207/255/255, black, white.
+// (Larger sizes keep the rest white; the icon writer wants at least 16 x 16.)
+FIBITMAP* Sample(int w = 4, int h = 2) {
+  FIBITMAP* b = NewBitmap24(w, h);
+  auto set = [b, h](int x, int yTop, int r, int g, int bl) {
+    BYTE* line = FreeImage_GetScanLine(b, h - 1 - yTop);
+    line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(r);
+    line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(g);
+    line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(bl);
+  };
+  set(1, 0, 255, 0, 0);
+  set(2, 0, 0, 255, 0);
+  set(3, 0, 0, 0, 255);
+  set(0, 1, 208, 208, 208);
+  set(1, 1, 207, 255, 255);
+  set(2, 1, 0, 0, 0);
+  return b;
+}
+
+RGBQUAD PixelOf(FIBITMAP* b, int x, int yTop) {
+  RGBQUAD q{};
+  FreeImage_GetPixelColor(b, x, FreeImage_GetHeight(b) - 1 - yTop, &q);
+  if (FreeImage_GetBPP(b) == 8) {
+    BYTE index = 0;
+    FreeImage_GetPixelIndex(b, x, FreeImage_GetHeight(b) - 1 - yTop, &index);
+    q = FreeImage_GetPalette(b)[index];
+  }
+  return q;
+}
+
+// The transparency entry of the pixel at (x, yTop) of a palette picture.
+int AlphaOf(FIBITMAP* b, int x, int yTop) {
+  BYTE index = 0;
+  FreeImage_GetPixelIndex(b, x, FreeImage_GetHeight(b) - 1 - yTop, &index);
+  return FreeImage_GetTransparencyTable(b)[index];
+}
+
+TEST_F(PicFilesTest, FormatFromTheExtension) {
+  struct Case {
+    const char* path;
+    int format;
+  } cases[] = {
+      {"a.bmp", FIF_BMP},   {"a.ico", FIF_ICO},    {"a.jpg", FIF_JPEG}, {"a.jpeg", FIF_JPEG},
+      {"a.png", FIF_PNG},   {"a.tif", FIF_TIFF},   {"a.tiff", FIF_TIFF}, {"a.gif", FIF_GIF},
+      {"a.PNG", -1},        {"a.Jpg", -1},         {"a.txt", -1},        {"png", -1},
+      {"", -1},             {"c:\\maps\\x.gif", FIF_GIF},
+  };
+  for (auto c : cases) {
+    auto f = PictureFormatOf(c.path);
+    EXPECT_EQ(f ? f->format : -1, c.format) << c.path;
+  }
+  EXPECT_EQ(PictureFormatOf("a.jpg")->flags, 256);
+  EXPECT_EQ(PictureFormatOf("a.tif")->flags, 2048);
+}
+
+TEST_F(PicFilesTest, UnknownExtensionWritesNothingSilently) {
+  FIBITMAP* b = Sample();
+  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("x.PNG")));
+  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("x.Jpg")));
+  EXPECT_FALSE(dir_.exists("x.PNG"));
+  EXPECT_TRUE(messages_.empty());
+  FreeImage_Unload(b);
+}
+
+TEST_F(PicFilesTest, NoBitmapGivesTheMissingMessage) {
+  EXPECT_FALSE(SaveBitmapAsPictureFile(nullptr, dir_.file("x.png")));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "DLL Vrije afbeelding ontbeekt");
+  EXPECT_EQ(styles_[0], 16);
+  EXPECT_FALSE(dir_.exists("x.png"));
+}
+
+TEST_F(PicFilesTest, TwentyFourBitFormatsKeepThePixels) {
+  for (const char* name : {"p.bmp", "p.ico", "p.tif"}) {
+    gPngWhiteTrans = false;  // TIFF with both palette settings off: 24 bits
+    const bool icon = std::string(name) == "p.ico";
+    FIBITMAP* b = icon ? Sample(16, 16) : Sample();
+    ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file(name))) << name;
+    FreeImage_Unload(b);
+    FIBITMAP* r = FreeImage_Load(FreeImage_GetFileType(dir_.file(name).c_str(), 0), dir_.file(name).c_str(), 0);
+    ASSERT_NE(r, nullptr) << name;
+    EXPECT_GE(FreeImage_GetBPP(r), 24u) << name;
+    EXPECT_EQ(FreeImage_GetColorsUsed(r), 0u) << name;  // no palette
+    EXPECT_EQ(FreeImage_GetWidth(r), icon ? 16u : 4u);
+    EXPECT_EQ(FreeImage_GetHeight(r), icon ? 16u : 2u);
+    RGBQUAD q = PixelOf(r, 1, 0);
+    EXPECT_EQ(q.rgbRed, 255) << name;
+    EXPECT_EQ(q.rgbGreen, 0) << name;
+    q = PixelOf(r, 1, 1);
+    EXPECT_EQ(q.rgbRed, 207) << name;
+    EXPECT_EQ(q.rgbBlue, 255) << name;
+    FreeImage_Unload(r);
+  }
+}
+
+TEST_F(PicFilesTest, JpegIsWrittenWithGoodQuality) {
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.jpeg")));
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.jpg")));
+  FreeImage_Unload(b);
+  EXPECT_EQ(FreeImage_GetFileType(dir_.file("p.jpeg").c_str(), 0), FIF_JPEG);
+  FIBITMAP* r = FreeImage_Load(FIF_JPEG, dir_.file("p.jpg").c_str(), 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(FreeImage_GetBPP(r), 24u);
+  RGBQUAD q = PixelOf(r, 0, 0);
+  EXPECT_GT(q.rgbRed, 200);  // white stays light (lossy)
+  FreeImage_Unload(r);
+}
+
+TEST_F(PicFilesTest, PngHasPaletteAndWhiteTransparency) {
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.png")));
+  FreeImage_Unload(b);
+  FIBITMAP* r = FreeImage_Load(FIF_PNG, dir_.file("p.png").c_str(), 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(FreeImage_GetBPP(r), 8u);
+  EXPECT_EQ(FreeImage_GetColorsUsed(r), 256u);
+  EXPECT_EQ(FreeImage_GetTransparencyCount(r), 256u);
+  EXPECT_EQ(AlphaOf(r, 0, 0), 0);    // white
+  EXPECT_EQ(AlphaOf(r, 0, 1), 0);    // 208, 208, 208 counts as white
+  EXPECT_EQ(AlphaOf(r, 1, 1), 255);  // 207, 255, 255 does not
+  EXPECT_EQ(AlphaOf(r, 1, 0), 255);  // red
+  EXPECT_EQ(AlphaOf(r, 2, 1), 255);  // black
+  RGBQUAD q = PixelOf(r, 3, 0);
+  EXPECT_EQ(q.rgbBlue, 255);
+  EXPECT_EQ(q.rgbRed, 0);
+  q = PixelOf(r, 1, 1);
+  EXPECT_EQ(q.rgbRed, 207);
+  FreeImage_Unload(r);
+}
+
+TEST_F(PicFilesTest, TransparencyOffGivesOneOpacityEverywhere) {
+  gPngWhiteTrans = false;
+  gPngTransparency = 128;
+  FIBITMAP* b = NewBitmap24(3, 3);  // an all-white map
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("w.png")));
+  FreeImage_Unload(b);
+  FIBITMAP* r = FreeImage_Load(FIF_PNG, dir_.file("w.png").c_str(), 0);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(FreeImage_GetTransparencyCount(r), 256u);
+  const BYTE* t = FreeImage_GetTransparencyTable(r);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(t[i], 128) << i;
+  FreeImage_Unload(r);
+}
+
+TEST_F(PicFilesTest, AllWhiteMapIsTransparent) {
+  FIBITMAP* b = NewBitmap24(3, 3);
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("w.png")));
+  FreeImage_Unload(b);
+  FIBITMAP* r = FreeImage_Load(FIF_PNG, dir_.file("w.png").c_str(), 0);
+  ASSERT_NE(r, nullptr);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(AlphaOf(r, x, y), 0);
+  FreeImage_Unload(r);
+}
+
+TEST_F(PicFilesTest, GifAndPaletteTiff) {
+  gPngOptPalette = true;  // the neural-net quantizer, with its status text
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.gif")));
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.tiff")));
+  FreeImage_Unload(b);
+  EXPECT_EQ(gStatusText, "Optimalisatie van kleur pallette...");
+  for (const char* name : {"p.gif", "p.tiff"}) {
+    FIBITMAP* r = FreeImage_Load(FreeImage_GetFileType(dir_.file(name).c_str(), 0), dir_.file(name).c_str(), 0);
+    ASSERT_NE(r, nullptr) << name;
+    EXPECT_EQ(FreeImage_GetBPP(r), 8u) << name;
+    EXPECT_EQ(FreeImage_GetColorsUsed(r), 256u) << name;
+    RGBQUAD q = PixelOf(r, 2, 0);
+    EXPECT_LT(q.rgbRed, 20) << name;
+    EXPECT_GT(q.rgbGreen, 235) << name;
+    FreeImage_Unload(r);
+  }
+}
+
+TEST_F(PicFilesTest, RefusedSaveLeavesTheOldFile) {
+  dir_.write("keep.png", "old");
+  FIBITMAP* b = Sample();
+  // A folder that does not exist: nothing is written, false comes back.
+  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("nodir/x.png")));
+  FreeImage_Unload(b);
+  EXPECT_EQ(dir_.read("keep.png"), "old");
+}
+
+TEST_F(PicFilesTest, NewBitmap24IsWhite) {
+  FIBITMAP* b = NewBitmap24(3, 2);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(FreeImage_GetBPP(b), 24u);
+  const BYTE* bits = FreeImage_GetBits(b);
+  const size_t n = static_cast<size_t>(FreeImage_GetPitch(b)) * FreeImage_GetHeight(b);
+  for (size_t i = 0; i < n; ++i) ASSERT_EQ(bits[i], 255) << i;
+  FreeImage_Unload(b);
+  EXPECT_EQ(NewBitmap24(0, 5), nullptr);
+}
+
+TEST_F(PicFilesTest, Library) {
+  EXPECT_TRUE(FreeImageAvailable());
+  EXPECT_FALSE(FreeImageVersion().empty());
+}
+
+TEST_F(PicFilesTest, TiffToJpeg) {
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(FreeImage_Save(FIF_TIFF, b, dir_.file("t.tif").c_str(), TIFF_NONE));
+  FreeImage_Unload(b);
+  auto r = TiffToJpeg(dir_.file("t.tif"), dir_.file("t.jpg"));
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(*r);
+  EXPECT_EQ(FreeImage_GetFileType(dir_.file("t.jpg").c_str(), 0), FIF_JPEG);
+  EXPECT_FALSE(TiffToJpeg(dir_.file("none.tif"), dir_.file("n.jpg")).has_value());
+  EXPECT_FALSE(dir_.exists("n.jpg"));
+}
+
+TEST_F(PicFilesTest, PngToJpegDeletesThePngOnlyAfterTheJpegIsWritten) {
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(FreeImage_Save(FIF_PNG, b, dir_.file("a.png").c_str(), 0));
+  ASSERT_TRUE(FreeImage_Save(FIF_PNG, b, dir_.file("b.png").c_str(), 0));
+  FreeImage_Unload(b);
+  auto ok = PngToJpeg(dir_.file("a.png"), dir_.file("a.jpg"));
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_TRUE(*ok);
+  EXPECT_FALSE(dir_.exists("a.png"));
+  EXPECT_EQ(FreeImage_GetFileType(dir_.file("a.jpg").c_str(), 0), FIF_JPEG);
+  // The JPEG cannot be written (no such folder): the PNG stays.
+  auto failed = PngToJpeg(dir_.file("b.png"), dir_.file("nodir/b.jpg"));
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_FALSE(*failed);
+  EXPECT_TRUE(dir_.exists("b.png"));
+  // A file that does not load: empty result, nothing touched.
+  dir_.write("c.png", "not a png");
+  EXPECT_FALSE(PngToJpeg(dir_.file("c.png"), dir_.file("c.jpg")).has_value());
+  EXPECT_TRUE(dir_.exists("c.png"));
+  EXPECT_FALSE(dir_.exists("c.jpg"));
+}
+
+TEST_F(PicFilesTest, PngToJpegOntoItselfKeepsTheResult) {
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(FreeImage_Save(FIF_PNG, b, dir_.file("same.jpg").c_str(), 0));
+  FreeImage_Unload(b);
+  auto ok = PngToJpeg(dir_.file("same.jpg"), dir_.file("same.jpg"));
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_TRUE(*ok);
+  EXPECT_EQ(FreeImage_GetFileType(dir_.file("same.jpg").c_str(), 0), FIF_JPEG);
+}
+
+}  // namespace
