@@ -5,15 +5,12 @@
 #include <string_view>
 
 #include "core/globals.h"
+#include "core/grids.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/startup_settings.h"
 #include "core/text.h"
 #include "core/ui.h"
-
-// Axes of the ellipsoid in metres (coordinate systems of the foundation).
-extern double gEllipsoidA;
-extern double gEllipsoidB;
 
 namespace netdetail {
 

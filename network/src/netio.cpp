@@ -83,7 +83,11 @@ bool ProposeMapArea(double screenAspect, MapProposal& out) {
   return true;
 }
 
-bool OpenNetwork(const std::string& path) {
+bool OpenNetwork(const std::string& quotedPath) {
+  // A path from the command line may come in double quotes.
+  std::string path = quotedPath;
+  if (!path.empty() && path.front() == '"') path.erase(0, 1);
+  if (!path.empty() && path.back() == '"') path.pop_back();
   std::string error;
   bool opened = false;
   auto closing = [&] {

@@ -181,7 +181,3 @@ void SetUnitPosition(float lon, float lat) {
   if (gNetworkSeams.unitMoved) gNetworkSeams.unitMoved(gCurUnit);
 }
 
-// Until the coordinate systems of the foundation define the ellipsoid, these
-// give its defaults; the foundation's definitions take their place.
-__attribute__((weak)) double gEllipsoidA = 6378137.0;
-__attribute__((weak)) double gEllipsoidB = 6356752.314;

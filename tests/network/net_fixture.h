@@ -28,7 +28,7 @@ class NetTest : public ::testing::Test {
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
-// Little-endian pieces for building expected file images.
+// Little-endian values for building expected file images.
 std::string LeF32(float v);
 std::string LeI16(int16_t v);
 std::string LeI32(int32_t v);
