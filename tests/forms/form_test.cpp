@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <set>
 #include <string>
@@ -159,6 +160,62 @@ TEST(FormsLifecycle, TwipsPlacement) {
   Flush();
 }
 
+class frmEvents : public forms::Form {
+ public:
+  frmEvents() : Form("frmEvents") {
+    Image1.MouseDown = [this](int b, int, double x, double y) {
+      log.push_back("Image1_MouseDown(" + std::to_string(b) + "," + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")");
+    };
+    Image1.Click = [this] { log.push_back("Image1_Click"); };
+    Picture1.MouseDown = [this](int, int, double, double) { log.push_back("Picture1_MouseDown"); };
+  }
+  void Form_Resize() override { ++resizes; }
+  void Form_Activate() override { log.push_back("Form_Activate"); }
+  void Form_Deactivate() override { log.push_back("Form_Deactivate"); }
+  void Form_MouseDown(int b, int, double x, double y) override {
+    log.push_back("Form_MouseDown(" + std::to_string(b) + "," + std::to_string(int(x)) + "," + std::to_string(int(y)) + ")");
+  }
+  forms::PictureBox Picture1{*this, "Picture1"};
+  forms::Image Image1{Picture1, "Image1"};
+  std::vector<std::string> log;
+  int resizes = 0;
+};
+
+void Click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), b, b, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), b, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+TEST(FormsLifecycle, ResizeActivateAndMouseEvents) {
+  auto* f = forms::New<frmEvents>();
+  f->Picture1.SetScaleMode(forms::vbPixels);
+  f->Picture1.Move(0, 0, 1500, 1500);
+  f->Image1.Move(10, 10, 20, 20);
+  f->Show();
+  EXPECT_EQ(f->log, std::vector<std::string>{"Form_Activate"});
+  const int r = f->resizes;
+  f->SetWidth(6000);
+  EXPECT_GT(f->resizes, r);
+  // A click on the image goes to the image only, in the box's units.
+  f->log.clear();
+  Click(f->Image1.Widget(), QPoint(3, 4), Qt::LeftButton);
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Image1_MouseDown(1,3,4)", "Image1_Click"}));
+  // A click on the form's free area: the form's handler in twips.
+  f->log.clear();
+  Click(f->ClientWidget(), QPoint(200, 100), Qt::RightButton);
+  EXPECT_EQ(f->log, std::vector<std::string>{"Form_MouseDown(2,3000,1500)"});
+  // Another form becomes active.
+  auto* g = forms::New<frmEvents>();
+  f->log.clear();
+  g->Show();
+  EXPECT_EQ(f->log, std::vector<std::string>{"Form_Deactivate"});
+  g->Unload();
+  f->Unload();
+  Flush();
+}
+
 // --- modal loops and the timer ---------------------------------------------------
 
 class frmTimer : public forms::Form {
@@ -227,6 +284,16 @@ TEST(FormsTimer, TicksInsideAModalDialogAndNeverInsideItself) {
   EXPECT_EQ(t->ticks, n + 1);
   EXPECT_EQ(t->reentries, 0);
   t->Unload();
+  Flush();
+}
+
+TEST(FormsTimer, UnloadStopsTheFormsTimers) {
+  auto* t = forms::New<frmTimer>();
+  t->Load();
+  t->Timer1.SetInterval(1);
+  ASSERT_TRUE(WaitFor([&] { return t->ticks > 0; }));
+  t->Unload();
+  EXPECT_FALSE(t->Timer1.Enabled());
   Flush();
 }
 

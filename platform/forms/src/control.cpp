@@ -23,6 +23,26 @@ class Relay : public QObject {
   std::function<bool(QObject*, QEvent*)> fn_;
 };
 
+}  // namespace
+
+int MouseButtonOf(int qtButton) {
+  switch (qtButton) {
+    case Qt::LeftButton: return vbLeftButton;
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return 0;
+  }
+}
+
+int MouseButtonsOf(int qtButtons) {
+  int r = 0;
+  if (qtButtons & Qt::LeftButton) r |= vbLeftButton;
+  if (qtButtons & Qt::RightButton) r |= vbRightButton;
+  if (qtButtons & Qt::MiddleButton) r |= vbMiddleButton;
+  return r;
+}
+
+namespace {
 int ButtonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return vbLeftButton;
@@ -205,7 +225,7 @@ bool Control::HandleEvent(QObject* obj, QEvent* e) {
       const QPoint p = w_ ? w_->mapFromGlobal(me->globalPosition().toPoint()) : me->position().toPoint();
       pressed_ = true;
       Raise(MouseDown, ButtonOf(me->button()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
-      return false;
+      return synthClick_;  // windowless-style controls keep the press from their container
     }
     case QEvent::MouseButtonRelease: {
       auto* me = static_cast<QMouseEvent*>(e);
@@ -216,17 +236,17 @@ bool Control::HandleEvent(QObject* obj, QEvent* e) {
         Raise(Click);
       }
       pressed_ = false;
-      return false;
+      return synthClick_;
     }
     case QEvent::MouseButtonDblClick: {
       Raise(DblClick);
-      return false;
+      return synthClick_;
     }
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = w_ ? w_->mapFromGlobal(me->globalPosition().toPoint()) : me->position().toPoint();
       Raise(MouseMove, ButtonsOf(me->buttons()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
-      return false;
+      return synthClick_;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -129,7 +129,11 @@ void TextBox::SetMultiLine(bool v) {
 }
 
 std::string TextBox::Text() const {
-  return multi_ ? multi_->toPlainText().toStdString() : line_->text().toStdString();
+  if (!multi_) return line_->text().toStdString();
+  // Lines of a multi-line box end with CR LF, as the program writes them.
+  QString q = multi_->toPlainText();
+  q.replace("\n", "\r\n");
+  return q.toStdString();
 }
 
 void TextBox::SetText(const std::string& s) {

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -98,11 +99,55 @@ class FormWindow : public QWidget {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// Mouse events on the form's own client area.
+class FormMouse : public QObject {
+ public:
+  explicit FormMouse(Form* f) : form_(f) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        const QPointF p = w->mapFromGlobal(me->globalPosition());
+        const int shift = Control::ShiftOf(me->modifiers());
+        const double x = form_->FromPixelX(p.x()), y = form_->FromPixelY(p.y());
+        if (e->type() == QEvent::MouseButtonPress) {
+          pressed_ = true;
+          form_->Form_MouseDown(MouseButtonOf(me->button()), shift, x, y);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+          form_->Form_MouseUp(MouseButtonOf(me->button()), shift, x, y);
+          if (pressed_ && me->button() == Qt::LeftButton && w->rect().contains(p.toPoint())) form_->Form_Click();
+          pressed_ = false;
+        } else {
+          form_->Form_MouseMove(MouseButtonsOf(me->buttons()), shift, x, y);
+        }
+        return false;
+      }
+      case QEvent::MouseButtonDblClick:
+        form_->Form_DblClick();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Form* form_;
+  bool pressed_ = false;
+};
+}  // namespace
+
 Form::Form(std::string name) : name_(std::move(name)) {
   win_ = new FormWindow(this);
   win_->setWindowTitle(QString::fromStdString(name_));
   win_->setObjectName(QString::fromStdString(name_));
   client_ = win_->client;
+  client_->setMouseTracking(true);
+  mouse_ = std::make_unique<FormMouse>(this);
+  client_->installEventFilter(mouse_.get());
   win_->setFont(ToQFont(font_));
 }
 
@@ -190,6 +235,8 @@ void Form::EnsureSubWindow() {
   sub_->setAttribute(Qt::WA_DeleteOnClose, false);
   sub_->resize(size + (sub_->size() - win_->size()));
   if (hasPendingPos_) sub_->move(pendingPos_);
+  if (pendingState_ == vbMaximized) sub_->setWindowState(sub_->windowState() | Qt::WindowMaximized);
+  if (pendingState_ == vbMinimized) sub_->setWindowState(sub_->windowState() | Qt::WindowMinimized);
 }
 
 void Form::Show(int modal, Form* owner) {
@@ -298,6 +345,9 @@ bool Form::FinishUnload() {
   if (cancel) return false;
   unloading_ = true;
   loaded_ = false;
+  // An unloaded form's timers stop at once.
+  for (Control* c : controls_)
+    if (auto* t = dynamic_cast<Timer*>(c)) t->SetEnabled(false);
   auto& v = LoadedForms();
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   if (gActiveForm == this) gActiveForm = nullptr;
@@ -404,6 +454,7 @@ void Form::SetEnabled(bool v) {
 }
 
 int Form::WindowState() const {
+  if (!sub_ && mdiChild_) return pendingState_;
   QWidget* o = Outer();
   if (!o) return vbNormal;
   if (o->isMinimized()) return vbMinimized;
@@ -411,6 +462,10 @@ int Form::WindowState() const {
   return vbNormal;
 }
 void Form::SetWindowState(int state) {
+  if (!sub_ && mdiChild_) {
+    pendingState_ = state;  // applied when the child window is made
+    return;
+  }
   QWidget* o = Outer();
   if (!o) return;
   Qt::WindowStates s = o->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);

@@ -295,6 +295,11 @@ void PictureBox::SetHeight(double v) {
 }
 void PictureBox::SetVisible(bool v) { Control::SetVisible(v); }
 
+void PictureBox::SetFont(const Font& f) {
+  Control::SetFont(f);
+  surface_.font = f;
+}
+
 void PictureBox::CopyFrom(const Control& o) {
   Control::CopyFrom(o);
   if (auto* p = dynamic_cast<const PictureBox*>(&o)) {

@@ -6,4 +6,7 @@
 namespace forms {
 // An RGB Long (system colours resolved) as a QColor.
 QColor ToQColor(int32_t colour);
+// Qt mouse buttons as the toolkit's Button values (1 left, 2 right, 4 middle).
+int MouseButtonOf(int qtButton);
+int MouseButtonsOf(int qtButtons);
 }  // namespace forms

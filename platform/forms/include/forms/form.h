@@ -25,6 +25,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,8 @@ class Form : public Container {
   bool deleteScheduled_ = false;
   bool inLayout_ = false;
   bool hasPendingPos_ = false;
+  int pendingState_ = vbNormal;
+  std::unique_ptr<QObject> mouse_;
   QPoint pendingPos_;
   std::vector<QEventLoop*> modalLoops_;
 };

@@ -1,5 +1,6 @@
 // The whole forms layer in one include.
 #pragma once
+#include "forms/clipboard.h"
 #include "forms/constants.h"
 #include "forms/control.h"
 #include "forms/controls.h"

@@ -142,6 +142,9 @@ class PictureBox : public Control, public Container, public Canvas {
   void SetWidth(double v) override;
   void SetHeight(double v) override;
   void SetVisible(bool v) override;
+  // The control's font is its drawing font.
+  const Font& GetFont() const override { return surface_.font; }
+  void SetFont(const Font& f) override;
 
   std::function<void()> Paint;
   std::function<void()> Resize;
