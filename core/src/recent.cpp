@@ -1,0 +1,43 @@
+// The recent network files and their menu items.
+#include "core/recent.h"
+
+#include <utility>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/startup_settings.h"
+#include "core/text.h"
+
+namespace {
+RecentFilesUi& Ui() {
+  static RecentFilesUi ui;
+  return ui;
+}
+}  // namespace
+
+RecentFilesUi SetRecentFilesUi(RecentFilesUi ui) { return std::exchange(Ui(), std::move(ui)); }
+
+std::string RecentMenuCaption(int index) {
+  if (index < 0 || index >= static_cast<int>(gRecentFiles.size())) return "";
+  const std::string& entry = gRecentFiles[static_cast<size_t>(index)];
+  if (entry.empty()) return "";
+  return "&" + std::to_string(index + 1) + " " + FileNameOf(entry);
+}
+
+std::string RecentMainCaption() { return "..\\" + FileNameOf(gNetFile) + " - " + gTitle; }
+
+void AddRecentFile(std::string& path) {
+  RememberRecentFile(path);
+  const RecentFilesUi& ui = Ui();
+  for (int i = 0; i < static_cast<int>(gRecentFiles.size()); ++i) {
+    const bool shown = !gRecentFiles[static_cast<size_t>(i)].empty();
+    try {
+      if (ui.setMenuItem) ui.setMenuItem(i, shown, RecentMenuCaption(i));
+    } catch (...) {
+    }
+  }
+  try {
+    if (ui.setMainCaption) ui.setMainCaption(RecentMainCaption());
+  } catch (...) {
+  }
+}

@@ -1,0 +1,81 @@
+// The recent-file list with its menu items and the main window's caption.
+#include "core/recent.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/globals.h"
+#include "core/text.h"
+
+namespace {
+
+class RecentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto& e : gRecentFiles) e.clear();
+    gNetFile = "/data/netten/demo.net";
+    RecentFilesUi ui;
+    ui.setMenuItem = [this](int i, bool v, const std::string& c) { items_[i] = {v, c}; };
+    ui.setMainCaption = [this](const std::string& c) { caption_ = c; };
+    old_ = SetRecentFilesUi(ui);
+  }
+  void TearDown() override {
+    SetRecentFilesUi(old_);
+    for (auto& e : gRecentFiles) e.clear();
+    gNetFile.clear();
+  }
+  void Add(const std::string& p) {
+    std::string s = p;
+    AddRecentFile(s);
+  }
+  std::map<int, std::pair<bool, std::string>> items_;
+  std::string caption_;
+  RecentFilesUi old_;
+};
+
+TEST_F(RecentTest, ThreeEntriesShowThreeItems) {
+  Add("/n/a.net");
+  Add("/n/b.net");
+  Add("/n/c.net");
+  ASSERT_EQ(items_.size(), 8u);
+  EXPECT_EQ(items_[0], std::make_pair(true, std::string("&1 c.net")));
+  EXPECT_EQ(items_[2], std::make_pair(true, std::string("&3 a.net")));
+  for (int i = 3; i < 8; ++i) EXPECT_FALSE(items_[i].first) << i;
+  EXPECT_EQ(caption_, "..\\demo.net - " + gTitle);
+}
+
+TEST_F(RecentTest, SameFileNameMovesToTheHead) {
+  for (const char* p : {"/n/h.net", "/n/g.net", "/n/f.net", "/n/e.net", "/n/d.net", "/n/c.net",
+                        "/n/b.net", "/n/a.net"})
+    Add(p);
+  // Entry 3 is e.net; the same name from another folder replaces it.
+  Add("/other/E.NET");
+  EXPECT_EQ(gRecentFiles[0], "/other/e.net");
+  EXPECT_EQ(gRecentFiles[1], "/n/a.net");
+  EXPECT_EQ(gRecentFiles[3], "/n/c.net");
+  EXPECT_EQ(gRecentFiles[4], "/n/d.net");
+  EXPECT_EQ(gRecentFiles[7], "/n/h.net");
+}
+
+TEST_F(RecentTest, NinthFileDropsTheOldest) {
+  for (int i = 0; i < 9; ++i) Add("/n/f" + std::to_string(i) + ".net");
+  EXPECT_EQ(gRecentFiles[0], "/n/f8.net");
+  EXPECT_EQ(gRecentFiles[7], "/n/f1.net");
+}
+
+TEST_F(RecentTest, CallerVariableIsLowerCasedAndTrimmed) {
+  std::string p = "  /Data/MyNet.NET ";
+  AddRecentFile(p);
+  EXPECT_EQ(p, "/data/mynet.net");
+  EXPECT_EQ(gRecentFiles[0], "/data/mynet.net");
+}
+
+TEST_F(RecentTest, WithoutHooksOnlyTheListChanges) {
+  SetRecentFilesUi({});
+  Add("/n/x.net");
+  EXPECT_EQ(gRecentFiles[0], "/n/x.net");
+  EXPECT_TRUE(items_.empty());
+}
+
+}  // namespace
