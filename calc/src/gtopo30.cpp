@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,14 +98,12 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const std::string hdr = HeaderPath(tilePath);
   if (!hdr.empty() && !ReadHeader(hdr, layout)) return 0;
 
-  std::FILE* f = std::fopen(tilePath, "rb");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(tilePath, "rb"), &std::fclose);
+  std::FILE* f = file.get();
   if (f == nullptr) return 0;
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);
-  if (size < layout.rows * layout.cols * 2) {
-    std::fclose(f);
-    return 0;  // truncated or not a tile of this shape
-  }
+  if (size < layout.rows * layout.cols * 2) return 0;  // truncated or not a tile of this shape
 
   // Grid nodes (counted down from the north edge) that fall inside the tile.
   const int64_t nx = grid->nx, ny = grid->ny;
@@ -116,10 +115,7 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const int64_t grFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(rowOffset)));
   const int64_t gcLast = std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + layout.cols / sx)));
   const int64_t grLast = std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + layout.rows / sy)));
-  if (gcFirst > gcLast || grFirst > grLast) {
-    std::fclose(f);
-    return 1;  // the tile does not touch the grid
-  }
+  if (gcFirst > gcLast || grFirst > grLast) return 1;  // the tile does not touch the grid
 
   std::vector<unsigned char> raw(static_cast<size_t>(layout.cols) * 2);
   std::vector<int16_t> upper(layout.cols), lower(layout.cols);
@@ -147,17 +143,13 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
         std::swap(upper, lower);
         std::swap(upperRow, lowerRow);
       } else if (!load(r0, upper)) {
-        std::fclose(f);
         return 0;
       } else {
         upperRow = r0;
       }
     }
     if (lowerRow != r1) {
-      if (!load(r1, lower)) {
-        std::fclose(f);
-        return 0;
-      }
+      if (!load(r1, lower)) return 0;
       lowerRow = r1;
     }
     int16_t* out = grid->data + (ny - 1 - gr) * nx;
@@ -170,12 +162,8 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
       const double fc = cc - c0;
       BlendSamples(upper[c0], upper[c1], lower[c0], lower[c1], fr, fc, layout.noData, out[gc]);
     }
-    if (!ReportProgress(++done)) {
-      std::fclose(f);
-      return 0;
-    }
+    if (!ReportProgress(++done)) return 0;
   }
-  std::fclose(f);
   return 1;
 }
 
