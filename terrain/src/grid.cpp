@@ -94,6 +94,12 @@ bool ElevationAt(float lon, float lat, float& h) {
   return ElevationAt(lon, lat, x, y, h, false, cls);
 }
 
+void InstallGridTaskSizes() {
+  TaskUi& ui = TaskUiHooks();
+  ui.gridColumns = [] { return gElevGrid.UBound1(); };
+  ui.gridRows = [] { return gElevGrid.UBound2(); };
+}
+
 bool FillElevation(int16_t h) {
   BeginTask(4);
   const int32_t u1 = gElevGrid.UBound1();

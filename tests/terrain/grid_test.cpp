@@ -187,6 +187,18 @@ TEST_F(GridTest, FillElevationStopTakesEffectAtTheNextEighthColumn) {
   for (int c = 0; c < 40; ++c) EXPECT_EQ(gElevGrid(c, 4), c <= 16 ? 77 : 3) << c;
 }
 
+TEST_F(GridTest, TaskTotalsFollowTheGrid) {
+  InstallGridTaskSizes();
+  gElevGrid.Redim(120, 80);
+  BeginTask(4);
+  EXPECT_EQ(gProgressMax, 119);
+  BeginTask(2);
+  EXPECT_EQ(gProgressMax, 79);
+  EndTask();
+  TaskUiHooks().gridColumns = nullptr;
+  TaskUiHooks().gridRows = nullptr;
+}
+
 TEST_F(GridTest, KsvGridViewIsColumnFastest) {
   gElevGrid.Redim(3, 2);
   gElevGrid(2, 1) = 42;

@@ -664,6 +664,31 @@ TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
   EXPECT_GT(fromB, 10);
 }
 
+TEST_F(ImportTest, BilFloatRasterWithVoids) {
+  // 32-bit floats, 6 x 6, 0.1 degree; a void of -9999 in one corner.
+  std::string r;
+  for (int row = 0; row < 6; ++row)
+    for (int c = 0; c < 6; ++c) {
+      const float v = row == 5 && c == 0 ? -9999.0f : 10.25f * c;
+      r.append(reinterpret_cast<const char*>(&v), 4);
+    }
+  WriteBytes(dir + "f/x.bil", r);
+  WriteBytes(dir + "f/x.hdr", "NROWS 6\nNCOLS 6\nCELLSIZE 0.1\nXLLCENTER 5.0\nYLLCENTER 5.0\n");
+  SetMap(5.25, 5.25, static_cast<float>(0.5 * 6367 * 0.017453292519943278), 11, 11);
+  gElevGrid.Redim(11, 11, -1);
+  ASSERT_TRUE(ImportBil(dir + "f"));
+  for (int gx = 0; gx < 11; ++gx)
+    for (int gy = 0; gy < 11; ++gy) {
+      const double lon = NodeLon(gx), lat = NodeLat(gy);
+      if (lon < 5.001 || lon > 5.499 || lat < 5.001 || lat > 5.499) continue;
+      if (lon < 5.1 && lat < 5.101) {  // the four samples hold the void
+        EXPECT_EQ(gElevGrid(gx, gy), -1);  // next to the void
+      } else {
+        EXPECT_NEAR(gElevGrid(gx, gy), 102.5 * (lon - 5.0), 0.51) << lon << " " << lat;
+      }
+    }
+}
+
 // --- the slot loop ---
 
 TEST_F(ImportTest, HigherSlotWinsWhereItHasData) {

@@ -122,6 +122,10 @@ bool ElevationAt(float lon, float lat, float& h);
 // cls = 0 to begin with; False when Int(x) or Int(y) lies outside the grid.
 bool GridElevationAt(float x, float y, float& h, uint8_t& cls);
 
+// Hands the task frame the grid sizes it scales progress by (highest column
+// and row index of gElevGrid). The main window calls it after SetTaskUi.
+void InstallGridTaskSizes();
+
 // Sets every cell of gElevGrid to h inside the long-task frame (code 4);
 // True when it ran to the end, False when stopped.
 bool FillElevation(int16_t h);
