@@ -1,6 +1,8 @@
 #include "terrain/mapfile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -181,6 +183,33 @@ std::string StripMapPath(const std::string& given) {
   return cp::Lower(p);
 }
 
+// Reads what a map file can hold: the header, and then no more than the grid
+// and land-cover blocks its nx and ny announce (a huge file is not read whole
+// before the header is checked). False when the file cannot be read.
+bool ReadMapBytes(const std::string& path, std::string& out) {
+  out.clear();
+  std::ifstream f(paths::ResolvePath(path), std::ios::binary);
+  if (!f) return false;
+  out.resize(kMapHeaderBytes);
+  f.read(out.data(), static_cast<std::streamsize>(out.size()));
+  out.resize(static_cast<size_t>(f.gcount()));
+  if (out.size() < 12) return true;  // the decoder says what is wrong
+  int32_t nx, ny;
+  std::memcpy(&nx, out.data() + 4, 4);
+  std::memcpy(&ny, out.data() + 8, 4);
+  if (nx < 1 || ny < 1 || nx > kMapMaxColumns || ny > kMapMaxRows) return true;
+  const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  const size_t most = kMapHeaderBytes + 2 * cells + 8 + cells;
+  const long long len = paths::FileLength(path);
+  const size_t want = len < 0 ? most : std::min(most, static_cast<size_t>(len));
+  if (want <= out.size()) return true;
+  const size_t have = out.size();
+  out.resize(want);
+  f.read(out.data() + have, static_cast<std::streamsize>(want - have));
+  out.resize(have + static_cast<size_t>(f.gcount()));
+  return true;
+}
+
 }  // namespace
 
 bool LoadMapFile(const std::string& path) {
@@ -201,7 +230,7 @@ bool LoadMapFile(const std::string& path) {
     std::string bytes;
     MapFileData d;
     std::string error;
-    if (!paths::ReadFileBytes(p, bytes)) {
+    if (!ReadMapBytes(p, bytes)) {
       MsgBoxU(path + "\n" + Translate("Het bestand kan niet gelezen worden"), vbCritical);
     } else if (DecodeMapFile(bytes, d, error)) {
       gElevGrid.swap(d.elev);

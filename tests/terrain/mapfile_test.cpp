@@ -163,6 +163,17 @@ TEST_F(MapFileTest, LandCoverOffFileReadWithLandCoverOn) {
   EXPECT_EQ(gLandCover(5, 5), 15);  // no land-cover data
 }
 
+TEST_F(MapFileTest, TrailingBytesAfterTheBlocksAreIgnored) {
+  MakeMap(9, 7, true);
+  const LandCoverGrid cover = gLandCover;
+  std::string b = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
+  b += std::string(3000000, 'x');
+  WriteBytes(dir + "long.map", b);
+  gLandCover.Redim(1, 1);
+  ASSERT_TRUE(LoadMapFile(dir + "long.map"));
+  EXPECT_TRUE(gLandCover == cover);
+}
+
 TEST_F(MapFileTest, ShortLandCoverBlockIsNotTaken) {
   MakeMap(10, 10, true);
   std::string b = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
