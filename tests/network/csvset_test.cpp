@@ -18,12 +18,6 @@
 
 namespace {
 
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 // The lines of an 8-bit file, as UTF-8, without their CR LF.
 std::vector<std::string> FileLines(const std::string& path) {
   std::string b = cp::FromCp1252(ReadBytes(path));
@@ -348,7 +342,7 @@ const std::string kTitle = "\"Kestavo\"";
 
 // A one-file set: version, then the given lines.
 std::string OneFile(std::initializer_list<std::string> body, const std::string& sep = ",") {
-  std::string s = Lines({kTitle, "\"$Version\"", "\"4000\"", "\"" + sep + "\""});
+  std::string s = CrlfLines({kTitle, "\"$Version\"", "\"4000\"", "\"" + sep + "\""});
   for (const std::string& l : body) s += l + "\r\n";
   return s;
 }
@@ -414,7 +408,7 @@ TEST_F(CsvTest, ReaderToleranceTable) {
          EXPECT_EQ(m.unitIcon(3), 2);  // icon 3
        }},
       {"lines before the first keyword change nothing",
-       {{"main.csv", Lines({kTitle, "\"12\",\"junk\"", "\"$Version\"", "\"4000\""})}},
+       {{"main.csv", CrlfLines({kTitle, "\"12\",\"junk\"", "\"$Version\"", "\"4000\""})}},
        CsvReadStatus::Complete,
        [](const NetworkModel& m, const NetFileExtras&) { EXPECT_EQ(m.NetCount(), 25); }},
       {"a set without $Net keeps the sizes",
@@ -426,8 +420,8 @@ TEST_F(CsvTest, ReaderToleranceTable) {
        }},
       {"include moved beside the main file; include inside an include",
        {{"main.csv", OneFile({"\"$Include\"", "\"c:\\gone\\part1.csv\""})},
-        {"part1.csv", Lines({kTitle, "\"$Include\"", "\"part2.csv\"", kNet, kCounts, "\"1\",\"2\",\"1\""})},
-        {"part2.csv", Lines({kTitle, kUnit, kUnitHead, UnitRow("2", "8")})}},
+        {"part1.csv", CrlfLines({kTitle, "\"$Include\"", "\"part2.csv\"", kNet, kCounts, "\"1\",\"2\",\"1\""})},
+        {"part2.csv", CrlfLines({kTitle, kUnit, kUnitHead, UnitRow("2", "8")})}},
        CsvReadStatus::Complete,
        [](const NetworkModel& m, const NetFileExtras&) {
          EXPECT_EQ(m.UnitCount(), 2);
@@ -493,10 +487,10 @@ TEST_F(CsvTest, ReaderToleranceTable) {
          EXPECT_EQ(m.systemAntenna(1), "yagi.big.ant");
          EXPECT_EQ(m.systems(1).rxThreshold, -99);
        }},
-      {"a wrong version stops", {{"main.csv", Lines({kTitle, "\"$Version\"", "\"3000\""})}},
+      {"a wrong version stops", {{"main.csv", CrlfLines({kTitle, "\"$Version\"", "\"3000\""})}},
        CsvReadStatus::Stopped, nullptr},
       {"a section before the version stops",
-       {{"main.csv", Lines({kTitle, kNet, kCounts, "\"1\",\"1\",\"1\""})}}, CsvReadStatus::Stopped, nullptr},
+       {{"main.csv", CrlfLines({kTitle, kNet, kCounts, "\"1\",\"1\",\"1\""})}}, CsvReadStatus::Stopped, nullptr},
       {"a counts line of two fields stops", {{"main.csv", OneFile({kNet, kCounts, "\"1\",\"1\""})}},
        CsvReadStatus::Stopped, nullptr},
       {"a count of 0 stops", {{"main.csv", OneFile({kNet, kCounts, "\"1\",\"0\",\"1\""})}},

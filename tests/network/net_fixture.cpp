@@ -105,3 +105,9 @@ std::string TrimStr(const std::string& s) {
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
+
+std::string CrlfLines(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}

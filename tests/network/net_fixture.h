@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,7 @@ std::string LeF32(float v);
 std::string LeI16(int16_t v);
 std::string LeI32(int32_t v);
 std::string LeF64(double v);
+// The lines joined, each ended by CR LF.
+std::string CrlfLines(std::initializer_list<std::string> lines);
 // Blanks removed at both ends.
 std::string TrimStr(const std::string& s);

@@ -141,6 +141,17 @@ TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
   EXPECT_TRUE(Exists(dir + "Net1_Network.csv"));
   EXPECT_TRUE(Exists(dir + "Net1_NetData.csv"));
   EXPECT_EQ(GetSettingValue("LastProject", ""), dir + "Net1.csv");
+  // The set opens again as a network.
+  gUnits(5).lat = 1;
+  gUnits(5).lon = 2;
+  ASSERT_TRUE(SaveNetwork(dir + "Net1.CSV"));
+  const NetworkModel saved = gModel;
+  InitNetwork(3, 3, 3);
+  gNetFile = "current.net";
+  ASSERT_TRUE(OpenNetwork("\"" + dir + "Net1.CSV\""));
+  EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.CSV"));
+  EXPECT_TRUE(gModel.units == saved.units);
+  EXPECT_EQ(gModel.NetCount(), 25);
   // A cancelled separator dialog: nothing happens at all.
   gNetworkSeams.showCsvSeparatorDialog = [] { gNetSaveType.clear(); };
   gNetFile = "current.net";

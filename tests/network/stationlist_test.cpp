@@ -45,12 +45,6 @@ class StationTest : public NetTest {
   std::vector<bool> all = {true, true, true, true};
 };
 
-std::string Crlf(std::initializer_list<std::string> lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
 }  // namespace
 
 TEST_F(StationTest, TextFormLines) {
@@ -75,7 +69,7 @@ TEST_F(StationTest, KmlDocument) {
   const std::string doc = StationKmlDocument({1, 2});
   const std::string want =
       XmlUtf8Header() + "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n" +
-      Crlf({"<Document>", "<Folder>", "<name>Units</name>", "<Placemark>",
+      CrlfLines({"<Document>", "<Folder>", "<name>Units</name>", "<Placemark>",
             "<name>Mast A              </name>", "<description>line1", "line2</description>",
             "<visibility>1</visibility>", "<Point>", "<extrude>1</extrude>",
             "<altitudeMode>absolute</altitudeMode>", "<coordinates>5.25,52.1,12.5 </coordinates>",
@@ -114,10 +108,10 @@ TEST_F(StationTest, ExportTextTwiceAppendsUnderOneHeader) {
 
 TEST_F(StationTest, ExportLabelAndOtherExtensions) {
   ASSERT_EQ(ExportStations(dir + "l.dat", all), StationExportResult::Written);
-  EXPECT_EQ(ReadBytes(dir + "l.dat"), Crlf({"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF",
+  EXPECT_EQ(ReadBytes(dir + "l.dat"), CrlfLines({"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF",
                                             "FFFFFF,.5,-.25,A.B & <c>,0,-1", "FFFFFF,0,5,Station    4,0,0"}));
   ASSERT_EQ(ExportStations(dir + "list.csv", {true, false, false, false}), StationExportResult::Written);
-  EXPECT_EQ(ReadBytes(dir + "list.csv"), Crlf({"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF"}));
+  EXPECT_EQ(ReadBytes(dir + "list.csv"), CrlfLines({"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF"}));
   WriteBytes(dir + "other.csv", "anything\r\n");
   ASSERT_EQ(ExportStations(dir + "other.csv", {true, false, false, false}), StationExportResult::Written);
   EXPECT_EQ(ReadBytes(dir + "other.csv"), "anything\r\nFF,52.1,5.25,Mast A,0,FFFFFF\r\n");
@@ -231,7 +225,7 @@ TEST_F(StationTest, TextReaderEdgeCases) {
 
 TEST_F(StationTest, LabelReaderEdgeCases) {
   StationImport imp;
-  WriteBytes(dir + "l.dat", Crlf({"  KESTAVO LABELS ", "FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,White,0,-1",
+  WriteBytes(dir + "l.dat", CrlfLines({"  KESTAVO LABELS ", "FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,White,0,-1",
                                   "FF,1,2,Styled,3,-1", "FF,3,4,NoBack,0,", "FF,5,6"}));
   LoadUnit(dir + "l.dat", imp);
   ASSERT_EQ(imp.units.size(), 4u);
@@ -252,7 +246,7 @@ TEST_F(StationTest, LabelReaderEdgeCases) {
   EXPECT_EQ(imp.units[3].backColor, 0xFFFF00);
   EXPECT_EQ(imp.label, "l.dat ( 4 regels)");
   // Without the header the first station is taken as the header: refused.
-  WriteBytes(dir + "old.dat", Crlf({"FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,B,0,0"}));
+  WriteBytes(dir + "old.dat", CrlfLines({"FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,B,0,0"}));
   LoadUnit(dir + "old.dat", imp);
   EXPECT_TRUE(imp.units.empty());
   // Label export read back: the name's comma became a point, a style other
