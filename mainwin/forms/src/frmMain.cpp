@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 
 #include "core/forms/frmSplash.h"
 #include "core/forms/wintext.h"
@@ -154,7 +155,16 @@ void frmMain::BuildStatusBar() {
   Picture3[3].Move(8000, 40, 240, 240);
   Picture3[3].SetBorderStyle(0);
   Picture3[3].SetBackColor(forms::vbButtonFace);
-  Picture3[3].SetPicture(SizeGripIcon());
+  {
+    // The box has no transparency: the grip goes on the button face.
+    QImage grip(16, 16, QImage::Format_RGB32);
+    const int32_t face = forms::SysColor(forms::vbButtonFace);
+    grip.fill(QColor(face & 255, (face >> 8) & 255, (face >> 16) & 255));
+    QPainter p(&grip);
+    p.drawImage(0, 0, SizeGripIcon());
+    p.end();
+    Picture3[3].SetPicture(grip);
+  }
   for (int i = 0; i < 4; ++i) {
     Picture3[i].SetVisible(true);
     Picture3[i].MouseDown = [this, i](int B, int S, double X, double Y) { Picture3_MouseDown(i, B, S, X, Y); };

@@ -55,6 +55,11 @@ StartupHooks MainProgramHooks() {
     gMainForm = m;
     InstallMainWindowUi(*m);
     m->Show();
+    // The splash stays in front of the main window.
+    Skip([] {
+      if (forms::Form* s = forms::FindForm("frmSplash"))
+        if (QWidget* w = s->Window()) w->raise();
+    });
   };
   h.startPollTimer = [] {
     if (gMainForm) gMainForm->Timer1.SetInterval(200);
