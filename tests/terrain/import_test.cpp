@@ -165,6 +165,33 @@ TEST_F(ImportTest, ZippedTilesAreUnpackedPlacedAndRemoved) {
   EXPECT_GT(compared, 150);
 }
 
+TEST_F(ImportTest, OneArcSecondZippedTile) {
+  // The southern half of N48W125 holds data; its northern half is void.
+  gMap = MapRecord{};
+  gMap.lat = 48.3f;
+  gMap.lon = -124.4f;
+  gMap.sizeKm = 20;
+  gNoDataElev = -9999;
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {DataPath("srtm1"), "", "", "", ""};
+  ASSERT_TRUE(BuildMapFromSources(150, 150, false));
+  EXPECT_EQ(FilesIn(gTempFolder), 0);
+  MakeDirs(dir + "ref");
+  ASSERT_TRUE(UnzipArchive(DataPath("srtm1/N48W125.hgt.zip"), dir + "ref").ok);
+  int compared = 0;
+  for (int gx = 0; gx < 150; gx += 4)
+    for (int gy = 0; gy < 150; gy += 4) {
+      float h = 0;
+      if (!ExpectedSrtm(gx, gy, dir + "ref", h)) {
+        EXPECT_EQ(gElevGrid(gx, gy), -9999);
+        continue;
+      }
+      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
+      ++compared;
+    }
+  EXPECT_GT(compared, 500);
+}
+
 TEST_F(ImportTest, DamagedArchiveSaysWhatFailed) {
   WriteBytes(dir + "src/N10E010.hgt.zip", "PK this is not an archive");
   SetMap(10.5, 10.5, 10, 20, 20);
