@@ -149,5 +149,7 @@ bool ApplyUnitPaste(const UnitPaste& p) {
 
 bool PasteUnitFromClipboard() {
   if (!gNetworkSeams.getClipboardText) return false;
+  // A locked unit keeps its position.
+  if (gUnits.InRange(gCurUnit) && gUnits(gCurUnit).locked != 0) return false;
   return ApplyUnitPaste(ParseUnitPaste(gNetworkSeams.getClipboardText()));
 }

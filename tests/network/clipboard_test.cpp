@@ -83,6 +83,13 @@ TEST_F(ClipTest, CommaTextMovesTheUnit) {
   EXPECT_EQ(gUnits(2).elev, 0);
 }
 
+TEST_F(ClipTest, LockedUnitIsNotMoved) {
+  gUnits(2).locked = 255;
+  clip = "45.5,-73.6,120";
+  EXPECT_FALSE(PasteUnitFromClipboard());
+  EXPECT_EQ(gUnits(2).lat, 0);
+}
+
 TEST_F(ClipTest, TextWithoutTabChangesNothing) {
   const UnitRecord before = gUnits(2);
   clip = "45,5";

@@ -28,5 +28,5 @@ void CopyUnitToClipboard();
 // that cannot be converted skips only its own step. False when nothing was
 // found in the text.
 bool ApplyUnitPaste(const UnitPaste& paste);
-// Paste from the clipboard (the station editor refuses it for a locked unit).
+// Paste from the clipboard; nothing happens for a locked unit.
 bool PasteUnitFromClipboard();
