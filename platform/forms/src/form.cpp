@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -41,12 +42,28 @@ int gScreenPointer = 0;
 
 // The top-level (or MDI child) window of a form: menu bar above, client area
 // below.
+class FormClient : public QWidget {
+ public:
+  FormClient(Form* f, QWidget* parent) : QWidget(parent), form_(f) {}
+  Form* form_;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!form_ || !form_->HasDrawing()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, form_->CanvasSurface().OwnedImage());
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (form_) form_->SyncDrawing();
+  }
+};
+
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(Form* f) : form_(f) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
-    client = new QWidget(this);
+    client = new FormClient(f, this);
     client->setAutoFillBackground(false);
     resize(320, 240);
   }
@@ -149,6 +166,18 @@ Form::Form(std::string name) : name_(std::move(name)) {
   mouse_ = std::make_unique<FormMouse>(this);
   client_->installEventFilter(mouse_.get());
   win_->setFont(ToQFont(font_));
+  surface_.backColor = SysColor(backColor_);
+  surface_.foreColor = SysColor(vbButtonText);
+  SyncDrawing();
+}
+
+void Form::SyncDrawing() {
+  if (client_) surface_.Resize(client_->width(), client_->height(), surface_.backColor);
+}
+
+void Form::CanvasChanged() {
+  drawn_ = true;
+  if (client_) client_->update();
 }
 
 Form::~Form() {
@@ -168,7 +197,10 @@ Form::~Form() {
 void Form::ReleaseWindow() {
   QPointer<FormWindow> w(win_);
   QPointer<QMdiSubWindow> s(sub_);
-  if (w) w->form_ = nullptr;
+  if (w) {
+    w->form_ = nullptr;
+    static_cast<FormClient*>(w->client)->form_ = nullptr;
+  }
   if (s) {
     if (w) {
       s->setWidget(nullptr);
@@ -483,6 +515,8 @@ void Form::SetWindowState(int state) {
 
 void Form::SetBackColor(int32_t c) {
   backColor_ = c;
+  surface_.backColor = SysColor(c);
+  if (drawn_) Cls();
   if (!client_) return;
   QPalette pal = client_->palette();
   pal.setColor(QPalette::Window, ToQColor(c));

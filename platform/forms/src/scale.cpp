@@ -24,8 +24,8 @@ void ScaleSystem::SetScaleMode(int mode) {
     if (mode_ != vbUser) {
       // Keep the present mapping as the user system.
       const QSize px = ScalePixelSize();
-      width_ = px.width() * UnitsPerPixelX(mode_);
-      height_ = px.height() * UnitsPerPixelY(mode_);
+      width_ = px.width() * UppX(mode_);
+      height_ = px.height() * UppY(mode_);
       left_ = top_ = 0;
     }
     mode_ = vbUser;
@@ -40,12 +40,12 @@ double ScaleSystem::UserH() const { return height_ == 0 ? 1.0 : height_; }
 
 double ScaleSystem::ScaleWidth() const {
   if (mode_ == vbUser) return width_;
-  return ScalePixelSize().width() * UnitsPerPixelX(mode_);
+  return ScalePixelSize().width() * UppX(mode_);
 }
 
 double ScaleSystem::ScaleHeight() const {
   if (mode_ == vbUser) return height_;
-  return ScalePixelSize().height() * UnitsPerPixelY(mode_);
+  return ScalePixelSize().height() * UppY(mode_);
 }
 
 void ScaleSystem::SetScaleLeft(double v) { SetScaleMode(vbUser); left_ = v; }
@@ -63,11 +63,11 @@ void ScaleSystem::Scale(double x1, double y1, double x2, double y2) {
 
 double ScaleSystem::ToPixelW(double w) const {
   if (mode_ == vbUser) return w * ScalePixelSize().width() / UserW();
-  return w / UnitsPerPixelX(mode_);
+  return w / UppX(mode_);
 }
 double ScaleSystem::ToPixelH(double h) const {
   if (mode_ == vbUser) return h * ScalePixelSize().height() / UserH();
-  return h / UnitsPerPixelY(mode_);
+  return h / UppY(mode_);
 }
 double ScaleSystem::ToPixelX(double x) const { return ToPixelW(x - ScaleLeft()); }
 double ScaleSystem::ToPixelY(double y) const { return ToPixelH(y - ScaleTop()); }
@@ -77,26 +77,26 @@ double ScaleSystem::FromPixelW(double pw) const {
     const int px = ScalePixelSize().width();
     return px == 0 ? 0.0 : pw * width_ / px;
   }
-  return pw * UnitsPerPixelX(mode_);
+  return pw * UppX(mode_);
 }
 double ScaleSystem::FromPixelH(double ph) const {
   if (mode_ == vbUser) {
     const int px = ScalePixelSize().height();
     return px == 0 ? 0.0 : ph * height_ / px;
   }
-  return ph * UnitsPerPixelY(mode_);
+  return ph * UppY(mode_);
 }
 double ScaleSystem::FromPixelX(double px) const { return FromPixelW(px) + ScaleLeft(); }
 double ScaleSystem::FromPixelY(double py) const { return FromPixelH(py) + ScaleTop(); }
 
 double ScaleSystem::ScaleX(double v, int from, int to) const {
-  const double px = (from == vbUser) ? ToPixelW(v) : v / UnitsPerPixelX(from);
-  return (to == vbUser) ? FromPixelW(px) : px * UnitsPerPixelX(to);
+  const double px = (from == vbUser) ? ToPixelW(v) : v / UppX(from);
+  return (to == vbUser) ? FromPixelW(px) : px * UppX(to);
 }
 
 double ScaleSystem::ScaleY(double v, int from, int to) const {
-  const double px = (from == vbUser) ? ToPixelH(v) : v / UnitsPerPixelY(from);
-  return (to == vbUser) ? FromPixelH(px) : px * UnitsPerPixelY(to);
+  const double px = (from == vbUser) ? ToPixelH(v) : v / UppY(from);
+  return (to == vbUser) ? FromPixelH(px) : px * UppY(to);
 }
 
 }  // namespace forms

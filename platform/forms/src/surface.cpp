@@ -12,11 +12,12 @@
 
 namespace forms {
 
-QFont ToQFont(const Font& f) {
+QFont ToQFont(const Font& f, double dpi) {
   QFont q(QString::fromStdString(f.Name));
-  // Point sizes are for a 96 dpi screen: the pixel height is fixed here so
-  // that text measures the same on every display and in offscreen tests.
-  q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.Size * 96.0 / 72.0))));
+  // Point sizes are for a 96 dpi screen (or the page's resolution): the
+  // pixel height is fixed here so that text measures the same on every
+  // display and in offscreen tests.
+  q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.Size * dpi / 72.0))));
   q.setBold(f.Bold);
   q.setItalic(f.Italic);
   q.setUnderline(f.Underline);
@@ -401,16 +402,17 @@ void Surface::Dot(int x, int y, int32_t colour) {
 }
 
 QSize Surface::TextSize(const std::string& utf8) const {
-  const QFontMetrics fm(ToQFont(font));
-  const QStringList lines = QString::fromStdString(utf8).split('\n');
+  const QFontMetrics fm(ToQFont(font, dpi));
+  // Lines end with LF or CR LF.
+  const QStringList lines = QString::fromStdString(utf8).remove('\r').split('\n');
   int w = 0;
   for (const auto& l : lines) w = std::max(w, fm.horizontalAdvance(l));
   return {w, fm.height() * static_cast<int>(lines.size())};
 }
 
 void Surface::Text(int x, int y, const std::string& utf8, int32_t colour) {
-  const QString text = QString::fromStdString(utf8);
-  const QFont qf = ToQFont(font);
+  const QString text = QString::fromStdString(utf8).remove('\r');
+  const QFont qf = ToQFont(font, dpi);
   const QFontMetrics fm(qf);
   const QStringList lines = text.split('\n');
   int lineY = y;

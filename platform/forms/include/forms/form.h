@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "forms/control.h"
+#include "forms/picturebox.h"
 
 class QMdiArea;
 class QEventLoop;
@@ -44,7 +45,9 @@ class CommandButton;
 class MDIForm;
 class FormWindow;
 
-class Form : public Container {
+// A form is also a drawing surface: Print, Line, Cls, ... draw on its client
+// area (kept while the form lives, as with AutoRedraw).
+class Form : public Container, public Canvas {
  public:
   explicit Form(std::string name);
   virtual ~Form();
@@ -94,7 +97,17 @@ class Form : public Container {
   bool MDIChild() const { return mdiChild_; }
   void SetMDIChild(bool v) { mdiChild_ = v; }
   int32_t BackColor() const { return backColor_; }
+  // Also clears the drawing, as on a picture box.
   void SetBackColor(int32_t c);
+  void SetForeColor(int32_t c) { surface_.foreColor = SysColor(c); }
+  bool AutoRedraw() const { return autoRedraw_; }
+  void SetAutoRedraw(bool v) { autoRedraw_ = v; }
+  Surface& CanvasSurface() override { return surface_; }
+  const ScaleSystem& CanvasScale() const override { return *this; }
+  // Whether anything was drawn on the client area (then it shows the
+  // drawing buffer instead of the plain back colour).
+  bool HasDrawing() const { return drawn_; }
+  void SyncDrawing();
   const Font& GetFont() const { return font_; }
   void SetFont(const Font& f);
   void SetIcon(const QImage& icon);
@@ -160,6 +173,7 @@ class Form : public Container {
   QSize ScalePixelSize() const override;
   // The MDI parent takes over the client area.
   virtual void LayoutClient(const QRect& rest) {}
+  void CanvasChanged() override;
   bool unloading_ = false;
 
  private:
@@ -193,6 +207,9 @@ class Form : public Container {
   bool layerOwned_ = false;
   bool deleteScheduled_ = false;
   bool inLayout_ = false;
+  Surface surface_;
+  bool drawn_ = false;
+  bool autoRedraw_ = false;
   bool hasPendingPos_ = false;
   int pendingState_ = vbNormal;
   std::unique_ptr<QObject> mouse_;

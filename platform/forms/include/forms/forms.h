@@ -8,5 +8,6 @@
 #include "forms/menu.h"
 #include "forms/msgbox.h"
 #include "forms/picturebox.h"
+#include "forms/printer.h"
 #include "forms/scale.h"
 #include "forms/surface.h"

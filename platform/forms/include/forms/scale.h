@@ -42,11 +42,16 @@ class ScaleSystem {
   double FromPixelW(double pw) const;
   double FromPixelH(double ph) const;
 
-  // Units per pixel of a fixed mode (twips 15, points 0.75, ...).
+  // Units per pixel of a fixed mode on the screen (twips 15, points 0.75, ...).
   static double UnitsPerPixelX(int mode);
   static double UnitsPerPixelY(int mode);
 
  protected:
+  // Twips per device pixel: 15 on the screen, less on a printer page.
+  virtual double DeviceTwipsPerPixel() const { return kTwipsPerPixel; }
+  double UppX(int mode) const { return UnitsPerPixelX(mode) * DeviceTwipsPerPixel() / kTwipsPerPixel; }
+  double UppY(int mode) const { return UnitsPerPixelY(mode) * DeviceTwipsPerPixel() / kTwipsPerPixel; }
+
   // Size of the client area in device pixels.
   virtual QSize ScalePixelSize() const = 0;
 

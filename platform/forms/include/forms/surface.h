@@ -32,8 +32,9 @@ struct Font {
   int Charset = 0;
   bool operator==(const Font&) const = default;
 };
-// The Qt font for a Font; text drawn with it is never antialiased.
-QFont ToQFont(const Font& f);
+// The Qt font for a Font at a device resolution (dots per inch); text
+// drawn with it is never antialiased.
+QFont ToQFont(const Font& f, double dpi = 96.0);
 
 // RGB Long <-> 0xRRGGBB pixel value (the byte order of a 32-bit BGR pixel in
 // memory). The swap is its own inverse.
@@ -100,6 +101,7 @@ class Surface {
   int drawMode = 13;   // mix mode
   Font font;
   bool fontTransparent = true;
+  double dpi = 96.0;  // resolution the font sizes are scaled to
   QPoint current{0, 0};  // the current position of MoveToEx/LineTo
 
   // Primitives in device pixels, all through the mix mode.

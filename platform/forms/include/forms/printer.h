@@ -1,0 +1,73 @@
+// The printer object: a canvas over the pages of one print job. Drawing
+// (Print, Line, PaintPicture, ...) goes onto the current page at the
+// printer's resolution; NewPage starts another page, EndDoc sends the pages
+// to the current printer, KillDoc drops them. Scale units are twips of the
+// printable area by default (ScaleWidth/ScaleHeight = printable size).
+#pragma once
+#include <QImage>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/picturebox.h"
+#include "forms/scale.h"
+
+class QPrinter;
+
+namespace forms {
+
+class PrinterObject : public ScaleSystem, public Canvas {
+ public:
+  PrinterObject();
+  ~PrinterObject() override;
+
+  // The current printer's device name ("" when there is none).
+  std::string DeviceName() const;
+  // Makes the installed printer of that name current; false when unknown.
+  bool SetDeviceName(const std::string& name);
+  // 1 portrait, 2 landscape. Changing it starts the page afresh when
+  // nothing was drawn on it yet.
+  int Orientation() const { return orientation_; }
+  void SetOrientation(int o);
+  // Sends the job to a PDF file instead of a printer (tests, "print to
+  // file"); empty: back to the printer.
+  void SetOutputFile(const std::string& path);
+
+  void NewPage();
+  // Ends the job: the pages go to the printer (or file). Returns false when
+  // there is no printer to take them.
+  bool EndDoc();
+  void KillDoc();
+  int Page() const { return static_cast<int>(pages_.size()) + 1; }
+  // The pages of the running job so far, the current one last (for tests
+  // and previews).
+  std::vector<QImage> Pages() const;
+
+  Surface& CanvasSurface() override;
+  const ScaleSystem& CanvasScale() const override { return *this; }
+  int Resolution() const { return dpi_; }
+
+ protected:
+  QSize ScalePixelSize() const override;
+  double DeviceTwipsPerPixel() const override { return 1440.0 / dpi_; }
+  void CanvasChanged() override { drawn_ = true; }
+
+ private:
+  void StartPage();
+  std::unique_ptr<QPrinter> MakePrinter() const;
+  std::string device_;
+  std::string outputFile_;
+  int orientation_ = 1;
+  int dpi_ = 150;
+  Surface page_;
+  bool started_ = false;
+  bool drawn_ = false;
+  std::vector<QImage> pages_;
+};
+
+// The program's printer object.
+PrinterObject& Printer();
+// The device names of the installed printers, in the system's order.
+std::vector<std::string> Printers();
+
+}  // namespace forms

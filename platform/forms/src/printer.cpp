@@ -1,0 +1,127 @@
+// The printer object; see printer.h.
+#include "forms/printer.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace forms {
+
+PrinterObject::PrinterObject() {
+  device_ = QPrinterInfo::defaultPrinterName().toStdString();
+  if (device_.empty()) {
+    const auto names = QPrinterInfo::availablePrinterNames();
+    if (!names.isEmpty()) device_ = names.front().toStdString();
+  }
+  page_.backColor = 0xFFFFFF;
+  page_.foreColor = 0;
+  page_.dpi = dpi_;
+}
+
+PrinterObject::~PrinterObject() = default;
+
+std::string PrinterObject::DeviceName() const { return outputFile_.empty() ? device_ : "PDF"; }
+
+bool PrinterObject::SetDeviceName(const std::string& name) {
+  for (const auto& n : Printers())
+    if (n == name) {
+      device_ = name;
+      if (!drawn_) started_ = false;
+      return true;
+    }
+  return false;
+}
+
+void PrinterObject::SetOrientation(int o) {
+  orientation_ = (o == 2) ? 2 : 1;
+  if (!drawn_) started_ = false;
+}
+
+void PrinterObject::SetOutputFile(const std::string& path) {
+  outputFile_ = path;
+  if (!drawn_) started_ = false;
+}
+
+std::unique_ptr<QPrinter> PrinterObject::MakePrinter() const {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!outputFile_.empty()) {
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(QString::fromStdString(outputFile_));
+  } else if (!device_.empty()) {
+    p->setPrinterName(QString::fromStdString(device_));
+  }
+  p->setResolution(dpi_);
+  p->setPageOrientation(orientation_ == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return p;
+}
+
+void PrinterObject::StartPage() {
+  if (started_) return;
+  const auto p = MakePrinter();
+  const QRect r = p->pageLayout().paintRectPixels(dpi_);
+  page_.Resize(0, 0, 0xFFFFFF);
+  page_.Resize(std::max(1, r.width()), std::max(1, r.height()), 0xFFFFFF);
+  started_ = true;
+}
+
+Surface& PrinterObject::CanvasSurface() {
+  StartPage();
+  return page_;
+}
+
+QSize PrinterObject::ScalePixelSize() const {
+  const_cast<PrinterObject*>(this)->StartPage();
+  return {page_.Width(), page_.Height()};
+}
+
+void PrinterObject::NewPage() {
+  StartPage();
+  pages_.push_back(page_.ToImage());
+  page_.Resize(0, 0, 0xFFFFFF);
+  started_ = false;
+  StartPage();
+  drawn_ = true;  // a page break belongs to the job
+  curX_ = curY_ = 0;
+}
+
+std::vector<QImage> PrinterObject::Pages() const {
+  std::vector<QImage> all = pages_;
+  if (started_) all.push_back(page_.ToImage());
+  return all;
+}
+
+bool PrinterObject::EndDoc() {
+  std::vector<QImage> pages = Pages();
+  KillDoc();
+  if (outputFile_.empty() && device_.empty()) return false;
+  auto p = MakePrinter();
+  QPainter painter;
+  if (!painter.begin(p.get())) return false;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) p->newPage();
+    painter.drawImage(0, 0, pages[i]);
+  }
+  painter.end();
+  return true;
+}
+
+void PrinterObject::KillDoc() {
+  pages_.clear();
+  started_ = false;
+  drawn_ = false;
+  curX_ = curY_ = 0;
+}
+
+PrinterObject& Printer() {
+  static PrinterObject p;
+  return p;
+}
+
+std::vector<std::string> Printers() {
+  std::vector<std::string> out;
+  for (const auto& n : QPrinterInfo::availablePrinterNames()) out.push_back(n.toStdString());
+  return out;
+}
+
+}  // namespace forms
