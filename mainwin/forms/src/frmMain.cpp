@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "core/forms/frmAbout.h"
 #include "core/forms/frmSplash.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
@@ -231,6 +232,7 @@ void frmMain::BuildMenus() {
   own("mnuMouseCoor", [this] { mnuMouseCoor_Click(); });
   own("mnuTool", [this] { mnuTool_Click(); });
   own("mnuKSpath", [this] { mnuKSpath_Click(); });
+  own("mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
   own(CommandKey("mnuLanguage", 1), [this] { mnuLanguage_Click(1); });
   own("mnuWindowCascade", [this] { mnuWindowCascade_Click(); });
   own("mnuWindowTileHorizontal", [this] { mnuWindowTileHorizontal_Click(); });
@@ -446,6 +448,7 @@ void frmMain::MDIForm_Resize() {
     Picture3[2].Move(so.panels[2].left, 30, so.panels[2].width, 270);
     Picture3[3].Move(so.panels[3].left, 40, 240, 240);
     Shape1[1].SetWidth(so.progressFrameWidth);
+    Label1.SetWidth(std::max(100, so.panels[1].width - 120));
     Label2.SetWidth(std::max(100, so.panels[2].width - 120));
   });
   Skip([&] { Picture1.Refresh(); });
@@ -659,6 +662,14 @@ void frmMain::mnuMouseCoor_Click() { mnuMouseCoor.SetChecked(!mnuMouseCoor.Check
 void frmMain::mnuTool_Click() {
   Skip([&] { forms::Default<frmMenu>().Show(forms::vbModal, this); });
   MDIForm_Resize();
+}
+
+void frmMain::mnuHelpAbout_Click() {
+  Skip([&] {
+    frmAbout::mainWindow = this;
+    frmAbout::mainIcon = smallks.Picture();
+    forms::Default<frmAbout>().Show(forms::vbModal, this);
+  });
 }
 
 void frmMain::mnuKSpath_Click() {

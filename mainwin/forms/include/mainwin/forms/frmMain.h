@@ -189,6 +189,7 @@ class frmMain : public forms::MDIForm {
   void mnuMouseCoor_Click();
   void mnuTool_Click();
   void mnuKSpath_Click();
+  void mnuHelpAbout_Click();
   void mnuLanguage_Click(int Index);
   void mnuWindowCascade_Click();
   void mnuWindowTileHorizontal_Click();
