@@ -19,6 +19,7 @@
 #include "mainwin/forms/frmMenu.h"
 #include "mainwin/forms/icons.h"
 #include "mainwin/forms/seams.h"
+#include "skip.h"
 #include "mainwin/mainsettings.h"
 #include "mainwin/menutable.h"
 #include "mainwin/statusbar.h"
@@ -61,13 +62,6 @@ QImage Greyed(const QImage& src) {
   return img;
 }
 
-template <typename F>
-void Skip(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 
 // Tool windows that opening a menu closes.
 const char* const kToolWindows[] = {"frmGrid", "frmLink", "frmMapPro", "frmCustom"};
@@ -309,6 +303,12 @@ void frmMain::RunCommand(const std::string& key) {
     if (CommandHandler h = FindCommand(key)) h();
   } catch (...) {
   }
+}
+
+void RestoreMainWindow() {
+  Skip([] {
+    if (gMainForm && gMainForm->WindowState() == forms::vbMinimized) gMainForm->SetWindowState(gMainForm->ChildState);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "forms/form.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/seams.h"
+#include "skip.h"
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
@@ -19,14 +20,9 @@
 #include "terrain/landcover.h"
 #include "terrain/pointreaders.h"
 
+using mainwin::Skip;
+
 namespace {
-template <typename F>
-void Skip(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 
 }  // namespace
 

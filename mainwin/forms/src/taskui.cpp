@@ -1,6 +1,7 @@
 // The window side of the long-task frame: locking the menus, the toolbar
 // and the picture boxes while a task runs, the progress bar of the status bar
 // and the status line.
+#include "skip.h"
 #include <cmath>
 #include <cstring>
 
@@ -17,14 +18,9 @@
 
 using namespace mainwin;
 
+using mainwin::Skip;
+
 namespace {
-template <typename F>
-void Skip(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
 
 forms::Control* FindControl(forms::Form& f, const std::string& name, int index = -1) {
   for (forms::Control* c : f.Controls())

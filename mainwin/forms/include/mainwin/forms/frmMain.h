@@ -251,5 +251,8 @@ class frmMain : public forms::MDIForm {
 // The main window of the program (set by start-up).
 extern frmMain* gMainForm;
 
+// Un-minimises the main window to its ChildState.
+void RestoreMainWindow();
+
 // Installs the window side of the long-task frame and the status line.
 void InstallMainWindowUi(frmMain& f);
