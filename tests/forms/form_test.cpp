@@ -362,6 +362,24 @@ TEST(FormsKeys, KeyPreviewRunsTheFormFirst) {
   Flush();
 }
 
+TEST(FormsKeys, KeyPressCanReplaceOrDropTheTypedCharacter) {
+  auto* f = forms::New<frmKeys>();
+  f->Load();
+  int changes = 0;
+  f->Text1.Change = [&] { ++changes; };
+  f->Text1.KeyPress = [](int& a) {
+    if (a >= 'a' && a <= 'z') a -= 32;  // upper case
+    if (a == '#') a = 0;                // dropped
+  };
+  Key(f->Text1.Widget(), Qt::Key_Q, "q");
+  Key(f->Text1.Widget(), Qt::Key_NumberSign, "#");
+  Key(f->Text1.Widget(), Qt::Key_1, "1");
+  EXPECT_EQ(f->Text1.Text(), "Q1");
+  EXPECT_EQ(changes, 2);
+  f->Unload();
+  Flush();
+}
+
 // --- menus -------------------------------------------------------------------------
 
 class frmMenus : public forms::Form {

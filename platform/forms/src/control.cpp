@@ -36,30 +36,20 @@ int MouseButtonOf(int qtButton) {
 
 int MouseButtonsOf(int qtButtons) {
   int r = 0;
-  if (qtButtons & Qt::LeftButton) r |= vbLeftButton;
-  if (qtButtons & Qt::RightButton) r |= vbRightButton;
-  if (qtButtons & Qt::MiddleButton) r |= vbMiddleButton;
+  for (int b : {int(Qt::LeftButton), int(Qt::RightButton), int(Qt::MiddleButton)})
+    if (qtButtons & b) r |= MouseButtonOf(b);
   return r;
 }
 
-namespace {
-int ButtonOf(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return vbLeftButton;
-    case Qt::RightButton: return vbRightButton;
-    case Qt::MiddleButton: return vbMiddleButton;
-    default: return 0;
-  }
+int KeyAsciiOf(const QKeyEvent* ke) {
+  const QString t = ke->text();
+  if (!t.isEmpty() && (t[0].unicode() >= 32 || t[0] == '\r' || t[0] == '\x1b' || t[0] == '\b'))
+    return t[0].unicode();
+  if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) return 13;
+  if (ke->key() == Qt::Key_Escape) return 27;
+  if (ke->key() == Qt::Key_Backspace) return 8;
+  return 0;
 }
-
-int ButtonsOf(Qt::MouseButtons b) {
-  int r = 0;
-  if (b & Qt::LeftButton) r |= vbLeftButton;
-  if (b & Qt::RightButton) r |= vbRightButton;
-  if (b & Qt::MiddleButton) r |= vbMiddleButton;
-  return r;
-}
-}  // namespace
 
 int32_t SysColor(int32_t c) {
   if ((static_cast<uint32_t>(c) & 0x80000000u) == 0) return c;
@@ -197,16 +187,13 @@ bool Control::KeyEvent(QEvent* e) {
       Raise(KeyDown, code, shift);
       if (code == 0) return true;
     }
-    int ascii = 0;
-    const QString t = ke->text();
-    if (!t.isEmpty() && (t[0].unicode() >= 32 || t[0] == '\r' || t[0] == '\x1b' || t[0] == '\b'))
-      ascii = t[0].unicode();
-    else if (code == vbKeyReturn) ascii = 13;
-    else if (code == vbKeyEscape) ascii = 27;
+    int ascii = KeyAsciiOf(ke);
     if (ascii != 0) {
+      const int typed = ascii;
       if (form_->PreviewKeyPress(ascii)) return true;
       Raise(KeyPress, ascii);
       if (ascii == 0) return true;
+      if (ascii != typed) return ReplaceKeyAscii(ascii);
     }
     return false;
   }
@@ -224,13 +211,13 @@ bool Control::HandleEvent(QObject* obj, QEvent* e) {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = w_ ? w_->mapFromGlobal(me->globalPosition().toPoint()) : me->position().toPoint();
       pressed_ = true;
-      Raise(MouseDown, ButtonOf(me->button()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
+      Raise(MouseDown, MouseButtonOf(me->button()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
       return synthClick_;  // windowless-style controls keep the press from their container
     }
     case QEvent::MouseButtonRelease: {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = w_ ? w_->mapFromGlobal(me->globalPosition().toPoint()) : me->position().toPoint();
-      Raise(MouseUp, ButtonOf(me->button()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
+      Raise(MouseUp, MouseButtonOf(me->button()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
       if (synthClick_ && pressed_ && w_ && w_->rect().contains(p) && me->button() == Qt::LeftButton) {
         pressed_ = false;
         Raise(Click);
@@ -245,7 +232,7 @@ bool Control::HandleEvent(QObject* obj, QEvent* e) {
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
       const QPoint p = w_ ? w_->mapFromGlobal(me->globalPosition().toPoint()) : me->position().toPoint();
-      Raise(MouseMove, ButtonsOf(me->buttons()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
+      Raise(MouseMove, MouseButtonsOf(me->buttons().toInt()), ShiftOf(me->modifiers()), MouseX(p.x()), MouseY(p.y()));
       return synthClick_;
     }
     case QEvent::KeyPress:

@@ -1,6 +1,7 @@
 // The ordinary controls and their event rules; see controls.h.
 #include "forms/controls.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -88,7 +89,9 @@ void Label::CopyFrom(const Control& o) {
 TextBox::TextBox(Container& c, std::string name, int index) : Control(c, std::move(name), index) {
   line_ = new QLineEdit();
   line_->resize(100, 20);
-  QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString&) { RaiseChange(); });
+  QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString&) {
+    if (!settingText_) RaiseChange();
+  });
   Attach(line_);
   SetForeColor(vbWindowText);
   Control::SetBackColor(vbWindowBackground);
@@ -117,7 +120,9 @@ void TextBox::SetMultiLine(bool v) {
     line_ = new QLineEdit();
     line_->setText(Q(text));
     line_->setReadOnly(locked_);
-    QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString&) { RaiseChange(); });
+    QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString&) {
+    if (!settingText_) RaiseChange();
+  });
     multi_ = nullptr;
     Attach(line_);
   }
@@ -210,46 +215,30 @@ void TextBox::SetSelLength(int n) {
   }
 }
 void TextBox::SetSelText(const std::string& s) {
+  settingText_ = true;
   if (multi_) multi_->textCursor().insertText(Q(s));
   else line_->insert(Q(s));
+  settingText_ = false;
   RaiseChange();
 }
 void TextBox::SetForeColor(int32_t c) { Control::SetForeColor(c); }
 void TextBox::SetBackColor(int32_t c) { Control::SetBackColor(c); }
 
-bool TextBox::HandleEvent(QObject* obj, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && !locked_) {
-    // A KeyPress handler may replace the typed character.
-    auto* ke = static_cast<QKeyEvent*>(e);
-    const QString t = ke->text();
-    const int shift = ShiftOf(ke->modifiers());
-    int code = KeyCodeOf(ke->key(), ke->modifiers());
-    if (code != 0) {
-      if (form_->PreviewKeyDown(code, shift)) return true;
-      Raise(KeyDown, code, shift);
-      if (code == 0) return true;
-    }
-    if (!t.isEmpty() && t[0].unicode() >= 32) {
-      int ascii = t[0].unicode();
-      const int before = ascii;
-      if (form_->PreviewKeyPress(ascii)) return true;
-      Raise(KeyPress, ascii);
-      if (ascii == 0) return true;
-      if (ascii != before) {
-        const QString rep(QChar(static_cast<char16_t>(ascii)));
-        if (multi_) multi_->insertPlainText(rep);
-        else { line_->insert(rep); RaiseChange(); }
-        return true;
-      }
-    } else if (code == vbKeyReturn || code == vbKeyEscape || code == vbKeyBack) {
-      int ascii = code;
-      if (form_->PreviewKeyPress(ascii)) return true;
-      Raise(KeyPress, ascii);
-      if (ascii == 0) return true;
-    }
-    return false;
+bool TextBox::ReplaceKeyAscii(int ascii) {
+  if (locked_ || ascii < 32) return false;
+  const QString rep(QChar(static_cast<char16_t>(ascii)));
+  if (multi_) {
+    settingText_ = true;
+    multi_->insertPlainText(rep);
+    settingText_ = false;
+    RaiseChange();
+  } else {
+    settingText_ = true;
+    line_->insert(rep);
+    settingText_ = false;
+    RaiseChange();
   }
-  return Control::HandleEvent(obj, e);
+  return true;
 }
 
 void TextBox::CopyFrom(const Control& o) {
@@ -261,6 +250,12 @@ void TextBox::CopyFrom(const Control& o) {
   }
 }
 
+// The caption of the three button kinds (command, check, option).
+static std::string ButtonCaption(const QWidget* w) {
+  return static_cast<const QAbstractButton*>(w)->text().toStdString();
+}
+static void SetButtonCaption(QWidget* w, const std::string& s) { static_cast<QAbstractButton*>(w)->setText(Q(s)); }
+
 // --- CommandButton ---------------------------------------------------------------
 
 CommandButton::CommandButton(Container& c, std::string name, int index) : Control(c, std::move(name), index) {
@@ -270,12 +265,8 @@ CommandButton::CommandButton(Container& c, std::string name, int index) : Contro
   QObject::connect(b, &QPushButton::clicked, b, [this] { Raise(Click); });
   Attach(b);
 }
-std::string CommandButton::Caption() const {
-  return static_cast<QPushButton*>(w_.data())->text().toStdString();
-}
-void CommandButton::SetCaption(const std::string& s) {
-  static_cast<QPushButton*>(w_.data())->setText(Q(s));
-}
+std::string CommandButton::Caption() const { return ButtonCaption(w_.data()); }
+void CommandButton::SetCaption(const std::string& s) { SetButtonCaption(w_.data(), s); }
 void CommandButton::SetDefault(bool v) {
   default_ = v;
   static_cast<QPushButton*>(w_.data())->setDefault(v);
@@ -302,8 +293,8 @@ CheckBox::CheckBox(Container& c, std::string name, int index) : Control(c, std::
   QObject::connect(b, &QCheckBox::clicked, b, [this](bool) { Raise(Click); });
   Attach(b);
 }
-std::string CheckBox::Caption() const { return static_cast<QCheckBox*>(w_.data())->text().toStdString(); }
-void CheckBox::SetCaption(const std::string& s) { static_cast<QCheckBox*>(w_.data())->setText(Q(s)); }
+std::string CheckBox::Caption() const { return ButtonCaption(w_.data()); }
+void CheckBox::SetCaption(const std::string& s) { SetButtonCaption(w_.data(), s); }
 int CheckBox::Value() const {
   switch (static_cast<QCheckBox*>(w_.data())->checkState()) {
     case Qt::Checked: return vbChecked;
@@ -341,8 +332,8 @@ OptionButton::OptionButton(Container& c, std::string name, int index) : Control(
   });
   Attach(b);
 }
-std::string OptionButton::Caption() const { return static_cast<QRadioButton*>(w_.data())->text().toStdString(); }
-void OptionButton::SetCaption(const std::string& s) { static_cast<QRadioButton*>(w_.data())->setText(Q(s)); }
+std::string OptionButton::Caption() const { return ButtonCaption(w_.data()); }
+void OptionButton::SetCaption(const std::string& s) { SetButtonCaption(w_.data(), s); }
 bool OptionButton::Value() const { return static_cast<QRadioButton*>(w_.data())->isChecked(); }
 void OptionButton::SetValueQuiet() {
   // Clears the other option buttons of the same container.
@@ -434,27 +425,25 @@ ComboBox::ComboBox(Container& c, std::string name, int index) : ListControl(c, s
     }
   });
   Attach(combo_);
-  if (combo_->lineEdit()) {
-    QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, combo_, [this](const QString&) {
-      lastIndex_ = -1;
-      Raise(Change);
-    });
-    Route(combo_->lineEdit());
-  }
+  WireEdit();
   combo_->setCurrentIndex(-1);
+}
+
+void ComboBox::WireEdit() {
+  // Typing in the edit part raises Change (and leaves no item chosen).
+  if (!combo_->lineEdit()) return;
+  QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, combo_, [this](const QString&) {
+    lastIndex_ = -1;
+    Raise(Change);
+  }, Qt::UniqueConnection);
+  Route(combo_->lineEdit());
 }
 
 void ComboBox::SetStyle(int style) {
   style_ = style;
   quiet_ = true;
   combo_->setEditable(style != 2);
-  if (style != 2 && combo_->lineEdit()) {
-    QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, combo_, [this](const QString&) {
-      lastIndex_ = -1;
-      Raise(Change);
-    }, Qt::UniqueConnection);
-    Route(combo_->lineEdit());
-  }
+  WireEdit();
   combo_->setCurrentIndex(lastIndex_);
   quiet_ = false;
 }

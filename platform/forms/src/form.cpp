@@ -102,9 +102,7 @@ class FormWindow : public QWidget {
     const int shift = Control::ShiftOf(e->modifiers());
     int code = Control::KeyCodeOf(e->key(), e->modifiers());
     if (code && form_->PreviewKeyDown(code, shift, true)) return;
-    const QString t = e->text();
-    int ascii = (!t.isEmpty() && (t[0].unicode() >= 32 || t[0] == '\r' || t[0] == '\x1b' || t[0] == '\b'))
-                    ? t[0].unicode() : 0;
+    int ascii = KeyAsciiOf(e);
     if (ascii) form_->PreviewKeyPress(ascii, true);
   }
   void keyReleaseEvent(QKeyEvent* e) override {

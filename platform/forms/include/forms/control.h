@@ -140,6 +140,10 @@ class Control {
   virtual bool HandleEvent(QObject* obj, QEvent* e);
   // Mouse position in the units the control's mouse events use (its
   // container's units, relative to the control; picture boxes override).
+  // A KeyPress handler replaced the typed character: returns true when the
+  // control typed the replacement itself (text boxes), false to let the
+  // original key through.
+  virtual bool ReplaceKeyAscii(int ascii) { return false; }
   virtual double MouseX(double px) const;
   virtual double MouseY(double py) const;
   // Whether a press and release over the control raise Click (controls

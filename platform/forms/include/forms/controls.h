@@ -81,7 +81,7 @@ class TextBox : public Control {
   std::function<void()> Change;
 
  protected:
-  bool HandleEvent(QObject* obj, QEvent* e) override;
+  bool ReplaceKeyAscii(int ascii) override;
 
  private:
   void RaiseChange();
@@ -203,6 +203,7 @@ class ComboBox : public ListControl {
   std::function<void()> DropDown;
 
  private:
+  void WireEdit();
   QComboBox* combo_;
   int style_ = 0;
   int lastIndex_ = -1;
