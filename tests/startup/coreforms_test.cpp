@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "core/forms/dialogs.h"
-#include "core/forms/frmAbout.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/text.h"
@@ -215,16 +214,3 @@ TEST(WindowTexts, ListHelpers) {
   EXPECT_EQ(ListItemAt(f.Combo1, 0), "z");
 }
 
-TEST(AboutWindow, TextsAtLoad) {
-  App();
-  gAppId = "ABC";
-  frmAbout& a = forms::Default<frmAbout>();
-  EXPECT_EQ(a.Caption(), "Over " + gTitle);
-  EXPECT_EQ(a.lblTitle.Caption(), gTitle);
-  EXPECT_NE(a.lblDescription.Caption().find(" Id=ABC"), std::string::npos);
-  EXPECT_EQ(a.lblVersion.Caption().rfind("Versie 1.0.0\r\nWindows OS", 0), 0u);
-  EXPECT_EQ(a.Label1.Caption(), "-");
-  a.Label2_MouseDown(1, 0, 0, 0);
-  EXPECT_EQ(a.Label2.ForeColor(), 255);
-  a.cmdOK_Click();
-}

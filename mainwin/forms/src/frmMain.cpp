@@ -665,11 +665,7 @@ void frmMain::mnuTool_Click() {
 }
 
 void frmMain::mnuHelpAbout_Click() {
-  Skip([&] {
-    frmAbout::mainWindow = this;
-    frmAbout::mainIcon = smallks.Picture();
-    forms::Default<frmAbout>().Show(forms::vbModal, this);
-  });
+  Skip([&] { forms::Default<frmAbout>().Show(forms::vbModal, this); });
 }
 
 void frmMain::mnuKSpath_Click() {
