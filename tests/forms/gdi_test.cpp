@@ -56,7 +56,9 @@ TEST_F(GdiTest, LineToLeavesTheEndPoint) {
     ASSERT_TRUE(LineTo(&s, c.x2, c.y2));
     EXPECT_EQ(Count(forms::vbBlack), c.painted) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
     EXPECT_EQ(s.GetPixel(c.endX, c.endY), forms::vbWhite);
-    if (c.painted) EXPECT_EQ(s.GetPixel(c.x1, c.y1), forms::vbBlack);
+    if (c.painted) {
+      EXPECT_EQ(s.GetPixel(c.x1, c.y1), forms::vbBlack);
+    }
     // The current position moved to the end point.
     POINTAPI p;
     MoveToEx(&s, 0, 0, &p);

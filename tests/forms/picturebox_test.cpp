@@ -163,7 +163,9 @@ TEST_F(PictureBoxTest, XorTwiceRestoresTheImage) {
     P().SetCurrentX(2);
     P().SetCurrentY(30);
     P().Print("Xy", false);
-    if (pass == 0) EXPECT_NE(P().Image(), before);
+    if (pass == 0) {
+      EXPECT_NE(P().Image(), before);
+    }
   }
   EXPECT_EQ(P().Image(), before);
 }

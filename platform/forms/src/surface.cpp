@@ -73,20 +73,26 @@ uint32_t Rop3(uint32_t rop, uint32_t pat, uint32_t src, uint32_t dst) {
   return r;
 }
 
-// A set of pixels in a bounding box, so that a shape touches each pixel
-// once (XOR drawing of a polyline then inverts shared vertices only once).
+// The pixels a shape touches (inside the surface). Mix modes that give a
+// different result when applied twice (XOR, invert, ...) touch each pixel
+// once, so a polyline inverts a shared vertex only once.
 struct Surface::Coverage {
-  int x0 = 0, y0 = 0, w = 0, h = 0;
-  std::vector<uint8_t> bits;
-  Coverage(int minX, int minY, int maxX, int maxY)
-      : x0(minX), y0(minY), w(maxX - minX + 1), h(maxY - minY + 1),
-        bits(static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h)), 0) {}
+  int w = 0, h = 0;
+  std::vector<uint64_t> pts;
+  Coverage(int width, int height) : w(width), h(height) {}
   void Add(int x, int y) {
-    x -= x0; y -= y0;
     if (x < 0 || y < 0 || x >= w || y >= h) return;
-    bits[static_cast<size_t>(y) * w + x] = 1;
+    pts.push_back((static_cast<uint64_t>(y) << 32) | static_cast<uint32_t>(x));
   }
 };
+
+// Whether applying the mix mode twice equals applying it once.
+static bool Idempotent(int mode) {
+  switch (mode) {
+    case 2: case 5: case 6: case 7: case 8: case 10: case 14: return false;
+    default: return true;
+  }
+}
 
 Surface::Surface() = default;
 
@@ -193,6 +199,11 @@ static bool DashOn(const std::vector<int>& pat, int step) {
 
 void Surface::LineCoverage(Coverage& cov, QPoint a, QPoint b, bool lastPixel) const {
   const int width = std::max(1, drawWidth);
+  // A segment wholly beside the surface touches nothing.
+  const int pad = width;
+  if (std::max(a.x(), b.x()) < -pad || std::min(a.x(), b.x()) >= w_ + pad ||
+      std::max(a.y(), b.y()) < -pad || std::min(a.y(), b.y()) >= h_ + pad)
+    return;
   const auto& pat = (width == 1) ? DashPattern(drawStyle) : DashPattern(0);
   int x = a.x(), y = a.y();
   const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
@@ -223,10 +234,16 @@ void Surface::LineCoverage(Coverage& cov, QPoint a, QPoint b, bool lastPixel) co
   }
 }
 
-void Surface::ApplyCoverage(const Coverage& cov, int32_t colour) {
-  for (int y = 0; y < cov.h; ++y)
-    for (int x = 0; x < cov.w; ++x)
-      if (cov.bits[static_cast<size_t>(y) * cov.w + x]) Plot(cov.x0 + x, cov.y0 + y, colour, drawMode);
+void Surface::ApplyCoverage(Coverage& cov, int32_t colour) {
+  if (!Idempotent(drawMode)) {
+    std::sort(cov.pts.begin(), cov.pts.end());
+    cov.pts.erase(std::unique(cov.pts.begin(), cov.pts.end()), cov.pts.end());
+  }
+  const uint32_t p = SwapRB(static_cast<uint32_t>(SysColor(colour)));
+  for (uint64_t v : cov.pts) {
+    uint32_t& px = Row(static_cast<int>(v >> 32))[static_cast<uint32_t>(v)];
+    px = (Mix(drawMode, px, p) & 0xFFFFFFu) | fixed_;
+  }
 }
 
 void Surface::PenLine(QPoint a, QPoint b, int32_t colour) {
@@ -235,30 +252,7 @@ void Surface::PenLine(QPoint a, QPoint b, int32_t colour) {
 
 void Surface::PenPolyline(const std::vector<QPoint>& pts, bool closed, int32_t colour) {
   if (pts.size() < 2 || drawStyle == 5) { Notify(); return; }
-  const int pad = std::max(1, drawWidth) + 1;
-  int minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
-  for (const auto& p : pts) {
-    minX = std::min(minX, p.x()); maxX = std::max(maxX, p.x());
-    minY = std::min(minY, p.y()); maxY = std::max(maxY, p.y());
-  }
-  // Only the part that can reach the surface matters.
-  minX = std::max(minX - pad, -pad); minY = std::max(minY - pad, -pad);
-  maxX = std::min(maxX + pad, w_ + pad); maxY = std::min(maxY + pad, h_ + pad);
-  if (minX > maxX || minY > maxY) { Notify(); return; }
-  if (static_cast<int64_t>(maxX - minX + 1) * (maxY - minY + 1) > (int64_t{1} << 28)) {
-    // Far outside coordinates: draw segment by segment, clipped by Plot.
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-      Coverage c(std::max(-pad, std::min(pts[i].x(), pts[i + 1].x()) - pad),
-                 std::max(-pad, std::min(pts[i].y(), pts[i + 1].y()) - pad),
-                 std::min(w_ + pad, std::max(pts[i].x(), pts[i + 1].x()) + pad),
-                 std::min(h_ + pad, std::max(pts[i].y(), pts[i + 1].y()) + pad));
-      LineCoverage(c, pts[i], pts[i + 1], false);
-      ApplyCoverage(c, colour);
-    }
-    Notify();
-    return;
-  }
-  Coverage cov(minX, minY, maxX, maxY);
+  Coverage cov(w_, h_);
   for (size_t i = 0; i + 1 < pts.size(); ++i) LineCoverage(cov, pts[i], pts[i + 1], false);
   if (closed && pts.size() > 2) LineCoverage(cov, pts.back(), pts.front(), false);
   ApplyCoverage(cov, colour);
@@ -393,8 +387,7 @@ void Surface::Dot(int x, int y, int32_t colour) {
   if (drawWidth <= 1) {
     Plot(x, y, colour, drawMode);
   } else {
-    const int pad = drawWidth + 1;
-    Coverage cov(x - pad, y - pad, x + pad, y + pad);
+    Coverage cov(w_, h_);
     LineCoverage(cov, {x, y}, {x, y}, true);
     ApplyCoverage(cov, colour);
   }

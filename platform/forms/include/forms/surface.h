@@ -152,7 +152,7 @@ class Surface {
   void Rebind();
   struct Coverage;
   void LineCoverage(Coverage& cov, QPoint a, QPoint b, bool lastPixel) const;
-  void ApplyCoverage(const Coverage& cov, int32_t colour);
+  void ApplyCoverage(Coverage& cov, int32_t colour);
 
   QImage img_;
   bool owned_ = false;
