@@ -98,6 +98,31 @@ TEST(FormsEvents, OptionButtonsClearTheirContainerOnly) {
   f->Unload();
 }
 
+TEST(FormsEvents, ControlArrayLoadCopiesTheFirstItemHidden) {
+  auto* f = forms::New<frmRules>();
+  f->Load();
+  f->Option1[0].Move(150, 150, 1200, 300);
+  f->Option1[0].SetCaption("Eerste");
+  f->Option1[0].SetTag("t");
+  forms::OptionButton& o = f->Option1.Load(7);
+  EXPECT_EQ(o.Index(), 7);
+  EXPECT_EQ(o.Caption(), "Eerste");
+  EXPECT_EQ(o.Tag(), "t");
+  EXPECT_DOUBLE_EQ(o.Width(), 1200);
+  EXPECT_FALSE(o.Visible());
+  EXPECT_EQ(f->Option1.UBound(), 7);
+  EXPECT_EQ(f->Option1.Count(), 4);
+  // Handlers wired with OnEach reach the new item with its index.
+  f->log.clear();
+  o.SetValue(true);
+  EXPECT_EQ(f->log, std::vector<std::string>{"Option1_Click(7)"});
+  EXPECT_THROW(f->Option1.Load(7), std::invalid_argument);
+  EXPECT_THROW(f->Option1[5], std::out_of_range);
+  f->Option1.Unload(7);
+  EXPECT_FALSE(f->Option1.Exists(7));
+  f->Unload();
+}
+
 TEST(FormsEvents, ListTextsAndItemData) {
   auto* f = forms::New<frmRules>();
   f->Load();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <cmath>
 #include <set>
 
 #include "forms/forms.h"
@@ -248,6 +249,25 @@ TEST_F(PictureBoxTest, CircleFilledOutlinedAndAspect) {
   EXPECT_EQ(P().Point(30, 19), forms::vbRed);
   EXPECT_EQ(P().Point(30, 14), forms::vbWhite);
   EXPECT_EQ(P().Point(30, 24), forms::vbWhite);
+}
+
+TEST_F(PictureBoxTest, ArcsAndPies) {
+  // A quarter arc from 3 o'clock to 12 o'clock: only the upper right part.
+  P().Circle(30, 24, 10, forms::vbRed, 0.0, M_PI / 2);
+  EXPECT_EQ(P().Point(40, 24), forms::vbRed);
+  EXPECT_EQ(P().Point(30, 14), forms::vbRed);
+  EXPECT_EQ(P().Point(20, 24), forms::vbWhite);
+  EXPECT_EQ(P().Point(30, 34), forms::vbWhite);
+  EXPECT_EQ(P().Point(35, 24), forms::vbWhite);  // no radius lines
+  // Negative angles draw the radii too (a pie), filled when solid.
+  P().Cls();
+  P().SetFillStyle(forms::vbFSSolid);
+  P().SetFillColor(forms::vbBlue);
+  P().Circle(30, 24, 10, forms::vbRed, -M_PI, -3 * M_PI / 2);
+  EXPECT_EQ(P().Point(25, 24), forms::vbRed);   // radius to 9 o'clock
+  EXPECT_EQ(P().Point(30, 29), forms::vbRed);   // radius to 6 o'clock
+  EXPECT_EQ(P().Point(26, 28), forms::vbBlue);  // inside the lower left quarter
+  EXPECT_EQ(P().Point(34, 20), forms::vbWhite); // the rest stays empty
 }
 
 TEST_F(PictureBoxTest, DottedDrawStyle) {
