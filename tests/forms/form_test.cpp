@@ -422,6 +422,16 @@ TEST(FormsMenus, ItemsArraysCommandItemAndOpenedEvent) {
   EXPECT_TRUE(f->mnuFileOpen.Action()->isChecked());
   f->mnuStop.SetEnabled(false);
   EXPECT_FALSE(bar[1]->isEnabled());
+  // Items of a disabled menu do nothing, also through their shortcuts.
+  f->mnuFileOpen.SetShortcut("Ctrl+O");
+  EXPECT_EQ(f->mnuFileOpen.Shortcut(), "Ctrl+O");
+  f->log.clear();
+  f->mnuFile.SetEnabled(false);
+  f->mnuFileOpen.Action()->trigger();
+  EXPECT_TRUE(f->log.empty());
+  f->mnuFile.SetEnabled(true);
+  f->mnuFileOpen.Action()->trigger();
+  EXPECT_EQ(f->log, std::vector<std::string>{"mnuFileOpen_Click"});
   f->mnuRecent.Unload(1);
   EXPECT_EQ(f->mnuFile.DropDown()->actions().size(), 5);
   f->Unload();
@@ -511,6 +521,15 @@ TEST(FormsMdi, ChildrenLayoutsAndClosing) {
   EXPECT_EQ(corners.size(), 3u);
   EXPECT_NE(h, v);
   EXPECT_NE(v, c);
+
+  // The user closing one child window unloads that child.
+  auto* extra = forms::New<frmPic>();
+  extra->Show();
+  gLog.clear();
+  extra->SubWindow()->close();
+  EXPECT_FALSE(extra->IsLoaded());
+  EXPECT_EQ(gLog, (std::vector<std::string>{"frmPic_QueryUnload(0)", "frmPic_Unload"}));
+  EXPECT_EQ(m->Children().size(), 3u);
 
   // Closing the parent asks every child first; one child can refuse.
   static_cast<frmPic*>(kids[1])->cancel = 1;

@@ -29,7 +29,10 @@ void Menu::Init(const std::string& caption) {
   action_ = new QAction();
   action_->setObjectName(QString::fromStdString(Name()));
   QObject::connect(action_, &QAction::triggered, action_, [this] {
-    if (!menu_ && enabled_) Raise(Click);
+    // A disabled menu disables its items, shortcuts included.
+    for (const Menu* m = this; m; m = m->parent_)
+      if (!m->enabled_ || !m->visible_) return;
+    if (!menu_) Raise(Click);
   });
   UpdateAction();
   if (parent_) {
@@ -97,7 +100,8 @@ std::vector<Menu*> Menu::Items() const { return children_; }
 void Menu::UpdateAction() {
   if (!action_) return;
   action_->setSeparator(caption_ == "-");
-  action_->setText(QString::fromStdString(caption_));
+  // Some styles draw a separator's text beside its line: a separator has none.
+  action_->setText(caption_ == "-" ? QString() : QString::fromStdString(caption_));
   action_->setEnabled(enabled_);
   action_->setVisible(visible_);
   action_->setCheckable(checked_);
