@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include "forms/forms.h"
 #include "qt_env.h"
 
@@ -81,6 +85,29 @@ TEST(FormsEvents, RulesTable) {
     c.act(*f);
     EXPECT_EQ(f->log, c.expected) << c.what;
   }
+  f->Unload();
+}
+
+void Type(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+TEST(FormsEvents, TypingRaisesChange) {
+  auto* f = forms::New<frmRules>();
+  f->Load();
+  f->log.clear();
+  Type(f->Text1.Widget(), "ab");
+  QWidget* comboEdit = f->Combo1.Widget()->findChild<QLineEdit*>();
+  ASSERT_NE(comboEdit, nullptr);
+  Type(comboEdit, "c");
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Text1_Change", "Text1_Change", "Combo1_Change"}));
+  EXPECT_EQ(f->Text1.Text(), "ab");
+  EXPECT_EQ(f->Combo1.Text(), "c");
   f->Unload();
 }
 

@@ -431,12 +431,14 @@ ComboBox::ComboBox(Container& c, std::string name, int index) : ListControl(c, s
 
 void ComboBox::WireEdit() {
   // Typing in the edit part raises Change (and leaves no item chosen).
-  if (!combo_->lineEdit()) return;
-  QObject::connect(combo_->lineEdit(), &QLineEdit::textEdited, combo_, [this](const QString&) {
+  QLineEdit* edit = combo_->lineEdit();
+  if (!edit || edit == wiredEdit_) return;
+  wiredEdit_ = edit;
+  QObject::connect(edit, &QLineEdit::textEdited, combo_, [this](const QString&) {
     lastIndex_ = -1;
     Raise(Change);
-  }, Qt::UniqueConnection);
-  Route(combo_->lineEdit());
+  });
+  Route(edit);
 }
 
 void ComboBox::SetStyle(int style) {

@@ -205,6 +205,7 @@ class ComboBox : public ListControl {
  private:
   void WireEdit();
   QComboBox* combo_;
+  QLineEdit* wiredEdit_ = nullptr;
   int style_ = 0;
   int lastIndex_ = -1;
 };
