@@ -1,41 +1,90 @@
+// The About window.
 #include "core/forms/frmAbout.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <QtGlobal>
 
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/picfiles.h"
 #include "core/startup.h"
 #include "core/text.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
-const char* const kMakerWebPage = "https://example.org/kestavo";
-forms::Form* frmAbout::mainWindow = nullptr;
-QImage frmAbout::mainIcon;
+namespace about {
 
 namespace {
-std::string Hex(const std::string& s) { return "$!" + textlayer::EncodeHexText(s); }
+bool DesktopOpen(const std::string& link) { return proc::OpenDocument(link); }
+LinkOpener gOpener = &DesktopOpen;
+
+std::string Unquote(std::string v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return v;
+}
 }  // namespace
 
+LinkOpener SetLinkOpener(LinkOpener opener) {
+  LinkOpener old = gOpener;
+  gOpener = opener ? opener : &DesktopOpen;
+  return old;
+}
+
+bool OpenLinkText(const std::string& link) { return gOpener(link); }
+
+std::string OsNameFrom(const std::string& osRelease) {
+  std::string pretty, name;
+  size_t pos = 0;
+  while (pos <= osRelease.size()) {
+    size_t end = osRelease.find('\n', pos);
+    if (end == std::string::npos) end = osRelease.size();
+    std::string line = osRelease.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("PRETTY_NAME=", 0) == 0) pretty = Unquote(line.substr(12));
+    else if (line.rfind("NAME=", 0) == 0) name = Unquote(line.substr(5));
+    pos = end + 1;
+  }
+  if (!pretty.empty()) return pretty;
+  if (!name.empty()) return name;
+  return "Linux";
+}
+
+std::string OsName() {
+  std::string text;
+  if (!paths::ReadFileBytes("/etc/os-release", text)) paths::ReadFileBytes("/usr/lib/os-release", text);
+  return OsNameFrom(text);
+}
+
+}  // namespace about
+
 frmAbout::frmAbout() : Form("frmAbout") {
+  SetCaption("Over");
   SetBorderStyle(3);
-  SetCaption(Hex("Over"));
-  Move(0, 0, 6000, 3900);
+  Move(0, 0, 7200, 4800);
+  picIcon.Move(240, 240, 540, 540);
+  picIcon.SetBorderStyle(0);
   forms::Font big = lblTitle.GetFont();
   big.Size = 14;
   big.Bold = true;
   lblTitle.SetFont(big);
-  lblTitle.Move(300, 200, 5200, 420);
-  lblVersion.Move(300, 700, 5200, 500);
-  lblDescription.Move(300, 1250, 5200, 1200);
+  lblTitle.Move(1050, 240, 5900, 420);
+  lblVersion.Move(1050, 720, 5900, 1000);
+  lblVersion.SetWordWrap(true);
+  lblDescription.Move(1050, 1800, 5900, 1100);
+  lblDescription.SetWordWrap(true);
   Label1.SetCaption("-");
-  Label1.Move(300, 2500, 2400, 250);
-  Label2.Move(300, 2800, 4000, 250);
-  Label1.SetForeColor(0xFF0000);
+  Label1.SetForeColor(0xFF0000);  // blue
+  Label1.Move(1050, 3000, 5900, 255);
   Label2.SetForeColor(0xFF0000);
+  Label2.Move(1050, 3300, 5900, 255);
   cmdOK.SetCaption("OK");
   cmdOK.SetDefault(true);
   cmdOK.SetCancel(true);
-  cmdOK.Move(4500, 2800, 1100, 400);
+  cmdOK.Move(5700, 3840, 1260, 375);
   cmdOK.Click = [this] { cmdOK_Click(); };
   Label1.Click = [this] { Label1_Click(); };
   Label2.Click = [this] { Label2_Click(); };
@@ -45,42 +94,38 @@ frmAbout::frmAbout() : Form("frmAbout") {
 
 void frmAbout::Form_Load() {
   TranslateForm(*this);
-  try {
-    if (!mainIcon.isNull()) SetIcon(mainIcon);
-  } catch (...) {
+  if (forms::MDIForm* main = forms::MDIForm::Instance()) {
+    if (main->Window() && Window()) Window()->setWindowIcon(main->Window()->windowIcon());
   }
-  try {
-    SetCaptionU(static_cast<forms::Form*>(this), GetCaptionU(static_cast<forms::Form*>(this)) + " " + gTitle);
-  } catch (...) {
+  if (Window()) {
+    const QIcon icon = Window()->windowIcon();
+    if (!icon.isNull()) picIcon.SetPicture(icon.pixmap(32, 32).toImage());
   }
-  try {
-    lblVersion.SetCaption(Translate("Versie ") + kProgramVersion + "\r\n" + (IsWine() ? "Linux" : "Windows") +
-                          " OS" + (gUnicodeMode ? " (Unicode)" : "") + " Session codepage=" +
-                          std::to_string(textlayer::SystemAnsiCodePage()));
-  } catch (...) {
-  }
-  try {
-    lblTitle.SetCaption(gTitle);
-    lblDescription.SetCaption(gTagLine + "\r\n Id=" + gAppId + "\r\nFree Memory:\r\n" + MemoryText());
-    Label2.SetCaption(kMakerWebPage);
-  } catch (...) {
-  }
+  SetCaptionU(this, GetCaptionU(this) + " " + gTitle);
+  lblVersion.SetCaption(Translate("Versie ") + kProgramVersion + "\n" + about::OsName() + " OS" +
+                        (gUnicodeMode ? " (Unicode)" : "") +
+                        " Session codepage=" + std::to_string(textlayer::SystemAnsiCodePage()) +
+                        "\nQt " + qVersion() + ", FreeImage " + FreeImageVersion());
+  lblTitle.SetCaption(gTitle);
+  lblDescription.SetCaption(gTagLine + "\n Id=" + gAppId + "\nFree Memory:\n" + MemoryText());
+  Label2.SetCaption(about::kWebPage);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }
 
-namespace {
-void OpenLink(frmAbout& f, const std::string& text) {
+void frmAbout::OpenLink(const forms::Label& label) {
   try {
-    if (frmAbout::mainWindow) frmAbout::mainWindow->SetWindowState(forms::vbMinimized);
-    proc::OpenDocument(cp::Lower(text));
-    f.Unload();
+    if (forms::MDIForm* main = forms::MDIForm::Instance()) main->SetWindowState(1);
   } catch (...) {
   }
+  try {
+    about::OpenLinkText(cp::Lower(label.Caption()));
+  } catch (...) {
+  }
+  Unload();
 }
-}  // namespace
 
-void frmAbout::Label1_Click() { OpenLink(*this, Label1.Caption()); }
-void frmAbout::Label2_Click() { OpenLink(*this, Label2.Caption()); }
+void frmAbout::Label1_Click() { OpenLink(Label1); }
+void frmAbout::Label2_Click() { OpenLink(Label2); }
 void frmAbout::Label1_MouseDown(int, int, double, double) { Label1.SetForeColor(255); }
 void frmAbout::Label2_MouseDown(int, int, double, double) { Label2.SetForeColor(255); }

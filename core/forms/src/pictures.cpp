@@ -1,0 +1,227 @@
+// Pixels between picture boxes, arrays, bitmaps and the clipboard.
+#include "core/forms/pictures.h"
+
+#include <FreeImage.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "core/helpers.h"
+#include "core/picfiles.h"
+#include "core/ui.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/picturebox.h"
+
+namespace {
+
+PictureWindowHooks& Hooks() {
+  static PictureWindowHooks hooks;
+  return hooks;
+}
+
+void PixelScale(forms::PictureBox& box) {
+  if (box.ScaleMode() != forms::vbPixels) box.SetScaleMode(forms::vbPixels);
+}
+
+int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+QImage ImageOf(const PixelArray& pixels) {
+  QImage img(pixels.Width(), pixels.Height(), QImage::Format_RGB32);
+  if (img.isNull()) return img;
+  for (int32_t y = 1; y <= pixels.Height(); ++y) {
+    const uint32_t* in = pixels.Row(y);
+    QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y - 1));
+    for (int32_t x = 0; x < pixels.Width(); ++x) out[x] = 0xFF000000u | (in[x] & 0x00FFFFFFu);
+  }
+  return img;
+}
+
+// A bitmap of any depth as a top-down 32-bit image.
+QImage ImageOf(FIBITMAP* bitmap) {
+  PixelArray pixels;
+  if (!FreeImageToDib(bitmap, pixels, false)) return QImage();
+  return ImageOf(pixels);
+}
+
+bool IsPictureWindowBox(forms::PictureBox& box) {
+  return box.Name() == "Picture1" && box.Parent().Name() == "frmPic";
+}
+
+}  // namespace
+
+PictureWindowHooks SetPictureWindowHooks(PictureWindowHooks hooks) {
+  return std::exchange(Hooks(), std::move(hooks));
+}
+
+bool PictureToDib(forms::PictureBox& box, PixelArray& pixels, bool bottomUp) {
+  PixelScale(box);
+  const int32_t w = Round(box.ScaleWidth()), h = Round(box.ScaleHeight());
+  const QImage img = box.Image().convertToFormat(QImage::Format_RGB32);
+  PixelArray out;
+  if (img.isNull() || !AllocPixelArray(out, w, h)) return false;
+  for (int32_t y = 1; y <= h; ++y) {
+    const int32_t line = bottomUp ? h - y : y - 1;
+    uint32_t* row = out.Row(y);
+    if (line >= img.height()) continue;
+    const QRgb* in = reinterpret_cast<const QRgb*>(img.constScanLine(line));
+    const int32_t n = std::min<int32_t>(w, img.width());
+    for (int32_t x = 0; x < n; ++x) row[x] = in[x] & 0x00FFFFFFu;
+  }
+  pixels = std::move(out);
+  return true;
+}
+
+bool DibToPicture(forms::PictureBox& box, const PixelArray& pixels, int32_t& rop) {
+  if (rop == 0) rop = static_cast<int32_t>(forms::SRCCOPY);
+  if (pixels.Empty()) return false;
+  PixelScale(box);
+  box.SetAutoRedraw(true);
+  const QImage img = ImageOf(pixels);
+  if (img.isNull()) return false;
+  box.hDC()->DrawImage(img, 0, 0, img.width(), img.height(), 0, 0, img.width(), img.height(),
+                       static_cast<uint32_t>(rop));
+  box.Refresh();
+  return true;
+}
+
+bool ShowFreeImage(forms::PictureBox& box, FIBITMAP* bitmap) {
+  if (!bitmap) return false;
+  const int32_t w = static_cast<int32_t>(FreeImage_GetWidth(bitmap));
+  const int32_t h = static_cast<int32_t>(FreeImage_GetHeight(bitmap));
+  if (w <= 0 || h <= 0) return false;
+  PixelScale(box);
+  box.Parent().SetScaleMode(forms::vbPixels);
+  box.SetPicture(QImage());
+  // Outer size = the bitmap plus the box's border, in the container's units.
+  forms::Container* c = box.ContainerOf();
+  const double borderW = c ? c->ToPixelW(box.Width()) - box.ScaleWidth() : 0;
+  const double borderH = c ? c->ToPixelH(box.Height()) - box.ScaleHeight() : 0;
+  if (Round(box.ScaleWidth()) != w || Round(box.ScaleHeight()) != h) {
+    DoEvents();
+    box.SetAutoRedraw(false);
+    if (c) {
+      box.SetWidth(c->FromPixelW(w + borderW));
+      box.SetHeight(c->FromPixelH(h + borderH));
+    }
+    DoEvents();
+  }
+  box.SetAutoRedraw(true);
+  bool drawn = false;
+  const QImage img = ImageOf(bitmap);
+  if (!img.isNull()) {
+    box.hDC()->DrawImage(img, 0, 0, w, h, 0, 0, w, h, forms::SRCCOPY);
+    box.Refresh();
+    drawn = true;
+  } else {
+    SetStatus("*** " + SystemErrorText(12) + " W=" + std::to_string(w) + " H=" + std::to_string(h) +
+              " ***");
+    DoEvents();
+    WaitSeconds(0.5);
+  }
+  if (!drawn) box.Cls();
+  return drawn;
+}
+
+FIBITMAP* PictureRectToFreeImage(forms::PictureBox& box, FIBITMAP* oldBitmap, int32_t x, int32_t y,
+                                 int32_t width, int32_t height) {
+  PixelScale(box);
+  box.SetAutoRedraw(true);
+  if (oldBitmap) FreeImage_Unload(oldBitmap);
+  if (height == 0) {
+    x = y = 0;
+    width = Round(box.ScaleWidth());
+    height = Round(box.ScaleHeight());
+  }
+  FIBITMAP* b = NewBitmap24(width, height);
+  if (!b) return nullptr;
+  const QImage img = box.Image().convertToFormat(QImage::Format_RGB32);
+  for (int32_t row = 0; row < height; ++row) {
+    const int32_t sy = y + row;
+    if (sy < 0 || sy >= img.height()) continue;
+    const QRgb* in = reinterpret_cast<const QRgb*>(img.constScanLine(sy));
+    BYTE* out = FreeImage_GetScanLine(b, height - 1 - row);
+    for (int32_t col = 0; col < width; ++col) {
+      const int32_t sx = x + col;
+      if (sx < 0 || sx >= img.width()) continue;
+      out[col * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(qBlue(in[sx]));
+      out[col * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(qGreen(in[sx]));
+      out[col * 3 + FI_RGBA_RED] = static_cast<BYTE>(qRed(in[sx]));
+    }
+  }
+  return b;
+}
+
+void StretchCopy(forms::PictureBox& source, forms::PictureBox& destination, int32_t sx, int32_t sy,
+                 int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh, uint32_t rop) {
+  try {
+    destination.hDC()->StretchBlit(dx, dy, dw, dh, *source.hDC(), sx, sy, sw, sh, rop);
+    destination.Refresh();
+  } catch (...) {
+  }
+}
+
+void RefreshPicture(forms::PictureBox& box) {
+  forms::Screen::SetMousePointer(11);
+  if (IsPictureWindowBox(box)) {
+    if (Hooks().picSet) Hooks().picSet(box.Parent());
+  } else {
+    box.KeepDrawing();
+  }
+  forms::Screen::SetMousePointer(0);
+}
+
+void PaintIcon(forms::PictureBox& box, const forms::Image& image, int16_t x, int16_t y) {
+  try {
+    if (!image.Picture().isNull()) box.PaintPicture(image.Picture(), x, y);
+  } catch (...) {
+  }
+}
+
+void PasteClipboardPicture(forms::PictureBox& box) {
+  try {
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (!clip) return;
+    const QImage img = clip->image();
+    if (img.isNull()) return;
+    box.SetAutoSize(true);
+    box.SetPicture(img);
+    if (Hooks().picSet) Hooks().picSet(box.Parent());
+    box.SetAutoSize(false);
+    box.SetPicture(QImage());
+    if (Hooks().picCls) Hooks().picCls(box.Parent());
+  } catch (...) {
+  }
+}
+
+void CopyPictureToClipboard(forms::PictureBox& box, int16_t x, int16_t y, int16_t width, int16_t height) {
+  try {
+    PixelScale(box);
+    int32_t x0 = x, y0 = y, w = width, h = height;
+    if (height == 0) {
+      x0 = y0 = 0;
+      w = Round(box.ScaleWidth());
+      h = Round(box.ScaleHeight());
+    }
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (!clip) return;
+    clip->setImage(box.Image().copy(x0, y0, w, h));
+  } catch (...) {
+  }
+}
+
+bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& fromBox) {
+  if (!PictureFormatOf(path)) return false;
+  if (fromBox) {
+    FIBITMAP* b = PictureRectToFreeImage(box, nullptr, 0, 0, 0, 0);
+    const bool ok = SaveBitmapAsPictureFile(b, path);
+    if (b) FreeImage_Unload(b);
+    return ok;
+  }
+  FIBITMAP* dib = Hooks().windowBitmap ? Hooks().windowBitmap(box) : nullptr;
+  return SaveBitmapAsPictureFile(dib, path);
+}
