@@ -302,6 +302,22 @@ TEST_F(PictureBoxTest, PictureIsTheBackgroundOfCls) {
   EXPECT_EQ(P().Point(13, 12), forms::vbWhite);
 }
 
+TEST_F(PictureBoxTest, PaintHandlerDrawsWithoutRepaintingForever) {
+  int paints = 0;
+  P().Paint = [&] {
+    ++paints;
+    P().PSet(1, 1, forms::vbRed);
+  };
+  f->Show();
+  (void)P().Widget()->grab();  // renders through the paint event
+  const int after = paints;
+  EXPECT_GE(after, 1);
+  for (int i = 0; i < 20; ++i) forms::DoEvents();
+  EXPECT_LE(paints, after + 1);  // no endless chain of repaints
+  EXPECT_EQ(P().Point(1, 1), forms::vbRed);
+  P().Paint = nullptr;
+}
+
 TEST_F(PictureBoxTest, MouseInScaleUnits) {
   P().Scale(0, 0, 640, 480);  // 10 units per pixel
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(6, 4), P().Widget()->mapToGlobal(QPointF(6, 4)),

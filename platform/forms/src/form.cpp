@@ -49,7 +49,9 @@ class FormClient : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    if (!form_ || !form_->HasDrawing()) return;
+    if (!form_) return;
+    form_->HandlePaint();
+    if (!form_->HasDrawing()) return;
     QPainter p(this);
     p.drawImage(0, 0, form_->CanvasSurface().OwnedImage());
   }
@@ -175,7 +177,14 @@ void Form::SyncDrawing() {
 
 void Form::CanvasChanged() {
   drawn_ = true;
-  if (client_) client_->update();
+  if (client_ && !painting_) client_->update();
+}
+
+void Form::HandlePaint() {
+  if (!loaded_ || unloading_) return;
+  painting_ = true;
+  Form_Paint();
+  painting_ = false;
 }
 
 Form::~Form() {

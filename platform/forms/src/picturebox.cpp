@@ -148,9 +148,17 @@ class PictureWidget : public QWidget {
   }
   PictureBox* owner;
   int border = 2;
+  bool painting = false;
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // The Paint handler draws into the buffer first; what it draws is shown
+    // by this same paint, without asking for another.
+    if (owner->Paint) {
+      painting = true;
+      owner->Paint();
+      painting = false;
+    }
     QPainter p(this);
     const QImage& img = owner->hDC()->OwnedImage();
     p.fillRect(rect(), ToQColor(owner->BackColor()));
@@ -167,7 +175,6 @@ class PictureWidget : public QWidget {
       p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
       p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
     }
-    if (owner->Paint) owner->Paint();
   }
   void resizeEvent(QResizeEvent*) override {
     owner->SyncBuffer();
@@ -184,7 +191,7 @@ PictureBox::PictureBox(Container& c, std::string name, int index)
   surface_.backColor = SysColor(vbButtonFace);
   surface_.foreColor = SysColor(vbButtonText);
   surface_.changed = [this] {
-    if (w_) w_->update();
+    if (w_ && !static_cast<PictureWidget*>(w_.data())->painting) w_->update();
   };
   Attach(w);
   SyncBuffer();

@@ -163,6 +163,7 @@ class Form : public Container, public Canvas {
   void HandleCloseRequest();
   void HandleResize();
   void HandleActivated();
+  void HandlePaint();
   static void SetDefaultSlot(Form* f, Form** slot) { f->defaultSlot_ = slot; f->layerOwned_ = true; }
   // The layer deletes the form after Unload (New and Default set this).
   static void AdoptByLayer(Form* f) { f->layerOwned_ = true; }
@@ -209,6 +210,7 @@ class Form : public Container, public Canvas {
   bool inLayout_ = false;
   Surface surface_;
   bool drawn_ = false;
+  bool painting_ = false;
   bool autoRedraw_ = false;
   bool hasPendingPos_ = false;
   int pendingState_ = vbNormal;
