@@ -259,6 +259,16 @@ TEST_F(MainProgram, LandCoverLabelSwitchesLandCover) {
   EXPECT_EQ(gUseLandCover, before);
 }
 
+TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
+  AnswerMessagesUnattended();
+  EXPECT_EQ(MsgBoxU("?", vbYesNo | vbQuestion), vbYes);
+  EXPECT_EQ(MsgBoxU("?", vbYesNoCancel | vbDefaultButton3), vbCancel);
+  forms::SetMessageBoxAnswerer([](const std::string& text, int, const std::string&) {
+    gMessages.push_back(text);
+    return gAnswer;
+  });
+}
+
 TEST_F(MainProgram, CloseWhileBusyOnlyStopsAndNoKeepsTheWindow) {
   gBusy = 7;
   EXPECT_FALSE(gMainForm->Unload());

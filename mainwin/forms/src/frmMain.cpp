@@ -347,17 +347,19 @@ void frmMain::MDIForm_Load() {
     mnuViewAutoRedraw.SetChecked(ar == "True" || ar == "true" || ar == "TRUE" || ar == "-1");
   });
   Skip([&] {
-    if (!mnuLang.Visible() && gLanguageIndex > 0 && gLanguageNames.size() > 1) {
-      for (size_t i = 1; i + 1 <= gLanguageNames.size() - 1 + 1 && i < gLanguageNames.size(); ++i) {
-        const int idx = static_cast<int>(i);
-        if (idx > 1 && !mnuLanguage.Exists(idx)) {
+    if (!mnuLang.Visible() && gLanguageIndex > 0 && !gLanguageNames.empty()) {
+      // Item i (from 1) carries language name i.
+      for (size_t n = 0; n < gLanguageNames.size(); ++n) {
+        const int idx = static_cast<int>(n) + 1;
+        const std::string key = CommandKey("mnuLanguage", idx);
+        if (!mnuLanguage.Exists(idx)) {
           forms::Menu& m = mnuLanguage.Load(idx);
-          menus_[CommandKey("mnuLanguage", idx)] = &m;
-          own_[CommandKey("mnuLanguage", idx)] = [this, idx] { mnuLanguage_Click(idx); };
-          const std::string k = CommandKey("mnuLanguage", idx);
-          m.Click = [this, k] { RunCommand(k); };
+          menus_[key] = &m;
+          own_[key] = [this, idx] { mnuLanguage_Click(idx); };
+          m.Click = [this, key] { RunCommand(key); };
+          m.SetEnabled(true);
         }
-        mnuLanguage[idx].SetCaption(gLanguageNames[i - 1]);
+        mnuLanguage[idx].SetCaption(gLanguageNames[n]);
       }
       if (mnuLanguage.Exists(gLanguageIndex)) mnuLanguage[gLanguageIndex].SetChecked(true);
       mnuLang.SetVisible(true);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdio>
+
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
 #include "core/globals.h"
@@ -10,6 +12,7 @@
 #include "core/startup_settings.h"
 #include "core/text.h"
 #include "forms/form.h"
+#include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/seams.h"
 #include "skip.h"
@@ -119,8 +122,17 @@ void WireSubsystems(StartupHooks& h) {
   s.poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
 }
 
+void AnswerMessagesUnattended() {
+  forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string& title) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    return forms::DefaultButtonResult(style);
+  });
+}
+
 int RunMainProgram(const std::string& commandLine) {
   InstallMessageBoxPresenter();
+  // A batch job runs without a user: no message box may wait for one.
+  if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) AnswerMessagesUnattended();
   const StartupResult r = Main(commandLine, MainProgramHooks());
   if (r == StartupResult::LibraryMissing) return 1;
   if (!gMainForm) return 1;

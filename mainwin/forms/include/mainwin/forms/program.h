@@ -15,6 +15,9 @@ void WireSubsystems(StartupHooks& hooks);
 // lower-cased and trimmed in place), refreshes the File menu's recent entries
 // and the main window's caption.
 void AddRecentFile(std::string& path);
+// Every message box is answered with its default button and its text goes
+// to standard error (a batch job on the command line runs unattended).
+void AnswerMessagesUnattended();
 // The whole program: start-up, then the event loop until the main window
 // closes. Returns the exit code.
 int RunMainProgram(const std::string& commandLine);
