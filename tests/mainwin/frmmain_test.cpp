@@ -259,6 +259,62 @@ TEST_F(MainProgram, LandCoverLabelSwitchesLandCover) {
   EXPECT_EQ(gUseLandCover, before);
 }
 
+TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
+  frmMain& m = *gMainForm;
+  m.SetWindowState(forms::vbNormal);
+  m.Move(300, 300, 15000, 9000);
+  m.MDIForm_Resize();
+  int ran = 0;
+  RegisterCommand("mnuFileOpenNet", [&] { ++ran; });
+  const int l0 = m.ButtonLeft()[0], t0 = m.ButtonTop()[0];
+  const int l1 = m.ButtonLeft()[1];
+  // Over button 0, then straight on to button 1: one frame, button 0 back home.
+  m.Picture1_MouseMove(0, 0, l0 + 2, t0 + 2);
+  EXPECT_EQ(m.HotButton(), 0);
+  EXPECT_TRUE(m.Line2[0].Visible());
+  m.Picture1_MouseMove(0, 0, l1 + 2, t0 + 2);
+  EXPECT_EQ(m.HotButton(), 1);
+  EXPECT_EQ(m.Image1[0].Left(), l0);
+  EXPECT_EQ(m.Line2[0].X1(), l1 - 3);
+  // Pressed look: the image moves one pixel.
+  m.Image1_MouseDown(1, 1, 0, 2, 2);
+  EXPECT_EQ(m.Image1[1].Left(), l1 + 1);
+  // Released far outside: nothing runs, the frame goes.
+  m.Image1_MouseUp(1, 1, 0, 40, 2);
+  EXPECT_EQ(ran, 0);
+  EXPECT_FALSE(m.Line2[0].Visible());
+  EXPECT_EQ(m.Image1[1].Left(), l1);
+  // A press and release on the button runs its command.
+  m.Image1_MouseDown(1, 1, 0, 2, 2);
+  m.Image1_MouseUp(1, 1, 0, 17, 17);
+  EXPECT_EQ(ran, 1);
+  // A click in the button's margin on the strip runs it too.
+  m.Picture1_MouseDown(1, 0, l1 - 2, t0 + 2);
+  m.Picture1_MouseUp(1, 0, l1 - 2, t0 + 2);
+  EXPECT_EQ(ran, 2);
+  RegisterCommand("mnuFileOpenNet", {});
+}
+
+TEST_F(MainProgram, NarrowWindowWrapsTheToolbarAndGripResizes) {
+  frmMain& m = *gMainForm;
+  m.Move(300, 300, 15000, 9000);
+  m.MDIForm_Resize();
+  const double oneRow = m.Picture1.Height();
+  m.SetWidth(3000);
+  m.MDIForm_Resize();
+  EXPECT_GT(m.Picture1.Height(), oneRow);
+  m.Move(300, 300, 15000, 9000);
+  m.MDIForm_Resize();
+  EXPECT_EQ(m.Picture1.Height(), oneRow);
+  EXPECT_TRUE(m.Picture3[3].Visible());
+  m.Picture3_MouseDown(3, 1, 0, 100, 100);
+  m.Picture3_MouseUp(3, 1, 0, 100 - 600, 100);
+  EXPECT_NEAR(m.Width(), 14400, 30);
+  m.Picture3_MouseDown(3, 1, 0, 100, 100);
+  m.Picture3_MouseUp(3, 1, 0, 100, 100);
+  EXPECT_NEAR(m.Width(), 14400, 30);
+}
+
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
   AnswerMessagesUnattended();
   EXPECT_EQ(MsgBoxU("?", vbYesNo | vbQuestion), vbYes);
