@@ -250,23 +250,24 @@ void TextBox::CopyFrom(const Control& o) {
   }
 }
 
-// The caption of the three button kinds (command, check, option).
-static std::string ButtonCaption(const QWidget* w) {
-  return static_cast<const QAbstractButton*>(w)->text().toStdString();
+std::string ButtonControl::Caption() const {
+  return static_cast<const QAbstractButton*>(w_.data())->text().toStdString();
 }
-static void SetButtonCaption(QWidget* w, const std::string& s) { static_cast<QAbstractButton*>(w)->setText(Q(s)); }
+void ButtonControl::SetCaption(const std::string& s) { static_cast<QAbstractButton*>(w_.data())->setText(Q(s)); }
+void ButtonControl::CopyFrom(const Control& o) {
+  Control::CopyFrom(o);
+  SetCaption(o.Caption());
+}
 
 // --- CommandButton ---------------------------------------------------------------
 
-CommandButton::CommandButton(Container& c, std::string name, int index) : Control(c, std::move(name), index) {
+CommandButton::CommandButton(Container& c, std::string name, int index) : ButtonControl(c, std::move(name), index) {
   auto* b = new QPushButton();
   b->resize(81, 25);
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, b, [this] { Raise(Click); });
   Attach(b);
 }
-std::string CommandButton::Caption() const { return ButtonCaption(w_.data()); }
-void CommandButton::SetCaption(const std::string& s) { SetButtonCaption(w_.data(), s); }
 void CommandButton::SetDefault(bool v) {
   default_ = v;
   static_cast<QPushButton*>(w_.data())->setDefault(v);
@@ -279,22 +280,16 @@ void CommandButton::SetPicture(const QImage& img) {
   b->setIcon(QIcon(QPixmap::fromImage(img)));
   b->setIconSize(img.size());
 }
-void CommandButton::CopyFrom(const Control& o) {
-  Control::CopyFrom(o);
-  SetCaption(o.Caption());
-}
 
 // --- CheckBox --------------------------------------------------------------------
 
-CheckBox::CheckBox(Container& c, std::string name, int index) : Control(c, std::move(name), index) {
+CheckBox::CheckBox(Container& c, std::string name, int index) : ButtonControl(c, std::move(name), index) {
   auto* b = new QCheckBox();
   b->resize(120, 17);
   // A user click toggles between unchecked and checked, then raises Click.
   QObject::connect(b, &QCheckBox::clicked, b, [this](bool) { Raise(Click); });
   Attach(b);
 }
-std::string CheckBox::Caption() const { return ButtonCaption(w_.data()); }
-void CheckBox::SetCaption(const std::string& s) { SetButtonCaption(w_.data(), s); }
 int CheckBox::Value() const {
   switch (static_cast<QCheckBox*>(w_.data())->checkState()) {
     case Qt::Checked: return vbChecked;
@@ -310,14 +305,10 @@ void CheckBox::SetValue(int v) {
   if (v != vbGrayed) b->setTristate(false);
   Raise(Click);
 }
-void CheckBox::CopyFrom(const Control& o) {
-  Control::CopyFrom(o);
-  SetCaption(o.Caption());
-}
 
 // --- OptionButton ----------------------------------------------------------------
 
-OptionButton::OptionButton(Container& c, std::string name, int index) : Control(c, std::move(name), index) {
+OptionButton::OptionButton(Container& c, std::string name, int index) : ButtonControl(c, std::move(name), index) {
   auto* b = new QRadioButton();
   b->resize(120, 17);
   b->setAutoExclusive(false);  // the container group is kept here
@@ -332,8 +323,6 @@ OptionButton::OptionButton(Container& c, std::string name, int index) : Control(
   });
   Attach(b);
 }
-std::string OptionButton::Caption() const { return ButtonCaption(w_.data()); }
-void OptionButton::SetCaption(const std::string& s) { SetButtonCaption(w_.data(), s); }
 bool OptionButton::Value() const { return static_cast<QRadioButton*>(w_.data())->isChecked(); }
 void OptionButton::SetValueQuiet() {
   // Clears the other option buttons of the same container.
@@ -353,10 +342,6 @@ void OptionButton::SetValue(bool v) {
   const bool was = b->isChecked();
   SetValueQuiet();
   if (!was) Raise(Click);
-}
-void OptionButton::CopyFrom(const Control& o) {
-  Control::CopyFrom(o);
-  SetCaption(o.Caption());
 }
 
 // --- list controls ---------------------------------------------------------------

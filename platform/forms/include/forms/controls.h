@@ -91,13 +91,21 @@ class TextBox : public Control {
   bool settingText_ = false;
 };
 
-class CommandButton : public Control {
+// The caption of the button kinds (command button, check box, option
+// button): the text of a window of their own.
+class ButtonControl : public Control {
  public:
-  CommandButton(Container& c, std::string name, int index = -1);
-  const char* TypeName() const override { return "CommandButton"; }
+  using Control::Control;
   bool HasCaption() const override { return true; }
   std::string Caption() const override;
   void SetCaption(const std::string& s) override;
+  void CopyFrom(const Control& o) override;
+};
+
+class CommandButton : public ButtonControl {
+ public:
+  CommandButton(Container& c, std::string name, int index = -1);
+  const char* TypeName() const override { return "CommandButton"; }
   // Enter on the form presses the Default button, Escape the Cancel button.
   void SetDefault(bool v);
   bool Default() const { return default_; }
@@ -106,39 +114,30 @@ class CommandButton : public Control {
   // Setting Value true raises Click.
   void SetValue(bool v);
   void SetPicture(const QImage& img);
-  void CopyFrom(const Control& o) override;
 
  private:
   bool default_ = false;
   bool cancel_ = false;
 };
 
-class CheckBox : public Control {
+class CheckBox : public ButtonControl {
  public:
   CheckBox(Container& c, std::string name, int index = -1);
   const char* TypeName() const override { return "CheckBox"; }
-  bool HasCaption() const override { return true; }
-  std::string Caption() const override;
-  void SetCaption(const std::string& s) override;
   // vbUnchecked, vbChecked, vbGrayed.
   int Value() const;
   // Raises Click when the value changes.
   void SetValue(int v);
-  void CopyFrom(const Control& o) override;
 };
 
-class OptionButton : public Control {
+class OptionButton : public ButtonControl {
  public:
   OptionButton(Container& c, std::string name, int index = -1);
   const char* TypeName() const override { return "OptionButton"; }
-  bool HasCaption() const override { return true; }
-  std::string Caption() const override;
-  void SetCaption(const std::string& s) override;
   bool Value() const;
   // true: chooses this button, clears the others of its container and
   // raises Click when it was not chosen. false: clears it, no event.
   void SetValue(bool v);
-  void CopyFrom(const Control& o) override;
 
  private:
   void SetValueQuiet();
