@@ -6,6 +6,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include "core/helpers.h"
 #include "core/picfiles.h"
 #include "core/task.h"
 #include "platform/vbnum.h"
@@ -171,6 +172,20 @@ TEST_F(PixelsTest, StopsWhenTheTaskIsStopped) {
   ResampleArray(dst, 0, 0, 2, 40, src, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, true, true, false);
   EXPECT_EQ(dst(1, 32), Bgr(9, 9, 9));
   EXPECT_EQ(dst(1, 33), 0u);  // returned after row 32
+}
+
+TEST_F(PixelsTest, ReportsProgressEvery32Rows) {
+  PixelArray src = Make(2, 2, Bgr(9, 9, 9));
+  PixelArray dst = Make(2, 70, 0);
+  int events = 0;
+  auto old = SetDoEventsHandler([&events] { ++events; });
+  ResampleArray(dst, 0, 0, 2, 70, src, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, false, true, false);
+  EXPECT_EQ(events, 2 + 2);  // TaskTick yields too, at rows 32 and 64
+  events = 0;
+  ResampleArray(dst, 0, 0, 2, 70, src, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, true, true, false);
+  EXPECT_EQ(events, 2);
+  SetDoEventsHandler(old);
+  EXPECT_EQ(dst(2, 70), Bgr(9, 9, 9));
 }
 
 TEST_F(PixelsTest, SwapAndSignedFormat) {
