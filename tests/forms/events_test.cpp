@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "forms/forms.h"
@@ -148,6 +149,17 @@ TEST(FormsEvents, ControlArrayLoadCopiesTheFirstItemHidden) {
   f->Option1.Unload(7);
   EXPECT_FALSE(f->Option1.Exists(7));
   f->Unload();
+}
+
+TEST(FormsEvents, LabelCaptionsKeepTheirAccessKeyMark) {
+  auto* f = forms::New<frmRules>();
+  {
+    forms::Label l(*f, "Label1");
+    l.SetCaption("&Naam && adres");
+    EXPECT_EQ(l.Caption(), "&Naam && adres");
+    EXPECT_EQ(static_cast<QLabel*>(l.Widget())->text().toStdString(), "Naam & adres");
+  }
+  delete f;
 }
 
 TEST(FormsEvents, ListTextsAndItemData) {

@@ -41,9 +41,18 @@ Label::Label(Container& c, std::string name, int index) : Control(c, std::move(n
   SetForeColor(vbButtonText);
   SetBackColor(vbButtonFace);
 }
-std::string Label::Caption() const { return label_->text().toStdString(); }
+std::string Label::Caption() const { return caption_; }
 void Label::SetCaption(const std::string& s) {
-  label_->setText(Q(s));
+  caption_ = s;
+  // "&" marks an access key and is not shown; "&&" shows one "&".
+  QString shown;
+  const QString q = Q(s);
+  for (qsizetype i = 0; i < q.size(); ++i) {
+    if (q[i] == '&' && i + 1 < q.size()) ++i;
+    else if (q[i] == '&') continue;
+    shown += q[i];
+  }
+  label_->setText(shown);
   if (autoSize_) Fit();
 }
 void Label::SetAlignment(int a) {

@@ -189,6 +189,12 @@ void Form::HandlePaint() {
 
 Form::~Form() {
   deleting_ = true;
+  // Controls that outlive their form (not members of it) forget it.
+  for (Control* c : controls_) {
+    c->form_ = nullptr;
+    c->container_ = nullptr;
+  }
+  controls_.clear();
   if (loaded_) {
     auto& v = LoadedForms();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -45,6 +45,7 @@ class Label : public Control {
  private:
   void Fit();
   QLabel* label_;
+  std::string caption_;
   int alignment_ = 0;
   bool autoSize_ = false;
   int backStyle_ = 1;
