@@ -262,8 +262,15 @@ void Surface::PenPolyline(const std::vector<QPoint>& pts, bool closed, int32_t c
 void Surface::FillRect(int x1, int y1, int x2, int y2, int32_t colour) {
   x1 = std::max(x1, 0); y1 = std::max(y1, 0);
   x2 = std::min(x2, w_); y2 = std::min(y2, h_);
-  for (int y = y1; y < y2; ++y)
-    for (int x = x1; x < x2; ++x) Plot(x, y, colour, drawMode);
+  const uint32_t p = SwapRB(static_cast<uint32_t>(SysColor(colour)));
+  for (int y = y1; y < y2; ++y) {
+    uint32_t* row = Row(y);
+    if (drawMode == 13) {
+      std::fill(row + x1, row + std::max(x1, x2), (p & 0xFFFFFFu) | fixed_);
+    } else {
+      for (int x = x1; x < x2; ++x) row[x] = (Mix(drawMode, row[x], p) & 0xFFFFFFu) | fixed_;
+    }
+  }
   Notify();
 }
 
