@@ -205,9 +205,10 @@ class ControlArray {
   // Loads a new item at run time (an existing index is an error).
   T& Load(int i) {
     if (Exists(i)) throw std::invalid_argument("control array element already loaded");
+    T* first = items_.empty() ? nullptr : items_.begin()->second.get();
     T& c = Create(i);
-    if (!items_.empty() && items_.begin()->first != i) {
-      c.CopyFrom(*items_.begin()->second);
+    if (first) {
+      c.CopyFrom(*first);
       c.SetVisible(T::kLoadedVisible);
     }
     return c;
