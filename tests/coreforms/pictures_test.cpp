@@ -9,6 +9,7 @@
 
 #include "core/forms/pictures.h"
 #include "core/picfiles.h"
+#include "core/ui.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/picturebox.h"
@@ -115,6 +116,22 @@ TEST_F(PicturesTest, BoxToBitmapAndShowBitmap) {
   EXPECT_EQ(shown(2, 2), in(3, 3));
   FreeImage_Unload(part);
   EXPECT_FALSE(ShowFreeImage(f_->Picture2, nullptr));
+}
+
+TEST_F(PicturesTest, BitmapTooLargeForAnArrayShowsWhyInTheStatusLine) {
+  std::vector<std::string> status;
+  auto old = SetStatusPresenter([&status](const std::string& t) { status.push_back(t); });
+  FIBITMAP* wide = FreeImage_Allocate(12001, 1, 24, 0, 0, 0);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_FALSE(ShowFreeImage(f_->Picture2, wide));
+  FreeImage_Unload(wide);
+  SetStatusPresenter(old);
+  ASSERT_EQ(status.size(), 1u);
+  const std::string& t = status[0];
+  EXPECT_EQ(t.rfind("*** ", 0), 0u) << t;
+  EXPECT_NE(t.find(" W=12001 H=1 ***"), std::string::npos) << t;
+  EXPECT_EQ(t.find('\r'), std::string::npos) << t;  // no line break inside the line
+  EXPECT_EQ(t.find('\n'), std::string::npos) << t;
 }
 
 TEST_F(PicturesTest, StretchCopyDoublesPixels) {

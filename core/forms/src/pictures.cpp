@@ -118,8 +118,10 @@ bool ShowFreeImage(forms::PictureBox& box, FIBITMAP* bitmap) {
     box.Refresh();
     drawn = true;
   } else {
-    SetStatus("*** " + SystemErrorText(12) + " W=" + std::to_string(w) + " H=" + std::to_string(h) +
-              " ***");
+    // The system's text without its closing line break.
+    std::string reason = SystemErrorText(12);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    SetStatus("*** " + reason + " W=" + std::to_string(w) + " H=" + std::to_string(h) + " ***");
     DoEvents();
     WaitSeconds(0.5);
   }
