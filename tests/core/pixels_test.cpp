@@ -130,6 +130,35 @@ TEST_F(PixelsTest, MergeModes) {
   }
 }
 
+TEST_F(PixelsTest, BilinearMergeModesUseTheirOwnOffset) {
+  // Bilinear on a uniform source: v = p * contrast + K, where blend takes
+  // K = (1 - contrast) * 128 and weight brightness / 2, the other modes
+  // K = (brightness - contrast) * 128. Stored bytes round halves to even.
+  PixelArray src = Make(2, 2, Bgr(200, 100, 50));
+  struct Case {
+    int16_t mode;
+    float contrast, brightness;
+    uint32_t old, expect;
+  } cases[] = {
+      // K 64, a 0.5: (100 + 164) / 2, (100 + 114) / 2, (100 + 89) / 2 = 94.5 -> 94
+      {1, 0.5f, 1, Bgr(100, 100, 100), Bgr(132, 107, 94)},
+      // K 64 (not 128), a 0.75: 148, 110.5 -> 110, 91.75 -> 92
+      {1, 0.5f, 1.5f, Bgr(100, 100, 100), Bgr(148, 110, 92)},
+      // replace, K (1.5 - 0.5) * 128 = 128: 228, 178, 153
+      {0, 0.5f, 1.5f, Bgr(1, 2, 3), Bgr(228, 178, 153)},
+      // multiply after contrast and brightness: 228 * 255 / 255, 178 * 128 / 255, 0
+      {2, 0.5f, 1.5f, Bgr(255, 128, 0), Bgr(228, 89, 0)},
+      // And after clamping: 228 & 0x0F, 178 & 0xF0, 153 & 0xFF
+      {3, 0.5f, 1.5f, Bgr(0x0F, 0xF0, 0xFF), Bgr(228 & 0x0F, 178 & 0xF0, 153)},
+  };
+  for (auto c : cases) {
+    PixelArray dst = Make(2, 2, c.old);
+    ResampleArray(dst, 0, 0, 2, 2, src, 0, 0, 1, 0, 1, 1, 0, 1, c.mode, c.contrast, c.brightness,
+                  true, false, false);
+    EXPECT_EQ(dst(2, 2), c.expect) << "mode " << c.mode << " b " << c.brightness;
+  }
+}
+
 TEST_F(PixelsTest, SkipWhiteLeavesTheDestination) {
   PixelArray src = Make(2, 1, 0);
   src(1, 1) = Bgr(253, 253, 253);
