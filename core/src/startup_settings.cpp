@@ -1,6 +1,5 @@
 #include "core/startup_settings.h"
 
-#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -36,7 +35,7 @@ struct Row {
 void StoreNumber(const Target& target, double v) {
   if (std::isnan(v)) return;
   if (auto p = std::get_if<float*>(&target)) {
-    if (std::fabs(v) <= FLT_MAX) **p = static_cast<float>(v);
+    if (auto f = vb::ToSingle(v)) **p = *f;
   } else if (auto p = std::get_if<int16_t*>(&target)) {
     if (auto n = vb::ToInt16(v)) **p = *n;
   } else if (auto p = std::get_if<int32_t*>(&target)) {
@@ -44,16 +43,6 @@ void StoreNumber(const Target& target, double v) {
   } else if (auto p = std::get_if<uint8_t*>(&target)) {
     if (auto n = vb::ToInt32(v); n && *n >= 0 && *n <= 255) **p = static_cast<uint8_t>(*n);
   }
-}
-
-std::optional<bool> ReadTruth(const std::string& text) {
-  std::string t = text;
-  while (!t.empty() && t.front() == ' ') t.erase(0, 1);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  if (cp::EqualsNoCase(t, "True")) return true;
-  if (cp::EqualsNoCase(t, "False")) return false;
-  if (auto n = vb::ParseLocaleNumber(t)) return *n != 0;
-  return std::nullopt;
 }
 
 void ReadRow(const Row& row) {
@@ -69,12 +58,16 @@ void ReadRow(const Row& row) {
       StoreNumber(row.target, vb::Val(text));
       break;
     case Rule::Truth:
-      if (auto b = ReadTruth(text))
+      if (auto b = vb::ParseTruth(text))
         if (auto p = std::get_if<bool*>(&row.target)) **p = *b;
       break;
-    case Rule::Clamped:
-      StoreNumber(row.target, MaxV(row.lo, MinV(row.hi, vb::Val(text))));
+    case Rule::Clamped: {
+      // A number too large for a Double is an overflow: the read fails and
+      // leaves the variable as it was, as under the leading-number rule.
+      const double v = vb::Val(text);
+      if (std::isfinite(v)) StoreNumber(row.target, MaxV(row.lo, MinV(row.hi, v)));
       break;
+    }
   }
 }
 

@@ -172,9 +172,12 @@ void SetProgress(float value) {
     Call(ui.hideProgress);
     return;
   }
-  double v = value;
+  // Single arithmetic throughout, so that a percentage on a half rounds as
+  // the Single value does (23 of 40 is 57.5 % and shows 58).
+  float v = value;
   if (gProgressMax > 0) v = v / gProgressMax;
-  const int16_t p = vb::CInt(MaxV(1.0, MinV(100.0, v * 100.0)));
+  const float percent = v * 100.0f;
+  const int16_t p = vb::CInt(MaxV(1.0f, MinV(100.0f, percent)));
   ProgressState& st = progress();
   const double now = Timer();
   if (now <= st.holdUntil && p == st.lastDrawn) return;

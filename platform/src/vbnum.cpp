@@ -52,7 +52,7 @@ Separators& Seps() {
 // Read at start, while the program has a single thread.
 [[maybe_unused]] const Separators& gReadAtStart = Seps();
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSkippedInNumber(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---------------------------------------------------------- decimal digits
@@ -283,9 +283,14 @@ int32_t Mod(double a, double b) {
 
 // ------------------------------------------------------------------ reading
 
-double Val(std::string_view text) {
+double Val(std::string_view whole) {
+  // Blanks, TABs and line feeds do not count, wherever they stand.
+  std::string kept;
+  kept.reserve(whole.size());
+  for (char c : whole)
+    if (!IsSkippedInNumber(c)) kept += c;
+  const std::string_view text = kept;
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
   if (i < text.size() && text[i] == '&') {
     if (i + 1 >= text.size()) return 0;
     char k = text[i + 1];

@@ -177,6 +177,14 @@ TEST(ReadFields, Table) {
       {"no final line end", "last,line", 0, 2, 0, 2, {"last", "line"}},
       {"empty trailing field", "a,\n", 0, 3, 0, 2, {"a", "", ""}},
       {"code page byte", "caf\xE9\tna\xEFve\n", 1, 2, 0, 2, {"café", "naïve"}},
+      // Of the quotes left inside: drop the first, keep the second, and so on.
+      {"lone inner quote dropped", "\"a\"b\"\n", 0, 1, 0, 1, {"ab"}},
+      {"three inner quotes", "\"a\"\"\"b\"\n", 0, 2, 0, 1, {"a\"b", ""}},
+      {"four inner quotes", "\"a\"\"\"\"b\",x\n", 0, 2, 0, 2, {"a\"\"b", "x"}},
+      {"any other mode is comma", "a;b,c\n", 7, 2, 0, 2, {"a;b", "c"}},
+      {"tab mode splits inside quotes", "\"a\tb\"\n", 1, 2, 0, 2, {"\"a", "b\""}},
+      {"last slot takes no later fields", "a,b,\"c,d\",e\n", 0, 2, 0, 2, {"a", "b"}},
+      {"lone quote field", "\",x\n", 0, 2, 0, 1, {"\",x", ""}},
   };
   for (const auto& c : cases) {
     TextFile f;

@@ -199,6 +199,10 @@ TEST_P(StartupSettings, ConversionTable) {
       {"PngTransparency", "0", 1, &gPngTransparency},
       {"PngTransparency", "300", 255, &gPngTransparency},
       {"SRTMinternet", "", 0, &gSrtmInternet},
+      // A number too large for any type is an overflow: the variable stays.
+      {"OpenStreetMapSave", "1e999", 0, &gOpenStreetMapSave},
+      {"RainbowNbCol", "-1e999", 0, &gRainbowCount},
+      {"LCVinternet", " 2 ", 2, &gLcvInternet},
       // Profile points and their limit.
       {"MaxPflPts", "5000", 2000, &gProfileLimit},
       {"MaxPflPts", "0", 3, &gProfileLimit},
@@ -217,6 +221,18 @@ TEST_P(StartupSettings, ConversionTable) {
       {"GPSspeed", "9600", 9600, &gGpsSpeed},
       {"GPSspeed", "40000", 0, &gGpsSpeed},  // no Int16: unchanged
       {"GPSspeed", "19200 baud", 19200, &gGpsSpeed},
+      {"GPSspeed", "32767", 32767, &gGpsSpeed},
+      {"GPSspeed", "32768", 0, &gGpsSpeed},
+      {"GPSspeed", "32767.5", 0, &gGpsSpeed},  // rounds to 32768
+      {"GPSspeed", "115200", 0, &gGpsSpeed},
+      {"GPSspeed", "96 00", 9600, &gGpsSpeed},  // blanks inside are skipped
+      {"GPSserial", "-32768.5", -32768, &gGpsSerial},  // halves to even
+      {"GPSTTL", "\t3\n", 3, &gGpsTtl},
+      {"AprsPort", "80 00", 8000, &gAprsPort},
+      {"AprsMode", "&H3", 3, &gAprsMode},
+      {"UnitShowIfMember", "-1", -1, &gUnitShowIfMember},
+      {"CombSav", "96abc", 96, &gCombSav},
+      {"LocalGPSport", "2.5e3", 2500, &gLocalGpsPort},
       {"GPSport", "", 0, &gGpsPort},
       {"GPSport", "  4000", 4000, &gGpsPort},
       {"AprsPort", "1e3", 1000, &gAprsPort},
@@ -236,7 +252,8 @@ TEST_P(StartupSettings, ConversionTable) {
     int32_t got = 0;
     if (c.variable == &gPngTransparency)
       got = gPngTransparency;
-    else if (c.variable == &gGpsStatus || c.variable == &gGpsPort || c.variable == &gAprsPort)
+    else if (c.variable == &gGpsStatus || c.variable == &gGpsPort || c.variable == &gAprsPort ||
+             c.variable == &gLocalGpsPort)
       got = *static_cast<const int32_t*>(c.variable);
     else
       got = *static_cast<const int16_t*>(c.variable);
@@ -259,6 +276,10 @@ TEST_P(StartupSettings, NumberTable) {
       {"NetHeight", "-12.5", -12.5f, &gNetHeight},
       {"SU2", "4,5", 4.0f, &gSU2},  // leading number stops at the comma
       {"Def_h1", "10", 10.0f, &gDefHeight1},
+      {"HomeLat", "1 5", 0.0f, &gHomeLat},    // a locale number has no blanks inside
+      {"GPStx", "1 5", 15.0f, &gGpsTx},       // the leading number skips them
+      {"NetHeight", "1e39", 0.0f, &gNetHeight},  // no Single: unchanged
+      {"SU1", "-3.4028235e38", -3.4028235e38f, &gSU1},
   };
   EachCase(cases, [](const FloatCase& c) {
     EXPECT_FLOAT_EQ(*c.variable, c.expected) << c.key << " = \"" << c.stored << "\"";

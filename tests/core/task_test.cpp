@@ -88,6 +88,11 @@ TEST_F(TaskFrame, SetProgressScalesAndLimits) {
       {200, 0.0001f, 1},
       {8, 1, 12},         // 12.5 % -> halves to even
       {8, 3, 38},         // 37.5 %
+      // Computed in Single: these land on (or just below) a half there, where
+      // a Double would land on the other side of it.
+      {40, 23, 58},       // 57.5 % -> 58
+      {200, 59, 29},      // 29.4999981 % -> 29
+      {200, 109, 54},     // 54.5 % -> 54
   };
   for (const auto& c : cases) {
     ResetTaskState();

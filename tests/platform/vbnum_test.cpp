@@ -113,8 +113,17 @@ TEST(VbNum, ValReadsTheLeadingNumber) {
       {"&X1", 0},          {"", 0},           {"   ", 0},         {".", 0},
       {"-", 0},            {"+7", 7},         {"1.2.3", 1.2},     {"1e", 1},
       {"1e+", 1},          {"2E-2x", 0.02},   {"1D2", 100},       {"\t 45.5\r\n", 45.5},
-      {"3,5", 3},          {"12 34", 12},     {"-0", 0},          {"007", 7},
+      {"3,5", 3},          {"12 34", 1234},   {"-0", 0},          {"007", 7},
       {"5.", 5},           {" -73.5 N", -73.5}, {"1e999", HUGE_VAL}, {"1e-999", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::Val(c.text), c.expect) << '"' << c.text << '"';
+}
+
+TEST(VbNum, ValSkipsBlanksTabsAndLineFeedsAnywhere) {
+  const struct { const char* text; double expect; } cases[] = {
+      {"1 2.5", 12.5},      {"- 7", -7},          {"1 e 3", 1000},     {"4\t5\n6", 456},
+      {"&H 1F", 31},        {"3 .5 x 9", 3.5},    {" 80 00", 8000},    {"\n\t-.5", -0.5},
+      {"12\r34", 12},       {"\r5", 0},           {"1 2,5", 12},       {"1.5 e", 1.5},
   };
   for (const auto& c : cases) EXPECT_EQ(vb::Val(c.text), c.expect) << '"' << c.text << '"';
 }

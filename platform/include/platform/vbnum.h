@@ -31,10 +31,10 @@ int32_t Mod(double a, double b);
 double RoundHalfEven(double v, int decimals = 0);
 
 // The longest leading decimal number with "." as the decimal separator
-// (blanks skipped, sign and exponent allowed, "&H" hex too); no number gives 0.
-// Only leading blanks (space, TAB, CR, LF) are skipped: a blank after the
-// first digit ends the number ("12 34" is 12). The exponent may be written
-// with E or D. "&H"/"&O" numbers of up to 4 hex (6 octal) digits are 16-bit
+// (sign and exponent allowed, "&H" hex too); no number gives 0. Blanks, TABs
+// and line feeds are skipped wherever they stand, as the toolkit's Val does
+// ("12 34" is 1234, "- 7" is -7); any other character, CR included, ends the
+// number. The exponent may be written with E or D. "&H"/"&O" numbers of up to 4 hex (6 octal) digits are 16-bit
 // ("&HFFFF" is -1), longer ones 32-bit. A number too large for a Double gives
 // infinity (it then fits no variable), one too small 0.
 double Val(std::string_view text);
