@@ -26,11 +26,6 @@ std::string Mid(const std::string& text, long long start, long long length) {
   return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
 }
 
-double RoundTo(double v, int decimals) {
-  const double f = std::pow(10.0, decimals);
-  return std::nearbyint(v * f) / f;
-}
-
 }  // namespace
 
 std::string UnitClipboardText(float lat, float lon, float elev) {
@@ -67,9 +62,9 @@ UnitPaste ParseUnitPaste(const std::string& text) {
         } else {
           latText = rest;  // a point of longitude and latitude only
         }
-        p.lon = vb::CStrDouble(RoundTo(ValIgnoringBlanks(lonText), 12));
-        p.lat = vb::CStrDouble(RoundTo(ValIgnoringBlanks(latText), 12));
-        p.elev = vb::CStrDouble(RoundTo(ValIgnoringBlanks(altText), 1));
+        p.lon = vb::CStrDouble(vb::RoundHalfEven(ValIgnoringBlanks(lonText), 12));
+        p.lat = vb::CStrDouble(vb::RoundHalfEven(ValIgnoringBlanks(latText), 12));
+        p.elev = vb::CStrDouble(vb::RoundHalfEven(ValIgnoringBlanks(altText), 1));
       }
     }
     return p;

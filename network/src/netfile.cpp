@@ -16,6 +16,8 @@ constexpr float kV3000 = 3000.0f;
 constexpr float kV2000 = 2000.0f;
 constexpr float kV5000 = 5000.0f;
 
+// A variable text: Int16 length and the code-page bytes (none for an empty
+// text), cut at the largest length an Int16 can give.
 void PutText(bytes::Writer& w, std::string_view utf8) {
   std::string b = cp::ToCp1252(utf8);
   if (b.size() > 32767) b.resize(32767);
@@ -282,19 +284,10 @@ std::string EncodeNetFile(const NetworkModel& m, const NetFileExtras& x) {
   w.i32(x.modelSelector);
   for (double d : m.netClutterPct.data()) w.f64(d);                // block 5
   w.i16(systems);                                                  // block 6
-  for (const std::string& a : m.systemAntenna.data()) {
-    std::string b = cp::ToCp1252(a);
-    w.i16(static_cast<int16_t>(b.size()));
-    if (!b.empty()) w.raw(b);
-  }
+  for (const std::string& a : m.systemAntenna.data()) PutText(w, a);
   for (int16_t v : m.netAntAzimuth.data()) w.i16(v);
   w.i16(units);                                                    // block 7
-  for (const std::string& t : m.unitText.data()) {
-    std::string b = cp::ToCp1252(t);
-    if (b.size() > 32767) b.resize(32767);
-    w.i16(static_cast<int16_t>(b.size()));
-    if (!b.empty()) w.raw(b);
-  }
+  for (const std::string& t : m.unitText.data()) PutText(w, t);
   w.i16(nets);                                                     // block 8
   w.i16(units);
   for (int16_t v : m.netAntTilt.data()) w.i16(v);

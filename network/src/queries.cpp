@@ -118,7 +118,8 @@ std::string FormatAzimuth(double angle) {
   if (angle < -3600 || angle > 3600) angle = std::fmod(angle, 360.0);
   while (angle < 0) angle += 360;
   while (angle >= 360) angle -= 360;
-  return vb::Format(angle, "0.00") + gDegText;
+  // Two decimals, a half going to the even neighbour (12.345 reads 12.34).
+  return vb::Format(vb::RoundHalfEven(angle, 2), "0.00") + gDegText;
 }
 
 void EncodeUnitIcon(int16_t icon, int16_t& flags, uint8_t& iconByte) {

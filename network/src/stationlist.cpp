@@ -216,14 +216,18 @@ void LoadUnit(const std::string& path, StationImport& imp) {
       uint8_t iconByte = 0;
       std::string text;
       u.name = FixedText(name, kUnitNameLen);
-      const int16_t enabledV = vb::CInt(ValIgnoringBlanks(enabled));
-      u.flags = enabledV;
-      u.lat = static_cast<float>(latV);
-      u.lon = static_cast<float>(lonV);
-      if (!elev.empty()) u.elev = static_cast<float>(ValIgnoringBlanks(elev));
-      if (!icon.empty()) EncodeUnitIcon(vb::CInt(ValIgnoringBlanks(icon)), u.flags, iconByte);
+      // A number beyond its field cannot be converted: that field keeps the
+      // value of a new station and the rest of the line is still read.
+      if (auto v = vb::ToInt16(ValIgnoringBlanks(enabled))) u.flags = *v;
+      if (auto v = vb::ToSingle(latV)) u.lat = *v;
+      if (auto v = vb::ToSingle(lonV)) u.lon = *v;
+      if (!elev.empty())
+        if (auto v = vb::ToSingle(ValIgnoringBlanks(elev))) u.elev = *v;
+      if (!icon.empty())
+        if (auto v = vb::ToInt16(ValIgnoringBlanks(icon))) EncodeUnitIcon(*v, u.flags, iconByte);
       if (!fore.empty()) u.foreColor = HexToInt(fore);
-      if (!style.empty()) u.labelStyle = static_cast<uint8_t>(vb::CLng(ValIgnoringBlanks(style)) & 0xFF);
+      if (!style.empty())
+        if (auto v = vb::ToInt32(ValIgnoringBlanks(style))) u.labelStyle = static_cast<uint8_t>(*v & 0xFF);
       if (!back.empty()) u.backColor = HexToInt(back == "-1" ? "FFFFFF" : back);
       if (!desc.empty()) text = ReplaceAll(desc, "\\n", "\r\n");
       imp.units.push_back(u);

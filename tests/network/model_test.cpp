@@ -321,7 +321,13 @@ TEST_F(ModelTest, AzimuthText) {
   EXPECT_EQ(FormatAzimuth(-90), "270.00" + deg);
   EXPECT_EQ(FormatAzimuth(720), "0.00" + deg);
   EXPECT_EQ(FormatAzimuth(359.996), "360.00" + deg);
-  EXPECT_EQ(FormatAzimuth(12.345), "12.35" + deg);
+  // Two decimals with halves to the even neighbour.
+  struct Case {
+    double angle;
+    const char* text;
+  } cases[] = {{12.345, "12.34"}, {12.355, "12.36"}, {0.125, "0.12"}, {0.375, "0.38"},
+               {-0.125, "359.88"}, {359.995, "360.00"}, {359.994, "359.99"}, {1e9 + 0.5, "280.50"}};
+  for (const Case& c : cases) EXPECT_EQ(FormatAzimuth(c.angle), c.text + deg) << c.angle;
   vb::SetDecimalSeparator(',');
   EXPECT_EQ(FormatAzimuth(45.5), "45,50" + deg);
 }

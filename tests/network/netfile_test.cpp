@@ -419,3 +419,72 @@ TEST_F(NetFileTest, BlockCountsThatDifferAreNotApplied) {
   EXPECT_EQ(m.netAntHeight(1, 1), 15);  // blocks before it were read
   EXPECT_EQ(m.netClutterPct(2), 33.25);
 }
+
+// A text longer than an Int16 length can say is cut, so the blocks after it
+// still read where they were written.
+TEST_F(NetFileTest, OverlongTextsAreCutAndTheRestStillReads) {
+  BuildSmall();
+  gSystemAntenna(1) = std::string(40000, 'a');
+  gUnitText(2) = std::string(33000, 'b');
+  NetFileExtras x;
+  x.radioSysIndex = 9;
+  x.landHeightFile = "lh.dat";
+  const std::string bytes = EncodeNetFile(gModel, x);
+  NetworkModel m;
+  NetFileExtras y;
+  ASSERT_EQ(DecodeNetFile(bytes, m, y).status, NetFileStatus::Read);
+  EXPECT_EQ(m.systemAntenna(1), std::string(32767, 'a'));
+  EXPECT_EQ(m.netAntAzimuth(3, 2), 10001);
+  EXPECT_EQ(m.unitText(1), "line1\r\nline2");
+  EXPECT_EQ(m.unitText(2), std::string(32767, 'b'));
+  EXPECT_EQ(m.netAntTilt(1, 1), -15);
+  EXPECT_EQ(y.radioSysIndex, 9);
+  EXPECT_EQ(y.landHeightFile, "lh.dat");
+}
+
+// The network made at start-up (its style's antenna file still 20 NULs)
+// written, read and written again gives the same bytes.
+TEST_F(NetFileTest, StartupNetworkRoundTripsByteForByte) {
+  NewNetwork(false);
+  std::string err;
+  ASSERT_TRUE(WriteNetFile(dir + "d1.net", err)) << err;
+  const NetworkModel saved = gModel;
+  const CoverageStyle style = gStyle;
+  InitNetwork(1, 1, 1);
+  gStyle = CoverageStyle{};
+  std::vector<std::string> pictures;
+  ASSERT_EQ(ReadNetFile(dir + "d1.net", pictures).status, NetFileStatus::Read);
+  EXPECT_TRUE(gModel == saved);
+  EXPECT_TRUE(gStyle == style);
+  EXPECT_EQ(gStyle.antFile, std::string(kStyleAntFileLen, '\0'));
+  ASSERT_TRUE(WriteNetFile(dir + "d2.net", err)) << err;
+  EXPECT_EQ(ReadBytes(dir + "d1.net"), ReadBytes(dir + "d2.net"));
+}
+
+// Bytes changed at random in a good file: every read ends as read or as
+// damaged with a reason, never with an escaped error or indices out of range.
+TEST_F(NetFileTest, ScrambledFilesNeverBreakTheReader) {
+  BuildSmall();
+  NetFileExtras x;
+  x.mapFile = "m.map";
+  x.pictures = {"p.bmp"};
+  const std::string full = EncodeNetFile(gModel, x);
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string b = full;
+    const int changes = 1 + static_cast<int>(next() % 8);
+    for (int k = 0; k < changes; ++k) b[(next() >> 8) % b.size()] = static_cast<char>(next() >> 16);
+    if (round % 5 == 0) b.resize((next() >> 8) % b.size());
+    NetworkModel m;
+    NetFileExtras y;
+    NetFileResult r;
+    ASSERT_NO_THROW(r = DecodeNetFile(b, m, y)) << round;
+    if (r.status == NetFileStatus::Damaged) {
+      EXPECT_FALSE(r.error.empty()) << round;
+    } else if (r.status == NetFileStatus::Read) {
+      for (int16_t s : m.netSystem.data()) ASSERT_TRUE(m.systems.InRange(s)) << round;
+      for (uint8_t v : m.netMember.data()) ASSERT_LE(v & kRoleMask, 2) << round;
+    }
+  }
+}

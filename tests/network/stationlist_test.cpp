@@ -223,6 +223,37 @@ TEST_F(StationTest, TextReaderEdgeCases) {
   EXPECT_EQ(imp.label, "absent.txt ( 0 regels)");
 }
 
+// A number beyond its field cannot be converted: that field keeps the value
+// of a new station, the other fields of the line are still read.
+TEST_F(StationTest, TextReaderFieldsBeyondTheirType) {
+  struct Case {
+    const char* row;
+    int16_t flags;
+    uint8_t icon;
+    float lat, elev;
+    uint8_t style;
+  } cases[] = {
+      {"A\t1\t52\t5\t7\t2\tFF\t3\t0\t", 1, 1, 52, 7, 3},
+      {"A\t99999\t52\t5\t7\t\tFF\t3\t0\t", 0, 0, 52, 7, 3},     // Enabled beyond 16 bits
+      {"A\t1\t52\t5\t7\t40000\tFF\t3\t0\t", 1, 0, 52, 7, 3},    // icon beyond 16 bits
+      {"A\t99999\t52\t5\t7\t300\tFF\t3\t0\t", 2, 43, 52, 7, 3},  // icon bits without enabled
+      {"A\t1\t1e39\t5\t1e39\t\tFF\t300\t0\t", 1, 0, 0, 0, 44},  // Single overflow; style low 8 bits
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir + "o.txt", std::string("unit\r\n") + c.row + "\r\n");
+    StationImport imp;
+    LoadUnit(dir + "o.txt", imp);
+    ASSERT_EQ(imp.units.size(), 1u) << c.row;
+    EXPECT_EQ(imp.units[0].flags, c.flags) << c.row;
+    EXPECT_EQ(imp.icons[0], c.icon) << c.row;
+    EXPECT_EQ(imp.units[0].lat, c.lat) << c.row;
+    EXPECT_EQ(imp.units[0].lon, 5) << c.row;
+    EXPECT_EQ(imp.units[0].elev, c.elev) << c.row;
+    EXPECT_EQ(imp.units[0].labelStyle, c.style) << c.row;
+    EXPECT_EQ(imp.units[0].foreColor, 0xFF) << c.row;
+  }
+}
+
 TEST_F(StationTest, LabelReaderEdgeCases) {
   StationImport imp;
   WriteBytes(dir + "l.dat", CrlfLines({"  KESTAVO LABELS ", "FF,52.1,5.25,Mast A,0,FFFFFF", "FF,1,2,White,0,-1",
