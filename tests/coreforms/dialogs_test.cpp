@@ -189,6 +189,7 @@ TEST_F(DialogsTest, GridReferenceRedTextRule) {
   EXPECT_EQ(f.Text2.ForeColor(), forms::vbRed);
   EXPECT_EQ(f.Lon(), lon);
   EXPECT_EQ(f.Lat(), lat);
+  Screenshot(f, "frmDMS-invalid-grid-reference");
   // Any other field writes the reference again in black.
   f.Text3[0].SetText("5");
   EXPECT_EQ(f.Text2.ForeColor(), 0);
