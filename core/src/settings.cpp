@@ -13,10 +13,13 @@ std::string gSettingsPath;
 namespace {
 
 // The file's lines as program text (the file is Windows-1252 on disk).
-std::vector<std::string> ReadLines(const std::string& path) {
+// False when the file cannot be read.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
   std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) return {};
-  return SplitText(cp::FromCp1252(bytes), "\r\n");
+  if (!paths::ReadFileBytes(path, bytes)) return false;
+  lines = SplitText(cp::FromCp1252(bytes), "\r\n");
+  return true;
 }
 
 // First field (before the first TAB) and second field (up to the next TAB or
@@ -53,7 +56,9 @@ std::string GetSettingValue(const std::string& key, const std::string& defaultTe
   long long len = paths::FileLength(gSettingsPath);
   if (len <= 5) return defaultText;
   const std::string wanted = FileSafe(key);  // as SaveSettingValue stores it
-  for (const std::string& line : ReadLines(gSettingsPath)) {
+  std::vector<std::string> lines;
+  if (!ReadLines(gSettingsPath, lines)) return defaultText;
+  for (const std::string& line : lines) {
     if (line.empty()) continue;
     std::string k, v;
     if (SplitLine(line, k, v) && SameKey(k, wanted)) return v;
@@ -79,7 +84,11 @@ void SaveSettingValue(const std::string& key, const std::string& value) {
   };
 
   if (paths::FileLength(gSettingsPath) > 2) {
-    for (const std::string& line : ReadLines(gSettingsPath)) {
+    // A file that is there but cannot be read is left alone: rewriting it
+    // from nothing would lose every other setting in it.
+    std::vector<std::string> lines;
+    if (!ReadLines(gSettingsPath, lines)) return;
+    for (const std::string& line : lines) {
       if (line.empty()) continue;
       std::string k, v;
       if (!SplitLine(line, k, v)) continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -164,6 +165,32 @@ TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");
   EXPECT_EQ(GetSettingValue("B", ""), "2");
   EXPECT_EQ(FilesInFolder(), 1);  // no half-written file left behind
+}
+
+TEST_F(SettingsStore, UnreadableFileIsNotWrittenOver) {
+  File("A\t1\r\nB\t2");
+  ASSERT_EQ(::chmod(dir.file("ksv.ini").c_str(), 0200), 0);  // writable, not readable
+  if (::geteuid() != 0) {
+    SaveSettingValue("C", "3");
+  } else {
+    // Root reads everything: save as a user who owns the folder and the file
+    // but may not read the file.
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(dir.file("ksv.ini").c_str(), nobody, nobody), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+      SaveSettingValue("C", "3");
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ::chmod(dir.file("ksv.ini").c_str(), 0600);
+  EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");  // the other settings are still there
 }
 
 TEST_F(SettingsStore, VanishedFileIsCreatedWithTheOneKey) {
