@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <dirent.h>
 #include <vector>
 
@@ -131,9 +132,13 @@ void PlaceBilFile(const std::string& path) {
   }
   if (geo.xStep == 0 || geo.yStep == 0 || h.nrows <= 1 || h.ncols <= 1) return;
   if (geo.bits != 8 && geo.bits != 16 && geo.bits != 32) return;
+  // The raster must hold every sample its header or world file announces;
+  // the size is worked out in floating point, so that no claimed size can
+  // overflow into a small one.
+  const double needBytes = std::floor(h.ncols) * std::floor(h.nrows) * (geo.bits / 8);
+  if (!(needBytes <= static_cast<double>(len))) return;  // a short raster is skipped
   const long long ncols = static_cast<long long>(h.ncols), nrows = static_cast<long long>(h.nrows);
   const long long need = ncols * nrows * (geo.bits / 8);
-  if (len < need) return;  // a short raster is skipped
   std::string raw;
   if (!paths::ReadFileBytes(path, raw) || static_cast<long long>(raw.size()) < need) return;
   auto sample = [&](long long k, long long r) -> double {
@@ -168,8 +173,12 @@ void PlaceBilFile(const std::string& path) {
         const double s10 = sample(k, r + 1), s11 = sample(k + 1, r + 1);
         if (geo.bits != 8 && (s00 <= -1000 || s01 <= -1000 || s10 <= -1000 || s11 <= -1000)) continue;
         const double v = ((1 - wk) * s00 + wk * s01) * (1 - wr) + ((1 - wk) * s10 + wk * s11) * wr;
-        if (!std::isfinite(v)) continue;
-        gElevGrid(gx, gy) = vb::CInt(v);
+        if (!std::isfinite(v)) continue;  // NaN samples of float rasters are voids
+        // A height a 16-bit cell cannot take is a bad number: it ends the
+        // raster, the cells written so far stay.
+        const std::optional<int16_t> cell = vb::ToInt16(v);
+        if (!cell) return;
+        gElevGrid(gx, gy) = *cell;
       }
     }
     DoEvents();

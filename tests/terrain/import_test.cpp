@@ -716,6 +716,57 @@ TEST_F(ImportTest, BilFloatRasterWithVoids) {
     }
 }
 
+TEST_F(ImportTest, BilHeadersThatDoNotFitTheRasterAreSkipped) {
+  // A small raster whose header or world file claims far more samples than it
+  // holds, or values a 16-bit grid cannot take: nothing is read beyond the
+  // raster, no crash, and the raster leaves the grid as it was.
+  struct BadBil {
+    const char* what;
+    std::string header;
+    std::string world;  // empty: none
+    std::string raster;
+  };
+  const std::string r16 = Raster16(6, 6, [](int c, int) { return 100 + c; });
+  std::string big;
+  for (int i = 0; i < 36; ++i) {
+    const float v = i == 20 ? 1.0e6f : 50.0f;
+    big.append(reinterpret_cast<const char*>(&v), 4);
+  }
+  const std::string world = "0.1\n0\n0\n-0.1\n5.0\n5.5\n";
+  const BadBil cases[] = {
+      {"rows and columns whose product overflows", "NROWS 3000000000\nNCOLS 3000000000\nNBITS 16\n",
+       world, r16},
+      {"more columns than the file holds", "NROWS 6\nNCOLS 4000000000\nNBITS 16\n", world, r16},
+      {"columns beyond any whole number", "NROWS 6\nNCOLS 1e300\nNBITS 16\n", world, r16},
+      {"a float height beyond 16 bits", "NROWS 6\nNCOLS 6\nCELLSIZE 0.1\nXLLCENTER 5.0\nYLLCENTER 5.0\n",
+       "", big},
+  };
+  for (const BadBil& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string f = dir + "badbil/";
+    std::filesystem::remove_all(f);
+    WriteBytes(f + "x.bil", c.raster);
+    WriteBytes(f + "x.hdr", c.header);
+    if (!c.world.empty()) WriteBytes(f + "x.blw", c.world);
+    SetMap(5.25, 5.25, static_cast<float>(0.5 * 6367 * 0.017453292519943278), 11, 11);
+    gElevGrid.Redim(11, 11, -1);
+    ASSERT_TRUE(ImportBil(f));
+    if (c.world.empty()) {
+      // The height that does not fit ends the raster where it is met (grid
+      // row 3, from the south): the rows below keep what was written, no
+      // cell holds a clipped value, and the rows above stay as they were.
+      for (int gy = 0; gy <= 10; ++gy)
+        for (int gx = 0; gx <= 10; ++gx) {
+          ASSERT_LT(gElevGrid(gx, gy), 30000) << gx << "," << gy;
+          if (gy >= 4) ASSERT_EQ(gElevGrid(gx, gy), -1) << gx << "," << gy;
+        }
+      EXPECT_EQ(gElevGrid(5, 1), 50);
+    } else {
+      for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_EQ(gElevGrid.data()[i], -1) << i;
+    }
+  }
+}
+
 // --- the slot loop ---
 
 TEST_F(ImportTest, HigherSlotWinsWhereItHasData) {
