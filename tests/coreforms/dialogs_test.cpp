@@ -425,6 +425,7 @@ TEST_F(DialogsTest, FreeConversionCyclesItsKinds) {
   frmConversion& f = forms::Default<frmConversion>();
   EXPECT_TRUE(f.Command3.Visible());
   EXPECT_EQ(gUnitSystem, 0);
+  Screenshot(f, "frmConversion-free");
   const char* frames[] = {"Hoogte", "Hoek", "Verlies", "Afstand"};
   for (const char* frame : frames) {
     f.Text1.SetText("5");
