@@ -362,6 +362,10 @@ class CsvReader {
         Handle();
       }
     }
+    // A file without an accepted "$Version" line (a spreadsheet's own CSV,
+    // or a main file that could not be opened) holds no network: it must
+    // not pass for one, or a later save would write over it.
+    if (!versionAccepted_) throw CsvStop{};
     return CsvReadStatus::Complete;
   }
 

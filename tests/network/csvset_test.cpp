@@ -487,6 +487,9 @@ TEST_F(CsvTest, ReaderToleranceTable) {
          EXPECT_EQ(m.systemAntenna(1), "yagi.big.ant");
          EXPECT_EQ(m.systems(1).rxThreshold, -99);
        }},
+      {"a file without any section is no network set",
+       {{"main.csv", CrlfLines({"\"Name\",\"Lat\",\"Lon\"", "\"a\",\"1\",\"2\""})}},
+       CsvReadStatus::Stopped, nullptr},
       {"a wrong version stops", {{"main.csv", CrlfLines({kTitle, "\"$Version\"", "\"3000\""})}},
        CsvReadStatus::Stopped, nullptr},
       {"a section before the version stops",

@@ -202,6 +202,18 @@ TEST_F(NetIoTest, StoppedCsvIsNotOpened) {
   EXPECT_EQ(messages.size(), 1u);
 }
 
+// A spreadsheet's own CSV file holds no network set: it is not opened, so
+// a later save cannot write the network over it.
+TEST_F(NetIoTest, PlainCsvIsNotOpened) {
+  const std::string sheet = "Name,Lat,Lon\r\nMast,52.1,5.2\r\n";
+  WriteBytes(dir + "sheet.csv", sheet);
+  const NetworkModel before = gModel;
+  EXPECT_FALSE(OpenNetwork(dir + "sheet.csv"));
+  ExpectUntouched(before);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(ReadBytes(dir + "sheet.csv"), sheet);
+}
+
 TEST_F(NetIoTest, DamagedNetIsNotOpened) {
   WriteBytes(dir + "d.net", LeF32(4000) + LeI16(3) + LeI16(3000) + LeI16(1));
   const NetworkModel before = gModel;
