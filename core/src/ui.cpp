@@ -1,7 +1,9 @@
 #include "core/ui.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "core/text.h"
 
@@ -24,16 +26,23 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The result of the first button of each button set.
+// The result of the default button: the first of the style's button set,
+// or the second or third when the style names it (a default beyond the set
+// falls back to its last button).
 int DefaultResult(int style) {
+  std::vector<int> buttons;
   switch (style & 7) {
-    case vbOKCancel: return vbOK;
-    case vbAbortRetryIgnore: return vbAbort;
-    case vbYesNoCancel:
-    case vbYesNo: return vbYes;
-    case vbRetryCancel: return vbRetry;
-    default: return vbOK;
+    case vbOKCancel: buttons = {vbOK, vbCancel}; break;
+    case vbAbortRetryIgnore: buttons = {vbAbort, vbRetry, vbIgnore}; break;
+    case vbYesNoCancel: buttons = {vbYes, vbNo, vbCancel}; break;
+    case vbYesNo: buttons = {vbYes, vbNo}; break;
+    case vbRetryCancel: buttons = {vbRetry, vbCancel}; break;
+    default: buttons = {vbOK}; break;
   }
+  size_t idx = 0;
+  if (style & vbDefaultButton3) idx = 2;
+  else if (style & vbDefaultButton2) idx = 1;
+  return buttons[std::min(idx, buttons.size() - 1)];
 }
 }  // namespace
 
