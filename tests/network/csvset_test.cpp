@@ -561,3 +561,37 @@ TEST_F(CsvTest, StoppedOrFailedReadLeavesTheModel) {
   EXPECT_EQ(r.status, CsvReadStatus::Failed);
   EXPECT_TRUE(gModel == before);
 }
+
+// Bytes changed at random in the files of a written set: every read ends as
+// complete, stopped or failed with a reason, never with an escaped error, and
+// a complete read leaves no system or role outside its table.
+TEST_F(CsvTest, ScrambledSetsNeverBreakTheReader) {
+  BuildSmall();
+  ASSERT_EQ(Write(dir + "z.csv"), CsvWriteResult::Written);
+  const std::vector<std::string> names = {"z.csv", "z_Network.csv", "z_Unit.csv", "z_System.csv",
+                                          "z_NetData.csv"};
+  std::vector<std::string> good;
+  for (const std::string& n : names) good.push_back(ReadBytes(dir + n));
+  uint32_t seed = 777;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  const char pool[] = "\",;\r\n$0123456789-.Uu \x80\xFF";
+  for (int round = 0; round < 400; ++round) {
+    const size_t f = (next() >> 8) % names.size();
+    std::string b = good[f];
+    const int changes = 1 + static_cast<int>(next() % 6);
+    for (int k = 0; k < changes; ++k)
+      b[(next() >> 8) % b.size()] = pool[(next() >> 8) % (sizeof(pool) - 1)];
+    WriteBytes(dir + names[f], b);
+    NetworkModel m = gModel;
+    NetFileExtras x;
+    CsvReadResult r;
+    ASSERT_NO_THROW(r = DecodeNetCsvSet(dir + "z.csv", m, x)) << round;
+    if (r.status == CsvReadStatus::Complete) {
+      for (int16_t s : m.netSystem.data()) ASSERT_TRUE(m.systems.InRange(s)) << round;
+      for (uint8_t v : m.netMember.data()) ASSERT_LE(v & kRoleMask, 2) << round;
+    } else {
+      EXPECT_FALSE(r.error.empty()) << round;
+    }
+    WriteBytes(dir + names[f], good[f]);
+  }
+}
