@@ -53,7 +53,7 @@ CsvWriteResult WriteNetCsvSet(const std::string& path, std::string& error);
 
 enum class CsvReadStatus {
   Complete,  // every listed file read to its end
-  Stopped,   // a stop condition of the format (wrong version, bad counts, ...)
+  Stopped,   // a stop condition of the format (wrong or no version, bad counts, ...)
   Failed,    // a number outside its field, a matrix net beyond the table, a
              // file list without end, counts beyond the editor limits
 };

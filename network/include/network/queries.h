@@ -22,7 +22,8 @@ void UnitBearings(int16_t a, int16_t b, double& azimuthAB, double& azimuthBA);
 // Elevation angle in degrees at which the antenna of a sees the antenna of b
 // in the net; 0 on failure.
 double UnitElevationAngle(int16_t net, int16_t a, int16_t b);
-// The angle brought into 0 to below 360, "0.00" and the degree text.
+// The angle brought into 0 to below 360, two decimals (a half to the even
+// neighbour, in the user's number format) and the degree text.
 std::string FormatAzimuth(double angle);
 
 // Icon number 0 (none) .. 1023 of a unit, split over bits 1-2 of the flags
