@@ -207,16 +207,16 @@ int32_t MapAreaHeight() {
   return vb::CLng(std::max(200.0, px));
 }
 
-void SetDerivedNetNames() {
+void SetDerivedNetNames(bool objectFolder) {
   std::string base = gNetFile.size() >= 3 ? gNetFile.substr(0, gNetFile.size() - 3) : std::string();
   gCovTextFile = base + "txt";
   gCovFile = base + "cov";
   std::string folder = PathOf(gCovFile);
-  // The object library sits in the program's "object" folder when the
-  // network lies inside the program folder.
+  // For a new network the object library sits in the program's "object"
+  // folder when the network lies inside the program folder.
   std::string prog = appdirs::ProgramFolder();
   std::string trimmed = Trim(folder);
-  if (!prog.empty() && trimmed.size() >= prog.size() &&
+  if (objectFolder && !prog.empty() && trimmed.size() >= prog.size() &&
       cp::EqualsNoCase(trimmed.substr(0, prog.size()), prog)) {
     std::error_code ec;
     std::string objectDir = paths::ResolvePath(prog + "/object");
@@ -287,7 +287,7 @@ void NewNetwork(bool afterStartup) {
   gCombSize = 5;
   LinkModelSelector() = 0;
   if (gNetworkSeams.newNetworkDefaults) gNetworkSeams.newNetworkDefaults();
-  SetDerivedNetNames();
+  SetDerivedNetNames(true);
   if (gUseLandCover)
     gLandCover.Redim(gElevGrid.nx(), gElevGrid.ny());
   else

@@ -241,11 +241,17 @@ TEST_F(NetIoTest, DriveLetterPathAndDerivedNames) {
 TEST_F(NetIoTest, ObjectFolderInsideTheProgramFolder) {
   fs::create_directories(dir + "object");
   gNetFile = dir + "inside.net";
-  SetDerivedNetNames();
+  SetDerivedNetNames(true);
   EXPECT_EQ(gObjectDrive, dir + "object/");
   gNetFile = "/elsewhere/x.net";
-  SetDerivedNetNames();
+  SetDerivedNetNames(true);
   EXPECT_EQ(gObjectDrive, "/elsewhere/");
+  // Opening and saving take the network's own folder.
+  ASSERT_TRUE(SaveNetwork(dir + "inside.net"));
+  EXPECT_EQ(gObjectDrive, dir);
+  gObjectDrive.clear();
+  ASSERT_TRUE(OpenNetwork(dir + "inside.net"));
+  EXPECT_EQ(gObjectDrive, cp::Lower(dir));
 }
 
 TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {

@@ -319,8 +319,11 @@ void NewNetwork(bool afterStartup);
 int32_t MapAreaWidth();
 int32_t MapAreaHeight();
 
-// gCovFile, gCovTextFile from gNetFile, and gObjectDrive from gCovFile.
-void SetDerivedNetNames();
+// gCovFile and gCovTextFile from gNetFile, and gObjectDrive = the folder of
+// gCovFile. With objectFolder (a new network) "object" is added when the
+// network lies inside the program folder and that has an "object" folder;
+// opening and saving a network take the folder as it is.
+void SetDerivedNetNames(bool objectFolder = false);
 
 // Brings the indices that a file brought into range, so that no later use
 // indexes outside a table: a system outside 1..systems becomes system 1, a
