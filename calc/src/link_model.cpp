@@ -57,8 +57,13 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
   const double nD = profile[1];
   const double xi = profile[2];
   if (!std::isfinite(nD) || nD < 1.0 || nD > kMaxIntervals) return kLinkBadProfile;
-  if (!std::isfinite(xi) || !(xi > 0.0)) return kLinkBadProfile;
+  // From here on the caller's buffers have n + 1 points, so a failure below
+  // still reports 1000 dB at every point.
   n_ = static_cast<int>(std::trunc(nD));
+  // A spacing below a millimetre, or a path longer than the earth's
+  // circumference, gives no usable loss (the free-space term alone runs off).
+  if (!std::isfinite(xi) || !(xi >= kMinSpacing__meter) || n_ * xi > kMaxPathLength__meter)
+    return kLinkBadProfile;
   xi_ = xi;
   bare_.assign(profile + 3, profile + 3 + n_ + 1);
   for (double z : bare_)
@@ -114,7 +119,10 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
   classHeight_.assign(16, 0.0);
   classDensity_.assign(16, 0.0);
   for (int c = 0; c < 16; ++c) {
-    if (clutterHeight != nullptr) classHeight_[c] = std::max(Finite(clutterHeight[c], 0.0), 0.0);
+    if (clutterHeight != nullptr) {
+      const double h = std::max(Finite(clutterHeight[c], 0.0), 0.0);
+      classHeight_[c] = ClampWarn(h, 0.0, kMaxClutterHeight__meter, warn);
+    }
     if (clutterCoef != nullptr) classDensity_[c] = std::max(Finite(clutterCoef[c], 0.0), 0.0);
   }
   class_.assign(n_ + 1, 0);

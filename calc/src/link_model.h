@@ -19,6 +19,10 @@ inline constexpr double kFailLoss__db = 1000.0;
 inline constexpr double kFixedElevationMark__meter = 100000.0;
 inline constexpr double kFixedElevationTest__meter = 99999.0;
 inline constexpr int kMaxIntervals = 1000000;
+inline constexpr double kMinSpacing__meter = 1e-3;
+inline constexpr double kMaxPathLength__meter = 40075000.0;  // the equator
+// Clutter heights above this are taken as this (and flagged as clamped).
+inline constexpr double kMaxClutterHeight__meter = 1000.0;
 
 // Result codes of LRnew.
 inline constexpr int32_t kLinkOk = 0;

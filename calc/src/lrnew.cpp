@@ -42,21 +42,25 @@ void WriteFailure(KsvLinkParams& link) {
   link.ScatterFlag = 0;
 }
 
+// A result the model could not compute (it stopped part-way) is written as 0,
+// never as a NaN or an infinity.
+double Out(double v) { return std::isfinite(v) ? v : 0.0; }
+
 void WriteResult(const PathOutcome& o, KsvLinkParams& link) {
   const itm::ItmResult& r = o.itm;
   link.LossTotal = o.loss__db;
   link.ModelResult1 = r.mode;
-  link.ModelResult2 = r.delta_h__meter;
-  link.ModelResult3 = r.N_s__n;
-  link.HorizonDistA = r.dL1__meter;
-  link.HorizonDistB = r.dL2__meter;
-  link.HorizonAngleA = r.theta1;
-  link.HorizonAngleB = r.theta2;
-  link.EarthCurvature = r.gamma_e__per_meter;
-  link.LossFreeSpace = r.A_fs__db;
-  link.LossObstruction = o.obstruction__db;
-  link.Urban = o.urban__db;
-  link.Forest = o.forest__db;
+  link.ModelResult2 = Out(r.delta_h__meter);
+  link.ModelResult3 = Out(r.N_s__n);
+  link.HorizonDistA = Out(r.dL1__meter);
+  link.HorizonDistB = Out(r.dL2__meter);
+  link.HorizonAngleA = Out(r.theta1);
+  link.HorizonAngleB = Out(r.theta2);
+  link.EarthCurvature = Out(r.gamma_e__per_meter);
+  link.LossFreeSpace = Out(r.A_fs__db);
+  link.LossObstruction = Out(o.obstruction__db);
+  link.Urban = Out(o.urban__db);
+  link.Forest = Out(o.forest__db);
   link.WarningCode = o.warnings;
   link.LosFlag = o.lineOfSight ? 1 : 0;
   link.ScatterFlag = r.mode == 3 ? 1 : 0;

@@ -277,6 +277,28 @@ TEST(LRnewTerms, InputsOutsideTheModelGiveWarningsNotFailures) {
   }
 }
 
+// Clutter tables out of all proportion (a damaged height file): heights are
+// taken at most 1000 m and flagged; the losses stay finite.
+TEST(LRnewTerms, AbsurdClutterHeightsAreClampedAndFlagged) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double height : {1e300, 1e7, inf}) {
+    SCOPED_TRACE(height);
+    Buffers b(Hills(100), 50.0);
+    for (int j = 0; j <= 100; ++j) b.cover[3 + j] = 13;
+    b.clutterHeight[13] = height;
+    b.clutterCoef[13] = 1.0;
+    KsvLinkParams link = DefaultLink(450.0);
+    link.ModelMode = 1;
+    ASSERT_EQ(b.Call(link), 0);
+    EXPECT_TRUE(std::isfinite(link.LossTotal) && std::isfinite(link.LossObstruction));
+    EXPECT_TRUE(std::isfinite(link.Urban) && std::isfinite(link.Forest));
+    for (int i = 1; i <= 100; ++i) ASSERT_TRUE(std::isfinite(b.loss[3 + i])) << i;
+    if (std::isfinite(height)) {
+      EXPECT_NE(link.WarningCode & 0x8000, 0);
+    }
+  }
+}
+
 TEST(LRnewTerms, HighTerrainKeepsTheRefractivityInRange) {
   Buffers b(Hills(300, 8000.0), 50.0);  // mean elevation far above the model's range
   KsvLinkParams link = DefaultLink(300.0);
@@ -290,16 +312,26 @@ TEST(LRnewTerms, UnusableProfilesFailWithA1000dBLoss) {
   struct Case {
     double n, spacing, height;
   };
+  const double inf = std::numeric_limits<double>::infinity();
   for (const Case& c : {Case{0, 50, 0}, Case{-3, 50, 0}, Case{10, 0, 0}, Case{10, -5, 0},
-                        Case{10, nan, 0}, Case{nan, 50, 0}, Case{10, 50, nan}}) {
+                        Case{10, nan, 0}, Case{nan, 50, 0}, Case{10, 50, nan}, Case{10, 5e-324, 0},
+                        Case{10, 1e-4, 0}, Case{10, 1e300, 0}, Case{10, inf, 0}, Case{10, 50, 1e300}}) {
+    SCOPED_TRACE("n " + std::to_string(c.n) + " spacing " + std::to_string(c.spacing));
     Buffers b(std::vector<double>(11, 0.0), 50.0);
     b.profile[1] = c.n;
     b.profile[2] = c.spacing;
     b.profile[3 + 5] = c.height;
+    b.loss.assign(b.loss.size(), -1.0);
     KsvLinkParams link = DefaultLink();
     link.LossTotal = 1.0;
     EXPECT_NE(b.Call(link), 0);
     EXPECT_EQ(link.LossTotal, 1000.0);
+    EXPECT_TRUE(std::isfinite(link.LossFreeSpace) && std::isfinite(link.LossObstruction));
+    // Per-point losses were asked: every point of a profile whose length is
+    // known reads 1000 dB.
+    if (c.n == 10) {
+      for (int i = 1; i <= 10; ++i) EXPECT_EQ(b.loss[3 + i], 1000.0) << i;
+    }
   }
   KsvLinkParams link = DefaultLink();
   link.FreqMHz = nan;

@@ -1,0 +1,507 @@
+// The terrain model step by step against the intermediate values of the
+// model's mathematical description: the five public examples (validation,
+// mean elevation, refractivity, horizons, line fits, delta-h, effective
+// heights, diffraction line, troposcatter with its carried frequency gain,
+// variability), the per-point runs along example 1 with the smooth-earth
+// override for paths well within line of sight, the validation table, the
+// variability modes and the undefined smooth-earth case. Built from the
+// model's sources directly, since these steps are not visible through the
+// library's C interface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calc_lib.h"
+#include "itm/itm.h"
+
+using namespace ksvcalc::itm;
+
+namespace {
+
+struct Example {
+  ItmParams p;
+  double h1, h2;
+  std::vector<double> z;
+  double xi;
+  ItmTerrain terrain() const { return ItmTerrain{z.data(), static_cast<int>(z.size()) - 1, xi}; }
+};
+
+std::vector<Example> LoadExamples() {
+  const std::string dir = std::string(KSV_TEST_DATA) + "/itm/";
+  const auto params = calctest::ReadCsvRows(dir + "p2p.csv", true);
+  const auto profiles = calctest::ReadCsvRows(dir + "pfls.csv", false);
+  std::vector<Example> out;
+  for (size_t c = 0; c < params.size(); ++c) {
+    const auto& r = params[c];
+    Example e;
+    e.h1 = r[0];
+    e.h2 = r[1];
+    e.p.epsilon = r[2];
+    e.p.sigma__s_per_m = r[3];
+    e.p.N_0__n = r[4];
+    e.p.f__mhz = r[5];
+    e.p.pol = static_cast<int>(r[6]);
+    e.p.climate = static_cast<int>(r[7]);
+    e.p.time__pct = r[8];
+    e.p.location__pct = r[9];
+    e.p.situation__pct = r[10];
+    e.p.mdvar = static_cast<int>(r[11]);
+    const auto& pf = profiles[c];
+    const int np = static_cast<int>(pf[0]);
+    e.xi = pf[1];
+    e.z.assign(pf.begin() + 2, pf.begin() + 3 + np);
+    out.push_back(e);
+  }
+  return out;
+}
+
+// Relative tolerance for values the description rounds to a number of
+// significant digits.
+void ExpectClose(double actual, double expected, double relTol, const char* what) {
+  EXPECT_NEAR(actual, expected, std::max(std::fabs(expected) * relTol, 1e-9)) << what;
+}
+
+TEST(ItmSteps, Example1StepByStep) {
+  const Example e = LoadExamples().at(0);
+  const ItmSetup s = PrepareSetup(e.p);
+  ASSERT_EQ(s.error, 0);
+  const ItmTerrain t = e.terrain();
+
+  // 2, 3: mean elevation of the central part, refractivity, earth radius,
+  // ground impedance (vertical).
+  EXPECT_NEAR(MeanElevation(t), 67.5092826, 6e-7);
+  const ItmResult r = PointToPoint(s, t, e.h1, e.h2);
+  ASSERT_EQ(r.error, 0);
+  EXPECT_NEAR(r.N_s__n, 298.8596236, 6e-7);
+  EXPECT_NEAR(r.a_e__meter, 8459005.68, 0.005);
+  EXPECT_NEAR(s.Z_g.real(), 0.249304565, 6e-10);
+  EXPECT_NEAR(s.Z_g.imag(), -0.004829523, 6e-10);
+
+  // 4.1: horizons at points 543 and 3638.
+  double th1, th2, dL1, dL2;
+  FindHorizons(t, e.h1, e.h2, r.a_e__meter, nullptr, th1, th2, dL1, dL2);
+  EXPECT_NEAR(th1, -0.004478765, 6e-10);
+  EXPECT_NEAR(th2, -0.000486248, 6e-10);
+  EXPECT_NEAR(dL1, 54288.0812, 6e-5);
+  EXPECT_NEAR(dL2, 4099.1000, 6e-5);
+  EXPECT_NEAR(dL1 / e.xi, 543.0, 1e-6);
+  EXPECT_NEAR((r.d__meter - dL2) / e.xi, 3638.0, 1e-6);
+
+  // 4.3: the analysed stretch and delta-h.
+  const double d_a = std::min(15.0 * e.h1, 0.1 * dL1);
+  const double d_b = r.d__meter - std::min(15.0 * e.h2, 0.1 * dL2);
+  EXPECT_NEAR(d_a, 150.0, 1e-9);
+  EXPECT_NEAR(d_b, 367804.2460, 6e-5);
+  EXPECT_NEAR(TerrainIrregularity(t, d_a, d_b), 96.969711, 6e-7);
+  EXPECT_NEAR(r.delta_h__meter, 96.969711, 6e-7);
+
+  // 4.4 case B: the two separate line fits.
+  double yStart, yEnd, unused;
+  LineFit(t.z, t.np, t.xi__meter, d_a, 0.9 * dL1, yStart, unused);
+  LineFit(t.z, t.np, t.xi__meter, r.d__meter - 0.9 * dL2, d_b, unused, yEnd);
+  EXPECT_NEAR(yStart, 285.153501, 6e-7);
+  EXPECT_NEAR(yEnd, 0.0, 6e-7);
+  EXPECT_FALSE(r.caseA);
+  EXPECT_NEAR(r.he1__meter, 43.750430, 6e-7);
+  EXPECT_NEAR(r.he2__meter, 1.000000, 6e-7);
+
+  // 5.1
+  EXPECT_NEAR(r.dLs__meter, 31319.2214, 6e-5);
+  EXPECT_NEAR(r.dL__meter, 58387.1812, 6e-5);
+  EXPECT_NEAR(r.theta_e, -0.004965013, 6e-10);
+
+  // 5.6: the diffraction line through d_3 and d_4.
+  DiffractionContext c{};
+  c.f__mhz = e.p.f__mhz;
+  c.k__per_meter = s.k__per_meter;
+  c.a_e__meter = r.a_e__meter;
+  c.theta_e = r.theta_e;
+  c.dL1__meter = r.dL1__meter;
+  c.dL2__meter = r.dL2__meter;
+  c.dL__meter = r.dL__meter;
+  c.he1__meter = r.he1__meter;
+  c.he2__meter = r.he2__meter;
+  c.h1__meter = e.h1;
+  c.h2__meter = e.h2;
+  c.dLs__meter = r.dLs__meter;
+  c.delta_h__meter = r.delta_h__meter;
+  c.absZ_g = std::abs(s.Z_g);
+  double A_3 = 0.0, A_4 = 0.0;
+  ASSERT_TRUE(DiffractionLoss(c, 92266.9369, A_3));
+  ASSERT_TRUE(DiffractionLoss(c, 160026.4483, A_4));
+  EXPECT_NEAR(A_3, 41.224806, 6e-6);
+  EXPECT_NEAR(A_4, 62.688939, 6e-6);
+  ExpectClose(r.M_d__db_per_meter, 3.167693e-4, 6e-7, "M_d");
+  EXPECT_NEAR(r.A_d0__db, 11.997473, 6e-6);
+
+  // 5.9: d_6 first; its frequency gain is above 15 dB and is used again at d_5.
+  double H = -1.0;
+  const double A_6 = ScatterLoss(r.dL__meter + 400000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
+                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
+                                 r.he2__meter, H);
+  EXPECT_NEAR(H, 17.838957, 6e-6);
+  const double A_5 = ScatterLoss(r.dL__meter + 200000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
+                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
+                                 r.he2__meter, H);
+  EXPECT_NEAR(H, 17.838957, 6e-6);
+  EXPECT_NEAR(A_5, 75.346822, 6e-6);
+  EXPECT_NEAR(A_6, 87.765145, 6e-6);
+  EXPECT_NEAR(r.A_ref__db, 82.141636, 6e-6);
+  EXPECT_EQ(r.mode, 3);
+  EXPECT_NEAR(r.A_fs__db, 130.997246, 6e-6);
+
+  // 7: deviates after the mobile-mode substitution, variability terms.
+  EXPECT_NEAR(s.z_T, 2.378e-7, 6e-10);
+  EXPECT_EQ(s.z_L, s.z_T);
+  EXPECT_NEAR(s.z_S, 0.738597, 6e-7);
+  EXPECT_NEAR(r.V_med__db, 1.756617, 6e-6);
+  EXPECT_NEAR(r.Y_R__db, 1.47e-6, 6e-9);
+  EXPECT_NEAR(r.Y_S__db, 3.727474, 6e-6);
+  EXPECT_NEAR(r.A__db - r.A_fs__db, 76.657543, 6e-6);
+  EXPECT_NEAR(r.A__db, 207.654789, 6e-6);
+  EXPECT_EQ(r.warnings, 0);
+}
+
+TEST(ItmSteps, AllFiveExamples) {
+  struct Row {
+    double Ns, d, dL1, dL2, th1, th2, dh, he1, he2, Md, Ad0;
+    int mode;
+    double Aref, Afs, Vmed, YR, YS, A;
+    int warnings;
+  };
+  const Row rows[5] = {
+      {298.859624, 367819.246, 54288.081, 4099.100, -0.00447877, -0.00048625, 96.969711, 43.750430,
+       1.000000, 3.167693e-4, 11.997473, 3, 82.141636, 130.997246, 1.756617, 0.000001, 3.727474,
+       207.654789, 0},
+      {277.330622, 7777.301, 2991.270, 598.254, 0.11256923, 0.06372136, 815.222654, 23.121079,
+       15.578091, 2.358301e-4, 61.728764, 1, 59.261078, 103.891403, 0.009099, 0.153365, 5.886282,
+       157.103735, 0x0400},
+      {295.690738, 27988.887, 15393.888, 9696.150, 0.02031348, 0.01451955, 379.994464, 37.736171,
+       12.531573, 2.983570e-4, 52.284548, 1, 58.325898, 121.302417, -0.542331, 1.641351, 0.000002,
+       178.529293, 0},
+      {299.196436, 28606.354, 23705.265, 4901.089, 0.00289758, -0.00130699, 33.324733, 9.925859,
+       14.434656, 6.758912e-4, 16.324253, 2, 35.659035, 136.543011, 0.501115, -3.940531, -7.614120,
+       183.255581, 0},
+      {298.599127, 25465.637, 99.865, 99.865, 0.02275472, 0.11383800, 109.279788, 1.500000, 10.000000,
+       8.522847e-4, 64.222652, 2, 85.926625, 139.458744, -0.310193, 1.627179, 5.160713, 218.907670,
+       0x0200 | 0x0400},
+  };
+  const auto examples = LoadExamples();
+  ASSERT_EQ(examples.size(), 5u);
+  for (int c = 0; c < 5; ++c) {
+    SCOPED_TRACE("example " + std::to_string(c + 1));
+    const Example& e = examples[c];
+    const Row& w = rows[c];
+    const ItmResult r = PointToPoint(PrepareSetup(e.p), e.terrain(), e.h1, e.h2);
+    ASSERT_EQ(r.error, 0);
+    EXPECT_NEAR(r.N_s__n, w.Ns, 6e-7);
+    EXPECT_NEAR(r.d__meter, w.d, 6e-4);
+    EXPECT_NEAR(r.dL1__meter, w.dL1, 6e-4);
+    EXPECT_NEAR(r.dL2__meter, w.dL2, 6e-4);
+    EXPECT_NEAR(r.theta1, w.th1, 6e-9);
+    EXPECT_NEAR(r.theta2, w.th2, 6e-9);
+    EXPECT_NEAR(r.delta_h__meter, w.dh, 6e-7);
+    EXPECT_FALSE(r.caseA);
+    EXPECT_NEAR(r.he1__meter, w.he1, 6e-7);
+    EXPECT_NEAR(r.he2__meter, w.he2, 6e-7);
+    ExpectClose(r.M_d__db_per_meter, w.Md, 6e-7, "M_d");
+    EXPECT_NEAR(r.A_d0__db, w.Ad0, 6e-6);
+    EXPECT_EQ(r.mode, w.mode);
+    EXPECT_NEAR(r.A_ref__db, w.Aref, 6e-6);
+    EXPECT_NEAR(r.A_fs__db, w.Afs, 6e-6);
+    EXPECT_NEAR(r.V_med__db, w.Vmed, 6e-6);
+    EXPECT_NEAR(r.Y_R__db, w.YR, 6e-6);
+    EXPECT_NEAR(r.Y_S__db, w.YS, 6e-6);
+    EXPECT_NEAR(r.A__db, w.A, 6e-6);
+    EXPECT_EQ(r.warnings, w.warnings);
+  }
+}
+
+// Example 4 reaches the troposcatter function with frequency gains below
+// 15 dB: both distances are computed, the d_6 value is not carried over.
+TEST(ItmSteps, Example4TroposcatterDetails) {
+  const Example e = LoadExamples().at(3);
+  const ItmSetup s = PrepareSetup(e.p);
+  const ItmResult r = PointToPoint(s, e.terrain(), e.h1, e.h2);
+  ASSERT_EQ(r.error, 0);
+  double H = -1.0;
+  const double A_6 = ScatterLoss(r.dL__meter + 400000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
+                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
+                                 r.he2__meter, H);
+  EXPECT_NEAR(H, 0.005922, 6e-7);
+  EXPECT_NEAR(A_6, 84.777759, 6e-6);
+  const double A_5 = ScatterLoss(r.dL__meter + 200000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
+                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
+                                 r.he2__meter, H);
+  EXPECT_NEAR(H, 0.051217, 6e-7);
+  EXPECT_NEAR(A_5, 73.356555, 6e-6);
+  EXPECT_EQ(r.mode, 2);  // d_x = 71 km lies beyond the path
+}
+
+// Per-point runs along example 1: the values of the description, and the
+// points where the smooth-earth override (case A) applies.
+TEST(ItmSteps, Example1PerPointRuns) {
+  const Example e = LoadExamples().at(0);
+  const ItmSetup s = PrepareSetup(e.p);
+  struct Row {
+    int i;
+    double A, Aref;
+    int mode;
+    double dh, Ns;
+    int warnings;
+  };
+  const Row rows[] = {
+      {1, 57.736477, 1.775092, 1, 0.0, 291.153686, 0x0040},
+      {2, 64.513055, 4.076228, 1, 0.0, 291.269630, 0x0040},
+      {10, 77.961300, 2.565726, 1, 39.983201, 292.190560, 0x0040},
+      {100, 126.271311, 32.181237, 1, 126.255300, 292.331931, 0},
+      {500, 135.812763, 27.306994, 2, 78.965532, 294.394013, 0},
+      {1000, 171.251405, 57.933174, 2, 87.402671, 295.263972, 0x0400},
+      {2000, 209.971721, 92.368329, 3, 109.508448, 297.204252, 0x0400},
+      {3679, 207.654789, 82.141636, 3, 96.969711, 298.859624, 0},
+  };
+  for (const Row& w : rows) {
+    SCOPED_TRACE("point " + std::to_string(w.i));
+    const ItmResult r = PointToPoint(s, ItmTerrain{e.z.data(), w.i, e.xi}, e.h1, e.h2);
+    ASSERT_EQ(r.error, 0);
+    EXPECT_NEAR(r.A__db, w.A, 6e-6);
+    EXPECT_NEAR(r.A_ref__db, w.Aref, 6e-6);
+    EXPECT_EQ(r.mode, w.mode);
+    EXPECT_NEAR(r.delta_h__meter, w.dh, 6e-7);
+    EXPECT_NEAR(r.N_s__n, w.Ns, 6e-7);
+    EXPECT_EQ(r.warnings, w.warnings);
+  }
+
+  // Case A worked example, i = 10.
+  const ItmTerrain t10{e.z.data(), 10, e.xi};
+  EXPECT_NEAR(MeanElevation(t10), 281.000526, 6e-7);
+  const ItmResult r = PointToPoint(s, t10, e.h1, e.h2);
+  EXPECT_NEAR(r.a_e__meter, 8358881.40, 0.005);
+  double th1, th2, dL1, dL2;
+  FindHorizons(t10, e.h1, e.h2, r.a_e__meter, nullptr, th1, th2, dL1, dL2);
+  EXPECT_EQ(dL1, r.d__meter);  // no interior horizon
+  EXPECT_EQ(dL2, r.d__meter);
+  EXPECT_NEAR(th1, -0.06937336, 6e-9);
+  EXPECT_NEAR(th2, 0.06925375, 6e-9);
+  EXPECT_NEAR(TerrainIrregularity(t10, 99.97805, 984.7805), 39.983201, 6e-7);
+  EXPECT_TRUE(r.caseA);
+  EXPECT_NEAR(r.he1__meter, 16.837234, 6e-7);
+  EXPECT_NEAR(r.he2__meter, 9.250200, 6e-7);
+  EXPECT_NEAR(r.dL1__meter, 15061.805, 6e-4);
+  EXPECT_NEAR(r.dL2__meter, 10751.288, 6e-4);
+  EXPECT_NEAR(r.theta1, -0.00183069, 6e-9);
+  EXPECT_NEAR(r.theta2, -0.00116031, 6e-9);
+  EXPECT_NEAR(r.dLs__meter, 29212.932, 6e-4);
+  ExpectClose(r.M_d__db_per_meter, 3.220971e-4, 6e-7, "M_d");
+  EXPECT_NEAR(r.A_d0__db, 15.354845, 6e-6);
+  EXPECT_EQ(r.mode, 1);
+  EXPECT_NEAR(r.A_ref__db, 2.565726, 6e-6);
+  EXPECT_NEAR(r.A__db, 77.961300, 6e-6);
+
+  // Case A occurs at exactly 36 of the 3679 points.
+  std::set<int> expected;
+  for (auto [a, b] : {std::pair{1, 19}, {31, 35}, {70, 74}, {193, 196}, {541, 543}})
+    for (int i = a; i <= b; ++i) expected.insert(i);
+  std::set<int> found;
+  TxHorizonCache cache;
+  cache.Build(e.terrain(), e.h1);
+  for (int i = 1; i <= 3679; ++i) {
+    const ItmResult ri = PointToPoint(s, ItmTerrain{e.z.data(), i, e.xi}, e.h1, e.h2, &cache);
+    ASSERT_EQ(ri.error, 0) << i;
+    if (ri.caseA) found.insert(i);
+  }
+  EXPECT_EQ(found, expected);
+}
+
+// The standard normal deviate is the rational approximation, not the exact
+// inverse.
+TEST(ItmSteps, DeviatesAreTheRationalApproximation) {
+  EXPECT_NEAR(InverseComplementaryNormal(0.5), 2.378e-7, 6e-10);
+  EXPECT_NEAR(InverseComplementaryNormal(0.1), 1.281729, 6e-7);
+  EXPECT_NEAR(InverseComplementaryNormal(0.9), -1.281729, 6e-7);
+}
+
+// Validation in the model's order: warnings collected, the first error ends.
+TEST(ItmSteps, ValidationTable) {
+  struct Case {
+    const char* what;
+    double h1, h2;
+    int climate;
+    double N0, f;
+    int pol;
+    double eps, sigma;
+    int mdvar;
+    double time, loc, sit;
+    int error, warnings;
+  };
+  const Case cases[] = {
+      {"all usable", 10, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 0, 0},
+      {"tx low warn", 0.9, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 0, 0x0001},
+      {"tx 0.5 passes", 0.5, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 0, 0x0001},
+      {"tx below 0.5", 0.49, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 1000, 0x0001},
+      {"tx high warn", 1001, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 0, 0x0001},
+      {"tx above 3000", 3001, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 1000, 0x0001},
+      {"rx 3000 passes", 10, 3000, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 0, 0x0002},
+      {"rx below 0.5", 10, 0.4, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 1001, 0x0002},
+      {"climate 0", 10, 10, 0, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 1002, 0},
+      {"climate 8", 10, 10, 8, 301, 300, 1, 15, 0.005, 1, 50, 50, 50, 1002, 0},
+      {"N0 249", 10, 10, 5, 249, 300, 1, 15, 0.005, 1, 50, 50, 50, 1008, 0},
+      {"N0 401", 10, 10, 5, 401, 300, 1, 15, 0.005, 1, 50, 50, 50, 1008, 0},
+      {"f 39 warn", 10, 10, 5, 301, 39, 1, 15, 0.005, 1, 50, 50, 50, 0, 0x0004},
+      {"f 20 passes", 10, 10, 5, 301, 20, 1, 15, 0.005, 1, 50, 50, 50, 0, 0x0004},
+      {"f 20001", 10, 10, 5, 301, 20001, 1, 15, 0.005, 1, 50, 50, 50, 1009, 0x0004},
+      {"pol 2", 10, 10, 5, 301, 300, 2, 15, 0.005, 1, 50, 50, 50, 1010, 0},
+      {"eps below 1", 10, 10, 5, 301, 300, 1, 0.99, 0.005, 1, 50, 50, 50, 1011, 0},
+      {"eps 1 vertical", 10, 10, 5, 301, 300, 1, 1, 0.005, 1, 50, 50, 50, 0, 0},
+      {"eps 1 horizontal", 10, 10, 5, 301, 300, 0, 1, 0.005, 1, 50, 50, 50, 1013, 0},
+      {"sigma 0", 10, 10, 5, 301, 300, 1, 15, 0, 1, 50, 50, 50, 1012, 0},
+      {"mdvar 4", 10, 10, 5, 301, 300, 1, 15, 0.005, 4, 50, 50, 50, 1014, 0},
+      {"mdvar 33", 10, 10, 5, 301, 300, 1, 15, 0.005, 33, 50, 50, 50, 0, 0},
+      {"mdvar 34", 10, 10, 5, 301, 300, 1, 15, 0.005, 34, 50, 50, 50, 1014, 0},
+      {"mdvar 40", 10, 10, 5, 301, 300, 1, 15, 0.005, 40, 50, 50, 50, 1014, 0},
+      {"mdvar -1", 10, 10, 5, 301, 300, 1, 15, 0.005, -1, 50, 50, 50, 1014, 0},
+      {"situation 0", 10, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 50, 0, 1005, 0},
+      {"time 100", 10, 10, 5, 301, 300, 1, 15, 0.005, 1, 100, 50, 50, 1003, 0},
+      {"location 0", 10, 10, 5, 301, 300, 1, 15, 0.005, 1, 50, 0, 50, 1004, 0},
+      {"situation before time", 10, 10, 5, 301, 300, 1, 15, 0.005, 1, 0, 50, 100, 1005, 0},
+      {"deviate beyond 3.1", 10, 10, 5, 301, 300, 1, 15, 0.005, 1, 0.05, 50, 50, 0, 0x2000},
+  };
+  std::vector<double> z(11, 100.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItmParams p;
+    p.climate = c.climate;
+    p.N_0__n = c.N0;
+    p.f__mhz = c.f;
+    p.pol = c.pol;
+    p.epsilon = c.eps;
+    p.sigma__s_per_m = c.sigma;
+    p.mdvar = c.mdvar;
+    p.time__pct = c.time;
+    p.location__pct = c.loc;
+    p.situation__pct = c.sit;
+    const ItmResult r = PointToPoint(PrepareSetup(p), ItmTerrain{z.data(), 10, 1000.0}, c.h1, c.h2);
+    EXPECT_EQ(r.error, c.error);
+    // Only the validation bits; the path itself adds its own.
+    EXPECT_EQ(r.warnings & (0x0001 | 0x0002 | 0x0004 | 0x2000), c.warnings);
+    if (c.error == 0) {
+      EXPECT_TRUE(std::isfinite(r.A__db));
+    }
+  }
+}
+
+// Surface refractivity from the path's own mean elevation: a warning below
+// 250, errors outside 150..400 (the model alone; the library clamps instead).
+TEST(ItmSteps, SurfaceRefractivityFromThePathsElevation) {
+  struct Case {
+    double elevation;
+    int error, warnBit;
+  };
+  // N_s = 301 exp(-h / 9460): 250 at 1757 m, 150 at 6591 m, 400 at -2690 m.
+  const Case cases[] = {{0.0, 0, 0}, {1800.0, 0, 0x4000}, {6700.0, 1021, 0}, {-2700.0, 1022, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elevation);
+    std::vector<double> z(21, c.elevation);
+    ItmParams p;
+    p.mdvar = 1;
+    const ItmResult r = PointToPoint(PrepareSetup(p), ItmTerrain{z.data(), 20, 500.0}, 10.0, 10.0);
+    EXPECT_EQ(r.error, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(r.warnings & 0x4000, c.warnBit);
+    }
+  }
+}
+
+// The four modes of variability, with and without the eliminations, against
+// the combination rules written out from the description, on example 1's
+// geometry (continental temperate climate).
+TEST(ItmSteps, VariabilityModesCombine) {
+  const Example e = LoadExamples().at(0);
+  const ItmResult geometry = PointToPoint(PrepareSetup(e.p), e.terrain(), e.h1, e.h2);
+  ASSERT_EQ(geometry.error, 0);
+  // From the description's step values for this path: sigma_S, sigma_T+
+  // (z_T between 0 and z_D = 1.282 takes sigma_T+), V_med.
+  const double sigmaS = 5.046695, sigmaTp = 6.189552, Vmed = 1.756617;
+  const double k = e.p.f__mhz / 47.7;
+  const double kdh = k * geometry.delta_h__meter * (1 - 0.8 * std::exp(-geometry.d__meter / 50000.0));
+  const double sigmaL = 10 * kdh / (kdh + 13);
+  const double pTime = 30, pLoc = 20, pSit = 40;  // deviates 0.52 .. 0.84, all below z_D
+  for (int mdvar : {0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33}) {
+    SCOPED_TRACE("mode " + std::to_string(mdvar));
+    ItmParams p = e.p;
+    p.mdvar = mdvar;
+    p.time__pct = pTime;
+    p.location__pct = pLoc;
+    p.situation__pct = pSit;
+    const ItmSetup s = PrepareSetup(p);
+    ASSERT_EQ(s.error, 0);
+    ItmResult r = geometry;
+    Variability(s, r);
+
+    const int md = mdvar % 10;
+    const bool elimS = mdvar >= 20, elimL = (mdvar % 20) >= 10;
+    const double zS = InverseComplementaryNormal(pSit / 100);
+    double zT = InverseComplementaryNormal(pTime / 100), zL = InverseComplementaryNormal(pLoc / 100);
+    if (md == 0) zT = zL = zS;
+    if (md == 1) zL = zS;
+    if (md == 2) zL = zT;
+    const double sS = elimS ? 0 : sigmaS, sL = elimL ? 0 : sigmaL, sT = sigmaTp;
+    const double YT = sT * zT, YL = sL * zL;
+    const double Yst = sS * sS + YT * YT / (7.8 + zS * zS) + YL * YL / (24 + zS * zS);
+    double YR = 0, YS = 0;
+    switch (md) {
+      case 0: YR = 0; YS = std::sqrt(sT * sT + sL * sL + Yst) * zS; break;
+      case 1: YR = YT; YS = std::sqrt(sL * sL + Yst) * zS; break;
+      case 2: YR = std::sqrt(sT * sT + sL * sL) * zT; YS = std::sqrt(Yst) * zS; break;
+      default: YR = YT + YL; YS = std::sqrt(Yst) * zS; break;
+    }
+    EXPECT_NEAR(r.V_med__db, Vmed, 6e-6);
+    EXPECT_NEAR(r.Y_R__db, YR, 2e-5);
+    EXPECT_NEAR(r.Y_S__db, YS, 2e-5);
+  }
+}
+
+// Low frequency, vertical polarization over sea water and a high antenna
+// with a short horizon: the smooth-earth term is undefined (X_0 < 0). The
+// model then takes A_ref = 0 and goes on; the loss is finite.
+TEST(ItmSteps, UndefinedSmoothEarthTermGivesZeroReferenceAttenuation) {
+  ItmParams p;
+  p.f__mhz = 71.793611729943166;
+  p.pol = 1;
+  p.epsilon = 80;
+  p.sigma__s_per_m = 5;
+  p.climate = 7;
+  p.mdvar = 1;
+  std::vector<double> z(18, 0.0);
+  z[1] = 383.0;
+  const ItmResult r = PointToPoint(PrepareSetup(p), ItmTerrain{z.data(), 17, 347.0}, 352.5, 50.4);
+  ASSERT_EQ(r.error, 0);
+  DiffractionContext c{};
+  c.f__mhz = p.f__mhz;
+  c.k__per_meter = p.f__mhz / 47.7;
+  c.a_e__meter = r.a_e__meter;
+  c.theta_e = r.theta_e;
+  c.dL1__meter = r.dL1__meter;
+  c.dL2__meter = r.dL2__meter;
+  c.dL__meter = r.dL__meter;
+  c.he1__meter = r.he1__meter;
+  c.he2__meter = r.he2__meter;
+  c.h1__meter = 352.5;
+  c.h2__meter = 50.4;
+  c.dLs__meter = r.dLs__meter;
+  c.delta_h__meter = r.delta_h__meter;
+  c.absZ_g = std::abs(PrepareSetup(p).Z_g);
+  const double d_3 = std::max(r.dLs__meter, r.dL__meter + 5 * std::cbrt(r.a_e__meter * r.a_e__meter / p.f__mhz));
+  double A_3 = 0.0;
+  ASSERT_FALSE(DiffractionLoss(c, d_3, A_3));
+  EXPECT_LT(r.d__meter, r.dLs__meter);
+  EXPECT_EQ(r.A_ref__db, 0.0);
+  EXPECT_EQ(r.mode, 1);
+  EXPECT_TRUE(std::isfinite(r.A__db));
+  EXPECT_NE(r.warnings & 0x0200, 0);  // the warnings of the geometry are still set
+}
+
+}  // namespace
