@@ -44,9 +44,10 @@ int RandomMirrorNumber() {
   return r == 0 ? 4 : r;
 }
 
-// Tries to fetch and unpack the tile into the folder of gLandCoverFile.
+// Tries to fetch and unpack the tile into the folder of tilePath.
 // Returns false when the user stopped the task.
-bool DownloadTile(const std::string& tileName, int32_t number, int32_t tilesInAll) {
+bool DownloadTile(const std::string& tileName, const std::string& tilePath, int32_t number,
+                  int32_t tilesInAll) {
   const std::string archive = TempFileName("zip");
   const std::string base = gLcvInternetPath.empty() ? LandCoverMirror(RandomMirrorNumber()) : gLcvInternetPath;
   const std::string caption = tileName + " " + std::to_string(number) + "/" + std::to_string(tilesInAll);
@@ -58,7 +59,7 @@ bool DownloadTile(const std::string& tileName, int32_t number, int32_t tilesInAl
   }
   gBusy = kLandCoverTaskCode;
   gProgressMax = static_cast<float>(tilesInAll);
-  if (result == kDownloadOk) UnzipFile(archive, PathOf(gLandCoverFile));
+  if (result == kDownloadOk) UnzipFile(archive, PathOf(tilePath));
   paths::RemoveFile(paths::ResolvePath(archive));
   return true;
 }
@@ -92,18 +93,24 @@ void ReadLandCoverTile(int16_t lat, int16_t lon) {
   const int32_t y1 = static_cast<int32_t>(std::floor(std::min<double>(uy, (lat + 1 - lat3) / dLat + 1)));
 
   if (!CheckLandCoverFile() || gLandCoverCols <= 0 || gLandCoverRows <= 0) return;
+  // The geo-reference of this file, kept apart: window events run after every
+  // row, and a cursor read-out (LandCoverAt) then sets the globals to the
+  // file of its own point.
+  const double north = gLandCoverNorth, west = gLandCoverWest;
+  const double scaleX = gLandCoverScaleX, scaleY = gLandCoverScaleY;
+  const int32_t cols = gLandCoverCols, rows = gLandCoverRows;
   std::FILE* file = std::fopen(paths::ResolvePath(gLandCoverFile).c_str(), "rb");
   if (!file) return;
-  std::string row(static_cast<size_t>(gLandCoverCols), '\0');
+  std::string row(static_cast<size_t>(cols), '\0');
   long long rowInBuffer = -1;
   int32_t tick = 0;
   for (int32_t y = y1; y >= y0; --y) {
     const double latP = lat3 + y * dLat;
-    const double r = std::floor((latP - gLandCoverNorth) * gLandCoverScaleY);
-    if (r >= 0 && r < gLandCoverRows) {
+    const double r = std::floor((latP - north) * scaleY);
+    if (r >= 0 && r < rows) {
       const long long fileRow = static_cast<long long>(r);
       if (fileRow > rowInBuffer) {
-        const long long offset = fileRow * gLandCoverCols;
+        const long long offset = fileRow * cols;
         if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0 ||
             std::fread(row.data(), 1, row.size(), file) != row.size())
           break;  // a short file ends the tile
@@ -113,8 +120,8 @@ void ReadLandCoverTile(int16_t lat, int16_t lon) {
         double lonP = lon1 + x * dLon;
         if (lonP >= 180) lonP -= 360;
         else if (lonP < -180) lonP += 360;
-        const double c = std::floor((lonP - gLandCoverWest) * gLandCoverScaleX);
-        if (c >= 0 && c < gLandCoverCols) gLandCover(x, y) = static_cast<uint8_t>(row[static_cast<size_t>(c)]);
+        const double c = std::floor((lonP - west) * scaleX);
+        if (c >= 0 && c < cols) gLandCover(x, y) = static_cast<uint8_t>(row[static_cast<size_t>(c)]);
       }
     }
     if (TaskTick(++tick) == 0) break;
@@ -161,10 +168,15 @@ int16_t LoadLandCover() {
             found = RegularFileExists(gLandCoverFile);
           }
           if (!found && gLcvInternet != 2 && CheckUnzipVersion()) {
-            if (!DownloadTile(tile, done + 1, tilesInAll)) {
+            // Window events run during the download, and a cursor read-out
+            // may then point gLandCoverFile elsewhere: the tile's own path
+            // is put back afterwards.
+            const std::string tilePath = gLandCoverFile;
+            if (!DownloadTile(tile, tilePath, done + 1, tilesInAll)) {
               stopped = true;
               break;
             }
+            gLandCoverFile = tilePath;
             found = RegularFileExists(gLandCoverFile);
           }
         }

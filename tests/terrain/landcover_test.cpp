@@ -483,6 +483,35 @@ TEST_F(LandCoverTest, LocalTilesAndMissingTilesStayNoData) {
   EXPECT_EQ(statuses.back(), "Stoffering onvolledig: 2 van 4 tegels niet gevonden");
 }
 
+TEST_F(LandCoverTest, CursorReadOutDuringTheBuildChangesNothing) {
+  // While the grid is built, window events run after every grid row; the
+  // cursor read-out of a picture window then asks LandCoverAt about a point in
+  // another tile, which sets the geo-reference of that tile. The tile being
+  // read must keep its own (tiles of different sizes make any mix-up show).
+  SetFourTileMap();
+  MakeDirs(dir + "lcv");
+  const std::map<std::string, int> sizes = {
+      {"N46W075.lcv", 121}, {"N46W074.lcv", 361}, {"N45W075.lcv", 361}, {"N45W074.lcv", 121}};
+  for (const auto& [name, n] : sizes)
+    WriteBytes(dir + "lcv/" + name, TileBytes(n, std::stoi(name.substr(1, 2)), -std::stoi(name.substr(4, 3))));
+  gLandCoverFile = dir + "lcv/N46W075.lcv";
+  gLcvInternet = 2;
+  ASSERT_NE(LoadLandCover(), 0);
+  const LandCoverGrid reference = gLandCover;
+  int calls = 0;
+  const float points[][2] = {{45.5f, -74.5f}, {46.5f, -73.5f}, {46.2f, -74.9f}, {45.1f, -73.1f}};
+  DoEventsHandler previous = SetDoEventsHandler([&] {
+    const float* p = points[calls++ % 4];
+    LandCoverAt(p[0], p[1]);
+  });
+  EXPECT_NE(LoadLandCover(), 0);
+  SetDoEventsHandler(previous);
+  EXPECT_GT(calls, 4);
+  for (int y = 0; y <= gElevGrid.UBound2(); ++y)
+    for (int x = 0; x <= gElevGrid.UBound1(); ++x)
+      ASSERT_EQ(gLandCover(x, y), reference(x, y)) << x << "," << y;
+}
+
 TEST_F(LandCoverTest, NothingOnDiskAndNoDownloads) {
   SetFourTileMap();
   gLandCoverFile = dir + "lcv/N46W075.lcv";
@@ -556,6 +585,36 @@ TEST_F(LandCoverTest, TilesAreFetchedAndUnpackedInOrder) {
   gLcvInternetPath = dir + "nowhere";
   EXPECT_NE(LoadLandCover(), 0);
   EXPECT_EQ(gLandCoverTilesMissing, 0);
+}
+
+TEST_F(LandCoverTest, CursorReadOutDuringADownloadChangesNothing) {
+  // Window events also run while a tile is fetched; a cursor read-out then
+  // points gLandCoverFile at the tile of its own point. The fetched tile is
+  // still unpacked and read as its own.
+  SetFourTileMap();
+  const int n = 121;
+  MakeDirs(dir + "mirror");
+  MakeDirs(dir + "local");
+  for (const char* t : kTiles4) {
+    const std::string name = t;
+    MakeZip(dir + "mirror/" + name + ".zip", name,
+            TileBytes(n, std::stoi(name.substr(1, 2)), -std::stoi(name.substr(4, 3))));
+  }
+  gLcvLocalPath = dir + "local";
+  gLcvInternetPath = dir + "mirror";
+  gLcvInternet = 1;
+  int calls = 0;
+  DoEventsHandler previous = SetDoEventsHandler([&] {
+    ++calls;
+    LandCoverAt(calls % 2 ? 46.5f : 45.5f, calls % 3 ? -73.5f : -74.5f);
+  });
+  EXPECT_NE(LoadLandCover(), 0);
+  SetDoEventsHandler(previous);
+  EXPECT_GT(calls, 4);
+  EXPECT_EQ(gLandCoverTilesMissing, 0);
+  for (const char* t : kTiles4) EXPECT_TRUE(fs::exists(dir + "local/" + t)) << t;
+  for (int y = 0; y <= gElevGrid.UBound2(); ++y)
+    for (int x = 0; x <= gElevGrid.UBound1(); ++x) ASSERT_EQ(gLandCover(x, y), Expected(x, y, n)) << x << "," << y;
 }
 
 // The same over HTTP from a loopback server, with one archive missing there.
