@@ -60,7 +60,7 @@ constexpr std::array<Stop, 5> kRelativeStops{{{0.0, {0, 0, 255}},
                                               {1.0, {255, 0, 0}}}};
 
 constexpr double kLightElevation__rad = std::numbers::pi / 4.0;
-constexpr double kBrightnessGain = 1.4;  // 70 % gives about the colours themselves
+constexpr double kBrightnessGain = 100.0 / 70.0;  // 70 % (a new map's value) gives the colours themselves
 constexpr double kXraySlopeGain = 2.0;
 
 struct Palette {

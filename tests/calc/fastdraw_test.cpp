@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <FreeImage.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -49,7 +51,7 @@ struct Fixture {
     grid = {data.data(), nx, ny};
     map.sizeKm = 10.0f;
     map.con = 0.0f;
-    map.bri = 100.0f / 1.4f;  // colours as they are
+    map.bri = 70.0f;  // a new network's brightness: the colours as they are
     map.light = 335.0f;
     map.minx = 0.0f;
     map.maxx = 1000.0f;
@@ -86,6 +88,35 @@ TEST(FastDraw, PaletteBandsNorthAtTheTop) {
   EXPECT_EQ(bmp.at(2, 1), (std::array<int, 3>{f.red[3], f.green[3], f.blue[3]}));  // 250: from threshold 2
   EXPECT_EQ(bmp.at(2, 2), (std::array<int, 3>{f.red[1], f.green[1], f.blue[1]}));  // 50: from threshold 0
   EXPECT_FALSE(fs::exists(f.path("a.bmp.part")));
+}
+
+// The program loads the file with FreeImage: an odd width (padded rows), the
+// north row at the top of the picture (FreeImage counts scan lines from the
+// bottom), the exact palette colours.
+TEST(FastDraw, FreeImageLoadsTheBitmapNorthUp) {
+  Fixture f(7, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 7; ++c) f.h(c, r) = static_cast<int16_t>(50 + 100 * r + (c == 6 ? 300 : 0));
+  f.map.Mapmode = 5;
+  f.map.con = 0.0f;
+  ASSERT_EQ(f.Draw("fi.bmp"), 1);
+  FIBITMAP* dib = FreeImage_Load(FIF_BMP, f.path("fi.bmp").c_str(), 0);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(FreeImage_GetWidth(dib), 7u);
+  EXPECT_EQ(FreeImage_GetHeight(dib), 4u);
+  EXPECT_EQ(FreeImage_GetBPP(dib), 24u);
+  for (int r = 0; r < 4; ++r) {
+    for (int c : {0, 6}) {
+      // Grid row r (from the south) is scan line r; colour index = band + 1.
+      const int colour = 1 + r + (c == 6 ? 3 : 0);
+      RGBQUAD px;
+      ASSERT_TRUE(FreeImage_GetPixelColor(dib, c, r, &px));
+      EXPECT_EQ(px.rgbRed, f.red[colour]) << "row " << r << " column " << c;
+      EXPECT_EQ(px.rgbGreen, f.green[colour]) << "row " << r << " column " << c;
+      EXPECT_EQ(px.rgbBlue, f.blue[colour]) << "row " << r << " column " << c;
+    }
+  }
+  FreeImage_Unload(dib);
 }
 
 TEST(FastDraw, BlendedPaletteMixesNeighbouringColours) {
