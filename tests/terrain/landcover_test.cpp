@@ -114,6 +114,16 @@ class LandCoverTest : public TerrainTest {
 
 const char* kTiles4[] = {"N46W075.lcv", "N46W074.lcv", "N45W075.lcv", "N45W074.lcv"};
 
+// The archives of the four tiles (n samples each) in a folder, as a download
+// mirror holds them; skip names one tile left out.
+void MakeTileArchives(const std::string& folder, int n, const std::string& skip = "") {
+  for (const char* t : kTiles4) {
+    const std::string name = t;
+    if (name == skip) continue;
+    MakeZip(folder + name + ".zip", name, TileBytes(n, std::stoi(name.substr(1, 2)), -std::stoi(name.substr(4, 3))));
+  }
+}
+
 // ---- classes and the land-height file ------------------------------------
 
 TEST_F(LandCoverTest, DefaultTables) {
@@ -553,12 +563,7 @@ TEST_F(LandCoverTest, TilesAreFetchedAndUnpackedInOrder) {
   const int n = 121;
   MakeDirs(dir + "mirror");
   MakeDirs(dir + "local");
-  for (const char* t : kTiles4) {
-    const std::string name = t;
-    const int lat = std::stoi(name.substr(1, 2));
-    const int lon = -std::stoi(name.substr(4, 3));
-    MakeZip(dir + "mirror/" + name + ".zip", name, TileBytes(n, lat, lon));
-  }
+  MakeTileArchives(dir + "mirror/", n);
   gLandCoverFile.clear();
   gLcvLocalPath = dir + "local";
   gLcvInternetPath = dir + "mirror";  // no "/" at the end: one is added
@@ -595,11 +600,7 @@ TEST_F(LandCoverTest, CursorReadOutDuringADownloadChangesNothing) {
   const int n = 121;
   MakeDirs(dir + "mirror");
   MakeDirs(dir + "local");
-  for (const char* t : kTiles4) {
-    const std::string name = t;
-    MakeZip(dir + "mirror/" + name + ".zip", name,
-            TileBytes(n, std::stoi(name.substr(1, 2)), -std::stoi(name.substr(4, 3))));
-  }
+  MakeTileArchives(dir + "mirror/", n);
   gLcvLocalPath = dir + "local";
   gLcvInternetPath = dir + "mirror";
   gLcvInternet = 1;
@@ -623,11 +624,7 @@ TEST_F(LandCoverTest, TilesAreDownloadedOverHttp) {
   const int n = 121;
   MakeDirs(dir + "srv/Landcover");
   MakeDirs(dir + "local");
-  for (const char* t : kTiles4) {
-    const std::string name = t;
-    if (name == "N45W075.lcv") continue;
-    MakeZip(dir + "srv/Landcover/" + name + ".zip", name, TileBytes(n, std::stoi(name.substr(1, 2)), -std::stoi(name.substr(4, 3))));
-  }
+  MakeTileArchives(dir + "srv/Landcover/", n, "N45W075.lcv");
   LoopbackServer server("http", dir + "srv");
   ASSERT_GT(server.port(), 0);
   for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
