@@ -124,6 +124,17 @@ void MakeTileArchives(const std::string& folder, int n, const std::string& skip 
   }
 }
 
+// A download mirror in a folder (dir + "mirror", named without a trailing
+// "/") holding the four tiles, and downloads into dir + "local".
+void UseFolderMirror(const std::string& dir, int n) {
+  MakeDirs(dir + "mirror");
+  MakeDirs(dir + "local");
+  MakeTileArchives(dir + "mirror/", n);
+  gLcvLocalPath = dir + "local";
+  gLcvInternetPath = dir + "mirror";
+  gLcvInternet = 1;
+}
+
 // ---- classes and the land-height file ------------------------------------
 
 TEST_F(LandCoverTest, DefaultTables) {
@@ -561,13 +572,8 @@ TEST_F(LandCoverTest, WorldImageFillsTheGrid) {
 TEST_F(LandCoverTest, TilesAreFetchedAndUnpackedInOrder) {
   SetFourTileMap();
   const int n = 121;
-  MakeDirs(dir + "mirror");
-  MakeDirs(dir + "local");
-  MakeTileArchives(dir + "mirror/", n);
+  UseFolderMirror(dir, n);  // its address has no "/" at the end: one is added
   gLandCoverFile.clear();
-  gLcvLocalPath = dir + "local";
-  gLcvInternetPath = dir + "mirror";  // no "/" at the end: one is added
-  gLcvInternet = 1;
   EXPECT_NE(LoadLandCover(), 0);
   EXPECT_EQ(gLandCoverTilesMissing, 0);
   for (const char* t : kTiles4) EXPECT_TRUE(fs::exists(dir + "local/" + t)) << t;
@@ -598,12 +604,7 @@ TEST_F(LandCoverTest, CursorReadOutDuringADownloadChangesNothing) {
   // still unpacked and read as its own.
   SetFourTileMap();
   const int n = 121;
-  MakeDirs(dir + "mirror");
-  MakeDirs(dir + "local");
-  MakeTileArchives(dir + "mirror/", n);
-  gLcvLocalPath = dir + "local";
-  gLcvInternetPath = dir + "mirror";
-  gLcvInternet = 1;
+  UseFolderMirror(dir, n);
   int calls = 0;
   DoEventsHandler previous = SetDoEventsHandler([&] {
     ++calls;
