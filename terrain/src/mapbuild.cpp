@@ -1,4 +1,5 @@
 // The window-free steps of building a map from the five elevation-source slots.
+#include <algorithm>
 #include <exception>
 
 #include "core/calcbind.h"
@@ -36,6 +37,15 @@ bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
       return false;
     }
   }
+  return true;
+}
+
+bool AdjustGroundToMap(float lon, float lat, float& ground) {
+  float x = 0, y = 0, h = 0;
+  uint8_t cls = 0;
+  if (!ElevationAt(lon, lat, x, y, h, false, cls)) return false;
+  if (h < 0 && ground == 0) ground = h;
+  ground = std::max(ground, h);
   return true;
 }
 

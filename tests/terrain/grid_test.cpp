@@ -318,3 +318,27 @@ TEST_F(GridTest, SrtmFolderWarning) {
 }
 
 }  // namespace
+
+TEST_F(GridTest, UnitGroundFollowsTheNewMap) {
+  // A map of 10 x 10 nodes around 45 N 10 E whose every node holds `map` m.
+  struct Case {
+    float stored, map, expected;
+    bool onMap;
+  } cases[] = {
+      {0, -3, -3, true},      // at sea level before, below it on the map
+      {120, 95, 120, true},   // stored higher than the map: kept
+      {80, 95, 95, true},     // lower than the map: raised
+      {-5, -3, -3, true},     // a stored negative height is raised too
+      {0, 40, 40, true},
+      {0, -3, 0, false},      // off the map: left alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " on " << c.map);
+    SetMap(45, 10, 10, 10, 10);
+    gElevGrid.Fill(static_cast<int16_t>(c.map));
+    float ground = c.stored;
+    const float lon = c.onMap ? 10.01f : 11.0f;
+    EXPECT_EQ(AdjustGroundToMap(lon, 45.01f, ground), c.onMap);
+    EXPECT_EQ(ground, c.expected);
+  }
+}

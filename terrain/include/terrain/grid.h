@@ -152,6 +152,13 @@ struct SrtmFolderCheck {
 };
 SrtmFolderCheck CheckSrtmFolders();
 
+// The unit step of the build (build option 1): a unit's stored ground
+// elevation follows the new map at its position. When the position lies on
+// the map (True), a ground of 0 takes a height below sea level, and then the
+// ground becomes the larger of itself and the map height. Off the map the
+// ground is left alone. The caller passes over position-locked units.
+bool AdjustGroundToMap(float lon, float lat, float& ground);
+
 // The map statistics step of the build: hmin/hmax/hmoy through the
 // calculation library, both set to the no-data elevation when nothing was
 // found, then minx = hmin and maxx = hmax.
