@@ -7,8 +7,9 @@
 // Placement: colOffset and rowOffset are the grid column of the tile's west
 // edge and the grid row of its north edge counted down from the grid's north
 // edge; cellWidth and cellHeight are the grid spacing in 30" units. Each grid
-// node inside the tile takes the bilinear value of the surrounding samples;
-// no-data samples are never written.
+// node inside the tile or on its edges takes the bilinear value of the
+// surrounding samples (the edge samples alone on the edges); no-data samples
+// are never written.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -25,6 +26,12 @@
 
 namespace ksvcalc {
 namespace {
+
+// Nodes on the tile's edges (half a sample beyond the outermost sample
+// centres) belong to the tile on all four sides, so that a map ending on a tile
+// boundary gets its edge row and column; the slack absorbs the rounding of the
+// cell sizes handed in.
+constexpr double kEdgeSlack = 1e-6;
 
 struct Gtopo30Layout {
   int64_t rows = 6000;
@@ -113,8 +120,10 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const auto rowPos = [&](int64_t gr) { return (gr - rowOffset) * sy - 0.5; };
   const int64_t gcFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(colOffset)));
   const int64_t grFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(rowOffset)));
-  const int64_t gcLast = std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + layout.cols / sx)));
-  const int64_t grLast = std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + layout.rows / sy)));
+  const int64_t gcLast =
+      std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + layout.cols / sx + kEdgeSlack)));
+  const int64_t grLast =
+      std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + layout.rows / sy + kEdgeSlack)));
   if (gcFirst > gcLast || grFirst > grLast) return 1;  // the tile does not touch the grid
 
   std::vector<unsigned char> raw(static_cast<size_t>(layout.cols) * 2);
@@ -133,7 +142,7 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   int32_t done = 0;
   for (int64_t gr = grFirst; gr <= grLast; ++gr) {
     const double rp = rowPos(gr);
-    if (rp < -0.5 || rp >= layout.rows - 0.5) continue;
+    if (rp < -0.5 - kEdgeSlack || rp > layout.rows - 0.5 + kEdgeSlack) continue;
     const double rc = std::clamp(rp, 0.0, static_cast<double>(layout.rows - 1));
     const int64_t r0 = std::min<int64_t>(static_cast<int64_t>(rc), layout.rows - 1);
     const int64_t r1 = std::min<int64_t>(r0 + 1, layout.rows - 1);
@@ -155,7 +164,7 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
     int16_t* out = grid->data + (ny - 1 - gr) * nx;
     for (int64_t gc = gcFirst; gc <= gcLast; ++gc) {
       const double cp = colPos(gc);
-      if (cp < -0.5 || cp >= layout.cols - 0.5) continue;
+      if (cp < -0.5 - kEdgeSlack || cp > layout.cols - 0.5 + kEdgeSlack) continue;
       const double cc = std::clamp(cp, 0.0, static_cast<double>(layout.cols - 1));
       const int64_t c0 = std::min<int64_t>(static_cast<int64_t>(cc), layout.cols - 1);
       const int64_t c1 = std::min<int64_t>(c0 + 1, layout.cols - 1);

@@ -3,6 +3,8 @@
 // truncated or malformed files that must fail without touching the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -79,6 +81,52 @@ TEST(Gtopo30Reader, CutOutPlacedOnTheSampleCentres) {
       ++compared;
     }
   EXPECT_GT(compared, 50000);
+}
+
+// The arguments exactly as the importer computes them for a map that covers
+// the tile (west -2, east 0, north 54, south 52) with a 241 x 241 grid: the
+// nodes lie on the cell corners, between four sample centres, and the nodes
+// on all four edges of the map belong to the tile.
+TEST(Gtopo30Reader, ImporterArgumentsFillTheWholeMap) {
+  const double lon1 = -2.0, lon3 = 0.0, lat1 = 54.0, lat3 = 52.0;
+  const int U = 240;
+  const double width = lon3 - lon1, height = lat1 - lat3;
+  const double west = -2.0, north = 54.0;
+  const double colOffset = std::nearbyint((west - lon1) * U / width);
+  const double rowOffset = std::nearbyint((lat1 - north) * U / height);
+  const double cellWidth = width / U * 120.0, cellHeight = height / U * 120.0;
+  Grid grid(U + 1, U + 1, -32000);
+  ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, kGtopo.c_str(), colOffset, rowOffset, cellWidth, cellHeight, 0), 1);
+  const auto raw = ReadAll(kGtopo);
+  const auto sample = [&](int row, int col) {  // row from the north, clamped to the tile
+    row = std::clamp(row, 0, 239);
+    col = std::clamp(col, 0, 239);
+    const size_t k = 2 * (static_cast<size_t>(row) * 240 + col);
+    return static_cast<int16_t>((raw[k] << 8) | raw[k + 1]);
+  };
+  int compared = 0;
+  for (int r = 0; r <= U; ++r)
+    for (int c = 0; c <= U; ++c) {
+      const int rn = U - r;  // node row from the north: between sample rows rn - 1 and rn
+      const int v[4] = {sample(rn - 1, c - 1), sample(rn - 1, c), sample(rn, c - 1), sample(rn, c)};
+      if (v[0] == -9999 || v[1] == -9999 || v[2] == -9999 || v[3] == -9999) continue;
+      const double mean = (v[0] + v[1] + v[2] + v[3]) / 4.0;
+      ASSERT_NEAR(grid.at(c, r), mean, 0.5) << "node " << c << "," << r;
+      ++compared;
+    }
+  EXPECT_GT(compared, 50000);
+  // The edges of the map are filled where the tile has land there.
+  int east = 0, south = 0, west0 = 0, northEdge = 0;
+  for (int k = 0; k <= U; ++k) {
+    east += grid.at(U, k) != -32000;
+    south += grid.at(k, 0) != -32000;
+    west0 += grid.at(0, k) != -32000;
+    northEdge += grid.at(k, U) != -32000;
+  }
+  EXPECT_GT(east, 0);
+  EXPECT_GT(south, 0);
+  EXPECT_GT(west0, 0);
+  EXPECT_GT(northEdge, 0);
 }
 
 TEST(Gtopo30Reader, HalfResolutionGridAndOffsets) {
