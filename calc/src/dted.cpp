@@ -30,6 +30,10 @@ constexpr long kDtedHeaderBytes = 3428;
 constexpr unsigned char kDtedSentinel = 0xAA;
 constexpr int kDtedVoid = -32767;
 constexpr int kDtedMaxCount = 3601 * 4;
+// The scales arrive as single-precision numbers, so the cell's last sample
+// line can come out a few millionths beyond it; such nodes still take the
+// edge samples.
+constexpr double kEdgeSlack__samples = 1e-3;
 
 struct DtedCell {
   int lonCount = 0, latCount = 0;
@@ -129,18 +133,20 @@ static int32_t ReadDtedChecked(KsvGrid16* grid, const char* cellPath, int32_t /*
   const int64_t nx = grid->nx, ny = grid->ny;
   const int64_t gcFirst = std::max<int64_t>(0, colOffset);
   const int64_t grFirst = std::max<int64_t>(0, rowOffset);
-  const int64_t gcLast = std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + (cell.lonCount - 1) / sx)));
-  const int64_t grLast = std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + (cell.latCount - 1) / sy)));
+  const int64_t gcLast = std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + (cell.lonCount - 1 + kEdgeSlack__samples) / sx)));
+  const int64_t grLast = std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + (cell.latCount - 1 + kEdgeSlack__samples) / sy)));
   int32_t done = 0;
   for (int64_t gc = gcFirst; gc <= gcLast; ++gc) {
-    const double xp = (gc - colOffset) * sx;
-    if (xp < 0.0 || xp > cell.lonCount - 1) continue;
+    double xp = (gc - colOffset) * sx;
+    if (xp < 0.0 || xp > cell.lonCount - 1 + kEdgeSlack__samples) continue;
+    xp = std::min(xp, cell.lonCount - 1.0);
     const int x0 = std::min(static_cast<int>(xp), cell.lonCount - 1);
     const int x1 = std::min(x0 + 1, cell.lonCount - 1);
     const double fx = xp - x0;
     for (int64_t gr = grFirst; gr <= grLast; ++gr) {
-      const double yp = (gr - rowOffset) * sy;
-      if (yp < 0.0 || yp > cell.latCount - 1) continue;
+      double yp = (gr - rowOffset) * sy;
+      if (yp < 0.0 || yp > cell.latCount - 1 + kEdgeSlack__samples) continue;
+      yp = std::min(yp, cell.latCount - 1.0);
       const int y0 = std::min(static_cast<int>(yp), cell.latCount - 1);
       const int y1 = std::min(y0 + 1, cell.latCount - 1);
       const double fy = yp - y0;

@@ -268,6 +268,68 @@ TEST(DtedReader, GeneratedCellSignMagnitudeAndVoids) {
   EXPECT_EQ(shifted.at(0, 2), 99);
 }
 
+// A generated cell of any level and latitude zone: origin "DDDMMSSH",
+// intervals in tenths of a second, sample (x, y) = 100 x + y.
+std::vector<unsigned char> MakeDtedCell(const std::string& origin, int lonInterval, int latInterval,
+                                        int lonCount, int latCount) {
+  char uhl[81];
+  std::snprintf(uhl, sizeof uhl, "UHL10060000E%s%04d%04d0008U              %04d%04d0", origin.c_str(),
+                lonInterval, latInterval, lonCount, latCount);
+  std::vector<unsigned char> b(3428, ' ');
+  std::copy(uhl, uhl + 56, b.begin());
+  for (int x = 0; x < lonCount; ++x) {
+    b.insert(b.end(), {0xAA, 0, 0, 0, 0, 0, 0, 0});
+    for (int y = 0; y < latCount; ++y) {
+      const int v = 100 * x + y;
+      b.push_back(static_cast<unsigned char>(v >> 8));
+      b.push_back(static_cast<unsigned char>(v & 255));
+    }
+    b.insert(b.end(), {0, 0, 0, 0});
+  }
+  return b;
+}
+
+// The importer hands scales at the level-1 spacing of the cell's latitude
+// zone (longitude samples per degree from the edge nearer the equator: 1200
+// below 50, 600 below 70, 400 below 75, 300 below 80, else 200; latitude 1200),
+// whatever the level of the file; the reader steps through the file's own
+// samples.
+TEST(DtedReader, ScalesOfEveryLevelAndLatitudeZone) {
+  struct Case {
+    const char* what;
+    const char* origin;
+    int lonInterval, latInterval;  // of the file, tenths of a second
+    int level1PerDegree;           // the importer's longitude samples per degree
+    int stepX, stepY;              // file samples per grid step
+  };
+  const Case cases[] = {
+      {"level 1, 49 S to 48 S", "0490000S", 30, 30, 1200, 2, 2},
+      {"level 1, 50 S to 49 S", "0500000S", 30, 30, 1200, 2, 2},
+      {"level 1, 51 S to 50 S", "0510000S", 60, 30, 600, 2, 2},
+      {"level 2, 51 S to 50 S", "0510000S", 20, 10, 600, 6, 6},
+      {"level 0, 45 N", "0450000N", 300, 300, 1200, 1, 1},
+      {"level 1, 72 N", "0720000N", 90, 30, 400, 2, 2},
+      {"level 1, 77 N", "0770000N", 120, 30, 300, 2, 2},
+      {"level 2, 85 N", "0850000N", 60, 10, 200, 2, 6},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int lonCount = 1 + 4 * c.stepX, latCount = 1 + 4 * c.stepY;
+    WriteAll(dir / "cell.dt", MakeDtedCell(c.origin, c.lonInterval, c.latInterval, lonCount, latCount));
+    // A one-degree map with U = 4 grid steps per degree at level-1 spacing
+    // times 2 (or 1 for the level-0 case): x scale = width * per degree / U.
+    const double level1StepsX = 36000.0 / c.lonInterval / c.stepX;  // file samples per degree / step
+    const float xScale = static_cast<float>(1.0 * c.level1PerDegree / level1StepsX);
+    const float yScale = static_cast<float>(1.0 * 1200 / (36000.0 / c.latInterval / c.stepY));
+    Grid grid(5, 5, -1);
+    ASSERT_EQ(calctest::Lib().getdted(&grid.g, (dir / "cell.dt").c_str(), 0, 0, 0, xScale, yScale), 1);
+    for (int gc = 0; gc < 5; ++gc)
+      for (int gr = 0; gr < 5; ++gr)
+        ASSERT_EQ(grid.at(gc, gr), 100 * gc * c.stepX + gr * c.stepY) << gc << "," << gr;
+  }
+}
+
 TEST(DtedReader, MalformedCellsFailWithoutWriting) {
   TempDir dir;
   const int values[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
