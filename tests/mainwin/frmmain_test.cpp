@@ -18,6 +18,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "core/forms/dialogs.h"
 #include "core/forms/msgbox.h"
 #include "forms/msgbox.h"
 #include "mainwin/commands.h"
@@ -27,6 +28,7 @@
 #include "mainwin/forms/seams.h"
 #include "mainwin/menutable.h"
 #include "platform/appdirs.h"
+#include "terrain/grid.h"
 
 namespace fs = std::filesystem;
 using namespace mainwin;
@@ -62,6 +64,8 @@ class MainProgram : public ::testing::Test {
       return gAnswer;
     });
     InstallMessageBoxPresenter();
+    // No dialog may wait for a user: unanswered ones are cancelled.
+    commondlg::SetAnswerer([](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; });
     StartupHooks h = MainProgramHooks();
     h.wait = [](double) {};
     ASSERT_EQ(Main("", h), StartupResult::Running);
@@ -265,34 +269,34 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.Move(300, 300, 15000, 9000);
   m.MDIForm_Resize();
   int ran = 0;
-  RegisterCommand("mnuFileOpenNet", [&] { ++ran; });
-  const int l0 = m.ButtonLeft()[0], t0 = m.ButtonTop()[0];
-  const int l1 = m.ButtonLeft()[1];
-  // Over button 0, then straight on to button 1: one frame, button 0 back home.
+  RegisterCommand("mnuFileUnit", [&] { ++ran; });
+  const int l0 = m.ButtonLeft()[4], t0 = m.ButtonTop()[4];
+  const int l1 = m.ButtonLeft()[5];
+  // Over button 4, then straight on to button 5: one frame, button 4 back home.
   m.Picture1_MouseMove(0, 0, l0 + 2, t0 + 2);
-  EXPECT_EQ(m.HotButton(), 0);
+  EXPECT_EQ(m.HotButton(), 4);
   EXPECT_TRUE(m.Line2[0].Visible());
   m.Picture1_MouseMove(0, 0, l1 + 2, t0 + 2);
-  EXPECT_EQ(m.HotButton(), 1);
-  EXPECT_EQ(m.Image1[0].Left(), l0);
+  EXPECT_EQ(m.HotButton(), 5);
+  EXPECT_EQ(m.Image1[4].Left(), l0);
   EXPECT_EQ(m.Line2[0].X1(), l1 - 3);
   // Pressed look: the image moves one pixel.
-  m.Image1_MouseDown(1, 1, 0, 2, 2);
-  EXPECT_EQ(m.Image1[1].Left(), l1 + 1);
+  m.Image1_MouseDown(5, 1, 0, 2, 2);
+  EXPECT_EQ(m.Image1[5].Left(), l1 + 1);
   // Released far outside: nothing runs, the frame goes.
-  m.Image1_MouseUp(1, 1, 0, 40, 2);
+  m.Image1_MouseUp(5, 1, 0, 40, 2);
   EXPECT_EQ(ran, 0);
   EXPECT_FALSE(m.Line2[0].Visible());
-  EXPECT_EQ(m.Image1[1].Left(), l1);
+  EXPECT_EQ(m.Image1[5].Left(), l1);
   // A press and release on the button runs its command.
-  m.Image1_MouseDown(1, 1, 0, 2, 2);
-  m.Image1_MouseUp(1, 1, 0, 17, 17);
+  m.Image1_MouseDown(5, 1, 0, 2, 2);
+  m.Image1_MouseUp(5, 1, 0, 17, 17);
   EXPECT_EQ(ran, 1);
   // A click in the button's margin on the strip runs it too.
   m.Picture1_MouseDown(1, 0, l1 - 2, t0 + 2);
   m.Picture1_MouseUp(1, 0, l1 - 2, t0 + 2);
   EXPECT_EQ(ran, 2);
-  RegisterCommand("mnuFileOpenNet", {});
+  RegisterCommand("mnuFileUnit", {});
 }
 
 TEST_F(MainProgram, NarrowWindowWrapsTheToolbarAndGripResizes) {
@@ -313,6 +317,45 @@ TEST_F(MainProgram, NarrowWindowWrapsTheToolbarAndGripResizes) {
   m.Picture3_MouseDown(3, 1, 0, 100, 100);
   m.Picture3_MouseUp(3, 1, 0, 100, 100);
   EXPECT_NEAR(m.Width(), 14400, 30);
+}
+
+TEST_F(MainProgram, FileCommandsAskAndHandOver) {
+  using commondlg::Answer;
+  using commondlg::Request;
+  std::vector<Request> asked;
+  std::string answer;
+  commondlg::SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+    asked.push_back(r);
+    if (answer.empty()) return std::nullopt;
+    Answer a;
+    a.path = answer;
+    return a;
+  });
+  // Save network as, for a CSV set in a folder whose name holds a dot.
+  gNetFile = "/data/v1.2/My.CSV";
+  gMainForm->mnuFileSaveNet_Click();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].folder + asked[0].proposedName, "/data/v1.2/my");
+  ASSERT_EQ(asked[0].filters.size(), 2u);
+  EXPECT_EQ(asked[0].filters[0].first, "Netwerkbestand (CSV)");
+  EXPECT_EQ(asked[0].filters[0].second, "*.csv");
+  EXPECT_EQ(asked[0].defaultExtension, "csv");
+  // Open network: the composed description.
+  gMainForm->mnuFileOpenNet_Click();
+  EXPECT_EQ(asked.back().filters[0].first, "Netwerkbestand (NET CSV)");
+  EXPECT_EQ(asked.back().filters[0].second, "*.net;*.csv");
+  // Open map: a name that is not a map is cleared even when cancelled; a
+  // file that does not load gives the message with the path.
+  gMapFile = "/x/picture.bmp";
+  gMainForm->mnuFileOpenMap_Click();
+  EXPECT_EQ(gMapFile, "");
+  gMessages.clear();
+  answer = (gDir / "missing.map").string();
+  gMainForm->mnuFileOpenMap_Click();
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0], "Fout bij het laden \r\n" + answer);
+  commondlg::SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
+  gNetFile = "Default.net";
 }
 
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {

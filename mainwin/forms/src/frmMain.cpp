@@ -24,6 +24,8 @@
 #include "mainwin/menutable.h"
 #include "mainwin/statusbar.h"
 #include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/vbnum.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "live/download.h"
@@ -217,6 +219,8 @@ void frmMain::BuildMenus() {
   own("mnuStop", [this] { mnuStop_Click(); });
   own("mnuFileExit", [this] { mnuFileExit_Click(); });
   for (int i = 0; i < 8; ++i) own(CommandKey("mnuFileMRU", i), [this, i] { mnuFileMRU_Click(i); });
+  own("mnuFileOpenNet", [this] { mnuFileOpenNet_Click(); });
+  own("mnuFileSaveNet", [this] { mnuFileSaveNet_Click(); });
   own("mnuFileOpenMap", [this] { mnuFileOpenMap_Click(); });
   own("mnuFileSaveMap", [this] { mnuFileSaveMap_Click(); });
   own("mnuViewGrid", [this] { mnuViewGrid_Click(); });
@@ -606,27 +610,79 @@ void frmMain::mnuFileExit_Click() { Unload(); }
 
 void frmMain::mnuFileMRU_Click(int Index) { loadprevious(Index); }
 
+namespace {
+// "Netwerkbestand (NET)" and the two descriptions made from it.
+std::string NetDescription() { return Translate("Netwerkbestand (NET)"); }
+std::string NetCsvDescription() {
+  std::string d = NetDescription();
+  if (!d.empty()) d.pop_back();
+  return d + " CSV)";
+}
+std::string CsvDescription() {
+  std::string d = NetDescription();
+  d = d.size() >= 4 ? d.substr(0, d.size() - 4) : std::string();
+  return d + "CSV" + ")";
+}
+}  // namespace
+
+void frmMain::mnuFileOpenNet_Click() {
+  std::string path;
+  Skip([&] {
+    path = ShowOpenFileDialog(Window(), "", NetCsvDescription(), "*.net;*.csv", Translate("Open netwerken"), "net");
+  });
+  if (path.empty()) return;
+  if (CleanNet()) return;
+  Skip([&] { OpenNetwork(path); });
+}
+
+void frmMain::mnuFileSaveNet_Click() {
+  Skip([&] {
+    const std::string lower = cp::Lower(gNetFile);
+    const std::string name = FileNameOf(lower);
+    std::string type = "net", proposed = lower;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+      type = name.substr(dot + 1);
+      proposed = lower.substr(0, lower.size() - (name.size() - dot));
+    }
+    const std::string net = NetDescription(), csv = CsvDescription();
+    std::string path;
+    if (type == "csv")
+      path = ShowSaveFileDialog(Window(), proposed, csv, std::string("*.csv") + '\0' + net + '\0' + "*.net",
+                                Translate("Bewaar netwerken"), "csv");
+    else
+      path = ShowSaveFileDialog(Window(), proposed, net, std::string("*.net") + '\0' + csv + '\0' + "*.csv",
+                                Translate("Bewaar netwerken"), "net");
+    if (!path.empty()) SaveNetwork(path);
+  });
+}
+
 void frmMain::mnuFileOpenMap_Click() {
   Skip([&] {
-    const std::string path = ShowOpenFileDialog(Window(), gMapFile, Translate("Kaartbestand"), "*.map",
-                                                Translate("Open kaart"), "map");
-    if (path.empty()) return;
+    if (gMapFile.size() < 3 || cp::Lower(gMapFile.substr(gMapFile.size() - 3)) != "map") gMapFile.clear();
+  });
+  std::string path;
+  Skip([&] {
+    path = ShowOpenFileDialog(Window(), "", Translate("Kaartbestand (MAP)"), "*.map", Translate("Kaart openen"), "map");
+  });
+  if (path.empty()) return;
+  Skip([&] {
     if (LoadMapFile(path)) {
-      MsgBoxU(Translate("Hoogtegegevens succesvol geladen") + "\r\n" + Translate("Breedte=") +
-                  std::to_string(gElevGrid.nx()) + "\r\n" + Translate("Hoogte=") + std::to_string(gElevGrid.ny()),
+      MsgBoxU(path + "\r\n" + Translate("Breedte=") + vb::StrDouble(gElevGrid.UBound1() + 1) + "\r\n" +
+                  Translate("Hoogte=") + vb::StrDouble(gElevGrid.UBound2() + 1) + "\r\n" +
+                  Translate("Hoogtegegevens succesvol geladen"),
               vbInformation);
     } else {
-      MsgBoxU(Translate("Fout bij het laden ") + path, vbExclamation);
+      MsgBoxU(Translate("Fout bij het laden ") + "\r\n" + path, vbExclamation);
     }
   });
 }
 
 void frmMain::mnuFileSaveMap_Click() {
   Skip([&] {
-    const std::string path = ShowSaveFileDialog(Window(), gMapFile, Translate("Kaartbestand"), "*.map",
-                                                Translate("Kaart opslaan als..."), "map");
-    if (path.empty()) return;
-    SaveMapFile(path);
+    const std::string path = ShowSaveFileDialog(Window(), gMapFile, Translate("Kaartbestand (MAP)"), "*.map",
+                                                Translate("Kaart opslaan"), "map");
+    if (!path.empty()) SaveMapFile(path);
   });
 }
 

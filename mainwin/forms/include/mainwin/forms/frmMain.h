@@ -180,6 +180,8 @@ class frmMain : public forms::MDIForm {
   void mnuStop_Click();
   void mnuFileExit_Click();
   void mnuFileMRU_Click(int Index);
+  void mnuFileOpenNet_Click();
+  void mnuFileSaveNet_Click();
   void mnuFileOpenMap_Click();
   void mnuFileSaveMap_Click();
   void mnuViewGrid_Click();
