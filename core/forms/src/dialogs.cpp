@@ -46,6 +46,14 @@ bool IsFolder(const std::string& path) {
   return std::filesystem::is_directory(paths::ResolvePath(path), ec);
 }
 
+// Without a display (the offscreen platform) no dialog can be answered: it
+// gives its cancel result at once instead of waiting.
+bool CanShow() {
+  if (!QApplication::instance()) return false;
+  const QString p = QGuiApplication::platformName();
+  return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
 int PixelsPerInch() {
   // 1440 / twips per pixel; the design screen has 15 twips per pixel.
   int ppi = 96;
@@ -128,7 +136,7 @@ std::string ShowOpenFileDialog(QWidget* owner, const std::string& startPath,
       auto a = TheAnswerer()(r);
       return a ? a->path : std::string();
     }
-    if (!QApplication::instance()) return {};
+    if (!CanShow()) return {};
     QFileDialog dlg(owner, Q(title), Q(paths::ResolvePath(r.folder)), FilterText(r.filters));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -160,7 +168,7 @@ std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
       if (!a) return {};
       chosen = a->path;
     } else {
-      if (!QApplication::instance()) return {};
+      if (!CanShow()) return {};
       QFileDialog dlg(owner, Q(title), QString(), FilterText(r.filters));
       dlg.setAcceptMode(QFileDialog::AcceptSave);
       dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -193,7 +201,7 @@ int32_t ShowColorDialog(QWidget* owner, int32_t currentColor) {
       auto a = TheAnswerer()(r);
       return a ? a->color : currentColor;
     }
-    if (!QApplication::instance()) return currentColor;
+    if (!CanShow()) return currentColor;
     for (int i = 1; i <= 16; ++i) {
       const int32_t c = gCustomColors[i];
       QColorDialog::setCustomColor(i - 1, QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255));
@@ -224,7 +232,7 @@ void ShowFontDialog(QWidget* owner) {
     std::optional<Answer> a;
     if (TheAnswerer()) {
       a = TheAnswerer()(r);
-    } else if (QApplication::instance()) {
+    } else if (CanShow()) {
       QFont f(Q(r.fontName));
       f.setPixelSize(std::max(1, -r.fontHeight));
       f.setBold(r.fontBold);
@@ -262,7 +270,7 @@ std::string BrowseForFolder(QWidget* owner, const std::string& title, int32_t fl
       auto a = TheAnswerer()(r);
       return a ? a->path : std::string();
     }
-    if (!QApplication::instance()) return {};
+    if (!CanShow()) return {};
     const QString dir = QFileDialog::getExistingDirectory(
         owner, Q(title), r.folder.empty() ? QString() : Q(paths::ResolvePath(r.folder)));
     return S(dir);

@@ -4,7 +4,8 @@
 // shown gives its cancel result.
 //
 // Tests and unattended runs install an answerer: every dialog then asks it
-// instead of opening a window, so nothing waits for a user.
+// instead of opening a window, so nothing waits for a user. Without a
+// display (offscreen platform) a dialog that nobody answers is cancelled.
 #pragma once
 #include <array>
 #include <cstdint>
