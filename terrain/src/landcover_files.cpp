@@ -12,6 +12,7 @@
 #include "platform/vbnum.h"
 #include "terrain/landcover.h"
 #include "landcover_internal.h"
+#include "terrain_internal.h"
 
 double gLandCoverNorth = 0;
 double gLandCoverWest = 0;
@@ -151,8 +152,8 @@ uint8_t LandCoverAt(float lat, float lon) {
   uint8_t answer = kLandCoverNoData;
   double la = lat;
   double lo = lon;
-  while (lo >= 180) lo -= 360;
-  while (lo < -180) lo += 360;
+  if (!std::isfinite(la) || !std::isfinite(lo)) return answer;  // a damaged position
+  lo = terrain_detail::WrapLongitude(lo);
   const double cellLat = std::floor(la);
   const double cellLon = std::floor(lo);
   if (!gLcvCache.file || cellLat != gLcvCache.cellLat || cellLon != gLcvCache.cellLon) {

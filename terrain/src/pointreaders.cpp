@@ -103,11 +103,6 @@ namespace {
 
 double Clamp1(double v) { return std::min(0.999999, std::max(0.0, v)); }
 
-double WrapLon(double lon) {
-  while (lon >= 180) lon -= 360;
-  while (lon < -180) lon += 360;
-  return lon;
-}
 
 // Two adjacent big-endian values at offset.
 bool ReadPair(TileCache& c, long long offset, bool signMagnitude, int& a, int& b) {
@@ -157,7 +152,8 @@ DemKey gDemKey;
 
 bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder) {
   height = -5000;
-  lon = WrapLon(lon);
+  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;  // a damaged position
+  lon = terrain_detail::WrapLongitude(lon);
   const int la = IntFloor(lat), lo = IntFloor(lon);
   const int tr = IntFloor((lat - la) * 9) + 1, tk = IntFloor((lon - lo) * 9) + 1;
   const int pr = IntFloor((lat - la) * 3) + 1, pk = IntFloor((lon - lo) * 3) + 1;
@@ -217,6 +213,7 @@ bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& fo
 
 bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder) {
   height = -5000;
+  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;  // a damaged position
   const int la = IntFloor(lat), lo = IntFloor(lon);
   DtedKey& key = gDtedKey;
   const bool hit = key.valid && key.folder == folder && key.la == la && key.lo == lo && gDtedCache.IsOpen();
@@ -260,6 +257,7 @@ bool ReadDtedHeight(double lat, double lon, float& height, const std::string& fo
 
 bool ReadDemHeight(double lat, double lon, float& height, const std::string& folder) {
   height = -5000;
+  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;  // a damaged position
   const int north = static_cast<int>(terrain_detail::RoundEven(90 - std::floor((90 - lat) / 50) * 50));
   int west, cols, rows;
   if (north < -59) {
@@ -302,7 +300,7 @@ bool ReadDemHeight(double lat, double lon, float& height, const std::string& fol
 }
 
 int16_t SourceElevationAt(double lat, double lon, float& height) {
-  lon = WrapLon(lon);
+  lon = terrain_detail::WrapLongitude(lon);
   for (int i = 4; i >= 0; --i) {
     float h = -5000;
     bool ok = false;

@@ -13,6 +13,15 @@ namespace terrain_detail {
 inline double RoundEven(double v) { return std::nearbyint(v); }
 // Int(x): the largest whole number not above x.
 inline int32_t IntFloor(double v) { return static_cast<int32_t>(std::floor(v)); }
+// A longitude brought into -180 <= lon < 180 by whole turns. Within a few
+// turns this is the same as stepping by 360; far out (a damaged position) the
+// remainder is taken at once, so no value loops for ever. NaN stays NaN.
+inline double WrapLongitude(double lon) {
+  if (lon >= 540 || lon < -540) lon = std::fmod(lon, 360.0);
+  while (lon >= 180) lon -= 360;
+  while (lon < -180) lon += 360;
+  return lon;
+}
 // A program folder with a trailing "\" (a lone drive letter gets ":" first).
 std::string FolderWithSlash(std::string folder);
 // "00" / "000" zero-padded decimal of a non-negative value.

@@ -1,10 +1,12 @@
 // Point readers straight from the source tiles, their caches, and the slot order.
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
 #include "core/globals.h"
 #include "core/unzip.h"
+#include "terrain/landcover.h"
 #include "terrain/pointreaders.h"
 #include "terrain/srtm.h"
 #include "terrain_fixture.h"
@@ -110,6 +112,34 @@ TEST_F(PointReadersTest, LongitudeBeyond180Wraps) {
   gSourceTypes = {1, 0, 0, 0, 0};
   gSourcePaths = {dir + "w", "", "", "", ""};
   EXPECT_EQ(SourceElevationAt(10.5, 190 + 360, h), 0);
+  EXPECT_EQ(h, 321.0f);
+}
+
+TEST_F(PointReadersTest, DamagedPositionsGiveNoHeightAndNeverHang) {
+  // Positions from a damaged file: far beyond any turn of the earth, infinite
+  // or not a number. Far longitudes are wrapped at once (a step of 360 no
+  // longer changes them); the others give no height.
+  WriteBytes(dir + "w/N10W170.hgt", MakeHgt(1201, [](int, int) { return 321; }));
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {dir + "w", "", "", "", ""};
+  gNoDataElev = -9;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double lat, lon;
+  } cases[] = {{10.5, 1e300}, {10.5, -1e300}, {10.5, 3.0e38}, {10.5, inf}, {10.5, -inf}, {10.5, nan}, {nan, 10.5}, {inf, 10.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
+    float h = 0;
+    EXPECT_EQ(SourceElevationAt(c.lat, c.lon, h), -1);
+    EXPECT_EQ(h, -9.0f);
+    EXPECT_FALSE(ReadDtedHeight(c.lat, c.lon, h, dir + "w"));
+    EXPECT_FALSE(ReadDemHeight(c.lat, c.lon, h, dir + "w"));
+    EXPECT_EQ(LandCoverAt(static_cast<float>(c.lat), static_cast<float>(c.lon)), 15);
+  }
+  // A far longitude that lands on a covered tile still reads it: 190 + 360 * 10^6.
+  float h = 0;
+  EXPECT_EQ(SourceElevationAt(10.5, 190 + 360e6, h), 0);
   EXPECT_EQ(h, 321.0f);
 }
 
