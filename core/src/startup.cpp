@@ -185,11 +185,12 @@ StartupResult Main(const std::string& commandLine, const StartupHooks& h) {
     gHelpFile = Translate("ksvned.hlp");
     gTempFolder = TempFolder();
   });
-  // 12. The main window; the program counts as busy until the empty task.
+  // 12. The main window; the program counts as busy until the empty task,
+  // so the window loads with only Stop on its toolbar.
+  gBusy = 1;
   Step([&] {
     if (h.createMainWindow) h.createMainWindow();
   });
-  gBusy = 1;
   Step([&] {
     if (h.startPollTimer) h.startPollTimer();
   });

@@ -673,18 +673,6 @@ QImage LandCoverIcon(bool inUse) {
   return img;
 }
 
-QImage ToolbarContactSheet(int scale) {
-  const int cols = 16, cell = 16 * scale + 8;
-  QImage sheet(cols * cell, 4 * cell, QImage::Format_RGB32);
-  sheet.fill(QColor(212, 208, 200));
-  QPainter p(&sheet);
-  for (int k = 0; k < 64; ++k) {
-    const QImage icon = ToolbarIcon(k);
-    p.drawImage(QRect((k % cols) * cell + 4, (k / cols) * cell + 4, 16 * scale, 16 * scale), icon);
-  }
-  return sheet;
-}
-
 }  // namespace mainwin
 
 namespace mainwin {

@@ -10,8 +10,6 @@ QImage ToolbarIcon(int button);   // 0..63, 16 x 16
 QImage SizeGripIcon();            // 16 x 16
 QImage ProgramIcon(int size = 32);
 QImage LandCoverIcon(bool inUse); // 16 x 16
-// All toolbar pictures side by side with a magnified copy (for inspection).
-QImage ToolbarContactSheet(int scale = 3);
 
 }  // namespace mainwin
 
