@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "core/forms/dialogs.h"
+#include "core/forms/frmConversion.h"
 #include "core/forms/msgbox.h"
 #include "forms/msgbox.h"
 #include "mainwin/commands.h"
@@ -356,6 +357,15 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   EXPECT_EQ(gMessages[0], "Fout bij het laden \r\n" + answer);
   commondlg::SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
   gNetFile = "Default.net";
+}
+
+TEST_F(MainProgram, MetricConversionOpensModeless) {
+  gUnitSystem = 2;
+  gMainForm->mnuMetric.Click();  // free calculator: the window takes -1 at its load
+  forms::Form* f = forms::FindForm("frmConversion");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Visible());
+  f->Unload();
 }
 
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {

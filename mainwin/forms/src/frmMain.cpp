@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/forms/frmAbout.h"
+#include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
@@ -231,6 +232,7 @@ void frmMain::BuildMenus() {
   own("mnuTool", [this] { mnuTool_Click(); });
   own("mnuKSpath", [this] { mnuKSpath_Click(); });
   own("mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
+  own("mnuMetric", [this] { mnuMetric_Click(); });
   own(CommandKey("mnuLanguage", 1), [this] { mnuLanguage_Click(1); });
   own("mnuWindowCascade", [this] { mnuWindowCascade_Click(); });
   own("mnuWindowTileHorizontal", [this] { mnuWindowTileHorizontal_Click(); });
@@ -724,6 +726,11 @@ void frmMain::mnuTool_Click() {
 
 void frmMain::mnuHelpAbout_Click() {
   Skip([&] { forms::Default<frmAbout>().Show(forms::vbModal, this); });
+}
+
+void frmMain::mnuMetric_Click() {
+  gUnitSystem = -1;
+  Skip([&] { forms::Default<frmConversion>().Show(forms::vbModeless, this); });
 }
 
 void frmMain::mnuKSpath_Click() {

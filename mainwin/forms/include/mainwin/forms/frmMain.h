@@ -192,6 +192,7 @@ class frmMain : public forms::MDIForm {
   void mnuTool_Click();
   void mnuKSpath_Click();
   void mnuHelpAbout_Click();
+  void mnuMetric_Click();
   void mnuLanguage_Click(int Index);
   void mnuWindowCascade_Click();
   void mnuWindowTileHorizontal_Click();
