@@ -181,11 +181,3 @@ TEST(PollTimer, TileFileIdleRule) {
   EXPECT_TRUE(TileFileIdle(3, 100, 105.1));
   EXPECT_FALSE(TileFileIdle(0, 100, 200));
 }
-
-TEST(PollTimer, TickGuard) {
-  TickGuard g;
-  EXPECT_TRUE(g.Enter());
-  EXPECT_FALSE(g.Enter());
-  g.Leave();
-  EXPECT_TRUE(g.Enter());
-}

@@ -83,17 +83,6 @@ void CatchUp(double& e, double p, double t);
 // tick is then skipped, as a failing tick does).
 bool PollTick(PollState& s, const PollHooks& h, double t);
 
-// The guard against a tick starting while another waits inside its event
-// processing.
-class TickGuard {
- public:
-  bool Enter() { if (inside_) return false; inside_ = true; return true; }
-  void Leave() { inside_ = false; }
-  bool Inside() const { return inside_; }
- private:
-  bool inside_ = false;
-};
-
 // Whether a cached tile file is idle long enough to be closed.
 inline bool TileFileIdle(int fileNumber, double lastUse, double t) {
   return fileNumber > 0 && (t - lastUse > 5.0 || lastUse - t > 5.0);
