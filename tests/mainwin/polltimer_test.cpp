@@ -175,9 +175,3 @@ TEST(PollTimer, PictureLabelsHiddenAfter20s) {
   EXPECT_EQ(f.Count("hidelabels"), 1);
   EXPECT_EQ(f.picLabel, 0);
 }
-
-TEST(PollTimer, TileFileIdleRule) {
-  EXPECT_FALSE(TileFileIdle(3, 100, 104.9));
-  EXPECT_TRUE(TileFileIdle(3, 100, 105.1));
-  EXPECT_FALSE(TileFileIdle(0, 100, 200));
-}

@@ -83,9 +83,4 @@ void CatchUp(double& e, double p, double t);
 // tick is then skipped, as a failing tick does).
 bool PollTick(PollState& s, const PollHooks& h, double t);
 
-// Whether a cached tile file is idle long enough to be closed.
-inline bool TileFileIdle(int fileNumber, double lastUse, double t) {
-  return fileNumber > 0 && (t - lastUse > 5.0 || lastUse - t > 5.0);
-}
-
 }  // namespace mainwin
