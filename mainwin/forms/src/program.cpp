@@ -35,6 +35,8 @@ void AddRecentFile(std::string& p) {
 }
 
 StartupHooks MainProgramHooks() {
+  // Waits and long tasks let the windows run from the first window on.
+  SetDoEventsHandler([] { forms::DoEvents(); });
   StartupHooks h;
   h.showSplash = [] {
     frmSplash& s = forms::Default<frmSplash>();
