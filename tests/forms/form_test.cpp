@@ -9,7 +9,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTimer>
 #include <set>
@@ -213,6 +215,26 @@ TEST(FormsLifecycle, ResizeActivateAndMouseEvents) {
   EXPECT_EQ(f->log, std::vector<std::string>{"Form_Deactivate"});
   g->Unload();
   f->Unload();
+  Flush();
+}
+
+TEST(FormsLifecycle, FixedBordersAndCentredStart) {
+  auto* a = forms::New<frmA>();
+  a->Load();
+  a->Move(0, 0, 3000, 1500);
+  a->SetBorderStyle(3);  // fixed dialog
+  EXPECT_EQ(a->Window()->minimumSize(), QSize(200, 100));
+  EXPECT_EQ(a->Window()->maximumSize(), QSize(200, 100));
+  a->SetWidth(4500);  // code may still size it
+  EXPECT_EQ(a->Window()->width(), 300);
+  EXPECT_EQ(a->Window()->maximumWidth(), 300);
+  a->SetBorderStyle(2);
+  EXPECT_GT(a->Window()->maximumWidth(), 300);
+  a->SetStartUpPosition(2);
+  a->Show();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((a->Window()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  a->Unload();
   Flush();
 }
 

@@ -308,6 +308,7 @@ void Form::Show(int modal, Form* owner) {
       return;
     }
   }
+  PlaceAtFirstShow();
   if (modal == vbModal) {
     win_->setWindowModality(Qt::ApplicationModal);
     win_->show();
@@ -470,13 +471,17 @@ void Form::SetWidth(double t) {
   QWidget* o = Outer();
   if (!o) return;
   const int extra = o->frameGeometry().width() - o->width();
-  o->resize(std::max(1, TwipsToPx(t) - extra), o->height());
+  const int w = std::max(1, TwipsToPx(t) - extra);
+  if (o->minimumWidth() == o->maximumWidth()) o->setFixedWidth(w);
+  o->resize(w, o->height());
 }
 void Form::SetHeight(double t) {
   QWidget* o = Outer();
   if (!o) return;
   const int extra = o->frameGeometry().height() - o->height();
-  o->resize(o->width(), std::max(1, TwipsToPx(t) - extra));
+  const int h = std::max(1, TwipsToPx(t) - extra);
+  if (o->minimumHeight() == o->maximumHeight()) o->setFixedHeight(h);
+  o->resize(o->width(), h);
 }
 void Form::Move(double left, double top, double width, double height) {
   SetLeft(left);
@@ -561,14 +566,39 @@ void Form::ZOrder(int position) {
   else o->lower();
 }
 void Form::SetBorderStyle(int style) {
-  if (!win_ || sub_) return;
+  borderStyle_ = style;
+  ApplyBorder();
+}
+
+void Form::ApplyBorder() {
+  if (!win_ || sub_ || mdiChild_) return;
   Qt::WindowFlags f = win_->windowFlags();
-  if (style == 0) f |= Qt::FramelessWindowHint;
-  else f &= ~Qt::FramelessWindowHint;
-  if (style == 4 || style == 5) f |= Qt::Tool;
-  const bool vis = win_->isVisible();
-  win_->setWindowFlags(f);
-  if (vis) win_->show();
+  f.setFlag(Qt::FramelessWindowHint, borderStyle_ == 0);
+  f.setFlag(Qt::Tool, borderStyle_ == 4 || borderStyle_ == 5);
+  if (f != win_->windowFlags()) {
+    const bool vis = win_->isVisible();
+    win_->setWindowFlags(f);
+    if (vis) win_->show();
+  }
+  const bool fixed = borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4;
+  if (fixed) {
+    win_->setFixedSize(win_->size());
+  } else {
+    win_->setMinimumSize(0, 0);
+    win_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void Form::PlaceAtFirstShow() {
+  if (shownOnce_ || !win_ || sub_ || startUpPosition_ == 0 || startUpPosition_ == 3) return;
+  QRect around;
+  if (startUpPosition_ == 1 && owner_ && owner_->Window()) around = owner_->Window()->window()->frameGeometry();
+  if (around.isEmpty()) {
+    if (QScreen* sc = QGuiApplication::primaryScreen()) around = sc->availableGeometry();
+  }
+  if (around.isEmpty()) return;
+  const QSize outer = win_->frameGeometry().size();
+  win_->move(around.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 // --- keys ---------------------------------------------------------------------

@@ -115,8 +115,15 @@ class Form : public Container, public Canvas {
   void SetFocus();
   void Refresh();
   void ZOrder(int position = 0);
-  // Border style: 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4/5 tool.
+  // Border style: 0 none, 1 fixed single, 2 sizable (the default), 3 fixed
+  // dialog, 4 fixed tool window, 5 sizable tool window. Fixed styles keep
+  // the size the code gives the window; the user cannot drag it.
   void SetBorderStyle(int style);
+  int BorderStyle() const { return borderStyle_; }
+  // Where a top-level window first appears: 0 where Left/Top say, 1 centred
+  // on its owner (or the screen without one), 2 centred on the screen,
+  // 3 where the system puts it (the default).
+  void SetStartUpPosition(int how) { startUpPosition_ = how; }
 
   // The controls of the form in creation order (menus and timers included).
   const std::vector<Control*>& Controls() const { return controls_; }
@@ -212,6 +219,10 @@ class Form : public Container, public Canvas {
   bool drawn_ = false;
   bool painting_ = false;
   bool autoRedraw_ = false;
+  int borderStyle_ = 2;
+  int startUpPosition_ = 3;
+  void ApplyBorder();
+  void PlaceAtFirstShow();
   bool hasPendingPos_ = false;
   int pendingState_ = vbNormal;
   std::unique_ptr<QObject> mouse_;
