@@ -18,10 +18,8 @@ struct MainSeams {
   // ShowCursorInfo(gCursorLon, gCursorLat, False): the read-out at the map cursor.
   std::function<void()> showCursorInfo;
   std::function<bool(forms::Form& pic)> pictureIsNew;            // frmPic.PicIsNew
-  std::function<void(const std::string& path)> openPicWindow;     // OpenPicWindow(path, 0, 0)
   // Map drawing and overlays.
   std::function<void()> clearMapOverlays;
-  std::function<void(int what)> drawNetworks;
   // Networks: the save dialog frmSaveNet, shown modal; it clears gBusy on cancel.
   std::function<void()> showSaveNetDialog;
   // Object editing is on (the object editor is closed with the tool windows).
