@@ -20,6 +20,7 @@
 #include "core/ui.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/frmConversion.h"
+#include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
 #include "forms/msgbox.h"
 #include "mainwin/commands.h"
@@ -30,6 +31,8 @@
 #include "mainwin/menutable.h"
 #include "platform/appdirs.h"
 #include "terrain/grid.h"
+#include "network/model.h"
+#include "network/netio.h"
 
 namespace fs = std::filesystem;
 using namespace mainwin;
@@ -366,6 +369,54 @@ TEST_F(MainProgram, MetricConversionOpensModeless) {
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->Visible());
   f->Unload();
+}
+
+TEST_F(MainProgram, TimerOnlyAnimatesTheSplashWhileItIsShown) {
+  frmSplash& sp = forms::Default<frmSplash>();
+  ASSERT_TRUE(gSplashShown);
+  const std::string dots = sp.Label2.Caption();
+  SetStatus("Bezig");
+  gLampOffTimes[0] = 0.001;
+  gMainForm->Timer1.Fire();
+  EXPECT_EQ(sp.Label2.Caption(), dots + ".");
+  EXPECT_EQ(sp.Label1.Caption(), "Bezig");
+  EXPECT_EQ(gLampOffTimes[0], 0.001);  // nothing else ran
+  sp.Unload();
+  EXPECT_FALSE(gSplashShown);
+  gMainForm->Timer1.Fire();
+  EXPECT_EQ(gLampOffTimes[0], 0);
+}
+
+TEST_F(MainProgram, RecentNetworkOpensThroughCleanNet) {
+  const std::string path = (gDir / "prog" / "two.net").string();
+  ASSERT_TRUE(SaveNetwork(path));
+  std::string p = path;
+  AddRecentFile(p);
+  gNetFile = "other.net";
+  gMainForm->mnuFileMRU[0].Click();
+  EXPECT_EQ(gNetFile, p);
+}
+
+TEST_F(MainProgram, CancelInTheSaveOfferKeepsEverything) {
+  auto& s = Seams();
+  int offered = 0;
+  s.showSaveNetDialog = [&] {
+    ++offered;
+    gBusy = 0;  // "Annuleren"
+  };
+  gNetChanged = 1;
+  EXPECT_TRUE(gMainForm->CleanNet());
+  EXPECT_EQ(offered, 1);
+  gAnswer = vbYes;
+  EXPECT_FALSE(gMainForm->Unload());
+  EXPECT_EQ(offered, 2);
+  EXPECT_TRUE(gMainForm->ExitCancelled());
+  EXPECT_EQ(gMainForm->Timer1.Interval(), 200);  // the timer goes on
+  EXPECT_TRUE(gMainForm->Visible());
+  s.showSaveNetDialog = {};
+  gNetChanged = 0;
+  EXPECT_FALSE(gMainForm->CleanNet());  // nothing to save: no offer
+  EXPECT_EQ(offered, 2);
 }
 
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
