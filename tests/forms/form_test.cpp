@@ -143,6 +143,20 @@ TEST(FormsLifecycle, OwnedFormsGoWithTheirOwner) {
   Flush();
 }
 
+TEST(FormsLifecycle, AnOwnerDeletedOutrightLeavesItsOwnedFormsUsable) {
+  auto* a = new frmA;  // not through the layer: its owner deletes it
+  auto* b = forms::New<frmB>();
+  a->Show();
+  b->Show(forms::vbModeless, a);
+  delete a;  // takes b's window with it
+  EXPECT_EQ(b->Owner(), nullptr);
+  EXPECT_EQ(b->Window(), nullptr);
+  EXPECT_FALSE(b->Visible());
+  b->SetCaption("x");
+  EXPECT_TRUE(b->Unload());
+  Flush();
+}
+
 TEST(FormsLifecycle, TwipsPlacement) {
   auto* a = forms::New<frmA>();
   a->Load();

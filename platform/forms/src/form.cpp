@@ -228,6 +228,7 @@ void Form::ReleaseWindow() {
 }
 
 QWidget* Form::Window() const { return win_; }
+QMdiSubWindow* Form::SubWindow() const { return sub_.data(); }
 QWidget* Form::ClientWidget() const { return client_; }
 
 QMenuBar* Form::MenuBar() {

@@ -136,7 +136,7 @@ class Form : public Container, public Canvas {
   Form& ParentForm() override { return *this; }
   QMenuBar* MenuBar();  // created on first use
   // The MDI sub-window that holds a child form, if shown as one.
-  QMdiSubWindow* SubWindow() const { return sub_; }
+  QMdiSubWindow* SubWindow() const;
 
   // Event handlers (override what the form uses).
   virtual void Form_Initialize() {}
@@ -197,10 +197,9 @@ class Form : public Container, public Canvas {
 
   std::string name_;
   std::string tag_;
-  FormWindow* win_ = nullptr;  // owned; deleted with the form
-  QWidget* client_ = nullptr;
-  QMenuBar* menuBar_ = nullptr;
-  QMdiSubWindow* sub_ = nullptr;
+  QPointer<FormWindow> win_;  // owned; deleted with the form (or by Qt with a parent)
+  QPointer<QWidget> client_;
+  QPointer<QMdiSubWindow> sub_;
   Form* owner_ = nullptr;
   Form** defaultSlot_ = nullptr;
   std::vector<Control*> controls_;
