@@ -230,8 +230,6 @@ void TextBox::SetSelText(const std::string& s) {
   settingText_ = false;
   RaiseChange();
 }
-void TextBox::SetForeColor(int32_t c) { Control::SetForeColor(c); }
-void TextBox::SetBackColor(int32_t c) { Control::SetBackColor(c); }
 
 bool TextBox::ReplaceKeyAscii(int ascii) {
   if (locked_ || ascii < 32) return false;
@@ -515,8 +513,6 @@ void ComboBox::SetText(const std::string& s) {
   lastIndex_ = i;
   Raise(Change);
 }
-void ComboBox::SetForeColor(int32_t c) { Control::SetForeColor(c); }
-void ComboBox::SetBackColor(int32_t c) { Control::SetBackColor(c); }
 void ComboBox::CopyFrom(const Control& o) {
   Control::CopyFrom(o);
   if (auto* cb = dynamic_cast<const ComboBox*>(&o)) SetStyle(cb->style_);
@@ -640,8 +636,6 @@ void ListBox::SetTopIndex(int index) {
   if (index < 0 || index >= ListCount()) return;
   list_->scrollToItem(list_->item(index), QAbstractItemView::PositionAtTop);
 }
-void ListBox::SetForeColor(int32_t c) { Control::SetForeColor(c); }
-void ListBox::SetBackColor(int32_t c) { Control::SetBackColor(c); }
 void ListBox::CopyFrom(const Control& o) {
   Control::CopyFrom(o);
   if (auto* l = dynamic_cast<const ListBox*>(&o)) SetMultiSelect(l->multiSelect_);

@@ -75,8 +75,6 @@ class TextBox : public Control {
   void SetSelStart(int n);
   void SetSelLength(int n);
   void SetSelText(const std::string& s);
-  void SetForeColor(int32_t c) override;
-  void SetBackColor(int32_t c) override;
   void CopyFrom(const Control& o) override;
 
   std::function<void()> Change;
@@ -195,8 +193,6 @@ class ComboBox : public ListControl {
   // Style 0/1: sets the edit text and raises Change. Style 2: chooses the
   // item with that text (Click when the index changes).
   void SetText(const std::string& s);
-  void SetForeColor(int32_t c) override;
-  void SetBackColor(int32_t c) override;
   void CopyFrom(const Control& o) override;
 
   std::function<void()> Change;
@@ -232,8 +228,6 @@ class ListBox : public ListControl {
   int SelCount() const;
   int TopIndex() const;
   void SetTopIndex(int index);
-  void SetForeColor(int32_t c) override;
-  void SetBackColor(int32_t c) override;
   void CopyFrom(const Control& o) override;
 
  private:
