@@ -6,7 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QTimer>
+
 #include "core/forms/dialogs.h"
+#include "core/forms/taskkeys.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "core/ui.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/text.h"
@@ -214,3 +220,21 @@ TEST(WindowTexts, ListHelpers) {
   EXPECT_EQ(ListItemAt(f.Combo1, 0), "z");
 }
 
+
+TEST(TaskKeys, SpaceAndS) {
+  App();
+  ResetTaskState();
+  gBusy = 3;
+  gSlowMode = false;
+  EXPECT_TRUE(TaskKeyDown('S', true));
+  EXPECT_TRUE(gSlowMode);
+  EXPECT_NE(gStatusText.find("traag"), std::string::npos);
+  EXPECT_FALSE(TaskKeyDown('S', false));  // the splash knows only Space
+  EXPECT_FALSE(TaskKeyDown('X', true));
+  // Space pauses; the wait ends when the task is stopped.
+  SetDoEventsHandler([] { QCoreApplication::processEvents(); });
+  QTimer::singleShot(200, [] { gBusy = 0; });
+  EXPECT_TRUE(TaskKeyDown(' ', true));
+  EXPECT_EQ(gBusy, 0);
+  ResetTaskState();
+}

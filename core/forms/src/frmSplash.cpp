@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "core/forms/taskkeys.h"
 #include "core/forms/wintext.h"
 #include "core/helpers.h"
 #include "core/startup.h"
@@ -67,10 +68,7 @@ void frmSplash::Form_Load() {
 }
 
 void frmSplash::Form_KeyDown(int& KeyCode, int Shift) {
-  if (KeyCode == forms::vbKeySpace && gBusy > 0) {
-    gPauseMode = !gPauseMode;
-    BusyCheckpoint(true);
-  }
+  if (KeyCode == forms::vbKeySpace && gBusy > 0) TaskKeyDown(KeyCode, false);
 }
 
 void frmSplash::Form_QueryUnload(int& Cancel, int UnloadMode) { gSplashShown = false; }
