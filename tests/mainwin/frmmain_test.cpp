@@ -248,6 +248,10 @@ TEST_F(MainProgram, ToolbarChooserAppliesOnClose) {
   EXPECT_EQ(c.Check1[63].Caption(), "Stoffering");
   EXPECT_EQ(c.Check1[0].Caption(), "Nieuwe netwerken");
   EXPECT_EQ(c.Check1[3].Value(), 0);
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    c.Show();
+    c.Window()->grab().save(QString::fromStdString(std::string(dir) + "/chooser.png"));
+  }
   c.Check1[3].SetValue(1);
   c.Check1[63].SetValue(0);
   c.Unload();

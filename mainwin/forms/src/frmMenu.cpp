@@ -28,7 +28,11 @@ void frmMenu::Form_Load() {
   }
   const int imageWidth = static_cast<int>(std::lround(Image1[0].Width()));
   const int checkWidth = static_cast<int>(std::lround(Check1[0].Width()));
-  const int innerHeight = static_cast<int>(std::lround(ScaleHeight()));
+  // The inner size of the design (10005 x 7110 twips) until the window has one.
+  int innerHeight = static_cast<int>(std::lround(ScaleHeight()));
+  if (innerHeight < 200) innerHeight = 7110 / kTwipsPerPixel;
+  double innerWidth = ScaleWidth();
+  if (innerWidth < 200) innerWidth = 10005.0 / kTwipsPerPixel;
   const std::vector<ChooserCell> cells = ChooserLayout(innerHeight, imageWidth, checkWidth);
   for (int i = 0; i < kStopButton; ++i) {
     try {
@@ -57,7 +61,7 @@ void frmMenu::Form_Load() {
     Check1[i].SetVisible(true);
     // The window grows so that the last column fits with 2 pixels to spare.
     const int column = imageWidth + 4 + checkWidth;
-    const double grow = cells[i].imageLeft + column - ScaleWidth() + 2;
+    const double grow = cells[i].imageLeft + column - innerWidth + 2;
     SetWidth(Width() + grow * kTwipsPerPixel);
   } catch (...) {
   }
