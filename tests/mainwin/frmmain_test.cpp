@@ -246,6 +246,11 @@ TEST_F(MainProgram, ToolbarChooserAppliesOnClose) {
   ASSERT_TRUE(c.Check1.Exists(63));
   EXPECT_FALSE(c.Check1.Exists(64));
   EXPECT_EQ(c.Check1[63].Caption(), "Stoffering");
+  // Three columns of 23, 23 and 18 fit the widened window.
+  EXPECT_EQ(c.Check1[23].Top(), c.Check1[0].Top());
+  EXPECT_EQ(c.Check1[46].Top(), c.Check1[0].Top());
+  EXPECT_GT(c.Width(), 10005);
+  EXPECT_LT(c.Width(), 14000);
   EXPECT_EQ(c.Check1[0].Caption(), "Nieuwe netwerken");
   EXPECT_EQ(c.Check1[3].Value(), 0);
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
