@@ -6,6 +6,7 @@
 
 #include "core/calcbind.h"
 #include "core/globals.h"
+#include "core/grids.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/startup_settings.h"
@@ -173,7 +174,7 @@ StartupResult Main(const std::string& commandLine, const StartupHooks& h) {
   // 8. From here on a failing statement is passed over.
   Step([&] {
     std::string coor = ReadCoordinateSetting();
-    if (h.setGridSystem) h.setGridSystem(coor);
+    SetGridSystem(coor);
   });
   // 9-11.
   Step([&] {

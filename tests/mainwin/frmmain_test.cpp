@@ -31,6 +31,7 @@
 #include "mainwin/menutable.h"
 #include "platform/appdirs.h"
 #include "terrain/grid.h"
+#include "terrain/maphistory.h"
 #include "network/model.h"
 #include "network/netio.h"
 
@@ -426,6 +427,21 @@ TEST_F(MainProgram, CancelInTheSaveOfferKeepsEverything) {
   gNetChanged = 0;
   EXPECT_FALSE(gMainForm->CleanNet());  // nothing to save: no offer
   EXPECT_EQ(offered, 2);
+}
+
+TEST_F(MainProgram, MapHistoryEnablesItsCommands) {
+  frmMain& m = *gMainForm;
+  ResetMapHistory();
+  EXPECT_FALSE(m.mnuFileMapPrev.Enabled());
+  const QImage before = m.Image1[9].Picture();
+  UpdateMapHistory(0);
+  UpdateMapHistory(0);
+  EXPECT_TRUE(m.mnuFileMapPrev.Enabled());
+  EXPECT_TRUE(m.mnuFileMapNext.Enabled());
+  EXPECT_NE(m.Image1[9].Picture(), before);  // "previous" is available now
+  m.mnuFileMapPrev.Click();
+  EXPECT_EQ(gMapHistoryPos, 1);
+  ResetMapHistory();
 }
 
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {

@@ -8,6 +8,7 @@
 
 #include "core/calcbind.h"
 #include "core/globals.h"
+#include "core/grids.h"
 #include "core/settings.h"
 #include "core/startup_settings.h"
 #include "core/task.h"
@@ -169,6 +170,7 @@ TEST_F(StartupRun, FullSequence) {
   EXPECT_EQ(gMapLink4, "google.example");
   EXPECT_EQ(gGpsStatus, 0);
   EXPECT_EQ(gSignalColors, DefaultSignalColors());
+  EXPECT_EQ(gGridSystem, "QRA");
   EXPECT_EQ(gHemSouth, "Z");
   EXPECT_EQ(gHemEast, "O");
   EXPECT_EQ(gWorldMapTitle, "Wereldkaart");

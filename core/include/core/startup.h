@@ -37,7 +37,6 @@ struct StartupHooks {
   std::function<void(double seconds)> wait;    // WaitSeconds (tests wait for nothing)
   std::function<void()> endProgram;            // ends the program at once
   // --- later subsystems -----------------------------------------------------
-  std::function<void(std::string& name)> setGridSystem;
   std::function<void()> checkLandCoverFile;
   std::function<void()> initLandCoverTables;
   std::function<void(int16_t cls)> getLandCoverHeight;

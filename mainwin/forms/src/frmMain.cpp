@@ -35,6 +35,7 @@
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/mapfile.h"
+#include "terrain/maphistory.h"
 #include "terrain/pointreaders.h"
 
 frmMain* gMainForm = nullptr;
@@ -117,6 +118,11 @@ void frmMain::BuildToolbar() {
     };
     b.MouseUp = [this, k](int Button, int Shift, double X, double Y) { Image1_MouseUp(k, Button, Shift, X, Y); };
   }
+  // The pictures of the map-history buttons: 0 and 1 available, 2 and 3 not.
+  Image2[0].SetPicture(ToolbarIcon(9));
+  Image2[1].SetPicture(ToolbarIcon(10));
+  Image2[2].SetPicture(Greyed(ToolbarIcon(9)));
+  Image2[3].SetPicture(Greyed(ToolbarIcon(10)));
   for (auto& [i, img] : Image2) img->SetVisible(false);
   for (int i = 0; i < 4; ++i) {
     Line2[i].SetBorderColor(i < 2 ? forms::vb3DHighlight : forms::vbButtonShadow);
@@ -223,6 +229,8 @@ void frmMain::BuildMenus() {
   own("mnuFileOpenNet", [this] { mnuFileOpenNet_Click(); });
   own("mnuFileSaveNet", [this] { mnuFileSaveNet_Click(); });
   own("mnuFileOpenMap", [this] { mnuFileOpenMap_Click(); });
+  own("mnuFileMapPrev", [this] { mnuFileMapPrev_Click(); });
+  own("mnuFileMapNext", [this] { mnuFileMapNext_Click(); });
   own("mnuFileSaveMap", [this] { mnuFileSaveMap_Click(); });
   own("mnuViewGrid", [this] { mnuViewGrid_Click(); });
   own("mnuViewAutoRedraw", [this] { mnuViewAutoRedraw_Click(); });
@@ -283,6 +291,12 @@ void frmMain::RefreshRouting() {
   for (int k = 0; k < kButtonCount; ++k) {
     const std::string key = CommandKey(buttons[k].command, buttons[k].commandIndex);
     const bool wired = CommandWired(key);
+    if (k == 9 || k == 10) {
+      // The map history sets these two as it moves.
+      forms::Menu* m = MenuItem(key);
+      if (!wired || !m || !m->Enabled()) Image1[k].SetPicture(Image2[k - 7].Picture());
+      continue;
+    }
     Image1[k].SetPicture(wired ? ToolbarIcon(k) : Greyed(ToolbarIcon(k)));
   }
 }
@@ -686,6 +700,14 @@ void frmMain::mnuFileSaveMap_Click() {
                                                 Translate("Kaart opslaan"), "map");
     if (!path.empty()) SaveMapFile(path);
   });
+}
+
+void frmMain::mnuFileMapPrev_Click() {
+  if (mnuFileMapPrev.Enabled()) Skip([] { UpdateMapHistory(1); });
+}
+
+void frmMain::mnuFileMapNext_Click() {
+  if (mnuFileMapNext.Enabled()) Skip([] { UpdateMapHistory(2); });
 }
 
 void frmMain::mnuViewGrid_Click() {

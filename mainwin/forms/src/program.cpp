@@ -21,6 +21,7 @@
 #include "network/seams.h"
 #include "core/forms/wintext.h"
 #include "terrain/landcover.h"
+#include "terrain/maphistory.h"
 #include "terrain/pointreaders.h"
 
 using mainwin::Skip;
@@ -120,6 +121,19 @@ void WireSubsystems(StartupHooks& h) {
   // Networks.
   h.newNetwork = [](int16_t mode) { NewNetwork(mode != 0); };
   h.openNetwork = [](const std::string& path) { OpenNetwork(path); };
+  // The map history enables its two commands and sets their button pictures.
+  MapHistoryUi history;
+  history.enableCommands = [] {
+    if (!gMainForm) return;
+    gMainForm->mnuFileMapPrev.SetEnabled(true);
+    gMainForm->mnuFileMapNext.SetEnabled(true);
+  };
+  history.setButtons = [](int previousImage, int nextImage) {
+    if (!gMainForm) return;
+    gMainForm->Image1[9].SetPicture(gMainForm->Image2[previousImage].Picture());
+    gMainForm->Image1[10].SetPicture(gMainForm->Image2[nextImage].Picture());
+  };
+  SetMapHistoryUi(history);
   mainwin::MainSeams& s = mainwin::Seams();
   s.poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
 }

@@ -184,6 +184,8 @@ class frmMain : public forms::MDIForm {
   void mnuFileSaveNet_Click();
   void mnuFileOpenMap_Click();
   void mnuFileSaveMap_Click();
+  void mnuFileMapPrev_Click();
+  void mnuFileMapNext_Click();
   void mnuViewGrid_Click();
   void mnuViewAutoRedraw_Click();
   void mnuViewToolbar_Click();
