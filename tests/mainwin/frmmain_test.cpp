@@ -34,6 +34,7 @@
 #include "terrain/maphistory.h"
 #include "network/model.h"
 #include "network/netio.h"
+#include "network/seams.h"
 
 namespace fs = std::filesystem;
 using namespace mainwin;
@@ -427,6 +428,18 @@ TEST_F(MainProgram, CancelInTheSaveOfferKeepsEverything) {
   gNetChanged = 0;
   EXPECT_FALSE(gMainForm->CleanNet());  // nothing to save: no offer
   EXPECT_EQ(offered, 2);
+}
+
+TEST_F(MainProgram, NetworkReachesTheWindowAndTheClipboard) {
+  ASSERT_TRUE(gNetworkSeams.setClipboardText && gNetworkSeams.getClipboardText);
+  gNetworkSeams.setClipboardText("52.1\t5.2");
+  EXPECT_EQ(gNetworkSeams.getClipboardText(), "52.1\t5.2");
+  ASSERT_TRUE(gNetworkSeams.mainWindow);
+  const MainWindowGeometry g = gNetworkSeams.mainWindow();
+  EXPECT_TRUE(g.toolbarShown);
+  EXPECT_TRUE(g.statusShown);
+  EXPECT_EQ(g.statusHeight, 300);
+  EXPECT_GT(MapAreaWidth(), 0);
 }
 
 TEST_F(MainProgram, MapHistoryEnablesItsCommands) {

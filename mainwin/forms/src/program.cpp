@@ -1,6 +1,7 @@
 #include "mainwin/forms/program.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QWidget>
 
 #include <cstdio>
@@ -109,6 +110,13 @@ void WireSubsystems(StartupHooks& h) {
     g.width = forms::Screen::Width();
     g.height = forms::Screen::Height();
     return g;
+  };
+  gNetworkSeams.getClipboardText = [] {
+    QClipboard* c = QGuiApplication::clipboard();
+    return c ? c->text().toUtf8().toStdString() : std::string();
+  };
+  gNetworkSeams.setClipboardText = [](const std::string& text) {
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromUtf8(text.c_str()));
   };
   gNetworkSeams.busyPointer = [](bool busy) {
     forms::Screen::SetMousePointer(busy ? 11 : 0);
