@@ -186,6 +186,24 @@ TEST(WindowTexts, TranslateFormOnce) {
   EXPECT_EQ(f.Command1.Caption(), Hex("Nog eens"));
 }
 
+TEST(WindowTexts, ArabicAndChineseCodePagesEnlargeSmallFonts) {
+  App();
+  LoadLanguage();
+  const int32_t cp = gCodePage;
+  gCodePage = 1256;
+  frmProbe f;
+  forms::Font small = f.Label1.GetFont();
+  small.Size = 8;
+  f.Label1.SetFont(small);
+  forms::Font big = f.Command1.GetFont();
+  big.Size = 12;
+  f.Command1.SetFont(big);
+  TranslateForm(f);
+  EXPECT_EQ(f.Label1.GetFont().Size, 10);
+  EXPECT_EQ(f.Command1.GetFont().Size, 12);
+  gCodePage = cp;
+}
+
 TEST(WindowTexts, SetAndGetCaption) {
   App();
   frmProbe f;
