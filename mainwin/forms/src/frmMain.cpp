@@ -391,8 +391,9 @@ void frmMain::MDIForm_Load() {
 void frmMain::LoadUnitIconFiles() {
   std::vector<std::string> files;
   const std::string folder = appdirs::ProgramFolder();
-  ListFiles(JoinPath(folder, "icon"), "*.ico", files, true);
+  // Both folders contribute all their icon files: the program folder's first.
   ListFiles(folder, "*.ico", files, true);
+  ListFiles(JoinPath(folder, "icon"), "*.ico", files, true);
   int next = ImgIcons.UBound() + 1;
   for (const std::string& f : files) {
     if (next >= 1023) break;
