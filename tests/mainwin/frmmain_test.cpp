@@ -2,6 +2,7 @@
 // a task with progress, pause and Stop, the toolbar, the routing table, the
 // toolbar chooser, the timer and the close sequence.
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -62,6 +63,13 @@ class MainProgram : public ::testing::Test {
     fs::remove_all(gDir);
     fs::create_directories(gDir / "prog");
     appdirs::SetProgramFolder((gDir / "prog").string());
+    // Unit icon files: one that fits, one too large.
+    fs::create_directories(gDir / "prog" / "icon");
+    QImage small(16, 16, QImage::Format_ARGB32), large(48, 48, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    large.fill(Qt::blue);
+    small.save(QString::fromStdString((gDir / "prog" / "icon" / "car.ico").string()), "ICO");
+    large.save(QString::fromStdString((gDir / "prog" / "big.ico").string()), "ICO");
     ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
     ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
     ksvcalc::ResetCalcBinding();
@@ -101,6 +109,13 @@ TEST_F(MainProgram, StartUpShowsTheMainWindow) {
   EXPECT_EQ(gMainForm->Label2.Caption(), "Gestopt door gebruiker");  // the empty task
   EXPECT_EQ(gNetFile, "Default.net");  // LastProject replaces the default network's name
   Shot("main_window");
+}
+
+TEST_F(MainProgram, UnitIconFilesOfFittingSizeAreAdded) {
+  if (!fs::exists(gDir / "prog" / "icon" / "car.ico")) GTEST_SKIP() << "no icon writer";
+  EXPECT_EQ(gMainForm->ImgIcons.UBound(), 89);
+  EXPECT_EQ(gMainForm->ImgIcons[89].Picture().width(), 16);
+  EXPECT_EQ(gMainForm->ImgIcons[7].Picture().width(), 32);  // built-in large icon
 }
 
 TEST_F(MainProgram, MenuBarShowsEveryTopLevelMenu) {
