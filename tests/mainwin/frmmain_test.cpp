@@ -472,6 +472,41 @@ TEST_F(MainProgram, MapHistoryEnablesItsCommands) {
   ResetMapHistory();
 }
 
+namespace {
+// A stand-in for a tool window that opening a menu closes.
+class frmLink : public forms::Form {
+ public:
+  frmLink() : Form("frmLink") {}
+};
+}  // namespace
+
+TEST_F(MainProgram, OpeningAMenuOrMinimisingClosesTheToolWindows) {
+  forms::New<frmLink>()->Show(forms::vbModeless, gMainForm);
+  ASSERT_NE(forms::FindForm("frmLink"), nullptr);
+  gMainForm->menu[1].Click();  // the File menu opens
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("frmLink"), nullptr);
+  forms::New<frmLink>()->Show(forms::vbModeless, gMainForm);
+  gMainForm->SetWindowState(forms::vbMinimized);
+  gMainForm->MDIForm_Resize();
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("frmLink"), nullptr);
+  gMainForm->SetWindowState(forms::vbNormal);
+  gMainForm->MDIForm_Resize();
+}
+
+TEST_F(MainProgram, LanguageSwitchAsksAndNoKeepsTheLanguage) {
+  gMessages.clear();
+  gMainForm->mnuLanguage_Click(gLanguageIndex);  // the current language: nothing
+  EXPECT_TRUE(gMessages.empty());
+  gAnswer = vbNo;
+  gMainForm->mnuLanguage_Click(gLanguageIndex + 1);
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_NE(gMessages[0].find("** Must close and re-open the program **"), std::string::npos);
+  EXPECT_NE(gMainForm, nullptr);
+  gAnswer = vbYes;
+}
+
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
   AnswerMessagesUnattended();
   EXPECT_EQ(MsgBoxU("?", vbYesNo | vbQuestion), vbYes);
