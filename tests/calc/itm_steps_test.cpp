@@ -64,6 +64,32 @@ void ExpectClose(double actual, double expected, double relTol, const char* what
   EXPECT_NEAR(actual, expected, std::max(std::fabs(expected) * relTol, 1e-9)) << what;
 }
 
+// The diffraction inputs of a finished run.
+DiffractionContext ContextOf(const ItmResult& r, const ItmParams& p, double h1, double h2) {
+  DiffractionContext c{};
+  c.f__mhz = p.f__mhz;
+  c.k__per_meter = p.f__mhz / 47.7;
+  c.a_e__meter = r.a_e__meter;
+  c.theta_e = r.theta_e;
+  c.dL1__meter = r.dL1__meter;
+  c.dL2__meter = r.dL2__meter;
+  c.dL__meter = r.dL__meter;
+  c.he1__meter = r.he1__meter;
+  c.he2__meter = r.he2__meter;
+  c.h1__meter = h1;
+  c.h2__meter = h2;
+  c.dLs__meter = r.dLs__meter;
+  c.delta_h__meter = r.delta_h__meter;
+  c.absZ_g = std::abs(GroundImpedance(p.f__mhz, p.epsilon, p.sigma__s_per_m, p.pol));
+  return c;
+}
+
+// The troposcatter loss of a finished run at x, with the carried gain H.
+double ScatterOf(const ItmResult& r, const ItmParams& p, double x, double& H) {
+  return ScatterLoss(x, p.f__mhz / 47.7, r.N_s__n, r.theta1, r.theta2, r.theta_e, r.a_e__meter,
+                     r.dL1__meter, r.dL2__meter, r.he1__meter, r.he2__meter, H);
+}
+
 TEST(ItmSteps, Example1StepByStep) {
   const Example e = LoadExamples().at(0);
   const ItmSetup s = PrepareSetup(e.p);
@@ -114,21 +140,7 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_NEAR(r.theta_e, -0.004965013, 6e-10);
 
   // 5.6: the diffraction line through d_3 and d_4.
-  DiffractionContext c{};
-  c.f__mhz = e.p.f__mhz;
-  c.k__per_meter = s.k__per_meter;
-  c.a_e__meter = r.a_e__meter;
-  c.theta_e = r.theta_e;
-  c.dL1__meter = r.dL1__meter;
-  c.dL2__meter = r.dL2__meter;
-  c.dL__meter = r.dL__meter;
-  c.he1__meter = r.he1__meter;
-  c.he2__meter = r.he2__meter;
-  c.h1__meter = e.h1;
-  c.h2__meter = e.h2;
-  c.dLs__meter = r.dLs__meter;
-  c.delta_h__meter = r.delta_h__meter;
-  c.absZ_g = std::abs(s.Z_g);
+  const DiffractionContext c = ContextOf(r, e.p, e.h1, e.h2);
   double A_3 = 0.0, A_4 = 0.0;
   ASSERT_TRUE(DiffractionLoss(c, 92266.9369, A_3));
   ASSERT_TRUE(DiffractionLoss(c, 160026.4483, A_4));
@@ -139,13 +151,9 @@ TEST(ItmSteps, Example1StepByStep) {
 
   // 5.9: d_6 first; its frequency gain is above 15 dB and is used again at d_5.
   double H = -1.0;
-  const double A_6 = ScatterLoss(r.dL__meter + 400000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
-                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
-                                 r.he2__meter, H);
+  const double A_6 = ScatterOf(r, e.p, r.dL__meter + 400000.0, H);
   EXPECT_NEAR(H, 17.838957, 6e-6);
-  const double A_5 = ScatterLoss(r.dL__meter + 200000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
-                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
-                                 r.he2__meter, H);
+  const double A_5 = ScatterOf(r, e.p, r.dL__meter + 200000.0, H);
   EXPECT_NEAR(H, 17.838957, 6e-6);
   EXPECT_NEAR(A_5, 75.346822, 6e-6);
   EXPECT_NEAR(A_6, 87.765145, 6e-6);
@@ -228,14 +236,10 @@ TEST(ItmSteps, Example4TroposcatterDetails) {
   const ItmResult r = PointToPoint(s, e.terrain(), e.h1, e.h2);
   ASSERT_EQ(r.error, 0);
   double H = -1.0;
-  const double A_6 = ScatterLoss(r.dL__meter + 400000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
-                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
-                                 r.he2__meter, H);
+  const double A_6 = ScatterOf(r, e.p, r.dL__meter + 400000.0, H);
   EXPECT_NEAR(H, 0.005922, 6e-7);
   EXPECT_NEAR(A_6, 84.777759, 6e-6);
-  const double A_5 = ScatterLoss(r.dL__meter + 200000.0, s.k__per_meter, r.N_s__n, r.theta1, r.theta2,
-                                 r.theta_e, r.a_e__meter, r.dL1__meter, r.dL2__meter, r.he1__meter,
-                                 r.he2__meter, H);
+  const double A_5 = ScatterOf(r, e.p, r.dL__meter + 200000.0, H);
   EXPECT_NEAR(H, 0.051217, 6e-7);
   EXPECT_NEAR(A_5, 73.356555, 6e-6);
   EXPECT_EQ(r.mode, 2);  // d_x = 71 km lies beyond the path
@@ -479,21 +483,7 @@ TEST(ItmSteps, UndefinedSmoothEarthTermGivesZeroReferenceAttenuation) {
   z[1] = 383.0;
   const ItmResult r = PointToPoint(PrepareSetup(p), ItmTerrain{z.data(), 17, 347.0}, 352.5, 50.4);
   ASSERT_EQ(r.error, 0);
-  DiffractionContext c{};
-  c.f__mhz = p.f__mhz;
-  c.k__per_meter = p.f__mhz / 47.7;
-  c.a_e__meter = r.a_e__meter;
-  c.theta_e = r.theta_e;
-  c.dL1__meter = r.dL1__meter;
-  c.dL2__meter = r.dL2__meter;
-  c.dL__meter = r.dL__meter;
-  c.he1__meter = r.he1__meter;
-  c.he2__meter = r.he2__meter;
-  c.h1__meter = 352.5;
-  c.h2__meter = 50.4;
-  c.dLs__meter = r.dLs__meter;
-  c.delta_h__meter = r.delta_h__meter;
-  c.absZ_g = std::abs(PrepareSetup(p).Z_g);
+  const DiffractionContext c = ContextOf(r, p, 352.5, 50.4);
   const double d_3 = std::max(r.dLs__meter, r.dL__meter + 5 * std::cbrt(r.a_e__meter * r.a_e__meter / p.f__mhz));
   double A_3 = 0.0;
   ASSERT_FALSE(DiffractionLoss(c, d_3, A_3));
