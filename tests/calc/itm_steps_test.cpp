@@ -468,6 +468,69 @@ TEST(ItmSteps, VariabilityModesCombine) {
   }
 }
 
+// The climate curves of all seven climates (median, time variability below
+// and above the median, the ducting tail beyond z_D), written out from the
+// model's tables, against the variability of one path in accidental mode
+// (Y_R = sigma_T z_T), at three percentages of time.
+TEST(ItmSteps, ClimateCurvesOfAllSevenClimates) {
+  struct Curve {
+    double c1, c2, x1, x2, x3;
+  };
+  // Columns 1 equatorial .. 7 maritime temperate over sea.
+  const Curve V[7] = {{-9.67, 12.7, 144900, 190300, 133800}, {-0.62, 9.19, 228900, 205200, 143600},
+                      {1.26, 15.5, 262600, 185200, 99800},   {-9.21, 9.05, 84100, 101100, 98600},
+                      {-0.62, 9.19, 228900, 205200, 143600}, {-0.39, 2.86, 141700, 315900, 167400},
+                      {3.15, 857.9, 2222000, 164800, 116300}};
+  const Curve TM[7] = {{2.13, 159.5, 762200, 123600, 94500},  {2.66, 7.67, 100400, 172500, 136400},
+                       {6.11, 6.65, 138200, 242200, 178600},  {1.98, 13.11, 139100, 132700, 193500},
+                       {2.68, 7.16, 93700, 186800, 133500},   {6.86, 10.38, 187800, 169600, 108900},
+                       {8.51, 169.8, 609800, 119900, 106600}};
+  const Curve TP[7] = {{2.11, 102.3, 636900, 134800, 95600},  {6.87, 15.53, 138700, 143700, 98600},
+                       {10.08, 9.60, 165300, 225700, 129700}, {3.68, 159.3, 464400, 93100, 94200},
+                       {4.75, 8.12, 93200, 135900, 113400},   {8.58, 13.97, 216000, 152000, 122700},
+                       {8.43, 8.19, 136200, 188500, 122900}};
+  const double gm[7][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0.92, 0.25, 1.77}, {1, 0, 0}, {1, 0, 0}};
+  const double gp[7][3] = {{1, 0, 0}, {0.93, 0.31, 2.00}, {1, 0, 0}, {0.93, 0.19, 1.79},
+                           {0.93, 0.31, 2.00}, {1, 0, 0}, {1, 0, 0}};
+  const double CD[7] = {1.224, 0.801, 1.380, 1.000, 1.224, 1.518, 1.518};
+  const double zD[7] = {1.282, 2.161, 1.282, 20.0, 1.282, 1.282, 1.282};
+  const auto Cv = [](const Curve& c, double de) {
+    const double u = (de - c.x2) / c.x3, v = de / c.x1;
+    return (c.c1 + c.c2 / (1 + u * u)) * v * v / (1 + v * v);
+  };
+
+  const Example e = LoadExamples().at(1);  // 7.8 km, line of sight
+  for (double f : {100.0, 2000.0}) {
+    for (int climate = 1; climate <= 7; ++climate) {
+      for (double time : {90.0, 30.0, 0.5}) {  // z_T < 0, between 0 and z_D, above z_D (but climate 4)
+        SCOPED_TRACE("f " + std::to_string(f) + " climate " + std::to_string(climate) + " time " +
+                     std::to_string(time));
+        ItmParams p = e.p;
+        p.f__mhz = f;
+        p.climate = climate;
+        p.mdvar = 21;  // accidental, situation variability eliminated
+        p.time__pct = time;
+        const ItmSetup s = PrepareSetup(p);
+        const ItmResult r = PointToPoint(s, e.terrain(), e.h1, e.h2);
+        ASSERT_EQ(r.error, 0);
+        const int c = climate - 1;
+        const double k = f / 47.7;
+        const double dex = std::sqrt(18e6 * r.he1__meter) + std::sqrt(18e6 * r.he2__meter) + std::cbrt(575.7e12 / k);
+        const double de = r.d__meter < dex ? 130000 * r.d__meter / dex : 130000 + r.d__meter - dex;
+        const double qf = std::log(0.133 * k);
+        const double gMinus = gm[c][0] + gm[c][1] / ((gm[c][2] * qf) * (gm[c][2] * qf) + 1);
+        const double gPlus = gp[c][0] + gp[c][1] / ((gp[c][2] * qf) * (gp[c][2] * qf) + 1);
+        const double sTm = Cv(TM[c], de) * gMinus, sTp = Cv(TP[c], de) * gPlus;
+        const double sTD = CD[c] * sTp, tD = (sTp - sTD) * zD[c];
+        const double zT = InverseComplementaryNormal(time / 100);
+        const double sigmaT = zT < 0 ? sTm : zT <= zD[c] ? sTp : sTD + tD / zT;
+        EXPECT_NEAR(r.V_med__db, Cv(V[c], de), 1e-9);
+        EXPECT_NEAR(r.Y_R__db, sigmaT * zT, 1e-9);
+      }
+    }
+  }
+}
+
 // Low frequency, vertical polarization over sea water and a high antenna
 // with a short horizon: the smooth-earth term is undefined (X_0 < 0). The
 // model then takes A_ref = 0 and goes on; the loss is finite.
