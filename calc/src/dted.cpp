@@ -133,8 +133,10 @@ static int32_t ReadDtedChecked(KsvGrid16* grid, const char* cellPath, int32_t /*
   const int64_t nx = grid->nx, ny = grid->ny;
   const int64_t gcFirst = std::max<int64_t>(0, colOffset);
   const int64_t grFirst = std::max<int64_t>(0, rowOffset);
-  const int64_t gcLast = std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + (cell.lonCount - 1 + kEdgeSlack__samples) / sx)));
-  const int64_t grLast = std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + (cell.latCount - 1 + kEdgeSlack__samples) / sy)));
+  const int64_t gcLast =
+      ClampedIndex(std::floor(colOffset + (cell.lonCount - 1 + kEdgeSlack__samples) / sx), -1, nx - 1);
+  const int64_t grLast =
+      ClampedIndex(std::floor(rowOffset + (cell.latCount - 1 + kEdgeSlack__samples) / sy), -1, ny - 1);
   int32_t done = 0;
   for (int64_t gc = gcFirst; gc <= gcLast; ++gc) {
     double xp = (gc - colOffset) * sx;

@@ -78,7 +78,11 @@ Rgb PaletteColour(const Palette& p, double h) {
   return Lerp(p.colour[band], p.colour[band + 1], std::clamp(t, 0.0, 1.0));
 }
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t Byte(double v) {
+  if (!(v > 0.0)) return 0;  // NaN too (a record with unusable numbers draws black, never fails)
+  if (v >= 255.0) return 255;
+  return static_cast<uint8_t>(std::lround(v));
+}
 
 bool Crosses(double a, double b, double interval) {
   return interval > 0.0 && std::floor(a / interval) != std::floor(b / interval);

@@ -118,12 +118,10 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const double sy = cellHeight / layout.cellY;  // samples per grid row
   const auto colPos = [&](int64_t gc) { return (gc - colOffset) * sx - 0.5; };
   const auto rowPos = [&](int64_t gr) { return (gr - rowOffset) * sy - 0.5; };
-  const int64_t gcFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(colOffset)));
-  const int64_t grFirst = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(rowOffset)));
-  const int64_t gcLast =
-      std::min<int64_t>(nx - 1, static_cast<int64_t>(std::floor(colOffset + layout.cols / sx + kEdgeSlack)));
-  const int64_t grLast =
-      std::min<int64_t>(ny - 1, static_cast<int64_t>(std::floor(rowOffset + layout.rows / sy + kEdgeSlack)));
+  const int64_t gcFirst = ClampedIndex(std::ceil(colOffset), 0, nx);
+  const int64_t grFirst = ClampedIndex(std::ceil(rowOffset), 0, ny);
+  const int64_t gcLast = ClampedIndex(std::floor(colOffset + layout.cols / sx + kEdgeSlack), -1, nx - 1);
+  const int64_t grLast = ClampedIndex(std::floor(rowOffset + layout.rows / sy + kEdgeSlack), -1, ny - 1);
   if (gcFirst > gcLast || grFirst > grLast) return 1;  // the tile does not touch the grid
 
   std::vector<unsigned char> raw(static_cast<size_t>(layout.cols) * 2);

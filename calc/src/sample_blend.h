@@ -1,10 +1,20 @@
 // Value of a grid node from the four tile samples around it: bilinear when
-// all four hold data, else the nearest sample when that one does.
+// all four hold data, else the nearest sample when that one does; and the
+// range of grid nodes a tile covers.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace ksvcalc {
+
+// A node index computed in floating point (possibly huge, infinite or NaN for
+// absurd offsets or scales), brought into lo..hi before it becomes an integer.
+inline int64_t ClampedIndex(double v, int64_t lo, int64_t hi) {
+  if (!(v >= static_cast<double>(lo))) return lo;  // NaN too
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<int64_t>(v);
+}
 
 // vAB: sample A steps along the first axis, B along the second; f0, f1 the
 // fractions along them. False when nothing should be written.

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 
@@ -327,6 +328,28 @@ TEST(DtedReader, ScalesOfEveryLevelAndLatitudeZone) {
     for (int gc = 0; gc < 5; ++gc)
       for (int gr = 0; gr < 5; ++gr)
         ASSERT_EQ(grid.at(gc, gr), 100 * gc * c.stepX + gr * c.stepY) << gc << "," << gr;
+  }
+}
+
+// Offsets and scales far outside anything the importer makes: the readers
+// answer without touching memory outside the grid (and without undefined
+// conversions of huge values to grid indexes).
+TEST(TileReaders, AbsurdOffsetsAndScales) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double colOffset, rowOffset, cellWidth, cellHeight;
+  };
+  for (const Case& c : {Case{1e300, 0, 1, 1}, Case{-1e300, 0, 1, 1}, Case{0, 1e19, 1, 1}, Case{0, 0, 1e-300, 1},
+                        Case{0, 0, 1, 1e300}, Case{-3e9, -3e9, 1e-9, 1e-9}, Case{0, 0, inf, 1}}) {
+    Grid grid(20, 20, 3);
+    const int32_t rc = calctest::Lib().gettopo30(&grid.g, kGtopo.c_str(), c.colOffset, c.rowOffset,
+                                                 c.cellWidth, c.cellHeight, 0);
+    EXPECT_TRUE(rc == 0 || rc == 1);
+  }
+  for (float scale : {1e-30f, 1e30f, std::numeric_limits<float>::infinity()}) {
+    Grid grid(20, 20, 3);
+    const int32_t rc = calctest::Lib().getdted(&grid.g, kDt0.c_str(), 0, -2147483647, 2147483647, scale, 1.0f);
+    EXPECT_TRUE(rc == 0 || rc == 1);
   }
 }
 
