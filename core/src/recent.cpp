@@ -28,6 +28,10 @@ std::string RecentMainCaption() { return "..\\" + FileNameOf(gNetFile) + " - " +
 
 void AddRecentFile(std::string& path) {
   RememberRecentFile(path);
+  RefreshRecentFiles();
+}
+
+void RefreshRecentFiles() {
   const RecentFilesUi& ui = Ui();
   for (int i = 0; i < static_cast<int>(gRecentFiles.size()); ++i) {
     const bool shown = !gRecentFiles[static_cast<size_t>(i)].empty();

@@ -19,11 +19,7 @@ std::string Trim(std::string_view s);
 // AddRecentFile(gNetFile): the recent-file list takes the network path, which
 // is lower-cased and trimmed in place.
 void AddNetToRecentFiles();
-// The leading number of a text with "." as the decimal point, blanks, TABs
-// and line feeds anywhere in it ignored; 0 when it holds no number.
-double ValIgnoringBlanks(std::string_view text);
 
 }  // namespace netdetail
 using netdetail::AddNetToRecentFiles;
 using netdetail::Trim;
-using netdetail::ValIgnoringBlanks;

@@ -62,9 +62,9 @@ UnitPaste ParseUnitPaste(const std::string& text) {
         } else {
           latText = rest;  // a point of longitude and latitude only
         }
-        p.lon = vb::CStrDouble(vb::RoundHalfEven(ValIgnoringBlanks(lonText), 12));
-        p.lat = vb::CStrDouble(vb::RoundHalfEven(ValIgnoringBlanks(latText), 12));
-        p.elev = vb::CStrDouble(vb::RoundHalfEven(ValIgnoringBlanks(altText), 1));
+        p.lon = vb::CStrDouble(vb::RoundHalfEven(vb::Val(lonText), 12));
+        p.lat = vb::CStrDouble(vb::RoundHalfEven(vb::Val(latText), 12));
+        p.elev = vb::CStrDouble(vb::RoundHalfEven(vb::Val(altText), 1));
       }
     }
     return p;

@@ -77,13 +77,6 @@ void netdetail::AddNetToRecentFiles() {
     RememberRecentFile(gNetFile);
 }
 
-double netdetail::ValIgnoringBlanks(std::string_view text) {
-  std::string t;
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\n') t += c;
-  return vb::Val(t);
-}
-
 std::string FixedText(std::string_view utf8, int n) {
   return cp::FromFixedField(cp::ToFixedField(utf8, static_cast<size_t>(n)));
 }

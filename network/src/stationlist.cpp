@@ -185,7 +185,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
         lon = f[2];
         fore = f[0];
         back = Hex(~HexToInt(f[0]) & 0xFFFFFF);
-        if (ValIgnoringBlanks(f[4]) != 0) {
+        if (vb::Val(f[4]) != 0) {
           style = "1";
         } else {
           style = "0";
@@ -209,7 +209,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
         CommaToPoint(lon);
         CommaToPoint(elev);
       }
-      const double latV = ValIgnoringBlanks(lat), lonV = ValIgnoringBlanks(lon);
+      const double latV = vb::Val(lat), lonV = vb::Val(lon);
       if (latV == 0 && lonV == 0) continue;
       ++counter;
       UnitRecord u;
@@ -218,16 +218,16 @@ void LoadUnit(const std::string& path, StationImport& imp) {
       u.name = FixedText(name, kUnitNameLen);
       // A number beyond its field cannot be converted: that field keeps the
       // value of a new station and the rest of the line is still read.
-      if (auto v = vb::ToInt16(ValIgnoringBlanks(enabled))) u.flags = *v;
+      if (auto v = vb::ToInt16(vb::Val(enabled))) u.flags = *v;
       if (auto v = vb::ToSingle(latV)) u.lat = *v;
       if (auto v = vb::ToSingle(lonV)) u.lon = *v;
       if (!elev.empty())
-        if (auto v = vb::ToSingle(ValIgnoringBlanks(elev))) u.elev = *v;
+        if (auto v = vb::ToSingle(vb::Val(elev))) u.elev = *v;
       if (!icon.empty())
-        if (auto v = vb::ToInt16(ValIgnoringBlanks(icon))) EncodeUnitIcon(*v, u.flags, iconByte);
+        if (auto v = vb::ToInt16(vb::Val(icon))) EncodeUnitIcon(*v, u.flags, iconByte);
       if (!fore.empty()) u.foreColor = HexToInt(fore);
       if (!style.empty())
-        if (auto v = vb::ToInt32(ValIgnoringBlanks(style))) u.labelStyle = static_cast<uint8_t>(*v & 0xFF);
+        if (auto v = vb::ToInt32(vb::Val(style))) u.labelStyle = static_cast<uint8_t>(*v & 0xFF);
       if (!back.empty()) u.backColor = HexToInt(back == "-1" ? "FFFFFF" : back);
       if (!desc.empty()) text = ReplaceAll(desc, "\\n", "\r\n");
       imp.units.push_back(u);
@@ -297,7 +297,7 @@ void LoadUnitKml(const std::string& path, StationImport& imp) {
             }
           }
         } else if (t == "/placemark") {
-          if (ValIgnoringBlanks(lonT) != 0 || ValIgnoringBlanks(latT) != 0) {
+          if (vb::Val(lonT) != 0 || vb::Val(latT) != 0) {
             ++count;
             std::string n = name;
             n.erase(0, n.find_first_not_of(' ') == std::string::npos ? n.size() : n.find_first_not_of(' '));
@@ -309,9 +309,9 @@ void LoadUnitKml(const std::string& path, StationImport& imp) {
             UnitRecord u;
             u.name = FixedText(n, kUnitNameLen);
             u.flags = 1;
-            u.lat = static_cast<float>(ValIgnoringBlanks(latT));
-            u.lon = static_cast<float>(ValIgnoringBlanks(lonT));
-            u.elev = altT.empty() ? 0.0f : static_cast<float>(ValIgnoringBlanks(altT));
+            u.lat = static_cast<float>(vb::Val(latT));
+            u.lon = static_cast<float>(vb::Val(lonT));
+            u.elev = altT.empty() ? 0.0f : static_cast<float>(vb::Val(altT));
             u.foreColor = 0xFFFFFF;
             imp.units.push_back(u);
             imp.icons.push_back(0);

@@ -14,6 +14,7 @@
 
 #include "core/calcbind.h"
 #include "core/globals.h"
+#include "core/recent.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/task.h"
@@ -168,7 +169,7 @@ TEST_F(MainProgram, RecentFilesFollowTheList) {
   gMainForm->loadprevious(0);
   EXPECT_EQ(gNetFile, "/data/my.net");
   for (auto& f : gRecentFiles) f.clear();
-  gMainForm->ShowRecentFiles();
+  RefreshRecentFiles();
   EXPECT_FALSE(gMainForm->mnuFileMRU[0].Visible());
 }
 
@@ -391,9 +392,10 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
 TEST_F(MainProgram, MetricConversionOpensModeless) {
   gUnitSystem = 2;
   gMainForm->mnuMetric.Click();  // free calculator: the window takes -1 at its load
+  EXPECT_EQ(gUnitSystem, -1);
   forms::Form* f = forms::FindForm("frmConversion");
   ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(f->Visible());
+  EXPECT_TRUE(f->Visible());  // Click came back while the window is open: modeless
   f->Unload();
 }
 

@@ -21,6 +21,9 @@ RecentFilesUi SetRecentFilesUi(RecentFilesUi ui);
 // oldest drops off. Then items 0..7 are refreshed (empty entries hidden) and
 // the caption set to "..\" + the current network's file name + " - " + title.
 void AddRecentFile(std::string& path);
+// The refresh of AddRecentFile alone: menu items 0..7 and the caption from
+// gRecentFiles as it stands.
+void RefreshRecentFiles();
 
 // "&<i+1> <file name>" of entry i; "" for an empty entry.
 std::string RecentMenuCaption(int index);

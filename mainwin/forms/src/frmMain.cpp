@@ -593,21 +593,6 @@ bool frmMain::CleanNet() {
   return false;
 }
 
-void frmMain::ShowRecentFiles() {
-  for (int i = 0; i < 8; ++i) {
-    Skip([&] {
-      forms::Menu& m = mnuFileMRU[i];
-      if (gRecentFiles[i].empty()) {
-        m.SetVisible(false);
-      } else {
-        m.SetCaption("&" + std::to_string(i + 1) + " " + FileNameOf(gRecentFiles[i]));
-        m.SetVisible(true);
-      }
-    });
-  }
-  Skip([&] { SetCaptionU(static_cast<forms::Form*>(this), "..\\" + FileNameOf(gNetFile) + " - " + gTitle); });
-}
-
 void frmMain::loadprevious(int i) {
   if (i < 0 || i > 7) return;
   const std::string path = gRecentFiles[i];

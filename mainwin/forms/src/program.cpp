@@ -10,6 +10,8 @@
 #include "core/forms/msgbox.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/mapcentre.h"
+#include "core/recent.h"
 #include "core/startup_settings.h"
 #include "core/text.h"
 #include "forms/form.h"
@@ -21,20 +23,14 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "core/forms/wintext.h"
+#include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/maphistory.h"
 #include "terrain/pointreaders.h"
+#include "terrain/profile.h"
 
 using mainwin::Skip;
 
-namespace {
-
-}  // namespace
-
-void AddRecentFile(std::string& p) {
-  RememberRecentFile(p);
-  if (gMainForm) gMainForm->ShowRecentFiles();
-}
 
 StartupHooks MainProgramHooks() {
   // Waits and long tasks let the windows run from the first window on.
@@ -86,11 +82,39 @@ StartupHooks MainProgramHooks() {
 }
 
 void WireSubsystems(StartupHooks& h) {
+  // Recent files: one list (the foundation's), whoever adds to it (the
+  // settings read at start-up, an opened or saved network); the main window
+  // shows it in its File menu and caption.
+  RecentFilesUi recent;
+  recent.setMenuItem = [](int i, bool visible, const std::string& caption) {
+    if (!gMainForm || !gMainForm->mnuFileMRU.Exists(i)) return;
+    forms::Menu& m = gMainForm->mnuFileMRU[i];
+    if (visible) m.SetCaption(caption);
+    m.SetVisible(visible);
+  };
+  recent.setMainCaption = [](const std::string& caption) {
+    std::string text = caption;
+    if (gMainForm) SetCaptionU(static_cast<forms::Form*>(gMainForm), text);
+  };
+  SetRecentFilesUi(recent);
   SetRecentFileSink([](const std::string& path) {
     std::string p = path;
     AddRecentFile(p);
   });
   gNetworkSeams.addRecentFile = [](std::string& path) { AddRecentFile(path); };
+  // The position pickers hand their position in the map being edited.
+  MapEditCentreAccess centre;
+  centre.get = [](float& lon, float& lat) {
+    lon = gMapEdit.lon;
+    lat = gMapEdit.lat;
+  };
+  centre.set = [](float lon, float lat) {
+    gMapEdit.lon = lon;
+    gMapEdit.lat = lat;
+  };
+  SetMapEditCentreAccess(centre);
+  // The propagation model stored with a network is the radio link's own.
+  SetLinkModelSlot(&gLink.ModelMode);
   gNetworkSeams.mainWindow = [] {
     MainWindowGeometry g;
     if (!gMainForm) return g;

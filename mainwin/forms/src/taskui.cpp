@@ -102,9 +102,9 @@ void InstallMainWindowUi(frmMain& f) {
   };
   ui.showProgressLabel = [m](const std::string& label) { m->Label1.SetCaption(label); };
   ui.layoutMainWindow = [m] { m->MDIForm_Resize(); };
-  ui.gridColumns = [] { return gElevGrid.UBound1(); };
-  ui.gridRows = [] { return gElevGrid.UBound2(); };
   ui.unitsUpperBound = [] { return gUnits.UBound(); };
+  // The grid sizes progress is scaled by are the terrain's.
+  InstallGridTaskSizes();
   SetStatusPresenter([m](const std::string& text) { m->Label2.SetCaption(text); });
   SetDoEventsHandler([] { forms::DoEvents(); });
 }

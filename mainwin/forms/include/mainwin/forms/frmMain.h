@@ -171,9 +171,6 @@ class frmMain : public forms::MDIForm {
   bool CleanNet();
   void loadprevious(int i);
   bool ExitCancelled() const { return gExitCancelled; }
-  // The recent-network entries of the File menu from gRecentFiles (hidden
-  // while empty) and the caption with the current network's file name.
-  void ShowRecentFiles();
 
   // Menu handlers of this window.
   void menu_Click(int Index);

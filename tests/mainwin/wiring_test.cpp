@@ -1,0 +1,174 @@
+// The assembled program's wiring, seen through one start-up under the
+// offscreen platform: a network named on the command line opens, the
+// recent-file list reaches the File menu and the caption, the grid system of
+// the settings makes the position texts, the land-cover tables are filled,
+// and the network, terrain and task frame reach each other through the seams
+// the program installs.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/calcbind.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/msgbox.h"
+#include "core/globals.h"
+#include "core/grids.h"
+#include "core/mapcentre.h"
+#include "core/postext.h"
+#include "core/recent.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/startup_settings.h"
+#include "core/task.h"
+#include "forms/msgbox.h"
+#include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/program.h"
+#include "mainwin/forms/seams.h"
+#include "network/model.h"
+#include "network/netio.h"
+#include "network/seams.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "terrain/grid.h"
+#include "terrain/landcover.h"
+#include "terrain/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path gDir;
+std::string gCommandNet;
+std::vector<std::string> gMessages;
+
+// A network of the default size whose first unit carries the given name.
+void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
+  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
+  gUnits(1).name = FixedText(unitName, kUnitNameLen);
+  gUnits(1).lat = 52.1f;
+  gUnits(1).lon = 5.2f;
+  ASSERT_TRUE(SaveNetwork(path)) << path;
+}
+}  // namespace
+
+class ProgramWiring : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "wiring_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    gDir = fs::temp_directory_path() / ("ksv_wiring_" + std::to_string(::getpid()));
+    fs::remove_all(gDir);
+    fs::create_directories(gDir / "prog");
+    appdirs::SetProgramFolder((gDir / "prog").string());
+    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
+    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string&) {
+      gMessages.push_back(text);
+      return forms::DefaultButtonResult(style);
+    });
+    InstallMessageBoxPresenter();
+    commondlg::SetAnswerer([](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; });
+    // The stored grid system and two networks: the one named on the command
+    // line, and the last project, which the command line takes precedence over.
+    SaveSettingValue("Coor", "UTM");
+    gCommandNet = (gDir / "Cmd Line.net").string();
+    SaveNamedNetwork(gCommandNet, "CmdUnit");
+    SaveNamedNetwork((gDir / "last.net").string(), "LastUnit");
+    for (auto& f : gRecentFiles) f.clear();
+    gNetFile.clear();
+    gMessages.clear();
+    StartupHooks h = MainProgramHooks();
+    h.wait = [](double) {};
+    ASSERT_EQ(Main(gCommandNet, h), StartupResult::Running);
+  }
+  static void TearDownTestSuite() { fs::remove_all(gDir); }
+};
+
+TEST_F(ProgramWiring, CommandLineNetworkOpens) {
+  ASSERT_NE(gMainForm, nullptr);
+  EXPECT_TRUE(gMessages.empty()) << gMessages.front();
+  EXPECT_EQ(gNetFile, cp::Lower(gCommandNet));
+  EXPECT_EQ(gUnits(1).name.substr(0, 7), "CmdUnit");
+  // The recent-file list lower-cases the name; paths resolve in any letter case.
+  EXPECT_EQ(GetSettingValue("LastProject", ""), cp::Lower(gCommandNet));
+}
+
+TEST_F(ProgramWiring, OpenedNetworkHeadsTheRecentFilesInMenuAndCaption) {
+  EXPECT_EQ(gRecentFiles[0], cp::Lower(gCommandNet));
+  EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
+  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 cmd line.net");
+  EXPECT_EQ(gMainForm->Caption(), RecentMainCaption());
+  EXPECT_NE(gMainForm->Caption().find("cmd line.net"), std::string::npos);
+  // A network saved now goes through the same list to the menu.
+  const std::string other = (gDir / "Third.net").string();
+  ASSERT_TRUE(SaveNetwork(other));
+  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 third.net");
+  EXPECT_EQ(gMainForm->mnuFileMRU[1].Caption(), "&2 cmd line.net");
+  EXPECT_NE(gMainForm->Caption().find("third.net"), std::string::npos);
+  // Recent files read from the settings (existing files only) reach the menu too.
+  SaveSettingValue("Previous0", (gDir / "Last.net").string());
+  ReadSourceAndRecentSettings();
+  EXPECT_EQ(gRecentFiles[0], cp::Lower((gDir / "last.net").string()));
+  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 last.net");
+  EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
+}
+
+TEST_F(ProgramWiring, StoredGridSystemMakesThePositionTexts) {
+  EXPECT_EQ(gGridSystem, "UTM");
+  EXPECT_EQ(FormatLocator(4.9f, 52.37f).substr(0, 4), "31 E");
+}
+
+TEST_F(ProgramWiring, LandCoverTablesAreFilledAtStartUp) {
+  int named = 0;
+  for (int i = 0; i < 15; ++i)
+    if (!gLandCoverNames[static_cast<size_t>(i)].empty()) ++named;
+  EXPECT_GT(named, 0);
+}
+
+TEST_F(ProgramWiring, PositionPickersUseTheMapBeingEdited) {
+  gMapEdit.lon = 5.25f;
+  gMapEdit.lat = 51.5f;
+  float lon = 0, lat = 0;
+  GetMapEditCentre(lon, lat);
+  EXPECT_EQ(lon, 5.25f);
+  EXPECT_EQ(lat, 51.5f);
+  SetMapEditCentre(-3.5f, 40.25f);
+  EXPECT_EQ(gMapEdit.lon, -3.5f);
+  EXPECT_EQ(gMapEdit.lat, 40.25f);
+}
+
+TEST_F(ProgramWiring, NetworkModelSelectorIsTheRadioLinksOwn) {
+  EXPECT_EQ(&LinkModelSelector(), &gLink.ModelMode);
+  gLink.ModelMode = 2;
+  EXPECT_EQ(LinkModelSelector(), 2);
+  LinkModelSelector() = 0;
+}
+
+TEST_F(ProgramWiring, TaskFrameScalesByTheElevationGrid) {
+  const TaskUi& ui = TaskUiHooks();
+  ASSERT_TRUE(ui.gridColumns && ui.gridRows);
+  EXPECT_EQ(ui.gridColumns(), gElevGrid.UBound1());
+  EXPECT_EQ(ui.gridRows(), gElevGrid.UBound2());
+  EXPECT_GT(ui.gridColumns(), 0);
+}
+
+TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
+  EXPECT_TRUE(gNetworkSeams.addRecentFile);
+  EXPECT_TRUE(gNetworkSeams.mainWindow);
+  EXPECT_TRUE(gNetworkSeams.screen);
+  EXPECT_TRUE(gNetworkSeams.getClipboardText);
+  EXPECT_TRUE(gNetworkSeams.setClipboardText);
+  EXPECT_TRUE(gNetworkSeams.busyPointer);
+  EXPECT_TRUE(mainwin::Seams().poll.closeIdleTileFiles);
+  // Drawing, pictures, coverage and live positions are not there yet.
+  EXPECT_FALSE(gNetworkSeams.drawUnits);
+  EXPECT_FALSE(gNetworkSeams.drawNetworks);
+  EXPECT_FALSE(gNetworkSeams.openPicture);
+  EXPECT_FALSE(gNetworkSeams.coverageColorRead);
+  EXPECT_FALSE(gNetworkSeams.unitMoved);
+}
