@@ -392,9 +392,11 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
 TEST_F(MainProgram, MetricConversionOpensModeless) {
   gUnitSystem = 2;
   gMainForm->mnuMetric.Click();  // free calculator: the window takes -1 at its load
-  EXPECT_EQ(gUnitSystem, -1);
   forms::Form* f = forms::FindForm("frmConversion");
   ASSERT_NE(f, nullptr);
+  // Loaded as the free calculator (-1): the switch button shows, first kind.
+  EXPECT_EQ(gUnitSystem, 0);
+  EXPECT_TRUE(forms::Default<frmConversion>().Command3.Visible());
   EXPECT_TRUE(f->Visible());  // Click came back while the window is open: modeless
   f->Unload();
 }
