@@ -2,7 +2,6 @@
 // choice shown at load, OK storing the choice, Annuleren and the close box
 // leaving the setting alone, the window as the writer's dialog, and a
 // screenshot.
-#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,34 +16,15 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "forms/form.h"
-#include "forms/msgbox.h"
 #include "network/csvset.h"
 #include "network/forms/frmCSV.h"
 #include "network/model.h"
 #include "network/seams.h"
+#include "../coreforms/qt_app.h"  // one QApplication, message boxes that never wait
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!qApp) {
-      static int argc = 1;
-      static char arg0[] = "networkforms_test";
-      static char* argv[] = {arg0, nullptr};
-      new QApplication(argc, argv);
-    }
-    forms::SetMessageBoxAnswerer([](const std::string&, int style, const std::string&) {
-      return forms::DefaultButtonResult(style);
-    });
-  }
-};
-const bool kRegistered = [] {
-  ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-  return true;
-}();
 
 class CsvWindowTest : public ::testing::Test {
  protected:
