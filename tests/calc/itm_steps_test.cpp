@@ -531,6 +531,27 @@ TEST(ItmSteps, ClimateCurvesOfAllSevenClimates) {
   }
 }
 
+// Low frequency and low antennas: the troposcatter function has no value
+// (1001, its gain left unchanged) and the path beyond the horizon stays in
+// diffraction along the diffraction line, however long.
+TEST(ItmSteps, TroposcatterWithoutAValueKeepsTheDiffractionLine) {
+  ItmParams p;
+  p.f__mhz = 20.0;
+  p.pol = 0;
+  p.mdvar = 1;
+  std::vector<double> z(801, 10.0);
+  const ItmResult r = PointToPoint(PrepareSetup(p), ItmTerrain{z.data(), 800, 1000.0}, 1.0, 1.0);
+  ASSERT_EQ(r.error, 0);
+  double H = -1.0;
+  EXPECT_EQ(ScatterOf(r, p, r.dL__meter + 400000.0, H), 1001.0);
+  EXPECT_EQ(H, -1.0);
+  EXPECT_EQ(ScatterOf(r, p, r.dL__meter + 200000.0, H), 1001.0);
+  EXPECT_GT(r.d__meter, r.dLs__meter);
+  EXPECT_EQ(r.mode, 2);
+  EXPECT_NEAR(r.A_ref__db, std::max(0.0, r.M_d__db_per_meter * r.d__meter + r.A_d0__db), 1e-9);
+  EXPECT_NE(r.warnings & 0x0004, 0);  // 20 MHz is below the model's 40 MHz
+}
+
 // Low frequency, vertical polarization over sea water and a high antenna
 // with a short horizon: the smooth-earth term is undefined (X_0 < 0). The
 // model then takes A_ref = 0 and goes on; the loss is finite.
