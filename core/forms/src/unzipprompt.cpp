@@ -6,7 +6,6 @@
 #include "core/unzip.h"
 
 frmUnzipPassword::frmUnzipPassword() : Form("frmUnzipPassword") {
-  SetCaption(gTitle);
   SetBorderStyle(3);
   SetStartUpPosition(1);
   Move(0, 0, 5400, 1900);
@@ -24,7 +23,10 @@ frmUnzipPassword::frmUnzipPassword() : Form("frmUnzipPassword") {
   Command2.Click = [this] { Command2_Click(); };
 }
 
-void frmUnzipPassword::Form_Load() { TranslateForm(*this); }
+void frmUnzipPassword::Form_Load() {
+  TranslateForm(*this);
+  SetCaption(gTitle);
+}
 
 void frmUnzipPassword::Command1_Click() {
   if (answer) *answer = Text1.Text();
