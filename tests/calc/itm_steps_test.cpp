@@ -96,7 +96,7 @@ TEST(ItmSteps, Example1StepByStep) {
   ASSERT_EQ(s.error, 0);
   const ItmTerrain t = e.terrain();
 
-  // 2, 3: mean elevation of the central part, refractivity, earth radius,
+  // Preliminaries: mean elevation of the central part, refractivity, earth radius,
   // ground impedance (vertical).
   EXPECT_NEAR(MeanElevation(t), 67.5092826, 6e-7);
   const ItmResult r = PointToPoint(s, t, e.h1, e.h2);
@@ -106,7 +106,7 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_NEAR(s.Z_g.real(), 0.249304565, 6e-10);
   EXPECT_NEAR(s.Z_g.imag(), -0.004829523, 6e-10);
 
-  // 4.1: horizons at points 543 and 3638.
+  // Horizon search: horizons at points 543 and 3638.
   double th1, th2, dL1, dL2;
   FindHorizons(t, e.h1, e.h2, r.a_e__meter, nullptr, th1, th2, dL1, dL2);
   EXPECT_NEAR(th1, -0.004478765, 6e-10);
@@ -116,7 +116,7 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_NEAR(dL1 / e.xi, 543.0, 1e-6);
   EXPECT_NEAR((r.d__meter - dL2) / e.xi, 3638.0, 1e-6);
 
-  // 4.3: the analysed stretch and delta-h.
+  // Terrain irregularity: the analysed stretch and delta-h.
   const double d_a = std::min(15.0 * e.h1, 0.1 * dL1);
   const double d_b = r.d__meter - std::min(15.0 * e.h2, 0.1 * dL2);
   EXPECT_NEAR(d_a, 150.0, 1e-9);
@@ -124,7 +124,7 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_NEAR(TerrainIrregularity(t, d_a, d_b), 96.969711, 6e-7);
   EXPECT_NEAR(r.delta_h__meter, 96.969711, 6e-7);
 
-  // 4.4 case B: the two separate line fits.
+  // Effective heights, obstructed path: the two separate line fits.
   double yStart, yEnd, unused;
   LineFit(t.z, t.np, t.xi__meter, d_a, 0.9 * dL1, yStart, unused);
   LineFit(t.z, t.np, t.xi__meter, r.d__meter - 0.9 * dL2, d_b, unused, yEnd);
@@ -134,12 +134,12 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_NEAR(r.he1__meter, 43.750430, 6e-7);
   EXPECT_NEAR(r.he2__meter, 1.000000, 6e-7);
 
-  // 5.1
+  // Derived geometry.
   EXPECT_NEAR(r.dLs__meter, 31319.2214, 6e-5);
   EXPECT_NEAR(r.dL__meter, 58387.1812, 6e-5);
   EXPECT_NEAR(r.theta_e, -0.004965013, 6e-10);
 
-  // 5.6: the diffraction line through d_3 and d_4.
+  // The diffraction line through d_3 and d_4.
   const DiffractionContext c = ContextOf(r, e.p, e.h1, e.h2);
   double A_3 = 0.0, A_4 = 0.0;
   ASSERT_TRUE(DiffractionLoss(c, 92266.9369, A_3));
@@ -149,7 +149,7 @@ TEST(ItmSteps, Example1StepByStep) {
   ExpectClose(r.M_d__db_per_meter, 3.167693e-4, 6e-7, "M_d");
   EXPECT_NEAR(r.A_d0__db, 11.997473, 6e-6);
 
-  // 5.9: d_6 first; its frequency gain is above 15 dB and is used again at d_5.
+  // Troposcatter, d_6 first; its frequency gain is above 15 dB and is used again at d_5.
   double H = -1.0;
   const double A_6 = ScatterOf(r, e.p, r.dL__meter + 400000.0, H);
   EXPECT_NEAR(H, 17.838957, 6e-6);
@@ -161,7 +161,7 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_EQ(r.mode, 3);
   EXPECT_NEAR(r.A_fs__db, 130.997246, 6e-6);
 
-  // 7: deviates after the mobile-mode substitution, variability terms.
+  // Variability: deviates after the mobile-mode substitution, variability terms.
   EXPECT_NEAR(s.z_T, 2.378e-7, 6e-10);
   EXPECT_EQ(s.z_L, s.z_T);
   EXPECT_NEAR(s.z_S, 0.738597, 6e-7);
