@@ -45,6 +45,15 @@ namespace {
 fs::path gDir;
 std::vector<std::string> gMessages;
 int gAnswer = vbYes;
+// Common dialogs asked of the test's answerer, which cancels them all (no
+// real dialog may ever open).
+int gDialogsAsked = 0;
+commondlg::Answerer CountingCanceller() {
+  return [](const commondlg::Request&) -> std::optional<commondlg::Answer> {
+    ++gDialogsAsked;
+    return std::nullopt;
+  };
+}
 
 void Shot(const std::string& name) {
   const char* dir = std::getenv("KSV_SCREENSHOT_DIR");
@@ -59,7 +68,13 @@ class MainProgram : public ::testing::Test {
     static int argc = 1;
     static char name[] = "frmmain_test";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!qApp) new QApplication(argc, argv);
+    // The suite may run repeatedly in one process (--gtest_repeat): every
+    // run starts from nothing recorded and no recent network.
+    gMessages.clear();
+    gAnswer = vbYes;
+    gDialogsAsked = 0;
+    for (auto& f : gRecentFiles) f.clear();
     gDir = fs::temp_directory_path() / ("ksv_frmmain_" + std::to_string(::getpid()));
     fs::remove_all(gDir);
     fs::create_directories(gDir / "prog");
@@ -80,7 +95,7 @@ class MainProgram : public ::testing::Test {
     });
     InstallMessageBoxPresenter();
     // No dialog may wait for a user: unanswered ones are cancelled.
-    commondlg::SetAnswerer([](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; });
+    commondlg::SetAnswerer(CountingCanceller());
     StartupHooks h = MainProgramHooks();
     h.wait = [](double) {};
     ASSERT_EQ(Main("", h), StartupResult::Running);
@@ -300,6 +315,7 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.Move(300, 300, 15000, 9000);
   m.MDIForm_Resize();
   int ran = 0;
+  const int dialogs = gDialogsAsked;
   RegisterCommand("mnuFileUnit", [&] { ++ran; });
   const int l0 = m.ButtonLeft()[4], t0 = m.ButtonTop()[4];
   const int l1 = m.ButtonLeft()[5];
@@ -328,6 +344,7 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.Picture1_MouseUp(1, 0, l1 - 2, t0 + 2);
   EXPECT_EQ(ran, 2);
   RegisterCommand("mnuFileUnit", {});
+  EXPECT_EQ(gDialogsAsked, dialogs);  // no other command ran and asked for a file
 }
 
 TEST_F(MainProgram, NarrowWindowWrapsTheToolbarAndGripResizes) {
@@ -385,7 +402,7 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   gMainForm->mnuFileOpenMap_Click();
   ASSERT_EQ(gMessages.size(), 1u);
   EXPECT_EQ(gMessages[0], "Fout bij het laden \r\n" + answer);
-  commondlg::SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
+  commondlg::SetAnswerer(CountingCanceller());
   gNetFile = "Default.net";
 }
 

@@ -86,6 +86,27 @@ TEST(CommonDialogs, AnsweredOpenAndCancel) {
   SetAnswerer({});
 }
 
+TEST(CommonDialogs, OpenStillAsksWhenTheCurrentFolderWasRemoved) {
+  App();
+  const fs::path before = fs::current_path();
+  const fs::path gone = fs::temp_directory_path() / ("ksv_dlg_gone_" + std::to_string(::getpid()));
+  fs::create_directories(gone);
+  fs::current_path(gone);
+  fs::remove_all(gone);
+  int asked = 0;
+  SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+    ++asked;
+    EXPECT_EQ(r.proposedName, "");
+    Answer a;
+    a.path = "/x/chosen.net";
+    return a;
+  });
+  EXPECT_EQ(ShowOpenFileDialog(nullptr, "", "Netwerk", "*.net", "Open", "net"), "/x/chosen.net");
+  EXPECT_EQ(asked, 1);
+  fs::current_path(before);
+  SetAnswerer({});
+}
+
 TEST(CommonDialogs, SaveMovesTheCurrentFolderOnlyWhenConfirmed) {
   TempDir t;
   const fs::path before = fs::current_path();

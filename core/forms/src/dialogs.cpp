@@ -112,7 +112,12 @@ Request OpenRequest(const std::string& startPath) {
   r.kind = Kind::Open;
   r.folder = PathOf(startPath);
   r.proposedName = FileNameOf(startPath);
-  if (r.folder.empty()) r.folder = std::filesystem::current_path().string();
+  if (r.folder.empty()) {
+    // A current folder that was removed still opens the dialog (at no folder).
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (!ec) r.folder = cwd.string();
+  }
   if (r.proposedName.empty() || !IsFolder(r.folder) ||
       !std::filesystem::is_regular_file(paths::ResolvePath(JoinPath(r.folder, r.proposedName))))
     r.proposedName.clear();
