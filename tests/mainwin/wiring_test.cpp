@@ -96,6 +96,9 @@ TEST_F(ProgramWiring, CommandLineNetworkOpens) {
   EXPECT_EQ(gUnits(1).name.substr(0, 7), "CmdUnit");
   // The recent-file list lower-cases the name; paths resolve in any letter case.
   EXPECT_EQ(GetSettingValue("LastProject", ""), cp::Lower(gCommandNet));
+  // For a look at the real program: the network, kept where screenshots go.
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    fs::copy_file(gCommandNet, fs::path(dir) / "Cmd Line.net", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(ProgramWiring, OpenedNetworkHeadsTheRecentFilesInMenuAndCaption) {
