@@ -5,6 +5,7 @@
 // and the network, terrain and task frame reach each other through the seams
 // the program installs.
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "core/startup.h"
 #include "core/startup_settings.h"
 #include "core/task.h"
+#include "core/unzip.h"
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/program.h"
@@ -30,8 +32,10 @@
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
+#include "network/forms/frmCSV.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
@@ -121,6 +125,25 @@ TEST_F(ProgramWiring, OpenedNetworkHeadsTheRecentFilesInMenuAndCaption) {
   EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
 }
 
+TEST_F(ProgramWiring, CsvSaveAsksTheSeparatorInItsWindow) {
+  int shown = 0;
+  QTimer::singleShot(0, [&] {
+    forms::Form* f = forms::FindForm("frmCSV");
+    if (!f) return;
+    ++shown;
+    auto& csv = static_cast<frmCSV&>(*f);
+    csv.Option1[1].SetValue(true);  // ";"
+    csv.Command1.SetValue(true);    // OK
+  });
+  const std::string path = (gDir / "set.csv").string();
+  ASSERT_TRUE(SaveNetwork(path));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(gNetSaveType, ";");
+  std::string bytes;
+  ASSERT_TRUE(paths::ReadFileBytes(path, bytes));
+  EXPECT_NE(bytes.find(';'), std::string::npos);
+}
+
 TEST_F(ProgramWiring, StoredGridSystemMakesThePositionTexts) {
   EXPECT_EQ(gGridSystem, "UTM");
   EXPECT_EQ(FormatLocator(4.9f, 52.37f).substr(0, 4), "31 E");
@@ -168,6 +191,10 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(gNetworkSeams.setClipboardText);
   EXPECT_TRUE(gNetworkSeams.busyPointer);
   EXPECT_TRUE(mainwin::Seams().poll.closeIdleTileFiles);
+  EXPECT_TRUE(gNetworkSeams.showCsvSeparatorDialog);  // the CSV set's separator window
+  UnzipPasswordPrompt prompt = SetUnzipPasswordPrompt({});
+  EXPECT_TRUE(prompt);  // the password box
+  SetUnzipPasswordPrompt(prompt);
   // Drawing, pictures, coverage and live positions are not there yet.
   EXPECT_FALSE(gNetworkSeams.drawUnits);
   EXPECT_FALSE(gNetworkSeams.drawNetworks);

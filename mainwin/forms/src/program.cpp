@@ -8,6 +8,7 @@
 
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
+#include "core/forms/unzipprompt.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/mapcentre.h"
@@ -22,6 +23,9 @@
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
+#if KSV_HAVE_NETWORK_FORMS
+#include "network/forms/frmCSV.h"
+#endif
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -142,6 +146,11 @@ void WireSubsystems(StartupHooks& h) {
   gNetworkSeams.setClipboardText = [](const std::string& text) {
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromUtf8(text.c_str()));
   };
+  // The CSV set's separator window and the unzip wrapper's password box.
+#if KSV_HAVE_NETWORK_FORMS
+  InstallCsvDialog();
+#endif
+  InstallUnzipPasswordPrompt();
   gNetworkSeams.busyPointer = [](bool busy) {
     forms::Screen::SetMousePointer(busy ? 11 : 0);
     forms::DoEvents();
