@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_files.h"
 #include "core/ui.h"
 
 class NetTest : public ::testing::Test {
@@ -26,8 +27,6 @@ class NetTest : public ::testing::Test {
   char oldSeparator_ = '.';
 };
 
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 // Little-endian values for building expected file images.
 std::string LeF32(float v);

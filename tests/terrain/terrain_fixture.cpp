@@ -81,20 +81,6 @@ std::string DataPath(const std::string& rel) { return std::string(KSV_TEST_DATA)
 
 void MakeDirs(const std::string& path) { fs::create_directories(path); }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  ASSERT_TRUE(f.good()) << path;
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 std::string MakeHgt(int N, const std::function<int(int r, int c)>& value) {
   std::string s(static_cast<size_t>(N) * N * 2, '\0');
   for (int r = 0; r < N; ++r)

@@ -2,6 +2,7 @@
 // box answerer that records what was shown, and the globals the terrain reads
 // put back to known values.
 #pragma once
+#include "common/test_files.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,9 +35,6 @@ class TerrainTest : public ::testing::Test {
 
 // Path of a file of the shared sample data.
 std::string DataPath(const std::string& rel);
-// Writes bytes to a file (folders created); fails the test when it cannot.
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
 void MakeDirs(const std::string& path);
 // An .hgt file of N x N big-endian samples, value(row from north, column).
 std::string MakeHgt(int N, const std::function<int(int r, int c)>& value);
