@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 
 #include "forms/forms.h"
 #include "qt_env.h"
@@ -188,3 +190,53 @@ TEST(FormsEvents, ListTextsAndItemData) {
 }
 
 }  // namespace
+
+// Two filled boxes, both with their whole text selected: only the box with
+// the focus shows the highlight; the other keeps its selection unseen, also
+// after it has lost the focus.
+int HighlightPixels(QWidget* w) {
+  const QColor hl = QApplication::palette(w).color(QPalette::Active, QPalette::Highlight);
+  const QImage img = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixelColor(x, y).rgb() == hl.rgb()) ++n;
+  return n;
+}
+
+TEST(FormsEvents, SelectionShownOnlyInTheFocusedBox) {
+  auto* f = forms::New<frmRules>();
+  f->Load();
+  f->Show();
+  QApplication::setActiveWindow(f->Text1.Widget()->window());
+  f->Text1.SetText("WWWWWW");
+  f->Combo1.SetText("x");
+  forms::TextBox& t2 = *new forms::TextBox(*f, "Text2");
+  t2.Move(0, 600, 1500, 300);
+  t2.SetText("WWWWWW");
+  for (forms::TextBox* t : {&f->Text1, &t2}) {
+    t->SetSelStart(0);
+    t->SetSelLength(6);
+  }
+  t2.SetFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(t2.Widget()->hasFocus());
+  struct Row {
+    const char* what;
+    forms::TextBox* box;
+    bool highlighted;
+  };
+  for (const Row& r : {Row{"unfocused box", &f->Text1, false}, Row{"focused box", &t2, true}}) {
+    EXPECT_EQ(HighlightPixels(r.box->Widget()) > 0, r.highlighted) << r.what;
+    EXPECT_EQ(r.box->SelLength(), 6) << r.what;  // the selection is kept
+  }
+  f->Text1.SetFocus();
+  QApplication::processEvents();
+  EXPECT_GT(HighlightPixels(f->Text1.Widget()), 0) << "focus moved in";
+  EXPECT_EQ(HighlightPixels(t2.Widget()), 0) << "focus moved out";
+  EXPECT_EQ(t2.SelLength(), 6) << "selection kept after losing the focus";
+  t2.SetHideSelection(false);
+  EXPECT_GT(HighlightPixels(t2.Widget()), 0) << "HideSelection off";
+  f->Unload();
+  delete &t2;
+}

@@ -1,6 +1,7 @@
 // The ordinary controls and their event rules; see controls.h.
 #include "forms/controls.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -103,10 +104,71 @@ TextBox::TextBox(Container& c, std::string name, int index) : Control(c, std::mo
   });
   Attach(line_);
   SetForeColor(vbWindowText);
-  Control::SetBackColor(vbWindowBackground);
+  SetBackColor(vbWindowBackground);
 }
 
 void TextBox::RaiseChange() { Raise(Change); }
+
+void TextBox::SetHideSelection(bool v) {
+  hideSelection_ = v;
+  ApplySelectionColours();
+}
+
+void TextBox::SetForeColor(int32_t c) {
+  Control::SetForeColor(c);
+  ApplySelectionColours();
+}
+
+void TextBox::SetBackColor(int32_t c) {
+  Control::SetBackColor(c);
+  ApplySelectionColours();
+}
+
+// Qt paints the selection of a box that has lost the focus; the program's
+// dialogs fill and select several boxes at once, so only the box with the
+// focus shows its selection. The selection itself (SelStart, SelLength)
+// stays as it is.
+void TextBox::ApplySelectionColours() {
+  QWidget* w = w_.data();
+  if (!w) return;
+  const bool show = !hideSelection_ || w->hasFocus();
+  const QPalette app = QApplication::palette(w);
+  QPalette pal = w->palette();
+  for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    if (show) {
+      pal.setBrush(g, QPalette::Highlight, app.brush(g, QPalette::Highlight));
+      pal.setBrush(g, QPalette::HighlightedText, app.brush(g, QPalette::HighlightedText));
+    } else {
+      pal.setBrush(g, QPalette::Highlight, pal.brush(g, QPalette::Base));
+      pal.setBrush(g, QPalette::HighlightedText, pal.brush(g, QPalette::Text));
+    }
+  }
+  w->setPalette(pal);
+}
+
+bool TextBox::HandleEvent(QObject* obj, QEvent* e) {
+  if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && obj == w_.data()) {
+    // The focus state is already the new one when the event arrives.
+    const bool handled = Control::HandleEvent(obj, e);
+    ApplySelectionColours();
+    if (handled || e->type() != QEvent::FocusOut || !line_ || !line_->hasSelectedText())
+      return handled;
+    // A one-line box keeps its selection when it loses the focus (Qt's line
+    // edit drops it): let the box handle the event, then select again.
+    const int start = line_->selectionStart();
+    const int length = static_cast<int>(line_->selectedText().size());
+    static_cast<QObject*>(line_)->event(e);
+    QLineEdit* edit = line_;
+    auto reselect = [edit, start, length] {
+      if (!edit->hasFocus() && !edit->hasSelectedText()) edit->setSelection(start, length);
+    };
+    reselect();
+    // The line edit also drops the selection in a call it posts to itself.
+    QMetaObject::invokeMethod(edit, reselect, Qt::QueuedConnection);
+    return true;
+  }
+  return Control::HandleEvent(obj, e);
+}
 
 void TextBox::SetMultiLine(bool v) {
   if (v == MultiLine()) return;
@@ -139,7 +201,7 @@ void TextBox::SetMultiLine(bool v) {
   w_->setVisible(vis);
   delete old;
   ApplyColours();
-  Control::SetBackColor(BackColor());
+  SetBackColor(BackColor());
 }
 
 std::string TextBox::Text() const {
@@ -253,7 +315,8 @@ void TextBox::CopyFrom(const Control& o) {
   if (auto* t = dynamic_cast<const TextBox*>(&o)) {
     SetMultiLine(t->MultiLine());
     SetLocked(t->locked_);
-    Control::SetBackColor(t->BackColor());
+    hideSelection_ = t->hideSelection_;
+    SetBackColor(t->BackColor());
   }
 }
 

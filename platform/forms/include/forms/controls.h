@@ -75,19 +75,29 @@ class TextBox : public Control {
   void SetSelStart(int n);
   void SetSelLength(int n);
   void SetSelText(const std::string& s);
+  // HideSelection (True by default): the selection of a box without the
+  // focus is kept but not shown.
+  void SetHideSelection(bool v);
+  bool HideSelection() const { return hideSelection_; }
+  void SetForeColor(int32_t c) override;
+  void SetBackColor(int32_t c) override;
   void CopyFrom(const Control& o) override;
 
   std::function<void()> Change;
 
  protected:
   bool ReplaceKeyAscii(int ascii) override;
+  bool HandleEvent(QObject* obj, QEvent* e) override;
 
  private:
   void RaiseChange();
+  // Shows or hides the selection highlight for the box's focus state.
+  void ApplySelectionColours();
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* multi_ = nullptr;
   bool locked_ = false;
   bool settingText_ = false;
+  bool hideSelection_ = true;
 };
 
 // The caption of the button kinds (command button, check box, option
