@@ -9,6 +9,10 @@
 #include <QTimer>
 
 #include "core/forms/dialogs.h"
+#include "core/forms/frmSplash.h"
+#include "core/forms/msgbox.h"
+#include "core/startup.h"
+#include "forms/msgbox.h"
 #include "core/forms/taskkeys.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -276,4 +280,44 @@ TEST(TaskKeys, SpaceAndS) {
   EXPECT_TRUE(TaskKeyDown(' ', true));
   EXPECT_EQ(gBusy, 0);
   ResetTaskState();
+}
+
+// The splash: its texts, Space only during a task, and any message box
+// closes it first.
+TEST(Splash, LoadSpaceAndMessageBox) {
+  App();
+  ResetTaskState();
+  frmSplash& s = forms::Default<frmSplash>();
+  s.Show();
+  forms::DoEvents();
+  ASSERT_TRUE(gSplashShown);
+  EXPECT_EQ(s.lblVersion.Caption(), std::string("Versie ") + kProgramVersion);
+  EXPECT_EQ(s.lblProductName.Caption(), IsWine() ? std::string("Kestavo - Linux / Wine ") : gProductLine);
+  EXPECT_EQ(s.Label1.Caption(), gTagLine);
+  {
+    const fs::path dir = fs::path(KSV_BIN_DIR) / ".." / "startup-shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(s.Window()->grab().save(QString::fromStdString((dir / "frmSplash.png").string())));
+  }
+  struct Row {
+    int16_t busy;
+    bool pausedAfter;
+  };
+  for (const Row& r : {Row{0, false}, Row{-1, false}}) {
+    gBusy = r.busy;
+    gPauseMode = false;
+    int key = forms::vbKeySpace;
+    s.Form_KeyDown(key, 0);
+    EXPECT_EQ(gPauseMode, r.pausedAfter) << "busy " << r.busy;
+  }
+  ResetTaskState();
+  forms::SetMessageBoxAnswerer([](const std::string&, int style, const std::string&) {
+    EXPECT_EQ(forms::FindForm("frmSplash"), nullptr) << "the message would hide behind the splash";
+    return forms::DefaultButtonResult(style);
+  });
+  InstallMessageBoxPresenter();
+  EXPECT_EQ(MsgBoxU("x", vbExclamation), vbOK);
+  EXPECT_FALSE(gSplashShown);
+  EXPECT_EQ(forms::FindForm("frmSplash"), nullptr);
+  forms::SetMessageBoxAnswerer(nullptr);
 }

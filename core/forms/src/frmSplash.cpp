@@ -42,12 +42,14 @@ frmSplash::frmSplash() : Form("frmSplash") {
   picLogo.SetPicture(Logo());
   forms::Font big = lblProductName.GetFont();
   big.Name = "Sans Serif";
-  big.Size = 16;
+  big.Size = 14;
   big.Bold = true;
   lblProductName.SetFont(big);
-  lblProductName.Move(1500, 300, 4800, 500);
-  lblVersion.Move(1500, 900, 4800, 300);
-  lblCompany.Move(1500, 1250, 4800, 300);
+  // Room for two lines: the longer product lines do not fit on one.
+  lblProductName.SetWordWrap(true);
+  lblProductName.Move(1500, 240, 4900, 800);
+  lblVersion.Move(1500, 1100, 4800, 300);
+  lblCompany.Move(1500, 1420, 4800, 300);
   Label1.Move(300, 1900, 6000, 300);
   Label2.Move(300, 2350, 6000, 300);
   Shape1.SetShape(4);
