@@ -16,6 +16,7 @@
 #include "core/ui.h"
 #include "platform/appdirs.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 
 namespace fs = std::filesystem;
 using namespace startup;
@@ -84,6 +85,7 @@ class StartupRun : public ::testing::Test {
   fs::path dir;
   std::vector<std::string> calls;
   std::vector<std::string> messages;
+  std::vector<int> styles;
   StartupHooks hooks;
 
   void SetUp() override {
@@ -100,8 +102,9 @@ class StartupRun : public ::testing::Test {
     ResetTaskState();
     gSettingsPath.clear();
     gBatchJobFile.clear();
-    SetMsgBoxPresenter([this](const std::string& t, int, const std::string&) {
+    SetMsgBoxPresenter([this](const std::string& t, int style, const std::string&) {
       messages.push_back(t);
+      styles.push_back(style);
       return static_cast<int>(vbOK);
     });
     auto rec = [this](const char* what) { return [this, what] { calls.push_back(what); }; };
@@ -139,6 +142,7 @@ TEST_F(StartupRun, MissingLibraryShowsTheMessageAndEnds) {
   EXPECT_EQ(Main("", hooks), StartupResult::LibraryMissing);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "KSVCALC32.DLL ontbreekt\r\nv0 <> v37");
+  EXPECT_EQ(styles[0], vbExclamation);
   EXPECT_EQ(Index("createMainWindow"), std::string::npos);
   EXPECT_NE(Index("endProgram"), std::string::npos);
   EXPECT_FALSE(gStartupDone);
@@ -184,6 +188,15 @@ TEST_F(StartupRun, FullSequence) {
   EXPECT_LT(Index("openNetwork:my.net"), Index("colors1"));
   EXPECT_LT(Index("colors1"), Index("unloadSplash"));
   EXPECT_EQ(calls.back(), "enable");
+}
+
+TEST_F(StartupRun, LanguageComesFromTheRegistryEvenWithASettingsFile) {
+  reg::SaveSetting("Kestavo", "Settings", "LangueIndex", "2.6 x");
+  Write("ksv.ini", "LangueIndex\t5\r\nHomeSize\t75\r\n");
+  gLanguageIndex = 0;
+  EXPECT_EQ(Main("", hooks), StartupResult::Running);
+  EXPECT_EQ(gLanguageIndex, 3);  // leading number, nearest whole number
+  gLanguageIndex = 1;
 }
 
 TEST_F(StartupRun, AnExistingAppIdIsKept) {
