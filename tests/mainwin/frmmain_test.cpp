@@ -516,6 +516,50 @@ TEST_F(MainProgram, OpeningAMenuOrMinimisingClosesTheToolWindows) {
   gMainForm->MDIForm_Resize();
 }
 
+namespace {
+// A child window of the main window.
+class frmChild : public forms::Form {
+ public:
+  frmChild() : Form("frmChild") { SetMDIChild(true); }
+};
+}  // namespace
+
+TEST_F(MainProgram, WindowMenuListsTheChildWindows) {
+  frmChild* a = forms::New<frmChild>();
+  frmChild* b = forms::New<frmChild>();
+  frmChild* hidden = forms::New<frmChild>();
+  a->SetCaption("Kaart een");
+  b->SetCaption("Kaart twee");
+  hidden->Load();
+  a->Show();
+  b->Show();
+  forms::DoEvents();
+  gMainForm->menu[6].Click();  // the Window menu opens
+  auto& list = gMainForm->mnuWindowList;
+  ASSERT_TRUE(list.Exists(0));
+  EXPECT_EQ(list[0].Caption(), "-");
+  ASSERT_EQ(list.UBound(), 2);  // the hidden window is not listed
+  EXPECT_EQ(list[1].Caption(), "&1 Kaart een");
+  EXPECT_EQ(list[2].Caption(), "&2 Kaart twee");
+  EXPECT_FALSE(list[1].Checked());
+  EXPECT_TRUE(list[2].Checked());  // the active one
+  list[1].Click();
+  forms::DoEvents();
+  EXPECT_EQ(gMainForm->ActiveForm(), a);
+  // Opened again, the list follows the windows.
+  b->Unload();
+  forms::DoEvents();
+  gMainForm->menu[6].Click();
+  ASSERT_EQ(gMainForm->mnuWindowList.UBound(), 1);
+  EXPECT_EQ(gMainForm->mnuWindowList[1].Caption(), "&1 Kaart een");
+  EXPECT_TRUE(gMainForm->mnuWindowList[1].Checked());
+  a->Unload();
+  hidden->Unload();
+  forms::DoEvents();
+  gMainForm->menu[6].Click();
+  EXPECT_FALSE(gMainForm->mnuWindowList.Exists(0));  // no child window: no separator either
+}
+
 TEST_F(MainProgram, LanguageSwitchAsksAndNoKeepsTheLanguage) {
   gMessages.clear();
   gMainForm->mnuLanguage_Click(gLanguageIndex);  // the current language: nothing

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "core/forms/frmAbout.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
@@ -604,7 +606,41 @@ void frmMain::loadprevious(int i) {
 // ---------------------------------------------------------------------------
 // Menu commands
 
-void frmMain::menu_Click(int Index) { CloseToolWindows(); }
+void frmMain::menu_Click(int Index) {
+  CloseToolWindows();
+  if (Index == 6) ListChildWindows();
+}
+
+void frmMain::ListChildWindows() {
+  Skip([&] {
+    for (int i = mnuWindowList.UBound(); i >= 0; --i)
+      if (mnuWindowList.Exists(i)) mnuWindowList.Unload(i);
+    windowList_.clear();
+    const forms::Form* active = ActiveForm();
+    for (forms::Form* f : forms::Forms()) {
+      if (!f || f == this || !f->MDIChild() || !f->IsLoaded() || !f->Visible()) continue;
+      if (windowList_.empty()) mnuWindowList.Load(0).SetCaption("-");
+      windowList_.push_back(f);
+      const int i = static_cast<int>(windowList_.size());
+      forms::Menu& m = mnuWindowList.Load(i);
+      m.SetCaption("&" + std::to_string(i) + " " + f->Caption());
+      m.SetChecked(f == active);
+      m.Click = [this, i] { mnuWindowList_Click(i); };
+    }
+  });
+}
+
+void frmMain::mnuWindowList_Click(int Index) {
+  Skip([&] {
+    if (Index < 1 || Index > static_cast<int>(windowList_.size())) return;
+    forms::Form* f = windowList_[Index - 1];
+    // The window may have gone since the menu was made.
+    const auto& loaded = forms::Forms();
+    if (std::find(loaded.begin(), loaded.end(), f) == loaded.end()) return;
+    if (f->WindowState() == forms::vbMinimized) f->SetWindowState(forms::vbNormal);
+    f->Show();
+  });
+}
 
 void frmMain::mnuStop_Click() { gBusy = 0; }
 

@@ -151,6 +151,9 @@ class frmMain : public forms::MDIForm {
   forms::Menu mnuWindowTileHorizontal{menu[6], "mnuWindowTileHorizontal"};
   forms::Menu mnuWindowTileVertical{menu[6], "mnuWindowTileVertical"};
   forms::Menu mnuWindowArrangeIcons{menu[6], "mnuWindowArrangeIcons"};
+  // The list of open child windows at the end of the Window menu: item 0 a
+  // separator, then one item per shown child window (made as the menu opens).
+  forms::ControlArray<forms::Menu> mnuWindowList{menu[6], "mnuWindowList", 0};
   forms::Menu mnuHelpContents{menu[7], "mnuHelpContents"};
   forms::Menu mnuHelpSearch{menu[7], "mnuHelpSearch"};
   forms::Menu mnuHelpBar1{menu[7], "mnuHelpBar1"};
@@ -197,6 +200,7 @@ class frmMain : public forms::MDIForm {
   void mnuWindowTileHorizontal_Click();
   void mnuWindowTileVertical_Click();
   void mnuWindowArrangeIcons_Click();
+  void mnuWindowList_Click(int Index);
 
   // Toolbar and status bar.
   void Image1_MouseDown(int Index, int Button, int Shift, double X, double Y);
@@ -237,6 +241,7 @@ class frmMain : public forms::MDIForm {
   void SetLamp(int i, uint32_t rgb);
   void SplashAnimate();
   void LoadUnitIconFiles();
+  void ListChildWindows();
 
   std::array<int, mainwin::kButtonCount> gButtonLeft{};
   std::array<int, mainwin::kButtonCount> gButtonTop{};
@@ -247,6 +252,7 @@ class frmMain : public forms::MDIForm {
   std::map<std::string, forms::Menu*> menus_;
   std::map<std::string, std::function<void()>> own_;
   std::map<std::string, bool> wired_;
+  std::vector<forms::Form*> windowList_;  // the child window of each list item (from 1)
   mainwin::PollState poll_;
 };
 
