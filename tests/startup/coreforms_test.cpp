@@ -151,7 +151,9 @@ TEST(CommonDialogs, FontConversions) {
   EXPECT_EQ(MulDiv(-5, 3, 2), -8);
   gDrawFontName = "Arial";
   gDrawFontSize = 8;
-  SetAnswerer([](const Request& r) -> std::optional<Answer> {
+  int askedHeight = 0;
+  SetAnswerer([&askedHeight](const Request& r) -> std::optional<Answer> {
+    askedHeight = r.fontHeight;
     Answer a;
     a.fontName = std::string(40, 'F');
     a.fontHeight = r.fontHeight;
@@ -160,6 +162,7 @@ TEST(CommonDialogs, FontConversions) {
     return a;
   });
   ShowFontDialog(nullptr);
+  EXPECT_EQ(askedHeight, -11);  // 15 twips per pixel: 96 pixels per inch
   EXPECT_EQ(gDrawFontName, std::string(32, 'F'));
   EXPECT_TRUE(gDrawFontBold);
   EXPECT_TRUE(gDrawFontItalic);

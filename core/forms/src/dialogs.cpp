@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
-#include <QScreen>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/text.h"
+#include "forms/form.h"
 #include "platform/paths.h"
 
 std::array<int32_t, 17> gCustomColors{};
@@ -54,13 +54,11 @@ bool CanShow() {
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
+// 1440 / the screen's twips per pixel, the same scale the windows are
+// placed by (not the display's own dots per inch, which may differ).
 int PixelsPerInch() {
-  // 1440 / twips per pixel; the design screen has 15 twips per pixel.
-  int ppi = 96;
-  if (QApplication::instance()) {
-    if (QScreen* s = QGuiApplication::primaryScreen()) ppi = static_cast<int>(std::lround(s->logicalDotsPerInchY()));
-  }
-  return ppi > 0 ? ppi : 96;
+  const double ppi = std::nearbyint(1440.0 / forms::Screen::TwipsPerPixelY());  // halves to even
+  return ppi > 0 ? static_cast<int>(ppi) : 96;
 }
 
 void FillGreys() {
