@@ -68,7 +68,10 @@ int ShowMessageBox(const std::string& text, int style, const std::string& title)
   }
   QMessageBox box;
   box.setWindowTitle(QString::fromStdString(title));
-  box.setText(QString::fromStdString(text));
+  // The text is shown as written (a "<" in a path or in "v36 <> v37" is no
+  // markup); CR LF is the program's line break.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   switch (style & 0x70) {
     case kMbCritical: box.setIcon(QMessageBox::Critical); break;
     case kMbQuestion: box.setIcon(QMessageBox::Question); break;
