@@ -466,6 +466,84 @@ TEST_F(MainProgram, CancelInTheSaveOfferKeepsEverything) {
   EXPECT_EQ(offered, 2);
 }
 
+namespace {
+// A stand-in for a picture window: new (unsaved) unless told otherwise.
+class frmPic : public forms::Form {
+ public:
+  frmPic() : Form("frmPic") { SetMDIChild(true); }
+  bool isNew = true;
+};
+}  // namespace
+
+TEST_F(MainProgram, RecentEntryOfTheOpenNetworkOrEmptyDoesNothing) {
+  auto& s = Seams();
+  int offered = 0;
+  s.showSaveNetDialog = [&] { ++offered; };
+  for (auto& f : gRecentFiles) f.clear();
+  gRecentFiles[0] = "/nets/open.net";
+  gNetFile = "/nets/open.net";
+  gNetChanged = 1;
+  for (int i : {0, 1, 7, -1, 8}) {
+    SCOPED_TRACE(i);
+    gMainForm->loadprevious(i);
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(gNetFile, "/nets/open.net");
+  }
+  gNetChanged = 0;
+  s.showSaveNetDialog = {};
+  gRecentFiles[0].clear();
+}
+
+TEST_F(MainProgram, CleanNetCountsNewPicturesButNotTheWorldMap) {
+  auto& s = Seams();
+  int offered = 0;
+  s.showSaveNetDialog = [&] {
+    ++offered;
+    gBusy = 0;  // "Annuleren"
+  };
+  s.pictureIsNew = [](forms::Form& f) { return static_cast<frmPic&>(f).isNew; };
+  gNetChanged = 0;
+  gMapUnsaved = 0;
+  struct Case { const char* caption; bool isNew; bool offer; };
+  const Case cases[] = {
+      {"Kaart 1", true, true},
+      {"Kaart 1", false, false},
+      {nullptr, true, false},  // the world map is never offered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption ? c.caption : "world map");
+    frmPic* p = forms::New<frmPic>();
+    p->SetCaption(c.caption ? c.caption : gWorldMapTitle);
+    p->isNew = c.isNew;
+    p->Show();
+    offered = 0;
+    gNetChanged = 0;
+    EXPECT_EQ(gMainForm->CleanNet(), c.offer);  // cancelled in the offer
+    EXPECT_EQ(offered, c.offer ? 1 : 0);
+    EXPECT_EQ(gNetChanged != 0, c.isNew && c.caption);
+    if (c.offer) {
+      EXPECT_EQ(forms::FindForm("frmPic"), p);  // cancel keeps the window
+      p->Unload();
+    } else {
+      forms::DoEvents();
+      EXPECT_EQ(forms::FindForm("frmPic"), nullptr);  // every other window closed
+    }
+    forms::DoEvents();
+  }
+  gNetChanged = 0;
+  s.showSaveNetDialog = {};
+  s.pictureIsNew = {};
+}
+
+TEST_F(MainProgram, CloseBeforeStartUpHasFinishedIsRefusedSilently) {
+  gStartupDone = false;
+  gMessages.clear();
+  EXPECT_FALSE(gMainForm->Unload());
+  EXPECT_TRUE(gMessages.empty());
+  EXPECT_TRUE(gMainForm->ExitCancelled());
+  gStartupDone = true;
+}
+
 TEST_F(MainProgram, NetworkReachesTheWindowAndTheClipboard) {
   ASSERT_TRUE(gNetworkSeams.setClipboardText && gNetworkSeams.getClipboardText);
   gNetworkSeams.setClipboardText("52.1\t5.2");
