@@ -176,16 +176,14 @@ StartupResult Main(const std::string& commandLine, const StartupHooks& h) {
     std::string coor = ReadCoordinateSetting();
     SetGridSystem(coor);
   });
-  // 9-11.
-  Step([&] {
-    gHemSouth = Translate("Z");
-    gHemNorth = "N";
-    gHemEast = Translate("O");
-    gHemWest = "W";
-    gWorldMapTitle = Translate("Wereldkaart");
-    gHelpFile = Translate("ksvned.hlp");
-    gTempFolder = TempFolder();
-  });
+  // 9-11, each on its own: one that fails leaves the others done.
+  Step([&] { gHemSouth = Translate("Z"); });
+  gHemNorth = "N";
+  Step([&] { gHemEast = Translate("O"); });
+  gHemWest = "W";
+  Step([&] { gWorldMapTitle = Translate("Wereldkaart"); });
+  Step([&] { gHelpFile = Translate("ksvned.hlp"); });
+  Step([&] { gTempFolder = TempFolder(); });
   // 12. The main window; the program counts as busy until the empty task,
   // so the window loads with only Stop on its toolbar.
   gBusy = 1;
