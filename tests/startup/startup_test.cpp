@@ -68,6 +68,16 @@ TEST(StartupPieces, CommandLineDispatch) {
   }
 }
 
+TEST(StartupPieces, AntennaFolderOrTheProgramFolder) {
+  const fs::path prog = fs::temp_directory_path() / ("ksv_antenna_" + std::to_string(::getpid()));
+  fs::remove_all(prog);
+  fs::create_directories(prog);
+  EXPECT_EQ(AntennaFolder(prog.string()), prog.string() + "/");
+  fs::create_directories(prog / "antenna");
+  EXPECT_EQ(AntennaFolder(prog.string()), (prog / "antenna").string() + "/");
+  fs::remove_all(prog);
+}
+
 TEST(StartupPieces, SignalColours) {
   const int want[10][3] = {{100, 100, 255}, {100, 220, 255}, {100, 255, 255}, {100, 255, 192},
                            {100, 255, 100}, {100, 255, 100}, {192, 255, 100}, {255, 255, 100},
