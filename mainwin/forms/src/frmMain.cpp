@@ -346,6 +346,8 @@ void frmMain::MDIForm_Load() {
   Skip([&] {
     const Placement p = ReadPlacement(forms::Screen::Width(), forms::Screen::Height());
     ChildState = p.childState;
+    // A maximised window keeps the four values as the place it is restored to.
+    if (ChildState != forms::vbNormal) Move(p.left, p.top, p.width, p.height);
     SetWindowState(ChildState);
     if (ChildState == forms::vbNormal) Move(p.left, p.top, p.width, p.height);
   });
