@@ -32,6 +32,7 @@
 #include "mainwin/forms/seams.h"
 #include "mainwin/menutable.h"
 #include "platform/appdirs.h"
+#include "platform/registry.h"
 #include "terrain/grid.h"
 #include "terrain/maphistory.h"
 #include "network/model.h"
@@ -648,6 +649,30 @@ TEST_F(MainProgram, LanguageSwitchAsksAndNoKeepsTheLanguage) {
   EXPECT_NE(gMessages[0].find("** Must close and re-open the program **"), std::string::npos);
   EXPECT_NE(gMainForm, nullptr);
   gAnswer = vbYes;
+}
+
+TEST_F(MainProgram, LanguageSwitchRefusedAtTheCloseQuestionKeepsTheLanguage) {
+  // Yes to the switch, No to "Ben je zeker ...": the window stays and the
+  // stored language is not touched.
+  reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", "1");
+  std::vector<int> answers = {vbYes, vbNo};
+  forms::SetMessageBoxAnswerer([&](const std::string& text, int, const std::string&) {
+    gMessages.push_back(text);
+    const int a = answers.empty() ? vbNo : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  });
+  gMessages.clear();
+  gMainForm->mnuLanguage_Click(gLanguageIndex + 1);
+  ASSERT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(gMessages[1], "Ben je zeker het programma te beëindigen ");
+  EXPECT_TRUE(gMainForm->ExitCancelled());
+  EXPECT_NE(gMainForm, nullptr);
+  EXPECT_EQ(reg::GetSetting(kLanguageApp, kSettingsSection, "LangueIndex", ""), "1");
+  forms::SetMessageBoxAnswerer([](const std::string& text, int, const std::string&) {
+    gMessages.push_back(text);
+    return gAnswer;
+  });
 }
 
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
