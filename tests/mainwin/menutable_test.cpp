@@ -193,7 +193,9 @@ TEST(MenuTable, WholeTreeInOrder) {
     SCOPED_TRACE(CommandKey(r.name, r.index));
     EXPECT_EQ(t[i].name, r.name);
     EXPECT_EQ(t[i].index, r.index);
-    if (r.caption) EXPECT_EQ(t[i].caption, r.caption);
+    if (r.caption) {
+      EXPECT_EQ(t[i].caption, r.caption);
+    }
     EXPECT_EQ(t[i].shortcut, r.key);
     EXPECT_EQ(t[i].button, r.button);
   }

@@ -344,8 +344,12 @@ TEST_F(ImportTest, MapAcrossTheAntimeridian) {
   EXPECT_EQ(gTileTotal, 2);
   for (int gx = 0; gx < 80; ++gx) {
     const double lon = NodeLon(gx);
-    if (lon < 179.99) EXPECT_EQ(gElevGrid(gx, 20), 1) << lon;
-    if (lon > 180.01) EXPECT_EQ(gElevGrid(gx, 20), 2) << lon;
+    if (lon < 179.99) {
+      EXPECT_EQ(gElevGrid(gx, 20), 1) << lon;
+    }
+    if (lon > 180.01) {
+      EXPECT_EQ(gElevGrid(gx, 20), 2) << lon;
+    }
   }
 }
 
@@ -583,8 +587,12 @@ TEST_F(ImportTest, GlobeTileWritesTheFirstColumnBeyondItsEastEdge) {
   int beyond = 0;
   for (int gx = 0; gx < 21; ++gx) {
     const double lon = NodeLon(gx);
-    if (lon < -90.05) EXPECT_EQ(gElevGrid(gx, 10), 700) << lon;
-    if (lon > -89.9) EXPECT_EQ(gElevGrid(gx, 10), -3) << lon;
+    if (lon < -90.05) {
+      EXPECT_EQ(gElevGrid(gx, 10), 700) << lon;
+    }
+    if (lon > -89.9) {
+      EXPECT_EQ(gElevGrid(gx, 10), -3) << lon;
+    }
     if (lon >= -90 && gElevGrid(gx, 10) == 700) ++beyond;
   }
   EXPECT_GE(beyond, 1);
@@ -758,7 +766,9 @@ TEST_F(ImportTest, BilHeadersThatDoNotFitTheRasterAreSkipped) {
       for (int gy = 0; gy <= 10; ++gy)
         for (int gx = 0; gx <= 10; ++gx) {
           ASSERT_LT(gElevGrid(gx, gy), 30000) << gx << "," << gy;
-          if (gy >= 4) ASSERT_EQ(gElevGrid(gx, gy), -1) << gx << "," << gy;
+          if (gy >= 4) {
+            ASSERT_EQ(gElevGrid(gx, gy), -1) << gx << "," << gy;
+          }
         }
       EXPECT_EQ(gElevGrid(5, 1), 50);
     } else {
