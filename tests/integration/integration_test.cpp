@@ -1,0 +1,566 @@
+// End to end on real terrain: a map built from the four Great Basin SRTM3
+// tiles around Wheeler Peak, its map file, a network with two units on it, and
+// the path loss between them through the real calculation library, as the
+// program chains these steps.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/test_files.h"
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "network/model.h"
+#include "network/netio.h"
+#include "network/queries.h"
+#include "network/seams.h"
+#include "platform/appdirs.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+#include "terrain/mapfile.h"
+#include "terrain/pointreaders.h"
+#include "terrain/profile.h"
+#include "terrain/srtm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Place {
+  const char* name;
+  double lat, lon;
+};
+// The map: 40 km square, 100 m between nodes, centred so that it takes in the
+// corner where the four tiles meet (39 N, 114 W) and Wheeler Peak.
+constexpr double kMapLat = 39.0, kMapLon = -114.15;
+constexpr float kMapKm = 40;
+constexpr int kNodes = 401;
+// The summit sample of the tile (3959 m) lies at 38.98583 N 114.31417 W, with
+// voids right north-east of it that stay no-data cells on the map; the unit
+// stands on the summit ridge 170 m south, clear of them.
+constexpr Place kPeak{"Wheeler Peak", 38.9843, -114.3142};
+constexpr Place kBaker{"Baker", 39.0138, -114.1247};       // Snake Valley, east of the range
+constexpr Place kWestFlank{"west flank", 38.99, -114.37};  // behind the crest seen from Baker
+constexpr Place kNorthBench{"north bench", 39.15, -114.05};
+constexpr Place kFront{"mountain front", 39.0, -114.2};     // in view of Baker
+constexpr Place kSouthValley{"Snake Valley south", 38.95, -114.0};
+const char* const kTiles[] = {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"};
+
+constexpr double kEffectiveEarth__m = 4.0 / 3.0 * 6370e3;
+
+// Longitude and latitude of grid node (c, r) of the current map.
+void NodePosition(int c, int r, double& lon, double& lat) {
+  const MapCorners& m = gMapCorners;
+  lon = m.lon1 + c * (static_cast<double>(m.lon3) - m.lon1) / gElevGrid.UBound1();
+  lat = m.lat3 + r * (static_cast<double>(m.lat1) - m.lat3) / gElevGrid.UBound2();
+}
+
+// Smallest clearance (m) of the straight ray over the profile in gProfile,
+// antennas hA and hB above the end points, on an earth of 4/3 radius.
+double RayClearance(double hA, double hB) {
+  const int n = static_cast<int>(gProfile[1]);
+  const double xi = gProfile[2], d = n * xi;
+  const double zA = gProfile[3] + hA, zB = gProfile[3 + n] + hB;
+  double worst = 1e9;
+  for (int i = 1; i < n; ++i) {
+    const double x = i * xi;
+    const double ray = zA + (zB - zA) * x / d;
+    const double ground = gProfile[3 + i] + x * (d - x) / (2 * kEffectiveEarth__m);
+    worst = std::min(worst, ray - ground);
+  }
+  return worst;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/ksv_e2e_XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) return;
+    dir_ = std::string(tmpl) + "/";
+    tiles_ = dir_ + "srtm";
+    fs::create_directories(tiles_);
+    fs::create_directories(dir_ + "tmp");
+    for (const char* t : kTiles)
+      fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles_ + "/" + t);
+    if (std::getenv("KSV_CALC_LIB") == nullptr)
+      ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    oldCwd_ = fs::current_path().string();
+    fs::current_path(dir_);
+    ResetGlobals();
+
+    gMap = MapRecord{};
+    gMap.lat = static_cast<float>(kMapLat);
+    gMap.lon = static_cast<float>(kMapLon);
+    gMap.sizeKm = kMapKm;
+    gMap.Mapmode = 5;
+    gMap.con = 30;
+    gMap.bri = 70;
+    gMap.light = 335;
+    gElevGrid.Redim(kNodes, kNodes);
+    ComputeMapCorners(gMap);
+    built_ = BuildMapFromSources(kNodes, kNodes, false);
+    busyAfterBuild_ = gBusy;
+    gBusy = 0;
+    ComputeMapStatistics();
+    builtGrid_ = gElevGrid;
+    builtMap_ = gMap;
+    builtCorners_ = gMapCorners;
+  }
+
+  static void TearDownTestSuite() {
+    gHgtCache.Close();
+    SetMsgBoxPresenter(nullptr);
+    std::error_code ec;
+    fs::current_path(oldCwd_, ec);
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // Every test starts from the built map and a quiet program state.
+  void SetUp() override {
+    ASSERT_FALSE(dir_.empty());
+    ResetGlobals();
+    gElevGrid = builtGrid_;
+    gMap = builtMap_;
+    gMapCorners = builtCorners_;
+    messages_.clear();
+  }
+
+  static void ResetGlobals() {
+    appdirs::SetProgramFolder(dir_);
+    gSettingsPath = dir_ + "ksv.ini";
+    gTempFolder = dir_ + "tmp/";
+    vb::SetDecimalSeparator('.');
+    SetMsgBoxPresenter([](const std::string& text, int, const std::string&) {
+      messages_.push_back(text);
+      return static_cast<int>(vbOK);
+    });
+    ResetTaskState();
+    SetDoEventsHandler(nullptr);
+    gNetworkSeams = NetworkSeams{};
+    gBusy = 0;
+    gNoDataElev = 0;
+    gIgnoreMissing = false;
+    gSrtmInternet = 2;
+    gSrtmLocalPath.clear();
+    gSrtmInternetPath.clear();
+    gSourceTypes = {1, 0, 0, 0, 0};
+    gSourcePaths = {tiles_, "", "", "", ""};
+    gSrtmUse = 0;
+    gUseLandCover = false;
+    gLandCover.Redim(1, 1);
+    gMaxProfilePoints = 1999;
+    gFixElevThreshold = 0;
+    gHomeLat = static_cast<float>(kMapLat);
+    gHomeLon = static_cast<float>(kMapLon);
+    gHomeSize = kMapKm;
+    gCovNet = 0;
+    gLink = KsvLinkParams{};
+  }
+
+  // The link parameters of a 2 m net at 145 MHz over average ground.
+  static void FillLink(int32_t statMode) {
+    gLink = KsvLinkParams{};
+    gLink.FreqMHz = 145;
+    gLink.Refractivity = 301;
+    gLink.Permittivity = 15;
+    gLink.Conductivity = 0.005;
+    gLink.Polarization = 1;
+    gLink.Climate = 5;
+    gLink.StatMode = statMode;
+    gLink.HeightA = 10;
+    gLink.HeightB = 2;
+    gLink.PctTime = 50;
+    gLink.PctLocations = 50;
+    gLink.PctSituations = 50;
+    gLink.ModelMode = 2;
+    gLink.PointsWanted = 0;
+    gLink.Urban = 0;
+    gLink.Forest = 0;
+  }
+
+  // The propagation call with the buffers the link code hands over, inside
+  // a running task (as the coverage engines make it), so that the progress
+  // callback lets the per-point losses run.
+  static int32_t CallLRnewInTask() {
+    BeginTask(11);
+    const int32_t rc = CallLRnew();
+    EndTask();
+    return rc;
+  }
+  static int32_t CallLRnew() {
+    double clutterHeight[16] = {}, clutterCoef[16] = {};
+    return ksvcalc::LRnew(gProfile.data(), gProfileLoss.data(), clutterHeight, clutterCoef,
+                          gProfileCover.data(), &gLink);
+  }
+
+  // The profile between a and b sampled from the map, as the link code
+  // builds it; n intervals (-1 when it cannot be used).
+  static int Profile(const Place& a, const Place& b) {
+    if (!ExtractGreatCircleProfile(a.lat, a.lon, 0, b.lat, b.lon, 0, 0, 0)) return -1;
+    gProfileCover.fill(0);
+    return static_cast<int>(gProfile[1]);
+  }
+
+  static std::string dir_, tiles_, oldCwd_;
+  static bool built_;
+  static int16_t busyAfterBuild_;
+  static ElevGrid builtGrid_;
+  static MapRecord builtMap_;
+  static MapCorners builtCorners_;
+  static std::vector<std::string> messages_;
+};
+
+std::string EndToEnd::dir_, EndToEnd::tiles_, EndToEnd::oldCwd_;
+bool EndToEnd::built_ = false;
+int16_t EndToEnd::busyAfterBuild_ = 0;
+ElevGrid EndToEnd::builtGrid_;
+MapRecord EndToEnd::builtMap_;
+MapCorners EndToEnd::builtCorners_;
+std::vector<std::string> EndToEnd::messages_;
+
+// 1. The built grid against direct reads of the tiles, and the statistics.
+TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
+  ASSERT_TRUE(built_);
+  ASSERT_EQ(gElevGrid.nx(), kNodes);
+  ASSERT_EQ(gElevGrid.ny(), kNodes);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  // The corners span the requested size and hold the peak and the tile corner.
+  const MapCorners& m = gMapCorners;
+  EXPECT_NEAR((m.lat1 - m.lat3) * kDegToRad * kEarthRadius__km, kMapKm, 1e-3);
+  EXPECT_LT(m.lon1, kPeak.lon);
+  EXPECT_GT(m.lon3, -114.0);
+  EXPECT_LT(m.lat3, 39.0);
+  EXPECT_GT(m.lat1, 39.0);
+
+  // Each node against the tile sample position the importer resamples it
+  // from (the tile's edge at a whole grid column and row, then the fixed
+  // 3" steps per node), and against the tile at the node's own position.
+  // Nodes within two of a tile edge are left out: either tile may fill them.
+  int compared = 0, voids = 0, offGeo = 0;
+  double worstShift__m = 0;
+  const int u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
+  for (int c = 0; c <= u1; c += 8)
+    for (int r = 0; r <= u2; r += 8) {
+      double lon = 0, lat = 0;
+      NodePosition(c, r, lon, lat);
+      const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
+      const double edge = 2.0 * (m.lon3 - m.lon1) / u1;
+      if (lat - la < edge || la + 1 - lat < edge || lon - lo < edge || lo + 1 - lon < edge) continue;
+      const HgtPlacement pl = SrtmPlacement(la, lo);
+      const double sLat = la + 1 - (u2 - r - static_cast<double>(pl.y0)) * pl.ys / 1200;
+      const double sLon = lo + (c - static_cast<double>(pl.x0)) * pl.xs / 1200;
+      float sampled = 0, direct = 0, viaSlots = 0;
+      if (!ReadSrtmHeight(sLat, sLon, sampled, tiles_)) {
+        ++voids;  // a void of the tile: the node keeps the no-data elevation
+        EXPECT_EQ(gElevGrid(c, r), gNoDataElev) << c << "," << r;
+        continue;
+      }
+      EXPECT_NEAR(gElevGrid(c, r), sampled, 0.51) << "node " << c << "," << r;
+      // Where the node's value comes from, against where the node is.
+      const double shift__m =
+          std::hypot((sLon - lon) * std::cos(lat * kDegToRad), sLat - lat) * kDegToRad * 6371e3;
+      worstShift__m = std::max(worstShift__m, shift__m);
+      EXPECT_LT(shift__m, 1.5 * kMapKm * 1000 / u2) << c << "," << r;
+      if (ReadSrtmHeight(lat, lon, direct, tiles_) && std::fabs(gElevGrid(c, r) - direct) > 1)
+        ++offGeo;
+      // The slot reader gives the tile's own height.
+      if (SourceElevationAt(lat, lon, viaSlots) == 0) {
+        EXPECT_NEAR(viaSlots, direct, 0.006);
+      }
+      // The map's own reader hands back the node.
+      float onMap = 0;
+      // The map's own reader hands back the node, up to the Single rounding
+      // of the position (a few thousandths of a node toward a neighbour).
+      int step = 0;
+      for (int dc = -1; dc <= 1; ++dc)
+        for (int dr = -1; dr <= 1; ++dr)
+          if (gElevGrid.InBounds(c + dc, r + dr))
+            step = std::max(step, std::abs(gElevGrid(c + dc, r + dr) - gElevGrid(c, r)));
+      ASSERT_TRUE(ElevationAt(static_cast<float>(lon), static_cast<float>(lat), onMap));
+      EXPECT_NEAR(onMap, gElevGrid(c, r), 0.1 + 0.01 * step) << c << "," << r;
+      ++compared;
+    }
+  EXPECT_GT(compared, 2000);
+  RecordProperty("nodes_compared", compared);
+  RecordProperty("void_nodes", voids);
+  RecordProperty("nodes_off_by_more_than_1m_at_their_own_position", offGeo);
+  RecordProperty("largest_placement_shift_m", std::to_string(worstShift__m));
+
+  // The statistics through the library against the grid itself.
+  int lo = 32767, hi = -32768;
+  double sum = 0;
+  long count = 0;
+  for (int c = 0; c < kNodes; ++c)
+    for (int r = 0; r < kNodes; ++r) {
+      const int v = gElevGrid(c, r);
+      if (v == gNoDataElev) continue;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+      sum += v;
+      ++count;
+    }
+  ASSERT_GT(count, 0);
+  RecordProperty("no_data_nodes", static_cast<int>(static_cast<long>(kNodes) * kNodes - count));
+  RecordProperty("busy_after_build", busyAfterBuild_);
+  EXPECT_EQ(gMap.hmin, lo);
+  EXPECT_EQ(gMap.hmax, hi);
+  EXPECT_NEAR(gMap.hmoy, sum / count, 0.5);
+  EXPECT_EQ(gMap.minx, gMap.hmin);
+  EXPECT_EQ(gMap.maxx, gMap.hmax);
+  // The summit (3959 m in the tile) on a 100 m grid.
+  EXPECT_LE(gMap.hmax, 3959);
+  EXPECT_GE(gMap.hmax, 3900);
+  EXPECT_GT(gMap.hmin, 1200);
+  EXPECT_LT(gMap.hmin, 1700);
+  EXPECT_GT(gMap.hmoy, gMap.hmin + 100);
+  EXPECT_LT(gMap.hmoy, gMap.hmax - 500);
+}
+
+// 2. Save, load and save again: the same bytes, the same map in memory.
+TEST_F(EndToEnd, MapFileSurvivesSaveLoadSave) {
+  ASSERT_TRUE(built_);
+  const std::string first = dir_ + "wheeler.map", second = dir_ + "again.map";
+  ASSERT_TRUE(SaveMapFile(first));
+  const std::string a = ReadBytes(first);
+  // Header, elevations, then the land-cover block of the 1 x 1 grid kept
+  // while land cover is off.
+  ASSERT_EQ(a.size(), kMapHeaderBytes + 2u * kNodes * kNodes + 8 + 1);
+  gElevGrid.Redim(3, 3);
+  gMap = MapRecord{};
+  gMapCorners = MapCorners{};
+  ASSERT_TRUE(LoadMapFile(first)) << (messages_.empty() ? "" : messages_.front());
+  EXPECT_TRUE(gElevGrid == builtGrid_);
+  EXPECT_EQ(std::memcmp(&gMap, &builtMap_, sizeof(MapRecord)), 0);
+  EXPECT_EQ(gMapCorners.lon1, builtCorners_.lon1);
+  EXPECT_EQ(gMapCorners.lat3, builtCorners_.lat3);
+  ASSERT_TRUE(SaveMapFile(second));
+  EXPECT_TRUE(ReadBytes(second) == a);
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+// 3. Units placed on the map keep their positions and grounds through the
+// network file, and opening the network brings its map back.
+TEST_F(EndToEnd, NetworkOnTheMapRoundTrips) {
+  ASSERT_TRUE(built_);
+  const std::string mapPath = dir_ + "wheeler.map", netPath = dir_ + "wheeler.net";
+  ASSERT_TRUE(SaveMapFile(mapPath));
+  // A new network clears the map; the user then opens the one just saved.
+  NewNetwork(false);
+  ASSERT_GE(gUnits.UBound(), 2);
+  EXPECT_FALSE(gElevGrid == builtGrid_);
+  ASSERT_TRUE(LoadMapFile(mapPath));
+  ASSERT_TRUE(gElevGrid == builtGrid_);
+  const Place places[] = {kBaker, kPeak};
+  for (int u = 1; u <= 2; ++u) {
+    gCurUnit = static_cast<int16_t>(u);
+    SetUnitPosition(static_cast<float>(places[u - 1].lon), static_cast<float>(places[u - 1].lat));
+    gUnits(u).name = FixedText(places[u - 1].name, kUnitNameLen);
+  }
+  // Grounds from the map, and close to the tiles themselves.
+  const struct {
+    int unit;
+    double slack;  // m between the 100 m grid and the 3" tile
+  } grounds[] = {{1, 2.0}, {2, 60.0}};
+  for (const auto& g : grounds) {
+    const UnitRecord& u = gUnits(g.unit);
+    float onMap = 0, fromTile = 0;
+    ASSERT_TRUE(ElevationAt(u.lon, u.lat, onMap));
+    EXPECT_EQ(u.elev, onMap) << g.unit;
+    ASSERT_EQ(SourceElevationAt(u.lat, u.lon, fromTile), 0);
+    EXPECT_NEAR(u.elev, fromTile, g.slack) << g.unit;
+  }
+  EXPECT_GT(gUnits(2).elev, 3800);
+  EXPECT_LT(gUnits(1).elev, 1700);
+  const UnitRecord u1 = gUnits(1), u2 = gUnits(2);
+
+  ASSERT_TRUE(SaveNetwork(netPath)) << (messages_.empty() ? "" : messages_.front());
+  NewNetwork(false);  // another network, another (empty) map
+  EXPECT_FALSE(gElevGrid == builtGrid_);
+  ASSERT_TRUE(OpenNetwork(netPath)) << (messages_.empty() ? "" : messages_.front());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_EQ(gUnits(1), u1);
+  EXPECT_EQ(gUnits(2), u2);
+  EXPECT_TRUE(gElevGrid == builtGrid_) << gElevGrid.nx() << " x " << gElevGrid.ny();
+  EXPECT_EQ(gMap.lat, builtMap_.lat);
+  EXPECT_EQ(gMap.lon, builtMap_.lon);
+  EXPECT_EQ(gBusy, 0);
+  // The stored grounds still agree with the map that came back.
+  for (int u = 1; u <= 2; ++u) {
+    float h = 0;
+    ASSERT_TRUE(ElevationAt(gUnits(u).lon, gUnits(u).lat, h));
+    EXPECT_EQ(gUnits(u).elev, h) << u;
+  }
+}
+
+// 4. The path loss between two places over the map's profile.
+struct LinkCase {
+  Place a, b;
+  int32_t statMode;
+  bool rises;  // the losses grow along the path on the whole
+};
+
+TEST_F(EndToEnd, PathLossOverTheProfile) {
+  ASSERT_TRUE(built_);
+  const LinkCase cases[] = {
+      {kBaker, kFront, 1, true},        // in view, up the alluvial fan
+      {kBaker, kSouthValley, 0, true},  // in view, down the valley
+      {kBaker, kPeak, 1, true},         // the summit behind the foothills
+      // Down from the summit the first points lie behind its own shoulder.
+      {kPeak, kBaker, 0, false},
+      {kBaker, kWestFlank, 1, true},  // the crest in between
+      {kNorthBench, kBaker, 1, true},
+      {kNorthBench, kWestFlank, 0, true},
+  };
+  int flagsChecked[2] = {0, 0};  // blocked, clear
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(std::string(c.a.name) + " -> " + c.b.name);
+    const int n = Profile(c.a, c.b);
+    ASSERT_GT(n, 100);
+    ASSERT_LE(n, gMaxProfilePoints);
+    EXPECT_NEAR(n * gProfile[2], gLinkDistance * 1000, 1e-6);
+    // The profile's ends are the map's grounds at the two places.
+    float hA = 0, hB = 0;
+    ASSERT_TRUE(ElevationAt(static_cast<float>(c.a.lon), static_cast<float>(c.a.lat), hA));
+    ASSERT_TRUE(ElevationAt(static_cast<float>(c.b.lon), static_cast<float>(c.b.lat), hB));
+    EXPECT_NEAR(gProfile[3], hA, 0.01);
+    EXPECT_NEAR(gProfile[3 + n], hB, 0.01);
+
+    FillLink(c.statMode);
+    for (int i = 0; i < kProfileSize; ++i) gProfileLoss[i] = -1;
+    ASSERT_EQ(CallLRnewInTask(), 0);
+    const double total = gLink.LossTotal;
+    const double fsl = 32.45 + 20 * std::log10(gLink.FreqMHz) + 20 * std::log10(gLinkDistance);
+    ASSERT_TRUE(std::isfinite(total));
+    EXPECT_NEAR(gLink.LossFreeSpace, fsl, 0.1);
+    EXPECT_GE(total, fsl - 0.5) << "free space " << fsl;
+    EXPECT_LT(total, fsl + 90) << "free space " << fsl;
+    EXPECT_EQ(gLink.HeightA, 10);
+    EXPECT_EQ(gLink.HeightB, 2);
+    // The flag agrees with the ray over the profile on a 4/3 earth, unless
+    // the margin is within the difference the model's own earth radius
+    // makes at these distances.
+    const double clearance = RayClearance(10, 2);
+    RecordProperty("link_" + std::to_string(&c - cases),
+                   std::string(c.a.name) + " to " + c.b.name + ": clearance " +
+                       std::to_string(clearance) + " m, loss " + std::to_string(total) +
+                       " dB, free space " + std::to_string(fsl) + " dB, obstruction " +
+                       std::to_string(gLink.LossObstruction));
+    if (std::fabs(clearance) > 1) {
+      EXPECT_EQ(gLink.LosFlag, clearance > 0 ? 1 : 0) << clearance;
+      ++flagsChecked[clearance > 0 ? 1 : 0];
+    }
+    if (gLink.LosFlag == 0) {
+      EXPECT_GT(total, fsl + 3);
+    }
+
+    // Per-point losses: all filled, finite, the last one the whole path, and
+    // growing with distance on the whole.
+    EXPECT_EQ(gProfileLoss[3], -1);
+    double nearHalf = 0, farHalf = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double v = gProfileLoss[3 + i];
+      ASSERT_TRUE(std::isfinite(v)) << i;
+      ASSERT_LT(v, 1000) << i;
+      // Never far below free space at the point's distance (at most the
+      // 6 dB of a ground reflection in phase).
+      const double fs = 32.45 + 20 * std::log10(gLink.FreqMHz) + 20 * std::log10(i * gProfile[2] / 1000);
+      ASSERT_GT(v, fs - 6) << i;
+      (i <= n / 2 ? nearHalf : farHalf) += v;
+    }
+    EXPECT_NEAR(gProfileLoss[3 + n], total, 1e-6);
+    if (c.rises) {
+      EXPECT_LT(nearHalf / (n / 2), farHalf / (n - n / 2));
+    }
+
+    // The whole path alone: the same loss, the point buffer untouched.
+    gProfileLoss.fill(-2);
+    gLink.PointsWanted = n;
+    ASSERT_EQ(CallLRnewInTask(), 0);
+    EXPECT_EQ(gLink.LossTotal, total);
+    for (int i = 0; i < kProfileSize; ++i) ASSERT_EQ(gProfileLoss[i], -2) << i;
+  }
+  // Both answers of the flag were checked against the ray.
+  EXPECT_GE(flagsChecked[0], 3);
+  EXPECT_GE(flagsChecked[1], 2);
+}
+
+// 5. Stop pressed while the per-point losses are computed: every point holds
+// a finite loss or the 1000 dB of a point not reached, never garbage.
+TEST_F(EndToEnd, StopDuringPerPointLossesLeavesCleanValues) {
+  ASSERT_TRUE(built_);
+  const struct {
+    int stopAtTick;
+  } cases[] = {{1}, {2}, {3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stop at tick " + std::to_string(c.stopAtTick));
+    // The longest profile the buffers take, across the map.
+    gMaxProfilePoints = 1999;
+    const int n = Profile(kNorthBench, kWestFlank);
+    ASSERT_GT(n, 900);
+    FillLink(1);
+    for (int i = 0; i < kProfileSize; ++i) gProfileLoss[i] = std::nan("");
+    BeginTask(11);
+    int ticks = 0;
+    SetDoEventsHandler([&] {
+      if (++ticks == c.stopAtTick) StopTask();
+    });
+    const int32_t rc = CallLRnew();
+    SetDoEventsHandler(nullptr);
+    const bool stopped = gBusy == 0;
+    EndTask();
+    // The library reports first before any point and then about every
+    // 40 ms, so a later stop may come after the work is done.
+    EXPECT_EQ(stopped, rc != 0) << ticks;
+    if (ticks >= c.stopAtTick) {
+      EXPECT_TRUE(stopped);
+    }
+    ASSERT_TRUE(std::isfinite(gLink.LossTotal));
+    EXPECT_LT(gLink.LossTotal, 1000);
+    int unreached = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double v = gProfileLoss[3 + i];
+      ASSERT_TRUE(v == 1000 || (std::isfinite(v) && v > 20 && v < 400)) << i << ": " << v;
+      if (v == 1000) ++unreached;
+    }
+    EXPECT_NEAR(gProfileLoss[3 + n], gLink.LossTotal, 1e-6);
+    if (rc != 0) {
+      EXPECT_GT(unreached, 0);
+    } else {
+      EXPECT_EQ(unreached, 0);
+    }
+    // A stop at the first report comes before any point is computed.
+    if (c.stopAtTick == 1) {
+      EXPECT_NE(rc, 0);
+      EXPECT_EQ(unreached, n - 1);
+    }
+  }
+}
+
+// The radio link window draws the profile with the per-point losses while no
+// task runs; start-up has registered the task frame's progress callback by
+// then, and it answers 0 (stop) when idle. Enable once the per-point losses
+// of an idle call come out computed.
+TEST_F(EndToEnd, DISABLED_PerPointLossesOfALinkComputedWhileIdle) {
+  ASSERT_TRUE(built_);
+  BeginTask(0);  // start-up's empty task
+  EndTask();
+  const int n = Profile(kBaker, kPeak);
+  ASSERT_GT(n, 100);
+  FillLink(1);
+  EXPECT_EQ(CallLRnew(), 0);
+  int unreached = 0;
+  for (int i = 1; i < n; ++i) unreached += gProfileLoss[3 + i] == 1000;
+  EXPECT_EQ(unreached, 0) << "of " << n - 1 << " points";
+}
+
+}  // namespace
