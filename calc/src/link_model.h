@@ -28,7 +28,7 @@ inline constexpr double kMaxClutterHeight__meter = 1000.0;
 inline constexpr int32_t kLinkOk = 0;
 inline constexpr int32_t kLinkNoBlock = 1;
 inline constexpr int32_t kLinkBadProfile = 2;
-inline constexpr int32_t kLinkStopped = 3;
+inline constexpr int32_t kLinkOutOfMemory = 3;  // some per-point losses could not be computed
 inline constexpr int32_t kLinkBadInput = 4;
 
 struct PathOutcome {

@@ -1,11 +1,9 @@
 // The propagation call: the loss over the whole path and, when asked, the
 // loss to every point of the profile. The points are independent runs of the
 // same computation on the shortened profile; they are shared out over a few
-// threads, and the calling thread alone reports progress (about every 40 ms).
+// threads. The call never consults the progress callback.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -13,7 +11,6 @@
 
 #include "export.h"
 #include "link_model.h"
-#include "progress.h"
 
 namespace ksvcalc {
 namespace {
@@ -21,7 +18,6 @@ namespace {
 constexpr int kPointsPerChunk = 32;
 constexpr int kPointsPerThread = 256;  // below this many points one thread does all
 constexpr unsigned kMaxThreads = 8;
-constexpr auto kReportInterval = std::chrono::milliseconds(40);
 
 void WriteFailure(KsvLinkParams& link) {
   link.LossTotal = kFailLoss__db;
@@ -66,52 +62,37 @@ void WriteResult(const PathOutcome& o, KsvLinkParams& link) {
   link.ScatterFlag = r.mode == 3 ? 1 : 0;
 }
 
-// Fills loss[i] for i = 1 .. n - 1; returns false when stopped. The helper
-// threads are held between chunks while the calling thread is inside the
-// progress callback, so that nothing of the library runs while the caller's
-// event loop does.
+// Fills loss[i] for i = 1 .. n - 1; false when a point could not be computed
+// (out of memory), those points keeping the failure loss. One propagation call
+// is short work (milliseconds for the longest profile) and is made outside any
+// task as well (the link window's profile), so it never consults the progress
+// callback: an idle task frame answers "stop", which must not cut a link short.
 bool PerPointLosses(const LinkModel& model, double* loss) {
   const int last = model.intervals() - 1;
   if (last < 1) return true;
-  // Odd counts only yield and check for a stop; they leave the caller's own
-  // progress display where its loop put it. The first report comes before
-  // any point is computed.
-  if (!ReportProgress(1)) return false;
 
   std::mutex mutex;
-  std::condition_variable changed;
   int next = 1;
-  int active = 0;
-  bool paused = false;
-  bool stop = false;
-  // Takes the next chunk; false when there is none left or the work stops.
-  const auto take = [&](bool helper, int& start) {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (helper) changed.wait(lock, [&] { return !paused || stop; });
-    if (stop || next > last) return false;
+  bool failed = false;
+  // Takes the next chunk; false when there is none left or the work failed.
+  const auto take = [&](int& start) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (failed || next > last) return false;
     start = next;
     next += kPointsPerChunk;
-    ++active;
     return true;
   };
-  const auto compute = [&](int start) {
-    const int end = std::min(last, start + kPointsPerChunk - 1);
-    bool failed = false;
-    try {
-      for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
-    } catch (...) {  // out of memory: the remaining points keep 1000 dB
-      failed = true;
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      --active;
-      if (failed) stop = true;
-    }
-    changed.notify_all();
-  };
-  const auto helper = [&] {
+  const auto work = [&] {
     int start = 0;
-    while (take(true, start)) compute(start);
+    while (take(start)) {
+      const int end = std::min(last, start + kPointsPerChunk - 1);
+      try {
+        for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
+      } catch (...) {  // out of memory: the remaining points keep 1000 dB
+        std::lock_guard<std::mutex> lock(mutex);
+        failed = true;
+      }
+    }
   };
 
   unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
@@ -119,35 +100,14 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   std::vector<std::thread> helpers;
   for (unsigned t = 1; t < threads; ++t) {
     try {
-      helpers.emplace_back(helper);
+      helpers.emplace_back(work);
     } catch (const std::system_error&) {
       break;  // no more threads to be had: the others share the work
     }
   }
-
-  int reports = 1;
-  auto lastReport = std::chrono::steady_clock::now();
-  int start = 0;
-  while (take(false, start)) {
-    compute(start);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastReport < kReportInterval) continue;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      paused = true;
-      changed.wait(lock, [&] { return active == 0; });
-    }
-    const bool goOn = ReportProgress(8 * reports++ + 1);
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      paused = false;
-      if (!goOn) stop = true;
-    }
-    changed.notify_all();
-    lastReport = std::chrono::steady_clock::now();
-  }
+  work();
   for (std::thread& t : helpers) t.join();
-  return !stop;
+  return !failed;
 }
 
 int32_t RunLink(double* profile, double* profileLoss, double* clutterHeight, double* clutterCoef,
@@ -172,7 +132,7 @@ int32_t RunLink(double* profile, double* profileLoss, double* clutterHeight, dou
   for (int i = 1; i <= n; ++i) profileLoss[3 + i] = kFailLoss__db;
   profileLoss[3 + n] = whole.loss__db;
   const bool finished = PerPointLosses(model, profileLoss + 3);
-  return finished ? kLinkOk : kLinkStopped;
+  return finished ? kLinkOk : kLinkOutOfMemory;
 }
 
 }  // namespace

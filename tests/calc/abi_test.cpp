@@ -1,6 +1,7 @@
 // The library's entry points as the program binds them: version probe,
 // progress callback, record layouts, the imagery functions that answer 0
-// without touching their outputs, and a stop inside the per-point losses.
+// without touching their outputs, and per-point losses that never stop on the
+// progress callback.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,38 +41,31 @@ TEST(CalcAbi, ImageryFunctionsAnswerZeroAndTouchNothing) {
 }
 
 int32_t gCalls = 0;
-int32_t gLastCount = 0;
-int32_t StopAtOnce(int32_t count) {
+int32_t StopAlways(int32_t) {
   ++gCalls;
-  gLastCount = count;
   return 0;
 }
 int32_t GoOn(int32_t) { return 1; }
 
-TEST(CalcAbi, StopDuringPerPointLosses) {
+// The link window computes per-point losses outside any task, where the task
+// frame's callback answers 0: a propagation call must not take that as a stop.
+TEST(CalcAbi, PerPointLossesIgnoreAnIdleProgressCallback) {
   std::vector<double> z(2001);
   for (size_t j = 0; j < z.size(); ++j) z[j] = 100.0 + 50.0 * std::sin(j * 0.01);
   calctest::Buffers b(z, 30.0);
   KsvLinkParams link = calctest::DefaultLink(400.0);
-  calctest::Lib().callback(reinterpret_cast<intptr_t>(&StopAtOnce));
+  calctest::Lib().callback(reinterpret_cast<intptr_t>(&StopAlways));
   gCalls = 0;
   const int32_t code = b.Call(link);
   calctest::Lib().callback(reinterpret_cast<intptr_t>(&GoOn));
-  EXPECT_NE(code, 0);
-  EXPECT_GE(gCalls, 1);
-  EXPECT_EQ(gLastCount % 8, 1);  // progress reports that leave the caller's bar alone
-  // The whole-path result is complete; points not reached read 1000 dB.
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(gCalls, 0);
   EXPECT_LT(link.LossTotal, 1000.0);
   EXPECT_EQ(b.loss[3 + 2000], link.LossTotal);
-  int missing = 0;
   for (int i = 1; i <= 2000; ++i) {
     ASSERT_TRUE(std::isfinite(b.loss[3 + i]));
-    missing += b.loss[3 + i] == 1000.0;
+    ASSERT_LT(b.loss[3 + i], 1000.0) << i;
   }
-  EXPECT_GT(missing, 0);
-  // Running again to the end fills them all.
-  ASSERT_EQ(b.Call(link), 0);
-  for (int i = 1; i <= 2000; ++i) ASSERT_LT(b.loss[3 + i], 1000.0);
 }
 
 TEST(CalcAbi, WholePathOnlyLeavesTheLossBufferAlone) {
