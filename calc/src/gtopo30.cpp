@@ -6,10 +6,11 @@
 //
 // Placement: colOffset and rowOffset are the grid column of the tile's west
 // edge and the grid row of its north edge counted down from the grid's north
-// edge; cellWidth and cellHeight are the grid spacing in 30" units. Each grid
-// node inside the tile or on its edges takes the bilinear value of the
-// surrounding samples (the edge samples alone on the edges); no-data samples
-// are never written.
+// edge, fractional where the edge falls between nodes (sample positions are
+// measured from the exact edge); cellWidth and cellHeight are the grid
+// spacing in 30" units. Each grid node inside the tile or on its edges takes
+// the bilinear value of the surrounding samples (the edge samples alone on
+// the edges); no-data samples are never written.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -118,10 +119,13 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const double sy = cellHeight / layout.cellY;  // samples per grid row
   const auto colPos = [&](int64_t gc) { return (gc - colOffset) * sx - 0.5; };
   const auto rowPos = [&](int64_t gr) { return (gr - rowOffset) * sy - 0.5; };
-  const int64_t gcFirst = ClampedIndex(std::ceil(colOffset), 0, nx);
-  const int64_t grFirst = ClampedIndex(std::ceil(rowOffset), 0, ny);
-  const int64_t gcLast = ClampedIndex(std::floor(colOffset + layout.cols / sx + kEdgeSlack), -1, nx - 1);
-  const int64_t grLast = ClampedIndex(std::floor(rowOffset + layout.rows / sy + kEdgeSlack), -1, ny - 1);
+  // The offsets may be fractional: the first node is the first one at or
+  // past the tile's edge (up to the slack, which a node on the edge may miss
+  // it by through the rounding of the offset).
+  const int64_t gcFirst = ClampedIndex(std::ceil(colOffset - kEdgeSlack / sx), 0, nx);
+  const int64_t grFirst = ClampedIndex(std::ceil(rowOffset - kEdgeSlack / sy), 0, ny);
+  const int64_t gcLast = ClampedIndex(std::floor(colOffset + (layout.cols + kEdgeSlack) / sx), -1, nx - 1);
+  const int64_t grLast = ClampedIndex(std::floor(rowOffset + (layout.rows + kEdgeSlack) / sy), -1, ny - 1);
   if (gcFirst > gcLast || grFirst > grLast) return 1;  // the tile does not touch the grid
 
   std::vector<unsigned char> raw(static_cast<size_t>(layout.cols) * 2);

@@ -27,19 +27,29 @@ constexpr int kGlobeKMax = 10798;
 int GlobeSample(const std::vector<unsigned char>& row, int k) {
   return static_cast<int16_t>(static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8)));
 }
-// Sample index and weight along one axis of a tile: beyond the last usable
-// index the tile's edge sample is used alone (and from 1.5 past it the grid
-// line is the tile's last), before the first the first sample alone.
+// Grid lines up to this distance (in samples) ahead of a tile's west or north
+// edge count as on it: it absorbs the single-precision rounding of the
+// placement.
+constexpr double kGlobeEdgeSlack = 1e-2;
+
+// Sample index and weight along one axis of a tile (f: the sample position,
+// 0 at the first sample centre): beyond the last usable index the tile's edge
+// sample is used alone (and from 1.5 past it the grid line is the tile's
+// last), between the tile's edge and the first sample centre the first sample
+// alone. A grid line ahead of the tile's edge (the loops start at the rounded
+// edge) lies outside the tile and is skipped.
 struct CellPos {
   int index;
   double weight;
   bool last;
+  bool outside;
 };
 CellPos Clamped(double f, int maxIndex) {
+  if (f < -0.5 - kGlobeEdgeSlack) return {0, 0, false, true};
   const int n = IntFloor(f);
-  if (n > maxIndex) return {maxIndex, 1, f >= maxIndex + 1.5};
-  if (n < 0) return {0, 0, false};
-  return {n, f - n, false};
+  if (n > maxIndex) return {maxIndex, 1, f >= maxIndex + 1.5, false};
+  if (n < 0) return {0, 0, false, false};
+  return {n, f - n, false, false};
 }
 
 }  // namespace
@@ -61,6 +71,7 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
     const int r = row.index;
     const double fy = row.weight;
     const bool finalRow = row.last;
+    if (row.outside) continue;  // north of the tile's edge
     if (r > lastR) {
       if (!file.ReadAt(kGlobeRowBytes * r, row0.data(), kGlobeRowBytes) ||
           !file.ReadAt(kGlobeRowBytes * (r + 1), row1.data(), kGlobeRowBytes))
@@ -72,6 +83,7 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
       const int k = col.index;
       const double fx = col.weight;
       const bool finalCol = col.last;
+      if (col.outside) continue;  // west of the tile's edge
       const int s00 = GlobeSample(row0, k), s01 = GlobeSample(row0, k + 1);
       const int s10 = GlobeSample(row1, k), s11 = GlobeSample(row1, k + 1);
       if (s00 > -500 && s01 > -500 && s10 > -500 && s11 > -500) {
@@ -102,8 +114,10 @@ bool ImportGlobe(const std::string& sourceFolder) {
     int west = 90 * j - 180;
     while (west < m.lon3) {
       const char letter = GlobeTileLetter(i, j);
-      const float x0 = static_cast<float>(RoundEven((west - static_cast<double>(m.lon1)) * u1 / width));
-      const float y0 = static_cast<float>(RoundEven((static_cast<double>(m.lat1) - north) * u2 / height));
+      // The tile's edges at their exact (fractional) grid positions, so that
+      // a node takes the tile's height at its own longitude and latitude.
+      const float x0 = static_cast<float>((west - static_cast<double>(m.lon1)) * u1 / width);
+      const float y0 = static_cast<float>((static_cast<double>(m.lat1) - north) * u2 / height);
       for (;;) {
         const std::vector<std::string> files = paths::MatchFiles(folder, std::string(1, letter) + "*.");
         if (!files.empty()) {

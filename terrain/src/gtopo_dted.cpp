@@ -47,8 +47,11 @@ std::vector<Gtopo30Call> Gtopo30Calls(const std::string& sourceFolder) {
     int west = static_cast<int>(RoundEven(std::floor((m.lon1 + 180.0) / w) * w - 180));
     while (west < m.lon3) {
       Gtopo30Call c;
-      c.colOffset = RoundEven((west - static_cast<double>(m.lon1)) * u1 / width);
-      c.rowOffset = RoundEven((static_cast<double>(m.lat1) - north) * u2 / height);
+      // The tile's edges at their exact (fractional) grid positions: the
+      // reader measures every sample position from them, so a node takes the
+      // tile's height at its own longitude and latitude.
+      c.colOffset = (west - static_cast<double>(m.lon1)) * u1 / width;
+      c.rowOffset = (static_cast<double>(m.lat1) - north) * u2 / height;
       c.cellWidth = width / u1 * 120;
       c.cellHeight = height / u2 * 120;
       c.southern = southern ? 1 : 0;
@@ -68,6 +71,9 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   const double height = static_cast<double>(m.lat1) - m.lat3;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   DtedCall c;
+  // The reader takes whole grid columns and rows, so the cell's edges are
+  // rounded down to them: the cell lands up to one node west and south of
+  // its true place.
   c.colOffset = IntFloor((lon - static_cast<double>(m.lon1)) / width * u1);
   c.rowOffset = IntFloor((lat - static_cast<double>(m.lat3)) / height * u2);
   const int lonSamples = DtedLevel0LonSamples(lat) * 10;  // level-1 spacing

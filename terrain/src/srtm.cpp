@@ -52,10 +52,46 @@ HgtPlacement SrtmPlacement(int lat, int lon) {
   HgtPlacement p;
   p.xs = static_cast<float>(w * 1200 / u1);
   p.ys = static_cast<float>(h * 1200 / u2);
-  p.x0 = static_cast<float>(std::floor((lon - static_cast<double>(m.lon1)) / w * u1));
-  p.y0 = static_cast<float>(std::floor((static_cast<double>(m.lat1) - lat - 1) / h * u2));
+  // The tile's edges at their exact (fractional) grid positions: every
+  // sample position is measured from them, so a node takes the tile's height
+  // at its own longitude and latitude.
+  p.x0 = static_cast<float>((lon - static_cast<double>(m.lon1)) / w * u1);
+  p.y0 = static_cast<float>((static_cast<double>(m.lat1) - lat - 1) / h * u2);
   return p;
 }
+
+namespace {
+
+// Sample positions within this distance (in samples) outside a file's edge
+// count as on the edge: they absorb the single-precision rounding of the
+// placement, so that a node on the seam of two tiles is not lost to both.
+constexpr double kHgtEdgeSlack = 1e-3;
+
+// Place of a grid line along one axis of a file of n sample steps: the
+// sample index (0 .. n - 1) and the weight of the next sample.
+struct HgtAxis {
+  long long index = 0;
+  double weight = 0;
+  bool before = false;  // ahead of the file's first sample line: skipped
+  bool beyond = false;  // past its last sample line: the lines end here
+};
+HgtAxis HgtAxisAt(double pos, long long n) {
+  HgtAxis a;
+  if (pos < -kHgtEdgeSlack) {
+    a.before = true;
+    return a;
+  }
+  if (pos > n + kHgtEdgeSlack) {
+    a.beyond = true;
+    return a;
+  }
+  pos = std::clamp(pos, 0.0, static_cast<double>(n));
+  a.index = std::min(static_cast<long long>(std::floor(pos)), n - 1);
+  a.weight = pos - a.index;
+  return a;
+}
+
+}  // namespace
 
 void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float ys, bool isT,
                   bool isP) {
@@ -85,11 +121,13 @@ void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float y
   auto sample = [](const std::vector<unsigned char>& row, long long k) {
     return BigEndian16(row[2 * k], row[2 * k + 1]);
   };
+  // The loops start at the rounded edges; lines ahead of the exact edge are
+  // skipped by their negative sample position.
   for (int32_t i = static_cast<int32_t>(RoundEven(std::max(0.0f, y0))); i <= u2; ++i) {
-    double fy = (i - static_cast<double>(y0)) * sy;
-    const long long d = static_cast<long long>(std::floor(fy));
-    fy -= d;
-    if (d >= 0 && d < n) {
+    const HgtAxis row = HgtAxisAt((i - static_cast<double>(y0)) * sy, n);
+    if (!row.before && !row.beyond) {
+      const long long d = row.index;
+      const double fy = row.weight;
       if (d > lastD) {
         // Two sample rows at a time, read only when the row index grows.
         if (!file.ReadAt(2 * N * d, row0.data(), 2 * N) ||
@@ -98,22 +136,21 @@ void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float y
         lastD = d;
       }
       for (int32_t j = static_cast<int32_t>(RoundEven(std::max(0.0f, x0))); j <= u1; ++j) {
-        double fx = (j - static_cast<double>(x0)) * sx;
-        const long long f = static_cast<long long>(std::floor(fx));
-        fx -= f;
-        if (f >= 0 && f < n) {
-          const int s00 = sample(row0, f), s01 = sample(row0, f + 1);
-          const int s10 = sample(row1, f), s11 = sample(row1, f + 1);
-          if (s00 > -1000 && s01 > -1000 && s10 > -1000 && s11 > -1000) {
-            const double v = ((1 - fx) * s00 + fx * s01) * (1 - fy) + fy * ((1 - fx) * s10 + fx * s11);
-            gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(v));
-          }
+        const HgtAxis col = HgtAxisAt((j - static_cast<double>(x0)) * sx, n);
+        if (col.beyond) break;
+        if (col.before) continue;
+        const long long f = col.index;
+        const double fx = col.weight;
+        const int s00 = sample(row0, f), s01 = sample(row0, f + 1);
+        const int s10 = sample(row1, f), s11 = sample(row1, f + 1);
+        if (s00 > -1000 && s01 > -1000 && s10 > -1000 && s11 > -1000) {
+          const double v = ((1 - fx) * s00 + fx * s01) * (1 - fy) + fy * ((1 - fx) * s10 + fx * s11);
+          gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(v));
         }
-        if (f >= n) break;
       }
     }
     if (TaskTick(i + 1) == 0) break;
-    if (d >= n) break;
+    if (row.beyond) break;
   }
 }
 

@@ -144,6 +144,63 @@ TEST(Gtopo30Reader, HalfResolutionGridAndOffsets) {
   EXPECT_LE(hi, 700.0f);
 }
 
+// Fractional offsets (a tile edge between two grid columns and rows): every
+// node takes the bilinear value at its own place in the tile, measured from
+// the exact edge, with no node ahead of the edge written.
+TEST(Gtopo30Reader, FractionalOffsetsPlaceEveryNodeFromTheExactEdge) {
+  const auto raw = ReadAll(kGtopo);
+  ASSERT_EQ(raw.size(), 115200u);
+  const auto sample = [&](int row, int col) {  // row from the north
+    const size_t k = 2 * (static_cast<size_t>(row) * 240 + col);
+    return static_cast<int16_t>((raw[k] << 8) | raw[k + 1]);
+  };
+  const struct {
+    double colOffset, rowOffset, cellWidth, cellHeight;
+  } cases[] = {{7.37, 4.81, 0.73, 0.91}, {-12.6, -3.2, 1.3, 0.6}, {0.5, 0.25, 2.7, 2.2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colOffset);
+    const int nx = 180, ny = 200;
+    Grid grid(nx, ny, -32000);
+    ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, kGtopo.c_str(), c.colOffset, c.rowOffset, c.cellWidth,
+                                        c.cellHeight, 0),
+              1);
+    int compared = 0;
+    for (int gr = 0; gr < ny; ++gr)      // from the north
+      for (int gc = 0; gc < nx; ++gc) {
+        const double rp = (gr - c.rowOffset) * c.cellHeight - 0.5;  // sample position
+        const double cp = (gc - c.colOffset) * c.cellWidth - 0.5;
+        const int16_t got = grid.at(gc, ny - 1 - gr);
+        if (gr < c.rowOffset || gc < c.colOffset) {
+          ASSERT_EQ(got, -32000) << "ahead of the tile's edge: " << gc << "," << gr;
+          continue;
+        }
+        if (rp < 0 || cp < 0 || rp >= 239 || cp >= 239) continue;  // edge strips: edge samples
+        const int r = static_cast<int>(rp), k = static_cast<int>(cp);
+        const double fr = rp - r, fk = cp - k;
+        const int v[4] = {sample(r, k), sample(r, k + 1), sample(r + 1, k), sample(r + 1, k + 1)};
+        if (v[0] == -9999 || v[1] == -9999 || v[2] == -9999 || v[3] == -9999) continue;
+        const double want = ((1 - fk) * v[0] + fk * v[1]) * (1 - fr) + fr * ((1 - fk) * v[2] + fk * v[3]);
+        ASSERT_NEAR(got, want, 0.51) << "node " << gc << "," << gr;
+        ++compared;
+      }
+    EXPECT_GT(compared, 1000);
+  }
+  // A tile edge on a whole column, handed in a hair past it through the
+  // rounding of the importer's arithmetic: the edge node still belongs to it.
+  Grid whole(20, 20, -32000), hair(20, 20, -32000);
+  ASSERT_EQ(calctest::Lib().gettopo30(&whole.g, kGtopo.c_str(), 3, 2, 1.0, 1.0, 0), 1);
+  ASSERT_EQ(calctest::Lib().gettopo30(&hair.g, kGtopo.c_str(), 3 + 1e-12, 2 + 1e-12, 1.0, 1.0, 0), 1);
+  EXPECT_NE(hair.at(3, 19 - 5), -32000) << "west edge column";
+  EXPECT_NE(hair.at(6, 19 - 2), -32000) << "north edge row";
+  EXPECT_EQ(hair.at(2, 19 - 5), -32000);
+  for (size_t i = 0; i < whole.data.size(); ++i) {
+    // The same nodes written, with the same values up to the rounding of a
+    // blend that lies half-way between two whole metres.
+    ASSERT_EQ(hair.data[i] == -32000, whole.data[i] == -32000) << i;
+    ASSERT_NEAR(hair.data[i], whole.data[i], 1) << i;
+  }
+}
+
 TEST(Gtopo30Reader, LittleEndianHeaderAndNoData) {
   TempDir dir;
   // 3 x 2 samples, little-endian, no-data -500, 1' cells (2 per 30" unit... 0.5 units).

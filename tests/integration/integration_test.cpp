@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,11 +52,30 @@ constexpr Place kPeak{"Wheeler Peak", 38.9843, -114.3142};
 constexpr Place kBaker{"Baker", 39.0138, -114.1247};       // Snake Valley, east of the range
 constexpr Place kWestFlank{"west flank", 38.99, -114.37};  // behind the crest seen from Baker
 constexpr Place kNorthBench{"north bench", 39.15, -114.05};
-constexpr Place kFront{"mountain front", 39.0, -114.2};     // in view of Baker
+constexpr Place kFront{"mountain front", 39.0, -114.19};    // in view of Baker
 constexpr Place kSouthValley{"Snake Valley south", 38.95, -114.0};
 const char* const kTiles[] = {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"};
 
 constexpr double kEffectiveEarth__m = 4.0 / 3.0 * 6370e3;
+
+// Bilinear value of an .hgt tile (bytes of an N x N big-endian tile) at a
+// fractional sample position (row from the north, column from the west);
+// false when one of the four samples is a void.
+bool BilinearHgt(const std::string& bytes, int N, double row, double col, double& value) {
+  const int n = N - 1;
+  row = std::clamp(row, 0.0, static_cast<double>(n));
+  col = std::clamp(col, 0.0, static_cast<double>(n));
+  const int r = std::min(static_cast<int>(row), n - 1), k = std::min(static_cast<int>(col), n - 1);
+  const double fr = row - r, fk = col - k;
+  const auto at = [&](int rr, int kk) {
+    const size_t i = 2 * (static_cast<size_t>(rr) * N + kk);
+    return static_cast<int16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]));
+  };
+  const int s00 = at(r, k), s01 = at(r, k + 1), s10 = at(r + 1, k), s11 = at(r + 1, k + 1);
+  if (s00 <= -1000 || s01 <= -1000 || s10 <= -1000 || s11 <= -1000) return false;
+  value = ((1 - fk) * s00 + fk * s01) * (1 - fr) + fr * ((1 - fk) * s10 + fk * s11);
+  return true;
+}
 
 // Longitude and latitude of grid node (c, r) of the current map.
 void NodePosition(int c, int r, double& lon, double& lat) {
@@ -241,45 +261,41 @@ TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
   EXPECT_LT(m.lat3, 39.0);
   EXPECT_GT(m.lat1, 39.0);
 
-  // Each node against the tile sample position the importer resamples it
-  // from (the tile's edge at a whole grid column and row, then the fixed
-  // 3" steps per node), and against the tile at the node's own position.
-  // Nodes within two of a tile edge are left out: either tile may fill them.
+  // Each node against a bilinear read of the tile that holds the node's own
+  // longitude and latitude, straight from the tile's bytes: the importer must
+  // put every tile at its true place, whatever grid column or row its edges
+  // fall between. Nodes on a seam take either tile's (equal) edge samples.
+  std::vector<std::string> tileBytes(4);
+  for (int t = 0; t < 4; ++t) tileBytes[t] = ReadBytes(tiles_ + "/" + kTiles[t]);
   int compared = 0, voids = 0, offGeo = 0;
-  double worstShift__m = 0;
+  double worstDiff__m = 0;
   const int u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   for (int c = 0; c <= u1; c += 8)
     for (int r = 0; r <= u2; r += 8) {
       double lon = 0, lat = 0;
       NodePosition(c, r, lon, lat);
       const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
-      const double edge = 2.0 * (m.lon3 - m.lon1) / u1;
-      if (lat - la < edge || la + 1 - lat < edge || lon - lo < edge || lo + 1 - lon < edge) continue;
-      const HgtPlacement pl = SrtmPlacement(la, lo);
-      const double sLat = la + 1 - (u2 - r - static_cast<double>(pl.y0)) * pl.ys / 1200;
-      const double sLon = lo + (c - static_cast<double>(pl.x0)) * pl.xs / 1200;
-      float sampled = 0, direct = 0, viaSlots = 0;
-      if (!ReadSrtmHeight(sLat, sLon, sampled, tiles_)) {
-        ++voids;  // a void of the tile: the node keeps the no-data elevation
+      const std::string& bytes = tileBytes[(la == 39 ? 2 : 0) + (lo == -114 ? 1 : 0)];
+      ASSERT_TRUE((la == 38 || la == 39) && (lo == -115 || lo == -114)) << c << "," << r;
+      double own = 0;
+      if (!BilinearHgt(bytes, 1201, (la + 1 - lat) * 1200, (lon - lo) * 1200, own)) {
+        ++voids;  // a void among the four samples: the node keeps the no-data elevation
         EXPECT_EQ(gElevGrid(c, r), gNoDataElev) << c << "," << r;
         continue;
       }
-      EXPECT_NEAR(gElevGrid(c, r), sampled, 0.51) << "node " << c << "," << r;
-      // Where the node's value comes from, against where the node is.
-      const double shift__m =
-          std::hypot((sLon - lon) * std::cos(lat * kDegToRad), sLat - lat) * kDegToRad * 6371e3;
-      worstShift__m = std::max(worstShift__m, shift__m);
-      EXPECT_LT(shift__m, 1.5 * kMapKm * 1000 / u2) << c << "," << r;
+      EXPECT_NEAR(gElevGrid(c, r), own, 0.51) << "node " << c << "," << r;
+      worstDiff__m = std::max(worstDiff__m, std::fabs(gElevGrid(c, r) - own));
+      // The point reader at the node's position agrees with the node, and the
+      // slot reader gives the point reader's height.
+      float direct = 0, viaSlots = 0;
       if (ReadSrtmHeight(lat, lon, direct, tiles_) && std::fabs(gElevGrid(c, r) - direct) > 1)
         ++offGeo;
-      // The slot reader gives the tile's own height.
       if (SourceElevationAt(lat, lon, viaSlots) == 0) {
         EXPECT_NEAR(viaSlots, direct, 0.006);
       }
-      // The map's own reader hands back the node.
-      float onMap = 0;
       // The map's own reader hands back the node, up to the Single rounding
       // of the position (a few thousandths of a node toward a neighbour).
+      float onMap = 0;
       int step = 0;
       for (int dc = -1; dc <= 1; ++dc)
         for (int dr = -1; dr <= 1; ++dr)
@@ -289,11 +305,12 @@ TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
       EXPECT_NEAR(onMap, gElevGrid(c, r), 0.1 + 0.01 * step) << c << "," << r;
       ++compared;
     }
-  EXPECT_GT(compared, 2000);
+  EXPECT_GT(compared, 2400);
+  EXPECT_EQ(offGeo, 0);
   RecordProperty("nodes_compared", compared);
   RecordProperty("void_nodes", voids);
   RecordProperty("nodes_off_by_more_than_1m_at_their_own_position", offGeo);
-  RecordProperty("largest_placement_shift_m", std::to_string(worstShift__m));
+  RecordProperty("largest_difference_m", std::to_string(worstDiff__m));
 
   // The statistics through the library against the grid itself.
   int lo = 32767, hi = -32768;

@@ -2,10 +2,12 @@
 // and DTED through the calculation library, GLOBE, BIL, and the slot loop.
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/calcbind.h"
@@ -59,24 +61,61 @@ double NodeLat(int gy) {
   return gMapCorners.lat3 + (static_cast<double>(gMapCorners.lat1) - gMapCorners.lat3) * gy / gElevGrid.UBound2();
 }
 
-// The value the SRTM import puts at node (gx, gy) from the direct point
-// reader: the tile's place in the grid is rounded down to a whole column and
-// row, so the node samples the tile at its column/row offset from there.
+// The value the SRTM import must put at node (gx, gy): the tile read by the
+// direct point reader at the node's own longitude and latitude.
 bool ExpectedSrtm(int gx, int gy, const std::string& folder, float& h) {
-  const MapCorners m = gMapCorners;
-  const int u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
-  const int i = u2 - gy;  // row from the north
-  for (int lat = static_cast<int>(std::floor(m.lat3)); lat <= static_cast<int>(std::floor(m.lat1)); ++lat)
-    for (int lon = static_cast<int>(std::floor(m.lon1)); lon <= static_cast<int>(std::floor(m.lon3)); ++lon) {
-      const HgtPlacement p = SrtmPlacement(lat, lon);
-      const double fx = (gx - static_cast<double>(p.x0)) * p.xs;
-      const double fy = (i - static_cast<double>(p.y0)) * p.ys;
-      if (fx < 0 || fx >= 1200 || fy < 0 || fy >= 1200) continue;
-      (void)u1;
-      return ReadSrtmHeight(lat + 1 - fy / 1200, lon + fx / 1200, h, folder);
-    }
-  return false;
+  return ReadSrtmHeight(NodeLat(gy), NodeLon(gx), h, folder);
 }
+
+// Bilinear value of a raster at a fractional sample position (row, col; 0 at
+// the first sample), straight from its samples; false when the position lies
+// outside the raster or one of the four samples is a void (at or below
+// voidAt).
+bool Bilinear(const std::function<int(int r, int c)>& sample, int rows, int cols, double row, double col,
+              int voidAt, double& value) {
+  const double slack = 1e-6;
+  if (row < -slack || col < -slack || row > rows - 1 + slack || col > cols - 1 + slack) return false;
+  row = std::clamp(row, 0.0, rows - 1.0);
+  col = std::clamp(col, 0.0, cols - 1.0);
+  const int r = std::min(static_cast<int>(row), rows - 2), k = std::min(static_cast<int>(col), cols - 2);
+  const double fr = row - r, fk = col - k;
+  const int s00 = sample(r, k), s01 = sample(r, k + 1), s10 = sample(r + 1, k), s11 = sample(r + 1, k + 1);
+  if (s00 <= voidAt || s01 <= voidAt || s10 <= voidAt || s11 <= voidAt) return false;
+  value = ((1 - fk) * s00 + fk * s01) * (1 - fr) + fr * ((1 - fk) * s10 + fk * s11);
+  return true;
+}
+
+// Sample (r, c) of big-endian 16-bit rows of `cols` samples.
+int BigEndianSample(const std::string& bytes, int cols, int r, int c) {
+  const size_t i = 2 * (static_cast<size_t>(r) * cols + c);
+  return static_cast<int16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]));
+}
+
+// Writes a rectangle of samples into a (sparse) tile file of the given length
+// and row length; value(r, c) for tile row r and column c.
+void WriteTileWindow(const std::string& path, long long length, int rowSamples, bool bigEndian, int rowFrom,
+                     int rowTo, int colFrom, int colTo, const std::function<int(int r, int c)>& value) {
+  if (!fs::exists(path)) {
+    MakeDirs(fs::path(path).parent_path());
+    { std::ofstream f(path, std::ios::binary); }
+    fs::resize_file(path, length);
+  }
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  std::string run;
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    run.clear();
+    for (int k = colFrom; k <= colTo; ++k) {
+      const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(value(r, k)));
+      run += static_cast<char>(bigEndian ? u >> 8 : u & 0xFF);
+      run += static_cast<char>(bigEndian ? u & 0xFF : u >> 8);
+    }
+    f.seekp(2LL * rowSamples * r + 2LL * colFrom);
+    f.write(run.data(), static_cast<std::streamsize>(run.size()));
+  }
+}
+
+// What a node must hold: the height h, the preset, or either (not judged).
+enum class Expect { kHeight, kPreset, kEither };
 
 // --- names, counts, placement ---
 
@@ -443,7 +482,17 @@ TEST_F(CalcImportTest, Gtopo30TilesAndArguments) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_NE(calls[0].path.find("W020N90"), std::string::npos);
   EXPECT_NE(calls[1].path.find("W020N40"), std::string::npos);
-  EXPECT_DOUBLE_EQ(calls[0].rowOffset, std::nearbyint((42.0 - 90) * 100 / 4));
+  EXPECT_DOUBLE_EQ(calls[0].rowOffset, (42.0 - 90) * 100 / 4);
+  // Tile edges between grid columns and rows: the offsets are their exact
+  // fractional grid positions, not rounded.
+  gMapCorners = MapCorners{-1.37f, -0.21f, -0.21f, -1.37f, 53.61f, 53.61f, 52.93f, 52.93f, 0};
+  calls = Gtopo30Calls(dir);
+  ASSERT_EQ(calls.size(), 1u);
+  const MapCorners& m = gMapCorners;
+  EXPECT_DOUBLE_EQ(calls[0].colOffset, (-20.0 - m.lon1) * 100 / (static_cast<double>(m.lon3) - m.lon1));
+  EXPECT_DOUBLE_EQ(calls[0].rowOffset, (static_cast<double>(m.lat1) - 90) * 100 / (static_cast<double>(m.lat1) - m.lat3));
+  EXPECT_NE(calls[0].colOffset, std::nearbyint(calls[0].colOffset));
+  EXPECT_NE(calls[0].rowOffset, std::nearbyint(calls[0].rowOffset));
 }
 
 TEST_F(CalcImportTest, Gtopo30ImportCallsTheReaderAndReportsMissingTiles) {
@@ -539,21 +588,7 @@ TEST(GlobeNames, TileLetters) {
 
 void WriteGlobeTile(const std::string& path, long long length, int rowFrom, int rowTo, int colFrom,
                     int colTo, int value) {
-  if (!fs::exists(path)) {
-    MakeDirs(fs::path(path).parent_path());
-    { std::ofstream f(path, std::ios::binary); }
-    fs::resize_file(path, length);
-  }
-  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-  std::string run;
-  for (int k = colFrom; k <= colTo; ++k) {
-    run += static_cast<char>(value & 0xFF);
-    run += static_cast<char>((value >> 8) & 0xFF);
-  }
-  for (int r = rowFrom; r <= rowTo; ++r) {
-    f.seekp(21600LL * r + 2LL * colFrom);
-    f.write(run.data(), static_cast<std::streamsize>(run.size()));
-  }
+  WriteTileWindow(path, length, 10800, false, rowFrom, rowTo, colFrom, colTo, [value](int, int) { return value; });
 }
 
 TEST_F(ImportTest, GlobeTilePlacedWithOceanLeftAlone) {
@@ -777,6 +812,198 @@ TEST_F(ImportTest, BilHeadersThatDoNotFitTheRasterAreSkipped) {
   }
 }
 
+// --- tiles at their true place: maps whose edges fall between grid columns ---
+
+// A height that is linear in the position, so that bilinear resampling
+// reproduces it exactly: value = a * (sample row) + b * (sample column) + c.
+struct Ramp {
+  double a, b, c;
+  int at(double row, double col) const { return static_cast<int>(std::lround(a * row + b * col + c)); }
+  double exact(double row, double col) const { return a * row + b * col + c; }
+};
+
+// Every node against the expected height at its own position, within the
+// rounding to whole metres. Counts the nodes compared with a height.
+int CompareNodes(const std::function<Expect(double lat, double lon, double& h)>& expected, int16_t preset,
+                 double tolerance = 0.51) {
+  int compared = 0;
+  for (int gx = 0; gx <= gElevGrid.UBound1(); ++gx)
+    for (int gy = 0; gy <= gElevGrid.UBound2(); ++gy) {
+      double h = 0;
+      const Expect e = expected(NodeLat(gy), NodeLon(gx), h);
+      if (e == Expect::kEither) continue;
+      if (e == Expect::kPreset) {
+        EXPECT_EQ(gElevGrid(gx, gy), preset) << "node " << gx << "," << gy;
+        continue;
+      }
+      EXPECT_NEAR(gElevGrid(gx, gy), h, tolerance) << "node " << gx << "," << gy;
+      ++compared;
+    }
+  return compared;
+}
+
+TEST_F(ImportTest, SrtmTilesAndSubTilesAtTheirTruePlace) {
+  // Four tiles around 30 N 31 E holding one plane over the whole block (so
+  // their shared edges agree), a P and a T sub-tile of N30E030 holding other
+  // planes. The map's edges lie between grid columns and rows of every tile.
+  const std::string f = dir + "ramp/";
+  const Ramp plane{2, 3, 100};  // rows from 31 N, columns from 29 E, in 3" steps
+  for (int lat = 29; lat <= 30; ++lat)
+    for (int lon = 29; lon <= 31; ++lon)
+      WriteBytes(f + SrtmTileName(lat, lon) + ".hgt", MakeHgt(1201, [&](int r, int c) {
+                   return plane.at((30 - lat) * 1200 + r, (lon - 29) * 1200 + c);
+                 }));
+  const Ramp p22{-1, 2, 9000}, t57{4, -1, 2000};  // rows and columns of the sub-tile
+  WriteBytes(f + "N30E030P22.hgt", MakeHgt(1201, [&](int r, int c) { return p22.at(r, c); }));
+  WriteBytes(f + "N30/N30E030T57.hgt", MakeHgt(1201, [&](int r, int c) { return t57.at(r, c); }));
+  SetMap(30.2137, 30.9613, 137.3f, 311, 257);
+  gElevGrid.Redim(311, 257, -7);
+  ASSERT_TRUE(ImportSrtm(f, false));
+  EXPECT_TRUE(messages.empty());
+  const double k = 1e-6;  // degrees: nodes this close to a sub-tile's edge may take either side
+  int inP = 0, inT = 0, seams = 0;
+  const int compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        // T57: row 5 from the south, column 7 from the west, 1/9 degree.
+        const double tS = 30 + 4 / 9.0, tW = 30 + 6 / 9.0, pS = 30 + 1 / 3.0, pW = 30 + 1 / 3.0;
+        const bool edgeT = std::fabs(lat - tS) < k || std::fabs(lat - tS - 1 / 9.0) < k ||
+                           std::fabs(lon - tW) < k || std::fabs(lon - tW - 1 / 9.0) < k;
+        const bool edgeP = std::fabs(lat - pS) < k || std::fabs(lat - pS - 1 / 3.0) < k ||
+                           std::fabs(lon - pW) < k || std::fabs(lon - pW - 1 / 3.0) < k;
+        if (edgeT || edgeP) return Expect::kEither;
+        if (lat > tS && lat < tS + 1 / 9.0 && lon > tW && lon < tW + 1 / 9.0) {
+          ++inT;
+          h = t57.exact((tS + 1 / 9.0 - lat) * 9 * 1200, (lon - tW) * 9 * 1200);
+        } else if (lat > pS && lat < pS + 1 / 3.0 && lon > pW && lon < pW + 1 / 3.0) {
+          ++inP;
+          h = p22.exact((pS + 1 / 3.0 - lat) * 3 * 1200, (lon - pW) * 3 * 1200);
+        } else {
+          h = plane.exact((31 - lat) * 1200, (lon - 29) * 1200);
+        }
+        if (std::fabs(lon - 30) < 0.01 || std::fabs(lon - 31) < 0.01 || std::fabs(lat - 30) < 0.01) ++seams;
+        return Expect::kHeight;
+      },
+      -7);
+  EXPECT_EQ(compared, 311 * 257);  // no node lost on a seam or an edge
+  EXPECT_GT(inT, 400);
+  EXPECT_GT(inP, 2000);
+  EXPECT_GT(seams, 500);
+}
+
+TEST_F(ImportTest, RealSrtmTileAtItsTruePlace) {
+  // N38W115 on a map centred at an odd position inside it; voids keep the preset.
+  const std::string bytes = ReadBytes(DataPath("srtm3/N38W115.hgt"));
+  ASSERT_EQ(bytes.size(), 2884802u);
+  SetMap(38.5377, -114.3861, 47.3f, 223, 197);
+  gElevGrid.Redim(223, 197, -9999);
+  ASSERT_TRUE(ImportSrtm(DataPath("srtm3"), false));
+  EXPECT_TRUE(messages.empty());
+  const auto sample = [&](int r, int c) { return BigEndianSample(bytes, 1201, r, c); };
+  const int compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        return Bilinear(sample, 1201, 1201, (39 - lat) * 1200, (lon + 115) * 1200, -1000, h) ? Expect::kHeight : Expect::kPreset;
+      },
+      -9999);
+  EXPECT_GT(compared, 223 * 197 * 9 / 10);
+}
+
+// GLOBE tile B (50 N .. 90 N, 90 W .. 0), little-endian, 4800 rows.
+const long long kGlobeTileB = 10800LL * 4800 * 2;
+
+TEST_F(ImportTest, GlobeTileAtItsTruePlace) {
+  // A plane in a window of tile B around 53 N 1 W; samples are cell centres.
+  const Ramp plane{2, 3, 10};
+  WriteTileWindow(dir + "globe/b10g", kGlobeTileB, 10800, false, 4300, 4560, 10500, 10799,
+                  [&](int r, int c) { return plane.at(r - 4300, c - 10500); });
+  SetMap(53.2113, -1.1371, 61.7f, 151, 131);
+  gElevGrid.Redim(151, 131, -3);
+  ASSERT_TRUE(ImportGlobe(dir + "globe"));
+  EXPECT_TRUE(messages.empty());
+  const int compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        h = plane.exact((90 - lat) * 120 - 0.5 - 4300, (lon + 90) * 120 - 0.5 - 10500);
+        return Expect::kHeight;
+      },
+      -3);
+  EXPECT_EQ(compared, 151 * 131);
+}
+
+TEST_F(ImportTest, RealGtopo30CutOutInAGlobeTileAtItsTruePlace) {
+  // The 2 x 2 degree cut-out (52 N .. 54 N, 2 W .. 0) at its place in tile B,
+  // byte-swapped to the tile's order; sea cells (-9999) keep the preset.
+  const std::string cut = ReadBytes(DataPath("gtopo30/W002N52.DEM"));
+  ASSERT_EQ(cut.size(), 115200u);
+  const auto sample = [&](int r, int c) { return BigEndianSample(cut, 240, r, c); };
+  WriteTileWindow(dir + "globe/b10g", kGlobeTileB, 10800, false, 4320, 4559, 10560, 10799,
+                  [&](int r, int c) { return sample(r - 4320, c - 10560); });
+  SetMap(53.2113, -1.1371, 61.7f, 151, 131);
+  gElevGrid.Redim(151, 131, -3);
+  ASSERT_TRUE(ImportGlobe(dir + "globe"));
+  const int compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        return Bilinear(sample, 240, 240, (54 - lat) * 120 - 0.5, (lon + 2) * 120 - 0.5, -500, h) ? Expect::kHeight : Expect::kPreset;
+      },
+      -3);
+  EXPECT_GT(compared, 151 * 131 * 9 / 10);
+}
+
+TEST_F(ImportTest, GlobeEdgesOfATileOnAMapBetweenColumns) {
+  // Tile A ends at 90 W, tile B begins there; the map's nodes fall between
+  // the tiles' sample columns. Nodes west of the seam come from A, east of it
+  // from B, none is lost, and none east of the seam takes A's value unless
+  // it is the first one past A's edge (which B then overwrites).
+  WriteTileWindow(dir + "seam/a10g", kGlobeTileB, 10800, false, 3500, 3700, 10700, 10799,
+                  [](int, int) { return 700; });
+  WriteTileWindow(dir + "seam/b10g", kGlobeTileB, 10800, false, 3500, 3700, 0, 100,
+                  [](int, int) { return 900; });
+  SetMap(60.0123, -90.0171, 50, 23, 21);
+  gElevGrid.Redim(23, 21, -3);
+  ASSERT_TRUE(ImportGlobe(dir + "seam"));
+  for (int gx = 0; gx < 23; ++gx) {
+    const double lon = NodeLon(gx);
+    EXPECT_EQ(gElevGrid(gx, 10), lon < -90 ? 700 : 900) << lon;
+  }
+}
+
+TEST_F(ImportTest, BilRastersAtTheirTruePlace) {
+  // A plane raster and the real cut-out (52 N .. 54 N, 2 W .. 0, little-endian
+  // here), each on a map whose nodes fall between the raster's samples.
+  const Ramp plane{2, 3, 10};
+  WriteBytes(dir + "bilr/p.bil", Raster16(301, 251, [&](int c, int r) { return plane.at(r, c); }));
+  WriteBytes(dir + "bilr/p.hdr",
+             "NROWS 251\nNCOLS 301\nCELLSIZE 0.0083333333333333\nXLLCENTER 30.0041666666667\n"
+             "YLLCENTER 20.0041666666667\n");
+  SetMap(21.0321, 31.2417, 39.1f, 133, 117);
+  gElevGrid.Redim(133, 117, -3);
+  ASSERT_TRUE(ImportBil(dir + "bilr"));
+  const double y0 = 20.0041666666667 + 0.0083333333333333 * 250;  // first row's centre
+  int compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        h = plane.exact((y0 - lat) * 120, (lon - 30.0041666666667) * 120);
+        return Expect::kHeight;
+      },
+      -3);
+  EXPECT_EQ(compared, 133 * 117);
+
+  const std::string cut = ReadBytes(DataPath("gtopo30/W002N52.DEM"));
+  ASSERT_EQ(cut.size(), 115200u);
+  const auto sample = [&](int r, int c) { return BigEndianSample(cut, 240, r, c); };
+  WriteBytes(dir + "bilc/w.bil", Raster16(240, 240, [&](int c, int r) { return sample(r, c); }));
+  WriteBytes(dir + "bilc/w.hdr",
+             "NROWS 240\nNCOLS 240\nCELLSIZE 0.00833333333333\nXLLCENTER -1.99583333333333\n"
+             "YLLCENTER 52.0041666666667\n");
+  SetMap(53.2113, -1.1371, 61.7f, 151, 131);
+  gElevGrid.Redim(151, 131, -3);
+  ASSERT_TRUE(ImportBil(dir + "bilc"));
+  compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        return Bilinear(sample, 240, 240, (53.99583333333333 - lat) * 120, (lon + 1.99583333333333) * 120,
+                        -1000, h) ? Expect::kHeight : Expect::kPreset;
+      },
+      -3);
+  EXPECT_GT(compared, 151 * 131 * 9 / 10);
+}
+
 // --- the slot loop ---
 
 TEST_F(ImportTest, HigherSlotWinsWhereItHasData) {
@@ -838,6 +1065,51 @@ TEST_F(ImportTest, NoDataPresetAndEmptyStatistics) {
 
 #ifdef REALCALC
 namespace {
+
+// GTOPO30 tile W020N90 (40 x 50 degrees, 4800 x 6000 big-endian samples, no
+// header), through the real calculation library, on a map whose nodes fall
+// between the tile's samples: a plane, and the real cut-out at its place.
+TEST_F(ImportTest, Gtopo30TileAtItsTruePlace) {
+  setenv("KSV_CALC_LIB", REALCALC, 1);
+  ksvcalc::ResetCalcBinding();
+  const long long length = 4800LL * 6000 * 2;
+  const std::string tile = dir + "g/W020N90/W020N90.dem";
+  const Ramp plane{2, 3, 10};
+  WriteTileWindow(tile, length, 4800, true, 4300, 4560, 2100, 2430,
+                  [&](int r, int c) { return plane.at(r - 4300, c - 2100); });
+  SetMap(53.2113, -1.1371, 61.7f, 151, 131);
+  gElevGrid.Redim(151, 131, -3);
+  bool ok = ImportGtopo30(dir + "g");
+  EXPECT_TRUE(messages.empty());
+  int compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        h = plane.exact((90 - lat) * 120 - 0.5 - 4300, (lon + 20) * 120 - 0.5 - 2100);
+        return Expect::kHeight;
+      },
+      -3);
+  EXPECT_EQ(compared, 151 * 131);
+
+  // The cut-out (52 N .. 54 N, 2 W .. 0) in its place; the reader gives a
+  // node next to a sea cell the nearest sample, so those are not judged.
+  const std::string cut = ReadBytes(DataPath("gtopo30/W002N52.DEM"));
+  ASSERT_EQ(cut.size(), 115200u);
+  const auto sample = [&](int r, int c) { return BigEndianSample(cut, 240, r, c); };
+  WriteTileWindow(tile, length, 4800, true, 4320, 4559, 2160, 2399,
+                  [&](int r, int c) { return sample(r - 4320, c - 2160); });
+  gElevGrid.Redim(151, 131, -3);
+  ok = ImportGtopo30(dir + "g") && ok;
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+  ASSERT_TRUE(ok);
+  compared = CompareNodes(
+      [&](double lat, double lon, double& h) {
+        return Bilinear(sample, 240, 240, (54 - lat) * 120 - 0.5, (lon + 2) * 120 - 0.5, -9999, h)
+                   ? Expect::kHeight
+                   : Expect::kEither;
+      },
+      -3);
+  EXPECT_GT(compared, 151 * 131 * 9 / 10);
+}
 
 // The DTED import through the real calculation library, against direct reads.
 TEST_F(ImportTest, RealDtedCellThroughTheCalculationLibrary) {
