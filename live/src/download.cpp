@@ -1,7 +1,6 @@
 // The download engine over libcurl.
 #include "live/download.h"
 
-#include <FreeImage.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/picfiles.h"
 #include "core/text.h"
 #include "core/task.h"
 #include "core/ui.h"
@@ -319,26 +319,6 @@ int16_t CopyLocalFile(const std::string& source, const std::string& fileName) {
   return fs::exists(target, ec) ? kDownloadOk : kDownloadRefused;
 }
 
-// PNG data that arrived for a ".jpg" target becomes JPEG in place.
-bool ConvertPngToJpeg(const std::string& path) {
-  FIBITMAP* png = FreeImage_Load(FIF_PNG, path.c_str(), 0);
-  if (!png) return false;
-  FIBITMAP* rgb = FreeImage_ConvertTo24Bits(png);
-  FreeImage_Unload(png);
-  if (!rgb) return false;
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  bool ok = FreeImage_SaveToMemory(FIF_JPEG, rgb, mem, JPEG_QUALITYGOOD) != 0;
-  FreeImage_Unload(rgb);
-  if (ok) {
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    ok = FreeImage_AcquireMemory(mem, &data, &size) != 0 &&
-         paths::WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(data), size));
-  }
-  FreeImage_CloseMemory(mem);
-  return ok;
-}
-
 }  // namespace
 
 int DownloadAddressKind(const std::string& url) {
@@ -419,7 +399,8 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
   int16_t result = kind == 1 ? FetchFromNetwork(url, fileName, t, errorBoxes != 0) : CopyLocalFile(url, fileName);
   if (result == kDownloadOk && t.pngToJpeg) {
     const std::string path = paths::ResolvePath(fileName);
-    gContentType.IsJpeg = ConvertPngToJpeg(path) ? 1 : 0;
+    // PNG data that arrived for a ".jpg" target becomes JPEG in place.
+    gContentType.IsJpeg = PngToJpeg(path, path).value_or(false) ? 1 : 0;
   }
   Yield();
   return result;

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/grids.h"
+#include "core/pixels.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -33,12 +34,6 @@ constexpr double kRefractivityB = 179.3;
 constexpr double kFresnelDivisor = 0.001827906;
 constexpr double kPoleEpsilon = 1e-12;
 
-// "-" for a negative value, then the absolute value in the pattern.
-std::string Signed(double v, const char* pattern) {
-  std::string s(v < 0 ? "-" : "");
-  s += vb::Format(std::fabs(v), pattern);
-  return s;
-}
 }  // namespace
 
 double AngleDeg(double x, double y) {
@@ -199,18 +194,18 @@ bool ExtractGreatCircleProfile(double lat1, double lon1, double height1, double 
         clutter = GetLandCoverHeight(cls);
       }
       std::string s = vb::Format(f * Dkm, "0000.0000") + "\t";
-      s += (found ? Signed(ground, "0000.0") : std::string("NODATA")) + "\t";
+      s += (found ? FormatSigned(ground, "0000.0") : std::string("NODATA")) + "\t";
       s += vb::Format(cls, "0") + "\t";
-      s += Signed(clutter, "0") + "\t";
+      s += FormatSigned(clutter, "0") + "\t";
       s += "000.0\t";
-      s += Signed(lat, "00.000000") + "\t";
-      s += Signed(lon, "000.000000") + "\t";
+      s += FormatSigned(lat, "00.000000") + "\t";
+      s += FormatSigned(lon, "000.000000") + "\t";
       if (found) {
         s += vb::Format(mapX, "0000.0") + "\t" + vb::Format(mapY, "0000.0") + "\t" +
-             Signed(ray, "0000.0") + "\t" + Signed(clearance, "0000.0");
+             FormatSigned(ray, "0000.0") + "\t" + FormatSigned(clearance, "0000.0");
         if (f1 > 0) {
           s += '\t';
-          s += Signed(f1, "0000.0") + "\t" + Signed(clearance / f1, "0000.00");
+          s += FormatSigned(f1, "0000.0") + "\t" + FormatSigned(clearance / f1, "0000.00");
         }
       }
       *lines += s + "\r\n";
