@@ -24,12 +24,14 @@ using terrain_detail::IntFloor;
 using terrain_detail::Pad;
 using terrain_detail::RoundEven;
 
-// Base addresses of folders holding the tiles as name + ".hgt.zip".
+// Base addresses of folders holding the tiles as name + ".hgt.zip". The hosts
+// are the publisher's; these placeholders resolve nowhere, so without
+// "SRTMinternetPath" no request leaves the machine.
 const char* const kSrtmMirrors[4] = {
-    "https://srtm1.kestavo.net/srtm3/",
-    "https://srtm2.kestavo.net/srtm3/",
-    "https://srtm3.kestavo.net/srtm3/",
-    "https://data.kestavo.net/geodata/srtm3/",
+    "http://srtm1.kestavo.invalid/srtm3/",
+    "http://srtm2.kestavo.invalid/srtm3/",
+    "http://srtm3.kestavo.invalid/srtm3/",
+    "http://data.kestavo.invalid/geodata/srtm3/",
 };
 
 std::string SrtmTileName(int lat, int lon) {
