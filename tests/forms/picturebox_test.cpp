@@ -1,6 +1,7 @@
 // Picture box drawing: pixels of Line/B/BF, PSet/Point, Cls, draw modes,
 // scale modes, text without antialiasing, circles, the background picture
-// and mouse coordinates in scale units.
+// and mouse coordinates in scale units; the same drawing on a canvas in
+// memory gives the same pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "draw/imagecanvas.h"
 #include "forms/forms.h"
 #include "qt_env.h"
 
@@ -316,6 +318,38 @@ TEST_F(PictureBoxTest, PaintHandlerDrawsWithoutRepaintingForever) {
   EXPECT_LE(paints, after + 1);  // no endless chain of repaints
   EXPECT_EQ(P().Point(1, 1), forms::vbRed);
   P().Paint = nullptr;
+}
+
+// A picture box draws through the same code as the canvas in memory: one
+// run of drawing calls gives identical pixels on both.
+TEST_F(PictureBoxTest, SamePixelsAsTheCanvasInMemory) {
+  forms::ImageCanvas mem(P().PixelWidth(), P().PixelHeight(), forms::vbWhite);
+  mem.SetScaleMode(forms::vbPixels);
+  auto draw = [](forms::Canvas& c) {
+    c.Line(2, 3, 60, 40, forms::vbRed);
+    c.Line(5, 5, 20, 15, forms::vbBlue, "B");
+    c.SetFillStyle(forms::vbFSSolid);
+    c.SetFillColor(forms::vbYellow);
+    c.Circle(40, 20, 9, forms::vbBlack);
+    c.SetDrawWidth(3);
+    c.PSet(10, 40, forms::vbGreen);
+    c.SetDrawWidth(1);
+    c.SetDrawStyle(forms::vbDot);
+    c.Line(0, 46, 63, 46);
+    c.SetDrawStyle(forms::vbSolid);
+    c.SetFontName("Sans Serif");
+    c.SetFontSize(9);
+    c.SetCurrentX(22);
+    c.SetCurrentY(28);
+    c.Print("Kv 3", false);
+    c.SetDrawMode(forms::vbXorPen);
+    c.Line(0, 18, 63, 22, forms::vbWhite, "BF");
+    c.SetDrawMode(forms::vbCopyPen);
+  };
+  draw(P());
+  draw(mem);
+  EXPECT_EQ(mem.Point(40, 20), forms::vbBlue);  // the yellow fill under the inverted band
+  EXPECT_EQ(P().Image(), mem.Image());
 }
 
 TEST_F(PictureBoxTest, MouseInScaleUnits) {

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/scale.h"
+#include "draw/surface.h"
 #include "forms/constants.h"
-#include "forms/scale.h"
-#include "forms/surface.h"
 
 class QEvent;
 

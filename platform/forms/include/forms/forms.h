@@ -1,5 +1,7 @@
 // The whole forms layer in one include.
 #pragma once
+#include "draw/scale.h"
+#include "draw/surface.h"
 #include "forms/clipboard.h"
 #include "forms/constants.h"
 #include "forms/control.h"
@@ -9,5 +11,3 @@
 #include "forms/msgbox.h"
 #include "forms/picturebox.h"
 #include "forms/printer.h"
-#include "forms/scale.h"
-#include "forms/surface.h"

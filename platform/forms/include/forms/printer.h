@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/scale.h"
 #include "forms/picturebox.h"
-#include "forms/scale.h"
 
 class QPrinter;
 

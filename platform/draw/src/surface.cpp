@@ -1,7 +1,7 @@
 // Pixel-exact drawing on a 32-bit buffer; see surface.h.
-#include "forms/surface.h"
+#include "draw/surface.h"
 
-#include "forms/constants.h"
+#include "draw/constants.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "forms/gdi.h"
-#include "forms/surface.h"
+#include "draw/gdi.h"
+#include "draw/surface.h"
 
 namespace {
 

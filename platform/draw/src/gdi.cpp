@@ -1,5 +1,5 @@
 // Device-context drawing calls over surfaces; see gdi.h.
-#include "forms/gdi.h"
+#include "draw/gdi.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Device-context drawing calls with the system's pixel results, over the
-// forms layer's surfaces: a picture box's hDC() or a memory device context
-// with a bitmap or DIB section selected.
+// drawing layer's surfaces: a picture box's or an ImageCanvas's hDC(), or a
+// memory device context with a bitmap or DIB section selected.
 //
 // - Lines (MoveToEx/LineTo/Polyline) use the DC's pen (colour, width 1-4,
 //   style) and mix mode (SetROP2); a width-1 line leaves its end point
@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/surface.h"
+#include "draw/surface.h"
 
 namespace gdi {
 

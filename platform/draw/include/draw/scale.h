@@ -4,7 +4,7 @@
 #pragma once
 #include <QSize>
 
-#include "forms/constants.h"
+#include "draw/constants.h"
 
 namespace forms {
 

@@ -1,4 +1,4 @@
-#include "forms/scale.h"
+#include "draw/scale.h"
 
 namespace forms {
 

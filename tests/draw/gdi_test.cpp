@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/constants.h"
-#include "forms/gdi.h"
-#include "forms/surface.h"
-#include "qt_env.h"
+#include "draw/constants.h"
+#include "draw/gdi.h"
+#include "draw/surface.h"
+#include "gui_env.h"
 
 namespace {
 
