@@ -10,7 +10,8 @@
 // measured from the exact edge); cellWidth and cellHeight are the grid
 // spacing in 30" units. Each grid node inside the tile or on its edges takes
 // the bilinear value of the surrounding samples (the edge samples alone on
-// the edges); no-data samples are never written.
+// the edges), under the shared void rule (ksvcalc32/tiles/voids.h): a node
+// next to a void or no-data sample is not written.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "export.h"
+#include "ksvcalc32/tiles/voids.h"
 #include "progress.h"
 #include "sample_blend.h"
 
@@ -38,7 +40,7 @@ struct Gtopo30Layout {
   int64_t rows = 6000;
   int64_t cols = 4800;
   bool bigEndian = true;
-  int noData = -9999;
+  double noData = -9999;  // besides the shared void rule
   double cellX = 1.0;  // sample spacing in 30" units
   double cellY = 1.0;
   int bits = 16;
@@ -60,7 +62,21 @@ std::string HeaderPath(const std::string& tile) {
   return {};
 }
 
-// Reads the keys of a BIL-style header; false when it is unusable.
+// Largest sample spacing a header may give: no tile is wider than the
+// earth (360 degrees, 43200 units of 30").
+constexpr double kMaxCell__30sec = 360.0 * 120;
+
+// A header number: finite, else the header is unusable.
+bool HeaderNumber(const std::string& text, double& value) {
+  value = std::stod(text);
+  return std::isfinite(value);
+}
+
+// Reads the keys of a BIL-style header; false when it is unusable: a key
+// whose value is not a number, a shape other than 16-bit samples, a no-data
+// value beyond 32 bits, or a cell size that is not a positive finite number
+// whose tile fits on the earth (an infinite XDIM would spread one column
+// over the whole map).
 bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
   std::ifstream in(path);
   if (!in) return false;
@@ -71,19 +87,28 @@ bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
     if (!(ss >> key >> value)) continue;
     for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     try {
+      double v = 0;
       if (key == "NROWS") layout.rows = std::stoll(value);
       else if (key == "NCOLS") layout.cols = std::stoll(value);
       else if (key == "NBITS") layout.bits = std::stoi(value);
-      else if (key == "NODATA") layout.noData = static_cast<int>(std::lround(std::stod(value)));
-      else if (key == "BYTEORDER") layout.bigEndian = !(value == "I" || value == "i");
-      else if (key == "XDIM") layout.cellX = std::stod(value) * 120.0;
-      else if (key == "YDIM") layout.cellY = std::stod(value) * 120.0;
+      else if (key == "NODATA") {
+        if (!HeaderNumber(value, v) || std::fabs(v) > 2147483647.0) return false;
+        layout.noData = std::nearbyint(v);
+      } else if (key == "BYTEORDER") layout.bigEndian = !(value == "I" || value == "i");
+      else if (key == "XDIM") {
+        if (!HeaderNumber(value, v)) return false;
+        layout.cellX = v * 120.0;
+      } else if (key == "YDIM") {
+        if (!HeaderNumber(value, v)) return false;
+        layout.cellY = v * 120.0;
+      }
     } catch (...) {
       return false;
     }
   }
   return layout.rows > 0 && layout.cols > 0 && layout.rows <= 100000 && layout.cols <= 100000 &&
-         layout.bits == 16 && layout.cellX > 0.0 && layout.cellY > 0.0;
+         layout.bits == 16 && layout.cellX > 0.0 && layout.cellY > 0.0 &&
+         layout.cellX * layout.cols <= kMaxCell__30sec && layout.cellY * layout.rows <= kMaxCell__30sec;
 }
 
 }  // namespace
@@ -171,7 +196,8 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
       const int64_t c0 = std::min<int64_t>(static_cast<int64_t>(cc), layout.cols - 1);
       const int64_t c1 = std::min<int64_t>(c0 + 1, layout.cols - 1);
       const double fc = cc - c0;
-      BlendSamples(upper[c0], upper[c1], lower[c0], lower[c1], fr, fc, layout.noData, out[gc]);
+      const auto v = ksvtiles::BlendSamples(upper[c0], upper[c1], lower[c0], lower[c1], fr, fc, layout.noData);
+      if (v) out[gc] = static_cast<int16_t>(std::lround(*v));
     }
     if (!ReportProgress(++done)) return 0;
   }

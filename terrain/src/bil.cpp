@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
+#include "ksvcalc32/tiles/voids.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
@@ -128,7 +129,10 @@ void PlaceBilFile(const std::string& path) {
     geo.yStep = -h.cellsize;
     geo.x0 = h.xllcenter;
     geo.y0 = h.yllcenter + h.cellsize * (h.nrows - 1);
-    geo.bits = 8 * static_cast<int>(std::floor(len / (h.ncols * h.nrows)));
+    // Bytes per sample from the file's length (a shape of tiny or absurd
+    // numbers gives no usable width, never an undefined conversion).
+    const double perSample = std::floor(len / (h.ncols * h.nrows));
+    geo.bits = perSample >= 1 && perSample <= 4 ? 8 * static_cast<int>(perSample) : 0;
   }
   if (geo.xStep == 0 || geo.yStep == 0 || h.nrows <= 1 || h.ncols <= 1) return;
   if (geo.bits != 8 && geo.bits != 16 && geo.bits != 32) return;
@@ -159,24 +163,25 @@ void PlaceBilFile(const std::string& path) {
   const double dy = (static_cast<double>(m.lat1) - m.lat3) / u2;
   double lat = m.lat3;
   for (int32_t gy = 0; gy <= u2; ++gy, lat += dy) {
+    // Positions are compared before they become whole numbers: a world file
+    // with an absurd step gives huge, infinite or NaN positions, outside.
     const float fr = static_cast<float>((lat - geo.y0) / geo.yStep);
-    const long long r = static_cast<long long>(std::floor(fr));
-    if (r >= 0 && r < nrows - 1) {
+    if (fr >= 0 && static_cast<double>(fr) < static_cast<double>(nrows - 1)) {
+      const long long r = static_cast<long long>(std::floor(fr));
       const double wr = fr - r;
       double lon = m.lon1;
       for (int32_t gx = 0; gx <= u1; ++gx, lon += dx) {
         const float fc = static_cast<float>((lon - geo.x0) / geo.xStep);
+        if (!(fc >= 0 && static_cast<double>(fc) < static_cast<double>(ncols - 1))) continue;
         const long long k = static_cast<long long>(std::floor(fc));
-        if (k < 0 || k >= ncols - 1) continue;
         const double wk = fc - k;
-        const double s00 = sample(k, r), s01 = sample(k + 1, r);
-        const double s10 = sample(k, r + 1), s11 = sample(k + 1, r + 1);
-        if (geo.bits != 8 && (s00 <= -1000 || s01 <= -1000 || s10 <= -1000 || s11 <= -1000)) continue;
-        const double v = ((1 - wk) * s00 + wk * s01) * (1 - wr) + ((1 - wk) * s10 + wk * s11) * wr;
-        if (!std::isfinite(v)) continue;  // NaN samples of float rasters are voids
+        // The shared void rule: NaN samples of float rasters are voids too.
+        const auto v = ksvtiles::BlendSamples(sample(k, r), sample(k + 1, r), sample(k, r + 1),
+                                              sample(k + 1, r + 1), wr, wk);
+        if (!v) continue;
         // A height a 16-bit cell cannot take is a bad number: it ends the
         // raster, the cells written so far stay.
-        const std::optional<int16_t> cell = vb::ToInt16(v);
+        const std::optional<int16_t> cell = vb::ToInt16(*v);
         if (!cell) return;
         gElevGrid(gx, gy) = *cell;
       }

@@ -9,6 +9,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "ksvcalc32/tiles/voids.h"
 #include "platform/paths.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -23,6 +24,7 @@ constexpr long long kGlobeRowBytes = 21600;       // 10800 little-endian Int16
 constexpr long long kGlobeMinBytes = 100000000;   // shorter files are ignored
 constexpr long long kGlobeTallBytes = 110000000;  // longer: 6000 rows, else 4800
 constexpr int kGlobeKMax = 10798;
+constexpr int kGlobeNoData = -500;  // the ocean
 
 int GlobeSample(const std::vector<unsigned char>& row, int k) {
   return static_cast<int16_t>(static_cast<uint16_t>(row[2 * k] | (row[2 * k + 1] << 8)));
@@ -57,6 +59,10 @@ CellPos Clamped(double f, int maxIndex) {
 char GlobeTileLetter(int i, int j) { return static_cast<char>(65 + 4 * i + (((j % 4) + 4) % 4)); }
 
 void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float ys) {
+  // A placement that is not a number (a map without extent) places nothing.
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !(xs > 0) || !(ys > 0) || !std::isfinite(xs) ||
+      !std::isfinite(ys))
+    return;
   const long long len = paths::FileLength(path);
   if (len < kGlobeMinBytes) return;
   const int rows = len > kGlobeTallBytes ? 6000 : 4800;
@@ -66,7 +72,11 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   std::vector<unsigned char> row0(kGlobeRowBytes), row1(kGlobeRowBytes);
   int lastR = -1;
-  for (int32_t i = static_cast<int32_t>(RoundEven(std::max(0.0f, y0))); i <= u2; ++i) {
+  // The loops start at the rounded edges (at most one past the grid).
+  const auto firstLine = [](float edge, int32_t last) {
+    return static_cast<int32_t>(std::min<double>(RoundEven(std::max(0.0f, edge)), last + 1.0));
+  };
+  for (int32_t i = firstLine(y0, u2); i <= u2; ++i) {
     const CellPos row = Clamped((i - static_cast<double>(y0)) * ys - 0.5, rmax);
     const int r = row.index;
     const double fy = row.weight;
@@ -78,18 +88,15 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
         return;
       lastR = r;
     }
-    for (int32_t j = static_cast<int32_t>(RoundEven(std::max(0.0f, x0))); j <= u1; ++j) {
+    for (int32_t j = firstLine(x0, u1); j <= u1; ++j) {
       const CellPos col = Clamped((j - static_cast<double>(x0)) * xs - 0.5, kGlobeKMax);
       const int k = col.index;
       const double fx = col.weight;
       const bool finalCol = col.last;
       if (col.outside) continue;  // west of the tile's edge
-      const int s00 = GlobeSample(row0, k), s01 = GlobeSample(row0, k + 1);
-      const int s10 = GlobeSample(row1, k), s11 = GlobeSample(row1, k + 1);
-      if (s00 > -500 && s01 > -500 && s10 > -500 && s11 > -500) {
-        const double v = ((1 - fx) * s00 + fx * s01) * (1 - fy) + fy * ((1 - fx) * s10 + fx * s11);
-        gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(v));
-      }
+      const auto v = ksvtiles::BlendSamples(GlobeSample(row0, k), GlobeSample(row0, k + 1), GlobeSample(row1, k),
+                                            GlobeSample(row1, k + 1), fy, fx, kGlobeNoData);
+      if (v) gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(*v));
       if (finalCol) break;
     }
     if (TaskTick(i + 1) == 0) break;

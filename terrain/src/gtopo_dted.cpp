@@ -9,6 +9,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "ksvcalc32/tiles/dted.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "terrain/grid.h"
@@ -22,6 +23,7 @@ using terrain_detail::MissingAnswer;
 using terrain_detail::IntFloor;
 using terrain_detail::Pad;
 using terrain_detail::RoundEven;
+namespace dted = ksvtiles::dted;
 
 std::string Gtopo30TileName(int west, int north) {
   if (west > 179) west -= 360;
@@ -71,14 +73,18 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   const double height = static_cast<double>(m.lat1) - m.lat3;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   DtedCall c;
-  // The reader takes whole grid columns and rows, so the cell's edges are
-  // rounded down to them: the cell lands up to one node west and south of
-  // its true place.
-  c.colOffset = IntFloor((lon - static_cast<double>(m.lon1)) / width * u1);
-  c.rowOffset = IntFloor((lat - static_cast<double>(m.lat3)) / height * u2);
-  const int lonSamples = DtedLevel0LonSamples(lat) * 10;  // level-1 spacing
-  c.xScale = static_cast<float>(width * lonSamples / u1);
-  c.yScale = static_cast<float>(height * 1200 / u2);
+  // The cell's edges at their exact (fractional) grid positions: the reader
+  // measures every sample position from them, so a node takes the cell's
+  // height at its own longitude and latitude.
+  c.colEdge = (lon - static_cast<double>(m.lon1)) / width * u1;
+  c.rowEdge = (lat - static_cast<double>(m.lat3)) / height * u2;
+  const dted::Placement standard = dted::PackPlacement(c.colEdge, c.rowEdge, false);
+  c.colOffset = standard.colOffset;
+  c.rowOffset = standard.rowOffset;
+  c.standardForm = standard.form;
+  c.compactForm = dted::PackPlacement(c.colEdge, c.rowEdge, true).form;
+  c.xScale = static_cast<float>(width * dted::Level1LonSamples(lat) / u1);
+  c.yScale = static_cast<float>(height * dted::kLevel1LatSamples / u2);
   // The folder: a drive letter gets ":"; one trailing "\" goes; a last
   // component "dted" (any case) goes too, since "\dted\" is added back.
   std::string d = sourceFolder;
@@ -143,8 +149,8 @@ bool ImportDted(const std::string& folder) {
         const struct {
           std::string path;
           int32_t form;
-        } tries[] = {{c.basePath + "2", 0}, {c.basePath + "1", 0}, {c.compactPath, -1},
-                     {c.basePath + "0", 0}};
+        } tries[] = {{c.basePath + "2", c.standardForm}, {c.basePath + "1", c.standardForm},
+                     {c.compactPath, c.compactForm}, {c.basePath + "0", c.standardForm}};
         for (const auto& t : tries) {
           if (!FileExists(t.path)) continue;
           try {

@@ -6,6 +6,9 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "ksvcalc32/tiles/dted.h"
+#include "ksvcalc32/tiles/hgt.h"
+#include "ksvcalc32/tiles/voids.h"
 #include "platform/paths.h"
 #include "terrain/gtopo_dted.h"
 #include "terrain/landcover.h"
@@ -75,46 +78,44 @@ void CloseIdleTileFiles(double now) {
 
 void CloseIdleTileFiles() { CloseIdleTileFiles(SecondsSinceMidnight()); }
 
-// ---- layouts ----
-
-int SrtmSizeFactorFromLength(long long len) {
-  if (len > 2500000 && len < 3000000) return 1;
-  if (len > 25000000 && len < 30000000) return 3;
-  return 0;
-}
-
-int DtedLevelFactorFromLength(long long len) {
-  if (len > 6000 && len < 40000) return 1;
-  if (len > 600000 && len < 4000000) return 10;
-  if (len > 6000000 && len < 40000000) return 30;
-  return 0;
-}
-
-int DtedLevel0LonSamples(int la) {
-  const int edge = la >= 0 ? la : -la - 1;
-  if (edge < 50) return 120;
-  if (edge < 70) return 60;
-  if (edge < 75) return 40;
-  if (edge < 80) return 30;
-  return 20;
-}
+// ---- readers ----
 
 namespace {
 
+namespace dted = ksvtiles::dted;
+namespace hgt = ksvtiles::hgt;
+
 double Clamp1(double v) { return std::min(0.999999, std::max(0.0, v)); }
 
+// A position the readers can look up: finite, the latitude on the earth, the
+// longitude brought into -180..180. False for anything else (a damaged
+// position from a file or a peer), before any of it becomes a whole number.
+bool OnTheEarth(double lat, double& lon) {
+  if (!std::isfinite(lat) || !std::isfinite(lon) || lat < -90 || lat > 90) return false;
+  lon = terrain_detail::WrapLongitude(lon);
+  return true;
+}
 
-// Two adjacent big-endian values at offset.
-bool ReadPair(TileCache& c, long long offset, bool signMagnitude, int& a, int& b) {
+// Two adjacent 16-bit samples at offset, decoded by the format's codec.
+template <typename Decode>
+bool ReadPair(TileCache& c, long long offset, Decode decode, int& a, int& b) {
   unsigned char buf[4];
   if (!c.ReadAt(offset, buf, 4)) return false;
-  if (signMagnitude) {
-    a = DtedValue(buf[0], buf[1]);
-    b = DtedValue(buf[2], buf[3]);
-  } else {
-    a = BigEndian16(buf[0], buf[1]);
-    b = BigEndian16(buf[2], buf[3]);
-  }
+  a = decode(buf);
+  b = decode(buf + 2);
+  return true;
+}
+int HgtSample(const unsigned char* p) { return hgt::Sample(p); }
+int DtedSample(const unsigned char* p) { return dted::Value(p[0], p[1]); }
+// GTOPO30 tiles hold big-endian two's-complement samples, as .hgt tiles do.
+int DemSample(const unsigned char* p) { return hgt::Sample(p); }
+
+// The bilinear height of the four samples under the shared void rule; false
+// (height left at -5000) next to a void.
+bool Blend(int s00, int s01, int s10, int s11, double f0, double f1, double noData, float& height) {
+  const auto v = ksvtiles::BlendSamples(s00, s01, s10, s11, f0, f1, noData);
+  if (!v) return false;
+  height = static_cast<float>(*v);
   return true;
 }
 
@@ -127,7 +128,7 @@ struct SrtmKey {
   int la = 0, lo = 0;
   int kind = 0;  // 0 whole tile, 1 T sub-tile, 2 P sub-tile
   int tr = 0, tk = 0, pr = 0, pk = 0;
-  int size = 0;
+  long long side = 0;  // samples a side
   bool valid = false;
 };
 SrtmKey gSrtmKey;
@@ -135,8 +136,7 @@ SrtmKey gSrtmKey;
 struct DtedKey {
   std::string folder;
   int la = 0, lo = 0;
-  int level = 0;
-  int lon0 = 0;
+  dted::Header header;
   bool valid = false;
 };
 DtedKey gDtedKey;
@@ -148,12 +148,15 @@ struct DemKey {
 };
 DemKey gDemKey;
 
+// GTOPO30 tiles without a header: 4800 x 6000 samples, 7200 x 3600 in the
+// band south of 60 S; no-data -9999 besides the shared void rule.
+constexpr double kDemNoData = -9999;
+
 }  // namespace
 
 bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder) {
   height = -5000;
-  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;  // a damaged position
-  lon = terrain_detail::WrapLongitude(lon);
+  if (!OnTheEarth(lat, lon)) return false;  // a damaged position
   const int la = IntFloor(lat), lo = IntFloor(lon);
   const int tr = IntFloor((lat - la) * 9) + 1, tk = IntFloor((lon - lo) * 9) + 1;
   const int pr = IntFloor((lat - la) * 3) + 1, pk = IntFloor((lon - lo) * 3) + 1;
@@ -178,16 +181,16 @@ bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& fo
       for (const auto& c : candidates) {
         if (!FileExists(c.path)) continue;
         key.kind = c.kind;
-        key.size = SrtmSizeFactorFromLength(paths::FileLength(c.path));
-        if (key.size != 0 && OpenProgramPath(gHgtCache, c.path)) gHgtCache.Touch();
+        key.side = hgt::SamplesPerSide(paths::FileLength(c.path));
+        if (key.side != 0 && OpenProgramPath(gHgtCache, c.path)) gHgtCache.Touch();
         break;
       }
     }
   }
   if (!gHgtCache.IsOpen()) return false;
   gHgtCache.Touch();
-  const int n = 1200 * key.size;
-  const long long N = n + 1;
+  const long long N = key.side;
+  const double n = static_cast<double>(N - 1);
   double x, y;
   if (key.kind == 1) {
     x = Clamp1((lon - lo) * 9 - (key.tk - 1)) * n;
@@ -202,23 +205,19 @@ bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& fo
   const int k = IntFloor(x), r = IntFloor(y);
   const double fx = x - k, fy = y - r;
   int s00, s01, s10, s11;
-  if (!ReadPair(gHgtCache, 2 * (r * N + k), false, s00, s01)) return false;
-  if (!ReadPair(gHgtCache, 2 * ((r + 1) * N + k), false, s10, s11)) return false;
-  if (s00 > -5000 && s01 > -5000 && s10 > -5000 && s11 > -5000) {
-    height = static_cast<float>(((1 - fx) * s00 + fx * s01) * (1 - fy) +
-                                fy * ((1 - fx) * s10 + fx * s11));
-  }
-  return height > -5000;
+  if (!ReadPair(gHgtCache, hgt::SampleOffset(N, r, k), HgtSample, s00, s01)) return false;
+  if (!ReadPair(gHgtCache, hgt::SampleOffset(N, r + 1, k), HgtSample, s10, s11)) return false;
+  return Blend(s00, s01, s10, s11, fy, fx, hgt::kVoid, height);
 }
 
 bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder) {
   height = -5000;
-  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;  // a damaged position
+  if (!OnTheEarth(lat, lon)) return false;  // a damaged position
   const int la = IntFloor(lat), lo = IntFloor(lon);
   DtedKey& key = gDtedKey;
   const bool hit = key.valid && key.folder == folder && key.la == la && key.lo == lo && gDtedCache.IsOpen();
   if (!hit) {
-    key = DtedKey{folder, la, lo, 0, DtedLevel0LonSamples(la), true};
+    key = DtedKey{folder, la, lo, {}, true};
     gDtedCache.Close();
     const std::string d = FolderWithSlash(folder);
     const std::string l = std::string(lo < 0 ? "W" : "E") + Pad(lo, 3) + "\\";
@@ -232,32 +231,39 @@ bool ReadDtedHeight(double lat, double lon, float& height, const std::string& fo
         }
       }
       if (found.empty()) continue;
-      key.level = DtedLevelFactorFromLength(paths::FileLength(found));
-      if (key.level != 0 && OpenProgramPath(gDtedCache, found)) gDtedCache.Touch();
+      // The cell's own header gives its spacing and counts; a file that is
+      // not a whole DTED cell is not used.
+      unsigned char uhl[dted::kUhlBytes];
+      if (OpenProgramPath(gDtedCache, found)) {
+        if (gDtedCache.ReadAt(0, uhl, sizeof uhl) && dted::ParseUhl(uhl, sizeof uhl, key.header) &&
+            gDtedCache.Length() >= dted::CellBytes(key.header))
+          gDtedCache.Touch();
+        else
+          gDtedCache.Close();
+      }
       break;
     }
   }
   if (!gDtedCache.IsOpen()) return false;
   gDtedCache.Touch();
-  const long long w = 240LL * key.level + 14;
-  const double x = Clamp1(lon - lo) * key.lon0 * key.level;
-  const double y = Clamp1(lat - la) * 120 * key.level;
-  const int k = IntFloor(x), r = IntFloor(y);
+  // The sample position measured from the cell's south-west corner at the
+  // file's own spacing, the same place the calculation library's reader
+  // takes for a grid node.
+  const dted::Header& h = key.header;
+  const double lastX = h.lonCount - 1, lastY = h.latCount - 1;
+  const double x = std::clamp((lon - lo) * dted::LonSamplesPerDegree(h), 0.0, lastX);
+  const double y = std::clamp((lat - la) * dted::LatSamplesPerDegree(h), 0.0, lastY);
+  const int k = std::min(static_cast<int>(x), h.lonCount - 2), r = std::min(static_cast<int>(y), h.latCount - 2);
   const double fx = x - k, fy = y - r;
-  const long long off = 3436 + k * w + 2LL * r;
   int s1, s2, s3, s4;
-  if (!ReadPair(gDtedCache, off, true, s1, s2)) return false;
-  if (!ReadPair(gDtedCache, off + w, true, s3, s4)) return false;
-  if (s1 > -5000 && s2 > -5000 && s3 > -5000 && s4 > -5000) {
-    height = static_cast<float>(((1 - fy) * s1 + fy * s2) * (1 - fx) +
-                                fx * ((1 - fy) * s3 + fy * s4));
-  }
-  return height > -5000;
+  if (!ReadPair(gDtedCache, dted::SampleOffset(h, k, r), DtedSample, s1, s2)) return false;
+  if (!ReadPair(gDtedCache, dted::SampleOffset(h, k + 1, r), DtedSample, s3, s4)) return false;
+  return Blend(s1, s2, s3, s4, fx, fy, dted::kVoid, height);
 }
 
 bool ReadDemHeight(double lat, double lon, float& height, const std::string& folder) {
   height = -5000;
-  if (!std::isfinite(lat) || !std::isfinite(lon)) return false;  // a damaged position
+  if (!OnTheEarth(lat, lon)) return false;  // a damaged position
   const int north = static_cast<int>(terrain_detail::RoundEven(90 - std::floor((90 - lat) / 50) * 50));
   int west, cols, rows;
   if (north < -59) {
@@ -290,13 +296,9 @@ bool ReadDemHeight(double lat, double lon, float& height, const std::string& fol
   const double fx = x - k, fy = y - r;
   const long long off = 2LL * (static_cast<long long>(r) * key.cols + k);
   int s00, s01, s10, s11;
-  if (!ReadPair(gDemCache, off, false, s00, s01)) return false;
-  if (!ReadPair(gDemCache, off + 2LL * key.cols, false, s10, s11)) return false;
-  if (s00 > -5000 && s01 > -5000 && s10 > -5000 && s11 > -5000) {
-    height = static_cast<float>(((1 - fx) * s00 + fx * s01) * (1 - fy) +
-                                fy * ((1 - fx) * s10 + fx * s11));
-  }
-  return height > -5000;
+  if (!ReadPair(gDemCache, off, DemSample, s00, s01)) return false;
+  if (!ReadPair(gDemCache, off + 2LL * key.cols, DemSample, s10, s11)) return false;
+  return Blend(s00, s01, s10, s11, fy, fx, kDemNoData, height);
 }
 
 int16_t SourceElevationAt(double lat, double lon, float& height) {

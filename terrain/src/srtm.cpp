@@ -11,6 +11,8 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "core/unzip.h"
+#include "ksvcalc32/tiles/hgt.h"
+#include "ksvcalc32/tiles/voids.h"
 #include "live/download.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -23,6 +25,7 @@ using terrain_detail::FolderWithSlash;
 using terrain_detail::IntFloor;
 using terrain_detail::Pad;
 using terrain_detail::RoundEven;
+namespace hgt = ksvtiles::hgt;
 
 // Base addresses of folders holding the tiles as name + ".hgt.zip". The hosts
 // are the publisher's; these placeholders resolve nowhere, so without
@@ -97,58 +100,47 @@ HgtAxis HgtAxisAt(double pos, long long n) {
 
 void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float ys, bool isT,
                   bool isP) {
-  const long long len = paths::FileLength(path);
-  if (len < 0) return;
-  const long long N = len <= 3000000 ? 1201 : 3601;
+  // A placement that is not a number (a map without extent) places nothing.
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !(xs > 0) || !(ys > 0) || !std::isfinite(xs) ||
+      !std::isfinite(ys))
+    return;
+  const long long N = hgt::SamplesPerSide(paths::FileLength(path));
+  if (N == 0) return;  // a short file (or one of another size) places nothing
   const long long n = N - 1;
-  double sx = xs, sy = ys;
-  if (N == 3601) {
-    sx *= 3;
-    sy *= 3;
-  }
-  if (isT) {
-    sx *= 9;
-    sy *= 9;
-  }
-  if (isP) {
-    sx *= 3;
-    sy *= 3;
-  }
-  if (len < N * N * 2) return;  // a short file places nothing
+  // Sample steps per grid column and row: the placement is in 3" steps.
+  const double perStep = static_cast<double>(n) / 1200 * (isT ? 9 : 1) * (isP ? 3 : 1);
+  const double sx = xs * perStep, sy = ys * perStep;
   TileCache file(false);  // not closed by the idle timer while events run
   if (!file.Open(paths::ResolvePath(path))) return;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   std::vector<unsigned char> row0(2 * N), row1(2 * N);
   long long lastD = -1;
-  auto sample = [](const std::vector<unsigned char>& row, long long k) {
-    return BigEndian16(row[2 * k], row[2 * k + 1]);
+  auto sample = [](const std::vector<unsigned char>& row, long long k) { return hgt::Sample(&row[2 * k]); };
+  // The loops start at the rounded edges (at most one past the grid); lines
+  // ahead of the exact edge are skipped by their negative sample position.
+  const auto firstLine = [](float edge, int32_t last) {
+    return static_cast<int32_t>(std::min<double>(RoundEven(std::max(0.0f, edge)), last + 1.0));
   };
-  // The loops start at the rounded edges; lines ahead of the exact edge are
-  // skipped by their negative sample position.
-  for (int32_t i = static_cast<int32_t>(RoundEven(std::max(0.0f, y0))); i <= u2; ++i) {
+  for (int32_t i = firstLine(y0, u2); i <= u2; ++i) {
     const HgtAxis row = HgtAxisAt((i - static_cast<double>(y0)) * sy, n);
     if (!row.before && !row.beyond) {
       const long long d = row.index;
       const double fy = row.weight;
       if (d > lastD) {
         // Two sample rows at a time, read only when the row index grows.
-        if (!file.ReadAt(2 * N * d, row0.data(), 2 * N) ||
-            !file.ReadAt(2 * N * (d + 1), row1.data(), 2 * N))
+        if (!file.ReadAt(hgt::SampleOffset(N, d, 0), row0.data(), 2 * N) ||
+            !file.ReadAt(hgt::SampleOffset(N, d + 1, 0), row1.data(), 2 * N))
           return;  // a damaged file ends silently; cells written so far stay
         lastD = d;
       }
-      for (int32_t j = static_cast<int32_t>(RoundEven(std::max(0.0f, x0))); j <= u1; ++j) {
+      for (int32_t j = firstLine(x0, u1); j <= u1; ++j) {
         const HgtAxis col = HgtAxisAt((j - static_cast<double>(x0)) * sx, n);
         if (col.beyond) break;
         if (col.before) continue;
         const long long f = col.index;
-        const double fx = col.weight;
-        const int s00 = sample(row0, f), s01 = sample(row0, f + 1);
-        const int s10 = sample(row1, f), s11 = sample(row1, f + 1);
-        if (s00 > -1000 && s01 > -1000 && s10 > -1000 && s11 > -1000) {
-          const double v = ((1 - fx) * s00 + fx * s01) * (1 - fy) + fy * ((1 - fx) * s10 + fx * s11);
-          gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(v));
-        }
+        const auto v = ksvtiles::BlendSamples(sample(row0, f), sample(row0, f + 1), sample(row1, f),
+                                              sample(row1, f + 1), fy, col.weight, hgt::kVoid);
+        if (v) gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(*v));
       }
     }
     if (TaskTick(i + 1) == 0) break;

@@ -15,6 +15,7 @@
 #include "core/helpers.h"
 #include "core/unzip.h"
 #include "core/task.h"
+#include "ksvcalc32/tiles/dted.h"
 #include "terrain/bil.h"
 #include "terrain/globe.h"
 #include "terrain/grid.h"
@@ -557,7 +558,9 @@ TEST_F(CalcImportTest, DtedImportChoosesTheFirstFormPresent) {
   auto calls = Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0][0], "getdted");
-  EXPECT_EQ(calls[0][2], "-1");  // compact form
+  // The compact form, in the fraction form that carries the exact edges.
+  EXPECT_TRUE(ksvtiles::dted::IsFractionForm(std::stoi(calls[0][2])));
+  EXPECT_TRUE(ksvtiles::dted::IsCompactForm(std::stoi(calls[0][2])));
   WriteBytes(dir + "d/dted/E006/N00.DT1", "standard");
   WriteBytes(dir + "d/dted/E006/N00.DT0", "level 0");
   fs::remove(dir + "calls.log");
@@ -565,7 +568,8 @@ TEST_F(CalcImportTest, DtedImportChoosesTheFirstFormPresent) {
   calls = Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0][1], dir + "d/dted/E006/N00.DT1");
-  EXPECT_EQ(calls[0][2], "0");
+  EXPECT_TRUE(ksvtiles::dted::IsFractionForm(std::stoi(calls[0][2])));
+  EXPECT_FALSE(ksvtiles::dted::IsCompactForm(std::stoi(calls[0][2])));
   EXPECT_EQ(gTileTotal, 1);
   // Missing: the message names the three levels.
   answers = {vbIgnore};
@@ -751,8 +755,12 @@ TEST_F(ImportTest, BilFloatRasterWithVoids) {
     for (int gy = 0; gy < 11; ++gy) {
       const double lon = NodeLon(gx), lat = NodeLat(gy);
       if (lon < 5.001 || lon > 5.499 || lat < 5.001 || lat > 5.499) continue;
-      if (lon < 5.1 && lat < 5.101) {  // the four samples hold the void
+      if (lon < 5.099 && lat < 5.099) {  // the void carries weight here
         EXPECT_EQ(gElevGrid(gx, gy), -1);  // next to the void
+      } else if (lon < 5.101 && lat < 5.101 && gElevGrid(gx, gy) == -1) {
+        // On the sample line or column through the void's neighbours: the
+        // void carries no weight there, unless the node's position rounds
+        // to just inside its cells.
       } else {
         EXPECT_NEAR(gElevGrid(gx, gy), 102.5 * (lon - 5.0), 0.51) << lon << " " << lat;
       }
@@ -1089,8 +1097,9 @@ TEST_F(ImportTest, Gtopo30TileAtItsTruePlace) {
       -3);
   EXPECT_EQ(compared, 151 * 131);
 
-  // The cut-out (52 N .. 54 N, 2 W .. 0) in its place; the reader gives a
-  // node next to a sea cell the nearest sample, so those are not judged.
+  // The cut-out (52 N .. 54 N, 2 W .. 0) in its place; a node next to a sea
+  // cell keeps the preset unless the sea cell carries no weight, so those are
+  // not judged.
   const std::string cut = ReadBytes(DataPath("gtopo30/W002N52.DEM"));
   ASSERT_EQ(cut.size(), 115200u);
   const auto sample = [&](int r, int c) { return BigEndianSample(cut, 240, r, c); };
@@ -1111,35 +1120,77 @@ TEST_F(ImportTest, Gtopo30TileAtItsTruePlace) {
   EXPECT_GT(compared, 151 * 131 * 9 / 10);
 }
 
-// The DTED import through the real calculation library, against direct reads.
-TEST_F(ImportTest, RealDtedCellThroughTheCalculationLibrary) {
+// Sample (longitude line x, sample y from the south) of a real DTED cell of
+// `lat` samples a line, straight from its bytes.
+int DtedCellSample(const std::string& cell, int lat, int x, int y) {
+  const size_t o = 3428 + static_cast<size_t>(x) * (12 + 2 * lat) + 8 + 2 * static_cast<size_t>(y);
+  const int m = ((static_cast<unsigned char>(cell[o]) & 0x7F) << 8) | static_cast<unsigned char>(cell[o + 1]);
+  return (static_cast<unsigned char>(cell[o]) & 0x80) ? -m : m;
+}
+
+// A map built from a real DTED cell through the calculation library: every
+// node holds the cell's bilinear height at the node's own longitude and
+// latitude (within 1 m), wherever the cell's edges fall between the grid's
+// columns and rows. Whole-number offsets put the cell up to one node west and
+// south of its place, hundreds of metres off on a steep coast.
+TEST_F(ImportTest, RealDtedCellsAtTheirTruePlace) {
   setenv("KSV_CALC_LIB", REALCALC, 1);
   ksvcalc::ResetCalcBinding();
-  WriteBytes(dir + "d/dted/W080/N43.DT0", ReadBytes(DataPath("dted/n43.dt0")));
-  gMap = MapRecord{};
-  gMap.lat = 43.5f;
-  gMap.lon = -79.5f;
-  gMap.sizeKm = 40;
-  gElevGrid.Redim(61, 41, -9999);
-  const bool ok = ImportDted(dir + "d");
+  const struct {
+    const char* file;
+    const char* placed;
+    int la, lo, side;  // the cell's south-west corner, samples a line
+    float lat, lon, sizeKm;
+    int nx, ny;
+  } cases[] = {
+      // Southern Ontario, level 0: the map inside the cell.
+      {"dted/n43.dt0", "d/dted/W080/N43.DT0", 43, -80, 121, 43.5f, -79.5f, 40, 61, 41},
+      // Sao Tome, level 1 (sea, voids and a steep island): the map inside.
+      {"dted/n00_e006_3arc_v2.dt1", "d/dted/E006/N00.DT1", 0, 6, 1201, 0.27f, 6.58f, 25, 97, 83},
+      // The same cell with its south and west edges between grid rows and
+      // columns inside the map (nothing lies beyond them).
+      {"dted/n00_e006_3arc_v2.dt1", "d/dted/E006/N00.DT1", 0, 6, 1201, 0.05f, 6.03f, 20, 53, 47},
+  };
+  gIgnoreMissing = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + std::string(" ") + std::to_string(c.lat) + " " + std::to_string(c.lon));
+    fs::remove_all(dir + "d");
+    const std::string cell = ReadBytes(DataPath(c.file));
+    WriteBytes(dir + c.placed, cell);
+    gMap = MapRecord{};
+    gMap.lat = c.lat;
+    gMap.lon = c.lon;
+    gMap.sizeKm = c.sizeKm;
+    gElevGrid.Redim(c.nx, c.ny, -9999);
+    ASSERT_TRUE(ImportDted(dir + "d"));
+    const DtedCall call = DtedCellCall(dir + "d", c.lo, c.la);
+    EXPECT_NE(call.colEdge, std::floor(call.colEdge)) << "the cell's west edge lies between two columns";
+    const auto sample = [&](int y, int x) { return DtedCellSample(cell, c.side, x, y); };
+    int compared = 0, outside = 0;
+    for (int gx = 0; gx < c.nx; ++gx)
+      for (int gy = 0; gy < c.ny; ++gy) {
+        const double lat = NodeLat(gy), lon = NodeLon(gx);
+        const double y = (lat - c.la) * (c.side - 1), x = (lon - c.lo) * (c.side - 1);
+        if (y < -1e-6 || x < -1e-6) {
+          ASSERT_EQ(gElevGrid(gx, gy), -9999) << "outside the cell: " << gx << "," << gy;
+          ++outside;
+          continue;
+        }
+        double h = 0;
+        if (!Bilinear(sample, c.side, c.side, y, x, -1000, h)) continue;  // next to a void
+        ASSERT_NEAR(gElevGrid(gx, gy), h, 1.0) << "node " << gx << "," << gy;
+        // The point reader reads the same cell at the same place.
+        float direct = 0;
+        ASSERT_TRUE(ReadDtedHeight(lat, lon, direct, dir + "d"));
+        ASSERT_NEAR(direct, h, 0.01) << "node " << gx << "," << gy;
+        ++compared;
+      }
+    EXPECT_GT(compared, c.nx * c.ny * 8 / 10 - outside);
+    gDtedCache.Close();
+  }
   unsetenv("KSV_CALC_LIB");
   ksvcalc::ResetCalcBinding();
-  ASSERT_TRUE(ok);
   EXPECT_TRUE(messages.empty());
-  const DtedCall c = DtedCellCall(dir + "d", -80, 43);
-  int compared = 0;
-  for (int gx = 0; gx < 61; gx += 3)
-    for (int gy = 0; gy < 41; gy += 3) {
-      // The cell's place in the grid is a whole column and row; node (gx, gy)
-      // samples the cell at its column/row offset from there.
-      const double lon = -80 + (gx - c.colOffset) * static_cast<double>(c.xScale) / 1200;
-      const double lat = 43 + (gy - c.rowOffset) * static_cast<double>(c.yScale) / 1200;
-      float h = 0;
-      ASSERT_TRUE(ReadDtedHeight(lat, lon, h, dir + "d")) << gx << "," << gy;
-      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
-      ++compared;
-    }
-  EXPECT_GT(compared, 250);
 }
 
 }  // namespace

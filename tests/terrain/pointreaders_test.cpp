@@ -1,11 +1,14 @@
 // Point readers straight from the source tiles, their caches, and the slot order.
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <filesystem>
 #include <fstream>
 
 #include "core/globals.h"
 #include "core/unzip.h"
+#include "ksvcalc32/tiles/dted.h"
+#include "ksvcalc32/tiles/hgt.h"
 #include "terrain/landcover.h"
 #include "terrain/pointreaders.h"
 #include "terrain/srtm.h"
@@ -194,7 +197,7 @@ TEST_F(PointReadersTest, OneArcSecondTileFromTheZip) {
   ASSERT_TRUE(r.ok) << r.error;
   const std::string tile = ReadBytes(dir + "N48W125.hgt");
   ASSERT_EQ(tile.size(), 25934402u);
-  EXPECT_EQ(SrtmSizeFactorFromLength(tile.size()), 3);
+  EXPECT_EQ(ksvtiles::hgt::SamplesPerSide(static_cast<long long>(tile.size())), 3601);
   float h = 0;
   // The southern half holds data, the northern half is void.
   const int rows[] = {2000, 2500, 3599};
@@ -212,13 +215,17 @@ TEST_F(PointReadersTest, OneArcSecondTileFromTheZip) {
 
 int DtedSample(const std::string& b, int w, int k, int r) {
   const size_t o = 3436 + static_cast<size_t>(k) * w + 2 * r;
-  return DtedValue(static_cast<uint8_t>(b[o]), static_cast<uint8_t>(b[o + 1]));
+  return ksvtiles::dted::Value(static_cast<uint8_t>(b[o]), static_cast<uint8_t>(b[o + 1]));
 }
 
 TEST_F(PointReadersTest, RealLevelZeroCell) {
   const std::string cell = ReadBytes(DataPath("dted/n43.dt0"));
   ASSERT_EQ(cell.size(), 34162u);
-  EXPECT_EQ(DtedLevelFactorFromLength(cell.size()), 1);
+  ksvtiles::dted::Header hd;
+  ASSERT_TRUE(ksvtiles::dted::ParseUhl(reinterpret_cast<const unsigned char*>(cell.data()), cell.size(), hd));
+  EXPECT_EQ(hd.lonCount, 121);
+  EXPECT_EQ(hd.latCount, 121);
+  EXPECT_EQ(ksvtiles::dted::CellBytes(hd), static_cast<long long>(cell.size()));
   WriteBytes(dir + "d/W080/N43.DT0", cell);  // upper-case name on disk
   for (auto kr : {std::pair{0, 0}, std::pair{60, 60}, std::pair{119, 7}, std::pair{33, 118}}) {
     float h = 0;
@@ -233,7 +240,10 @@ TEST_F(PointReadersTest, RealLevelZeroCell) {
 
 TEST_F(PointReadersTest, RealLevelOneCellInADtedFolder) {
   const std::string cell = ReadBytes(DataPath("dted/n00_e006_3arc_v2.dt1"));
-  EXPECT_EQ(DtedLevelFactorFromLength(cell.size()), 10);
+  ksvtiles::dted::Header hd;
+  ASSERT_TRUE(ksvtiles::dted::ParseUhl(reinterpret_cast<const unsigned char*>(cell.data()), cell.size(), hd));
+  EXPECT_EQ(ksvtiles::dted::LonSamplesPerDegree(hd), 1200);
+  EXPECT_EQ(ksvtiles::dted::RecordBytes(hd), 2414);
   WriteBytes(dir + "d/dted/E006/n00.dt1", cell);
   int best = -1, bk = 0, br = 0;
   for (int k = 0; k < 1201; ++k)
@@ -249,9 +259,15 @@ TEST_F(PointReadersTest, RealLevelOneCellInADtedFolder) {
   EXPECT_NEAR(h, 1979, 0.05);
 }
 
-// A level-0 DTED cell of given longitude lines, values by (profile, row).
-std::string MakeDted0(int profiles, const std::function<int(int k, int r)>& v) {
-  std::string b(3428, '\0');
+// A level-0 DTED cell whose south-west corner is at whole latitude la, with
+// the given number of longitude lines over its degree and 121 samples a line;
+// values by (line, sample).
+std::string MakeDted0(int la, int profiles, const std::function<int(int k, int r)>& v) {
+  std::string b(3428, ' ');
+  char uhl[81];
+  std::snprintf(uhl, sizeof uhl, "UHL10060000E%03d0000%c%04d%04d0008U              %04d%04d0", std::abs(la),
+                la < 0 ? 'S' : 'N', 36000 / (profiles - 1), 300, profiles, 121);
+  b.replace(0, 56, uhl, 56);
   for (int k = 0; k < profiles; ++k) {
     std::string rec(254, '\0');
     rec[0] = static_cast<char>(0xAA);
@@ -267,23 +283,23 @@ std::string MakeDted0(int profiles, const std::function<int(int k, int r)>& v) {
 }
 
 TEST_F(PointReadersTest, DtedSignMagnitudeValues) {
-  WriteBytes(dir + "s/E010/N10.dt0", MakeDted0(121, [](int, int r) { return r < 60 ? -5 : 300; }));
+  WriteBytes(dir + "s/E010/N10.dt0", MakeDted0(10, 121, [](int, int r) { return r < 60 ? -5 : 300; }));
   float h = 0;
   ASSERT_TRUE(ReadDtedHeight(10.2, 10.5, h, dir + "s"));
   EXPECT_EQ(h, -5.0f);  // 0x8005, not 32773 or -32763
   ASSERT_TRUE(ReadDtedHeight(10.8, 10.5, h, dir + "s"));
   EXPECT_EQ(h, 300.0f);
-  EXPECT_EQ(DtedValue(0x80, 0x05), -5);
-  EXPECT_EQ(DtedValue(0x7F, 0xFF), 32767);
-  EXPECT_EQ(DtedValue(0xFF, 0xFF), -32767);
+  EXPECT_EQ(ksvtiles::dted::Value(0x80, 0x05), -5);
+  EXPECT_EQ(ksvtiles::dted::Value(0x7F, 0xFF), 32767);
+  EXPECT_EQ(ksvtiles::dted::Value(0xFF, 0xFF), -32767);
 }
 
 TEST_F(PointReadersTest, DtedLongitudeSamplesFollowTheLatitudeZone) {
   const int zones[][2] = {{49, 120}, {50, 60}, {-50, 120}, {-51, 60}, {69, 60}, {70, 40},
                           {74, 40}, {75, 30}, {79, 30}, {80, 20}, {-81, 20}};
-  for (auto& z : zones) EXPECT_EQ(DtedLevel0LonSamples(z[0]), z[1]) << z[0];
+  for (auto& z : zones) EXPECT_EQ(ksvtiles::dted::Level1LonSamples(z[0]), 10 * z[1]) << z[0];
   // Cell 51 S .. 50 S: 61 longitude lines; the value is the line number.
-  WriteBytes(dir + "z/W001/S51.dt0", MakeDted0(61, [](int k, int) { return k; }));
+  WriteBytes(dir + "z/W001/S51.dt0", MakeDted0(-51, 61, [](int k, int) { return k; }));
   float h = 0;
   ASSERT_TRUE(ReadDtedHeight(-50.5, -0.5, h, dir + "z"));
   EXPECT_NEAR(h, 30, 1e-3);

@@ -117,8 +117,17 @@ int32_t getmapstat(KsvMapRecord* map, const KsvGrid16* grid, int16_t noData);
 int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOffset, double rowOffset,
                   double cellWidth, double cellHeight, uint8_t southern);
 
-// DTED cell into the grid.
-int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t compactForm, int32_t colOffset,
+// DTED cell into the grid. colOffset is the grid column of the cell's west
+// edge, rowOffset the grid row of its south edge (whole numbers); the scales
+// are cell samples per grid column and row at the level-1 spacing of the
+// cell's latitude zone. form is 0 (standard file form) or -1 (compact form),
+// or, with KSVCALC_DTED_FRACTIONS set and bit 31 clear, the fraction form:
+// bit 29 (KSVCALC_DTED_COMPACT) the compact file form, bits 14..27 and 0..13
+// the fractional parts of the row and column offsets in 1/16384 of a grid
+// step, so that the cell is placed at its exact position (the codec in
+// ksvcalc32/tiles/dted.h packs and reads this word).
+enum { KSVCALC_DTED_FRACTIONS = 0x40000000, KSVCALC_DTED_COMPACT = 0x20000000 };
+int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t form, int32_t colOffset,
                 int32_t rowOffset, float xScale, float yScale);
 
 // ADRG tile into a pixel array.

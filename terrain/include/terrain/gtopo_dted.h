@@ -1,6 +1,6 @@
 // GTOPO30 and DTED import: the tiles the map touches are handed to the
-// calculation library's readers (gettopo30, getdted) with their place in the
-// grid.
+// calculation library's readers (gettopo30, getdted) with their exact place
+// in the grid.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,8 +20,14 @@ struct Gtopo30Call {
 struct DtedCall {
   std::string basePath;     // standard path ending in ".DT" (level digit follows)
   std::string compactPath;  // compact level-1 path
+  // The exact grid column of the cell's west edge and grid row of its south
+  // edge, and the whole parts handed to the reader (Int of them).
+  double colEdge = 0, rowEdge = 0;
   int32_t colOffset = 0, rowOffset = 0;
   float xScale = 0, yScale = 0;
+  // The reader's form word for the standard and the compact file form: the
+  // fraction form, which carries the edges' fractional parts.
+  int32_t standardForm = 0, compactForm = 0;
 };
 
 // The tiles an import of the current map (gMapCorners, gElevGrid) walks, in

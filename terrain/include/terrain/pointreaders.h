@@ -1,6 +1,8 @@
 // Point elevation readers: single heights straight from the elevation source
 // files (SRTM .hgt with P and T sub-tiles, DTED level 0/1/2 cells, GTOPO30 .dem
-// tiles), each interpolating bilinearly between the four surrounding samples.
+// tiles), each interpolating bilinearly between the four surrounding samples
+// under the shared void rule. The file layouts are the codecs the importers
+// and the calculation library use (ksvcalc32/tiles/).
 // Each reader keeps its last file open in a one-file cache; the main window's
 // timer calls CloseIdleTileFiles, which closes every cache idle for more than
 // 5 s.
@@ -58,25 +60,9 @@ void CloseIdleTileFiles(double now);
 // source covers the point.
 int16_t SourceElevationAt(double lat, double lon, float& height);
 
-// The three readers: True with a height, else False and height = -5000.
+// The three readers: True with a height, else False and height = -5000 (also
+// for a position that is not on the earth: not a number, infinite, or a
+// latitude beyond the poles; longitudes are wrapped first).
 bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder);
 bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder);
 bool ReadDemHeight(double lat, double lon, float& height, const std::string& folder);
-
-// File-layout helpers shared with the importers.
-// SRTM size factor from a file length: 1 (1201 samples), 3 (3601), 0 unusable.
-int SrtmSizeFactorFromLength(long long length);
-// DTED level factor from a file length: 1, 10, 30 for levels 0, 1, 2; 0 unusable.
-int DtedLevelFactorFromLength(long long length);
-// Level-0 longitude samples per degree of the cell whose south-west corner is
-// at integer latitude la (zone of the edge nearer the equator): 120, 60, 40, 30, 20.
-int DtedLevel0LonSamples(int la);
-// Decodes a 16-bit big-endian sign-magnitude DTED value.
-inline int DtedValue(unsigned char hi, unsigned char lo) {
-  int mag = ((hi & 0x7F) << 8) | lo;
-  return (hi & 0x80) ? -mag : mag;
-}
-// Decodes a 16-bit big-endian two's-complement value (SRTM, GTOPO30).
-inline int BigEndian16(unsigned char hi, unsigned char lo) {
-  return static_cast<int16_t>(static_cast<uint16_t>((hi << 8) | lo));
-}
