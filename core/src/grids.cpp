@@ -1,6 +1,7 @@
 // Grid systems: UTM, MGRS and user grids.
 #include "core/grids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,14 @@ struct InitialConstants {
 // x Mod y as the program computes it: the sign follows x.
 int32_t ModV(int64_t x, int64_t y) { return static_cast<int32_t>(x % y); }
 
+// Int(v) as a 32-bit whole number; empty when v is not a number or its floor
+// lies beyond the 32-bit range (a damaged position or grid definition).
+std::optional<int32_t> FloorInt32(double v) {
+  const double f = std::floor(v);
+  if (!(f >= -2147483648.0 && f <= 2147483647.0)) return std::nullopt;
+  return static_cast<int32_t>(f);
+}
+
 // A whole text read as a number with "." as decimal point (blanks around it
 // allowed); empty when it is not one.
 std::optional<double> WholeNumber(std::string_view text) {
@@ -78,9 +87,9 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-char LetterAt(int position) {  // 1-based position in the MGRS alphabet
+char LetterAt(int64_t position) {  // 1-based position in the MGRS alphabet
   if (position < 1) position = 1;
-  if (position > static_cast<int>(kMgrsLetters.size())) position = static_cast<int>(kMgrsLetters.size());
+  if (position > static_cast<int64_t>(kMgrsLetters.size())) position = static_cast<int64_t>(kMgrsLetters.size());
   return kMgrsLetters[static_cast<size_t>(position - 1)];
 }
 
@@ -177,15 +186,14 @@ void SetGridSystem(const std::string& name) {
   SetGridSystem(n);
 }
 
-void LatLonToUtm(double lon, double lat, double zone) {
-  int32_t z;
-  if (zone == -1) {
-    z = static_cast<int32_t>(std::floor((lon + 186) / 6));
-  } else {
-    z = vb::CLng(zone);
-  }
-  gUtmZone = z;
-  const double p = (6.0 * z - 183 - lon) * 0.36;
+bool LatLonToUtm(double lon, double lat, double zone) {
+  gUtmZone = 0;
+  gUtmEasting = 0;
+  gUtmNorthing = 0;
+  if (!std::isfinite(lon) || !std::isfinite(lat)) return false;
+  const std::optional<int32_t> z = zone == -1 ? FloorInt32((lon + 186) / 6) : vb::ToInt32(zone);
+  if (!z) return false;
+  const double p = (6.0 * *z - 183 - lon) * 0.36;
   const double phi = lat * kRadPerDeg;
   const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
   const double eta2 = gSecondEccentricity2 * c * c;
@@ -196,14 +204,24 @@ void LatLonToUtm(double lon, double lat, double zone) {
   const double k2 = nu * s * c * 0.00117475143827;
   const double k3 = nu * s * c * c * c * 2.30098863164e-7 * (5 - t * t + 9 * eta2 + 4 * eta2 * eta2);
   const double p2 = p * p;
-  gUtmNorthing = vb::CLng(k1 + k2 * p2 + k3 * p2 * p2 + gGridOffsetN);
   const double k4 = nu * c * 0.048461975;
   const double k5 = nu * c * c * c * 1.898451897e-5 * (1 - t * t + eta2);
-  gUtmEasting = vb::CLng(500000 - k4 * p - k5 * p2 * p + gGridOffsetE);
+  // Easting and northing must be whole 32-bit numbers; a position or an
+  // ellipsoid that gives none (not a number, or far beyond the range) has no
+  // grid reference.
+  const std::optional<int32_t> northing = vb::ToInt32(k1 + k2 * p2 + k3 * p2 * p2 + gGridOffsetN);
+  const std::optional<int32_t> easting = vb::ToInt32(500000 - k4 * p - k5 * p2 * p + gGridOffsetE);
+  if (!northing || !easting) return false;
+  gUtmZone = *z;
+  gUtmNorthing = *northing;
+  gUtmEasting = *easting;
+  return true;
 }
 
 std::string FormatUtmRef(double lon, double lat) {
-  LatLonToUtm(lon, lat, -1);
+  if (!LatLonToUtm(lon, lat, -1)) return {};
+  const std::optional<int32_t> latBand = FloorInt32(lat / 8);
+  if (!latBand) return {};
   int64_t north = gUtmNorthing;
   const char* hem = "N";
   if (north < 0) {
@@ -215,13 +233,15 @@ std::string FormatUtmRef(double lon, double lat) {
   if (gGridSystem == "UTM") {
     return Digits(gUtmZone, 2) + " E" + east6 + " " + hem + north7;
   }
-  int band = static_cast<int>(std::floor(lat / 8)) + 13;
-  if (band > 22) band = 22;
-  const int column = ModV(gUtmZone - 1, 3) * 8 +
-                     static_cast<int>(std::floor((gUtmEasting - 500000) / 100000.0)) + 5;
-  const int row = std::abs(ModV(static_cast<int64_t>(std::floor(north / 100000.0)) + 200 +
-                                    RowShift(gUtmZone) + gMgrsRowOffset,
-                                20)) + 1;
+  // In 64 bits: the zone, easting and northing can lie anywhere in the
+  // 32-bit range (a forced or far zone), and the sums must not overflow.
+  const int64_t zone = gUtmZone;
+  const int64_t band = std::min<int64_t>(int64_t{*latBand} + 13, 22);
+  const int64_t column = ModV(zone - 1, 3) * int64_t{8} +
+                         static_cast<int64_t>(std::floor((int64_t{gUtmEasting} - 500000) / 100000.0)) + 5;
+  const int64_t row = std::abs(ModV(static_cast<int64_t>(std::floor(north / 100000.0)) + 200 +
+                                        RowShift(gUtmZone) + gMgrsRowOffset,
+                                    20)) + 1;
   std::string text = Digits(gUtmZone, 2);
   text += LetterAt(band);
   text += ' ';
@@ -308,8 +328,12 @@ bool ParseMgrs(const std::string& s, float& lon, float& lat) {
   while (eDigits.size() < 5) eDigits += '0';
   while (nDigits.size() < 5) nDigits += '0';
   const double easting = (column - ModV(zone - 1, 3) * 8) * 100000.0 + vb::Val(eDigits) - gGridOffsetE;
-  const int64_t base = static_cast<int64_t>(
-      std::floor((band - 13) * 8 * kRadPerDeg * gEllipsoidB / 100000));
+  // The 100 km row of the band's south edge; an ellipsoid from a grid
+  // definition file that gives none (infinite or far beyond any earth) makes
+  // the text invalid.
+  const std::optional<int32_t> baseRow = FloorInt32((band - 13) * 8 * kRadPerDeg * gEllipsoidB / 100000);
+  if (!baseRow) return false;
+  const int64_t base = *baseRow;
   const int q = std::abs(ModV(base + 200 + RowShift(zone) + gMgrsRowOffset, 20)) + 1;
   const int k = ModV(row - q + 20, 20);
   if (k > 9) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/grids.h"
@@ -27,22 +28,36 @@ std::string Pad(int64_t v, int width) {
   return buf;
 }
 
-int FloorInt(float v) { return static_cast<int>(std::floor(v)); }
+// Int(v) of a quotient; empty when it is not a number or too large for a
+// whole number (a damaged position), never an undefined conversion.
+std::optional<int64_t> FloorInt(float v) {
+  const double f = std::floor(static_cast<double>(v));
+  if (!(f >= -2147483648.0 && f <= 2147483647.0)) return std::nullopt;
+  return static_cast<int64_t>(f);
+}
 
-// The two texts of an angle; degreeDigits 2 (latitude) or 3 (longitude).
+// The two texts of an angle; degreeDigits 2 (latitude) or 3 (longitude). An
+// angle whose seconds are no whole 32-bit number (not a number, infinite,
+// far beyond a turn) is the trapped error of the formatters: both texts
+// stay empty.
 std::string FormatDms(float angle, int degreeDigits, const std::string& positive,
                       const std::string& negative, std::string& tenthsText) {
   const double b = static_cast<double>(angle) * 3600;
+  const std::optional<int32_t> seconds = vb::ToInt32(b), tenths = vb::ToInt32(b * 10);
+  if (!seconds || !tenths) {
+    tenthsText.clear();
+    return {};
+  }
   std::string result;
   {
-    int64_t n = vb::CLng(b);
+    int64_t n = *seconds;
     const std::string& hem = n < 0 ? negative : positive;
     n = std::llabs(n);
     result = Pad(n / 3600, degreeDigits) + gDegText + Pad((n / 60) % 60, 2) + "'" + Pad(n % 60, 2) +
              "\"" + hem;
   }
   {
-    int64_t n = vb::CLng(b * 10);
+    int64_t n = *tenths;
     const std::string& hem = n < 0 ? negative : positive;
     n = std::llabs(n);
     tenthsText = Pad(n / 36000, degreeDigits) + gDegText + Pad((n / 600) % 60, 2) + "'" +
@@ -60,22 +75,27 @@ std::string FormatLocator(float lon, float lat) {
   lon = WrapLongitude(lon);
   if (lat < -89) lat = -89;
   if (lat > 89) lat = 89;
-  // Every quotient is held as a Single.
+  // Every quotient is held as a Single. A position that is not a number,
+  // or a longitude still beyond a whole number after the one wrap, has no
+  // locator: the text is empty.
   float x = (lon + 180.0f) / 20.0f;
   float y = (lat + 90.0f) / 10.0f;
-  const int f1 = FloorInt(x), f2 = FloorInt(y);
-  x = (x - static_cast<float>(f1)) * 10.0f;
-  y = (y - static_cast<float>(f2)) * 10.0f;
-  const int d1 = FloorInt(x), d2 = FloorInt(y);
-  const int s1 = FloorInt((x - static_cast<float>(d1)) * 24.0f);
-  const int s2 = FloorInt((y - static_cast<float>(d2)) * 24.0f);
+  const std::optional<int64_t> f1 = FloorInt(x), f2 = FloorInt(y);
+  if (!f1 || !f2) return {};
+  x = (x - static_cast<float>(*f1)) * 10.0f;
+  y = (y - static_cast<float>(*f2)) * 10.0f;
+  const std::optional<int64_t> d1 = FloorInt(x), d2 = FloorInt(y);
+  if (!d1 || !d2) return {};
+  const std::optional<int64_t> s1 = FloorInt((x - static_cast<float>(*d1)) * 24.0f);
+  const std::optional<int64_t> s2 = FloorInt((y - static_cast<float>(*d2)) * 24.0f);
+  if (!s1 || !s2) return {};
   std::string t(6, ' ');
-  t[0] = static_cast<char>(65 + f1);
-  t[1] = static_cast<char>(65 + f2);
-  t[2] = static_cast<char>(48 + d1);
-  t[3] = static_cast<char>(48 + d2);
-  t[4] = static_cast<char>(65 + s1);
-  t[5] = static_cast<char>(65 + s2);
+  t[0] = static_cast<char>(65 + *f1);
+  t[1] = static_cast<char>(65 + *f2);
+  t[2] = static_cast<char>(48 + *d1);
+  t[3] = static_cast<char>(48 + *d2);
+  t[4] = static_cast<char>(65 + *s1);
+  t[5] = static_cast<char>(65 + *s2);
   return t;
 }
 

@@ -57,10 +57,14 @@ void SetGridSystem(const std::string& name);
 
 // Forward projection into gUtmZone, gUtmEasting, gUtmNorthing. zone -1 takes
 // the zone from the longitude; any other value is used (rounded half to even).
-void LatLonToUtm(double lon, double lat, double zone);
+// False, with all three 0, when there is no such projection: a position that
+// is not a number or infinite, a zone beyond the 32-bit range, or an easting
+// or northing beyond it (a position far off the earth, a damaged ellipsoid).
+bool LatLonToUtm(double lon, double lat, double zone);
 
 // The grid reference of a position in the current system, automatic zone:
-// "31 E629352 N5803891" in UTM, "31U FJ 29352 03891" otherwise.
+// "31 E629352 N5803891" in UTM, "31U FJ 29352 03891" otherwise; an empty text
+// when LatLonToUtm finds no projection.
 std::string FormatUtmRef(double lon, double lat);
 
 // Reads a grid reference of the current system (letter case, blanks and
