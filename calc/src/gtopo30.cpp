@@ -62,9 +62,10 @@ std::string HeaderPath(const std::string& tile) {
   return {};
 }
 
-// Largest sample spacing a header may give: no tile is wider than the
-// earth (360 degrees, 43200 units of 30").
-constexpr double kMaxCell__30sec = 360.0 * 120;
+// No tile is wider than the earth (360 degrees of longitude, 43200 units of
+// 30") or taller (180 degrees of latitude).
+constexpr double kMaxWidth__30sec = 360.0 * 120;
+constexpr double kMaxHeight__30sec = 180.0 * 120;
 
 // A header number: finite, else the header is unusable.
 bool HeaderNumber(const std::string& text, double& value) {
@@ -75,7 +76,7 @@ bool HeaderNumber(const std::string& text, double& value) {
 // Reads the keys of a BIL-style header; false when it is unusable: a key
 // whose value is not a number, a shape other than 16-bit samples, a no-data
 // value beyond 32 bits, or a cell size that is not a positive finite number
-// whose tile fits on the earth (an infinite XDIM would spread one column
+// or makes the tile wider or taller than the earth (an infinite XDIM would spread one column
 // over the whole map).
 bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
   std::ifstream in(path);
@@ -108,7 +109,7 @@ bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
   }
   return layout.rows > 0 && layout.cols > 0 && layout.rows <= 100000 && layout.cols <= 100000 &&
          layout.bits == 16 && layout.cellX > 0.0 && layout.cellY > 0.0 &&
-         layout.cellX * layout.cols <= kMaxCell__30sec && layout.cellY * layout.rows <= kMaxCell__30sec;
+         layout.cellX * layout.cols <= kMaxWidth__30sec && layout.cellY * layout.rows <= kMaxHeight__30sec;
 }
 
 }  // namespace

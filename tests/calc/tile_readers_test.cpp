@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "calc_lib.h"
+#include "ksvcalc32/tiles/dted.h"
 
 namespace fs = std::filesystem;
 
@@ -222,6 +223,40 @@ TEST(Gtopo30Reader, LittleEndianHeaderAndNoData) {
   EXPECT_EQ(grid.at(2, 0), 500);
 }
 
+// Header values that are not usable numbers: the tile is refused (0) and the
+// grid keeps every value. An infinite XDIM used to spread the tile's first
+// column over the whole map.
+TEST(Gtopo30Reader, HeadersWithAbsurdCellSizesAreRefused) {
+  TempDir dir;
+  const auto raw = ReadAll(kGtopo);
+  WriteAll(dir / "W002N52.DEM", raw);
+  const std::string base = "BYTEORDER M\r\nLAYOUT BIL\r\nNROWS 240\r\nNCOLS 240\r\nNBITS 16\r\n";
+  const std::string good = "NODATA -9999\r\nXDIM 0.00833333333333\r\nYDIM 0.00833333333333\r\n";
+  const char* bad[] = {
+      "XDIM inf\r\n",        "XDIM -inf\r\n",    "XDIM nan\r\n",       "XDIM 0\r\n",
+      "XDIM -0.0083333\r\n", "XDIM 1e300\r\n",   "XDIM 1.6\r\n",       "YDIM inf\r\n",
+      "YDIM 1e-320\r\nYDIM 0\r\n", "YDIM 0.8\r\n", "NODATA nan\r\n", "NODATA inf\r\n",
+      "NODATA 1e300\r\n",    "NODATA -3e9\r\n",
+  };
+  for (const char* line : bad) {
+    SCOPED_TRACE(line);
+    // The bad line comes after the good values, as a later key overrides.
+    std::ofstream(dir / "W002N52.HDR") << base << good << line;
+    Grid grid(60, 60, 5);
+    EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), 0.0, 0.0, 4.0, 4.0, 0), 0);
+    for (int16_t v : grid.data) ASSERT_EQ(v, 5);
+  }
+  // The same header with usable values reads the tile; a tile as wide as the
+  // earth is still usable.
+  for (const char* line : {"", "XDIM 1.5\r\n", "NODATA 32767\r\n"}) {
+    SCOPED_TRACE(line);
+    std::ofstream(dir / "W002N52.HDR") << base << good << line;
+    Grid grid(60, 60, 5);
+    EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), 0.0, 0.0, 4.0, 4.0, 0), 1);
+    EXPECT_NE(std::count(grid.data.begin(), grid.data.end(), 5), static_cast<long>(grid.data.size()));
+  }
+}
+
 TEST(Gtopo30Reader, TruncatedOrMissingTilesFailWithoutWriting) {
   TempDir dir;
   auto raw = ReadAll(kGtopo);
@@ -386,6 +421,135 @@ TEST(DtedReader, ScalesOfEveryLevelAndLatitudeZone) {
       for (int gr = 0; gr < 5; ++gr)
         ASSERT_EQ(grid.at(gc, gr), 100 * gc * c.stepX + gr * c.stepY) << gc << "," << gr;
   }
+}
+
+// The fraction form of the form word: the cell's west and south edges between
+// grid columns and rows. The cell's heights are linear in the position (100
+// per longitude line plus 1 per sample), so every node must hold exactly the
+// height at its own place measured from the exact edges; the whole-number
+// form (0, -1) places the cell as it always did.
+TEST(DtedReader, FractionFormPlacesTheCellAtItsExactEdges) {
+  namespace dted = ksvtiles::dted;
+  TempDir dir;
+  // Level 0 at 45 N: 121 x 121 samples, 30" apart.
+  WriteAll(dir / "cell.dt0", MakeDtedCell("0450000N", 300, 300, 121, 121));
+  const struct {
+    double colEdge, rowEdge, sx, sy;  // sx, sy: file samples per grid column, row
+  } cases[] = {{2.37, 1.81, 3.0, 3.0}, {-3.6, -7.25, 1.7, 2.3}, {0.5, 0.0, 0.6, 0.45}, {10.99994, 3.00003, 4.0, 4.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.colEdge << " " << c.rowEdge);
+    const int n = 70;
+    for (bool compact : {false, true}) {
+      const dted::Placement p = dted::PackPlacement(c.colEdge, c.rowEdge, compact);
+      EXPECT_EQ(p.colOffset, static_cast<int32_t>(std::floor(c.colEdge)));
+      EXPECT_EQ(dted::IsCompactForm(p.form), compact);
+      Grid grid(n, n, -1);
+      // The scales at the level-1 spacing of the zone: ten times the file's.
+      ASSERT_EQ(calctest::Lib().getdted(&grid.g, (dir / "cell.dt0").c_str(), p.form, p.colOffset, p.rowOffset,
+                                        static_cast<float>(10 * c.sx), static_cast<float>(10 * c.sy)),
+                1);
+      int written = 0;
+      for (int gc = 0; gc < n; ++gc)
+        for (int gr = 0; gr < n; ++gr) {
+          const double x = (gc - c.colEdge) * c.sx, y = (gr - c.rowEdge) * c.sy;
+          const bool inside = x > -1e-3 && y > -1e-3 && x < 120 + 1e-3 && y < 120 + 1e-3;
+          if (!inside) {
+            ASSERT_EQ(grid.at(gc, gr), -1) << gc << "," << gr;
+            continue;
+          }
+          const double want = 100 * std::clamp(x, 0.0, 120.0) + std::clamp(y, 0.0, 120.0);
+          ASSERT_NEAR(grid.at(gc, gr), want, 0.51 + 100 * 1e-4 * c.sx) << gc << "," << gr;
+          ++written;
+        }
+      EXPECT_GT(written, 100);
+    }
+  }
+  // The whole-number forms: 0 and -1 place the cell alike, exactly as the
+  // fraction form with no fraction.
+  const dted::Placement whole = dted::PackPlacement(4, 2, false);
+  Grid a(40, 40, -1), b(40, 40, -1), f(40, 40, -1);
+  ASSERT_EQ(calctest::Lib().getdted(&a.g, (dir / "cell.dt0").c_str(), 0, 4, 2, 30.0f, 30.0f), 1);
+  ASSERT_EQ(calctest::Lib().getdted(&b.g, (dir / "cell.dt0").c_str(), -1, 4, 2, 30.0f, 30.0f), 1);
+  ASSERT_EQ(calctest::Lib().getdted(&f.g, (dir / "cell.dt0").c_str(), whole.form, whole.colOffset, whole.rowOffset,
+                                    30.0f, 30.0f),
+            1);
+  EXPECT_EQ(a.data, b.data);
+  EXPECT_EQ(a.data, f.data);
+  EXPECT_EQ(a.at(4, 2), 0);
+  EXPECT_EQ(a.at(5, 3), 300 + 3);
+  EXPECT_EQ(a.at(3, 2), -1);
+}
+
+// The form word's packing: fractions in 1/16384 of a grid step, a fraction
+// that rounds up to a whole step carried into the whole part, and edges that
+// are not numbers or beyond the 32-bit range brought to defined values.
+TEST(DtedReader, PlacementWordPacking) {
+  namespace dted = ksvtiles::dted;
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double edge;
+    int32_t whole;
+    double exact;
+  } cases[] = {{2.25, 2, 2.25},          {-0.75, -1, -0.75},           {7.99999999, 8, 8.0},
+               {-1e-9, 0, 0.0},          {1e300, 2147483647, 2147483647.0}, {-inf, -2147483647 - 1, -2147483648.0},
+               {std::nan(""), 0, 0.0},   {123456.5, 123456, 123456.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edge);
+    const dted::Placement p = dted::PackPlacement(c.edge, c.edge, false);
+    EXPECT_EQ(p.colOffset, c.whole);
+    EXPECT_EQ(p.rowOffset, c.whole);
+    EXPECT_TRUE(dted::IsFractionForm(p.form));
+    EXPECT_NEAR(dted::ColumnEdge(p.colOffset, p.form), c.exact, 1.0 / 32768);
+    EXPECT_NEAR(dted::RowEdge(p.rowOffset, p.form), c.exact, 1.0 / 32768);
+  }
+  EXPECT_FALSE(dted::IsFractionForm(0));
+  EXPECT_FALSE(dted::IsFractionForm(-1));
+  EXPECT_TRUE(dted::IsCompactForm(-1));
+  EXPECT_EQ(dted::ColumnEdge(5, -1), 5.0);
+}
+
+// The shared void rule in both readers: a node with a void (or the header's
+// no-data value) among the samples that carry weight is not written, never
+// given the nearest sample; a node on a good sample always gets it.
+TEST(TileReaders, NodesNextToAVoidAreNotWritten) {
+  TempDir dir;
+  // DTED: 3 x 3 samples with a void in the middle, nodes half-way between
+  // samples (two grid steps per sample) and on them.
+  const int values[3][3] = {{10, 20, 30}, {40, -32767, 60}, {70, 80, 90}};
+  WriteAll(dir / "v.dt1", MakeDted(values));
+  Grid d(5, 5, -1);
+  ASSERT_EQ(calctest::Lib().getdted(&d.g, (dir / "v.dt1").c_str(), 0, 0, 0, 0.5f, 0.5f), 1);
+  for (int gc = 0; gc < 5; ++gc)
+    for (int gr = 0; gr < 5; ++gr) {
+      SCOPED_TRACE(testing::Message() << gc << "," << gr);
+      const bool onSample = gc % 2 == 0 && gr % 2 == 0;
+      const bool nearVoid = std::abs(gc - 2) <= 1 && std::abs(gr - 2) <= 1;
+      if (onSample && !(gc == 2 && gr == 2)) EXPECT_EQ(d.at(gc, gr), values[gc / 2][gr / 2]);
+      else if (nearVoid) EXPECT_EQ(d.at(gc, gr), -1);
+      else EXPECT_NE(d.at(gc, gr), -1);
+    }
+  // GTOPO30 with a header no-data value of 0 and a sample at -1200: both void.
+  std::ofstream(dir / "T.HDR") << "NROWS 2\nNCOLS 3\nNODATA 0\nXDIM 0.0083333333333\nYDIM 0.0083333333333\n";
+  const int16_t v[6] = {100, 0, 300, 400, 500, -1200};
+  std::vector<unsigned char> bytes;
+  for (int16_t x : v) {
+    bytes.push_back(static_cast<unsigned char>((x >> 8) & 255));
+    bytes.push_back(static_cast<unsigned char>(x & 255));
+  }
+  WriteAll(dir / "T.DEM", bytes);
+  // Nodes half a sample apart from the first sample centre: (0, 0.5, .., 2).
+  Grid g(5, 3, -1);
+  ASSERT_EQ(calctest::Lib().gettopo30(&g.g, (dir / "T.DEM").c_str(), -1.0, -1.0, 0.5, 0.5, 0), 1);
+  // Grid rows from the south: row 2 is the tile's north sample row.
+  EXPECT_EQ(g.at(0, 2), 100);
+  EXPECT_EQ(g.at(1, 2), -1);   // between 100 and the no-data 0
+  EXPECT_EQ(g.at(2, 2), -1);   // on the no-data sample
+  EXPECT_EQ(g.at(4, 2), 300);
+  EXPECT_EQ(g.at(0, 0), 400);
+  EXPECT_EQ(g.at(1, 0), 450);
+  EXPECT_EQ(g.at(3, 0), -1);   // next to -1200
+  EXPECT_EQ(g.at(0, 1), 250);  // between 100 and 400
+  EXPECT_EQ(g.at(1, 1), -1);   // the no-data sample carries weight
 }
 
 // Offsets and scales far outside anything the importer makes: the readers

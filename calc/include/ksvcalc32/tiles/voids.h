@@ -7,8 +7,9 @@
 //  - a node (or point) takes the bilinear value of the four samples around
 //    it; when one of the samples that carry weight is void it gets nothing,
 //    so the grid keeps what it held (the preset or a lower source). A sample
-//    without weight (the point lies on the line or column of its neighbour)
-//    does not matter, so a point on a good sample always gets that sample.
+//    without weight (the point lies on the line or column of its neighbour,
+//    up to the rounding of the placement) does not matter, so a point on a
+//    good sample always gets that sample.
 // Header-only C++, no dependency beyond the standard library.
 #pragma once
 #include <optional>
@@ -17,6 +18,9 @@ namespace ksvtiles {
 
 // Samples at or below this height are voids in every source.
 inline constexpr double kVoidAtOrBelow__m = -1000.0;
+// A weight this small is the rounding of a point that lies on a sample line:
+// the sample does not count.
+inline constexpr double kNegligibleWeight = 1e-6;
 
 // True when a sample is void; noData is the format's own no-data value (pass
 // kVoidAtOrBelow__m when the format has none beyond the rule).
@@ -32,13 +36,14 @@ inline std::optional<double> BlendSamples(double s00, double s01, double s10, do
   if (!(f0 >= 0 && f0 <= 1 && f1 >= 0 && f1 <= 1)) return std::nullopt;
   const double w[4] = {(1 - f0) * (1 - f1), (1 - f0) * f1, f0 * (1 - f1), f0 * f1};
   const double s[4] = {s00, s01, s10, s11};
-  double v = 0;
+  double v = 0, used = 0;
   for (int i = 0; i < 4; ++i) {
-    if (!(w[i] > 0)) continue;
+    if (!(w[i] > kNegligibleWeight)) continue;
     if (IsVoidSample(s[i], noData)) return std::nullopt;
     v += w[i] * s[i];
+    used += w[i];
   }
-  return v;
+  return v / used;
 }
 
 }  // namespace ksvtiles
