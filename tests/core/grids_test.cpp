@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/appdirs.h"
 #include "temp_dir.h"
 
@@ -238,6 +240,64 @@ TEST_F(GridsTest, UserGridOffsetsShiftBothWays) {
   ASSERT_TRUE(ParseGridRef(t, lon, lat));
   EXPECT_NEAR(lon, 4.89999f, 2e-5);
   EXPECT_NEAR(lat, 52.37001f, 2e-5);
+}
+
+// Positions and zones from damaged files or peers: not a number, infinite,
+// far beyond the earth. There is no projection (zone, easting and northing 0)
+// and no text, never an undefined conversion.
+TEST_F(GridsTest, PositionsWithoutAProjectionGiveNoText) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double lon, lat, zone;
+  } cases[] = {
+      {nan, 52, -1},   {inf, 52, -1},  {-inf, 52, -1}, {1e300, 52, -1}, {-1e300, 52, -1}, {4.9, nan, -1},
+      {4.9, inf, -1},  {4.9, -inf, -1}, {4.9, 1e300, -1}, {4.9, 52, nan}, {4.9, 52, inf},  {4.9, 52, -inf},
+      {4.9, 52, 1e300}, {4.9, 52, 3e9}, {4.9, 52, -2147483649.0}, {-12884902077.0, 52, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat << " " << c.zone);
+    gUtmZone = gUtmEasting = gUtmNorthing = 7;
+    EXPECT_FALSE(LatLonToUtm(c.lon, c.lat, c.zone));
+    EXPECT_EQ(gUtmZone, 0);
+    EXPECT_EQ(gUtmEasting, 0);
+    EXPECT_EQ(gUtmNorthing, 0);
+    if (c.zone == -1) {
+      for (const char* system : {"UTM", "MGRS"}) {
+        SetGridSystem(system);
+        EXPECT_EQ(FormatUtmRef(c.lon, c.lat), "") << system;
+      }
+    }
+  }
+  // The zone at the very bottom of the 32-bit range still projects (the
+  // longitude lies on its central meridian); its MGRS letters are worked out
+  // without overflowing past it.
+  const double lon = 6.0 * -2147483648.0 - 183;
+  ASSERT_TRUE(LatLonToUtm(lon, 0, -1));
+  EXPECT_EQ(gUtmZone, -2147483647 - 1);
+  EXPECT_EQ(gUtmEasting, 500000);
+  SetGridSystem("MGRS");
+  EXPECT_EQ(FormatUtmRef(lon, 0).rfind("-2147483648", 0), 0u) << FormatUtmRef(lon, 0);
+  // A forced zone at the top of the range: the easting is far beyond it.
+  EXPECT_FALSE(LatLonToUtm(4.9, 52.37, 2147483647.0));
+}
+
+// A grid definition whose axes are infinite or absurd: no text either way,
+// and MGRS texts read as invalid.
+TEST_F(GridsTest, AbsurdEllipsoidGivesNoTexts) {
+  for (const char* b : {"1e400", "1e300", "-1e300"}) {
+    SCOPED_TRACE(b);
+    TempDir dir;
+    dir.write("GEOSYS.DAT", std::string("Kapot\n6378137\n") + b + "\n10\n");
+    appdirs::SetProgramFolder(dir.path());
+    SetGridSystem("GEOSYS.DAT");
+    ASSERT_EQ(gGridSystem, "Kapot");
+    EXPECT_EQ(FormatUtmRef(4.9, 52.37), "");
+    float lon = 1, lat = 2;
+    EXPECT_FALSE(ParseGridRef("31U FJ 29352 03891", lon, lat));
+    EXPECT_EQ(lon, 1.0f);
+    EXPECT_EQ(lat, 2.0f);
+  }
 }
 
 TEST_F(GridsTest, DerivedConstantsOfWgs84) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/globals.h"
 #include "core/grids.h"
 #include "core/text.h"
@@ -125,6 +128,36 @@ TEST_F(PosTextTest, LocatorRoundTripsThroughItsCentre) {
       EXPECT_NEAR(clat, lat, 2.5 / 120 + 1e-4);
     }
   }
+}
+
+// Positions that are not numbers, infinite or far beyond a turn: no locator
+// and no degree texts (the formatters' trapped-error result), never an
+// undefined conversion; with a grid system, no grid reference.
+TEST_F(PosTextTest, DamagedPositionsGiveEmptyTexts) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float lon, lat;
+  } cases[] = {{nan, 52}, {4.9f, nan}, {inf, 52}, {-inf, 52}, {4.9f, inf}, {4.9f, -inf},
+               {1e30f, 52}, {-1e30f, 52}, {3e38f, -3e38f}, {4.3e10f, 52}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat);
+    SetGridSystem("QRA");
+    const bool latOk = !(c.lat != c.lat);  // latitudes are clamped to -90 .. 90
+    EXPECT_EQ(FormatLocator(c.lon, c.lat).empty(), !(latOk && std::fabs(c.lon) < 1e9f));
+    SetGridSystem("UTM");
+    EXPECT_EQ(FormatLocator(c.lon, c.lat), "");
+    gLonText = "old";
+    const bool lonOk = c.lon == 4.9f;
+    EXPECT_EQ(FormatLonDms(c.lon).empty(), !lonOk);
+    EXPECT_EQ(gLonText.empty(), !lonOk);
+  }
+  gLatText = "old";
+  EXPECT_EQ(FormatLatDms(nan), "");
+  EXPECT_EQ(gLatText, "");
+  // Infinite latitudes are clamped to the poles.
+  EXPECT_EQ(FormatLatDms(inf), "90" + gDegText + "00'00\"N");
+  EXPECT_EQ(FormatLatDms(-inf), "90" + gDegText + "00'00\"Z");
 }
 
 TEST_F(PosTextTest, MidCountsCharacters) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1118,6 +1119,140 @@ TEST_F(ImportTest, Gtopo30TileAtItsTruePlace) {
       },
       -3);
   EXPECT_GT(compared, 151 * 131 * 9 / 10);
+}
+
+// --- one void rule for every source ---
+
+// A level-0 DTED cell (121 x 121, 30") whose south-west corner is (la, lo);
+// value(x, y) for longitude line x and sample y from the south.
+std::string MakeDtedCell0(int la, int lo, const std::function<int(int x, int y)>& value) {
+  char uhl[81];
+  std::snprintf(uhl, sizeof uhl, "UHL1%03d0000%c%03d0000%c03000300%s%04d%04d0", std::abs(lo), lo < 0 ? 'W' : 'E',
+                std::abs(la), la < 0 ? 'S' : 'N', "0008U              ", 121, 121);
+  std::string b(3428, ' ');
+  b.replace(0, 56, uhl, 56);
+  for (int x = 0; x < 121; ++x) {
+    std::string rec(254, '\0');
+    rec[0] = static_cast<char>(0xAA);
+    for (int y = 0; y < 121; ++y) {
+      const int v = value(x, y), m = std::abs(v);
+      rec[8 + 2 * y] = static_cast<char>(((m >> 8) & 0x7F) | (v < 0 ? 0x80 : 0));
+      rec[9 + 2 * y] = static_cast<char>(m & 0xFF);
+    }
+    b += rec;
+  }
+  return b;
+}
+
+// Every source under one void rule: a tile that holds 40 around one sample,
+// which holds `special`. A sample at or below -1000 m or at the format's own
+// void leaves every node whose weighted samples include it as it was (never
+// the nearest sample), while a node whose weight on it vanishes (on a
+// neighbouring sample line) takes the others; -999 m is a height like any.
+TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
+  struct Source {
+    const char* name;
+    int ownVoid;
+    double lat, lon;  // the special sample's position
+    float sizeKm;     // about eleven samples north to south
+    // The node's position in the tile's samples (first axis, second axis),
+    // the special sample at (100, 100) of a window of 40.
+    std::function<void(double lat, double lon, double& a, double& b)> position;
+    std::function<bool(const std::string& folder, int special)> import;
+  };
+  const std::vector<Source> sources = {
+      {"SRTM", -32768, 10.5, 10.5, 1.0f,
+       [](double lat, double lon, double& a, double& b) {
+         a = (11 - lat) * 1200 - 500;
+         b = (lon - 10) * 1200 - 500;
+       },
+       [](const std::string& f, int special) {
+         WriteBytes(f + "N10E010.hgt", MakeHgt(1201, [&](int r, int c) { return r == 600 && c == 600 ? special : 40; }));
+         return ImportSrtm(f, false);
+       }},
+      {"DTED", -32767, 10.5, 10.5, 10.0f,
+       [](double lat, double lon, double& a, double& b) {
+         a = (lon - 10) * 120 + 40;
+         b = (lat - 10) * 120 + 40;
+       },
+       [](const std::string& f, int special) {
+         WriteBytes(f + "dted/E010/N10.DT0",
+                    MakeDtedCell0(10, 10, [&](int x, int y) { return x == 60 && y == 60 ? std::max(special, -32767) : 40; }));
+         return ImportDted(f);
+       }},
+      {"GTOPO30", -9999, 90 - 3600.5 / 120, -20 + 2400.5 / 120, 10.0f,
+       [](double lat, double lon, double& a, double& b) {
+         a = (90 - lat) * 120 - 0.5 - 3500;
+         b = (lon + 20) * 120 - 0.5 - 2300;
+       },
+       [](const std::string& f, int special) {
+         WriteTileWindow(f + "W020N90/W020N90.dem", 4800LL * 6000 * 2, 4800, true, 3580, 3620, 2380, 2420,
+                         [&](int r, int c) { return r == 3600 && c == 2400 ? special : 40; });
+         return ImportGtopo30(f);
+       }},
+      {"GLOBE", -500, 90 - 3600.5 / 120, -180 + 3600.5 / 120, 10.0f,
+       [](double lat, double lon, double& a, double& b) {
+         a = (90 - lat) * 120 - 0.5 - 3500;
+         b = (lon + 180) * 120 - 0.5 - 3500;
+       },
+       [](const std::string& f, int special) {
+         WriteTileWindow(f + "a10g", 10800LL * 4800 * 2, 10800, false, 3580, 3620, 3580, 3620,
+                         [&](int r, int c) { return r == 3600 && c == 3600 ? special : 40; });
+         return ImportGlobe(f);
+       }},
+      {"BIL", -9999, 20.1, 10.1, 6.0f,
+       [](double lat, double lon, double& a, double& b) {
+         a = (20.2 - lat) / 0.005 + 80;
+         b = (lon - 10.0) / 0.005 + 80;
+       },
+       [](const std::string& f, int special) {
+         WriteBytes(f + "a.bil", Raster16(41, 41, [&](int c, int r) { return r == 20 && c == 20 ? special : 40; }));
+         WriteBytes(f + "a.hdr", "NROWS 41\nNCOLS 41\nCELLSIZE 0.005\nXLLCENTER 10.0\nYLLCENTER 20.0\n");
+         return ImportBil(f);
+       }},
+  };
+  setenv("KSV_CALC_LIB", REALCALC, 1);
+  ksvcalc::ResetCalcBinding();
+  for (const Source& src : sources) {
+    for (int special : {-1500, -1000, src.ownVoid, -999, 0, 700}) {
+      SCOPED_TRACE(testing::Message() << src.name << " " << special);
+      const bool isVoid = special <= -1000 || special == src.ownVoid;
+      const std::string f = dir + src.name + std::to_string(special + 40000) + "/";
+      MakeDirs(f);
+      // About two nodes a sample, off the sample lines.
+      SetMap(src.lat + 0.00011 * src.sizeKm, src.lon - 0.00007 * src.sizeKm, src.sizeKm, 23, 23);
+      gElevGrid.Redim(23, 23, -7);
+      ASSERT_TRUE(src.import(f, special));
+      int kept = 0;
+      for (int gx = 0; gx < 23; ++gx)
+        for (int gy = 0; gy < 23; ++gy) {
+          double a = 0, b = 0;
+          src.position(NodeLat(gy), NodeLon(gx), a, b);
+          ASSERT_TRUE(a > 2 && b > 2 && a < 198 && b < 198) << "the map stays inside the window";
+          const double fa = a - std::floor(a), fb = b - std::floor(b);
+          // The special sample's weight at this node.
+          const double wa = std::floor(a) == 100 ? 1 - fa : (std::floor(a) == 99 ? fa : 0);
+          const double wb = std::floor(b) == 100 ? 1 - fb : (std::floor(b) == 99 ? fb : 0);
+          const double w = wa * wb;
+          const int got = gElevGrid(gx, gy);
+          if (!isVoid) {
+            ASSERT_NEAR(got, 40 + w * (special - 40), 0.51) << gx << "," << gy;
+          } else if (w > 1e-3) {
+            ASSERT_EQ(got, -7) << gx << "," << gy;
+            ++kept;
+          } else if (w == 0) {
+            ASSERT_EQ(got, 40) << gx << "," << gy;
+          }
+        }
+      if (isVoid) {
+        EXPECT_GE(kept, 1);
+        EXPECT_LE(kept, 25);
+      }
+    }
+  }
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+  EXPECT_TRUE(messages.empty());
 }
 
 // Sample (longitude line x, sample y from the south) of a real DTED cell of

@@ -1,4 +1,5 @@
 // Point readers straight from the source tiles, their caches, and the slot order.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -130,7 +131,9 @@ TEST_F(PointReadersTest, DamagedPositionsGiveNoHeightAndNeverHang) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     double lat, lon;
-  } cases[] = {{10.5, 1e300}, {10.5, -1e300}, {10.5, 3.0e38}, {10.5, inf}, {10.5, -inf}, {10.5, nan}, {nan, 10.5}, {inf, 10.5}};
+  } cases[] = {{10.5, 1e300}, {10.5, -1e300}, {10.5, 3.0e38}, {10.5, inf}, {10.5, -inf}, {10.5, nan},
+               {nan, 10.5},   {inf, 10.5},    {-inf, 10.5},   {1e300, 10.5}, {-1e300, 10.5}, {3.0e9, 10.5},
+               {-2147483649.0, 10.5}, {90.5, 10.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
     float h = 0;
@@ -344,6 +347,80 @@ TEST_F(PointReadersTest, Gtopo30TileSamples) {
   // A file of another length is not used.
   WriteSparse(dir + "g2/W020N90/W020N90.DEM", 1000, {});
   EXPECT_FALSE(ReadDemHeight(89, -19, h, dir + "g2"));
+}
+
+// Damaged positions reach the DTED and GTOPO30 readers with real files in
+// place: far longitudes are wrapped before they become whole numbers (one
+// turn of 1e300 is some longitude, which has no cell here), the others give
+// no height.
+TEST_F(PointReadersTest, DamagedPositionsWithCellsInPlace) {
+  WriteBytes(dir + "d/W080/N43.dt0", ReadBytes(DataPath("dted/n43.dt0")));
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  float h = 0;
+  for (double lon : {1e300, -1e300, 3.0e38, -2147483649.0, inf, nan}) {
+    SCOPED_TRACE(lon);
+    EXPECT_FALSE(ReadDtedHeight(43.5, lon, h, dir + "d"));
+    EXPECT_FALSE(ReadDemHeight(43.5, lon, h, dir + "d"));
+  }
+  for (double lat : {1e300, -1e300, 2147483648.0, -91.0, inf, nan}) {
+    SCOPED_TRACE(lat);
+    EXPECT_FALSE(ReadDtedHeight(lat, -79.5, h, dir + "d"));
+    EXPECT_EQ(h, -5000.0f);
+  }
+  // A far longitude that lands on the cell reads it: -79.5 + 360 * 10^6.
+  EXPECT_TRUE(ReadDtedHeight(43.5, -79.5 + 360e6, h, dir + "d"));
+  float direct = 0;
+  EXPECT_TRUE(ReadDtedHeight(43.5, -79.5, direct, dir + "d"));
+  EXPECT_NEAR(h, direct, 0.01);
+}
+
+// One void rule in the three point readers, as in the importers: a sample at
+// or below -1000 m, or the format's own void (-32768, -32767, -9999), gives no
+// height next to it; -999 m is a height; a point on a good sample next to a
+// void gets that sample.
+TEST_F(PointReadersTest, OneVoidRuleForEverySource) {
+  const struct {
+    int value;
+    bool isVoid;
+  } cases[] = {{-1500, true}, {-1000, true}, {-999, false}, {-500, false}, {-32768, true}, {-32767, true},
+               {-9999, true}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string f = dir + "v" + std::to_string(c.value < 0 ? -c.value : c.value) + "/";
+    // SRTM: sample (600, 600) of N10E010.
+    WriteBytes(f + "N10E010.hgt", MakeHgt(1201, [&](int r, int k) { return r == 600 && k == 600 ? c.value : 40; }));
+    // DTED: sample (line 60, 60) of N10 E010, level 0 (sign-magnitude ends
+    // at -32767).
+    const int dtedValue = std::max(c.value, -32767);
+    WriteBytes(f + "E010/N10.dt0", MakeDted0(10, 121, [&](int k, int r) { return k == 60 && r == 60 ? dtedValue : 40; }));
+    // GTOPO30: sample (row 120, column 240) of W020N90.
+    WriteSparse(f + "W020N90/W020N90.DEM", 57600000,
+                {{2 * (120 * 4800 + 240), c.value}, {2 * (120 * 4800 + 241), 40}, {2 * (121 * 4800 + 240), 40},
+                 {2 * (121 * 4800 + 241), 40}, {2 * (119 * 4800 + 240), 40}, {2 * (119 * 4800 + 239), 40},
+                 {2 * (120 * 4800 + 239), 40}});
+    float h = 0;
+    // Between the sample and its neighbours.
+    const bool srtm = ReadSrtmHeight(10.5 - 0.25 / 1200, 10.5 + 0.25 / 1200, h, f);
+    EXPECT_EQ(srtm, !c.isVoid);
+    if (srtm) {
+      EXPECT_NEAR(h, 0.5625 * c.value + 0.4375 * 40, 0.01);
+    }
+    const bool dtedH = ReadDtedHeight(10.5 + 0.25 / 120, 10.5 + 0.25 / 120, h, f);
+    EXPECT_EQ(dtedH, !c.isVoid);
+    const bool dem = ReadDemHeight(90 - 120.75 / 120, -20 + 240.25 / 120, h, f);
+    EXPECT_EQ(dem, !c.isVoid);
+    // On a good neighbour: the void carries no weight.
+    ASSERT_TRUE(ReadSrtmHeight(10.5, 10.5 + 1.0 / 1200, h, f));
+    EXPECT_EQ(h, 40.0f);
+    ASSERT_TRUE(ReadDtedHeight(10.5, 10.5 + 1.0 / 120, h, f));
+    EXPECT_EQ(h, 40.0f);
+    ASSERT_TRUE(ReadDemHeight(90 - 120.5 / 120, -20 + 241.5 / 120, h, f));
+    EXPECT_EQ(h, 40.0f);
+    gHgtCache.Close();
+    gDtedCache.Close();
+    gDemCache.Close();
+  }
 }
 
 // --- caches and slots ---
