@@ -104,6 +104,18 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   return c;
 }
 
+namespace {
+
+// A tile the reader refused (a truncated file, a header with unusable
+// values, not a DTED cell): the grid keeps what it had there, and the user is
+// told which file it was. A stop during the read is no failure.
+void ReportUnreadable(const std::string& path) {
+  if (gBusy == 0) return;
+  MsgBoxU(path + "\n" + Translate("Het bestand kan niet gelezen worden"), vbOKOnly | vbExclamation);
+}
+
+}  // namespace
+
 bool ImportGtopo30(const std::string& folder) {
   BeginTask(2);
   gDemCache.Close();
@@ -115,8 +127,9 @@ bool ImportGtopo30(const std::string& folder) {
       if (FileExists(c.path)) {
         try {
           KsvGrid16 g = AsKsvGrid(gElevGrid);
-          ksvcalc::gettopo30(&g, paths::ResolvePath(c.path).c_str(), c.colOffset, c.rowOffset,
-                             c.cellWidth, c.cellHeight, c.southern);
+          const int32_t read = ksvcalc::gettopo30(&g, paths::ResolvePath(c.path).c_str(), c.colOffset,
+                                                  c.rowOffset, c.cellWidth, c.cellHeight, c.southern);
+          if (read == 0) ReportUnreadable(c.path);
           done = true;
         } catch (const std::exception&) {
           // a failing reader counts as a missing file
@@ -155,10 +168,13 @@ bool ImportDted(const std::string& folder) {
           if (!FileExists(t.path)) continue;
           try {
             KsvGrid16 g = AsKsvGrid(gElevGrid);
-            ksvcalc::getdted(&g, paths::ResolvePath(t.path).c_str(), t.form, c.colOffset,
-                             c.rowOffset, c.xScale, c.yScale);
+            const int32_t read = ksvcalc::getdted(&g, paths::ResolvePath(t.path).c_str(), t.form,
+                                                  c.colOffset, c.rowOffset, c.xScale, c.yScale);
             done = true;
-            break;
+            if (read != 0 || gBusy == 0) break;
+            // An unreadable file is reported; the next file form may still
+            // fill the cell.
+            ReportUnreadable(t.path);
           } catch (const std::exception&) {
             // go on with the next file form
           }

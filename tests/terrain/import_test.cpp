@@ -1255,6 +1255,44 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
   EXPECT_TRUE(messages.empty());
 }
 
+// Tiles the calculation library refuses (a GTOPO30 header with an infinite
+// cell size, a file that is no DTED cell): the user is told which file, the
+// grid keeps what it had, and a DTED cell still comes from the next file form.
+TEST_F(ImportTest, UnreadableTilesAreReportedAndLeaveTheMapAlone) {
+  setenv("KSV_CALC_LIB", REALCALC, 1);
+  ksvcalc::ResetCalcBinding();
+  WriteBytes(dir + "g/W020N90/W020N90.dem", ReadBytes(DataPath("gtopo30/W002N52.DEM")));
+  for (const char* line : {"XDIM inf", "XDIM nan", "YDIM 1e300", "XDIM 0"}) {
+    SCOPED_TRACE(line);
+    WriteBytes(dir + "g/W020N90/W020N90.HDR",
+               std::string("BYTEORDER M\r\nNROWS 240\r\nNCOLS 240\r\nNBITS 16\r\n") + line + "\r\n");
+    messages.clear();
+    SetMap(53, -1, 50, 40, 40);
+    gElevGrid.Redim(40, 40, -3);
+    EXPECT_TRUE(ImportGtopo30(dir + "g"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("W020N90.dem"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Het bestand kan niet gelezen worden"), std::string::npos) << messages[0];
+    for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_EQ(gElevGrid.data()[i], -3) << i;
+  }
+  // DTED: a level-2 file that is no cell, and a good level-0 cell beside it.
+  WriteBytes(dir + "d/dted/E010/N10.DT2", std::string(5000, 'x'));
+  messages.clear();
+  SetMap(10.5, 10.5, 5, 20, 20);
+  gElevGrid.Redim(20, 20, -3);
+  EXPECT_TRUE(ImportDted(dir + "d"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("N10.DT2"), std::string::npos) << messages[0];
+  for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_EQ(gElevGrid.data()[i], -3) << i;
+  WriteBytes(dir + "d/dted/E010/N10.DT0", MakeDtedCell0(10, 10, [](int, int) { return 55; }));
+  messages.clear();
+  EXPECT_TRUE(ImportDted(dir + "d"));
+  EXPECT_EQ(messages.size(), 1u);
+  for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_EQ(gElevGrid.data()[i], 55) << i;
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+}
+
 // Sample (longitude line x, sample y from the south) of a real DTED cell of
 // `lat` samples a line, straight from its bytes.
 int DtedCellSample(const std::string& cell, int lat, int x, int y) {
