@@ -148,8 +148,7 @@ struct DemKey {
 };
 DemKey gDemKey;
 
-// GTOPO30 tiles without a header: 4800 x 6000 samples, 7200 x 3600 in the
-// band south of 60 S; no-data -9999 besides the shared void rule.
+// GTOPO30's no-data value (the sea), besides the shared void rule.
 constexpr double kDemNoData = -9999;
 
 }  // namespace
