@@ -76,8 +76,8 @@ bool HeaderNumber(const std::string& text, double& value) {
 // Reads the keys of a BIL-style header; false when it is unusable: a key
 // whose value is not a number, a shape other than 16-bit samples, a no-data
 // value beyond 32 bits, or a cell size that is not a positive finite number
-// or makes the tile wider or taller than the earth (an infinite XDIM would spread one column
-// over the whole map).
+// or makes the tile wider or taller than the earth (an infinite XDIM would
+// spread one column over the whole map).
 bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
   std::ifstream in(path);
   if (!in) return false;

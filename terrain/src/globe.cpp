@@ -48,9 +48,11 @@ struct CellPos {
 };
 CellPos Clamped(double f, int maxIndex) {
   if (f < -0.5 - kGlobeEdgeSlack) return {0, 0, false, true};
+  // Compared before it becomes a whole number: an absurd scale gives huge
+  // positions.
+  if (f >= maxIndex + 1.0) return {maxIndex, 1, f >= maxIndex + 1.5, false};
+  if (f < 0) return {0, 0, false, false};
   const int n = IntFloor(f);
-  if (n > maxIndex) return {maxIndex, 1, f >= maxIndex + 1.5, false};
-  if (n < 0) return {0, 0, false, false};
   return {n, f - n, false, false};
 }
 
