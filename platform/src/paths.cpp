@@ -133,9 +133,6 @@ std::string ResolvePath(std::string_view path) {
   if (path.empty()) return {};
   std::string base;  // "" for a relative path
   std::string_view rest = path;
-  if (path.size() == 1 && IsLetter(path[0])) {
-    return DriveRoot(path[0]);
-  }
   if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
     base = DriveRoot(path[0]);
     if (base.empty()) base.assign(1, '/');

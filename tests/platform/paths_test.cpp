@@ -71,7 +71,6 @@ TEST_F(PathsTest, ResolvesSeparatorsDrivesAndLetterCase) {
       {"Q:\\data\\.\\maps", root_ + "/Data/Maps"},
       {"Q:\\data\\maps\\..\\SUB", root_ + "/Data/Maps/../Sub"},
       {root_ + "\\data\\maps\\alpha.map", root_ + "/Data/Maps/Alpha.MAP"},
-      {"Q", root_},
       {"Q:", root_},
   };
   for (const auto& c : cases) EXPECT_EQ(paths::ResolvePath(c.in), c.out) << c.in;
@@ -80,7 +79,6 @@ TEST_F(PathsTest, ResolvesSeparatorsDrivesAndLetterCase) {
 
 TEST_F(PathsTest, DefaultDriveRootIsTheFileSystemRoot) {
   EXPECT_EQ(paths::ResolvePath("C:\\tmp"), "/tmp");
-  EXPECT_EQ(paths::ResolvePath("C"), "/");
   EXPECT_EQ(paths::ResolvePath("c:\\"), "/");
   EXPECT_EQ(paths::ResolvePath("\\TMP"), "/tmp");
 }
@@ -90,6 +88,14 @@ TEST_F(PathsTest, RelativePathsResolveAgainstTheWorkingFolder) {
   ASSERT_EQ(::chdir(root_.c_str()), 0);
   EXPECT_EQ(paths::ResolvePath("data\\MAPS\\beta.MAP"), "Data/Maps/beta.map");
   EXPECT_TRUE(paths::FileExists("DATA\\maps\\*.map"));
+  // Only "X:" names a drive: a one-letter name is a file or folder here.
+  Put("/q", "one letter");
+  EXPECT_EQ(paths::ResolvePath("q"), "q");
+  EXPECT_EQ(paths::ResolvePath("Q"), "q");
+  EXPECT_EQ(paths::ResolvePath("a"), "a");
+  EXPECT_EQ(paths::ResolvePath("a\\b"), "a/b");
+  EXPECT_TRUE(paths::FileExists("Q"));
+  EXPECT_EQ(paths::FileLength("q"), 10);
   ASSERT_EQ(::chdir(cwd), 0);
   std::free(cwd);
 }

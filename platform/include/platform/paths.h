@@ -1,6 +1,5 @@
 // Path layer: the program's paths are written with "\" or "/", may start with
-// a drive letter ("C:" or a lone "C") and may differ in letter case from the
-// file on disk. Everything that opens a file goes through ResolvePath.
+// a drive ("C:") and may differ in letter case from the file on disk. Everything that opens a file goes through ResolvePath.
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,10 +9,11 @@ namespace paths {
 
 // Maps a drive letter to a folder (default: every letter maps to "/").
 void SetDriveRoot(char letter, const std::string& folder);
-// Turns a program path into a native one: "\" -> "/", "X:" or a lone drive
-// letter -> its root, then each component that does not exist as written is
-// matched without regard to letter case against the folder's entries. Returns
-// the native path (components that match nothing are kept as written).
+// Turns a program path into a native one: "\" -> "/", "X:" -> its root (a
+// one-letter name without the colon is a relative name like any other), then
+// each component that does not exist as written is matched without regard to
+// letter case against the folder's entries. Returns the native path
+// (components that match nothing are kept as written).
 std::string ResolvePath(std::string_view path);
 // True when anything (file or folder) matches; the last component may hold
 // the wildcards "*" and "?" (DOS rules, "*." matches names without extension),
