@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <string_view>
 #include <vector>
 
 #include "core/helpers.h"
@@ -12,13 +13,38 @@ std::string gSettingsPath;
 
 namespace {
 
-// The file's lines as program text (the file is Windows-1252 on disk).
-// False when the file cannot be read.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The file's bytes as program text. A file that is well-formed UTF-8 (with
+// or without a byte-order mark) is UTF-8; any other is Windows-1252, as
+// every file written before the UTF-8 form was.
+std::string DecodeFile(std::string_view bytes) {
+  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) return cp::ValidUtf8(bytes.substr(kUtf8Mark.size()));
+  if (cp::IsUtf8(bytes)) return std::string(bytes);
+  return cp::FromCp1252(bytes);
+}
+
+// Program text as the file's bytes: Windows-1252 whenever that keeps every
+// character and reads back as the same text, so files stay readable by
+// earlier versions; UTF-8 otherwise (a value such as "/home/u/Łódź.net").
+std::string EncodeFile(const std::string& text) {
+  std::string bytes = cp::ToCp1252(text);
+  if (cp::FromCp1252(bytes) == text && (IsAscii(bytes) || !cp::IsUtf8(bytes))) return bytes;
+  return cp::ValidUtf8(text);
+}
+
+// The file's lines as program text. False when the file cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::string bytes;
   if (!paths::ReadFileBytes(path, bytes)) return false;
-  lines = SplitText(cp::FromCp1252(bytes), "\r\n");
+  lines = SplitText(DecodeFile(bytes), "\r\n");
   return true;
 }
 
@@ -45,7 +71,7 @@ bool SameKey(const std::string& a, const std::string& b) {
 }
 
 void WriteSettingsFile(const std::string& text) {
-  paths::WriteFileAtomic(gSettingsPath, cp::ToCp1252(text));
+  paths::WriteFileAtomic(gSettingsPath, EncodeFile(text));
 }
 
 }  // namespace

@@ -157,6 +157,23 @@ std::string FromFixedField(std::string_view bytes, bool trimRight) {
   return FromCp1252(bytes);
 }
 
+bool IsUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size())
+    if (NextCodePoint(bytes, i) == kBad) return false;
+  return true;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachCodePoint(text, [&](char32_t c, std::string_view raw) {
+    if (c == kBad) AppendUtf8(out, 0xFFFD);
+    else out.append(raw);
+  });
+  return out;
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());

@@ -128,6 +128,77 @@ TEST_F(SettingsStore, RoundTripIsByteExact) {
   EXPECT_EQ(GetSettingValue("Name", ""), "Beëindigd €");
 }
 
+// "/home/u/Łódź.net" in UTF-8.
+const std::string kLodzBytes = "/home/u/\xC5\x81\xC3\xB3" "d\xC5\xBA.net";
+
+// Characters that Windows-1252 lacks (common in Linux paths) survive: the
+// file is then written as UTF-8, and a well-formed UTF-8 file reads as UTF-8.
+TEST_F(SettingsStore, CharactersOutsideTheCodePageSurvive) {
+  const struct {
+    const char* name;
+    std::string before;
+    const char* key;
+    const char* value;
+    std::string after;
+  } cases[] = {
+      {"new file", "", "LastProject", "/home/u/Łódź.net", "LastProject\t" + kLodzBytes},
+      {"old lines turn UTF-8 with it", "Name\tBe\xEBindigd \x80\r\nA\t1", "LastProject", "/home/u/Łódź.net",
+       "Name\tBe\xC3\xABindigd \xE2\x82\xAC\r\nA\t1\r\nLastProject\t" + kLodzBytes},
+      {"a key too", "A\t1", "Ключ", "x", "A\t1\r\n\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87\tx"},
+      {"back to the code page once no value needs UTF-8",
+       "LastProject\t" + kLodzBytes + "\r\nName\tBe\xC3\xABindigd", "LastProject", "C:\\é.net",
+       "LastProject\tC:\\\xE9.net\r\nName\tBe\xEBindigd"},
+      // In the code page these would be the bytes C3 A9, which read as UTF-8
+      // "é": the text goes to the file as UTF-8 instead.
+      {"code-page bytes that look like UTF-8", "", "Odd", "Ã©", "Odd\t\xC3\x83\xC2\xA9"},
+  };
+  for (const auto& c : cases) {
+    std::remove(dir.file("ksv.ini").c_str());
+    if (!c.before.empty()) File(c.before);
+    SaveSettingValue(c.key, c.value);
+    EXPECT_EQ(Bytes(), c.after) << c.name;
+    EXPECT_EQ(GetSettingValue(c.key, "default"), c.value) << c.name;
+  }
+  // Written by hand as UTF-8, with or without the byte-order mark.
+  File("\xEF\xBB\xBFLastProject\t" + kLodzBytes + "\r\nName\tBe\xC3\xABindigd");
+  EXPECT_EQ(GetSettingValue("LastProject", ""), "/home/u/Łódź.net");
+  EXPECT_EQ(GetSettingValue("Name", ""), "Beëindigd");
+  SaveSettingValue("Name", "x");
+  EXPECT_EQ(GetSettingValue("LastProject", ""), "/home/u/Łódź.net");
+  File("Name\tBe\xC3\xABindigd\r\nB\t2");
+  EXPECT_EQ(GetSettingValue("Name", ""), "Beëindigd");
+}
+
+// Files written the old way (Windows-1252 bytes, not well-formed UTF-8) read
+// as before, and stay in that form while every value fits it.
+TEST_F(SettingsStore, OldCodePageFilesReadAsBefore) {
+  const struct { std::string file; const char* key; const char* expected; } cases[] = {
+      {"Name\tcaf\xE9\r\nX\t1", "Name", "café"},
+      {"Euro\t\x80 5\r\nX\t1", "Euro", "€ 5"},
+      {"Co\xD6rd\t1\r\nX\t1", "coörd", "1"},
+      // One byte that is no UTF-8 makes the whole file code page.
+      {"A\t\xE9\r\nName\t\xC3\xA9", "Name", "Ã©"},
+      {"Path\tC:\\Program Files\\Kestavo\r\nX\t\xFF", "Path", "C:\\Program Files\\Kestavo"},
+  };
+  for (const auto& c : cases) {
+    File(c.file);
+    EXPECT_EQ(GetSettingValue(c.key, "default"), c.expected) << c.file;
+  }
+  File("Name\tcaf\xE9\r\nX\t1");
+  SaveSettingValue("X", "ë");
+  EXPECT_EQ(Bytes(), "Name\tcaf\xE9\r\nX\t\xEB");
+}
+
+TEST_F(SettingsStore, RegistryImportKeepsEveryCharacter) {
+  reg::SaveSetting("Kestavo", "Settings", "LastProject", "/home/u/Łódź.net");
+  reg::SaveSetting("Kestavo", "Settings", "Name", "Beëindigd");
+  File("abc");
+  ImportRegistrySettings();
+  EXPECT_EQ(Bytes(), "LastProject\t" + kLodzBytes + "\r\nName\tBe\xC3\xABindigd");
+  EXPECT_EQ(GetSettingValue("LastProject", ""), "/home/u/Łódź.net");
+  EXPECT_EQ(GetSettingValue("Name", ""), "Beëindigd");
+}
+
 TEST_F(SettingsStore, ValueWithTabReadsBackWithBlank) {
   File("A\t1");
   SaveSettingValue("Path", "a\tb");
@@ -212,6 +283,13 @@ TEST_F(SettingsStore, RegistryMode) {
   // The application name is the program title.
   gTitle = "Du Dozu";
   EXPECT_EQ(GetSettingValue("HomeLat", "none"), "none");
+}
+
+TEST_F(SettingsStore, RegistryModeKeepsEveryCharacter) {
+  gSettingsPath.clear();
+  SaveSettingValue("LastProject", "/home/u/Łódź.net");
+  EXPECT_EQ(GetSettingValue("LastProject", ""), "/home/u/Łódź.net");
+  EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "LastProject", ""), "/home/u/Łódź.net");
 }
 
 TEST_F(SettingsStore, ImportRegistrySettings) {

@@ -102,6 +102,25 @@ TEST(CodePage, Utf16MalformedBecomesReplacement) {
   EXPECT_EQ(cp::Utf8ToUtf16("x\xFFy"), u"x\uFFFDy");
 }
 
+TEST(CodePage, Utf8Validity) {
+  const struct { std::string bytes; bool valid; std::string repaired; } cases[] = {
+      {"", true, ""},
+      {"plain", true, "plain"},
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", true, "\xC5\x81\xC3\xB3" "d\xC5\xBA"},  // Łódź
+      {"a\xF0\x9F\x93\xA1", true, "a\xF0\x9F\x93\xA1"},
+      {"caf\xE9", false, "caf\xEF\xBF\xBD"},                         // Windows-1252 é
+      {"\xC3", false, "\xEF\xBF\xBD"},                                // cut off at the end
+      {"\xC0\xAFx", false, "\xEF\xBF\xBD\xEF\xBF\xBDx"},                // overlong
+      {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},     // surrogate
+      {"\x80", false, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp::IsUtf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(cp::ValidUtf8(c.bytes), c.repaired) << c.bytes;
+    EXPECT_TRUE(cp::IsUtf8(cp::ValidUtf8(c.bytes))) << c.bytes;
+  }
+}
+
 TEST(CodePage, LetterCase) {
   const struct { const char* text; const char* lower; const char* upper; } cases[] = {
       {"Abc", "abc", "ABC"},

@@ -2,7 +2,9 @@
 // "ksv.ini" of the program folder (when it exists at start-up) or in the
 // per-user registry under the program title gTitle, section "Settings".
 //
-// ksv.ini: Windows-1252 text; lines "key<TAB>value" separated by CR LF, no
+// ksv.ini: Windows-1252 text, or UTF-8 when a key or value holds a character
+// that Windows-1252 lacks (a file that is well-formed UTF-8 is read as UTF-8,
+// any other as Windows-1252); lines "key<TAB>value" separated by CR LF, no
 // line break after the last line; keys match as whole fields without regard
 // to letter case; the first line of a key counts; lines without a TAB are
 // ignored (and dropped by the next write). The file is read only when it is

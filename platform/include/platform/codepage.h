@@ -19,6 +19,11 @@ std::string ToFixedField(std::string_view utf8, size_t n);
 // unless trimRight is set.
 std::string FromFixedField(std::string_view bytes, bool trimRight = false);
 
+// True when the bytes are well-formed UTF-8 (pure ASCII included).
+bool IsUtf8(std::string_view bytes);
+// The text with every malformed byte replaced by U+FFFD: always well-formed.
+std::string ValidUtf8(std::string_view text);
+
 // UTF-16 code units <-> UTF-8 (lone surrogates become U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view u16);
