@@ -59,11 +59,6 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
 
 }  // namespace
 
-bool IsMapFilePath(const std::string& path) {
-  std::string t = cp::Lower(Trim(path));
-  return t.size() >= 4 && t.compare(t.size() - 4, 4, ".map") == 0;
-}
-
 bool ProposeMapArea(double screenAspect, MapProposal& out) {
   double lonMin = 180, lonMax = -180, latMin = 90, latMax = -90;
   bool any = false;
@@ -120,9 +115,9 @@ bool OpenNetwork(const std::string& quotedPath) {
       SetDerivedNetNames();
       SaveSettingValue("LastProject", gNetFile);
       AddNetToRecentFiles();
-      // A map path from a file names the map to load and, later, to save:
-      // only a map file may be written to.
-      if (!IsMapFilePath(gMapFile)) gMapFile.clear();
+      // The map name stays as the file gives it, whatever its extension: the
+      // network file keeps it, and only a name ending in ".map" is ever
+      // loaded or written (LoadMapFile, SaveMapFile).
       BeginTask(3);
       PrepareTerrain();
       LoadMapAndPictures(pictures);

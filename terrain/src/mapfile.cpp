@@ -258,7 +258,18 @@ bool LoadMapFile(const std::string& path) {
   return result;
 }
 
+bool IsMapFilePath(const std::string& path) {
+  const size_t a = path.find_first_not_of(' ');
+  if (a == std::string::npos) return false;
+  const std::string t = cp::Lower(path.substr(a, path.find_last_not_of(' ') - a + 1));
+  return t.size() >= 4 && t.compare(t.size() - 4, 4, ".map") == 0;
+}
+
 bool SaveMapFile(const std::string& path) {
+  if (!IsMapFilePath(path)) {
+    MsgBoxU(Translate("Kan het kaartbestand niet schrijven: ") + path, vbCritical);
+    return false;
+  }
   if (gElevGrid.Empty()) {
     MsgBoxU(Translate("Er is geen kaart in het geheugen"), vbCritical);
     return false;

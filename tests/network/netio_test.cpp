@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "terrain/grid.h"
+#include "terrain/mapfile.h"
 
 namespace fs = std::filesystem;
 
@@ -276,9 +277,9 @@ TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {
   EXPECT_NEAR(gMap.sizeKm, 240, 1e-3);
   EXPECT_EQ(gElevGrid.nx(), 1280);
   EXPECT_EQ(gElevGrid.ny(), 1024);
-  // The file's map path does not name a map file: it is not kept, so nothing
-  // can later be saved over it.
-  EXPECT_EQ(gMapFile, "");
+  // The file's map path is kept as read, although it names no map file:
+  // a map is never saved over it (SaveMapFile refuses such a path).
+  EXPECT_EQ(gMapFile, "c:\\windows\\system.ini");
   EXPECT_TRUE(IsMapFilePath("C:\\Maps\\A.MAP "));
   EXPECT_FALSE(IsMapFilePath("bitmap"));
   EXPECT_FALSE(IsMapFilePath("x.map.txt"));
@@ -291,6 +292,29 @@ TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {
   ASSERT_TRUE(ProposeMapArea(0.8, mp));
   EXPECT_EQ(mp.lon, 10);
   EXPECT_EQ(mp.sizeKm, 0);
+}
+
+// A network may name a map whose name does not end in ".map": the name
+// survives opening and saving in both formats, and no map is written to it.
+TEST_F(NetIoTest, MapNameOfAnyExtensionIsKeptButNeverWritten) {
+  WriteBytes(dir + "gebied.kaart", "no map");
+  for (const char* ext : {".net", ".csv"}) {
+    SCOPED_TRACE(ext);
+    gMapFile = "gebied.kaart";
+    ASSERT_TRUE(SaveNetwork(dir + "first" + ext));
+    gMapFile.clear();
+    ASSERT_TRUE(OpenNetwork(dir + "first" + ext));
+    EXPECT_EQ(gMapFile, "gebied.kaart");
+    ASSERT_TRUE(SaveNetwork(dir + "second" + ext));
+    gMapFile = "other.map";
+    ASSERT_TRUE(OpenNetwork(dir + "second" + ext));
+    EXPECT_EQ(gMapFile, "gebied.kaart");
+  }
+  EXPECT_TRUE(messages.empty());
+  gElevGrid.Redim(2, 2);
+  EXPECT_FALSE(SaveMapFile(gMapFile));
+  EXPECT_EQ(ReadBytes(dir + "gebied.kaart"), "no map");
+  EXPECT_EQ(gMapFile, "gebied.kaart");
 }
 
 TEST_F(NetIoTest, PicturesOfTheNetworkAreReopened) {

@@ -294,6 +294,26 @@ TEST_F(MapFileTest, FailedSaveKeepsOldFileAndState) {
   EXPECT_TRUE(fs::is_directory(dir + "taken.map"));
 }
 
+// A map is written only to a name ending in ".map": any other file that a
+// network names as its map stays as it is.
+TEST_F(MapFileTest, SaveWritesOnlyToAMapName) {
+  MakeMap(8, 8, false);
+  gMapFile = "before.map";
+  for (const char* name : {"gebied.kaart", "system.ini", "bitmap", "x.map.txt", "map"}) {
+    WriteBytes(dir + name, "keep");
+    messages.clear();
+    EXPECT_FALSE(SaveMapFile(dir + name)) << name;
+    EXPECT_EQ(ReadBytes(dir + name), "keep") << name;
+    ASSERT_EQ(messages.size(), 1u) << name;
+    EXPECT_EQ(messages[0], "Kan het kaartbestand niet schrijven: " + dir + name);
+  }
+  EXPECT_EQ(gMapFile, "before.map");
+  EXPECT_TRUE(SaveMapFile(dir + "Gebied.MAP"));
+  EXPECT_TRUE(IsMapFilePath(" a.Map "));
+  EXPECT_FALSE(IsMapFilePath(".ma"));
+  EXPECT_FALSE(IsMapFilePath("   "));
+}
+
 TEST_F(MapFileTest, RecordAndCornerCodecsRoundTrip) {
   MakeMap(3, 3, false);
   const std::string r = EncodeMapRecord(gMap);

@@ -24,6 +24,3 @@ struct MapProposal {
   double lon = 0, lat = 0, sizeKm = 0;
 };
 bool ProposeMapArea(double screenAspect, MapProposal& out);
-
-// True for a map path that may be written: it ends in ".map" (any case).
-bool IsMapFilePath(const std::string& path);

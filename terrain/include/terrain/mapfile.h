@@ -57,8 +57,13 @@ bool DecodeMapCorners(std::string_view bytes, MapCorners& c);
 bool LoadMapFile(const std::string& path);
 // Writes the map in memory to path (beside it first, then renamed over, so the
 // old file survives a failure); on success gMapFile = path, gMapUnsaved =
-// False and the status line says so. True when written.
+// False and the status line says so. True when written. A path that is not a
+// map file's (IsMapFilePath) is never written: a network may name any file
+// as its map, and a save must not write over it.
 bool SaveMapFile(const std::string& path);
+// True for a path a map may be written to: after trimming blanks it ends in
+// ".map" (any case).
+bool IsMapFilePath(const std::string& path);
 
 // Hook that the map drawing installs, so that the terrain needs no link to
 // it: BuildElevationPalette, called after every load.
