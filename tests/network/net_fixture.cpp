@@ -40,6 +40,7 @@ void NetTest::SetUp() {
   SetDoEventsHandler(nullptr);
   gNetworkSeams = NetworkSeams{};
   SetLinkModelSlot(nullptr);
+  LinkModelSelector() = 0;  // the propagation mode a test may have read or set
   gBusy = 0;
   gUseLandCover = false;
   gSrtmUse = 0;
