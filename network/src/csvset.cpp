@@ -1,6 +1,8 @@
 // The CSV network set: quoting helpers, the writer and the reader.
 #include "network/csvset.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <optional>
 
@@ -26,7 +28,14 @@ enum Section : int16_t {
   kSystem, kNetRole, kNetSystem, kNetAntHeight, kNetAntAzt, kNetAntElv
 };
 
-std::string Hex(int32_t v) { return helpers::HexText(static_cast<uint32_t>(v)); }
+// Hex digits of a colour or byte value. A value outside 0..FFFFFF (negative
+// colours included) is written with all eight digits, the form that reads
+// back as the whole 32-bit value (ColourOf).
+std::string Hex(int32_t v) {
+  std::string h = helpers::HexText(static_cast<uint32_t>(v));
+  if (v < 0 || v > 0xFFFFFF) h.insert(0, 8 - h.size(), '0');
+  return h;
+}
 std::string Int(long long v) { return std::to_string(v); }
 std::string Sng(float v) { return vb::CStrSingle(v); }
 std::string Dbl(double v) { return vb::CStrDouble(v); }
@@ -331,7 +340,36 @@ uint8_t ByteOf(double v, std::string_view s) {
   return static_cast<uint8_t>(*i);
 }
 
-int32_t ColourOf(std::string_view s) { return HexToInt(s) & 0xFFFFFF; }
+// A colour field: eight hex digits are the whole 32-bit value as the writer
+// wrote it (negative colours included); any other text keeps the low 24 bits
+// of its hex value, as sets written by hand or by older versions expect.
+int32_t ColourOf(std::string_view s) {
+  const std::string t = Trim(s);
+  if (t.size() == 8 && t.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos)
+    return static_cast<int32_t>(static_cast<uint32_t>(std::stoul(t, nullptr, 16)));
+  return HexToInt(s) & 0xFFFFFF;
+}
+
+// The identity of a file on disk (device and inode), so that two names of
+// the same file compare equal; the resolved path when it cannot be read.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string path;
+  bool operator==(const FileId&) const = default;
+};
+
+FileId IdentifyFile(const std::string& path) {
+  FileId id;
+  id.path = paths::ResolvePath(path);
+  struct stat st;
+  if (::stat(id.path.c_str(), &st) == 0) {
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.path.clear();
+  }
+  return id;
+}
 
 class CsvReader {
  public:
@@ -341,7 +379,10 @@ class CsvReader {
   CsvReadStatus Run() {
     fields_.assign(1, std::string());
     files_.push_back(mainPath_);
+    fileIds_.push_back(IdentifyFile(mainPath_));
+    includedBy_.push_back(0);
     for (size_t i = 0; i < files_.size(); ++i) {
+      current_ = i;
       TextFile file;
       if (!OpenForRead(file, files_[i])) continue;
       section_ = kNone;
@@ -378,6 +419,17 @@ class CsvReader {
   }
   int32_t Units() const { return m_.units.UBound(); }
 
+  // True when the file being read, or a file that included it (directly or
+  // through others), is the file with that identity: including it would
+  // repeat the same chain of files without end. The same file included along
+  // two separate branches is no cycle.
+  bool IncludesItself(const FileId& id) const {
+    for (size_t k = current_;; k = includedBy_[k]) {
+      if (fileIds_[k] == id) return true;
+      if (k == 0) return false;
+    }
+  }
+
   void Handle() {
     switch (section_) {
       case kVersion:
@@ -402,9 +454,12 @@ class CsvReader {
           std::string candidate = s_;
           if (!FileExists(candidate)) candidate = PathOf(mainPath_) + FileNameOf(F(1));
           if (FileExists(candidate)) {
-            if (files_.size() >= 32767)
+            const FileId id = IdentifyFile(candidate);
+            if (files_.size() >= 32767 || IncludesItself(id))
               throw CsvFailure{Translate("Te veel ingesloten bestanden")};
             files_.push_back(candidate);
+            fileIds_.push_back(id);
+            includedBy_.push_back(current_);
           }
         }
         break;
@@ -592,6 +647,9 @@ class CsvReader {
   NetworkModel& m_;
   NetFileExtras& x_;
   std::vector<std::string> files_;
+  std::vector<FileId> fileIds_;      // of each entry of files_
+  std::vector<size_t> includedBy_;   // the entry whose $Include added it (0 for the main file)
+  size_t current_ = 0;               // the entry being read
   std::vector<std::string> fields_;
   std::vector<int16_t> map_;
   std::string s_;

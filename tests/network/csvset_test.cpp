@@ -534,6 +534,114 @@ TEST_F(CsvTest, ReaderToleranceTable) {
   }
 }
 
+// A cycle of includes fails at once with the message of too many included
+// files: no file of the cycle is read a second time (each file lists one
+// picture, so the pictures count the files read). The same file included
+// along two branches is no cycle.
+TEST_F(CsvTest, IncludeCyclesFailAtOnce) {
+  const std::string inc = "\"$Include\"";
+  auto part = [&](const std::string& name, const std::string& includes) {
+    return CrlfLines({kTitle, "\"$Picture\"", "\"" + name + ".bmp\"", inc, "\"" + includes + "\""});
+  };
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;
+    CsvReadStatus status;
+    std::vector<std::string> pictures;
+  } cases[] = {
+      {"itself", {{"main.csv", OneFile({"\"$Picture\"", "\"main.bmp\"", inc, "\"main.csv\""})}},
+       CsvReadStatus::Failed, {"main.bmp"}},
+      {"itself under another spelling",
+       {{"main.csv", OneFile({"\"$Picture\"", "\"main.bmp\"", inc, "\"./MAIN.CSV\""})}},
+       CsvReadStatus::Failed, {"main.bmp"}},
+      {"A includes B includes A",
+       {{"main.csv", OneFile({"\"$Picture\"", "\"main.bmp\"", inc, "\"b.csv\""})},
+        {"b.csv", part("b", "main.csv")}},
+       CsvReadStatus::Failed, {"main.bmp", "b.bmp"}},
+      {"a cycle below the main file",
+       {{"main.csv", OneFile({"\"$Picture\"", "\"main.bmp\"", inc, "\"b.csv\""})},
+        {"b.csv", part("b", "c.csv")},
+        {"c.csv", part("c", "b.csv")}},
+       CsvReadStatus::Failed, {"main.bmp", "b.bmp", "c.bmp"}},
+      {"two branches that include the same file",
+       {{"main.csv", OneFile({"\"$Picture\"", "\"main.bmp\"", inc, "\"b.csv\"", "\"c.csv\""})},
+        {"b.csv", part("b", "d.csv")},
+        {"c.csv", part("c", "d.csv")},
+        {"d.csv", CrlfLines({kTitle, "\"$Picture\"", "\"d.bmp\"", kNet, kCounts, "\"1\",\"2\",\"1\""})}},
+       CsvReadStatus::Complete, {"main.bmp", "b.bmp", "c.bmp", "d.bmp", "d.bmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, content] : c.files) WriteBytes(dir + name, content);
+    NetworkModel m = gModel;
+    NetFileExtras x;
+    CsvReadResult r = DecodeNetCsvSet(dir + "main.csv", m, x);
+    EXPECT_EQ(r.status, c.status) << r.error;
+    EXPECT_EQ(x.pictures, c.pictures);
+    if (c.status == CsvReadStatus::Failed) {
+      EXPECT_EQ(r.error, "Te veel ingesloten bestanden");
+    } else {
+      EXPECT_EQ(m.UnitCount(), 2);
+    }
+    for (const auto& [name, content] : c.files) std::remove((dir + name).c_str());
+  }
+}
+
+// Every colour value survives a write and a read, negative ones included;
+// eight digits read as the whole 32-bit value, fewer keep the low 24 bits.
+TEST_F(CsvTest, ColoursRoundTrip) {
+  const int32_t colours[] = {0,          0xFF,       0xFFFF,      0xFFFFFF,   0x1000000,
+                             0xFFFFFFF,  0x10000000, 0x7FFFFFFF,  -1,         INT32_MIN,
+                             static_cast<int32_t>(0x80000005u), static_cast<int32_t>(0xFF000000u)};
+  InitNetwork(1, static_cast<int16_t>(std::size(colours)), 1);
+  for (size_t k = 0; k < std::size(colours); ++k) {
+    const int16_t u = static_cast<int16_t>(k + 1);
+    gUnits(u).lat = 50;
+    gUnits(u).lon = 4;
+    gUnits(u).foreColor = colours[k];
+    gUnits(u).backColor = colours[std::size(colours) - 1 - k];
+  }
+  for (size_t k = 0; k < std::size(colours); ++k) {
+    SCOPED_TRACE(k);
+    gStyle.colorArea = colours[k];
+    gStyle.colorContour = colours[(k + 1) % std::size(colours)];
+    gStyle.visualColor = colours[(k + 2) % std::size(colours)];
+    const CoverageStyle style = gStyle;
+    const auto units = gModel.units;
+    ASSERT_EQ(Write(dir + "c.csv"), CsvWriteResult::Written);
+    gStyle = CoverageStyle{};
+    InitNetwork(1, 1, 1);
+    std::vector<std::string> pictures;
+    CsvReadResult r = ReadNetCsvSet(dir + "c.csv", pictures);
+    ASSERT_EQ(r.status, CsvReadStatus::Complete) << r.error;
+    EXPECT_EQ(gStyle.colorArea, style.colorArea);
+    EXPECT_EQ(gStyle.colorContour, style.colorContour);
+    EXPECT_EQ(gStyle.visualColor, style.visualColor);
+    ASSERT_EQ(gModel.UnitCount(), static_cast<int>(std::size(colours)));
+    for (int16_t u = 1; u <= gModel.UnitCount(); ++u) {
+      EXPECT_EQ(gUnits(u).foreColor, units(u).foreColor) << u;
+      EXPECT_EQ(gUnits(u).backColor, units(u).backColor) << u;
+    }
+  }
+
+  const struct { const char* text; int32_t colour; } read[] = {
+      {"FF000000", static_cast<int32_t>(0xFF000000u)}, {"ff000000", static_cast<int32_t>(0xFF000000u)},
+      {"80000005", static_cast<int32_t>(0x80000005u)}, {"00FF0000", 0xFF0000},
+      {" FFFFFFFF ", -1},                              {"FF", 0xFF},
+      {"1000000", 0},                                  {"1ABCDEF", 0xABCDEF},
+      {"", 0},
+  };
+  for (const auto& c : read) {
+    WriteBytes(dir + "r.csv", OneFile({kNet, kCounts, "\"1\",\"1\",\"1\"", kUnit, kUnitHead,
+                                       "\"1\",\"U\",\"1\",\"1\",\"1\",\"0\",\"1\",\"" +
+                                           std::string(c.text) + "\",\"0\",\"0\",\"\",\"0\""}));
+    NetworkModel m = gModel;
+    NetFileExtras x;
+    ASSERT_EQ(DecodeNetCsvSet(dir + "r.csv", m, x).status, CsvReadStatus::Complete) << c.text;
+    EXPECT_EQ(m.units(1).foreColor, c.colour) << c.text;
+  }
+}
+
 TEST_F(CsvTest, SemicolonSetIsSplitAtSemicolons) {
   WriteBytes(dir + "s.csv", OneFile({kNet, kCounts, "\"1\";\"2\";\"1\"", kUnit, kUnitHead,
                                      "\"2\";\"A,B\";\"1\";\"4,5\";\"5\";\"0\";\"1\";\"FF\";\"0\";\"0\";\"\";\"0\""},
