@@ -368,16 +368,12 @@ int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mod
     std::string& f = raw[i - lowerBound];
     if (!tabMode && !f.empty() && f.front() == '"' && f.back() == '"') {
       if (f.size() > 2) {
-        std::string inner = f.substr(1, f.size() - 2);
+        const std::string inner = f.substr(1, f.size() - 2);
         std::string out;
-        bool drop = true;  // of the quotes left inside: drop, keep, drop, ...
-        for (char ch : inner) {
-          if (ch == '"') {
-            if (!drop) out.push_back(ch);
-            drop = !drop;
-          } else {
-            out.push_back(ch);
-          }
+        for (size_t k = 0; k < inner.size(); ++k) {
+          out.push_back(inner[k]);
+          // A doubled quote stands for one; a lone quote is kept as it is.
+          if (inner[k] == '"' && k + 1 < inner.size() && inner[k + 1] == '"') ++k;
         }
         f = out;
       } else {

@@ -177,10 +177,13 @@ TEST(ReadFields, Table) {
       {"no final line end", "last,line", 0, 2, 0, 2, {"last", "line"}},
       {"empty trailing field", "a,\n", 0, 3, 0, 2, {"a", "", ""}},
       {"code page byte", "caf\xE9\tna\xEFve\n", 1, 2, 0, 2, {"café", "naïve"}},
-      // Of the quotes left inside: drop the first, keep the second, and so on.
-      {"lone inner quote dropped", "\"a\"b\"\n", 0, 1, 0, 1, {"ab"}},
-      {"three inner quotes", "\"a\"\"\"b\"\n", 0, 2, 0, 1, {"a\"b", ""}},
+      // Inside: a doubled quote becomes one, a lone quote stays.
+      {"lone inner quote kept", "\"a\"b\"\n", 0, 1, 0, 1, {"a\"b"}},
+      {"two lone inner quotes kept", "\"a\"b\"c\",x\n", 0, 2, 0, 2, {"a\"b\"c", "x"}},
+      {"three inner quotes", "\"a\"\"\"b\"\n", 0, 2, 0, 1, {"a\"\"b", ""}},
       {"four inner quotes", "\"a\"\"\"\"b\",x\n", 0, 2, 0, 2, {"a\"\"b", "x"}},
+      {"lone quote at the inner ends", "\"\"\"a\"\"\",x\n", 0, 2, 0, 2, {"\"a\"", "x"}},
+      {"doubled and lone", "\"\"\"\"\"a\",x\n", 0, 2, 0, 2, {"\"\"a", "x"}},
       {"any other mode is comma", "a;b,c\n", 7, 2, 0, 2, {"a;b", "c"}},
       {"tab mode splits inside quotes", "\"a\tb\"\n", 1, 2, 0, 2, {"\"a", "b\""}},
       {"last slot takes no later fields", "a,b,\"c,d\",e\n", 0, 2, 0, 2, {"a", "b"}},

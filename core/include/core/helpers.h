@@ -144,8 +144,8 @@ bool OpenForRead(TextFile& file, std::string_view path,
 //    quoted part in which the separator does not split;
 //  - fields beyond the last element are dropped;
 //  - outside TAB mode a field that begins and ends with a double quote loses
-//    them and each doubled quote inside becomes one (a field of one or two
-//    characters becomes empty).
+//    them and each doubled quote inside becomes one; a lone quote inside is
+//    kept (a field of one or two characters becomes empty).
 // Returns the number of fields (at most the range's size); 0 for an empty
 // line, at the end of the file, or when the range is empty or nothing is open.
 int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mode,
