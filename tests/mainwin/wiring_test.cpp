@@ -47,6 +47,16 @@ fs::path gDir;
 std::string gCommandNet;
 std::vector<std::string> gMessages;
 
+// What the start-up left behind, taken before any test runs: the tests that
+// save networks change the current network and the recent files.
+struct StartUpState {
+  std::string netFile, firstUnitName, lastProject, firstRecent, firstMenuCaption, caption,
+      recentCaption;
+  bool firstMenuVisible = false;
+  std::vector<std::string> messages;
+};
+StartUpState gAtStartUp;
+
 // A network of the default size whose first unit carries the given name.
 void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
   InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
@@ -63,7 +73,7 @@ class ProgramWiring : public ::testing::Test {
     static int argc = 1;
     static char name[] = "wiring_test";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!QApplication::instance()) new QApplication(argc, argv);
     gDir = fs::temp_directory_path() / ("ksv_wiring_" + std::to_string(::getpid()));
     fs::remove_all(gDir);
     fs::create_directories(gDir / "prog");
@@ -89,33 +99,49 @@ class ProgramWiring : public ::testing::Test {
     StartupHooks h = MainProgramHooks();
     h.wait = [](double) {};
     ASSERT_EQ(Main(gCommandNet, h), StartupResult::Running);
+    ASSERT_NE(gMainForm, nullptr);
+    gAtStartUp = {gNetFile,
+                  gUnits(1).name.substr(0, 7),
+                  GetSettingValue("LastProject", ""),
+                  gRecentFiles[0],
+                  gMainForm->mnuFileMRU[0].Caption(),
+                  gMainForm->Caption(),
+                  RecentMainCaption(),
+                  gMainForm->mnuFileMRU[0].Visible(),
+                  gMessages};
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
 };
 
 TEST_F(ProgramWiring, CommandLineNetworkOpens) {
   ASSERT_NE(gMainForm, nullptr);
-  EXPECT_TRUE(gMessages.empty()) << gMessages.front();
-  EXPECT_EQ(gNetFile, cp::Lower(gCommandNet));
-  EXPECT_EQ(gUnits(1).name.substr(0, 7), "CmdUnit");
+  EXPECT_TRUE(gAtStartUp.messages.empty()) << gAtStartUp.messages.front();
+  EXPECT_EQ(gAtStartUp.netFile, cp::Lower(gCommandNet));
+  EXPECT_EQ(gAtStartUp.firstUnitName, "CmdUnit");
   // The recent-file list lower-cases the name; paths resolve in any letter case.
-  EXPECT_EQ(GetSettingValue("LastProject", ""), cp::Lower(gCommandNet));
+  EXPECT_EQ(gAtStartUp.lastProject, cp::Lower(gCommandNet));
   // For a look at the real program: the network, kept where screenshots go.
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     fs::copy_file(gCommandNet, fs::path(dir) / "Cmd Line.net", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(ProgramWiring, OpenedNetworkHeadsTheRecentFilesInMenuAndCaption) {
-  EXPECT_EQ(gRecentFiles[0], cp::Lower(gCommandNet));
-  EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
-  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 cmd line.net");
-  EXPECT_EQ(gMainForm->Caption(), RecentMainCaption());
-  EXPECT_NE(gMainForm->Caption().find("cmd line.net"), std::string::npos);
-  // A network saved now goes through the same list to the menu.
+  EXPECT_EQ(gAtStartUp.firstRecent, cp::Lower(gCommandNet));
+  EXPECT_TRUE(gAtStartUp.firstMenuVisible);
+  EXPECT_EQ(gAtStartUp.firstMenuCaption, "&1 cmd line.net");
+  EXPECT_EQ(gAtStartUp.caption, gAtStartUp.recentCaption);
+  EXPECT_NE(gAtStartUp.caption.find("cmd line.net"), std::string::npos);
+  // A network saved now goes through the same list to the menu, ahead of
+  // the one that headed it.
+  const std::string head = gMainForm->mnuFileMRU[0].Caption();
+  ASSERT_EQ(head.rfind("&1 ", 0), 0u) << head;
   const std::string other = (gDir / "Third.net").string();
   ASSERT_TRUE(SaveNetwork(other));
   EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 third.net");
-  EXPECT_EQ(gMainForm->mnuFileMRU[1].Caption(), "&2 cmd line.net");
+  if (head != "&1 third.net") {
+    EXPECT_EQ(gMainForm->mnuFileMRU[1].Caption(), "&2 " + head.substr(3));
+  }
+  EXPECT_EQ(gMainForm->Caption(), RecentMainCaption());
   EXPECT_NE(gMainForm->Caption().find("third.net"), std::string::npos);
   // Recent files read from the settings (existing files only) reach the menu too.
   SaveSettingValue("Previous0", (gDir / "Last.net").string());
