@@ -31,6 +31,7 @@
 #include "mainwin/forms/program.h"
 #include "mainwin/forms/seams.h"
 #include "mainwin/menutable.h"
+#include "mainwin/toolbar.h"
 #include "platform/appdirs.h"
 #include "platform/registry.h"
 #include "terrain/grid.h"
@@ -61,6 +62,62 @@ void Shot(const std::string& name) {
   if (!dir || !gMainForm) return;
   gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
 }
+
+void InstallAnswerers() {
+  forms::SetMessageBoxAnswerer([](const std::string& text, int, const std::string&) {
+    gMessages.push_back(text);
+    return gAnswer;
+  });
+  InstallMessageBoxPresenter();
+  // No dialog may wait for a user: unanswered ones are cancelled.
+  commondlg::SetAnswerer(CountingCanceller());
+}
+
+// The main window as the start-up left it, taken at once: the tests change
+// the window afterwards.
+struct StartUpView {
+  std::vector<std::string> messages;
+  bool startupDone = false, splashShown = false, splashLoaded = false, visible = false;
+  int timerInterval = 0;
+  bool stopEnabled = false, gridChecked = false, mapPrevEnabled = false, mapNextEnabled = false;
+  bool button0 = false, button3 = false, stopButton = false, landCoverLabel = false;
+  std::string label1, label2, netFile;
+};
+StartUpView gStartUp;
+
+// Runs the program's start-up from nothing recorded: no settings, no recent
+// network, no message shown yet.
+void StartProgram() {
+  std::filesystem::remove(gDir / "registry.ini");
+  gMessages.clear();
+  gAnswer = vbYes;
+  gDialogsAsked = 0;
+  for (auto& f : gRecentFiles) f.clear();
+  InstallAnswerers();
+  StartupHooks h = MainProgramHooks();
+  h.wait = [](double) {};
+  ASSERT_EQ(Main("", h), StartupResult::Running);
+  ASSERT_NE(gMainForm, nullptr);
+  frmMain& m = *gMainForm;
+  gStartUp = {gMessages,
+              gStartupDone,
+              gSplashShown,
+              forms::FindForm("frmSplash") != nullptr,
+              m.Visible(),
+              m.Timer1.Interval(),
+              m.mnuStop.Enabled(),
+              m.mnuViewGrid.Checked(),
+              m.mnuFileMapPrev.Enabled(),
+              m.mnuFileMapNext.Enabled(),
+              m.Image1[0].Visible(),
+              m.Image1[3].Visible(),
+              m.Image1[kStopButton].Visible(),
+              m.Label4.Visible(),
+              m.Label1.Caption(),
+              m.Label2.Caption(),
+              gNetFile};
+  Shot("main_window");
+}
 }  // namespace
 
 class MainProgram : public ::testing::Test {
@@ -70,12 +127,6 @@ class MainProgram : public ::testing::Test {
     static char name[] = "frmmain_test";
     static char* argv[] = {name, nullptr};
     if (!qApp) new QApplication(argc, argv);
-    // The suite may run repeatedly in one process (--gtest_repeat): every
-    // run starts from nothing recorded and no recent network.
-    gMessages.clear();
-    gAnswer = vbYes;
-    gDialogsAsked = 0;
-    for (auto& f : gRecentFiles) f.clear();
     gDir = fs::temp_directory_path() / ("ksv_frmmain_" + std::to_string(::getpid()));
     fs::remove_all(gDir);
     fs::create_directories(gDir / "prog");
@@ -90,42 +141,42 @@ class MainProgram : public ::testing::Test {
     ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
     ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
     ksvcalc::ResetCalcBinding();
-    forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string&) {
-      gMessages.push_back(text);
-      return gAnswer;
-    });
-    InstallMessageBoxPresenter();
-    // No dialog may wait for a user: unanswered ones are cancelled.
-    commondlg::SetAnswerer(CountingCanceller());
-    StartupHooks h = MainProgramHooks();
-    h.wait = [](double) {};
-    ASSERT_EQ(Main("", h), StartupResult::Running);
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
+  // Every test finds the program running (the close sequence ends it: the
+  // next test starts it anew) and the answerers in place.
+  void SetUp() override {
+    forms::DoEvents();  // a main window that was closed is deleted now
+    if (!gMainForm || !gMainForm->IsLoaded()) StartProgram();
+    ASSERT_NE(gMainForm, nullptr);
+    gAnswer = vbYes;
+    InstallAnswerers();
+  }
 };
 
 TEST_F(MainProgram, StartUpShowsTheMainWindow) {
-  ASSERT_NE(gMainForm, nullptr);
-  EXPECT_TRUE(gMessages.empty());
-  EXPECT_TRUE(gStartupDone);
-  EXPECT_FALSE(gSplashShown);
-  EXPECT_EQ(forms::FindForm("frmSplash"), nullptr);
-  EXPECT_TRUE(gMainForm->Visible());
-  EXPECT_EQ(gMainForm->Timer1.Interval(), 200);
+  const StartUpView& v = gStartUp;
+  EXPECT_TRUE(v.messages.empty());
+  EXPECT_TRUE(v.startupDone);
+  EXPECT_FALSE(v.splashShown);
+  EXPECT_FALSE(v.splashLoaded);
+  EXPECT_TRUE(v.visible);
+  EXPECT_EQ(v.timerInterval, 200);
   EXPECT_EQ(gMainForm->menu[1].Caption(), "&Bestand");
   EXPECT_EQ(gMainForm->menu[3].Caption(), "&Zicht");
   EXPECT_EQ(gMainForm->mnuCorners.Caption(), "Hoekcoördinaten");
-  EXPECT_FALSE(gMainForm->mnuStop.Enabled());
-  EXPECT_TRUE(gMainForm->mnuViewGrid.Checked());
+  EXPECT_FALSE(v.stopEnabled);
+  EXPECT_TRUE(v.gridChecked);
+  EXPECT_FALSE(v.mapPrevEnabled);  // no map history yet
+  EXPECT_FALSE(v.mapNextEnabled);
   // The default toolbar choice: button 0 shown, 3 not, Stop hidden when idle.
-  EXPECT_TRUE(gMainForm->Image1[0].Visible());
-  EXPECT_FALSE(gMainForm->Image1[3].Visible());
-  EXPECT_FALSE(gMainForm->Image1[kStopButton].Visible());
-  EXPECT_TRUE(gMainForm->Label4.Visible());
-  EXPECT_EQ(gMainForm->Label1.Caption(), "Klaar");
-  EXPECT_EQ(gMainForm->Label2.Caption(), "Gestopt door gebruiker");  // the empty task
-  EXPECT_EQ(gNetFile, "Default.net");  // LastProject replaces the default network's name
-  Shot("main_window");
+  EXPECT_TRUE(v.button0);
+  EXPECT_FALSE(v.button3);
+  EXPECT_FALSE(v.stopButton);
+  EXPECT_TRUE(v.landCoverLabel);
+  EXPECT_EQ(v.label1, "Klaar");
+  EXPECT_EQ(v.label2, "Gestopt door gebruiker");  // the empty task
+  EXPECT_EQ(v.netFile, "Default.net");  // LastProject replaces the default network's name
 }
 
 TEST_F(MainProgram, UnitIconFilesOfFittingSizeAreAdded) {
@@ -164,15 +215,18 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   RegisterCommand("mnuGPS", {});
   EXPECT_FALSE(gMainForm->mnuGPS.Enabled());
   // Design-disabled items stay disabled when their handler arrives.
-  RegisterCommand("mnuFileMapPrev", [&] { ++ran; });
-  EXPECT_FALSE(gMainForm->mnuFileMapPrev.Enabled());
-  RegisterCommand("mnuFileMapPrev", {});
+  EXPECT_FALSE(gMainForm->CommandWired("mnuSwapWmap"));
+  RegisterCommand("mnuSwapWmap", [&] { ++ran; });
+  EXPECT_FALSE(gMainForm->mnuSwapWmap.Enabled());
+  RegisterCommand("mnuSwapWmap", {});
   const auto unwired = gMainForm->UnwiredCommands();
   EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuCov(0)"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
 }
 
 TEST_F(MainProgram, RecentFilesFollowTheList) {
+  for (auto& f : gRecentFiles) f.clear();
+  RefreshRecentFiles();
   EXPECT_FALSE(gMainForm->mnuFileMRU[3].Visible());  // nothing recent yet
   std::string p = "  /Data/My.NET ";
   AddRecentFile(p);
@@ -275,6 +329,8 @@ TEST_F(MainProgram, TimerDarkensLampsAndViewMenuTogglesBars) {
 }
 
 TEST_F(MainProgram, ToolbarChooserAppliesOnClose) {
+  const auto shown = gToolbarShown;
+  gToolbarShown = ParseActBut(kDefaultActBut);  // the chooser opens on the default choice
   frmMenu& c = forms::Default<frmMenu>();
   ASSERT_TRUE(c.Check1.Exists(62));
   ASSERT_TRUE(c.Check1.Exists(63));
@@ -299,6 +355,8 @@ TEST_F(MainProgram, ToolbarChooserAppliesOnClose) {
   gMainForm->MDIForm_Resize();
   EXPECT_TRUE(gMainForm->Image1[3].Visible());
   EXPECT_FALSE(gMainForm->Label4.Visible());
+  gToolbarShown = shown;
+  gMainForm->MDIForm_Resize();
 }
 
 TEST_F(MainProgram, LandCoverLabelSwitchesLandCover) {
@@ -559,8 +617,12 @@ TEST_F(MainProgram, NetworkReachesTheWindowAndTheClipboard) {
 
 TEST_F(MainProgram, MapHistoryEnablesItsCommands) {
   frmMain& m = *gMainForm;
+  // The window as before any map (an earlier test may have loaded one): no
+  // history, both commands off, both buttons without their arrows.
   ResetMapHistory();
-  EXPECT_FALSE(m.mnuFileMapPrev.Enabled());
+  UpdateMapHistory(1);
+  m.mnuFileMapPrev.SetEnabled(false);
+  m.mnuFileMapNext.SetEnabled(false);
   const QImage before = m.Image1[9].Picture();
   UpdateMapHistory(0);
   UpdateMapHistory(0);
