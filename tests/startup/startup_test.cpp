@@ -112,6 +112,7 @@ class StartupRun : public ::testing::Test {
     ResetTaskState();
     gSettingsPath.clear();
     gBatchJobFile.clear();
+    gStartupDone = false;  // an earlier run of Main may have finished its start-up
     SetMsgBoxPresenter([this](const std::string& t, int style, const std::string&) {
       messages.push_back(t);
       styles.push_back(style);
