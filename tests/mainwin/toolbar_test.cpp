@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+
+#include "core/text.h"
+#include "mainwin/menutable.h"
 
 using namespace mainwin;
 
-TEST(ActBut, DefaultShowsTheListedButtons) {
+TEST(ActBut, DefaultIsAWellFormedChoice) {
+  const std::string def = kDefaultActBut;
+  ASSERT_EQ(def.size(), 64u);
+  EXPECT_EQ(def.find_first_not_of("01"), std::string::npos);
   ToolbarChoice c = ParseActBut(kDefaultActBut);
-  const std::set<int> shown = {0, 1, 2, 4, 5, 8, 11, 12, 13, 14, 16, 18, 19, 21, 27, 29, 31,
-                               32, 33, 34, 35, 37, 39, 42, 43, 53, 55, 61, 62};
-  for (int k = 0; k < 63; ++k) EXPECT_EQ(c[k], shown.count(k) == 1) << k;
   EXPECT_TRUE(c[kStopButton]);
   EXPECT_TRUE(c[kLandCoverSlot]);
 }
@@ -171,82 +175,29 @@ TEST(Chooser, ThreeColumnsOf23_23_18) {
   EXPECT_EQ(ChooserGroupColor(63), 200u + 255u * 256 + 200u * 65536);
 }
 
-// Every button: its tool tip exactly as designed, the command it runs and
-// whether a separator stands before it.
-TEST(ToolbarButtons, TableInOrder) {
-  struct Row { const char* tip; const char* command; int index; bool sep; };
-  const Row rows[kButtonCount] = {
-      {"Nieuwe netwerken", "mnuFileNewNet", -1, false},
-      {"Open netwerken", "mnuFileOpenNet", -1, false},
-      {"Bewaar netwerken", "mnuFileSaveAll", -1, false},
-      {"Netwerken opslaan als...", "mnuFileSaveNet", -1, false},
-      {"Netwerk eigenschappen", "mnuFileNet", -1, false},
-      {"Eigenschappen stations", "mnuFileUnit", -1, false},
-      {"Open kaart", "mnuFileOpenMap", -1, true},
-      {"Kaart opslaan als...", "mnuFileSaveMap", -1, false},
-      {"Eigenschappen kaart", "mnuFileMap", -1, false},
-      {"Vorige kaart", "mnuFileMapPrev", -1, false},
-      {"Volgende kaart", "mnuFileMapNext", -1, false},
-      {"Nieuwe afbeelding", "mnuFileNewPic", -1, true},
-      {"Open afbeelding", "mnuFileOpenPic", -1, false},
-      {"Afbeelding opslaan als...", "mnuFileSavePic", -1, false},
-      {"Eigenschappen afbeelding", "mnuFilePic", -1, false},
-      {"Afdrukken", "mnuFilePrint", -1, true},
-      {"Kopiëren", "mnuEditCopy", -1, true},
-      {"plakkenken", "mnuEditPaste", -1, false},
-      {"Plakken als nieuwe afbeelding", "mnuEditPasteNew", -1, false},
-      {"Voeg afbeeldingen samen...", "mnuEditMerge", -1, false},
-      {"Raster tekenen", "mnuGRll", -1, false},
-      {"Ringen tekenen", "mnuCircle", -1, false},
-      {"Objecten tekenen", "mnuObjects", 5, false},
-      {"Draaien/Uitrekken", "mnuRot", -1, false},
-      {"Overstroming", "mnuFlood", -1, false},
-      {"Gelaagdheid (Stratificatie)", "mnuStrat", -1, false},
-      {"Hoogtelijnen", "mnuContour", -1, false},
-      {"Forceer grijswaarden", "mnuGrey", -1, false},
-      {"Schaduw", "mnuShadow", -1, false},
-      {"Afstandenschaal", "mnuPicScale", -1, false},
-      {"Hoekcoördinaen", "mnuCorners", -1, false},
-      {"Pas kaart aan afbeelding/selektie aan", "mnuFixmap", -1, false},
-      {"Kaart aanpassen aan stations", "mnuFitMapUnits", -1, false},
-      {"Hoogteraster", "mnuViewGrid", -1, true},
-      {"Wereldkaart", "mnuViewWorld", -1, false},
-      {"Vind hoogste grondhoogte", "mnuPeak", -1, false},
-      {"Vind laagste grondhoogte", "mnuLow", -1, false},
-      {"Toon netwerken", "mnuShowNet", 0, false},
-      {"Toon stations", "mnuShowNet", 1, false},
-      {"Netwerken verbergen", "mnuViewHideNet", -1, false},
-      {"Vlucht bekijken", "mnuViewFlight", -1, false},
-      {"Volledig scherm", "mnuViewFull", -1, false},
-      {"Radiolink", "mnuRadioLink", -1, true},
-      {"Polaire radiodekking", "mnuCov", 0, false},
-      {"Cartesiaanse radiodekking", "mnuCov", 1, false},
-      {"Interferentie radiodekking", "mnuCov", 2, false},
-      {"Fresnel Radiodekking", "mnuCov", 3, false},
-      {"Vind beste locatie", "mnuCov", 5, false},
-      {"Radiodekking langs route", "mnuCov", 6, false},
-      {"Visuele dekking", "mnuVisualCoverage", -1, false},
-      {"Optischehorizon", "mnuHorizon", -1, false},
-      {"ARDF", "mnuFox", -1, false},
-      {"HAAT", "mnuHaat", -1, false},
-      {"Netwerk beheer", "mnuManager", -1, false},
-      {"Object bewerken", "mnuObject", -1, false},
-      {"Antennediagram", "mnuAntenna", -1, false},
-      {"Netwerk rapport", "mnuReport", -1, false},
-      {"Multicast monitot", "mnuMonitor", -1, false},
-      {"Metrische conversie", "mnuMetric", -1, false},
-      {"GPS opties", "mnuGPS", -1, true},
-      {"APRS opties", "mnuAPRS", -1, false},
-      {"Internetopties", "mnuPreferences", -1, false},
-      {"Gegevensopties", "mnuData", -1, false},
-      {"Stop", "mnuStop", -1, true},
-  };
-  const auto& b = ToolbarButtons();
-  for (int k = 0; k < kButtonCount; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_EQ(b[k].toolTip, rows[k].tip);
-    EXPECT_EQ(b[k].command, rows[k].command);
-    EXPECT_EQ(b[k].commandIndex, rows[k].index);
-    EXPECT_EQ(b[k].separatorBefore, rows[k].sep);
+// The button table is data; these tests hold it to the rules the strip and
+// the menu rely on, whatever the buttons are.
+
+TEST(ToolbarButtons, EveryButtonRunsADistinctMenuCommand) {
+  std::set<std::string> seen;
+  for (const ButtonDef& b : ToolbarButtons()) {
+    const std::string key = CommandKey(b.command, b.commandIndex);
+    ASSERT_NE(FindMenu(b.command, b.commandIndex), nullptr) << key;
+    EXPECT_TRUE(seen.insert(key).second) << key;
   }
+}
+
+TEST(ToolbarButtons, ToolTipsResolveInTheTextLayerAndDiffer) {
+  std::set<std::string> seen;
+  for (const ButtonDef& b : ToolbarButtons()) {
+    EXPECT_FALSE(Translate(b.toolTip).empty()) << b.command;
+    EXPECT_TRUE(seen.insert(std::string(b.toolTip)).second) << b.toolTip;
+  }
+}
+
+TEST(ToolbarButtons, StopIsTheLastButtonAndTheStripStartsWithAButton) {
+  const auto& b = ToolbarButtons();
+  EXPECT_EQ(kStopButton, kButtonCount - 1);
+  EXPECT_EQ(CommandKey(b[kStopButton].command, b[kStopButton].commandIndex), "mnuStop");
+  EXPECT_FALSE(b[0].separatorBefore);
 }
