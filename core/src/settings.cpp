@@ -25,7 +25,8 @@ bool IsAscii(std::string_view bytes) {
 // or without a byte-order mark) is UTF-8; any other is Windows-1252, as
 // every file written before the UTF-8 form was.
 std::string DecodeFile(std::string_view bytes) {
-  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) return cp::ValidUtf8(bytes.substr(kUtf8Mark.size()));
+  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark)
+    return cp::ValidUtf8(bytes.substr(kUtf8Mark.size()));
   if (cp::IsUtf8(bytes)) return std::string(bytes);
   return cp::FromCp1252(bytes);
 }

@@ -142,7 +142,8 @@ TEST_F(SettingsStore, CharactersOutsideTheCodePageSurvive) {
     std::string after;
   } cases[] = {
       {"new file", "", "LastProject", "/home/u/Łódź.net", "LastProject\t" + kLodzBytes},
-      {"old lines turn UTF-8 with it", "Name\tBe\xEBindigd \x80\r\nA\t1", "LastProject", "/home/u/Łódź.net",
+      {"old lines turn UTF-8 with it", "Name\tBe\xEBindigd \x80\r\nA\t1", "LastProject",
+       "/home/u/Łódź.net",
        "Name\tBe\xC3\xABindigd \xE2\x82\xAC\r\nA\t1\r\nLastProject\t" + kLodzBytes},
       {"a key too", "A\t1", "Ключ", "x", "A\t1\r\n\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87\tx"},
       {"back to the code page once no value needs UTF-8",

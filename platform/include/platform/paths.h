@@ -1,5 +1,6 @@
 // Path layer: the program's paths are written with "\" or "/", may start with
-// a drive ("C:") and may differ in letter case from the file on disk. Everything that opens a file goes through ResolvePath.
+// a drive ("C:") and may differ in letter case from the file on disk.
+// Everything that opens a file goes through ResolvePath.
 #pragma once
 #include <string>
 #include <string_view>
