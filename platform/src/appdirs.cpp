@@ -15,10 +15,6 @@
 
 #include "platform/paths.h"
 
-#ifndef KSV_SHIPPED_DIR_BUILD
-#define KSV_SHIPPED_DIR_BUILD ""
-#endif
-
 namespace appdirs {
 
 namespace {

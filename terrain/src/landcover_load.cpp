@@ -13,7 +13,7 @@
 #include "core/ui.h"
 #include "core/unzip.h"
 #include "landcover_internal.h"
-#include "live/download.h"
+#include "web/download.h"
 #include "platform/paths.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"

@@ -13,7 +13,7 @@
 #include "core/unzip.h"
 #include "ksvcalc32/tiles/hgt.h"
 #include "ksvcalc32/tiles/voids.h"
-#include "live/download.h"
+#include "web/download.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "terrain/grid.h"

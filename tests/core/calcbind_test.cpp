@@ -35,7 +35,6 @@ TEST_F(CalcBinding, MissingLibrary) {
   EXPECT_EQ(ksvcalc::LoadedLibraryPath(), "");
 }
 
-#ifdef KSV_FAKE_CALC
 TEST_F(CalcBinding, OlderLibraryAnswers36) {
   Use(KSV_FAKE_CALC);
   const ksvcalc::CalcProbe p = ksvcalc::ProbeCalcLibrary();
@@ -56,9 +55,7 @@ TEST_F(CalcBinding, OlderLibraryAnswers36) {
   EXPECT_EQ(ksvcalc::callback(0), 36);  // what is there still works
   EXPECT_TRUE(ksvcalc::RegisterProgressCallback([](int32_t) { return int32_t{1}; }));
 }
-#endif
 
-#ifdef KSV_REAL_CALC
 TEST_F(CalcBinding, CurrentLibraryAnswers37) {
   Use(KSV_REAL_CALC);
   const ksvcalc::CalcProbe p = ksvcalc::ProbeCalcLibrary();
@@ -74,6 +71,5 @@ TEST_F(CalcBinding, ExecutableFolderIsSearchedWithoutTheVariable) {
   EXPECT_EQ(ksvcalc::ProbeCalcLibrary().answer, 37);
   EXPECT_NE(ksvcalc::LoadedLibraryPath().find("libksvcalc32.so"), std::string::npos);
 }
-#endif
 
 }  // namespace

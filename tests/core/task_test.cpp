@@ -349,7 +349,6 @@ TEST_F(TaskFrame, PauseWaitsInStepsUntilResumedOrStopped) {
 
 // --- The calculation library's progress function ------------------------------------
 
-#ifdef KSV_FAKE_CALC
 TEST_F(TaskFrame, BeginTaskRegistersTaskTickWithTheLibrary) {
   ::setenv("KSV_CALC_LIB", KSV_FAKE_CALC, 1);
   ksvcalc::ResetCalcBinding();
@@ -364,7 +363,6 @@ TEST_F(TaskFrame, BeginTaskRegistersTaskTickWithTheLibrary) {
   EndTask();
   dlclose(lib);
 }
-#endif
 
 TEST_F(TaskFrame, MissingLibraryIsPassedOver) {
   BeginTask(3);  // KSV_CALC_LIB points nowhere

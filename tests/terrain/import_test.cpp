@@ -1072,7 +1072,6 @@ TEST_F(ImportTest, NoDataPresetAndEmptyStatistics) {
 
 }  // namespace
 
-#ifdef REALCALC
 namespace {
 
 // GTOPO30 tile W020N90 (40 x 50 degrees, 4800 x 6000 big-endian samples, no
@@ -1367,4 +1366,3 @@ TEST_F(ImportTest, RealDtedCellsAtTheirTruePlace) {
 }
 
 }  // namespace
-#endif

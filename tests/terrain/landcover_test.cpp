@@ -21,7 +21,7 @@
 #include "core/helpers.h"
 #include "core/task.h"
 #include "core/ui.h"
-#include "live/download.h"
+#include "web/download.h"
 #include "loopback_server.h"
 #include "terrain/grid.h"
 #include "terrain_fixture.h"

@@ -31,7 +31,7 @@
 #include "platform/vbnum.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "live/download.h"
+#include "web/download.h"
 #include "network/model.h"
 #include "network/netio.h"
 #include "terrain/grid.h"

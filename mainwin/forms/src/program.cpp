@@ -23,9 +23,7 @@
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
-#if KSV_HAVE_NETWORK_FORMS
 #include "network/forms/frmCSV.h"
-#endif
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -147,9 +145,7 @@ void WireSubsystems(StartupHooks& h) {
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromUtf8(text.c_str()));
   };
   // The CSV set's separator window and the unzip wrapper's password box.
-#if KSV_HAVE_NETWORK_FORMS
   InstallCsvDialog();
-#endif
   InstallUnzipPasswordPrompt();
   gNetworkSeams.busyPointer = [](bool busy) {
     forms::Screen::SetMousePointer(busy ? 11 : 0);

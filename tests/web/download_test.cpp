@@ -1,7 +1,7 @@
 // The download engine against servers started on 127.0.0.1: HTTP, FTP
 // (passive and active), a proxy, a truncated transfer, Stop, the content
 // check, local copies and refused schemes. Nothing leaves the machine.
-#include "live/download.h"
+#include "web/download.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>

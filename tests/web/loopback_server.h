@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#ifndef KSV_LIVE_TEST_DIR
-#error "KSV_LIVE_TEST_DIR must name the folder of servers.py"
+#ifndef KSV_WEB_TEST_DIR
+#error "KSV_WEB_TEST_DIR must name the folder of servers.py"
 #endif
 
 // The interpreter that has the FTP server library (the system one).
@@ -23,7 +23,7 @@ class LoopbackServer {
   LoopbackServer(const std::string& mode, const std::string& root) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    std::vector<std::string> args = {Python(), std::string(KSV_LIVE_TEST_DIR) + "/servers.py", mode};
+    std::vector<std::string> args = {Python(), std::string(KSV_WEB_TEST_DIR) + "/servers.py", mode};
     if (!root.empty()) args.push_back(root);
     pid_ = fork();
     if (pid_ == 0) {

@@ -1,5 +1,5 @@
 // The download engine over libcurl.
-#include "live/download.h"
+#include "web/download.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
