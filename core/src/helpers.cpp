@@ -90,9 +90,9 @@ void WaitSeconds(double seconds) {
   const double start = Timer();
   while (std::fabs(Timer() - start) < seconds) {
     DoEvents();
-    // Without a window layer there are no events to wait for; give the
-    // processor back between passes.
-    if (!doEventsHandler()) SleepMs(1);
+    // Give the processor back between passes (through the sleeper, so a
+    // test's clock can skip the wait).
+    SleepMs(1);
   }
 }
 

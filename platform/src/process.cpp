@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/paths.h"
 
@@ -20,6 +21,11 @@ extern char** environ;
 namespace proc {
 
 namespace {
+
+ProcessSeams& Installed() {
+  static ProcessSeams seams;
+  return seams;
+}
 
 // A program named with a folder goes through the path layer; a bare name is
 // looked up in PATH by the spawn itself.
@@ -103,7 +109,12 @@ bool HasScheme(const std::string& s) {
 
 }  // namespace
 
+ProcessSeams SetProcessSeams(ProcessSeams seams) { return std::exchange(Installed(), std::move(seams)); }
+
+const ProcessSeams& CurrentProcessSeams() { return Installed(); }
+
 bool Start(const std::string& program, const std::vector<std::string>& args) {
+  if (auto start = Installed().start) return start(program, args);
   pid_t pid = Spawn(program, args, true);
   if (pid <= 0) return false;
   // Reap it when it ends, so that no zombie stays behind.
@@ -116,12 +127,14 @@ bool Start(const std::string& program, const std::vector<std::string>& args) {
 }
 
 int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
+  if (auto run = Installed().runAndWait) return run(program, args);
   pid_t pid = Spawn(program, args, false);
   if (pid <= 0) return -1;
   return WaitFor(pid);
 }
 
 bool OpenDocument(const std::string& pathOrUrl) {
+  if (auto open = Installed().openDocument) return open(pathOrUrl);
   // Never something the opener could take for an option.
   if (pathOrUrl.empty() || pathOrUrl[0] == '-') return false;
   std::string arg;

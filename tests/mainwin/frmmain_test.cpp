@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/skipping_clock.h"
 #include "core/calcbind.h"
 #include "core/globals.h"
 #include "core/recent.h"
@@ -33,7 +34,9 @@
 #include "mainwin/menutable.h"
 #include "mainwin/toolbar.h"
 #include "platform/appdirs.h"
+#include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/seams.h"
 #include "terrain/grid.h"
 #include "terrain/maphistory.h"
 #include "network/model.h"
@@ -55,6 +58,29 @@ commondlg::Answerer CountingCanceller() {
     ++gDialogsAsked;
     return std::nullopt;
   };
+}
+
+// Programs the window asked to start; nothing is ever really started.
+struct StartRequest {
+  std::string program;
+  std::vector<std::string> args;
+};
+std::vector<StartRequest> gStarted;
+proc::ProcessSeams RecordingProcesses() {
+  proc::ProcessSeams s;
+  s.start = [](const std::string& program, const std::vector<std::string>& args) {
+    gStarted.push_back({program, args});
+    return true;
+  };
+  s.openDocument = [](const std::string& what) {
+    gStarted.push_back({"(open)", {what}});
+    return true;
+  };
+  s.runAndWait = [](const std::string& program, const std::vector<std::string>& args) {
+    gStarted.push_back({program, args});
+    return 0;
+  };
+  return s;
 }
 
 void Shot(const std::string& name) {
@@ -138,10 +164,20 @@ class MainProgram : public ::testing::Test {
     large.fill(Qt::blue);
     small.save(QString::fromStdString((gDir / "prog" / "icon" / "car.ico").string()), "ICO");
     large.save(QString::fromStdString((gDir / "prog" / "big.ico").string()), "ICO");
+    StartMainWindow();
+  }
+  // Start-up with the test's answerers. Also brings the main window back
+  // after a test that closed it.
+  static void StartMainWindow() {
     ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
     ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
     ksvcalc::ResetCalcBinding();
   }
+  void SetUp() override {
+    gStarted.clear();
+    if (!gMainForm || !gMainForm->IsLoaded()) StartMainWindow();
+  }
+  ksv::SeamGuard<proc::ProcessSeams> processes_{proc::SetProcessSeams, RecordingProcesses()};
   static void TearDownTestSuite() { fs::remove_all(gDir); }
   // Every test finds the program running (the close sequence ends it: the
   // next test starts it anew) and the answerers in place.
@@ -737,6 +773,33 @@ TEST_F(MainProgram, LanguageSwitchRefusedAtTheCloseQuestionKeepsTheLanguage) {
   });
 }
 
+TEST_F(MainProgram, LanguageSwitchStoresTheLanguageAndStartsTheProgramAgain) {
+  // Yes to the switch and to "Ben je zeker ...": the window closes, the new
+  // language is stored and the program is asked to start again, without
+  // arguments, from the folder of the executable.
+  SkippingClock clock;
+  reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", "1");
+  gAnswer = vbYes;
+  gMessages.clear();
+  const int16_t next = static_cast<int16_t>(gLanguageIndex + 1);
+  gMainForm->mnuLanguage_Click(next);
+  ASSERT_EQ(gMessages.size(), 2u);
+  EXPECT_TRUE(gMainForm == nullptr || !gMainForm->IsLoaded());
+  EXPECT_GE(clock.skipped(), 2.0);
+  EXPECT_EQ(reg::GetSetting(kLanguageApp, kSettingsSection, "LangueIndex", ""), std::to_string(next));
+  ASSERT_EQ(gStarted.size(), 1u);
+  EXPECT_EQ(gStarted[0].program, appdirs::ExeFolder() + "/ksvned");
+  EXPECT_TRUE(gStarted[0].args.empty());
+  reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", "1");
+}
+
+TEST_F(MainProgram, PathViewerIsStartedFromTheExecutableFolder) {
+  gMainForm->mnuKSpath_Click();
+  ASSERT_EQ(gStarted.size(), 1u);
+  EXPECT_EQ(gStarted[0].program, appdirs::ExeFolder() + "/kspathned");
+  EXPECT_TRUE(gStarted[0].args.empty());
+}
+
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
   AnswerMessagesUnattended();
   EXPECT_EQ(MsgBoxU("?", vbYesNo | vbQuestion), vbYes);
@@ -763,6 +826,7 @@ TEST_F(MainProgram, CloseWhileBusyOnlyStopsAndNoKeepsTheWindow) {
 }
 
 TEST_F(MainProgram, CloseSequenceSavesTheSettings) {
+  SkippingClock clock;
   gAnswer = vbYes;
   gMessages.clear();
   gHomeLat = 52.25f;
@@ -781,4 +845,6 @@ TEST_F(MainProgram, CloseSequenceSavesTheSettings) {
   EXPECT_FALSE(GetSettingValue("HomeLat", "").empty());
   EXPECT_FALSE(GetSettingValue("MainWidth", "").empty());
   EXPECT_FALSE(GetSettingValue("GPSstatus", "").empty());
+  // The hidden window waits its two seconds before it goes.
+  EXPECT_GE(clock.skipped(), 2.0);
 }

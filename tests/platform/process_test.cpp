@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include "platform/seams.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,61 @@ TEST_F(ProcessTest, OpenDocumentPassesOneArgumentToTheOpener) {
   EXPECT_FALSE(proc::OpenDocument("smb://host/share"));
   EXPECT_FALSE(proc::OpenDocument(dir_ + "/absent.txt"));
   ::setenv("PATH", savedPath.c_str(), 1);
+}
+
+// A recording fake start: what would have been started, and nothing started.
+struct Started {
+  std::string program;
+  std::vector<std::string> args;
+  bool operator==(const Started&) const = default;
+};
+
+TEST_F(ProcessTest, InstalledSeamsTakeEveryStartAndAreGivenBack) {
+  std::vector<Started> started;
+  std::vector<std::string> opened;
+  int runs = 0;
+  {
+    proc::ProcessSeams fake;
+    fake.start = [&](const std::string& program, const std::vector<std::string>& args) {
+      started.push_back({program, args});
+      return true;
+    };
+    fake.openDocument = [&](const std::string& what) {
+      opened.push_back(what);
+      return false;
+    };
+    fake.runAndWait = [&](const std::string&, const std::vector<std::string>&) { return ++runs; };
+    ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+    EXPECT_TRUE(proc::Start("/no/such/ksvned", {"-a", "b c"}));
+    EXPECT_FALSE(proc::OpenDocument("https://example.org/"));
+    EXPECT_EQ(proc::RunAndWait("/no/such/tool", {}), 1);
+    EXPECT_EQ(proc::RunAndWait("/no/such/tool", {}), 2);
+  }
+  EXPECT_EQ(started, (std::vector<Started>{{"/no/such/ksvned", {"-a", "b c"}}}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/"}));
+  // The guard put the real behaviour back.
+  EXPECT_FALSE(proc::CurrentProcessSeams().start);
+  EXPECT_FALSE(proc::CurrentProcessSeams().openDocument);
+  EXPECT_FALSE(proc::CurrentProcessSeams().runAndWait);
+  EXPECT_EQ(proc::RunAndWait("/no/such/tool", {}), -1);
+}
+
+TEST_F(ProcessTest, OpenDocumentChecksThenStartsTheOpenerThroughTheStartSeam) {
+  std::ofstream(dir_ + "/Report.TXT") << "r";
+  std::vector<Started> started;
+  proc::ProcessSeams fake;
+  fake.start = [&](const std::string& program, const std::vector<std::string>& args) {
+    started.push_back({program, args});
+    return true;
+  };
+  ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+  EXPECT_TRUE(proc::OpenDocument("HTTPS://example.org/a.html"));
+  EXPECT_TRUE(proc::OpenDocument(dir_ + "\\report.txt"));
+  EXPECT_FALSE(proc::OpenDocument("-x"));
+  EXPECT_FALSE(proc::OpenDocument("smb://host/share"));
+  EXPECT_FALSE(proc::OpenDocument(dir_ + "/absent.txt"));
+  EXPECT_EQ(started, (std::vector<Started>{{"xdg-open", {"HTTPS://example.org/a.html"}},
+                                           {"xdg-open", {dir_ + "/Report.TXT"}}}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "common/skipping_clock.h"
 #include "core/ui.h"
 #include "loopback_server.h"
 
@@ -126,6 +127,8 @@ class DownloadTest : public ::testing::Test {
   std::vector<std::string> statuses_;
   std::vector<std::string> boxes_;
   std::function<void(const std::string&)> onStatus_;
+  // The pause after a failure shown in the status line is skipped, not waited.
+  SkippingClock clock_;
 };
 
 fs::path* DownloadTest::root_ = nullptr;
@@ -210,11 +213,12 @@ TEST_F(DownloadTest, TruncatedTransferIsAFailure) {
     EXPECT_FALSE(fs::exists(fresh));
     EXPECT_TRUE(Leftovers().empty());
   }
-  // The failure is shown in the status line.
+  // The failure is shown in the status line, each time for a second.
   bool shown = false;
   for (const std::string& s : statuses_) shown = shown || s == "*** Internetverbinding mislukt ***";
   EXPECT_TRUE(shown);
   EXPECT_TRUE(boxes_.empty());
+  EXPECT_GE(clock_.skipped(), 4.0);
 }
 
 TEST_F(DownloadTest, TruncatedTransferWithErrorBoxes) {
@@ -222,6 +226,7 @@ TEST_F(DownloadTest, TruncatedTransferWithErrorBoxes) {
   EXPECT_EQ(DownloadFile(Http("/truncated.zip"), target.string(), "x", 1, 1, 0), kDownloadFailed);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("Onmogelijk kaart op te halen"), std::string::npos);
+  EXPECT_EQ(clock_.skipped(), 0.0);  // the box takes the place of the pause
 }
 
 TEST_F(DownloadTest, EmptyReplyIsAFailure) {
@@ -238,6 +243,7 @@ TEST_F(DownloadTest, ErrorStatusIsNotSaved) {
   fs::path broken = out_ / "broken.txt";
   EXPECT_EQ(Fetch(Http("/error500.txt"), broken), kDownloadFailed);
   EXPECT_FALSE(fs::exists(broken));
+  EXPECT_GE(clock_.skipped(), 1.0);  // the failure stood in the status line
   EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -258,6 +264,7 @@ TEST_F(DownloadTest, DeadServerIsAFailure) {
   EXPECT_EQ(Fetch("http://127.0.0.1:" + std::to_string(port) + "/x.txt", target), kDownloadFailed);
   EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(statuses_.back(), "*** Internetverbinding mislukt ***");
+  EXPECT_GE(clock_.skipped(), 1.0);
 }
 
 TEST_F(DownloadTest, StopDuringTransfer) {
@@ -389,7 +396,9 @@ TEST_F(DownloadTest, OtherSchemesAreRefusedWithoutTraffic) {
     fs::path target = out_ / "x.zip";
     EXPECT_EQ(Fetch(url, target), kDownloadFailed);
     EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(statuses_.back(), "*** Internetverbinding mislukt ***");
   }
+  EXPECT_GE(clock_.skipped(), 4.0);
 }
 
 TEST_F(DownloadTest, AddressKinds) {

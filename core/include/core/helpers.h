@@ -35,9 +35,10 @@ void SleepMs(int ms);
 using SleepHandler = std::function<void(int ms)>;
 SleepHandler SetSleepHandler(SleepHandler handler);
 
-// Lets events run over and over until Timer() has moved by at least the given
-// number of seconds from its value at the start (so a wait across midnight
-// ends at midnight, when the timer jumps back).
+// Lets events run over and over, with a SleepMs(1) between passes, until
+// Timer() has moved by at least the given number of seconds from its value at
+// the start (so a wait across midnight ends at midnight, when the timer jumps
+// back). Every timed wait of the programs goes through here.
 void WaitSeconds(double seconds);
 
 // ---------------------------------------------------------------------------

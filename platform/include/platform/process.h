@@ -1,10 +1,30 @@
 // Starting other programs and opening files or links. Always an argument
 // list; never a shell.
+//
+// Every start goes through the installed ProcessSeams, so a test can record
+// what would have been started and start nothing.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace proc {
+
+// Where programs are really started. Every member is optional; an empty one
+// means the real behaviour written beside it.
+struct ProcessSeams {
+  // Start (default: spawn detached, as described at Start).
+  std::function<bool(const std::string& program, const std::vector<std::string>& args)> start;
+  // OpenDocument (default: the checks described at OpenDocument, then Start
+  // of "xdg-open", so a fake start also sees what would be opened).
+  std::function<bool(const std::string& pathOrUrl)> openDocument;
+  // RunAndWait (default: spawn and wait, as described at RunAndWait).
+  std::function<int(const std::string& program, const std::vector<std::string>& args)> runAndWait;
+};
+// Installs a set and returns the one it replaces.
+ProcessSeams SetProcessSeams(ProcessSeams seams);
+// The installed set.
+const ProcessSeams& CurrentProcessSeams();
 
 // A program named with a folder goes through paths::ResolvePath; a bare name
 // is looked up in PATH.
