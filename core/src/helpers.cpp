@@ -15,6 +15,7 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 
 std::string gTempFolder;
@@ -46,13 +47,6 @@ double SystemTimer() {
   double frac = duration<double>(now.time_since_epoch()).count();
   frac -= std::floor(frac);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
-}
-
-std::string TrimBlanks(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
 }
 
 }  // namespace
@@ -119,7 +113,7 @@ std::string HexText(uint32_t value) {
 }
 
 std::string AppIdFrom(std::string_view machineIdText, double secondsSinceMidnight) {
-  std::string id = TrimBlanks(machineIdText);
+  std::string id = str::Trim(machineIdText);
   while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' '))
     id.pop_back();
   uint32_t hash = 0;
@@ -409,14 +403,14 @@ int32_t ListFiles(const std::string& folder, const std::string& pattern,
 }
 
 std::string PathOf(std::string_view path) {
-  std::string p = TrimBlanks(path);
+  std::string p = str::Trim(path);
   size_t k = p.find_last_of("\\/:");
   if (k == std::string::npos) return {};
   return p.substr(0, k + 1);
 }
 
 std::string FileNameOf(std::string_view path) {
-  std::string p = TrimBlanks(path);
+  std::string p = str::Trim(path);
   size_t k = p.find_last_of("\\/:");
   if (k == std::string::npos) return p;
   return p.substr(k + 1);

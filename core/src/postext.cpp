@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/grids.h"
 #include "core/text.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 
 std::string gLatText;
@@ -20,12 +21,6 @@ float WrapLongitude(float lon) {
   if (lon < -180) lon += 360;
   if (lon >= 180) lon -= 360;
   return lon;
-}
-
-std::string Pad(int64_t v, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(v));
-  return buf;
 }
 
 // Int(v) of a quotient; empty when it is not a number or too large for a
@@ -53,15 +48,15 @@ std::string FormatDms(float angle, int degreeDigits, const std::string& positive
     int64_t n = *seconds;
     const std::string& hem = n < 0 ? negative : positive;
     n = std::llabs(n);
-    result = Pad(n / 3600, degreeDigits) + gDegText + Pad((n / 60) % 60, 2) + "'" + Pad(n % 60, 2) +
+    result = str::Pad(n / 3600, degreeDigits) + gDegText + str::Pad((n / 60) % 60, 2) + "'" + str::Pad(n % 60, 2) +
              "\"" + hem;
   }
   {
     int64_t n = *tenths;
     const std::string& hem = n < 0 ? negative : positive;
     n = std::llabs(n);
-    tenthsText = Pad(n / 36000, degreeDigits) + gDegText + Pad((n / 600) % 60, 2) + "'" +
-                 Pad((n / 10) % 60, 2) + vb::DecimalSeparator() + Pad(n % 10, 1) + "\"" + hem;
+    tenthsText = str::Pad(n / 36000, degreeDigits) + gDegText + str::Pad((n / 600) % 60, 2) + "'" +
+                 str::Pad((n / 10) % 60, 2) + vb::DecimalSeparator() + str::Pad(n % 10, 1) + "\"" + hem;
   }
   return result;
 }

@@ -16,6 +16,7 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 
 std::string gHelpFile;
@@ -27,13 +28,6 @@ namespace startup {
 const char* const kDefaultOsmHost = "tile.openstreetmap.org";
 
 namespace {
-std::string TrimBlanks(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
 // The lines of a text file as the program reads them: split at LF, a CR
 // before the LF dropped, 8-bit bytes taken as Windows-1252.
 std::vector<std::string> TextLines(std::string_view bytes) {
@@ -68,9 +62,9 @@ TileHosts ParseTileHosts(std::string_view fileBytes, bool fileExists) {
   auto line = [&](size_t i) -> const std::string* { return i < lines.size() ? &lines[i] : nullptr; };
   auto commented = [](const std::string* l) { return !l || (!l->empty() && (*l)[0] == '\''); };
   if (const std::string* l1 = line(0); !commented(l1) && l1->find('.') != std::string::npos)
-    h.osmHost = TrimBlanks(*l1);
-  if (const std::string* l2 = line(1); !commented(l2)) h.mapLink2 = TrimBlanks(*l2);
-  if (const std::string* l4 = line(3); !commented(l4)) h.mapLink4 = TrimBlanks(*l4);
+    h.osmHost = str::Trim(*l1);
+  if (const std::string* l2 = line(1); !commented(l2)) h.mapLink2 = str::Trim(*l2);
+  if (const std::string* l4 = line(3); !commented(l4)) h.mapLink4 = str::Trim(*l4);
   return h;
 }
 
@@ -78,7 +72,7 @@ StartupFile ChooseStartupFile(std::string_view commandLine, std::string_view las
   StartupFile f;
   std::string cmd(commandLine);
   if (cmd.size() >= 3 && cp::Lower(cmd.substr(cmd.size() - 3)) == "exe") cmd.clear();
-  if (TrimBlanks(cmd).empty()) cmd.clear();
+  if (str::Trim(cmd).empty()) cmd.clear();
   std::string text;
   if (!cmd.empty()) {
     text = cmd;
@@ -90,7 +84,7 @@ StartupFile ChooseStartupFile(std::string_view commandLine, std::string_view las
   std::string unquoted;
   for (char c : text)
     if (c != '"') unquoted += c;
-  f.path = TrimBlanks(unquoted);
+  f.path = str::Trim(unquoted);
   if (f.path.empty()) return f;
   std::string ext = f.path.size() >= 3 ? cp::Lower(f.path.substr(f.path.size() - 3)) : cp::Lower(f.path);
   if (ext == "net" || ext == "csv")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "platform/strings.h"
 
 std::string gStatusText;
 
@@ -17,13 +18,6 @@ MsgBoxPresenter& msgBoxPresenter() {
 StatusPresenter& statusPresenter() {
   static StatusPresenter p;
   return p;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
 }
 
 // The result of the default button: the first of the style's button set,
@@ -58,7 +52,7 @@ MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter p) {
 }
 
 void SetStatus(const std::string& text) {
-  gStatusText = Trim(text);
+  gStatusText = str::Trim(text);
   if (statusPresenter()) statusPresenter()(gStatusText);
 }
 

@@ -1,5 +1,5 @@
 // What the network operations take from the foundation (settings globals,
-// text layer, helpers, message boxes) and a few private text helpers.
+// text layer, helpers, message boxes) and a few private helpers.
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,12 +14,9 @@
 
 namespace netdetail {
 
-// Blanks (spaces only, as the program trims) removed at both ends.
-std::string Trim(std::string_view s);
 // AddRecentFile(gNetFile): the recent-file list takes the network path, which
 // is lower-cased and trimmed in place.
 void AddNetToRecentFiles();
 
 }  // namespace netdetail
 using netdetail::AddNetToRecentFiles;
-using netdetail::Trim;

@@ -9,6 +9,7 @@
 #include "network/queries.h"
 #include "network/seams.h"
 #include "platform/codepage.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 
@@ -126,11 +127,11 @@ bool ApplyUnitPaste(const UnitPaste& p) {
   UnitRecord& u = gUnits(gCurUnit);
   std::string elevText;
   if (!p.name.empty()) {
-    u.name = FixedText(Trim(p.name), kUnitNameLen);
-    if (u.elev == 0) elevText = Trim(p.elev);
+    u.name = FixedText(str::Trim(p.name), kUnitNameLen);
+    if (u.elev == 0) elevText = str::Trim(p.elev);
     else return true;
   } else {
-    elevText = Trim(p.elev);
+    elevText = str::Trim(p.elev);
   }
   // The elevation box: a number in the user's format, 0 when none, clamped.
   std::string boxText = elevText;

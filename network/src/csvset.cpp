@@ -13,6 +13,7 @@
 #include "network/seams.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 
@@ -73,7 +74,7 @@ class FileText {
 }  // namespace
 
 std::string QuoteText(std::string_view text) {
-  std::string t = Trim(text);
+  std::string t = str::Trim(text);
   std::string out = "\"";
   for (char c : t) {
     if (c == '"') out += '"';
@@ -84,7 +85,7 @@ std::string QuoteText(std::string_view text) {
 }
 
 std::string UnitTextOf(std::string_view description, int16_t mode) {
-  std::string t = Trim(description);
+  std::string t = str::Trim(description);
   std::string out;
   for (unsigned char c : t) {
     if (c > 31) {
@@ -108,7 +109,7 @@ std::string NetSectionName(int n) {
 
 int16_t NetSectionIndex(std::string_view text) {
   if (text.empty() || text[0] != '$') return 0;
-  std::string t = Trim(text);
+  std::string t = str::Trim(text);
   for (size_t i = 0; i < kSections.size(); ++i)
     if (cp::EqualsNoCase(t, kSections[i])) return static_cast<int16_t>(i + 1);
   return 0;
@@ -311,7 +312,6 @@ struct CsvFailure {
 };
 struct CsvStop {};
 
-std::string Lower(std::string_view s) { return cp::Lower(s); }
 
 std::string PointForm(std::string s) {
   CommaToPoint(s);
@@ -390,7 +390,7 @@ class CsvReader {
       while (!file.AtEnd()) {
         n_ = ReadFields(file, fields_, semicolon_ ? 5 : 0);
         ++j_;
-        s_ = Lower(Trim(fields_[0]));
+        s_ = cp::Lower(str::Trim(fields_[0]));
         const int16_t k = NetSectionIndex(s_);
         if (k >= 1) {
           if (k != kVersion && !versionAccepted_) throw CsvStop{};
@@ -590,7 +590,7 @@ class CsvReader {
     r.txPower = static_cast<float>(Number(F(3)));
     r.lineLoss = static_cast<float>(Number(F(4)));
     m_.systemExtraLoss(rowId_) = static_cast<float>(Number(F(5)));
-    std::string ant = Lower(Trim(F(6)));
+    std::string ant = cp::Lower(str::Trim(F(6)));
     if (ant != "omni.ant") m_.systemAntenna(rowId_) = ant;
     r.antGain = static_cast<float>(Number(F(7)));
     r.antHeight = static_cast<float>(Number(F(8)));
@@ -618,12 +618,12 @@ class CsvReader {
           break;
         }
         case kNetAntHeight: {
-          const double h = Number(PointForm(Trim(cell)));
+          const double h = Number(PointForm(str::Trim(cell)));
           if (h > 0) m_.netAntHeight(net, unit) = static_cast<float>(h);
           break;
         }
         case kNetAntAzt: {
-          std::string t = PointForm(Trim(cell));
+          std::string t = PointForm(str::Trim(cell));
           if (t.empty()) break;
           if (t[0] == 'u' || t[0] == 'U')
             m_.netAntAzimuth(net, unit) = Int16OfValue(Number(t.substr(1)) + kAimedAtUnit, t);

@@ -12,6 +12,7 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 
@@ -54,21 +55,7 @@ namespace {
 int32_t gOwnModelSelector = 0;
 int32_t* gModelSelectorSlot = &gOwnModelSelector;
 
-// The number right-aligned in a field of the given width (never cut).
-std::string PadNumber(int v, size_t width) {
-  std::string s = std::to_string(v);
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
-}
-
 }  // namespace
-
-std::string netdetail::Trim(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 void netdetail::AddNetToRecentFiles() {
   if (gNetworkSeams.addRecentFile)
@@ -149,7 +136,7 @@ void InitNetworkModel(NetworkModel& m, int16_t nets, int16_t units, int16_t syst
   const std::string station = Translate("Station");
   for (int i = 1; i <= units; ++i) {
     UnitRecord& u = n.units(i);
-    u.name = FixedText(station + PadNumber(i, 5), kUnitNameLen);
+    u.name = FixedText(station + str::Pad(i, 5, ' '), kUnitNameLen);
     u.foreColor = 0xFFFFFF;
     u.backColor = 0;
     u.labelStyle = 0;
@@ -158,7 +145,7 @@ void InitNetworkModel(NetworkModel& m, int16_t nets, int16_t units, int16_t syst
   const std::string systemWord = Translate("Systeem");
   for (int j = 1; j <= systems; ++j) {
     SystemRecord& s = n.systems(j);
-    s.name = FixedText(systemWord + PadNumber(j, 4), kSystemNameLen);
+    s.name = FixedText(systemWord + str::Pad(j, 4, ' '), kSystemNameLen);
     s.txPower = 10;
     s.rxThreshold = -107;
     s.lineLoss = 0.5f;
@@ -166,7 +153,7 @@ void InitNetworkModel(NetworkModel& m, int16_t nets, int16_t units, int16_t syst
     s.antHeight = 2;
   }
   for (int k = 1; k <= nets; ++k) {
-    n.nets(k).name = FixedText("Net" + PadNumber(k, 3), kNetNameLen);
+    n.nets(k).name = FixedText("Net" + str::Pad(k, 3, ' '), kNetNameLen);
     SetNetDefaults(n, static_cast<int16_t>(k));
   }
   std::fill(n.netSystem.data().begin(), n.netSystem.data().end(), int16_t{1});
@@ -208,7 +195,7 @@ void SetDerivedNetNames(bool objectFolder) {
   // For a new network the object library sits in the program's "object"
   // folder when the network lies inside the program folder.
   std::string prog = appdirs::ProgramFolder();
-  std::string trimmed = Trim(folder);
+  std::string trimmed = str::Trim(folder);
   if (objectFolder && !prog.empty() && trimmed.size() >= prog.size() &&
       cp::EqualsNoCase(trimmed.substr(0, prog.size()), prog)) {
     std::error_code ec;

@@ -6,6 +6,7 @@
 #include "platform/bytes.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 
@@ -394,7 +395,7 @@ bool WriteNetFile(const std::string& path, std::string& error) {
   x.mapFile = gMapFile;
   if (gNetworkSeams.openPictureFiles) {
     for (const std::string& p : gNetworkSeams.openPictureFiles()) {
-      std::string t = cp::Lower(Trim(p));
+      std::string t = cp::Lower(str::Trim(p));
       if (!t.empty()) x.pictures.push_back(t);
     }
   }

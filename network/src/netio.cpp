@@ -15,6 +15,7 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 
@@ -51,7 +52,7 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   for (const std::string& p : pictures) {
     BeginTask(1);
     SetStatus(gStatusText + " " + FileNameOf(p));
-    if (!Trim(p).empty() && gNetworkSeams.openPicture) gNetworkSeams.openPicture(p);
+    if (!str::Trim(p).empty() && gNetworkSeams.openPicture) gNetworkSeams.openPicture(p);
   }
   if (gNetworkSeams.drawNetworks) gNetworkSeams.drawNetworks();
   if (gBusy != 0) EndTask();
@@ -95,7 +96,7 @@ bool OpenNetwork(const std::string& quotedPath) {
     return false;
   }
   BusyPointer(true);
-  const std::string p = cp::Lower(Trim(path));
+  const std::string p = cp::Lower(str::Trim(path));
   const std::string ext = p.size() >= 3 ? p.substr(p.size() - 3) : std::string();
   std::vector<std::string> pictures;
   try {

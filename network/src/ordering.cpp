@@ -8,6 +8,7 @@
 #include "bridge.h"
 #include "network/model.h"
 #include "platform/codepage.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ UnitRenumbering ArrangeUnits(int16_t mode) {
       for (int16_t j = static_cast<int16_t>(i + 1); j <= count; ++j) {
         const std::string& ni = gUnits(i).name;
         const std::string& nj = gUnits(j).name;
-        const bool emptyI = Trim(ni).empty(), emptyJ = Trim(nj).empty();
+        const bool emptyI = str::Trim(ni).empty(), emptyJ = str::Trim(nj).empty();
         if ((cp::Lower(nj) < cp::Lower(ni) && !emptyJ) || emptyI) swapPlaces(i, j);
       }
     }

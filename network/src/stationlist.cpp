@@ -8,6 +8,7 @@
 #include "network/queries.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -56,17 +57,17 @@ std::string StationTextHeader() {
 std::string StationTextRow(int16_t unit) {
   const UnitRecord& u = gUnits(unit);
   const int16_t icon = GetUnitIcon(unit);
-  return Trim(u.name) + "\t" + ((u.flags & 1) ? "1" : "0") + "\t" + vb::CStrSingle(u.lat) + "\t" +
+  return str::Trim(u.name) + "\t" + ((u.flags & 1) ? "1" : "0") + "\t" + vb::CStrSingle(u.lat) + "\t" +
          vb::CStrSingle(u.lon) + "\t" + vb::CStrSingle(u.elev) + "\t" + std::to_string(icon) +
          "\t" + Hex(u.foreColor) + "\t" + std::to_string(u.labelStyle) + "\t" + Hex(u.backColor) +
          "\t" + UnitText(unit, 1);
 }
 
-std::string LabelNumber(float v) { return Trim(vb::StrSingle(v)); }
+std::string LabelNumber(float v) { return str::Trim(vb::StrSingle(v)); }
 
 std::string StationLabelRow(int16_t unit) {
   const UnitRecord& u = gUnits(unit);
-  std::string name = Trim(u.name);
+  std::string name = str::Trim(u.name);
   std::replace(name.begin(), name.end(), ',', '.');
   return Hex(u.foreColor) + "," + LabelNumber(u.lat) + "," + LabelNumber(u.lon) + "," + name +
          ",0," + (u.labelStyle != 0 ? std::string("-1") : Hex(u.backColor));
@@ -136,7 +137,7 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
     if (!paths::ReadFileBytes(native, old) || !FirstLine(old, first)) return StationExportResult::Failed;
     const bool refused =
         (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
-        (form == "dat" && cp::Lower(Trim(first)) != cp::Lower(kLabelFileHeader));
+        (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));
     if (refused) {
       MsgBoxU(Translate("Ongeldig stationsbestand"), vbExclamation);
       return StationExportResult::Refused;
@@ -170,7 +171,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
       if (counter == -1) {
         counter = 0;
         if (n == 0) continue;
-        const bool ok = label ? cp::Lower(Trim(f[0])) == cp::Lower(kLabelFileHeader)
+        const bool ok = label ? cp::Lower(str::Trim(f[0])) == cp::Lower(kLabelFileHeader)
                               : cp::Lower(f[0].substr(0, std::min<size_t>(f[0].size(), 4))) == "unit";
         if (!ok) break;
         continue;
@@ -299,8 +300,7 @@ void LoadUnitKml(const std::string& path, StationImport& imp) {
         } else if (t == "/placemark") {
           if (vb::Val(lonT) != 0 || vb::Val(latT) != 0) {
             ++count;
-            std::string n = name;
-            n.erase(0, n.find_first_not_of(' ') == std::string::npos ? n.size() : n.find_first_not_of(' '));
+            std::string n = str::LTrim(name);
             ReplaceEntity(n, "&amp;", "&");
             ReplaceEntity(n, "&lt;", "<");
             ReplaceEntity(n, "&gt;", ">");

@@ -13,6 +13,7 @@
 #include "ksvcalc32/tiles/voids.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain_internal.h"
@@ -21,13 +22,6 @@ using terrain_detail::IntFloor;
 using terrain_detail::RoundEven;
 
 namespace {
-
-std::string TrimUpper(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t z = s.find_last_not_of(' ');
-  return cp::Upper(s.substr(a, z - a + 1));
-}
 
 // Lines of a text: characters below `keepFrom` dropped, every LF ends a line;
 // a last line without LF is not read.
@@ -80,8 +74,8 @@ BilHeader ParseBilHeader(std::string_view text) {
   for (const std::string& line : TextLines(text, 32)) {
     const size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
     if (blank == std::string::npos) continue;
-    const std::string key = TrimUpper(std::string_view(line).substr(0, blank));
-    const std::string value = TrimUpper(std::string_view(line).substr(blank + 1));
+    const std::string key = cp::Upper(str::Trim(std::string_view(line).substr(0, blank)));
+    const std::string value = cp::Upper(str::Trim(std::string_view(line).substr(blank + 1)));
     if (key == "NROWS") h.nrows = vb::Val(value);
     else if (key == "NCOLS") h.ncols = vb::Val(value);
     else if (key == "CELLSIZE") h.cellsize = vb::Val(value);

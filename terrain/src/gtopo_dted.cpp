@@ -12,6 +12,7 @@
 #include "ksvcalc32/tiles/dted.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
 #include "terrain/srtm.h"
@@ -21,7 +22,6 @@ using terrain_detail::AskMissingFile;
 using terrain_detail::FolderWithSlash;
 using terrain_detail::MissingAnswer;
 using terrain_detail::IntFloor;
-using terrain_detail::Pad;
 using terrain_detail::RoundEven;
 namespace dted = ksvtiles::dted;
 
@@ -29,9 +29,9 @@ std::string Gtopo30TileName(int west, int north) {
   if (west > 179) west -= 360;
   if (west < -180) west += 360;
   std::string s(west <= 0 ? "W" : "E");
-  s += Pad(west, 3);
+  s += str::Pad(std::abs(west), 3);
   s += north < 0 ? "S" : "N";
-  s += Pad(north, 2);
+  s += str::Pad(std::abs(north), 2);
   return s;
 }
 
@@ -97,8 +97,8 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   int wlon = lon;
   if (wlon > 179) wlon -= 360;
   if (wlon < -180) wlon += 360;
-  const std::string lonDir = std::string(wlon < 0 ? "W" : "E") + Pad(wlon, 3);
-  const std::string latPart = std::string(lat >= 0 ? "N" : "S") + Pad(lat, 2);
+  const std::string lonDir = std::string(wlon < 0 ? "W" : "E") + str::Pad(std::abs(wlon), 3);
+  const std::string latPart = std::string(lat >= 0 ? "N" : "S") + str::Pad(std::abs(lat), 2);
   c.basePath = d + "\\dted\\" + lonDir + "\\" + latPart + ".DT";
   c.compactPath = d + "\\dted\\" + lonDir + "0000\\" + latPart + "0000.DT1";
   return c;

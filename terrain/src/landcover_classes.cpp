@@ -12,6 +12,7 @@
 #include "platform/vbnum.h"
 #include "terrain/landcover.h"
 #include "landcover_internal.h"
+#include "platform/strings.h"
 
 std::array<double, kLandCoverClasses> gClutterHeight{};
 std::array<double, kLandCoverClasses> gClutterCoef{};
@@ -51,13 +52,6 @@ constexpr ClassDefault kClasses[15] = {
 
 constexpr int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 constexpr int32_t kWhite = Rgb(255, 255, 255);
-
-std::string TrimBlanks(std::string_view s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(" \t");
-  return std::string(s.substr(a, b - a + 1));
-}
 
 // The lines of a text file: LF ends a line, a CR before it is dropped; a
 // last line without LF counts, an empty piece after the last LF does not.
@@ -109,8 +103,9 @@ void ParseLandHeightText(const std::string& text) {
   for (int i = 0; i < 15 && next < lines.size(); ++i, ++next) {
     const std::string& line = lines[next];
     size_t comma = line.find(',');
-    std::string height = TrimBlanks(std::string_view(line).substr(0, comma));
-    std::string density = comma == std::string::npos ? std::string() : TrimBlanks(std::string_view(line).substr(comma + 1));
+    std::string height = str::TrimAny(std::string_view(line).substr(0, comma), " \t");
+    std::string density =
+        comma == std::string::npos ? std::string() : str::TrimAny(std::string_view(line).substr(comma + 1), " \t");
     if (!height.empty()) gClutterHeight[i] = vb::Val(height);
     if (!density.empty()) gClutterCoef[i] = vb::Val(density) / 100.0;
   }

@@ -12,6 +12,7 @@
 #include "platform/vbnum.h"
 #include "terrain/landcover.h"
 #include "landcover_internal.h"
+#include "platform/codepage.h"
 #include "terrain_internal.h"
 
 double gLandCoverNorth = 0;
@@ -39,11 +40,6 @@ struct LandCoverCache {
 };
 LandCoverCache gLcvCache;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool IsFolder(const std::string& programPath) {
   std::error_code ec;
   return std::filesystem::is_directory(paths::ResolvePath(programPath), ec);
@@ -55,7 +51,7 @@ namespace landcover_internal {
 
 bool EndsWithNoCase(const std::string& s, std::string_view tail) {
   if (s.size() < tail.size()) return false;
-  return Lower(s.substr(s.size() - tail.size())) == Lower(std::string(tail));
+  return cp::Lower(s.substr(s.size() - tail.size())) == cp::Lower(tail);
 }
 
 bool RegularFileExists(const std::string& programPath) {
@@ -90,7 +86,7 @@ bool CheckLandCoverFile() {
   if (!RegularFileExists(gLandCoverFile)) return true;
   // "n45w074.lcv": letter, two digits of the south edge, letter, three
   // digits of the west edge.
-  const std::string name = Lower(FileNameOf(gLandCoverFile));
+  const std::string name = cp::Lower(FileNameOf(gLandCoverFile));
   auto part = [&](size_t from, size_t count) {
     return from < name.size() ? std::string_view(name).substr(from, count) : std::string_view();
   };

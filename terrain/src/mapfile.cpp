@@ -15,6 +15,7 @@
 #include "platform/bytes.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain_internal.h"
 
 namespace {
@@ -177,10 +178,7 @@ std::string StripMapPath(const std::string& given) {
   std::string p = given;
   if (!p.empty() && p.back() == '"') p.pop_back();
   if (!p.empty() && p.front() == '"') p.erase(0, 1);
-  size_t a = p.find_first_not_of(' ');
-  size_t z = p.find_last_not_of(' ');
-  p = (a == std::string::npos) ? std::string() : p.substr(a, z - a + 1);
-  return cp::Lower(p);
+  return cp::Lower(str::Trim(p));
 }
 
 // Reads what a map file can hold: the header, and then no more than the grid
@@ -259,9 +257,7 @@ bool LoadMapFile(const std::string& path) {
 }
 
 bool IsMapFilePath(const std::string& path) {
-  const size_t a = path.find_first_not_of(' ');
-  if (a == std::string::npos) return false;
-  const std::string t = cp::Lower(path.substr(a, path.find_last_not_of(' ') - a + 1));
+  const std::string t = cp::Lower(str::Trim(path));
   return t.size() >= 4 && t.compare(t.size() - 4, 4, ".map") == 0;
 }
 

@@ -10,6 +10,7 @@
 #include "ksvcalc32/tiles/hgt.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain/gtopo_dted.h"
 #include "terrain/landcover.h"
 #include "terrain/srtm.h"
@@ -17,7 +18,6 @@
 
 using terrain_detail::FolderWithSlash;
 using terrain_detail::IntFloor;
-using terrain_detail::Pad;
 
 // ---- tile caches ----
 
@@ -219,8 +219,8 @@ bool ReadDtedHeight(double lat, double lon, float& height, const std::string& fo
     key = DtedKey{folder, la, lo, {}, true};
     gDtedCache.Close();
     const std::string d = FolderWithSlash(folder);
-    const std::string l = std::string(lo < 0 ? "W" : "E") + Pad(lo, 3) + "\\";
-    const std::string p = std::string(la < 0 ? "S" : "N") + Pad(la, 2);
+    const std::string l = std::string(lo < 0 ? "W" : "E") + str::Pad(std::abs(lo), 3) + "\\";
+    const std::string p = std::string(la < 0 ? "S" : "N") + str::Pad(std::abs(la), 2);
     for (const char* ext : {".dt2", ".dt1", ".dt0"}) {
       std::string found;
       for (const std::string& f : {d + l + p + ext, d + "dted\\" + l + p + ext}) {

@@ -16,6 +16,7 @@
 #include "web/download.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
 #include "terrain_internal.h"
@@ -23,7 +24,6 @@
 using terrain_detail::DeleteMatching;
 using terrain_detail::FolderWithSlash;
 using terrain_detail::IntFloor;
-using terrain_detail::Pad;
 using terrain_detail::RoundEven;
 namespace hgt = ksvtiles::hgt;
 
@@ -40,7 +40,8 @@ const char* const kSrtmMirrors[4] = {
 std::string SrtmTileName(int lat, int lon) {
   if (lon > 179) lon -= 360;
   if (lon < -180) lon += 360;
-  return std::string(lat >= 0 ? "N" : "S") + Pad(lat, 2) + (lon >= 0 ? "E" : "W") + Pad(lon, 3);
+  return std::string(lat >= 0 ? "N" : "S") + str::Pad(std::abs(lat), 2) + (lon >= 0 ? "E" : "W") +
+         str::Pad(std::abs(lon), 3);
 }
 
 int32_t SrtmTileCount(double lat1, double lat3, double lon1, double lon3) {

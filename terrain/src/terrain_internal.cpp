@@ -13,12 +13,6 @@ std::string FolderWithSlash(std::string folder) {
   return folder;
 }
 
-std::string Pad(int v, int width) {
-  std::string s = std::to_string(v < 0 ? -v : v);
-  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), '0');
-  return s;
-}
-
 MissingAnswer AskMissingFile(const std::string& text) {
   const int a = MsgBoxU(text, vbAbortRetryIgnore | vbExclamation);
   if (a == vbAbort) {

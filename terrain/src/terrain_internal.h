@@ -24,8 +24,6 @@ inline double WrapLongitude(double lon) {
 }
 // A program folder with a trailing "\" (a lone drive letter gets ":" first).
 std::string FolderWithSlash(std::string folder);
-// "00" / "000" zero-padded decimal of a non-negative value.
-std::string Pad(int v, int width);
 // The missing-file question of the importers (Abort, Retry, Ignore with the
 // exclamation icon). Abort also stops the task (gBusy = 0).
 enum class MissingAnswer { kAbort, kRetry, kIgnore };

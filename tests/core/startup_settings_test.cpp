@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "platform/appdirs.h"
+#include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/vbnum.h"
 #include "temp_dir.h"
@@ -364,12 +365,8 @@ TEST_P(StartupSettings, RecentFilesDefaultListKeepsSavedOrder) {
   dir.write("a.net", "");
   dir.write("b.net", "");
   Read({{"Previous0", dir.file("a.net")}, {"Previous1", dir.file("b.net")}});
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  EXPECT_EQ(gRecentFiles[0], lower(dir.file("a.net")));
-  EXPECT_EQ(gRecentFiles[1], lower(dir.file("b.net")));
+  EXPECT_EQ(gRecentFiles[0], cp::Lower(dir.file("a.net")));
+  EXPECT_EQ(gRecentFiles[1], cp::Lower(dir.file("b.net")));
   EXPECT_EQ(gRecentFiles[2], "");
 }
 

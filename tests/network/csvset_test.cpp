@@ -317,7 +317,7 @@ TEST_F(CsvTest, WhatARoundTripChanges) {
   gStyle.threshold = -50;
   std::vector<std::string> pictures;
   ASSERT_EQ(ReadNetCsvSet(dir + "w.csv", pictures).status, CsvReadStatus::Complete);
-  EXPECT_EQ(TrimStr(gUnits(2).name), "Station    2");
+  EXPECT_EQ(str::Trim(gUnits(2).name), "Station    2");
   EXPECT_EQ(gUnits(2).foreColor, 0xFFFFFF);
   EXPECT_EQ(gUnitText(1), "l1\\nl2x");
   EXPECT_EQ(gNetAntHeight(1, 1), 12.5f);  // the system's height became explicit
@@ -331,7 +331,7 @@ TEST_F(CsvTest, WhatARoundTripChanges) {
   EXPECT_EQ(gStyle.antFile, FixedText("now.ant", kStyleAntFileLen));
   EXPECT_EQ(gStyle.threshold, -50);
   EXPECT_EQ(gRadioSysIndex, 4);
-  EXPECT_EQ(TrimStr(gUnits(1).name), "Mast \"A\"");
+  EXPECT_EQ(str::Trim(gUnits(1).name), "Mast \"A\"");
 }
 
 // --- reader tolerance -------------------------------------------------------
@@ -395,7 +395,7 @@ TEST_F(CsvTest, ReaderToleranceTable) {
        [](const NetworkModel& m, const NetFileExtras&) {
          EXPECT_EQ(m.units(1).lat, 10);
          EXPECT_EQ(m.units(2).lat, 0);
-         EXPECT_EQ(TrimStr(m.units(2).name), "Station    2");
+         EXPECT_EQ(str::Trim(m.units(2).name), "Station    2");
        }},
       {"rows in any order; a repeated id wins last",
        {{"main.csv", OneFile({kNet, kCounts, "\"1\",\"3\",\"1\"", kUnit, kUnitHead, UnitRow("3", "3"),
@@ -650,7 +650,7 @@ TEST_F(CsvTest, SemicolonSetIsSplitAtSemicolons) {
   NetFileExtras x;
   ASSERT_EQ(DecodeNetCsvSet(dir + "s.csv", m, x).status, CsvReadStatus::Complete);
   EXPECT_EQ(m.UnitCount(), 2);
-  EXPECT_EQ(TrimStr(m.units(2).name), "A,B");
+  EXPECT_EQ(str::Trim(m.units(2).name), "A,B");
   EXPECT_EQ(m.units(2).lat, 4.5f);
 }
 

@@ -410,10 +410,10 @@ TEST_F(ModelTest, SortByName) {
   gNetworkSeams.clearMapOverlays = [&] { ++cleared; };
   UnitRenumbering r = ArrangeUnits(kArrangeSort);
   EXPECT_EQ(cleared, 1);
-  EXPECT_EQ(TrimStr(gUnits(1).name), "Alpha");
-  EXPECT_EQ(TrimStr(gUnits(2).name), "alpha2");
-  EXPECT_EQ(TrimStr(gUnits(3).name), "beta");
-  EXPECT_EQ(TrimStr(gUnits(4).name), "");
+  EXPECT_EQ(str::Trim(gUnits(1).name), "Alpha");
+  EXPECT_EQ(str::Trim(gUnits(2).name), "alpha2");
+  EXPECT_EQ(str::Trim(gUnits(3).name), "beta");
+  EXPECT_EQ(str::Trim(gUnits(4).name), "");
   EXPECT_EQ(gUnitText(1), "first");
   EXPECT_EQ(gUnitIcon(1), 9);
   EXPECT_EQ(gNetMember(1, 1), 0x81);
@@ -441,7 +441,7 @@ TEST_F(ModelTest, MoveDownAndUp) {
   EXPECT_EQ(gUnitText(4), "mine");
   EXPECT_EQ(gNetMember(1, 4), 0x80);
   EXPECT_EQ(gNetMember(1, 2), 0);
-  EXPECT_EQ(TrimStr(gUnits(2).name), "Station    3");
+  EXPECT_EQ(str::Trim(gUnits(2).name), "Station    3");
   ArrangeUnits(kArrangeUp);
   EXPECT_EQ(gCurUnit, 3);
   EXPECT_EQ(gUnitText(3), "mine");

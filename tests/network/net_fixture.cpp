@@ -88,12 +88,6 @@ std::string LeI16(int16_t v) { return Le(v); }
 std::string LeI32(int32_t v) { return Le(v); }
 std::string LeF64(double v) { return Le(v); }
 
-std::string TrimStr(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 std::string CrlfLines(std::initializer_list<std::string> lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\r\n";

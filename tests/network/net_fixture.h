@@ -11,6 +11,7 @@
 
 #include "common/test_files.h"
 #include "core/ui.h"
+#include "platform/strings.h"
 
 class NetTest : public ::testing::Test {
  protected:
@@ -35,5 +36,3 @@ std::string LeI32(int32_t v);
 std::string LeF64(double v);
 // The lines joined, each ended by CR LF.
 std::string CrlfLines(std::initializer_list<std::string> lines);
-// Blanks removed at both ends.
-std::string TrimStr(const std::string& s);

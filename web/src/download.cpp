@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 ContentTypeFlags gContentType;
@@ -37,11 +38,6 @@ std::string FailureText() { return "*** " + Tr("Internetverbinding mislukt") + "
 
 // Lets window events run while a transfer runs (Stop arrives this way).
 void Yield() { DoEvents(); }
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The shared session: one curl handle kept between downloads, so connections
 // are reused; the proxy and user agent are taken when it is opened.
@@ -224,7 +220,7 @@ void ReportReadFailure(bool errorBoxes) {
   }
 }
 
-bool IsFtp(const std::string& url) { return Lower(url.substr(0, 4)) == "ftp:"; }
+bool IsFtp(const std::string& url) { return cp::Lower(url.substr(0, 4)) == "ftp:"; }
 
 int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Transfer& t, bool errorBoxes) {
   if (!OpenSession()) {
@@ -322,7 +318,7 @@ int16_t CopyLocalFile(const std::string& source, const std::string& fileName) {
 }  // namespace
 
 int DownloadAddressKind(const std::string& url) {
-  std::string lower = Lower(url);
+  std::string lower = cp::Lower(url);
   if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("ftp://", 0) == 0)
     return 1;
   // A scheme is two or more letters (a single letter is a drive) before ":".
@@ -351,7 +347,7 @@ bool CheckDownloadContent(const std::string& fileName, const std::string& firstB
   gContentType.IsZip = (n >= 2 && h[0] == 'P' && h[1] == 'K') ? 1 : 0;
   std::string ext = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : fileName;
   if (!ext.empty() && ext[0] == '.') ext = ext.substr(1);
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ext = cp::Upper(ext);
   if (ext == "GIF") return gContentType.IsGif != 0;
   if (ext == "JPG") {
     if (gContentType.IsPng) {

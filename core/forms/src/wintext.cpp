@@ -7,6 +7,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/menu.h"
+#include "platform/strings.h"
 
 namespace wintext {
 
@@ -18,12 +19,6 @@ bool Is(const forms::Control& c, const char* type) { return std::strcmp(c.TypeNa
 
 bool IsDesignerText(const std::string& s) { return s.size() > 2 && s.compare(0, 2, "$!") == 0; }
 
-std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
 }  // namespace
 
 void ApplyFontRule(forms::Font& font) {
@@ -51,7 +46,7 @@ void SetCaptionWindowText(forms::Control& c, const std::string& text) {
   forms::Font f = c.GetFont();
   ApplyFontRule(f);
   if (!(f == c.GetFont())) c.SetFont(f);
-  if (gUnicodeMode && !Trimmed(text).empty()) {
+  if (gUnicodeMode && !str::Trim(text).empty()) {
     c.SetCaption(text);
     c.Refresh();
   } else if (c.Caption() != text) {
@@ -86,7 +81,7 @@ void SetCaptionU(forms::Form* form, std::string& text) {
       ApplyFontRule(f);
       if (!(f == form->GetFont())) form->SetFont(f);
     }
-    if (gUnicodeMode && !Trimmed(text).empty())
+    if (gUnicodeMode && !str::Trim(text).empty())
       form->SetCaption(text);
     else if (form->Caption() != text)
       form->SetCaption(text);
@@ -106,12 +101,12 @@ void SetCaptionU(forms::Form* form, const std::string& text) {
 
 std::string GetCaptionU(const forms::Control* control) {
   if (!control || !IsCaptionWindow(*control)) return {};
-  return gUnicodeMode ? Trimmed(control->Caption()) : control->Caption();
+  return gUnicodeMode ? str::Trim(control->Caption()) : control->Caption();
 }
 
 std::string GetCaptionU(const forms::Form* form) {
   if (!form) return {};
-  return gUnicodeMode ? Trimmed(form->Caption()) : form->Caption();
+  return gUnicodeMode ? str::Trim(form->Caption()) : form->Caption();
 }
 
 void TranslateMenus(forms::Form&) {}
