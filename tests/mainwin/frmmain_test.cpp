@@ -164,30 +164,10 @@ class MainProgram : public ::testing::Test {
     large.fill(Qt::blue);
     small.save(QString::fromStdString((gDir / "prog" / "icon" / "car.ico").string()), "ICO");
     large.save(QString::fromStdString((gDir / "prog" / "big.ico").string()), "ICO");
-    // A repeated run keeps the window an earlier run left open.
-    EnsureMainWindow();
-  }
-  // Start-up with the test's answerers. Also brings the main window back
-  // after a test that closed it.
-  static void StartMainWindow() {
     ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
     ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
     ksvcalc::ResetCalcBinding();
   }
-  // Starts the program unless its main window is open. A closed main window
-  // is deleted from the event loop; that happens first, so that only one
-  // main window ever exists.
-  static void EnsureMainWindow() {
-    if (gMainForm && !gMainForm->IsLoaded())
-      for (int i = 0; i < 100 && gMainForm; ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(gMainForm == nullptr || gMainForm->IsLoaded());
-    if (!gMainForm) StartMainWindow();
-  }
-  void SetUp() override {
-    gStarted.clear();
-    EnsureMainWindow();
-  }
-  ksv::SeamGuard<proc::ProcessSeams> processes_{proc::SetProcessSeams, RecordingProcesses()};
   static void TearDownTestSuite() { fs::remove_all(gDir); }
   // Every test finds the program running (the close sequence ends it: the
   // next test starts it anew) and the answerers in place.
@@ -197,7 +177,10 @@ class MainProgram : public ::testing::Test {
     ASSERT_NE(gMainForm, nullptr);
     gAnswer = vbYes;
     InstallAnswerers();
+    gStarted.clear();
   }
+  // Nothing the window starts is really started.
+  ksv::SeamGuard<proc::ProcessSeams> processes_{proc::SetProcessSeams, RecordingProcesses()};
 };
 
 TEST_F(MainProgram, StartUpShowsTheMainWindow) {
