@@ -23,7 +23,8 @@ enum DownloadResult : int16_t {
 
 // Fetches url into fileName. caption goes behind the current status text while
 // the transfer runs. errorBoxes: failures in message boxes instead of the
-// status line. showStatus: caption and byte count in the status line (and the
+// status line (where a failure stands for a second, waited through
+// WaitSeconds and so through the clock seams of core/helpers.h). showStatus: caption and byte count in the status line (and the
 // download task 19 is begun when inTask is 0). inTask: the caller runs its own
 // task; progress and status are left alone. Only kDownloadOk means success.
 int16_t DownloadFile(const std::string& url, const std::string& fileName, const std::string& caption,
