@@ -1,14 +1,42 @@
-// Propagation call timing: the whole-path loss alone (PointsWanted = n) and
-// the losses to every point as well (PointsWanted = 0), for profiles of 100,
-// 500 and 2000 intervals over hilly terrain.
+// Propagation call timing on a real 50 km profile (SRTM3, resampled to 100,
+// 500 and 2000 intervals): the whole-path loss alone (PointsWanted = n), the
+// losses to every point (PointsWanted = 0) on one thread and on all threads,
+// and the n separate calls on the shortened profiles that the per-point
+// losses replace. KSV_CALC_THREADS caps the library's threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "ksvcalc32/ksvcalc32.h"
 
 namespace {
+
+// A north-south line of 540 samples (3 arc seconds, 92.6 m) across a tile of
+// basin-and-range terrain: 50 km.
+std::vector<double> RealProfile() {
+  static const std::vector<double> z = [] {
+    const std::string path = std::string(KSV_TEST_DATA) + "/srtm3/N39W115.hgt";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> raw(1201 * 1201 * 2);
+    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    if (!in) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      std::exit(1);
+    }
+    std::vector<double> line;
+    const int column = 600;
+    for (int row = 30; row <= 570; ++row) {
+      const size_t k = 2 * (static_cast<size_t>(row) * 1201 + column);
+      line.push_back(static_cast<int16_t>((raw[k] << 8) | raw[k + 1]));
+    }
+    return line;
+  }();
+  return z;
+}
 
 struct Case {
   std::vector<double> profile, loss, clutterHeight = std::vector<double>(16, 0.0),
@@ -16,11 +44,14 @@ struct Case {
   std::vector<uint8_t> cover;
   KsvLinkParams link{};
   explicit Case(int n) : profile(n + 4, 0.0), loss(n + 4, 0.0), cover(n + 4, 0) {
+    const std::vector<double> line = RealProfile();
+    const int last = static_cast<int>(line.size()) - 1;
     profile[1] = n;
-    profile[2] = 50000.0 / n;  // 50 km
-    for (int j = 0; j <= n; ++j) {
-      const double x = 50.0 * j / n;  // km
-      profile[3 + j] = 300.0 + 150.0 * std::sin(x * 0.35) + 60.0 * std::sin(x * 1.7) + 15.0 * std::sin(x * 7.3);
+    profile[2] = 50000.0 / n;
+    for (int j = 0; j <= n; ++j) {  // linear resampling of the line
+      const double x = static_cast<double>(j) * last / n;
+      const int k = std::min(static_cast<int>(x), last - 1);
+      profile[3 + j] = line[k] + (line[k + 1] - line[k]) * (x - k);
     }
     link.FreqMHz = 450.0;
     link.Refractivity = 301.0;
@@ -39,6 +70,15 @@ struct Case {
   }
 };
 
+// Sets the thread cap for one benchmark and takes it away afterwards.
+struct ThreadCap {
+  explicit ThreadCap(const char* value) {
+    if (value != nullptr) setenv("KSV_CALC_THREADS", value, 1);
+    else unsetenv("KSV_CALC_THREADS");
+  }
+  ~ThreadCap() { unsetenv("KSV_CALC_THREADS"); }
+};
+
 void BM_WholePath(benchmark::State& state) {
   Case c(static_cast<int>(state.range(0)));
   c.link.PointsWanted = static_cast<int32_t>(state.range(0));
@@ -48,7 +88,8 @@ void BM_WholePath(benchmark::State& state) {
   }
 }
 
-void BM_PerPoint(benchmark::State& state) {
+void PerPoint(benchmark::State& state, const char* threads) {
+  const ThreadCap cap(threads);
   Case c(static_cast<int>(state.range(0)));
   c.link.PointsWanted = 0;
   for (auto _ : state) {
@@ -57,8 +98,28 @@ void BM_PerPoint(benchmark::State& state) {
   }
 }
 
+void BM_PerPointOneThread(benchmark::State& state) { PerPoint(state, "1"); }
+void BM_PerPointAllThreads(benchmark::State& state) { PerPoint(state, nullptr); }
+
+// What the per-point losses replace: one whole-path call per shortened profile.
+void BM_SeparatePrefixCalls(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Case c(n);
+  for (auto _ : state) {
+    for (int i = 1; i <= n; ++i) {
+      c.profile[1] = i;
+      c.link.PointsWanted = i;
+      c.Run();
+      benchmark::DoNotOptimize(c.link.LossTotal);
+    }
+  }
+  c.profile[1] = n;
+}
+
 }  // namespace
 
 BENCHMARK(BM_WholePath)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PerPoint)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PerPointOneThread)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PerPointAllThreads)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SeparatePrefixCalls)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // threads. The call never consults the progress callback.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,19 @@ namespace {
 constexpr int kPointsPerChunk = 32;
 constexpr int kPointsPerThread = 256;  // below this many points one thread does all
 constexpr unsigned kMaxThreads = 8;
+
+// The number of threads the per-point losses may use: up to kMaxThreads, and
+// at most the number in KSV_CALC_THREADS when that is set (1 computes every
+// point on the calling thread, as the benchmarks do for one-thread figures).
+unsigned ThreadLimit() {
+  unsigned limit = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+  if (const char* env = std::getenv("KSV_CALC_THREADS"); env != nullptr && *env != '\0') {
+    char* end = nullptr;
+    const long cap = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && cap >= 1) limit = std::min<unsigned long>(limit, cap);
+  }
+  return limit;
+}
 
 void WriteFailure(KsvLinkParams& link) {
   link.LossTotal = kFailLoss__db;
@@ -95,8 +109,8 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
     }
   };
 
-  unsigned threads = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-  threads = std::min<unsigned>(threads, static_cast<unsigned>(last / kPointsPerThread) + 1);
+  unsigned threads = static_cast<unsigned>(last / kPointsPerThread) + 1;
+  if (threads > 1) threads = std::min(threads, ThreadLimit());
   std::vector<std::thread> helpers;
   for (unsigned t = 1; t < threads; ++t) {
     try {
