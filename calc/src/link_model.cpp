@@ -132,25 +132,36 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
     class_[j] = c;
     if (j > 0) raised_[j] += PathClutterHeight(classHeight_[c], classDensity_[c]);
   }
+  raised_[n_] = bare_[n_];  // the receiver of the whole path stands on the bare ground
   terminalA__db_ = TerminalClutterLoss(class_[0], classHeight_[class_[0]], classDensity_[class_[0]],
                                        h1_, p.f__mhz);
   terminalAUrban_ = IsUrbanClass(class_[0]);
   inputWarnings_ = warn;
-  txCache_.Build(itm::ItmTerrain{raised_.data(), n_, xi_}, h1_);
+  tables_.Build(itm::ItmTerrain{raised_.data(), n_, xi_});
   return kLinkOk;
 }
 
-PathOutcome LinkModel::Compute(int i) const {
+PathOutcome LinkModel::ComputeWhole() const { return Compute(n_, raised_.data(), true); }
+
+double LinkModel::PointLoss(int i, std::vector<double>& scratch) const {
+  // The receiver's point on its bare ground for this path only.
+  struct Restore {
+    double& slot;
+    double value;
+    ~Restore() { slot = value; }
+  } restore{scratch[i], scratch[i]};
+  scratch[i] = bare_[i];
+  return Compute(i, scratch.data(), false).loss__db;
+}
+
+PathOutcome LinkModel::Compute(int i, const double* z, bool allResults) const {
   PathOutcome out;
-  thread_local std::vector<double> sub;
-  sub.assign(raised_.begin(), raised_.begin() + i);
-  sub.push_back(bare_[i]);
   int warn = inputWarnings_;
   double h2 = fixedB_ ? heightB_ - bare_[i] : heightB_;
   h2 = ClampWarn(h2, 0.5, 3000.0, warn);
 
-  const itm::ItmTerrain terrain{sub.data(), i, xi_};
-  const itm::ItmResult r = itm::PointToPoint(setup_, terrain, h1_, h2, &txCache_);
+  const itm::ItmTerrain terrain{z, i, xi_};
+  const itm::ItmResult r = itm::PointToPoint(setup_, terrain, h1_, h2, &tables_);
   out.itm = r;
   out.warnings = warn | r.warnings | (r.nsClamped ? kWarnRefractivityClamped : 0);
   if (r.error != 0) {
@@ -162,21 +173,23 @@ PathOutcome LinkModel::Compute(int i) const {
   const double d = r.d__meter;
   const double f = setup_.p.f__mhz;
   const double lambda = kSpeedOfLight__m_mhz / f;
-  const double zTx = sub[0] + h1_;
-  const double zRx = sub[i] + h2;
-  // nu = h sqrt(2 d / (lambda x (d - x))) grows with h |h| / (x (d - x)), so
-  // the largest nu is found without a square root per point.
-  double qMax = -std::numeric_limits<double>::infinity();
-  for (int j = 1; j < i; ++j) {
-    const double x = j * xi_;
-    const double ray = zTx + (zRx - zTx) * x / d;
-    const double bulge = x * (d - x) / (2.0 * r.a_e__meter);
-    const double h = sub[j] + bulge - ray;
-    qMax = std::max(qMax, h * std::fabs(h) / (x * (d - x)));
+  double nuMax = 0.0;  // in line of sight unless a point rises above the ray
+  if (allResults || modelMode_ != 2) {
+    const double zTx = z[0] + h1_;
+    const double zRx = z[i] + h2;
+    const double rise = (zRx - zTx) / d;
+    const double curvature = 0.5 / r.a_e__meter;
+    // nu = h sqrt(2 d / (lambda x (d - x))) grows with h |h| / (x (d - x)):
+    // the largest nu is found without a square root per point, and without a
+    // division for the points under the ray, which any point above it beats.
+    double qMax = 0.0;
+    for (int j = 1; j < i; ++j) {
+      const double x = j * xi_;
+      const double h = z[j] + x * (d - x) * curvature - (zTx + rise * x);
+      if (h > 0.0) qMax = std::max(qMax, h * h / (x * (d - x)));
+    }
+    if (qMax > 0.0) nuMax = std::sqrt(qMax * 2.0 * d / lambda);
   }
-  const double nuMax = std::isfinite(qMax)
-                           ? std::copysign(std::sqrt(std::fabs(qMax) * 2.0 * d / lambda), qMax)
-                           : -std::numeric_limits<double>::infinity();
   out.lineOfSight = nuMax <= 0.0;
 
   double A_ref = r.A_ref__db;

@@ -47,18 +47,29 @@ class LinkModel {
   int32_t Prepare(const double* profile, const double* clutterHeight, const double* clutterCoef,
                   const uint8_t* profileCover, const KsvLinkParams& link);
   int intervals() const { return n_; }
-  // The path from point 0 to point i (1 <= i <= intervals()), the receiver
-  // standing at point i with B's antenna height.
-  PathOutcome Compute(int i) const;
+  // The whole path, with every result the call reports.
+  PathOutcome ComputeWhole() const;
+  // The loss over the path from point 0 to point i (1 <= i < intervals()), the
+  // receiver standing at point i with B's antenna height: the same value as a
+  // whole-path call on the profile cut at point i. The heights come from
+  // `scratch`, a copy of ProfileScratch() that each thread keeps for itself
+  // (it is handed back unchanged).
+  double PointLoss(int i, std::vector<double>& scratch) const;
+  const std::vector<double>& ProfileScratch() const { return raised_; }
 
  private:
+  // The path to point i over the heights z (z[i] the bare ground of point
+  // i); the line-of-sight test is made only when `allResults` is set or the
+  // two-ray treatment needs it.
+  PathOutcome Compute(int i, const double* z, bool allResults) const;
+
   itm::ItmSetup setup_;
   std::vector<double> bare_;    // ground heights z[0..n]
-  std::vector<double> raised_;  // ground plus clutter (point 0 bare)
+  std::vector<double> raised_;  // ground plus clutter (points 0 and n bare)
   std::vector<int> class_;
   std::vector<double> classHeight_;
   std::vector<double> classDensity_;
-  itm::TxHorizonCache txCache_;
+  itm::ProfileTables tables_;
   int n_ = 0;
   double xi_ = 0.0;
   double h1_ = 0.0;

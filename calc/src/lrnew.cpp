@@ -97,15 +97,16 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
     return true;
   };
   const auto work = [&] {
-    int start = 0;
-    while (take(start)) {
-      const int end = std::min(last, start + kPointsPerChunk - 1);
-      try {
-        for (int i = start; i <= end; ++i) loss[i] = model.Compute(i).loss__db;
-      } catch (...) {  // out of memory: the remaining points keep 1000 dB
-        std::lock_guard<std::mutex> lock(mutex);
-        failed = true;
+    try {
+      std::vector<double> scratch = model.ProfileScratch();
+      int start = 0;
+      while (take(start)) {
+        const int end = std::min(last, start + kPointsPerChunk - 1);
+        for (int i = start; i <= end; ++i) loss[i] = model.PointLoss(i, scratch);
       }
+    } catch (...) {  // out of memory: the remaining points keep 1000 dB
+      std::lock_guard<std::mutex> lock(mutex);
+      failed = true;
     }
   };
 
@@ -138,7 +139,7 @@ int32_t RunLink(double* profile, double* profileLoss, double* clutterHeight, dou
     return code;
   }
   const int n = model.intervals();
-  const PathOutcome whole = model.Compute(n);
+  const PathOutcome whole = model.ComputeWhole();
   WriteResult(whole, *link);
   if (!perPoint) return kLinkOk;
 

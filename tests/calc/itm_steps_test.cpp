@@ -310,8 +310,8 @@ TEST(ItmSteps, Example1PerPointRuns) {
   for (auto [a, b] : {std::pair{1, 19}, {31, 35}, {70, 74}, {193, 196}, {541, 543}})
     for (int i = a; i <= b; ++i) expected.insert(i);
   std::set<int> found;
-  TxHorizonCache cache;
-  cache.Build(e.terrain(), e.h1);
+  ProfileTables cache;
+  cache.Build(e.terrain());
   for (int i = 1; i <= 3679; ++i) {
     const ItmResult ri = PointToPoint(s, ItmTerrain{e.z.data(), i, e.xi}, e.h1, e.h2, &cache);
     ASSERT_EQ(ri.error, 0) << i;

@@ -1,55 +1,88 @@
 // Horizon search: the elevation angle and distance of each terminal's radio
 // horizon over the profile, with earth curvature.
+//
+// The search visits the points in blocks. A block whose highest ground cannot
+// give an angle above the best one so far is passed over: rounding is monotonic, so the bound computed in floating point is at
+// least every angle of the block computed in floating point, and skipping it
+// changes nothing. The transmitter side goes from the transmitter outward;
+// the receiver side from the receiver back, keeping the point nearest the
+// transmitter among equal angles, which is what one scan from the
+// transmitter with strict comparisons keeps.
+#include <algorithm>
+#include <vector>
+
 #include "itm/itm.h"
 
 namespace ksvcalc::itm {
 
-void TxHorizonCache::Build(const ItmTerrain& t, double h1__meter) {
-  const double z_tx = t.z[0] + h1__meter;
-  s__meter.assign(t.np > 0 ? t.np : 1, 0.0);
-  slope.assign(t.np > 0 ? t.np : 1, 0.0);
-  double s = 0.0;
-  for (int j = 1; j < t.np; ++j) {
-    s += t.xi__meter;  // accumulated by repeated addition
-    s__meter[j] = s;
-    slope[j] = (t.z[j] - z_tx) / s;
-  }
-}
-
 void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, double a_e__meter,
-                  const TxHorizonCache* txCache, double& theta1, double& theta2, double& dL1,
+                  const ProfileTables* tables, double& theta1, double& theta2, double& dL1,
                   double& dL2) {
+  ProfileTables local;
+  if (tables == nullptr) {
+    local.Build(t);
+    tables = &local;
+  }
+  const ProfileTables& tab = *tables;
+  constexpr int B = ProfileTables::kBlock;
   const int np = t.np;
   const double xi = t.xi__meter;
   const double d = np * xi;
   const double z_tx = t.z[0] + h1__meter;
   const double z_rx = t.z[np] + h2__meter;
-  theta1 = (z_rx - z_tx) / d - d / (2.0 * a_e__meter);
-  theta2 = (z_tx - z_rx) / d - d / (2.0 * a_e__meter);
+  const double twoA = 2.0 * a_e__meter;
+  theta1 = (z_rx - z_tx) / d - d / twoA;
+  theta2 = (z_tx - z_rx) / d - d / twoA;
   dL1 = d;
   dL2 = d;
-  double s = 0.0;
-  double tr = d;
-  for (int j = 1; j < np; ++j) {
-    double elTx;
-    if (txCache != nullptr) {
-      s = txCache->s__meter[j];
-      elTx = txCache->slope[j] - s / (2.0 * a_e__meter);
-    } else {
-      s += xi;
-      elTx = (t.z[j] - z_tx) / s - s / (2.0 * a_e__meter);
-    }
-    tr -= xi;
-    const double elRx = (t.z[j] - z_rx) / tr - tr / (2.0 * a_e__meter);
-    if (elTx > theta1) {
-      theta1 = elTx;
-      dL1 = s;
-    }
-    if (elRx > theta2) {
-      theta2 = elRx;
-      dL2 = tr;
+  const int last = np - 1;  // interior points 1 .. np - 1
+  if (last < 1) return;
+
+  for (int b = 0; b * B <= last; ++b) {
+    const int lo = std::max(1, b * B);
+    const int hi = std::min(last, b * B + B - 1);
+    const double rise = tab.blockMaxZ[b] - z_tx;
+    const double bound =
+        (rise >= 0.0 ? rise / tab.s__meter[lo] : rise / tab.s__meter[hi]) - tab.s__meter[lo] / twoA;
+    if (bound <= theta1) continue;
+    for (int j = lo; j <= hi; ++j) {
+      const double elTx = (t.z[j] - z_tx) / tab.s__meter[j] - tab.s__meter[j] / twoA;
+      if (elTx > theta1) {
+        theta1 = elTx;
+        dL1 = tab.s__meter[j];
+      }
     }
   }
+
+  // Distances to the receiver, t_j = d - xi - ... - xi (j subtractions).
+  thread_local std::vector<double> tr;
+  if (tr.size() < static_cast<size_t>(np)) tr.resize(np);
+  if (tab.exactSteps) {
+    for (int j = 1; j <= last; ++j) tr[j] = (np - j) * xi;  // the subtractions are exact
+  } else {
+    double v = d;
+    for (int j = 1; j <= last; ++j) {
+      v -= xi;
+      tr[j] = v;
+    }
+  }
+  int best = -1;
+  for (int b = last / B; b >= 0; --b) {
+    const int lo = std::max(1, b * B);
+    const int hi = std::min(last, b * B + B - 1);
+    if (lo > hi) continue;
+    const double rise = tab.blockMaxZ[b] - z_rx;
+    const double bound = (rise >= 0.0 ? rise / tr[hi] : rise / tr[lo]) - tr[hi] / twoA;
+    if (bound < theta2 || (best < 0 && bound == theta2)) continue;
+    for (int j = lo; j <= hi; ++j) {
+      const double elRx = (t.z[j] - z_rx) / tr[j] - tr[j] / twoA;
+      if (elRx > theta2 || (elRx == theta2 && best > j)) {
+        theta2 = elRx;
+        best = j;
+      }
+    }
+  }
+  if (best >= 0) dL2 = tr[best];
 }
 
 }  // namespace ksvcalc::itm

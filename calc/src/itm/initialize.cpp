@@ -8,12 +8,25 @@
 
 namespace ksvcalc::itm {
 
-double MeanElevation(const ItmTerrain& t) {
+double MeanElevation(const ItmTerrain& t, const ProfileTables* tables) {
   const int np = t.np;
   const int m = static_cast<int>(std::trunc(0.1 * np));
-  double sum = 0.0;
-  for (int j = m; j <= np - m; ++j) sum += t.z[j];  // in index order, as the model does
-  return sum / (np - 2 * m + 1);
+  const int hi = np - m;
+  // The sum of z_m .. z_hi as the difference of two running sums in index
+  // order, z_0 + ... + z_(k-1): the same for a profile and its shortened ones.
+  double below = 0.0, through = 0.0;
+  if (tables != nullptr) {
+    below = tables->sum[m];
+    through = hi < np ? tables->sum[hi + 1] : tables->sum[np] + t.z[np];
+  } else {
+    double run = 0.0;
+    for (int j = 0; j <= hi; ++j) {
+      if (j == m) below = run;
+      run += t.z[j];
+    }
+    through = run;
+  }
+  return (through - below) / (np - 2 * m + 1);
 }
 
 double SurfaceRefractivity(double N_0__n, double h_sys__meter) {

@@ -49,13 +49,26 @@ struct ItmTerrain {
   double xi__meter = 0.0;
 };
 
-// The transmitter side of the horizon search does not depend on the receiver:
-// the running distances s_j and the slopes (z_j - z_tx) / s_j can be computed
-// once for the longest profile and used by every shorter one.
-struct TxHorizonCache {
-  std::vector<double> s__meter;  // s[j], j = 1 .. np - 1
-  std::vector<double> slope;     // (z_j - z_tx) / s_j
-  void Build(const ItmTerrain& terrain, double h1__meter);
+// Tables over the longest profile that every shortened profile z[0 .. i] of
+// it can use: they involve only the points before the end, which the shortened
+// profiles share (the end point itself may differ, e.g. bare ground under the
+// receiver). Built once per profile; a profile and any of its shortened ones
+// give the same values with or without them. They hold
+// - the running sums of the heights in index order (mean elevation),
+// - the running distances s_j of the transmitter side of the horizon search,
+// - the highest ground per block of points, which lets the horizon search
+//   pass over stretches that cannot hold a horizon.
+struct ProfileTables {
+  static constexpr int kBlock = 16;
+  int np = 0;
+  double xi__meter = 0.0;
+  std::vector<double> sum;        // sum[k] = z_0 + ... + z_(k-1), k = 0 .. np
+  std::vector<double> s__meter;   // s_j, accumulated by repeated addition, j = 1 .. np - 1
+  std::vector<double> blockMaxZ;  // block b: the points j = b kBlock .. b kBlock + kBlock - 1
+  // Every k xi (k <= np) is a double exactly, so the distances s_j and
+  // d - xi - ... - xi are exactly j xi and (np - j) xi.
+  bool exactSteps = false;
+  void Build(const ItmTerrain& terrain);
 };
 
 struct ItmResult {
@@ -81,14 +94,15 @@ ItmSetup PrepareSetup(const ItmParams& params);
 int ValidateHeights(double h1__meter, double h2__meter, int& warnings);
 
 // initialize.cpp
-double MeanElevation(const ItmTerrain& terrain);
+// Without tables, the ones needed are built for the call.
+double MeanElevation(const ItmTerrain& terrain, const ProfileTables* tables = nullptr);
 double SurfaceRefractivity(double N_0__n, double h_sys__meter);
 double EffectiveCurvature(double N_s__n);
 std::complex<double> GroundImpedance(double f__mhz, double epsilon, double sigma, int pol);
 
 // horizons.cpp
 void FindHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter, double a_e__meter,
-                  const TxHorizonCache* txCache, double& theta1, double& theta2, double& dL1__meter,
+                  const ProfileTables* tables, double& theta1, double& theta2, double& dL1__meter,
                   double& dL2__meter);
 
 // line_fit.cpp
@@ -133,6 +147,6 @@ void Variability(const ItmSetup& s, ItmResult& r);
 // point_to_point.cpp: the whole computation for one path.
 double SoftLimit(double x);  // x for x >= 0, else x (29 - x) / (29 - 10 x)
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter,
-                       double h2__meter, const TxHorizonCache* txCache = nullptr);
+                       double h2__meter, const ProfileTables* tables = nullptr);
 
 }  // namespace ksvcalc::itm
