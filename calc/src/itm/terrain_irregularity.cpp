@@ -2,6 +2,7 @@
 // over the analysed stretch, converted to its asymptotic value.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "itm/itm.h"
@@ -12,48 +13,42 @@ namespace ksvcalc::itm {
 namespace {
 
 constexpr int kMaxQuantileRank = 25;
+constexpr int kMaxSamples = 10 * kMaxQuantileRank - 5;
 
-// The p-th largest and the p-th smallest of v[0 .. n - 1] (p <= 25, 2p <= n):
-// one pass keeping the p largest values seen (descending) and the p smallest
-// (ascending); a value is taken in only when it beats the last kept one.
+// The p-th largest and the p-th smallest of v[0 .. n - 1] (p <= 25, 2p <= n).
+// The values are dealt into p groups (v[g], v[g + p], v[g + 2p], ...); the
+// lowest of the group maxima has at least p values at or above it, so the p
+// largest are among those values, and selection over them alone gives the
+// same p-th largest as over all. Likewise for the smallest.
 void Extremes(const double* v, int n, int p, double& pthLargest, double& pthSmallest) {
-  double hi[kMaxQuantileRank], lo[kMaxQuantileRank];
-  for (int k = 0; k < p; ++k) {
-    const double x = v[k];
-    int m = k;
-    while (m > 0 && hi[m - 1] < x) {
-      hi[m] = hi[m - 1];
-      --m;
-    }
-    hi[m] = x;
-    m = k;
-    while (m > 0 && lo[m - 1] > x) {
-      lo[m] = lo[m - 1];
-      --m;
-    }
-    lo[m] = x;
-  }
-  for (int k = p; k < n; ++k) {
-    const double x = v[k];
-    if (x > hi[p - 1]) {
-      int m = p - 1;
-      while (m > 0 && hi[m - 1] < x) {
-        hi[m] = hi[m - 1];
-        --m;
-      }
-      hi[m] = x;
-    }
-    if (x < lo[p - 1]) {
-      int m = p - 1;
-      while (m > 0 && lo[m - 1] > x) {
-        lo[m] = lo[m - 1];
-        --m;
-      }
-      lo[m] = x;
+  double groupMax[kMaxQuantileRank], groupMin[kMaxQuantileRank];
+  for (int g = 0; g < p; ++g) groupMax[g] = groupMin[g] = v[g];
+  for (int k = p; k < n; k += p) {
+    const int m = std::min(p, n - k);
+    for (int g = 0; g < m; ++g) {
+      const double x = v[k + g];
+      groupMax[g] = x > groupMax[g] ? x : groupMax[g];
+      groupMin[g] = x < groupMin[g] ? x : groupMin[g];
     }
   }
-  pthLargest = hi[p - 1];
-  pthSmallest = lo[p - 1];
+  double top = groupMax[0], bottom = groupMin[0];
+  for (int g = 1; g < p; ++g) {
+    top = std::min(top, groupMax[g]);
+    bottom = std::max(bottom, groupMin[g]);
+  }
+  double high[kMaxSamples], low[kMaxSamples];
+  int nHigh = 0, nLow = 0;
+  for (int k = 0; k < n; ++k) {
+    const double x = v[k];
+    high[nHigh] = x;
+    nHigh += x >= top ? 1 : 0;
+    low[nLow] = x;
+    nLow += x <= bottom ? 1 : 0;
+  }
+  std::nth_element(high, high + (p - 1), high + nHigh, std::greater<double>());
+  std::nth_element(low, low + (p - 1), low + nLow);
+  pthLargest = high[p - 1];
+  pthSmallest = low[p - 1];
 }
 
 }  // namespace
