@@ -54,11 +54,11 @@ bool SmoothEarth(const DiffractionContext& c, double x, double& A) {
                        0.5 * c.dL1__meter * c.dL1__meter / c.he1__meter,
                        0.5 * c.dL2__meter * c.dL2__meter / c.he2__meter};
   const double dk[3] = {a[0] * th / 1000.0, c.dL1__meter / 1000.0, c.dL2__meter / 1000.0};
-  const double f13 = std::cbrt(c.f__mhz);
+  const double f13 = c.fCbrt;
   double C[3], K[3], B[3];
   for (int i = 0; i < 3; ++i) {
     C[i] = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a[i]);
-    K[i] = 0.017778 * C[i] * std::pow(c.f__mhz, -1.0 / 3.0) / c.absZ_g;
+    K[i] = 0.017778 * C[i] * c.fInvCbrt / c.absZ_g;
     B[i] = 1.607 - K[i];
   }
   const double X1 = B[1] * C[1] * C[1] * f13 * dk[1];

@@ -30,6 +30,7 @@ struct ItmSetup {
   int warnings = 0;  // frequency and deviate warnings
   double k__per_meter = 0.0;
   std::complex<double> Z_g;
+  double absZ_g = 0.0;
   // Variability, after the mode substitution.
   int md = 0;
   bool elimSituation = false;
@@ -37,6 +38,9 @@ struct ItmSetup {
   double z_T = 0.0, z_L = 0.0, z_S = 0.0;
   double gMinus = 1.0, gPlus = 1.0;
   double dexFreqTerm__meter = 0.0;  // (575.7e12 / k)^(1/3)
+  // Frequency terms of the path loss: f^(1/3), f^(-1/3), ln f and the
+  // free-space constant 32.45 + 20 log10 f.
+  double fCbrt = 0.0, fInvCbrt = 0.0, fLog = 0.0, freeSpaceBase__db = 0.0;
   // When set, a surface refractivity outside the model's range is clamped into
   // it (and flagged in ItmResult::nsClamped) instead of ending in an error.
   bool clampSurfaceRefractivity = false;
@@ -121,6 +125,7 @@ struct DiffractionContext {
   double f__mhz, k__per_meter, a_e__meter, theta_e, dL1__meter, dL2__meter, dL__meter;
   double he1__meter, he2__meter, h1__meter, h2__meter, dLs__meter, delta_h__meter;
   double absZ_g;
+  double fCbrt, fInvCbrt;  // f^(1/3), f^(-1/3)
 };
 double TerrainDeltaH(double delta_h__meter, double x__meter);  // dh(x)
 double SigmaH(double dh__meter);                                // sigma_h(v)

@@ -55,7 +55,9 @@ void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r)
   c.h2__meter = h2;
   c.dLs__meter = dLs;
   c.delta_h__meter = r.delta_h__meter;
-  c.absZ_g = std::abs(s.Z_g);
+  c.absZ_g = s.absZ_g;
+  c.fCbrt = s.fCbrt;
+  c.fInvCbrt = s.fInvCbrt;
 
   const double L_f = std::cbrt(a_e * a_e / f);
   const double d_3 = std::max(dLs, dL + 5.0 * L_f);
@@ -107,7 +109,7 @@ void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r)
     double M_s, A_s0, d_x;
     if (A_5 < 1000.0) {
       M_s = (A_6 - A_5) / 200000.0;
-      d_x = std::max({dLs, dL + 1.088 * L_f * std::log(f),
+      d_x = std::max({dLs, dL + 1.088 * L_f * s.fLog,
                       (A_5 - A_d0 - M_s * (dL + kScatterD5Offset__meter)) / (M_d - M_s)});
       A_s0 = (M_d - M_s) * d_x + A_d0;
     } else {

@@ -79,6 +79,11 @@ ItmSetup PrepareSetup(const ItmParams& params) {
   s.z_L = zL;
   s.z_S = zS;
   s.dexFreqTerm__meter = std::cbrt(kEffectiveDistanceFreqTerm / s.k__per_meter);
+  s.absZ_g = std::abs(s.Z_g);
+  s.fCbrt = std::cbrt(params.f__mhz);
+  s.fInvCbrt = std::pow(params.f__mhz, -1.0 / 3.0);
+  s.fLog = std::log(params.f__mhz);
+  s.freeSpaceBase__db = 32.45 + 20.0 * std::log10(params.f__mhz);
   FrequencyFactors(params.climate, s.k__per_meter, s.gMinus, s.gPlus);
   return s;
 }
