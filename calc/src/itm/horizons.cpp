@@ -60,11 +60,7 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
   if (tab.exactSteps) {
     for (int j = 1; j <= last; ++j) tr[j] = (np - j) * xi;  // the subtractions are exact
   } else {
-    double v = d;
-    for (int j = 1; j <= last; ++j) {
-      v -= xi;
-      tr[j] = v;
-    }
+    RepeatedAddition(d, -xi, last, tr.data() + 1);
   }
   int best = -1;
   for (int b = last / B; b >= 0; --b) {

@@ -75,6 +75,11 @@ struct ProfileTables {
   void Build(const ItmTerrain& terrain);
 };
 
+// out[k - 1] = start + step + ... + step (k additions, each rounded as the
+// running sum does it), k = 1 .. count. Long runs where the rounding repeats
+// itself are written without waiting for each addition.
+void RepeatedAddition(double start, double step, int count, double* out);
+
 struct ItmResult {
   int error = 0;
   int warnings = 0;

@@ -25,6 +25,42 @@ bool EveryMultipleExact(double xi, int np) {
 
 }  // namespace
 
+// Within one binade the doubles are the multiples of one ulp. When
+// v + step = next + r exactly (r the rounding error of that addition), v and
+// next lie in one binade, and next + D, next + 2D, ... (D = next - v) stay
+// strictly inside it, every further addition has the same exact error r on the
+// same grid, so it rounds the same way and adds D again. A tie (|r| half an
+// ulp) rounds to even and may alternate; those additions go one by one.
+void RepeatedAddition(double start, double step, int count, double* out) {
+  double v = start;
+  int k = 0;
+  while (k < count) {
+    const double prev = v;
+    const double next = prev + step;
+    out[k++] = next;
+    v = next;
+    // Only positive values within a factor 2 of each other (then D is exact).
+    if (k >= count || !(prev > 0.0) || next < 0.5 * prev || next > 2.0 * prev) continue;
+    const double D = next - prev;
+    const double r = (prev - (next - D)) + (step - D);  // exact error of prev + step (two-sum)
+    int e = 0, ePrev = 0;
+    std::frexp(next, &e);  // next in [2^(e-1), 2^e)
+    std::frexp(prev, &ePrev);
+    if (ePrev != e || D == 0.0) continue;  // D is a multiple of the grid only within one binade
+    const double low = std::ldexp(1.0, e - 1);
+    const double high = std::ldexp(1.0, e);
+    if (std::fabs(r) * 2.0 == std::ldexp(1.0, e - 53)) continue;  // a tie
+    // Further additions while next + m D stays strictly inside the binade.
+    auto m = static_cast<long long>(D > 0.0 ? (high - next) / D : (next - low) / -D);
+    m = std::min<long long>(m, count - k);
+    while (m > 0 && !(next + m * D > low && next + m * D < high)) --m;
+    const int run = static_cast<int>(m);
+    for (int q = 1; q <= run; ++q) out[k + q - 1] = next + q * D;
+    k += run;
+    if (run > 0) v = next + run * D;
+  }
+}
+
 void ProfileTables::Build(const ItmTerrain& t) {
   np = t.np;
   xi__meter = t.xi__meter;
@@ -37,12 +73,8 @@ void ProfileTables::Build(const ItmTerrain& t) {
   s__meter[0] = 0.0;
   if (exactSteps) {
     for (int j = 1; j < np; ++j) s__meter[j] = j * t.xi__meter;  // the additions are exact
-  } else {
-    double s = 0.0;
-    for (int j = 1; j < np; ++j) {
-      s += t.xi__meter;  // accumulated by repeated addition
-      s__meter[j] = s;
-    }
+  } else if (np > 1) {
+    RepeatedAddition(0.0, t.xi__meter, np - 1, s__meter.data() + 1);  // s_j = xi + ... + xi
   }
   const int blocks = n / kBlock + 1;
   blockMaxZ.assign(blocks, -std::numeric_limits<double>::infinity());

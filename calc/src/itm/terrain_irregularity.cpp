@@ -75,29 +75,12 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
     S[j] = t.z[i] + (t.z[i + 1] - t.z[i]) * (x - i);
   }
 
-  // Detrending: the line fit over all samples (spacing 1, trapezoid weights),
-  // its sums in four independent parts.
-  const int N = n - 1;
-  const double centre = 0.5 * N;
-  double a[4] = {0.0, 0.0, 0.0, 0.0}, b[4] = {0.0, 0.0, 0.0, 0.0};
-  int j = 1;
-  for (; j + 3 < N; j += 4) {
-    for (int k = 0; k < 4; ++k) {
-      a[k] += S[j + k];
-      b[k] += S[j + k] * (j + k - centre);
-    }
-  }
-  for (; j < N; ++j) {
-    a[0] += S[j];
-    b[0] += S[j] * (j - centre);
-  }
-  const double ends = 0.5 * (S[0] + S[N]);
-  const double mean = (ends + ((a[0] + a[1]) + (a[2] + a[3]))) / N;
-  const double tilt = (0.5 * (S[N] - S[0]) * centre + ((b[0] + b[1]) + (b[2] + b[3]))) * 12.0 /
-                      ((static_cast<double>(N) * N + 2.0) * N);
-  const double F0 = mean - tilt * centre;
-  const double m_s = tilt;  // the line's rise per sample
-  for (int k = 0; k < n; ++k) S[k] -= F0 + k * m_s;  // residual
+  // Detrending: the line fit over all samples (spacing 1).
+  double F0 = 0.0, F1 = 0.0;
+  LineFit(S.data(), n - 1, 1.0, 0.0, n - 1, F0, F1);
+  const double m_s = (F1 - F0) / (n - 1);
+  for (int j = 0; j < n; ++j) S[j] -= F0 + j * m_s;  // residual
+
   // Order statistics of the residuals in descending order: the p-th largest
   // and the p-th smallest (the same values as a full sort gives).
   double q10 = 0.0, q90 = 0.0;
