@@ -9,11 +9,23 @@
 // transmitter among equal angles, which is what one scan from the
 // transmitter with strict comparisons keeps.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "itm/itm.h"
 
 namespace ksvcalc::itm {
+
+namespace {
+
+// Within a block each point is first judged by a cheap estimate of its angle
+// (reciprocals of k xi instead of the divisions): relative errors of the
+// estimate stay below 1e-9 (the running distances drift from k xi by at most
+// k rounding steps, k <= 10^6), so a point whose estimate falls short of the
+// best angle by more than this margin cannot reach it.
+constexpr double kRoughMargin = 1e-8;
+
+}  // namespace
 
 void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, double a_e__meter,
                   const ProfileTables* tables, double& theta1, double& theta2, double& dL1,
@@ -31,6 +43,7 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
   const double z_tx = t.z[0] + h1__meter;
   const double z_rx = t.z[np] + h2__meter;
   const double twoA = 2.0 * a_e__meter;
+  const double invTwoA = 1.0 / twoA;
   theta1 = (z_rx - z_tx) / d - d / twoA;
   theta2 = (z_tx - z_rx) / d - d / twoA;
   dL1 = d;
@@ -46,6 +59,9 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
         (rise >= 0.0 ? rise / tab.s__meter[lo] : rise / tab.s__meter[hi]) - tab.s__meter[lo] / twoA;
     if (bound <= theta1) continue;
     for (int j = lo; j <= hi; ++j) {
+      const double rough = (t.z[j] - z_tx) * tab.invDist[j];
+      const double dip = tab.s__meter[j] * invTwoA;
+      if (rough - dip < theta1 - kRoughMargin * (std::fabs(rough) + dip)) continue;
       const double elTx = (t.z[j] - z_tx) / tab.s__meter[j] - tab.s__meter[j] / twoA;
       if (elTx > theta1) {
         theta1 = elTx;
@@ -71,6 +87,9 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
     const double bound = (rise >= 0.0 ? rise / tr[hi] : rise / tr[lo]) - tr[hi] / twoA;
     if (bound < theta2 || (best < 0 && bound == theta2)) continue;
     for (int j = lo; j <= hi; ++j) {
+      const double rough = (t.z[j] - z_rx) * tab.invDist[np - j];
+      const double dip = tr[j] * invTwoA;
+      if (rough - dip < theta2 - kRoughMargin * (std::fabs(rough) + dip)) continue;
       const double elRx = (t.z[j] - z_rx) / tr[j] - tr[j] / twoA;
       if (elRx > theta2 || (elRx == theta2 && best > j)) {
         theta2 = elRx;

@@ -68,6 +68,7 @@ struct ProfileTables {
   double xi__meter = 0.0;
   std::vector<double> sum;        // sum[k] = z_0 + ... + z_(k-1), k = 0 .. np
   std::vector<double> s__meter;   // s_j, accumulated by repeated addition, j = 1 .. np - 1
+  std::vector<double> invDist;    // 1 / (k xi), k = 1 .. np
   std::vector<double> blockMaxZ;  // block b: the points j = b kBlock .. b kBlock + kBlock - 1
   // Every k xi (k <= np) is a double exactly, so the distances s_j and
   // d - xi - ... - xi are exactly j xi and (np - j) xi.

@@ -76,6 +76,9 @@ void ProfileTables::Build(const ItmTerrain& t) {
   } else if (np > 1) {
     RepeatedAddition(0.0, t.xi__meter, np - 1, s__meter.data() + 1);  // s_j = xi + ... + xi
   }
+  invDist.resize(n + 1);
+  invDist[0] = 0.0;
+  for (int k = 1; k <= np; ++k) invDist[k] = 1.0 / (k * t.xi__meter);
   const int blocks = n / kBlock + 1;
   blockMaxZ.assign(blocks, -std::numeric_limits<double>::infinity());
   for (int j = 1; j < np; ++j) blockMaxZ[j / kBlock] = std::max(blockMaxZ[j / kBlock], t.z[j]);
