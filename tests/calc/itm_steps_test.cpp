@@ -9,7 +9,10 @@
 // library's C interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -581,3 +584,145 @@ TEST(ItmSteps, UndefinedSmoothEarthTermGivesZeroReferenceAttenuation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The horizon search as one plain scan from the transmitter, strict
+// comparisons, running distances by repeated addition and subtraction.
+void PlainHorizons(const ItmTerrain& t, double h1, double h2, double a_e, double& theta1,
+                   double& theta2, double& dL1, double& dL2) {
+  const double d = t.np * t.xi__meter;
+  const double z_tx = t.z[0] + h1, z_rx = t.z[t.np] + h2;
+  theta1 = (z_rx - z_tx) / d - d / (2.0 * a_e);
+  theta2 = (z_tx - z_rx) / d - d / (2.0 * a_e);
+  dL1 = dL2 = d;
+  double s = 0.0, tr = d;
+  for (int j = 1; j < t.np; ++j) {
+    s += t.xi__meter;
+    tr -= t.xi__meter;
+    const double elTx = (t.z[j] - z_tx) / s - s / (2.0 * a_e);
+    const double elRx = (t.z[j] - z_rx) / tr - tr / (2.0 * a_e);
+    if (elTx > theta1) {
+      theta1 = elTx;
+      dL1 = s;
+    }
+    if (elRx > theta2) {
+      theta2 = elRx;
+      dL2 = tr;
+    }
+  }
+}
+
+}  // namespace
+
+// Running sums written in runs of equal rounding are the additions one by one,
+// to the bit: spacings with few and with many significant bits, across
+// binades, rounding ties included.
+TEST(ItmSteps, RepeatedAdditionIsTheRunningSum) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 3000; ++c) {
+    double xi = 0.001 * std::pow(2e6, u(rng));
+    if (c % 3 == 0) xi = std::ldexp(1.0 + static_cast<double>(rng() % 1024) / 1024.0, -3 + static_cast<int>(rng() % 10));
+    if (c % 5 == 0) xi = 90.0 * 1200.0 / static_cast<double>(1 + rng() % 3000);
+    const int n = 1 + static_cast<int>(rng() % 4000);
+    const bool down = c % 2 == 0;
+    const double start = down ? n * xi : 0.0;
+    const double step = down ? -xi : xi;
+    const int count = down ? n - 1 : n;
+    if (count < 1) continue;
+    std::vector<double> out(count);
+    RepeatedAddition(start, step, count, out.data());
+    double v = start;
+    for (int k = 0; k < count; ++k) {
+      v += step;
+      ASSERT_EQ(out[k], v) << "spacing " << xi << ", addition " << k + 1;
+    }
+  }
+}
+
+// The block-skipping horizon search finds the plain scan's horizons to the
+// bit, with and without the shared tables of a longer profile, on rough,
+// flat and stepped terrain (equal angles) and at block boundaries.
+TEST(ItmSteps, HorizonSearchMatchesThePlainScan) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 200; ++c) {
+    const int n = (c % 4 == 0) ? 1 + c % 40 : 2 + static_cast<int>(u(rng) * 1500);
+    const double xi = (c % 3 == 0) ? 25.0 : 10.0 + u(rng) * 500.0;
+    std::vector<double> z(n + 1);
+    for (int j = 0; j <= n; ++j) {
+      switch (c % 3) {
+        case 0: z[j] = 100.0; break;                             // flat
+        case 1: z[j] = 50.0 * std::floor(j / 20.0) + 3.0; break;  // steps
+        default: z[j] = 300.0 * std::sin(j * 0.02 * u(rng)) + 200.0 * u(rng); break;
+      }
+    }
+    const double h1 = 0.5 + u(rng) * 100.0, h2 = 0.5 + u(rng) * 100.0;
+    ProfileTables tables;
+    tables.Build(ItmTerrain{z.data(), n, xi});
+    for (int i : {n, std::max(1, n / 2), std::max(1, n - 17)}) {
+      const ItmTerrain t{z.data(), i, xi};
+      const double a_e = 6.0e6 + u(rng) * 6.0e6;
+      double e1, e2, eL1, eL2, g1, g2, gL1, gL2, l1, l2, lL1, lL2;
+      PlainHorizons(t, h1, h2, a_e, e1, e2, eL1, eL2);
+      FindHorizons(t, h1, h2, a_e, &tables, g1, g2, gL1, gL2);
+      FindHorizons(t, h1, h2, a_e, nullptr, l1, l2, lL1, lL2);
+      SCOPED_TRACE("case " + std::to_string(c) + ", " + std::to_string(i) + " intervals");
+      EXPECT_EQ(g1, e1);
+      EXPECT_EQ(g2, e2);
+      EXPECT_EQ(gL1, eL1);
+      EXPECT_EQ(gL2, eL2);
+      EXPECT_EQ(l1, e1);
+      EXPECT_EQ(l2, e2);
+      EXPECT_EQ(lL1, eL1);
+      EXPECT_EQ(lL2, eL2);
+    }
+  }
+}
+
+// Delta-h against a plain computation: samples by linear interpolation,
+// detrended by the least-squares line, quantiles from a full sort.
+TEST(ItmSteps, TerrainIrregularityMatchesAPlainComputation) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 300; ++c) {
+    const int np = 3 + static_cast<int>(u(rng) * 3000);
+    const double xi = 5.0 + u(rng) * 300.0;
+    std::vector<double> z(np + 1);
+    const double trend = (u(rng) - 0.5) * 2.0;
+    for (int j = 0; j <= np; ++j)
+      z[j] = trend * j + 200.0 * std::sin(j * 0.05) + 60.0 * u(rng) + (c % 7 == 0 ? 5.0 * j : 0.0);
+    const double d = np * xi;
+    const double d_a = u(rng) * 0.2 * d, d_b = d - u(rng) * 0.2 * d;
+    const double x_a = d_a / xi, x_b = d_b / xi;
+    double expected = 0.0;
+    if (x_b - x_a >= 2.0) {
+      const int p = std::min(std::max(4, static_cast<int>(0.1 * (x_b - x_a + 8.0))), 25);
+      const int n = 10 * p - 5;
+      std::vector<double> S(n);
+      for (int j = 0; j < n; ++j) {
+        const double x = x_a + (x_b - x_a) * j / (n - 1);
+        const int i = std::min(static_cast<int>(x), np - 1);
+        S[j] = z[i] + (z[i + 1] - z[i]) * (x - i);
+      }
+      double sx = 0, sy = 0, sxx = 0, sxy = 0, sw = 0;
+      for (int j = 0; j < n; ++j) {
+        const double w = (j == 0 || j == n - 1) ? 0.5 : 1.0;
+        sw += w;
+        sx += w * j;
+        sy += w * S[j];
+        sxx += w * j * j;
+        sxy += w * j * S[j];
+      }
+      const double slope = (sw * sxy - sx * sy) / (sw * sxx - sx * sx);
+      const double icpt = (sy - slope * sx) / sw;
+      for (int j = 0; j < n; ++j) S[j] -= icpt + slope * j;
+      std::sort(S.begin(), S.end(), std::greater<double>());
+      expected = (S[p - 1] - S[n - p]) / (1.0 - 0.8 * std::exp(-(d_b - d_a) / 50000.0));
+    }
+    EXPECT_NEAR(TerrainIrregularity(ItmTerrain{z.data(), np, xi}, d_a, d_b), expected,
+                1e-9 * std::max(1.0, std::fabs(expected)))
+        << "case " << c;
+  }
+}
