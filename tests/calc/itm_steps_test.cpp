@@ -86,6 +86,7 @@ DiffractionContext ContextOf(const ItmResult& r, const ItmParams& p, double h1, 
   c.absZ_g = std::abs(GroundImpedance(p.f__mhz, p.epsilon, p.sigma__s_per_m, p.pol));
   c.fCbrt = std::cbrt(p.f__mhz);
   c.fInvCbrt = std::pow(p.f__mhz, -1.0 / 3.0);
+  PrepareDiffraction(c);
   return c;
 }
 

@@ -47,45 +47,54 @@ double KnifeEdge(const DiffractionContext& c, double x) {
   return Fn(nu1) + Fn(nu2);
 }
 
+// The terminal i (1 or 2) of the three-radii method: its radius factor C,
+// the ground term K and the height-gain argument X.
+void TerminalRadius(const DiffractionContext& c, double dL, double he, double& K, double& X) {
+  const double a = 0.5 * dL * dL / he;
+  const double C = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a);
+  K = 0.017778 * C * c.fInvCbrt / c.absZ_g;
+  const double B = 1.607 - K;
+  X = B * C * C * c.fCbrt * (dL / 1000.0);
+}
+
 // Returns false when X_0 <= 0 (the smooth-earth term is undefined).
 bool SmoothEarth(const DiffractionContext& c, double x, double& A) {
   const double th = c.theta_e + x / c.a_e__meter;
-  const double a[3] = {(x - c.dL__meter) / (x / c.a_e__meter + c.theta_e),
-                       0.5 * c.dL1__meter * c.dL1__meter / c.he1__meter,
-                       0.5 * c.dL2__meter * c.dL2__meter / c.he2__meter};
-  const double dk[3] = {a[0] * th / 1000.0, c.dL1__meter / 1000.0, c.dL2__meter / 1000.0};
-  const double f13 = c.fCbrt;
-  double C[3], K[3], B[3];
-  for (int i = 0; i < 3; ++i) {
-    C[i] = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a[i]);
-    K[i] = 0.017778 * C[i] * c.fInvCbrt / c.absZ_g;
-    B[i] = 1.607 - K[i];
-  }
-  const double X1 = B[1] * C[1] * C[1] * f13 * dk[1];
-  const double X2 = B[2] * C[2] * C[2] * f13 * dk[2];
-  const double X0 = B[0] * C[0] * C[0] * f13 * dk[0] + X1 + X2;
+  const double a0 = (x - c.dL__meter) / (x / c.a_e__meter + c.theta_e);
+  const double dk0 = a0 * th / 1000.0;
+  const double C0 = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a0);
+  const double K0 = 0.017778 * C0 * c.fInvCbrt / c.absZ_g;
+  const double B0 = 1.607 - K0;
+  const double X0 = B0 * C0 * C0 * c.fCbrt * dk0 + c.X1 + c.X2;
   if (!(X0 > 0.0)) return false;
   const double G = 0.05751 * X0 - 10.0 * std::log10(X0);
-  A = G - Fh(X1, K[1]) - Fh(X2, K[2]) - 20.0;
+  A = G - c.Fh1 - c.Fh2 - 20.0;
   return true;
 }
 
 }  // namespace
 
+void PrepareDiffraction(DiffractionContext& c) {
+  TerminalRadius(c, c.dL1__meter, c.he1__meter, c.K1, c.X1);
+  TerminalRadius(c, c.dL2__meter, c.he2__meter, c.K2, c.X2);
+  c.Fh1 = Fh(c.X1, c.K1);
+  c.Fh2 = Fh(c.X2, c.K2);
+  c.A_fo = std::min(15.0, 5.0 * std::log10(1.0 + 1e-5 * c.h1__meter * c.h2__meter * c.f__mhz *
+                                                      SigmaH(TerrainDeltaH(c.delta_h__meter, c.dLs__meter))));
+  const double Q = c.h1__meter * c.h2__meter + kPointToPointQ;
+  const double q_k = c.he1__meter * c.he2__meter - c.h1__meter * c.h2__meter;
+  c.heightFactor = std::sqrt(1.0 + q_k / Q);
+}
+
 bool DiffractionLoss(const DiffractionContext& c, double x, double& A) {
   double Ase = 0.0;
   if (!SmoothEarth(c, x, Ase)) return false;
   const double Ak = KnifeEdge(c, x);
-  const double A_fo =
-      std::min(15.0, 5.0 * std::log10(1.0 + 1e-5 * c.h1__meter * c.h2__meter * c.f__mhz *
-                                                 SigmaH(TerrainDeltaH(c.delta_h__meter, c.dLs__meter))));
-  const double Q = c.h1__meter * c.h2__meter + kPointToPointQ;
-  const double q_k = c.he1__meter * c.he2__meter - c.h1__meter * c.h2__meter;
-  const double V = (std::sqrt(1.0 + q_k / Q) + (c.theta_e * c.a_e__meter + c.dL__meter) / x) *
+  const double V = (c.heightFactor + (c.theta_e * c.a_e__meter + c.dL__meter) / x) *
                    std::min(TerrainDeltaH(c.delta_h__meter, x) * c.f__mhz / kWaveNumberDivisor__mhz_meter,
                             kDiffractionVMax);
   const double w = 25.1 / (25.1 + std::sqrt(V));
-  A = w * Ase + (1.0 - w) * Ak + A_fo;
+  A = w * Ase + (1.0 - w) * Ak + c.A_fo;
   return true;
 }
 

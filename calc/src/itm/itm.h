@@ -132,7 +132,12 @@ struct DiffractionContext {
   double he1__meter, he2__meter, h1__meter, h2__meter, dLs__meter, delta_h__meter;
   double absZ_g;
   double fCbrt, fInvCbrt;  // f^(1/3), f^(-1/3)
+  // The terms that do not depend on the distance (PrepareDiffraction): the
+  // terminals' radii, height-gain arguments and values, the clutter term.
+  double K1, K2, X1, X2, Fh1, Fh2, A_fo, heightFactor;
 };
+// Fills in the distance-independent terms of the context.
+void PrepareDiffraction(DiffractionContext& c);
 double TerrainDeltaH(double delta_h__meter, double x__meter);  // dh(x)
 double SigmaH(double dh__meter);                                // sigma_h(v)
 // Returns false when the smooth-earth term is undefined (X_0 <= 0).

@@ -58,6 +58,7 @@ void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r)
   c.absZ_g = s.absZ_g;
   c.fCbrt = s.fCbrt;
   c.fInvCbrt = s.fInvCbrt;
+  PrepareDiffraction(c);
 
   const double L_f = std::cbrt(a_e * a_e / f);
   const double d_3 = std::max(dLs, dL + 5.0 * L_f);
