@@ -36,6 +36,13 @@ double Percentage(double v, int& warnings) {
 
 double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+bool SameParams(const itm::ItmParams& a, const itm::ItmParams& b) {
+  return a.f__mhz == b.f__mhz && a.N_0__n == b.N_0__n && a.epsilon == b.epsilon &&
+         a.sigma__s_per_m == b.sigma__s_per_m && a.pol == b.pol && a.climate == b.climate &&
+         a.mdvar == b.mdvar && a.time__pct == b.time__pct && a.location__pct == b.location__pct &&
+         a.situation__pct == b.situation__pct;
+}
+
 int VariabilityMode(int32_t statMode, int& warnings) {
   int md = ((statMode % 100) + 100) % 100;
   int units = md % 10;
@@ -53,6 +60,7 @@ int VariabilityMode(int32_t statMode, int& warnings) {
 int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
                            const double* clutterCoef, const uint8_t* profileCover,
                            const KsvLinkParams& link) {
+  n_ = 0;
   if (profile == nullptr) return kLinkBadProfile;
   const double nD = profile[1];
   const double xi = profile[2];
@@ -97,8 +105,14 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
   p.time__pct = Percentage(link.PctTime, warn);
   p.location__pct = Percentage(link.PctLocations, warn);
   p.situation__pct = Percentage(link.PctSituations, warn);
-  setup_ = itm::PrepareSetup(p);
-  setup_.clampSurfaceRefractivity = true;
+  // The set-up depends on these inputs alone: a model used for call after
+  // call with the same radio inputs keeps it.
+  if (!SameParams(setup_.p, p) || !setupReady_) {
+    setupReady_ = false;
+    setup_ = itm::PrepareSetup(p);
+    setup_.clampSurfaceRefractivity = true;
+    setupReady_ = true;
+  }
   if (setup_.error != 0) return kLinkBadInput;
 
   // Antenna heights; a fixed elevation is taken above the end's ground.
@@ -116,8 +130,8 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
   forestPct_ = std::clamp(Finite(link.Forest, 0.0), 0.0, 100.0);
 
   // Clutter: per-class tables (16 entries) and the class of every point.
-  classHeight_.assign(16, 0.0);
-  classDensity_.assign(16, 0.0);
+  classHeight_.fill(0.0);
+  classDensity_.fill(0.0);
   for (int c = 0; c < 16; ++c) {
     if (clutterHeight != nullptr) {
       const double h = std::max(Finite(clutterHeight[c], 0.0), 0.0);
@@ -125,12 +139,14 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
     }
     if (clutterCoef != nullptr) classDensity_[c] = std::max(Finite(clutterCoef[c], 0.0), 0.0);
   }
-  class_.assign(n_ + 1, 0);
-  raised_ = bare_;
+  double raise[16];
+  for (int c = 0; c < 16; ++c) raise[c] = PathClutterHeight(classHeight_[c], classDensity_[c]);
+  class_.resize(n_ + 1);
+  raised_.resize(n_ + 1);
   for (int j = 0; j <= n_; ++j) {
     const int c = profileCover != nullptr ? std::min<int>(profileCover[3 + j], 15) : 0;
     class_[j] = c;
-    if (j > 0) raised_[j] += PathClutterHeight(classHeight_[c], classDensity_[c]);
+    raised_[j] = j > 0 ? bare_[j] + raise[c] : bare_[j];
   }
   raised_[n_] = bare_[n_];  // the receiver of the whole path stands on the bare ground
   terminalA__db_ = TerminalClutterLoss(class_[0], classHeight_[class_[0]], classDensity_[class_[0]],

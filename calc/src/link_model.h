@@ -2,6 +2,7 @@
 // the parameter block and the buffers, and the loss over the path from the
 // first point to any point i of the profile.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct PathOutcome {
   itm::ItmResult itm;
 };
 
+// One model can serve call after call (its buffers and its set-up are kept).
 class LinkModel {
  public:
   // Reads the inputs; returns kLinkOk or the code of the unusable input.
@@ -64,11 +66,12 @@ class LinkModel {
   PathOutcome Compute(int i, const double* z, bool allResults) const;
 
   itm::ItmSetup setup_;
+  bool setupReady_ = false;  // setup_ was made from setup_.p
   std::vector<double> bare_;    // ground heights z[0..n]
   std::vector<double> raised_;  // ground plus clutter (points 0 and n bare)
   std::vector<int> class_;
-  std::vector<double> classHeight_;
-  std::vector<double> classDensity_;
+  std::array<double, 16> classHeight_{};
+  std::array<double, 16> classDensity_{};
   itm::ProfileTables tables_;
   int n_ = 0;
   double xi_ = 0.0;

@@ -19,6 +19,7 @@ namespace {
 constexpr int kPointsPerChunk = 32;
 constexpr int kPointsPerThread = 256;  // below this many points one thread does all
 constexpr unsigned kMaxThreads = 8;
+constexpr int kKeptIntervals = 1 << 16;  // longer profiles' buffers are released after the call
 
 // The number of threads the per-point losses may use: up to kMaxThreads, and
 // at most the number in KSV_CALC_THREADS when that is set (1 computes every
@@ -129,7 +130,17 @@ int32_t RunLink(double* profile, double* profileLoss, double* clutterHeight, dou
                 uint8_t* profileCover, KsvLinkParams* link) {
   if (link == nullptr) return kLinkNoBlock;
   const bool perPoint = link->PointsWanted == 0 && profileLoss != nullptr;
-  LinkModel model;
+  // Each calling thread keeps its model, so that a run of calls allocates
+  // nothing and prepares the radio inputs once; a very long profile's buffers
+  // are let go afterwards.
+  thread_local LinkModel kept;
+  struct Release {
+    LinkModel& model;
+    ~Release() {
+      if (model.intervals() > kKeptIntervals) model = LinkModel();
+    }
+  } release{kept};
+  LinkModel& model = kept;
   const int32_t code = model.Prepare(profile, clutterHeight, clutterCoef, profileCover, *link);
   if (code != kLinkOk) {
     const int n = model.intervals();
