@@ -2,6 +2,7 @@
 // sums of the heights, the transmitter-side distances of the horizon search
 // and the block maxima the horizon search skips by.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,6 +33,8 @@ bool EveryMultipleExact(double xi, int np) {
 // same grid, so it rounds the same way and adds D again. A tie (|r| half an
 // ulp) rounds to even and may alternate; those additions go one by one.
 void RepeatedAddition(double start, double step, int count, double* out) {
+  constexpr int kMantissaBits = 52;
+  constexpr std::uint64_t kExponentMask = 0x7ff;
   double v = start;
   int k = 0;
   while (k < count) {
@@ -43,13 +46,15 @@ void RepeatedAddition(double start, double step, int count, double* out) {
     if (k >= count || !(prev > 0.0) || next < 0.5 * prev || next > 2.0 * prev) continue;
     const double D = next - prev;
     const double r = (prev - (next - D)) + (step - D);  // exact error of prev + step (two-sum)
-    int e = 0, ePrev = 0;
-    std::frexp(next, &e);  // next in [2^(e-1), 2^e)
-    std::frexp(prev, &ePrev);
-    if (ePrev != e || D == 0.0) continue;  // D is a multiple of the grid only within one binade
-    const double low = std::ldexp(1.0, e - 1);
-    const double high = std::ldexp(1.0, e);
-    if (std::fabs(r) * 2.0 == std::ldexp(1.0, e - 53)) continue;  // a tie
+    // The binade of next: [low, 2 low), its grid spacing 2^-52 low.
+    const std::uint64_t e = (std::bit_cast<std::uint64_t>(next) >> kMantissaBits) & kExponentMask;
+    const std::uint64_t ePrev = (std::bit_cast<std::uint64_t>(prev) >> kMantissaBits) & kExponentMask;
+    // D is a multiple of the grid only within one binade; normal numbers only.
+    if (e != ePrev || e <= kMantissaBits || e == kExponentMask || D == 0.0) continue;
+    const double low = std::bit_cast<double>(e << kMantissaBits);
+    const double high = 2.0 * low;
+    const double ulp = std::bit_cast<double>((e - kMantissaBits) << kMantissaBits);
+    if (std::fabs(r) * 2.0 == ulp) continue;  // a tie
     // Further additions while next + m D stays strictly inside the binade.
     auto m = static_cast<long long>(D > 0.0 ? (high - next) / D : (next - low) / -D);
     m = std::min<long long>(m, count - k);
