@@ -13,14 +13,39 @@ namespace ksvcalc::itm {
 namespace {
 
 constexpr int kMaxQuantileRank = 25;
-constexpr int kMaxSamples = 10 * kMaxQuantileRank - 5;
 
-// The p-th largest and the p-th smallest of v[0 .. n - 1] (p <= 25, 2p <= n).
+// The k-th value of v[0 .. n - 1] in the order `before` (k = 1 the first):
+// for small k one pass keeping the k first values seen, else a selection.
+template <typename Before>
+double Rank(double* v, int n, int k, Before before) {
+  constexpr int kSmallRank = 8;
+  if (k > kSmallRank) {
+    std::nth_element(v, v + (k - 1), v + n, before);
+    return v[k - 1];
+  }
+  double kept[kSmallRank] = {};
+  int size = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = v[i];
+    if (size == k && !before(x, kept[k - 1])) continue;
+    int m = size < k ? size++ : k - 1;
+    while (m > 0 && before(x, kept[m - 1])) {
+      kept[m] = kept[m - 1];
+      --m;
+    }
+    kept[m] = x;
+  }
+  return kept[k - 1];
+}
+
+// The p-th largest and the p-th smallest of v[0 .. n - 1] (p <= 25, 2p <= n),
+// with room for 2n values in `work`.
 // The values are dealt into p groups (v[g], v[g + p], v[g + 2p], ...); the
 // lowest of the group maxima has at least p values at or above it, so the p
 // largest are among those values, and selection over them alone gives the
 // same p-th largest as over all. Likewise for the smallest.
-void Extremes(const double* v, int n, int p, double& pthLargest, double& pthSmallest) {
+void Extremes(const double* v, int n, int p, double* work, double& pthLargest,
+              double& pthSmallest) {
   double groupMax[kMaxQuantileRank], groupMin[kMaxQuantileRank];
   for (int g = 0; g < p; ++g) groupMax[g] = groupMin[g] = v[g];
   for (int k = p; k < n; k += p) {
@@ -36,7 +61,8 @@ void Extremes(const double* v, int n, int p, double& pthLargest, double& pthSmal
     top = std::min(top, groupMax[g]);
     bottom = std::max(bottom, groupMin[g]);
   }
-  double high[kMaxSamples], low[kMaxSamples];
+  double* high = work;
+  double* low = work + n;
   int nHigh = 0, nLow = 0;
   for (int k = 0; k < n; ++k) {
     const double x = v[k];
@@ -45,10 +71,10 @@ void Extremes(const double* v, int n, int p, double& pthLargest, double& pthSmal
     low[nLow] = x;
     nLow += x <= bottom ? 1 : 0;
   }
-  std::nth_element(high, high + (p - 1), high + nHigh, std::greater<double>());
-  std::nth_element(low, low + (p - 1), low + nLow);
-  pthLargest = high[p - 1];
-  pthSmallest = low[p - 1];
+  // The p-th largest of the high values is the (nHigh - p + 1)-th smallest,
+  // usually one of the first few.
+  pthLargest = Rank(high, nHigh, nHigh - p + 1, std::less<double>());
+  pthSmallest = Rank(low, nLow, nLow - p + 1, std::greater<double>());
 }
 
 }  // namespace
@@ -67,7 +93,7 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // to sample (the samples then differ from a carried cursor's only by
   // rounding, and do not wait for each other).
   thread_local std::vector<double> S;
-  S.resize(n);
+  S.resize(3 * n);  // the samples, then room for the quantile selection
   const int lastInterval = t.np - 1;
   for (int j = 0; j < n; ++j) {
     const double x = x_a + j * step;
@@ -84,7 +110,7 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // Order statistics of the residuals in descending order: the p-th largest
   // and the p-th smallest (the same values as a full sort gives).
   double q10 = 0.0, q90 = 0.0;
-  Extremes(S.data(), n, p, q10, q90);
+  Extremes(S.data(), n, p, S.data() + n, q10, q90);
   const double dh_d = q10 - q90;
   return dh_d / (1.0 - kDeltaHAsymptote * std::exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter));
 }
