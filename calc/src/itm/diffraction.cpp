@@ -12,7 +12,7 @@ double TerrainDeltaH(double delta_h, double x) {
   return delta_h * (1.0 - kDeltaHAsymptote * std::exp(-x / kDeltaHScale__meter));
 }
 
-double SigmaH(double v) { return 0.78 * v * std::exp(-0.5 * std::pow(v, 0.25)); }
+double SigmaH(double v) { return 0.78 * v * std::exp(-0.5 * std::sqrt(std::sqrt(v))); }  // v^(1/4)
 
 namespace {
 

@@ -38,6 +38,10 @@ double Fs(double v) {
 double ScatterLoss(double x, double k, double N_s, double theta1, double theta2, double theta_e,
                    double a_e, double dL1, double dL2, double he1, double he2, double& H) {
   const double sqrt2 = std::numbers::sqrt2;
+  const auto sixth = [](double v) {
+    const double v2 = v * v;
+    return v2 * v2 * v2;
+  };
   const double H_in = H;
   double H_0;
   if (H_in > 15.0) {
@@ -60,7 +64,7 @@ double ScatterLoss(double x, double k, double N_s, double theta1, double theta2,
     const double eta_s =
         (h_0 / 1755.6) *
         (1.0 + (0.031 - 2.32e-3 * N_s + 5.67e-6 * N_s * N_s) *
-                   std::exp(-std::pow(std::min(1.7, h_0 / 8000.0), 6.0)));
+                   std::exp(-sixth(std::min(1.7, h_0 / 8000.0))));
     const double H_00 = (H0(r_1, eta_s) + H0(r_2, eta_s)) / 2.0;
     const double DH =
         std::min(H_00, 6.0 * (0.6 - std::log10(std::max(eta_s, 1.0))) * std::log10(s) * std::log10(q));
