@@ -2,9 +2,9 @@
 // horizon over the profile, with earth curvature.
 //
 // The search visits the points in blocks. A block whose highest ground cannot
-// give an angle above the best one so far is passed over: rounding is monotonic, so the bound computed in floating point is at
-// least every angle of the block computed in floating point, and skipping it
-// changes nothing. The transmitter side goes from the transmitter outward;
+// give an angle above the best one so far is passed over: rounding is
+// monotonic, so the bound computed in floating point is at least every angle
+// of the block computed in floating point, and skipping it changes nothing. The transmitter side goes from the transmitter outward;
 // the receiver side from the receiver back, keeping the point nearest the
 // transmitter among equal angles, which is what one scan from the
 // transmitter with strict comparisons keeps.

@@ -64,8 +64,6 @@ struct ItmTerrain {
 //   pass over stretches that cannot hold a horizon.
 struct ProfileTables {
   static constexpr int kBlock = 16;
-  int np = 0;
-  double xi__meter = 0.0;
   std::vector<double> sum;        // sum[k] = z_0 + ... + z_(k-1), k = 0 .. np
   std::vector<double> s__meter;   // s_j, accumulated by repeated addition, j = 1 .. np - 1
   std::vector<double> invDist;    // 1 / (k xi), k = 1 .. np

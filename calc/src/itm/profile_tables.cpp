@@ -67,8 +67,7 @@ void RepeatedAddition(double start, double step, int count, double* out) {
 }
 
 void ProfileTables::Build(const ItmTerrain& t) {
-  np = t.np;
-  xi__meter = t.xi__meter;
+  const int np = t.np;
   exactSteps = EveryMultipleExact(t.xi__meter, np);
   const int n = std::max(np, 1);
   sum.resize(n + 1);
