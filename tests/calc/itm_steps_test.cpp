@@ -727,3 +727,36 @@ TEST(ItmSteps, TerrainIrregularityMatchesAPlainComputation) {
         << "case " << c;
   }
 }
+
+// Line fits over the profile from the running sums of a longer profile's
+// tables agree with the direct sums (the end point of the shortened profile
+// differing from the longer one's), near the start and far from it.
+TEST(ItmSteps, ProfileLineFitMatchesTheDirectSums) {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 200; ++c) {
+    const int n = 20 + static_cast<int>(u(rng) * 20000);
+    const double xi = 1.0 + u(rng) * 200.0;
+    std::vector<double> z(n + 1);
+    const double base = -300.0 + u(rng) * 5000.0;
+    for (int j = 0; j <= n; ++j) z[j] = base + 400.0 * std::sin(j * 0.003) + 40.0 * u(rng);
+    ProfileTables tables;
+    tables.Build(ItmTerrain{z.data(), n, xi});
+    const int i = 10 + static_cast<int>(u(rng) * (n - 10));
+    std::vector<double> sub(z.begin(), z.begin() + i + 1);
+    sub[i] -= 7.5;  // the shortened profile ends on other ground
+    const ItmTerrain t{sub.data(), i, xi};
+    const double d = i * xi;
+    for (int w = 0; w < 4; ++w) {
+      double xa = u(rng) * d, xb = u(rng) * d;
+      if (xa > xb) std::swap(xa, xb);
+      if (w == 0) xa = u(rng) * 0.05 * d;  // a window from near the start
+      if (w == 1) xb = d;                    // one reaching the end point
+      double s0 = 0, s1 = 0, p0 = 0, p1 = 0;
+      LineFit(t.z, t.np, xi, xa, xb, s0, s1);
+      ProfileLineFit(t, tables, xa, xb, p0, p1);
+      EXPECT_NEAR(p0, s0, 1e-8) << "case " << c << ", window " << w;
+      EXPECT_NEAR(p1, s1, 1e-8) << "case " << c << ", window " << w;
+    }
+  }
+}

@@ -16,15 +16,15 @@ double HorizonDistance(double he__meter, double a_e__meter, double delta_h__mete
 
 }  // namespace
 
-void EffectiveHeights(const ItmTerrain& t, double h1, double h2, double a_e, double d_a,
-                      double d_b, ItmResult& r) {
+void EffectiveHeights(const ItmTerrain& t, const ProfileTables& tab, double h1, double h2,
+                      double a_e, double d_a, double d_b, ItmResult& r) {
   const double d = r.d__meter;
   const double z0 = t.z[0];
   const double zn = t.z[t.np];
   if (r.dL1__meter + r.dL2__meter > 1.5 * d) {
     r.caseA = true;
     double yStart = 0.0, yEnd = 0.0;
-    LineFit(t.z, t.np, t.xi__meter, d_a, d_b, yStart, yEnd);
+    ProfileLineFit(t, tab, d_a, d_b, yStart, yEnd);
     r.he1__meter = h1 + std::max(z0 - yStart, 0.0);
     r.he2__meter = h2 + std::max(zn - yEnd, 0.0);
     r.dL1__meter = HorizonDistance(r.he1__meter, a_e, r.delta_h__meter);
@@ -44,8 +44,8 @@ void EffectiveHeights(const ItmTerrain& t, double h1, double h2, double a_e, dou
   }
   r.caseA = false;
   double yStart = 0.0, yEnd = 0.0, unused = 0.0;
-  LineFit(t.z, t.np, t.xi__meter, d_a, 0.9 * r.dL1__meter, yStart, unused);
-  LineFit(t.z, t.np, t.xi__meter, d - 0.9 * r.dL2__meter, d_b, unused, yEnd);
+  ProfileLineFit(t, tab, d_a, 0.9 * r.dL1__meter, yStart, unused);
+  ProfileLineFit(t, tab, d - 0.9 * r.dL2__meter, d_b, unused, yEnd);
   r.he1__meter = h1 + std::max(z0 - yStart, 0.0);
   r.he2__meter = h2 + std::max(zn - yEnd, 0.0);
 }

@@ -58,13 +58,17 @@ struct ItmTerrain {
 // profiles share (the end point itself may differ, e.g. bare ground under the
 // receiver). Built once per profile; a profile and any of its shortened ones
 // give the same values with or without them. They hold
-// - the running sums of the heights in index order (mean elevation),
+// - the running sums of the heights in index order (mean elevation, line
+//   fits),
 // - the running distances s_j of the transmitter side of the horizon search,
 // - the highest ground per block of points, which lets the horizon search
 //   pass over stretches that cannot hold a horizon.
 struct ProfileTables {
   static constexpr int kBlock = 16;
   std::vector<double> sum;        // sum[k] = z_0 + ... + z_(k-1), k = 0 .. np
+  // For the line fits, compensated running sums (the rounding errors of sum
+  // in sumLo), and those of j z_j (weighted, weightedLo).
+  std::vector<double> sumLo, weighted, weightedLo;
   std::vector<double> s__meter;   // s_j, accumulated by repeated addition, j = 1 .. np - 1
   std::vector<double> invDist;    // 1 / (k xi), k = 1 .. np
   std::vector<double> blockMaxZ;  // block b: the points j = b kBlock .. b kBlock + kBlock - 1
@@ -116,13 +120,18 @@ void FindHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter,
 // line_fit.cpp
 void LineFit(const double* y, int N, double delta, double xa, double xb, double& yStart,
              double& yEnd);
+// The same fit over the profile; windows that start within their own length
+// of the profile's start take their sums from the tables' running sums.
+void ProfileLineFit(const ItmTerrain& terrain, const ProfileTables& tables, double xa, double xb,
+                    double& yStart, double& yEnd);
 
 // terrain_irregularity.cpp
 double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter);
 
 // effective_heights.cpp
-void EffectiveHeights(const ItmTerrain& terrain, double h1__meter, double h2__meter,
-                      double a_e__meter, double d_a__meter, double d_b__meter, ItmResult& r);
+void EffectiveHeights(const ItmTerrain& terrain, const ProfileTables& tables, double h1__meter,
+                      double h2__meter, double a_e__meter, double d_a__meter, double d_b__meter,
+                      ItmResult& r);
 
 // diffraction.cpp
 struct DiffractionContext {

@@ -1,5 +1,6 @@
 // Weighted least-squares line (trapezoid weights) over a window of an array;
-// returns the line's values at both ends of the whole array.
+// returns the line's values at both ends of the whole array. Over the profile
+// the sums may come from the profile tables' running sums.
 #include <algorithm>
 #include <cmath>
 
@@ -7,15 +8,26 @@
 
 namespace ksvcalc::itm {
 
-void LineFit(const double* y, int N, double delta, double xa, double xb, double& yStart,
-             double& yEnd) {
+namespace {
+
+// The window [xa, xb] as whole indices ia < ib (when the array allows).
+void Window(int N, double delta, double xa, double xb, double& ia, double& ib) {
   const double xn = N;
-  double ia = std::trunc(std::max(xa / delta, 0.0));
-  double ib = xn - std::trunc(std::max(xn - xb / delta, 0.0));
+  ia = std::trunc(std::max(xa / delta, 0.0));
+  ib = xn - std::trunc(std::max(xn - xb / delta, 0.0));
   if (ib <= ia) {
     ia = std::max(ia - 1.0, 0.0);
     ib = xn - std::max(xn - (ib + 1.0), 0.0);
   }
+}
+
+}  // namespace
+
+void LineFit(const double* y, int N, double delta, double xa, double xb, double& yStart,
+             double& yEnd) {
+  const double xn = N;
+  double ia = 0.0, ib = 0.0;
+  Window(N, delta, xa, xb, ia, ib);
   const int ja = static_cast<int>(ia);
   const int jb = static_cast<int>(ib);
   const double L = ib - ia;
@@ -43,6 +55,34 @@ void LineFit(const double* y, int N, double delta, double xa, double xb, double&
   b = b * 12.0 / ((L * L + 2.0) * L);
   yStart = a - b * centre;
   yEnd = a + b * (xn - centre);
+}
+
+void ProfileLineFit(const ItmTerrain& t, const ProfileTables& tab, double xa, double xb,
+                    double& yStart, double& yEnd) {
+  const int N = t.np;
+  double ia = 0.0, ib = 0.0;
+  Window(N, t.xi__meter, xa, xb, ia, ib);
+  const int ja = static_cast<int>(ia);
+  const int jb = static_cast<int>(ib);
+  // The inner points ja + 1 .. jb - 1 never include the profile's end, whose
+  // height differs between a profile and its shortened ones. Sums from the
+  // start of the profile lose to cancellation only what a window far from
+  // the start would feel; such windows are summed directly.
+  if (jb - ja < 2 || ja > jb - ja) {
+    LineFit(t.z, N, t.xi__meter, xa, xb, yStart, yEnd);
+    return;
+  }
+  const double L = ib - ia;
+  const double centre = ib - 0.5 * L;
+  const double inner = (tab.sum[jb] - tab.sum[ja + 1]) + (tab.sumLo[jb] - tab.sumLo[ja + 1]);
+  const double innerJ =
+      (tab.weighted[jb] - tab.weighted[ja + 1]) + (tab.weightedLo[jb] - tab.weightedLo[ja + 1]);
+  double a = 0.5 * (t.z[ja] + t.z[jb]) + inner;
+  double b = 0.5 * (t.z[ja] - t.z[jb]) * (-0.5 * L) + (innerJ - centre * inner);
+  a /= L;
+  b = b * 12.0 / ((L * L + 2.0) * L);
+  yStart = a - b * centre;
+  yEnd = a + b * (N - centre);
 }
 
 }  // namespace ksvcalc::itm

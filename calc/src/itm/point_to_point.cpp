@@ -48,7 +48,7 @@ ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double
   const double d_a = std::min(kHorizonHeightFactor * h1, kHorizonFraction * r.dL1__meter);
   const double d_b = d - std::min(kHorizonHeightFactor * h2, kHorizonFraction * r.dL2__meter);
   r.delta_h__meter = TerrainIrregularity(t, d_a, d_b);
-  EffectiveHeights(t, h1, h2, r.a_e__meter, d_a, d_b, r);
+  EffectiveHeights(t, *tables, h1, h2, r.a_e__meter, d_a, d_b, r);
 
   ReferenceAttenuation(s, h1, h2, r);
   if (r.error != 0) return r;

@@ -24,6 +24,13 @@ bool EveryMultipleExact(double xi, int np) {
   return M <= (std::uint64_t{1} << 53) / (static_cast<std::uint64_t>(np) + 1);
 }
 
+// hi = a + b rounded, lo = carried + the rounding error of that addition.
+inline void TwoSum(double a, double b, double carried, double& hi, double& lo) {
+  hi = a + b;
+  const double bb = hi - a;
+  lo = carried + ((a - (hi - bb)) + (b - bb));
+}
+
 }  // namespace
 
 // Within one binade the doubles are the multiples of one ulp. When
@@ -71,8 +78,15 @@ void ProfileTables::Build(const ItmTerrain& t) {
   exactSteps = EveryMultipleExact(t.xi__meter, np);
   const int n = std::max(np, 1);
   sum.resize(n + 1);
-  sum[0] = 0.0;
-  for (int k = 1; k <= np; ++k) sum[k] = sum[k - 1] + t.z[k - 1];
+  sumLo.resize(n + 1);
+  weighted.resize(n + 1);
+  weightedLo.resize(n + 1);
+  sum[0] = sumLo[0] = weighted[0] = weightedLo[0] = 0.0;
+  for (int k = 1; k <= np; ++k) {
+    const double y = t.z[k - 1];
+    TwoSum(sum[k - 1], y, sumLo[k - 1], sum[k], sumLo[k]);
+    TwoSum(weighted[k - 1], (k - 1) * y, weightedLo[k - 1], weighted[k], weightedLo[k]);
+  }
   s__meter.resize(n);
   s__meter[0] = 0.0;
   if (exactSteps) {
