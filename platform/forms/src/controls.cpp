@@ -353,8 +353,17 @@ void CommandButton::SetPicture(const QImage& img) {
 
 // --- CheckBox --------------------------------------------------------------------
 
+namespace {
+// A user's click checks a grayed or unchecked box and clears a checked one;
+// only code sets the grayed state.
+class CheckBoxWidget : public QCheckBox {
+ protected:
+  void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+}  // namespace
+
 CheckBox::CheckBox(Container& c, std::string name, int index) : ButtonControl(c, std::move(name), index) {
-  auto* b = new QCheckBox();
+  auto* b = new CheckBoxWidget();
   b->resize(120, 17);
   // A user click toggles between unchecked and checked, then raises Click.
   QObject::connect(b, &QCheckBox::clicked, b, [this](bool) { Raise(Click); });

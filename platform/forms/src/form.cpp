@@ -88,6 +88,11 @@ class FormWindow : public QWidget {
     Layout();
     if (form_) form_->HandleResize();
   }
+  // The frame of a top-level window may come after it is shown (the window
+  // manager adds it): the first move after that is the first chance.
+  void moveEvent(QMoveEvent*) override {
+    if (form_) form_->ApplyWantedOuter();
+  }
   void closeEvent(QCloseEvent* e) override {
     if (!form_ || form_->IsUnloadingNow()) { e->accept(); return; }
     e->ignore();
@@ -128,6 +133,7 @@ class FormMouse : public QObject {
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(e);
+        HandlerScope scope(form_);
         const QPointF p = w->mapFromGlobal(me->globalPosition());
         const int shift = Control::ShiftOf(me->modifiers());
         const double x = form_->FromPixelX(p.x()), y = form_->FromPixelY(p.y());
@@ -143,8 +149,10 @@ class FormMouse : public QObject {
         }
         return false;
       }
-      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonDblClick: {
+        HandlerScope scope(form_);
         form_->Form_DblClick();
+      }
         return false;
       default:
         return false;
@@ -157,7 +165,7 @@ class FormMouse : public QObject {
 };
 }  // namespace
 
-Form::Form(std::string name) : name_(std::move(name)) {
+Form::Form(std::string name) : name_(std::move(name)), life_(std::make_shared<Form*>(this)) {
   win_ = new FormWindow(this);
   win_->setWindowTitle(QString::fromStdString(name_));
   win_->setObjectName(QString::fromStdString(name_));
@@ -182,6 +190,7 @@ void Form::CanvasChanged() {
 
 void Form::HandlePaint() {
   if (!loaded_ || unloading_) return;
+  HandlerScope scope(this);
   painting_ = true;
   Form_Paint();
   painting_ = false;
@@ -189,6 +198,8 @@ void Form::HandlePaint() {
 
 Form::~Form() {
   deleting_ = true;
+  *life_ = nullptr;
+  disposed_.clear();
   // Controls that outlive their form (not members of it) forget it.
   for (Control* c : controls_) {
     c->form_ = nullptr;
@@ -266,6 +277,7 @@ void Form::Load() {
   if (loaded_ || unloading_) return;
   loaded_ = true;
   LoadedForms().push_back(this);
+  HandlerScope scope(this);
   Form_Initialize();
   Form_Load();
 }
@@ -311,28 +323,51 @@ void Form::Show(int modal, Form* owner) {
   }
   PlaceAtFirstShow();
   if (modal == vbModal) {
+    // The dialog stays whole while its loop runs, also when it is unloaded
+    // inside it; the window that opened it is active again afterwards.
+    HandlerScope scope(this);
+    FormRef<> back(owner_ ? owner_ : gActiveForm);
     win_->setWindowModality(Qt::ApplicationModal);
-    win_->show();
-    Front(win_);
-    shownOnce_ = true;
+    ShowWindow();
     HandleActivated();
     QEventLoop loop;
-    QPointer<FormWindow> guard(win_);
     modalLoops_.push_back(&loop);
     ++modalDepth_;
-    if (guard && guard->isVisible() && loaded_) loop.exec();
-    // The form may be gone now (unloaded and deleted by a later loop).
-    if (guard) {
-      --modalDepth_;
-      modalLoops_.pop_back();
-      guard->setWindowModality(Qt::NonModal);
-    }
+    if (win_ && win_->isVisible() && loaded_) loop.exec();
+    --modalDepth_;
+    modalLoops_.erase(std::remove(modalLoops_.begin(), modalLoops_.end(), &loop), modalLoops_.end());
+    if (win_) win_->setWindowModality(Qt::NonModal);
+    if (Form* f = back.get(); f && f != this && f->IsLoaded() && !f->IsUnloadingNow()) f->HandleActivated();
     return;
   }
+  ShowWindow();
+  HandleActivated();
+}
+
+void Form::ShowWindow() {
   win_->show();
+  // Sizes given before the window had its frame were meant with the frame.
+  ApplyWantedOuter();
   Front(win_);
   shownOnce_ = true;
-  HandleActivated();
+}
+
+void Form::ApplyWantedOuter() {
+  if (wantedOuter_.isEmpty() || !win_ || sub_ || !win_->isVisible()) return;
+  if (win_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  const QSize extra = win_->frameGeometry().size() - win_->size();
+  // Without a frame there is nothing to take off (yet): keep the wish for a
+  // frame that comes later, unless the window has none by design.
+  const bool frameless = win_->windowFlags().testFlag(Qt::FramelessWindowHint);
+  if (extra.isNull() && !frameless) return;
+  const QSize inner(std::max(1, wantedOuter_.width() - extra.width()), std::max(1, wantedOuter_.height() - extra.height()));
+  wantedOuter_ = QSize();
+  if (inner == win_->size()) return;
+  const bool fixedW = win_->minimumWidth() == win_->maximumWidth();
+  const bool fixedH = win_->minimumHeight() == win_->maximumHeight();
+  if (fixedW) win_->setFixedWidth(inner.width());
+  if (fixedH) win_->setFixedHeight(inner.height());
+  win_->resize(inner);
 }
 
 void Form::QuitModalLoops() {
@@ -347,12 +382,14 @@ void Form::Hide() {
 }
 
 bool Form::QueryPass(int mode) {
+  HandlerScope scope(this);
   int cancel = 0;
   Form_QueryUnload(cancel, mode);
   if (cancel) return false;
   if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
     for (Form* child : mdi->Children()) {
       int c2 = 0;
+      HandlerScope childScope(child);
       child->Form_QueryUnload(c2, vbFormMDIForm);
       if (c2) return false;
     }
@@ -387,6 +424,7 @@ bool Form::Unload(int mode) {
 }
 
 bool Form::FinishUnload() {
+  HandlerScope scope(this);
   int cancel = 0;
   Form_Unload(cancel);
   if (cancel) return false;
@@ -410,20 +448,75 @@ bool Form::FinishUnload() {
 void Form::ScheduleDelete() {
   if (!layerOwned_ || deleteScheduled_) return;
   deleteScheduled_ = true;
-  QTimer::singleShot(0, qApp, [this] { delete this; });
+  deleteWanted_ = true;
+  PostIdleWork();
 }
 
-void Form::HandleCloseRequest() { Unload(vbFormControlMenu); }
+// Deleting the form and disposing of unloaded control-array items wait for
+// the event loop and for the form's last handler to return.
+void Form::PostIdleWork() {
+  if (idleWorkPosted_) return;
+  idleWorkPosted_ = true;
+  QTimer::singleShot(0, qApp, [life = life_] {
+    if (Form* f = *life) f->IdleWork();
+  });
+}
+
+void Form::IdleWork() {
+  idleWorkPosted_ = false;
+  if (handlers_ > 0) return;  // the last handler to leave posts it again
+  if (deleteWanted_) {
+    delete this;
+    return;
+  }
+  disposed_.clear();
+}
+
+void Form::LeaveHandler() {
+  if (--handlers_ == 0 && (deleteWanted_ || !disposed_.empty())) PostIdleWork();
+}
+
+HandlerScope::HandlerScope(Form* f) : life_(f ? f->Life() : nullptr) {
+  if (f) ++f->handlers_;
+}
+
+HandlerScope::~HandlerScope() {
+  if (life_ && *life_) (*life_)->LeaveHandler();
+}
+
+void DisposeControl(std::unique_ptr<Control> c) {
+  if (!c) return;
+  Form* f = c->form_;
+  if (!f || f->handlers_ == 0) return;  // deleted here, at once
+  // One of the form's handlers runs (maybe the item's own): take the item
+  // off the form now and delete it later.
+  c->SetVisible(false);
+  c->SetEnabled(false);
+  f->UnregisterControl(c.get());
+  f->disposed_.push_back(std::move(c));
+  f->PostIdleWork();
+}
+
+void Form::HandleCloseRequest() {
+  HandlerScope scope(this);
+  Unload(vbFormControlMenu);
+}
 
 void Form::HandleResize() {
-  if (loaded_ && !unloading_) Form_Resize();
+  if (!loaded_ || unloading_) return;
+  HandlerScope scope(this);
+  Form_Resize();
 }
 
 void Form::HandleActivated() {
   if (!loaded_ || unloading_ || gActiveForm == this) return;
-  Form* prev = gActiveForm;
+  HandlerScope scope(this);
+  FormRef<> prev(gActiveForm);
   gActiveForm = this;
-  if (prev) prev->Form_Deactivate();
+  if (Form* p = prev.get()) {
+    HandlerScope prevScope(p);
+    p->Form_Deactivate();
+  }
   Form_Activate();
 }
 
@@ -468,9 +561,25 @@ void Form::SetTop(double t) {
   if (!sub_ && mdiChild_) { pendingPos_.setY(TwipsToPx(t)); hasPendingPos_ = true; return; }
   if (o) o->move(sub_ ? o->x() : o->frameGeometry().x(), TwipsToPx(t));
 }
+// Width and Height are outer sizes. A top-level window gets its frame only
+// when shown: a size given before then is remembered and given again, with
+// the frame taken off, once the frame is known.
+void Form::RememberOuter(int width, int height) {
+  if (sub_ || mdiChild_ || !win_) return;
+  const QSize extra = win_->frameGeometry().size() - win_->size();
+  if (!extra.isNull() || win_->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    wantedOuter_ = QSize();
+    return;
+  }
+  if (wantedOuter_.isEmpty()) wantedOuter_ = win_->size();
+  if (width > 0) wantedOuter_.setWidth(width);
+  if (height > 0) wantedOuter_.setHeight(height);
+}
+
 void Form::SetWidth(double t) {
   QWidget* o = Outer();
   if (!o) return;
+  RememberOuter(TwipsToPx(t), 0);
   const int extra = o->frameGeometry().width() - o->width();
   const int w = std::max(1, TwipsToPx(t) - extra);
   if (o->minimumWidth() == o->maximumWidth()) o->setFixedWidth(w);
@@ -479,6 +588,7 @@ void Form::SetWidth(double t) {
 void Form::SetHeight(double t) {
   QWidget* o = Outer();
   if (!o) return;
+  RememberOuter(0, TwipsToPx(t));
   const int extra = o->frameGeometry().height() - o->height();
   const int h = std::max(1, TwipsToPx(t) - extra);
   if (o->minimumHeight() == o->maximumHeight()) o->setFixedHeight(h);
@@ -622,6 +732,7 @@ bool Form::CancelOrDefault(int code) {
 }
 
 bool Form::PreviewKeyDown(int& code, int shift, bool formItself) {
+  HandlerScope scope(this);
   if (keyPreview_ || formItself) {
     Form_KeyDown(code, shift);
     if (code == 0) return true;
@@ -629,6 +740,7 @@ bool Form::PreviewKeyDown(int& code, int shift, bool formItself) {
   return CancelOrDefault(code);
 }
 bool Form::PreviewKeyUp(int& code, int shift, bool formItself) {
+  HandlerScope scope(this);
   if (keyPreview_ || formItself) {
     Form_KeyUp(code, shift);
     if (code == 0) return true;
@@ -636,6 +748,7 @@ bool Form::PreviewKeyUp(int& code, int shift, bool formItself) {
   return false;
 }
 bool Form::PreviewKeyPress(int& ascii, bool formItself) {
+  HandlerScope scope(this);
   if (keyPreview_ || formItself) {
     Form_KeyPress(ascii);
     if (ascii == 0) return true;

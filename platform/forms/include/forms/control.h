@@ -35,6 +35,28 @@ namespace forms {
 class Form;
 class Control;
 
+// Marks a handler of a form as running. The layer deletes an unloaded form
+// (and disposes of control-array items unloaded at run time) only when no
+// scope of that form is left on the stack, so a handler may unload its own
+// form, yield (DoEvents, a message box, a modal dialog) and still use the
+// form's members afterwards. Events raised by the layer open one by
+// themselves.
+class HandlerScope {
+ public:
+  explicit HandlerScope(Form* f);
+  ~HandlerScope();
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+
+ private:
+  std::shared_ptr<Form*> life_;
+};
+
+// Disposes of a control that left its form at run time (a control-array item
+// unloaded): at once when no handler of its form runs, else hidden and
+// detached now and deleted once the form's handlers have returned.
+void DisposeControl(std::unique_ptr<Control> c);
+
 // Something controls sit on: a form, a picture box or a frame.
 class Container : public ScaleSystem {
  public:
@@ -125,10 +147,14 @@ class Control {
   static int KeyCodeOf(int qtKey, int modifiers);
   static int ShiftOf(int qtModifiers);
 
-  // Fires a handler, if assigned.
+  // Fires a handler, if assigned, inside a handler scope of the control's
+  // form. The handler runs from a copy, so it may replace itself.
   template <class F, class... A>
-  static void Raise(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
+  void Raise(const F& f, A&&... a) {
+    if (!f) return;
+    HandlerScope scope(form_);
+    F run = f;
+    run(std::forward<A>(a)...);
   }
 
  protected:
@@ -157,6 +183,7 @@ class Control {
 
  private:
   friend class Form;
+  friend void DisposeControl(std::unique_ptr<Control> c);
   bool KeyEvent(QEvent* e);
   std::string name_;
   int index_ = -1;
@@ -213,8 +240,16 @@ class ControlArray {
     }
     return c;
   }
-  // Unloads an item loaded at run time.
-  void Unload(int i) { items_.erase(i); }
+  // Unloads an item loaded at run time. It leaves the array at once; the
+  // object goes when no handler of its form runs any more (an item may
+  // unload itself from its own event).
+  void Unload(int i) {
+    auto it = items_.find(i);
+    if (it == items_.end()) return;
+    std::unique_ptr<T> c = std::move(it->second);
+    items_.erase(it);
+    DisposeControl(std::move(c));
+  }
 
   // Runs f on every item now and on every item loaded later (event wiring).
   void OnEach(std::function<void(T&, int)> f) {

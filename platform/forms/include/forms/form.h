@@ -17,7 +17,9 @@
 // Default<T>() is the one default instance of a class, created and loaded on
 // first use and created again after it was unloaded. Further instances
 // (picture windows) come from New<T>(). The layer owns every loaded form and
-// deletes it (deferred to the event loop) after Unload.
+// deletes it after Unload, once control is back in the event loop and none
+// of the form's handlers runs any more. Code that keeps a form across an
+// event pass without being one of its handlers holds a FormRef and checks it.
 //
 // Placement (Left/Top/Width/Height) is in twips, 15 per pixel, of the screen
 // (or of the MDI client area for child windows). Inside, controls use the
@@ -171,11 +173,19 @@ class Form : public Container, public Canvas {
   void HandleResize();
   void HandleActivated();
   void HandlePaint();
+  // Gives a top-level window the outer size code set before its frame was
+  // known (called when it is shown or moved).
+  void ApplyWantedOuter();
   static void SetDefaultSlot(Form* f, Form** slot) { f->defaultSlot_ = slot; f->layerOwned_ = true; }
   // The layer deletes the form after Unload (New and Default set this).
   static void AdoptByLayer(Form* f) { f->layerOwned_ = true; }
   bool IsUnloadingNow() const { return unloading_ || deleting_; }
   void RelayoutMenus();
+  // The form's liveness token: holds this form until it is deleted, then
+  // nullptr (FormRef and HandlerScope keep it).
+  const std::shared_ptr<Form*>& Life() const { return life_; }
+  // Handler scopes of this form now on the stack.
+  int RunningHandlers() const { return handlers_; }
 
  protected:
   QSize ScalePixelSize() const override;
@@ -186,6 +196,11 @@ class Form : public Container, public Canvas {
 
  private:
   friend class MDIForm;
+  friend class HandlerScope;
+  friend void DisposeControl(std::unique_ptr<Control> c);
+  void LeaveHandler();
+  void PostIdleWork();
+  void IdleWork();
   void EnsureSubWindow();
   void ReleaseWindow();
   void QuitModalLoops();
@@ -222,11 +237,21 @@ class Form : public Container, public Canvas {
   int startUpPosition_ = 3;
   void ApplyBorder();
   void PlaceAtFirstShow();
+  void ShowWindow();
+  void RememberOuter(int width, int height);
   bool hasPendingPos_ = false;
   int pendingState_ = vbNormal;
   std::unique_ptr<QObject> mouse_;
   QPoint pendingPos_;
   std::vector<QEventLoop*> modalLoops_;
+  std::shared_ptr<Form*> life_;
+  int handlers_ = 0;
+  bool idleWorkPosted_ = false;
+  bool deleteWanted_ = false;
+  std::vector<std::unique_ptr<Control>> disposed_;  // run-time items awaiting deletion
+  // The outer size code gave before the window had its frame (pixels; 0:
+  // none): applied again once the window is shown and the frame is known.
+  QSize wantedOuter_;
 };
 
 // The MDI parent: a client area (QMdiArea) for the child forms, with picture
@@ -269,6 +294,34 @@ class MDIForm : public Form {
 
  private:
   QMdiArea* area_ = nullptr;
+};
+
+// A handle on a form that knows when the form is gone: empty once the form
+// has been deleted. Code that keeps a form across an event pass (DoEvents, a
+// message box, a modal dialog) and is not one of that form's handlers holds
+// one and checks it afterwards:
+//
+//   forms::FormRef<frmPic> pic(gPic);
+//   forms::DoEvents();
+//   if (!pic.Loaded()) return;  // closed (or deleted) meanwhile
+template <class T = Form>
+class FormRef {
+ public:
+  FormRef() = default;
+  FormRef(T* f) : life_(f ? f->Life() : nullptr) {}  // NOLINT: converts like a pointer
+  // The form, or nullptr once it is deleted.
+  T* get() const { return life_ && *life_ ? static_cast<T*>(*life_) : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  // Alive and not unloaded.
+  bool Loaded() const {
+    T* f = get();
+    return f && f->IsLoaded();
+  }
+
+ private:
+  std::shared_ptr<Form*> life_;
 };
 
 // The loaded forms in load order.
