@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,6 +112,29 @@ TEST(FormsEvents, TypingRaisesChange) {
   EXPECT_EQ(f->log, (std::vector<std::string>{"Text1_Change", "Text1_Change", "Combo1_Change"}));
   EXPECT_EQ(f->Text1.Text(), "ab");
   EXPECT_EQ(f->Combo1.Text(), "c");
+  f->Unload();
+}
+
+TEST(FormsEvents, UserClicksOnACheckBoxNeverGrayIt) {
+  auto* f = forms::New<frmRules>();
+  f->Show();
+  auto* box = static_cast<QAbstractButton*>(f->Check1.Widget());
+  struct Step {
+    int start;  // set by code first (-1: go on from the previous click)
+    int after;  // the value after one user click
+  };
+  const Step steps[] = {
+      {forms::vbUnchecked, forms::vbChecked}, {-1, forms::vbUnchecked}, {forms::vbGrayed, forms::vbChecked},
+      {-1, forms::vbUnchecked},               {-1, forms::vbChecked},   {-1, forms::vbUnchecked},
+      {forms::vbChecked, forms::vbUnchecked},
+  };
+  for (const Step& s : steps) {
+    if (s.start >= 0) f->Check1.SetValue(s.start);
+    f->log.clear();
+    box->click();
+    EXPECT_EQ(f->Check1.Value(), s.after) << s.start;
+    EXPECT_EQ(f->log, std::vector<std::string>{"Check1_Click"}) << s.start;
+  }
   f->Unload();
 }
 

@@ -176,6 +176,32 @@ TEST(FormsLifecycle, TwipsPlacement) {
   Flush();
 }
 
+TEST(FormsLifecycle, ASizeGivenBeforeTheFirstShowIsTheOuterSizeAfterIt) {
+  // Each run sizes a new window from what the last one reported, as a
+  // program that saves its placement at exit and restores it at start.
+  for (int border : {2, 0}) {
+    double left = 1500, top = 1200, width = 6555, height = 4500;
+    for (int run = 0; run < 4; ++run) {
+      auto* a = forms::New<frmA>();
+      a->Load();
+      a->SetBorderStyle(border);
+      a->Move(left, top, width, height);
+      a->Show();
+      Flush();
+      EXPECT_DOUBLE_EQ(a->Width(), 6555) << "border " << border << " run " << run;
+      EXPECT_DOUBLE_EQ(a->Height(), 4500) << "border " << border << " run " << run;
+      EXPECT_DOUBLE_EQ(a->Left(), 1500) << "border " << border << " run " << run;
+      EXPECT_DOUBLE_EQ(a->Top(), 1200) << "border " << border << " run " << run;
+      left = a->Left();
+      top = a->Top();
+      width = a->Width();
+      height = a->Height();
+      a->Unload();
+      Flush();
+    }
+  }
+}
+
 class frmEvents : public forms::Form {
  public:
   frmEvents() : Form("frmEvents") {
@@ -229,6 +255,36 @@ TEST(FormsLifecycle, ResizeActivateAndMouseEvents) {
   EXPECT_EQ(f->log, std::vector<std::string>{"Form_Deactivate"});
   g->Unload();
   f->Unload();
+  Flush();
+}
+
+TEST(FormsLifecycle, AModalDialogGivesTheActivationBackToItsOwner) {
+  auto* owner = forms::New<frmEvents>();
+  owner->Show();
+  struct Case {
+    const char* name;
+    bool unload;  // else hidden
+  };
+  for (const Case& c : {Case{"unloaded", true}, Case{"hidden", false}}) {
+    auto* d = forms::New<frmEvents>();
+    owner->log.clear();
+    std::vector<std::string> during;
+    QTimer::singleShot(20, [&] {
+      // Let the dialog settle first: activation events arrive late.
+      for (int i = 0; i < 5; ++i) forms::DoEvents();
+      during = owner->log;
+      if (c.unload) d->Unload();
+      else d->Hide();
+    });
+    d->Show(forms::vbModal, owner);
+    EXPECT_EQ(during, std::vector<std::string>{"Form_Deactivate"}) << c.name;
+    Flush();
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"Form_Deactivate", "Form_Activate"})) << c.name;
+    EXPECT_EQ(forms::Screen::ActiveForm(), owner) << c.name;
+    if (!c.unload) d->Unload();
+    Flush();
+  }
+  owner->Unload();
   Flush();
 }
 

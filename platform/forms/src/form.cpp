@@ -83,6 +83,12 @@ class FormWindow : public QWidget {
   QMenuBar* menuBar = nullptr;
   Form* form_;
 
+ private:
+  bool BlockedByModal() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->window() != this;
+  }
+
  protected:
   void resizeEvent(QResizeEvent*) override {
     Layout();
@@ -99,7 +105,10 @@ class FormWindow : public QWidget {
     form_->HandleCloseRequest();
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && form_ && !form_->SubWindow())
+    // While a modal dialog is open, only the dialog becomes active: a window
+    // it blocks may still hear of an activation the system made earlier.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && form_ && !form_->SubWindow() &&
+        !BlockedByModal())
       form_->HandleActivated();
     if (e->type() == QEvent::WindowStateChange && form_) form_->HandleResize();
     QWidget::changeEvent(e);
