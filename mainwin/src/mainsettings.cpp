@@ -23,7 +23,7 @@ Placement ReadPlacement(double screenW, double screenH) {
   Placement p;
   const double l = Num("MainLeft", 1000), t = Num("MainTop", 1000);
   const double w = Num("MainWidth", 6500), h = Num("MainHeight", 6500);
-  const bool valid = w >= 1 && h >= 1 && l >= 0 && t >= 0 && l < screenW && h < screenH;
+  const bool valid = w >= 1 && h >= 1 && l >= 0 && t >= 0 && l < screenW && t < screenH;
   if (valid) {
     p.left = l;
     p.top = t;

@@ -83,6 +83,11 @@ proc::ProcessSeams RecordingProcesses() {
   return s;
 }
 
+// The main window's placement stored before start-up, and what the window
+// showed right after it (twips: left, top, width, height).
+const double kStoredPlacement[4] = {1500, 1200, 9000, 6990};  // whole pixels
+double gShownPlacement[4] = {};
+
 void Shot(const std::string& name) {
   const char* dir = std::getenv("KSV_SCREENSHOT_DIR");
   if (!dir || !gMainForm) return;
@@ -115,6 +120,9 @@ StartUpView gStartUp;
 // network, no message shown yet.
 void StartProgram() {
   std::filesystem::remove(gDir / "registry.ini");
+  // The placement a previous run saved.
+  const char* keys[4] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+  for (int i = 0; i < 4; ++i) SaveSettingValue(keys[i], std::to_string(int(kStoredPlacement[i])));
   gMessages.clear();
   gAnswer = vbYes;
   gDialogsAsked = 0;
@@ -142,6 +150,11 @@ void StartProgram() {
               m.Label1.Caption(),
               m.Label2.Caption(),
               gNetFile};
+  for (int i = 0; i < 5; ++i) forms::DoEvents();
+  gShownPlacement[0] = m.Left();
+  gShownPlacement[1] = m.Top();
+  gShownPlacement[2] = m.Width();
+  gShownPlacement[3] = m.Height();
   Shot("main_window");
 }
 }  // namespace
@@ -206,6 +219,12 @@ TEST_F(MainProgram, StartUpShowsTheMainWindow) {
   EXPECT_EQ(v.label1, "Klaar");
   EXPECT_EQ(v.label2, "Gestopt door gebruiker");  // the empty task
   EXPECT_EQ(v.netFile, "Default.net");  // LastProject replaces the default network's name
+}
+
+TEST_F(MainProgram, TheWindowOpensWithThePlacementThePreviousRunSaved) {
+  // The close sequence saves the outer size: the next start must give the
+  // window that same outer size, or it grows by its frame at every run.
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(gShownPlacement[i], kStoredPlacement[i]) << i;
 }
 
 TEST_F(MainProgram, UnitIconFilesOfFittingSizeAreAdded) {

@@ -69,7 +69,10 @@ TEST_F(MainSettings, PlacementIsCheckedAgainstTheScreen) {
       {"200", "300", "9000", "7000", true},
       {"0", "0", "1", "1", true},
       {"0", "0", "0", "0", false},                 // what a close while maximised leaves
-      {"200", "300", "9000", "16200", false},      // height of the screen itself
+      {"200", "16200", "9000", "7000", false},     // top at the screen's bottom edge
+      {"200", "16199", "9000", "7000", true},
+      {"200", "999999", "9000", "7000", false},    // far below the screen
+      {"200", "300", "9000", "16200", true},       // the height is not held against the screen either
       {"200", "300", "9000", "16199", true},
       {"28800", "300", "9000", "7000", false},     // left at the screen's right edge
       {"28799", "300", "9000", "7000", true},

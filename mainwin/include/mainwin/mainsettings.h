@@ -12,7 +12,8 @@ struct Placement {
 };
 
 // Reads MainLeft, MainTop, MainWidth, MainHeight and checks them against the
-// screen (twips): invalid values give the default placement, maximised.
+// screen (twips): the top left corner must lie on it and the size be at least
+// 1. Invalid values give the default placement, maximised.
 Placement ReadPlacement(double screenWidthTw, double screenHeightTw);
 // Writes the placement: the window's values in the normal state, "0" for
 // each when minimised or maximised.
