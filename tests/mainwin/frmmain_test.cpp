@@ -3,6 +3,7 @@
 // toolbar chooser, the timer and the close sequence.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -227,6 +228,20 @@ TEST_F(MainProgram, TheWindowOpensWithThePlacementThePreviousRunSaved) {
   for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(gShownPlacement[i], kStoredPlacement[i]) << i;
 }
 
+TEST_F(MainProgram, StatusLampsKeepClearOfTheirCaptions) {
+  frmMain& m = *gMainForm;
+  for (int i = 0; i < 3; ++i) {
+    QLabel* caption = qobject_cast<QLabel*>(m.Label3[i].Widget());
+    ASSERT_NE(caption, nullptr);
+    const int textRight = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+    const QRect lamp = m.Shape2[i].Widget()->geometry();
+    EXPECT_GE(lamp.left() - textRight, 3) << m.Label3[i].Caption();
+    if (i < 2) {
+      EXPECT_GE(m.Label3[i + 1].Widget()->x() - lamp.right(), 3) << i;
+    }
+  }
+}
+
 TEST_F(MainProgram, UnitIconFilesOfFittingSizeAreAdded) {
   if (!fs::exists(gDir / "prog" / "icon" / "car.ico")) GTEST_SKIP() << "no icon writer";
   EXPECT_EQ(gMainForm->ImgIcons.UBound(), 89);
@@ -391,6 +406,13 @@ TEST_F(MainProgram, ToolbarChooserAppliesOnClose) {
   EXPECT_LT(c.Width(), 14000);
   EXPECT_EQ(c.Check1[0].Caption(), "Nieuwe netwerken");
   EXPECT_EQ(c.Check1[3].Value(), 0);
+  // No caption is cut off, the longest included.
+  for (auto& [i, box] : c.Check1) {
+    EXPECT_GE(box->Widget()->width(), box->Widget()->sizeHint().width()) << box->Caption();
+  }
+  for (auto& [i, box] : c.Check1) {
+    EXPECT_LT(box->Widget()->geometry().right(), c.Window()->width()) << box->Caption();
+  }
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
     c.Show();
     c.Window()->grab().save(QString::fromStdString(std::string(dir) + "/chooser.png"));

@@ -1,6 +1,7 @@
 #include "mainwin/forms/frmMain.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -176,11 +177,16 @@ void frmMain::BuildStatusBar() {
     Picture3[i].MouseDown = [this, i](int B, int S, double X, double Y) { Picture3_MouseDown(i, B, S, X, Y); };
     Picture3[i].MouseUp = [this, i](int B, int S, double X, double Y) { Picture3_MouseUp(i, B, S, X, Y); };
   }
+  // Each lamp keeps three pixels clear of its caption and the next caption
+  // six of the lamp before it, whatever the font (the design places them
+  // for a narrower one).
+  double nextCaption = 0;
   for (int i = 0; i < 3; ++i) {
     const PanelRect c = LampCaptionRect(i), l = LampRect(i);
     Label3[i].SetCaption(kLampCaptions[i]);
     Label3[i].SetBackStyle(0);
-    Label3[i].Move(c.left, c.top + 30, c.width + 60, c.height);
+    const double captionLeft = std::max<double>(c.left, nextCaption);
+    Label3[i].Move(captionLeft, c.top + 30, c.width + 60, c.height);
     Label3[i].SetVisible(true);
     Label3[i].DblClick = [this, i] { Label3_DblClick(i); };
     Shape2[i].SetShape(0);
@@ -188,7 +194,10 @@ void frmMain::BuildStatusBar() {
     Shape2[i].SetFillStyle(0);
     Shape2[i].SetFillColor(static_cast<int32_t>(kLampClosed));
     Shape2[i].SetBorderColor(Rgb(64, 64, 64));
-    Shape2[i].Move(l.left, l.top + 20, l.width, l.height);
+    const int captionPx = QFontMetrics(Label3[i].Widget()->font()).horizontalAdvance(QString::fromUtf8(kLampCaptions[i]));
+    const double lampLeft = std::max<double>(l.left, captionLeft + (captionPx + 3) * kTwipsPerPixel);
+    Shape2[i].Move(lampLeft, l.top + 20, l.width, l.height);
+    nextCaption = lampLeft + l.width + 6 * kTwipsPerPixel;
     Shape2[i].SetVisible(true);
   }
   Label1.SetCaption("Klaar");

@@ -1,5 +1,6 @@
 #include "mainwin/forms/frmMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/forms/wintext.h"
@@ -27,7 +28,18 @@ void frmMenu::Form_Load() {
   } catch (...) {
   }
   const int imageWidth = static_cast<int>(std::lround(Image1[0].Width()));
-  const int checkWidth = static_cast<int>(std::lround(Check1[0].Width()));
+  // The check boxes are as wide as the longest caption needs (the design
+  // width at least), so that no caption is cut off.
+  int checkWidth = static_cast<int>(std::lround(Check1[0].Width()));
+  for (int i = 0; i <= kStopButton; ++i) {
+    try {
+      if (!Check1.Exists(i)) Check1.Load(i);
+      if (i < kStopButton && gMainForm) SetCaptionU(&Check1[i], gMainForm->Image1[i].ToolTipText());
+      if (i == kStopButton) SetCaptionU(&Check1[i], gMainForm ? gMainForm->Label4.Caption() : std::string("Stoffering"));
+      checkWidth = std::max(checkWidth, Check1[i].Widget()->sizeHint().width());
+    } catch (...) {
+    }
+  }
   // The inner size of the design (10005 x 7110 twips) until the window has one.
   int innerHeight = static_cast<int>(std::lround(ScaleHeight()));
   if (innerHeight < 200) innerHeight = 7110 / kTwipsPerPixel;
@@ -40,11 +52,8 @@ void frmMenu::Form_Load() {
       if (!Check1.Exists(i)) Check1.Load(i);
       Check1[i].SetBackColor(static_cast<int32_t>(ChooserGroupColor(i)));
       Image1[i].Move(cells[i].imageLeft, cells[i].top);
-      Check1[i].Move(cells[i].checkLeft, cells[i].top);
-      if (gMainForm) {
-        Image1[i].SetPicture(gMainForm->Image1[i].Picture());
-        SetCaptionU(&Check1[i], gMainForm->Image1[i].ToolTipText());
-      }
+      Check1[i].Move(cells[i].checkLeft, cells[i].top, checkWidth);
+      if (gMainForm) Image1[i].SetPicture(gMainForm->Image1[i].Picture());
       Check1[i].SetValue(gToolbarShown[i] ? 1 : 0);
       Image1[i].SetVisible(true);
       Check1[i].SetVisible(true);
@@ -55,8 +64,7 @@ void frmMenu::Form_Load() {
     const int i = kStopButton;  // the land-cover box
     if (!Check1.Exists(i)) Check1.Load(i);
     Check1[i].SetBackColor(static_cast<int32_t>(ChooserGroupColor(i)));
-    Check1[i].Move(cells[i].checkLeft, cells[i].top);
-    SetCaptionU(&Check1[i], gMainForm ? gMainForm->Label4.Caption() : std::string("Stoffering"));
+    Check1[i].Move(cells[i].checkLeft, cells[i].top, checkWidth);
     Check1[i].SetValue(gToolbarShown[kLandCoverSlot] ? 1 : 0);
     Check1[i].SetVisible(true);
     // The window grows so that the last column fits with 2 pixels to spare.
