@@ -101,14 +101,19 @@ bool ShowFreeImage(forms::PictureBox& box, FIBITMAP* bitmap) {
   forms::Container* c = box.ContainerOf();
   const double borderW = c ? c->ToPixelW(box.Width()) - box.ScaleWidth() : 0;
   const double borderH = c ? c->ToPixelH(box.Height()) - box.ScaleHeight() : 0;
+  // The window may be closed while events run: then there is nothing to
+  // draw into.
+  const forms::FormRef<> window(&box.Parent());
   if (Round(box.ScaleWidth()) != w || Round(box.ScaleHeight()) != h) {
     DoEvents();
+    if (!window.Loaded()) return false;
     box.SetAutoRedraw(false);
     if (c) {
       box.SetWidth(c->FromPixelW(w + borderW));
       box.SetHeight(c->FromPixelH(h + borderH));
     }
     DoEvents();
+    if (!window.Loaded()) return false;
   }
   box.SetAutoRedraw(true);
   bool drawn = false;

@@ -644,10 +644,9 @@ void frmMain::ListChildWindows() {
 void frmMain::mnuWindowList_Click(int Index) {
   Skip([&] {
     if (Index < 1 || Index > static_cast<int>(windowList_.size())) return;
-    forms::Form* f = windowList_[Index - 1];
     // The window may have gone since the menu was made.
-    const auto& loaded = forms::Forms();
-    if (std::find(loaded.begin(), loaded.end(), f) == loaded.end()) return;
+    forms::Form* f = windowList_[Index - 1].get();
+    if (!f || !f->IsLoaded()) return;
     if (f->WindowState() == forms::vbMinimized) f->SetWindowState(forms::vbNormal);
     f->Show();
   });

@@ -252,7 +252,7 @@ class frmMain : public forms::MDIForm {
   std::map<std::string, forms::Menu*> menus_;
   std::map<std::string, std::function<void()>> own_;
   std::map<std::string, bool> wired_;
-  std::vector<forms::Form*> windowList_;  // the child window of each list item (from 1)
+  std::vector<forms::FormRef<>> windowList_;  // the child window of each list item (from 1)
   mainwin::PollState poll_;
 };
 
