@@ -474,11 +474,10 @@ void Form::PostIdleWork() {
 void Form::IdleWork() {
   idleWorkPosted_ = false;
   if (handlers_ > 0) return;  // the last handler to leave posts it again
-  if (deleteWanted_) {
-    delete this;
-    return;
-  }
+  // Unloaded items go first, while the whole form (their containers) is
+  // still there.
   disposed_.clear();
+  if (deleteWanted_) delete this;
 }
 
 void Form::LeaveHandler() {

@@ -32,7 +32,7 @@ class PictureWidget : public QWidget {
     // by this same paint, without asking for another.
     if (owner->Paint) {
       painting = true;
-      owner->Paint();
+      owner->Raise(owner->Paint);
       painting = false;
     }
     QPainter p(this);
@@ -54,7 +54,7 @@ class PictureWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     owner->SyncBuffer();
-    if (owner->Resize) owner->Resize();
+    owner->Raise(owner->Resize);
   }
 };
 }  // namespace
