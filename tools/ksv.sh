@@ -10,7 +10,8 @@ packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6printsupport6 libgl-dev
   libfreeimage-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3 python3-pyftpdlib fonts-dejavu-core xdg-utils)
+  python3 python3-pyftpdlib fonts-dejavu-core xdg-utils
+  gdal-bin geotiff-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,87 @@
+// The companion files written beside a saved picture, and the start of the
+// GeoTIFF tool:
+//   base + "dat"  geo-reference (geofile.h), every save
+//   base + "sig"  signal grid (sigfile.h), every save
+//   base + "inf"  corner text, elevation maps (Pictype 1)
+//   base + "geo"  tie points, elevation maps
+//   base + "kml"  KML 2.2 ground overlay, north-up pictures
+//   base + "tag"  GeoTIFF metadata, north-up TIFF pictures with the tool
+//   base without its point + "_geo.tif": the GeoTIFF copy made by geotifcp
+// Lines end in CR LF (the tag file: LF); numbers in the number-text form (one blank before a
+// value of 0 or more, "-" before a negative one).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture/geofile.h"
+#include "picture/sigfile.h"
+
+namespace picture {
+
+// What saving pictures calls outside itself. Empty members take the default
+// written beside them.
+struct PictureSeams {
+  // The GeoTIFF tool to start, "" when there is none (default: "geotifcp" in
+  // the program's executable folder, else on the PATH).
+  std::function<std::string()> findGeotifcp;
+  // Starts a program with an argument list, without waiting (default:
+  // proc::Start). True when it started.
+  std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
+  // The S-unit of a level (dBm), the level relative to the reference and the
+  // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Default: none,
+  // so a signal raster in S-units shows no read-out until the link subsystem
+  // installs its S-meter.
+  std::function<int16_t(float levelDbm, float relativeLevel, float freqMHz)> levelToSUnits;
+};
+PictureSeams SetPictureSeams(PictureSeams seams);
+const PictureSeams& CurrentPictureSeams();
+
+// |lat2-lat1|, |lat4-lat3|, |lon4-lon1| and |lon3-lon2| all below 0.0001.
+bool IsNorthUp(const PicGeo& geo);
+
+// "45.30.50N, 073.30.00W": degrees, minutes and hundredths of a minute of a
+// latitude (clamped to +-90) and a longitude (brought into -180..180).
+std::string InfCornerText(float lat, float lon);
+// The three lines of base + "inf": corners 1 and 3, then title + " - " + the
+// picture's file name, cut to min(30, length - 4) characters.
+std::string InfText(const PicGeo& geo, std::string_view title, std::string_view fileName);
+// The four TAB-separated lines of base + "geo" for a picture of W x H pixels.
+std::string GeoTiepointText(const PicGeo& geo, std::string_view fileName, int32_t W, int32_t H);
+// The KML 2.2 ground overlay (UTF-8 with its byte-order mark) that lays the
+// picture named fileName between lat1 (north), lat3 (south), lon3 (east) and
+// lon1 (west).
+std::string KmlText(const PicGeo& geo, std::string_view fileName);
+// The metadata text that geotifcp reads: tie point at corner 1, pixel scale
+// (lon2-lon1)/W by (lat2-lat3)/H, geographic WGS 84 degrees. Its lines end
+// in LF alone (the tool's parser takes a CR into the value).
+std::string GeoTiffTagText(const PicGeo& geo, int32_t W, int32_t H);
+// base + "tag" -> base without the point + "_geo.tif".
+std::string GeoTiffOutputPath(std::string_view tagPath);
+// True when the last four characters of the name, in lower case, hold "tif".
+bool IsTiffName(std::string_view fileName);
+
+// One save's companions.
+struct CompanionSave {
+  std::string picturePath;   // the path saved to (its base names the companions)
+  std::string fileName;      // the picture's file name written into inf, geo, kml
+  std::string title;         // program title for the inf
+  PicGeoRecord record;
+  int32_t width = 0, height = 0;  // pixels of the picture
+  SigHeader* sigHeader = nullptr; // the window's signal raster (Magic is set)
+  const SigGrid* sigGrid = nullptr;
+};
+struct CompanionResult {
+  std::vector<std::string> written;  // paths written (the GeoTIFF once started)
+  std::vector<std::string> errors;   // one text per file that failed
+  bool geotiffStarted = false;
+};
+// Writes the whole set (each file beside, then renamed over the old one):
+// sig, dat, inf and geo for Pictype 1, kml when north-up, and for a north-up
+// TIFF the tag file and the start of geotifcp on it. A failing file does not
+// stop the others.
+CompanionResult WriteCompanions(CompanionSave& save);
+
+}  // namespace picture

@@ -1,0 +1,42 @@
+// Geo-reference of pictures: between a geographic position (degrees) and a
+// pixel of a picture, given the longitude and latitude of its four corners
+// (1 top-left, 2 top-right, 3 bottom-right, 4 bottom-left) and its type.
+//
+// Type 1 (elevation map) is a north-up rectangle (lon1, lon2, lat1, lat4);
+// type 2 (calibrated picture) a general quadrilateral; any other type has no
+// geo-reference. Pixel x runs 0..W-1 rightwards, y 0..H-1 downwards.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace picture {
+
+// The geo-reference of one picture; index 0..3 stands for corner 1..4.
+struct PicGeo {
+  int16_t Pictype = 0;
+  std::array<float, 4> lon{};
+  std::array<float, 4> lat{};
+};
+
+// The forward mapping. True when the position lies inside the picture (up to
+// a ten-thousandth of its size beyond an edge). x and y are always written:
+// the extrapolated pixel (whole numbers, halves to even) also for a position
+// outside, -(W-1), -(H-1) for a type without geo-reference, -1, -1 when the
+// corners leave no fraction (coinciding corners). W = H = 0 asks only for the
+// inside test. A longitude is first shifted into a range beyond +-180 that
+// corners 1 and 2 use.
+bool CornerLonLatToXY(const std::array<float, 4>& lat, const std::array<float, 4>& lon,
+                      int16_t pictype, int32_t W, int32_t H, float latitude, float longitude,
+                      float& x, float& y);
+
+// The forward mapping of a picture of W x H pixels.
+bool LonLatToPicXY(const PicGeo& geo, int32_t W, int32_t H, float longitude, float latitude,
+                   float& x, float& y);
+
+// The inverse mapping: bilinear between the four corners. True when the pixel
+// lies inside (bounds included). Types other than 1 and 2 leave the outputs
+// untouched and return false; so does a picture one pixel wide or high.
+bool PicXYToLonLat(const PicGeo& geo, int32_t W, int32_t H, float x, float y, float& longitude,
+                   float& latitude);
+
+}  // namespace picture

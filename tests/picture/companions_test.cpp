@@ -1,0 +1,229 @@
+#include "picture/companions.h"
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "FreeImage.h"
+#include "core/picfiles.h"
+#include "platform/process.h"
+#include "platform/seams.h"
+#include "temp_dir.h"
+
+using namespace picture;
+
+namespace {
+
+PicGeo NorthUp(int16_t type, float lonW, float lonE, float latN, float latS) {
+  PicGeo g;
+  g.Pictype = type;
+  g.lon = {lonW, lonE, lonE, lonW};
+  g.lat = {latN, latN, latS, latS};
+  return g;
+}
+
+struct Started {
+  std::string program;
+  std::vector<std::string> args;
+  int calls = 0;
+};
+
+PictureSeams RecordingSeams(Started& s, std::string tool) {
+  PictureSeams seams = CurrentPictureSeams();
+  seams.findGeotifcp = [tool] { return tool; };
+  seams.startProgram = [&s](const std::string& p, const std::vector<std::string>& a) {
+    s.program = p;
+    s.args = a;
+    ++s.calls;
+    return true;
+  };
+  return seams;
+}
+
+bool HaveTool(const char* name) { return proc::RunAndWait("/bin/sh", {"-c", std::string("command -v ") + name + " >/dev/null"}) == 0; }
+
+std::string RunOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(InfFile, CornerTexts) {
+  EXPECT_EQ(InfCornerText(45.508333f, -73.5f), "45.30.50N, 073.30.00W");
+  EXPECT_EQ(InfCornerText(-12.0f, 4.9f), "12.00.00S, 004.54.00E");
+  EXPECT_EQ(InfCornerText(10.0f + 6.6f / 3600.0f, 0.0f), "10.00.11N, 000.00.00E");
+  EXPECT_EQ(InfCornerText(95.0f, 190.0f), "90.00.00N, 170.00.00W");
+}
+
+TEST(InfFile, TitleLineIsCut) {
+  const PicGeo g = NorthUp(1, 4, 5, 52, 51);
+  std::string s = InfText(g, "Demo", "map1.bmp");
+  EXPECT_EQ(s, "52.00.00N, 004.00.00E\r\n51.00.00N, 005.00.00E\r\nDemo - map1\r\n");
+  const std::string name40(36, 'x');
+  s = InfText(g, "Demo", name40 + ".bmp");
+  EXPECT_NE(s.find("\r\nDemo - " + std::string(23, 'x') + "\r\n"), std::string::npos);
+}
+
+TEST(GeoTiepointFile, FourTabSeparatedLines) {
+  EXPECT_EQ(GeoTiepointText(NorthUp(1, -73.5f, -73, 45.5f, 45), "k.bmp", 200, 100),
+            "#FILENAME\tk.bmp\r\nURL\tk.bmp\r\nTIEPOINT\t0\t0\t-73.5\t 45.5\r\nTIEPOINT\t199\t99\t-73\t 45\r\n");
+}
+
+TEST(KmlFile, GroundOverlayIsKml22) {
+  const std::string s = KmlText(NorthUp(2, -73.5f, -73, 45.5f, 45), "a&b kaart.png");
+  ASSERT_EQ(s.substr(0, 3), "\xEF\xBB\xBF");
+  QXmlStreamReader xml(QByteArray::fromStdString(s.substr(3)));
+  const std::set<std::string> leaves = {"name", "color", "href", "viewBoundScale", "north", "south", "east", "west"};
+  std::vector<std::string> path;
+  std::map<std::string, std::string> values;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    EXPECT_EQ(xml.namespaceUri().toString(), "http://www.opengis.net/kml/2.2");
+    const std::string name = xml.name().toString().toStdString();
+    path.push_back(name);
+    if (leaves.count(name)) values[name] = xml.readElementText().toStdString();
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(path, (std::vector<std::string>{"kml", "GroundOverlay", "name", "color", "Icon", "href", "viewBoundScale",
+                                            "LatLonBox", "north", "south", "east", "west"}));
+  EXPECT_EQ(values["name"], "a&b kaart.png");
+  EXPECT_EQ(values["href"], "a&b kaart.png");
+  EXPECT_EQ(values["north"], " 45.5");
+  EXPECT_EQ(values["south"], " 45");
+  EXPECT_EQ(values["east"], "-73");
+  EXPECT_EQ(values["west"], "-73.5");
+}
+
+TEST(TagFile, SeventeenLines) {
+  const std::string s = GeoTiffTagText(NorthUp(2, 4, 5, 52, 51.5f), 200, 100);
+  EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 17);
+  EXPECT_EQ(s.find('\r'), std::string::npos);
+  EXPECT_NE(s.find("\n0    0     0\n 4     52     0\nModelPixelScaleTag (1,3):\n .005     .005     0\n"),
+            std::string::npos)
+      << s;
+}
+
+TEST(NorthUp, Test) {
+  EXPECT_TRUE(IsNorthUp(NorthUp(2, 0, 0, 0, 0)));
+  EXPECT_TRUE(IsNorthUp(NorthUp(1, 4, 5, 52, 51)));
+  PicGeo turned = NorthUp(2, 4, 5, 52, 51);
+  turned.lat[1] = 52.001f;
+  EXPECT_FALSE(IsNorthUp(turned));
+}
+
+TEST(Companions, OutputPathsAndTiffNames) {
+  EXPECT_EQ(GeoTiffOutputPath("/m/kaart.tag"), "/m/kaart_geo.tif");
+  EXPECT_TRUE(IsTiffName("kaart.tiff"));
+  EXPECT_TRUE(IsTiffName("kaart.TIF"));
+  EXPECT_FALSE(IsTiffName("tiff.png"));
+}
+
+TEST(Companions, ImagePictureGetsDatSigAndKmlOnly) {
+  TempDir dir;
+  Started started;
+  ksv::SeamGuard guard(SetPictureSeams, RecordingSeams(started, "/opt/geotifcp"));
+  CompanionSave save;
+  save.picturePath = dir.file("p.bmp");
+  save.fileName = "p.bmp";
+  save.record.geo = NorthUp(2, 4, 5, 52, 51);
+  save.width = 10;
+  save.height = 10;
+  SigHeader h;
+  h.GridW = 1;
+  h.GridH = 1;
+  h.CellSize = 5;
+  SigGrid g(1, 1, 7);
+  save.sigHeader = &h;
+  save.sigGrid = &g;
+  CompanionResult r = WriteCompanions(save);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_TRUE(dir.exists("p.dat"));
+  EXPECT_TRUE(dir.exists("p.sig"));
+  EXPECT_TRUE(dir.exists("p.kml"));
+  EXPECT_FALSE(dir.exists("p.inf"));
+  EXPECT_FALSE(dir.exists("p.geo"));
+  EXPECT_FALSE(dir.exists("p.tag"));
+  EXPECT_EQ(started.calls, 0);
+}
+
+TEST(Companions, NorthUpTiffStartsTheToolWithAnArgumentList) {
+  TempDir dir;
+  Started started;
+  ksv::SeamGuard guard(SetPictureSeams, RecordingSeams(started, "/opt/geotifcp"));
+  CompanionSave save;
+  save.picturePath = dir.file("k a\"rt.tiff");
+  save.fileName = "k a\"rt.tiff";
+  save.record.geo = NorthUp(1, 4, 5, 52, 51);
+  save.width = save.height = 10;
+  dir.write("k a\"rt_geo.tif", "old");
+  CompanionResult r = WriteCompanions(save);
+  EXPECT_TRUE(r.errors.empty());
+  for (const char* f : {"k a\"rt.dat", "k a\"rt.inf", "k a\"rt.geo", "k a\"rt.kml", "k a\"rt.tag"})
+    EXPECT_TRUE(dir.exists(f)) << f;
+  EXPECT_FALSE(dir.exists("k a\"rt_geo.tif"));  // the old copy goes before the tool runs
+  EXPECT_FALSE(dir.exists("k a\"rt.sig"));      // no raster given: none written
+  ASSERT_EQ(started.calls, 1);
+  EXPECT_EQ(started.program, "/opt/geotifcp");
+  EXPECT_EQ(started.args, (std::vector<std::string>{"-g", dir.file("k a\"rt.tag"), dir.file("k a\"rt.tiff"),
+                                                    dir.file("k a\"rt_geo.tif")}));
+}
+
+TEST(Companions, NoToolNoTagFile) {
+  TempDir dir;
+  Started started;
+  ksv::SeamGuard guard(SetPictureSeams, RecordingSeams(started, ""));
+  CompanionSave save;
+  save.picturePath = dir.file("k.tif");
+  save.fileName = "k.tif";
+  save.record.geo = NorthUp(2, 4, 5, 52, 51);
+  WriteCompanions(save);
+  EXPECT_FALSE(dir.exists("k.tag"));
+  EXPECT_EQ(started.calls, 0);
+}
+
+TEST(Companions, UnwritableFolderGivesOneErrorPerFile) {
+  CompanionSave save;
+  save.picturePath = "/nonexistent-folder-ksv/k.bmp";
+  save.fileName = "k.bmp";
+  save.record.geo = NorthUp(1, 4, 5, 52, 51);
+  CompanionResult r = WriteCompanions(save);
+  EXPECT_EQ(r.errors.size(), 4u);  // dat, inf, geo, kml
+  EXPECT_TRUE(r.written.empty());
+}
+
+TEST(Companions, GdalReadsTheGeoTiffCorners) {
+  if (!HaveTool("geotifcp") || !HaveTool("gdalinfo"))
+    GTEST_SKIP() << "geotifcp (geotiff-bin) or gdalinfo (gdal-bin) is not installed";
+  TempDir dir;
+  const std::string tif = dir.file("kaart.tif");
+  FIBITMAP* bmp = NewBitmap24(200, 100);
+  ASSERT_NE(bmp, nullptr);
+  ASSERT_TRUE(SaveBitmapAsPictureFile(bmp, tif));
+  FreeImage_Unload(bmp);
+  PictureSeams seams = CurrentPictureSeams();
+  seams.startProgram = [](const std::string& p, const std::vector<std::string>& a) { return proc::RunAndWait(p, a) == 0; };
+  ksv::SeamGuard guard(SetPictureSeams, seams);
+  CompanionSave save;
+  save.picturePath = tif;
+  save.fileName = "kaart.tif";
+  save.record.geo = NorthUp(1, 4, 6, 52, 51);
+  save.width = 200;
+  save.height = 100;
+  CompanionResult r = WriteCompanions(save);
+  ASSERT_TRUE(r.geotiffStarted);
+  ASSERT_TRUE(dir.exists("kaart_geo.tif"));
+  const std::string info = RunOutput("gdalinfo '" + dir.file("kaart_geo.tif") + "'");
+  EXPECT_NE(info.find("Upper Left  (   4.0000000,  52.0000000)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Lower Right (   6.0000000,  51.0000000)"), std::string::npos) << info;
+  EXPECT_NE(info.find("WGS 84"), std::string::npos) << info;
+}
