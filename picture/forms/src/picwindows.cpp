@@ -1,0 +1,650 @@
+#include "picture/forms/picwindows.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "FreeImage.h"
+#include "core/forms/pictures.h"
+#include "core/forms/wintext.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/picfiles.h"
+#include "core/postext.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "picture/companions.h"
+#include "picture/forms/frmKeep.h"
+#include "picture/forms/frmPic.h"
+#include "picture/outputchoice.h"
+#include "platform/appdirs.h"
+#include "platform/paths.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+#include "terrain/landcover.h"
+#include "terrain/pointreaders.h"
+
+frmPic* gPic = nullptr;
+int16_t gPicWindowState = 0;
+bool gNoKeepQuestion = false;
+float gCursorLon = 0, gCursorLat = 0;
+int32_t gCursorX = 0, gCursorY = 0;
+float gCursorElev = 0;
+
+namespace {
+
+PictureFormsSeams gSeams;
+std::string gReadout;  // the read-out line without a main window
+int16_t gNewPictureCount = 0;
+int16_t gActivatedNumber = 0;
+
+template <class F>
+void Try(F&& f) {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+int32_t Round(double v) { return vb::CLng(v); }
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string TrimText(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+forms::Form* MainWindow() { return gSeams.mainWindow ? gSeams.mainWindow() : nullptr; }
+
+std::string Readout() { return gSeams.readoutCaption ? gSeams.readoutCaption() : gReadout; }
+void SetReadout(const std::string& text) {
+  if (gSeams.setReadoutCaption) gSeams.setReadoutCaption(text);
+  else gReadout = text;
+}
+
+bool IsStereo(const frmPic& w) { return Lower(w.Source.substr(0, 6)) == "stereo"; }
+
+void HideCursor(frmPic& w) {
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Line1, &w.Line2, &w.Line3, &w.Line5, &w.Shape2})
+    c->SetVisible(false);
+}
+
+void ShowPngOptions() {
+  if (gSeams.showPngOptions) gSeams.showPngOptions();
+  else forms::New<frmPng>()->Show(forms::vbModal, MainWindow());
+}
+
+}  // namespace
+
+void InstallPictureWindowHooks() {
+  PictureWindowHooks h;
+  h.picSet = [](forms::Form& f) {
+    if (frmPic* p = AsPicture(&f)) p->PicSet();
+  };
+  h.picCls = [](forms::Form& f) {
+    if (frmPic* p = AsPicture(&f)) p->PicCls();
+  };
+  h.windowBitmap = [](forms::PictureBox& box) -> FIBITMAP* {
+    frmPic* p = AsPicture(&box.Parent());
+    return p ? p->dib : nullptr;
+  };
+  SetPictureWindowHooks(h);
+}
+
+PictureFormsSeams SetPictureFormsSeams(PictureFormsSeams seams) {
+  PictureFormsSeams old = std::move(gSeams);
+  gSeams = std::move(seams);
+  return old;
+}
+const PictureFormsSeams& CurrentPictureFormsSeams() { return gSeams; }
+
+frmPic* AsPicture(forms::Form* form) {
+  if (!form || form->Name() != "frmPic") return nullptr;
+  return dynamic_cast<frmPic*>(form);
+}
+
+std::vector<frmPic*> PictureWindows() {
+  std::vector<frmPic*> out;
+  for (forms::Form* f : forms::Forms())
+    if (frmPic* p = AsPicture(f)) out.push_back(p);
+  return out;
+}
+
+// --- Layout ------------------------------------------------------------------
+
+void LayoutPicWindow(frmPic& w) {
+  try {
+    if (w.WindowState() == forms::vbMinimized) return;
+    gPicWindowState = static_cast<int16_t>(w.WindowState());
+    if (w.ScaleMode() != forms::vbPixels) w.SetScaleMode(forms::vbPixels);
+    double availW = w.ScaleWidth(), availH = w.ScaleHeight();
+    double shownW = w.Picture1.Width(), shownH = w.Picture1.Height();
+    bool hBar = false, vBar = false;
+    while (availW < shownW || availH < shownH) {
+      if (availW < shownW) {
+        shownW = availW;
+        if (!hBar) {
+          hBar = true;
+          availH -= w.HScroll1.Height();
+        }
+      }
+      if (availH < shownH) {
+        shownH = availH;
+        if (!vBar) {
+          vBar = true;
+          availW -= w.VScroll1.Width();
+        }
+      }
+    }
+    if (hBar) {
+      if (w.Picture1.Left() > 0) w.Picture1.SetLeft(0);
+    } else {
+      w.Picture1.SetLeft(std::floor((availW - shownW) / 2));
+    }
+    if (vBar) {
+      if (w.Picture1.Top() > 0) w.Picture1.SetTop(0);
+    } else {
+      w.Picture1.SetTop(std::floor((availH - shownH) / 2));
+    }
+    const bool haveDib = w.dib != nullptr;
+    if (vBar) {
+      w.VScroll1.Move(w.ScaleWidth() - w.VScroll1.Width(), 0, w.VScroll1.Width(), shownH);
+      w.VScroll1.SetLargeChange(10);
+      w.VScroll1.SetMin(0);
+      w.VScroll1.SetMax(Round(w.Picture1.Height() - shownH));
+      if (haveDib) {
+        w.VScroll1.SetVisible(true);
+        w.VScroll1.ZOrder(0);
+      }
+    } else {
+      w.VScroll1.SetVisible(false);
+    }
+    if (hBar) {
+      w.HScroll1.Move(0, w.ScaleHeight() - w.HScroll1.Height(), shownW, w.HScroll1.Height());
+      w.HScroll1.SetLargeChange(10);
+      w.HScroll1.SetMin(0);
+      w.HScroll1.SetMax(Round(w.Picture1.Width() - shownW));
+      if (haveDib) {
+        w.HScroll1.SetVisible(true);
+        w.HScroll1.ZOrder(0);
+      }
+    } else {
+      w.HScroll1.SetVisible(false);
+    }
+    if (hBar && vBar) {
+      w.Picture2.Move(shownW, shownH, w.VScroll1.Width(), w.HScroll1.Height());
+      if (haveDib) {
+        w.Picture2.SetVisible(true);
+        w.Picture2.ZOrder(0);
+      }
+      if (w.WindowState() == forms::vbMaximized) w.Picture2.SetPicture(QImage());
+      else if (w.Picture2.Picture().isNull() && gSeams.sizeGrip) w.Picture2.SetPicture(gSeams.sizeGrip());
+    } else {
+      w.Picture2.SetVisible(false);
+    }
+    if (w.Picture1.Visible()) w.Picture1.SetFocus();
+    if (gUnicodeMode && gSeams.refreshMainCaption) gSeams.refreshMainCaption(w);
+  } catch (...) {
+  }
+}
+
+// --- Opening -----------------------------------------------------------------
+
+frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
+  std::string path = pathIn;
+  bool isNew = false;
+  if (!path.empty()) {
+    if (!path.empty() && path.back() == '"') path.pop_back();
+    if (!path.empty() && path.front() == '"') path.erase(0, 1);
+    path = Lower(TrimText(path));
+    if (!FileExists(path)) {
+      const std::string inNet = PathOf(gNetFile) + FileNameOf(path);
+      const std::string inProgram = appdirs::ProgramFolder() + "/" + FileNameOf(path);
+      if (FileExists(inNet)) path = Lower(inNet);
+      else if (FileExists(inProgram)) path = Lower(inProgram);
+      else if (type >= 0) return nullptr;
+      else path = FileNameOf(path);
+    }
+  }
+  forms::Screen::SetMousePointer(11);
+  frmPic* w = nullptr;
+  auto fail = [&](const std::exception& e) { MsgBoxU(pathIn + "\n" + e.what(), vbCritical); };
+  try {
+    if (!path.empty()) {
+      for (frmPic* p : PictureWindows()) {
+        if (GetCaptionU(p) == gWorldMapTitle) continue;
+        if (Lower(TrimText(p->filename)) == path) {
+          w = p;
+          break;
+        }
+      }
+    } else {
+      ++gNewPictureCount;
+      const std::string ext = GetSettingValue("PicExt", "bmp");
+      path = Translate("Afbeelding") + std::to_string(gNewPictureCount) + "." + ext;
+      isNew = true;
+    }
+    if (!w) {
+      w = forms::New<frmPic>();
+      w->Load();
+      w->Source = Translate("Gebruikers afbeelding");
+    }
+    w->Pictype = type;
+    w->filename = path;
+    SetCaptionU(static_cast<forms::Form*>(w), "..\\" + FileNameOf(path));
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+  if (!w) {
+    forms::Screen::SetMousePointer(0);
+    return nullptr;
+  }
+  const bool loadFile = !pathIn.empty() && type >= 0 && !isNew;
+  picture::PicGeoRecord rec;
+  rec.geo.Pictype = w->Pictype;
+  try {
+    if (loadFile) {
+      w->PicLoad(path);
+      const std::string base = picture::CompanionBase(path);
+      if (w->Pictype == 2) w->Pictype = 0;
+      std::string bytes;
+      if (FileExists(base + "dat") && paths::ReadFileBytes(paths::ResolvePath(base + "dat"), bytes)) {
+        rec = picture::DecodeGeoFile(bytes).record;
+        w->Pictype = rec.geo.Pictype;
+      } else if (FileExists(base + "adr") && paths::ReadFileBytes(paths::ResolvePath(base + "adr"), bytes)) {
+        rec = picture::DecodeAdrFile(bytes).record;
+        w->Pictype = rec.geo.Pictype;
+      }
+    } else {
+      w->PicLoad("");
+    }
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+  if (w->Pictype < 0) w->Pictype = 1;
+  w->ApplyRecord(rec);
+  if (!rec.Source.empty()) w->Source = rec.Source;
+  LayoutPicWindow(*w);
+  if (!hidden) {
+    w->PicCentre();
+    forms::DoEvents();
+    w->Show();
+  } else {
+    w->SetVisible(false);
+  }
+  if (loadFile) {
+    const picture::SigLoadResult r = w->SigLoadPic(picture::CompanionBase(path) + "sig");
+    // A damaged signal grid is passed over: the picture opens without read-out.
+    if (r.status == picture::SigLoad::Damaged) SetStatus(r.error);
+  }
+  if (isNew) w->PicIsNew = false;
+  forms::Screen::SetMousePointer(0);
+  return w;
+}
+
+// --- Saving ------------------------------------------------------------------
+
+PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
+  PicSaveResult result;
+  auto failed = [&](const std::string& text) {
+    result.errors.push_back(text);
+    if (!quiet) MsgBoxU(text, vbCritical);
+  };
+  if (!w.dib) Try([&] { w.PicSet(); });
+  const std::string name = FileNameOf(path);
+  std::string status = name + Translate(" werd opgeslagen");
+  std::string ext = Lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  const bool datOnly = ext == "dat";
+  if (!datOnly) {
+    if (!quiet && (ext == "png" || ext == "gif" || ext == "tif" || ext == "tiff"))
+      Try([] { ShowPngOptions(); });
+    forms::Screen::SetMousePointer(11);
+    bool fromBox = quiet;
+    bool written = false;
+    Try([&] { written = SavePictureFile(w.Picture1, path, fromBox); });
+    forms::Screen::SetMousePointer(0);
+    if (!written) {
+      const std::string text = path + Translate(" afbeelding werd niet herkend");
+      if (quiet) {
+        // Nobody to ask: the picture is reported as not written.
+        result.errors.push_back(text);
+        SetStatus(text);
+        return result;
+      }
+      if (MsgBoxU(text + "\n" + Translate("Bewaar .dat bestand in elk geval?"), vbYesNo | vbQuestion) != vbYes)
+        return result;
+      status.clear();
+    } else {
+      result.saved = true;
+    }
+  }
+  SetStatus(status);
+  if (!datOnly && !quiet) {
+    SetCaptionU(static_cast<forms::Form*>(&w), "..\\" + name);
+    w.filename = path;
+  }
+  const std::string base = picture::CompanionBase(path);
+  // Ask before anything of the companion set is replaced.
+  if (!quiet && FileExists(base + "dat")) {
+    if (MsgBoxU(Translate("Overschrijven ") + base + "dat" + "?", vbYesNo | vbQuestion) != vbYes) {
+      if (result.saved) w.PicIsNew = false;
+      return result;
+    }
+  }
+  forms::Screen::SetMousePointer(11);
+  picture::CompanionSave save;
+  save.picturePath = path;
+  save.fileName = datOnly ? FileNameOf(w.filename) : name;
+  save.title = gTitle;
+  save.record = w.Record();
+  save.width = w.PicWidth();
+  save.height = w.PicHeight();
+  save.sigHeader = &w.Signal().Header();
+  save.sigGrid = &w.Signal().Grid();
+  picture::CompanionResult companions;
+  Try([&] { companions = picture::WriteCompanions(save); });
+  forms::Screen::SetMousePointer(0);
+  for (const std::string& e : companions.errors) failed(e);
+  if (datOnly) result.saved = companions.errors.empty();
+  if (result.saved) w.PicIsNew = false;
+  SetStatus(name + Translate(" werd opgeslagen"));
+  return result;
+}
+
+// --- Output choice ---------------------------------------------------------------
+
+bool ChooseOutputPicture(forms::PictureBox& surface, const std::string& noun) {
+  bool result = false;
+  frmPic* w = AsPicture(&surface.Parent());
+  const picture::KeepDecision d = picture::DecideKeep(gBusy, gNoKeepQuestion);
+  if (d.ask || d.answer) {
+    const int16_t busy = gBusy;
+    int16_t answer = 0;
+    if (d.answer) {
+      answer = static_cast<int16_t>(*d.answer);
+    } else {
+      Try([&] {
+        const std::string caption = picture::KeepCaption(noun);
+        if (gSeams.askKeep) {
+          gSeams.askKeep(caption);
+          return;
+        }
+        frmKeep* k = forms::New<frmKeep>();
+        k->Load();
+        SetCaptionU(static_cast<forms::Form*>(k), caption);
+        k->Show(forms::vbModal, MainWindow());
+      });
+      answer = gKeepChoice;
+    }
+    switch (picture::KeepAnswerOf(answer)) {
+      case picture::KeepAnswer::Commit:
+        if (w) {
+          Try([&] { w->PicSet(); });
+          w->PicIsNew = true;
+        }
+        result = true;
+        break;
+      case picture::KeepAnswer::NewPicture:
+        if (w) {
+          Try([&] { NewPicWindowLike(*w); });
+          if (gPic && gPic != w) {
+            frmPic* copy = gPic;
+            Try([&] { copy->dib = PictureRectToFreeImage(surface, copy->dib, 0, 0, 0, 0); });
+            Try([&] { w->PicCls(); });
+            Try([&] { copy->PicCls(); });
+            Try([&] { LayoutPicWindow(*copy); });
+            Try([&] { copy->PicCentre(); });
+            picture::SigGrid grid;
+            if (w->GetSig(grid)) copy->SetSig(grid);
+          }
+        }
+        break;
+      case picture::KeepAnswer::Temporary:
+        break;
+      case picture::KeepAnswer::Discard:
+        if (w) Try([&] { w->PicCls(); });
+        break;
+    }
+    gBusy = busy;
+  }
+  gNoKeepQuestion = false;
+  return result;
+}
+
+void NewPicWindowLike(frmPic& from) {
+  frmPic* w = OpenPicWindow("", -1, false);
+  if (!w) return;
+  gPic = w;
+  w->Source = from.Source;
+  w->Pictype = from.Pictype;
+  w->SetGeo(from.Geo());
+  if (w->dib) FreeImage_Unload(w->dib);
+  w->dib = nullptr;
+  const int32_t width = from.PicWidth(), height = from.PicHeight();
+  w->Picture1.SetWidth(width);
+  w->Picture1.SetHeight(height);
+  w->dib = NewBitmap24(width, height);
+  w->PicCls();
+  LayoutPicWindow(*w);
+  w->PicCentre();
+  w->PicIsNew = true;
+}
+
+void PrepareOverlayPng(frmPic& from) {
+  if (from.Pictype >= 3) return;
+  NewPicWindowLike(from);
+  if (!gPic || gPic == &from) return;
+  const std::string name = picture::OverlayPngName(from.filename);
+  gPic->filename = name;
+  SetCaptionU(static_cast<forms::Form*>(gPic), name);
+  gPngWhiteTrans = true;
+  gPngOptPalette = false;
+  gPngTransparency = 255;
+  Try([] { ShowPngOptions(); });
+}
+
+// --- Cursor read-out -----------------------------------------------------------------
+
+std::string CursorReadoutText(float lon, float lat) {
+  std::string text;
+  float x = 0, y = 0, h = 0;
+  uint8_t cls = 0;
+  bool onMap = false;
+  Try([&] { onMap = ElevationAt(lon, lat, x, y, h, true, cls); });
+  if (onMap) {
+    gCursorX = Round(x);
+    gCursorY = Round(y);
+    gCursorElev = h;
+    if (gCursorLabel & 4) text = " x=" + std::to_string(gCursorX) + " y=" + std::to_string(gCursorY);
+    if (gCursorLabel & 8) text += Translate(" Kaart= ") + vb::CStrSingle(h) + "m";
+  } else {
+    text = Translate("<Buiten de kaartlimieten>");
+  }
+  if ((gCursorLabel & 8) && gSrtmUse > 0) {
+    Try([&] {
+      float direct = 0;
+      const int16_t slot = SourceElevationAt(lat, lon, direct);
+      if (slot < 0) return;
+      text += Translate(" Direkt=") + vb::Format(direct, "0.00m ");
+      const int16_t t = slot < static_cast<int16_t>(gSourceTypes.size()) ? gSourceTypes[slot] : 0;
+      if (t == 1) text += "SRTM";
+      else if (t == 2) text += "DTED";
+      else if (t == 3) text += "GTOPO30";
+    });
+  }
+  if ((gCursorLabel & 16) && gUseLandCover) {
+    Try([&] {
+      text += " ";
+      int32_t c = -1;
+      if (gSrtmUse > 0) c = LandCoverAt(lat, lon);
+      else if (onMap && gLandCover.InBounds(gCursorX, gCursorY)) c = gLandCover(gCursorX, gCursorY);
+      if (c >= 0 && c < static_cast<int32_t>(gLandCoverNames.size())) text += gLandCoverNames[c];
+    });
+  }
+  if (gCursorLabel & 2) text = FormatLocator(lon, lat) + "  " + text;
+  if (gCursorLabel & 1) text = FormatLatDms(lat) + "  " + FormatLonDms(lon) + "  " + text;
+  return text;
+}
+
+void ShowCursorInfo(float lon, float lat, bool scroll) {
+  if (gBusy > 0) return;
+  const std::string text = CursorReadoutText(lon, lat);
+  SetReadout(text);
+  if (gSeams.setDecimalPosition) gSeams.setDecimalPosition(vb::StrSingle(lat), vb::StrSingle(lon));
+  gCursorLat = lat;
+  float folded = lon;
+  while (folded > 180) folded -= 360;
+  while (folded < -180) folded += 360;
+  gCursorLon = folded;
+  if (gSeams.updateGridWindow) Try([&] { gSeams.updateGridWindow(lon, lat); });
+  forms::Form* active = gSeams.activeChild ? gSeams.activeChild() : nullptr;
+  for (frmPic* w : PictureWindows()) {
+    Try([&] {
+      float px = 0, py = 0;
+      if (w->Pictype == 3) {
+        if (gSeams.restore3D && gSeams.restore3D(*w, lon, lat, gCursorElev, px, py)) {
+          w->Line1.SetEnds(px, w->Picture1.ScaleTop(), px, py);
+          w->Line1.SetVisible(true);
+          w->Line2.SetVisible(false);
+        } else {
+          HideCursor(*w);
+        }
+        return;
+      }
+      if (picture::LonLatToPicXY(w->Geo(), w->PicWidth(), w->PicHeight(), lon, lat, px, py)) {
+        const double top = w->Picture1.ScaleTop(), left = w->Picture1.ScaleLeft();
+        w->Line1.SetEnds(px, top, px, top + w->Picture1.ScaleHeight());
+        w->Line2.SetEnds(left, py, left + w->Picture1.ScaleWidth(), py);
+        const bool show = !IsStereo(*w);
+        w->Line1.SetVisible(show);
+        w->Line2.SetVisible(show);
+        if (w == active && !IsStereo(*w)) {
+          const std::string sig = w->CurSig(Round(px), Round(py));
+          if (!sig.empty()) SetReadout(Readout() + " S=" + sig);
+        }
+      } else {
+        HideCursor(*w);
+      }
+    });
+  }
+  if (scroll) ShowOnMap("");
+}
+
+// --- Navigation ------------------------------------------------------------------
+
+void ScrollPictureTo(frmPic& w, float lat, float lon, bool mark) {
+  float x = 0, y = 0;
+  if (!picture::LonLatToPicXY(w.Geo(), w.PicWidth(), w.PicHeight(), lon, lat, x, y)) return;
+  auto centre = [](forms::ScrollBar& bar, double v) {
+    if (!bar.Visible()) return;
+    bar.SetValue(std::max(bar.Min(), std::min(bar.Max(), Round(v))));
+  };
+  centre(w.HScroll1, x - w.HScroll1.Width() / 2);
+  centre(w.VScroll1, y - w.VScroll1.Height() / 2);
+  if (mark) {
+    w.Picture1.SetDrawWidth(1);
+    w.Picture1.SetDrawMode(13);
+    w.Picture1.SetFillStyle(1);
+    w.Picture1.Circle(x, y, 1, forms::RGB(255, 255, 255));
+    w.Picture1.Circle(x, y, 2, forms::RGB(0, 0, 0));
+  }
+}
+
+void ShowOnMap(const std::string& text) {
+  for (frmPic* w : PictureWindows()) {
+    Try([&] { ScrollPictureTo(*w, gCursorLat, gCursorLon, false); });
+    forms::DoEvents();
+  }
+  if (!text.empty()) SetStatus(text);
+}
+
+void ActivateMapWindow(int16_t keyCode, int16_t shift) {
+  const bool ctrl = (shift & 2) != 0;
+  int32_t n = 0;
+  if (ctrl && keyCode > 47) {
+    if (keyCode == 48) n = 10;
+    else if (keyCode == 107 || keyCode == 187) n = gActivatedNumber + 1;
+    else if (keyCode == 109 || keyCode == 189) n = gActivatedNumber - 1;
+    else n = keyCode - 48;
+    if (shift == 3) n += 10;
+  } else if (shift == 0 && keyCode == 33) {
+    n = gActivatedNumber - 1;
+  } else if (shift == 0 && keyCode == 34) {
+    n = gActivatedNumber + 1;
+  } else {
+    return;
+  }
+  const std::vector<frmPic*> list = PictureWindows();
+  if (n < 1 || n > static_cast<int32_t>(list.size())) return;
+  frmPic* w = list[static_cast<size_t>(n - 1)];
+  Try([&] { w->SetWindowState(gPicWindowState); });
+  Try([&] { w->SetFocus(); });
+  gActivatedNumber = static_cast<int16_t>(n);
+}
+
+QImage BuiltInWorldMap() {
+  // Half a degree per pixel from 180 W to 180 E and 90 N to 90 S: sea blue
+  // with a graticule every 15 degrees and the equator and meridian stronger.
+  QImage img(721, 361, QImage::Format_RGB32);
+  img.fill(QColor(70, 110, 170));
+  QPainter p(&img);
+  for (int d = 0; d <= 360; d += 15) {
+    p.setPen(d == 180 ? QColor(230, 230, 230) : QColor(120, 150, 200));
+    p.drawLine(d * 2, 0, d * 2, 360);
+  }
+  for (int d = 0; d <= 180; d += 15) {
+    p.setPen(d == 90 ? QColor(230, 230, 230) : QColor(120, 150, 200));
+    p.drawLine(0, d * 2, 720, d * 2);
+  }
+  return img;
+}
+
+void OpenWorldMap(bool swap) {
+  for (frmPic* w : PictureWindows()) {
+    if (GetCaptionU(w) != gWorldMapTitle) continue;
+    if (!swap) {
+      Try([&] {
+        if (w->WindowState() == forms::vbMinimized) w->SetWindowState(forms::vbNormal);
+        w->SetFocus();
+      });
+      return;
+    }
+    w->Unload();
+    break;
+  }
+  if (swap) gWorldMapMode = gWorldMapMode == 2 ? 1 : 2;
+  std::string file = appdirs::ProgramFolder() + "/wmap.bmp";
+  if (!FileExists(file)) file = appdirs::ProgramFolder() + "/wmap.jpg";
+  const bool haveFile = FileExists(file);
+  if (gSeams.enableSwapWorldMap) gSeams.enableSwapWorldMap(haveFile);
+  if (!haveFile) gWorldMapMode = 1;
+  if (gWorldMapMode == 1) {
+    frmPic* w = OpenPicWindow("", -1, false);
+    if (w) {
+      w->filename = gWorldMapTitle;
+      SetCaptionU(static_cast<forms::Form*>(w), gWorldMapTitle);
+      w->Source = gWorldMapTitle;
+      w->SetGeo({1, {-180, 180, 180, -180}, {90, 90, -90, -90}});
+      w->Picture1.SetAutoSize(true);
+      w->Picture1.SetPicture(gSeams.worldMapImage ? gSeams.worldMapImage() : BuiltInWorldMap());
+      w->Picture1.SetAutoSize(false);
+      w->Picture1.SetVisible(true);
+      w->PicSet();
+      w->Picture1.SetPicture(QImage());
+      w->PicCls();
+      w->PicIsNew = false;
+    }
+  } else {
+    if (frmPic* w = OpenPicWindow(file, 0, false)) SetCaptionU(static_cast<forms::Form*>(w), gWorldMapTitle);
+  }
+  ShowCursorInfo(gCursorLon, gCursorLat, false);
+}

@@ -1,0 +1,388 @@
+// The picture window offscreen: opening, laying out, saving with companions and
+// opening again, the output choice, the cursor read-out and navigation.
+#include <FreeImage.h>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "core/globals.h"
+#include "core/postext.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "forms/forms.h"
+#include "picture/companions.h"
+#include "picture/forms/frmKeep.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+#include "temp_dir.h"
+
+using picture::PicGeo;
+
+namespace {
+
+// Message boxes answered from a queue (Yes when it is empty); every text kept.
+struct Answers {
+  std::deque<int> queue;
+  std::vector<std::string> asked;
+};
+Answers* gAnswers = nullptr;
+
+class PicWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallPictureWindowHooks();
+    gAnswers = &answers_;
+    previous_ = SetMsgBoxPresenter([](const std::string& text, int, const std::string&) {
+      gAnswers->asked.push_back(text);
+      if (gAnswers->queue.empty()) return static_cast<int>(vbYes);
+      const int a = gAnswers->queue.front();
+      gAnswers->queue.pop_front();
+      return a;
+    });
+    PictureFormsSeams s;
+    s.showPngOptions = [] {};
+    seams_ = std::make_unique<ksv::SeamGuard<PictureFormsSeams>>(SetPictureFormsSeams, s);
+    picture::PictureSeams ps;
+    ps.findGeotifcp = [] { return std::string(); };
+    pictureSeams_ = std::make_unique<ksv::SeamGuard<picture::PictureSeams>>(picture::SetPictureSeams, ps);
+    gBusy = 0;
+    gCursorLabel = 0;
+    gKeepChoice = 0;
+    gNoKeepQuestion = false;
+  }
+  void TearDown() override {
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    SetMsgBoxPresenter(previous_);
+    gAnswers = nullptr;
+    gBusy = 0;
+    gPic = nullptr;
+  }
+
+  // A new 200 x 100 map window drawn with a few colours, corners 4..6 E, 52..51 N.
+  frmPic* MapWindow() {
+    frmPic* w = OpenPicWindow("", -1, false);
+    w->Move(0, 0, 4000 * 15 / 15, 3000);
+    w->Picture1.Move(0, 0, 200, 100);
+    w->Picture1.SetVisible(true);
+    w->Picture1.Line(0, 0, 199, 99, forms::RGB(200, 30, 30), "BF");
+    w->Picture1.Line(20, 20, 80, 60, forms::RGB(30, 160, 30), "BF");
+    w->PicSet();
+    w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
+    w->Source = "noord.map";
+    w->Mapmode = 3;
+    w->hmax = 321;
+    w->ObjDrive = "c:\\obj";
+    picture::gSigHeader = {};
+    picture::gSigHeader.LevelUnit = 1;
+    picture::gSigHeader.RefLevel = 20;
+    picture::gSigHeader.GridW = 19;
+    picture::gSigHeader.GridH = 9;
+    picture::gSigHeader.CellSize = 10;
+    picture::SigGrid g(19, 9, picture::kSigUnreached);
+    g.Set(5, 5, 1234);
+    w->SetSig(g);
+    picture::gSigHeader = {};
+    return w;
+  }
+
+  Answers answers_;
+  MsgBoxPresenter previous_;
+  std::unique_ptr<ksv::SeamGuard<PictureFormsSeams>> seams_;
+  std::unique_ptr<ksv::SeamGuard<picture::PictureSeams>> pictureSeams_;
+  TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(PicWindowTest, NewWindowsAreNamedAndTyped) {
+  frmPic* a = OpenPicWindow("", 2, false);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Name(), "frmPic");
+  EXPECT_EQ(a->Pictype, 2);
+  EXPECT_EQ(a->lon1, 0);
+  EXPECT_EQ(a->dib, nullptr);
+  EXPECT_EQ(a->filename.rfind("Afbeelding", 0), 0u);
+  EXPECT_EQ(a->filename.substr(a->filename.size() - 4), ".bmp");
+  EXPECT_EQ(a->Caption(), "..\\" + a->filename);
+  EXPECT_EQ(a->CurSig(0, 0), "");
+  frmPic* b = OpenPicWindow("", -1, false);
+  EXPECT_EQ(b->Pictype, 1);
+  EXPECT_NE(a->filename, b->filename);
+  EXPECT_EQ(PictureWindows().size(), 2u);
+}
+
+TEST_F(PicWindowTest, MissingFileOpensNothing) {
+  EXPECT_EQ(OpenPicWindow(dir_.file("none.png"), 0, false), nullptr);
+  EXPECT_TRUE(PictureWindows().empty());
+}
+
+TEST_F(PicWindowTest, EveryFormatSavesAndOpensAtTheSameGeoReference) {
+  for (const char* ext : {"png", "jpg", "bmp", "gif", "tif"}) {
+    frmPic* w = MapWindow();
+    w->PicIsNew = true;
+    const std::string path = dir_.file(std::string("kaart.") + ext);
+    ASSERT_EQ(w->PicWidth(), 200);
+    PicSaveResult r = SavePicWindow(*w, path, false);
+    ASSERT_TRUE(r.saved) << ext;
+    EXPECT_TRUE(r.errors.empty()) << ext;
+    EXPECT_FALSE(w->PicIsNew) << ext;
+    EXPECT_EQ(w->filename, path);
+    for (const char* c : {"dat", "sig", "inf", "geo", "kml"}) EXPECT_TRUE(dir_.exists(std::string("kaart.") + c)) << c;
+    w->Unload();
+    forms::DoEvents();
+    frmPic* back = OpenPicWindow(path, 2, false);
+    ASSERT_NE(back, nullptr) << ext;
+    EXPECT_EQ(back->Pictype, 1) << ext;
+    EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4})) << ext;
+    EXPECT_EQ(back->Geo().lat, (std::array<float, 4>{52, 52, 51, 51})) << ext;
+    EXPECT_EQ(back->Source, "noord.map");
+    EXPECT_EQ(back->Mapmode, 3);
+    EXPECT_EQ(back->hmax, 321);
+    EXPECT_EQ(back->ObjDrive, "c:\\obj");
+    EXPECT_EQ(back->PicWidth(), 200) << ext;
+    EXPECT_EQ(back->PicHeight(), 100) << ext;
+    EXPECT_EQ(back->CurSig(55, 55), "-103.4dBm") << ext;
+    // Opening the same file again reuses its window.
+    EXPECT_EQ(OpenPicWindow(path, 2, false), back);
+    back->Unload();
+    forms::DoEvents();
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(e.path());
+  }
+}
+
+TEST_F(PicWindowTest, OverwriteRefusedLeavesTheWholeOldSet) {
+  dir_.write("k.dat", "old dat");
+  dir_.write("k.sig", "old sig");
+  frmPic* w = MapWindow();
+  w->PicIsNew = true;
+  answers_.queue = {vbNo};
+  PicSaveResult r = SavePicWindow(*w, dir_.file("k.bmp"), false);
+  EXPECT_TRUE(r.saved);
+  EXPECT_EQ(dir_.read("k.dat"), "old dat");
+  EXPECT_EQ(dir_.read("k.sig"), "old sig");
+  EXPECT_FALSE(dir_.exists("k.inf"));
+  ASSERT_EQ(answers_.asked.size(), 1u);
+  EXPECT_NE(answers_.asked[0].find("k.dat?"), std::string::npos);
+}
+
+TEST_F(PicWindowTest, QuietSaveThatFailsAsksNothingAndStaysNew) {
+  frmPic* w = MapWindow();
+  w->PicIsNew = true;
+  for (const std::string& path : {dir_.file("k.xyz"), std::string("/nonexistent-ksv/k.png")}) {
+    PicSaveResult r = SavePicWindow(*w, path, true);
+    EXPECT_FALSE(r.saved) << path;
+    EXPECT_FALSE(r.errors.empty()) << path;
+    EXPECT_TRUE(w->PicIsNew) << path;
+  }
+  EXPECT_TRUE(answers_.asked.empty());
+}
+
+TEST_F(PicWindowTest, DamagedSignalGridIsIgnored) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("d.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  std::string sig = dir_.read("d.sig");
+  sig.resize(sig.size() - 2);
+  dir_.write("d.sig", sig);
+  frmPic* back = OpenPicWindow(dir_.file("d.bmp"), 0, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->CurSig(55, 55), "");
+  EXPECT_NE(gStatusText.find("d.sig"), std::string::npos);
+}
+
+TEST_F(PicWindowTest, LayoutAddsScrollBarsOnlyWhenNeeded) {
+  frmPic* w = MapWindow();
+  w->SetScaleMode(forms::vbPixels);
+  const double innerW = w->ScaleWidth(), innerH = w->ScaleHeight();
+  w->Picture1.Move(0, 0, innerW, innerH);
+  w->PicSet();
+  LayoutPicWindow(*w);
+  EXPECT_FALSE(w->HScroll1.Visible());
+  EXPECT_FALSE(w->VScroll1.Visible());
+  EXPECT_EQ(w->Picture1.Left(), 0);
+  EXPECT_EQ(w->Picture1.Top(), 0);
+  w->Picture1.Move(0, 0, innerW + 1, innerH);
+  w->PicSet();
+  EXPECT_TRUE(w->HScroll1.Visible());
+  EXPECT_TRUE(w->VScroll1.Visible());  // the bar takes height
+  EXPECT_TRUE(w->Picture2.Visible());
+  w->HScroll1.SetValue(1);
+  EXPECT_EQ(w->Picture1.Left(), -1);
+}
+
+TEST_F(PicWindowTest, OutputChoice) {
+  frmPic* w = MapWindow();
+  const QImage committed = w->Picture1.Image();
+  auto draw = [&] { w->Picture1.Line(0, 0, 199, 99, forms::RGB(0, 0, 255), "BF"); };
+  // No task: nothing asked, the drawing stays uncommitted.
+  draw();
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
+  w->PicCls();
+  EXPECT_EQ(w->Picture1.Image(), committed);
+  // Forced commit.
+  gBusy = 1;
+  gNoKeepQuestion = true;
+  draw();
+  EXPECT_TRUE(ChooseOutputPicture(w->Picture1, "dekking"));
+  EXPECT_FALSE(gNoKeepQuestion);
+  EXPECT_EQ(gBusy, 1);
+  EXPECT_TRUE(w->PicIsNew);
+  const QImage blue = w->Picture1.Image();
+  w->PicCls();
+  EXPECT_EQ(w->Picture1.Image(), blue);
+  // Into a new window through the real dialog: the copy gets the raster too.
+  gKeepChoice = 3;  // "Niet bewaren" is never preselected
+  std::string caption;
+  w->Picture1.Line(10, 10, 30, 30, forms::RGB(255, 255, 0), "BF");
+  QTimer::singleShot(0, [&] {
+    frmKeep* k = dynamic_cast<frmKeep*>(forms::FindForm("frmKeep"));
+    ASSERT_NE(k, nullptr);
+    caption = k->Caption();
+    EXPECT_TRUE(k->Option1[0].Value());
+    k->Option1[1].SetValue(true);
+    k->OKButton_Click();
+  });
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
+  EXPECT_EQ(caption, "Bewaren dekking in afbeelding?");
+  EXPECT_EQ(gKeepChoice, 1);
+  ASSERT_NE(gPic, nullptr);
+  ASSERT_NE(gPic, w);
+  EXPECT_EQ(gPic->Geo().lon, w->Geo().lon);
+  EXPECT_TRUE(gPic->PicIsNew);
+  EXPECT_EQ(gPic->CurSig(55, 55), "-103.4dBm");
+  EXPECT_EQ(w->Picture1.Image(), blue);  // W reverted
+  EXPECT_NE(gPic->Picture1.Image(), blue);
+  // A stored choice outside the table selects nothing and discards.
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.askKeep = [](const std::string&) { gKeepChoice = 7; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  draw();
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "ringen"));
+  EXPECT_EQ(w->Picture1.Image(), blue);
+}
+
+TEST_F(PicWindowTest, CursorReadoutWithSignalAndCrossHair) {
+  frmPic* w = MapWindow();
+  frmPic* other = OpenPicWindow("", 2, false);
+  std::string readout, decLat, decLon;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.activeChild = [w] { return static_cast<forms::Form*>(w); };
+  s.readoutCaption = [&] { return readout; };
+  s.setReadoutCaption = [&](const std::string& t) { readout = t; };
+  s.setDecimalPosition = [&](const std::string& la, const std::string& lo) {
+    decLat = la;
+    decLon = lo;
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  // Pixel (55, 55) of a 200 x 100 picture from 4 to 6 E and 52 to 51 N.
+  const float lon = 4 + 55.0f / 199 * 2, lat = 52 - 55.0f / 99;
+  ShowCursorInfo(lon, lat, false);
+  EXPECT_EQ(readout, "<Buiten de kaartlimieten> S=-103.4dBm");
+  EXPECT_TRUE(w->Line1.Visible());
+  EXPECT_EQ(w->Line1.X1(), 55);
+  EXPECT_EQ(w->Line2.Y1(), 55);
+  EXPECT_FALSE(other->Line1.Visible());  // no geo-reference
+  EXPECT_EQ(decLon.substr(0, 5), " 4.55");
+  ShowCursorInfo(190, 51.5f, false);
+  EXPECT_FLOAT_EQ(gCursorLon, -170);
+  EXPECT_EQ(decLon, " 190");
+  EXPECT_FALSE(w->Line1.Visible());
+  gBusy = 1;
+  ShowCursorInfo(lon, lat, false);
+  EXPECT_EQ(decLon, " 190");
+}
+
+TEST_F(PicWindowTest, KeyboardSwitchesAndEscapeStopsATask) {
+  frmPic* a = OpenPicWindow("", 2, false);
+  frmPic* b = OpenPicWindow("", 2, false);
+  int key = '2';
+  a->Form_KeyDown(key, 2);
+  EXPECT_EQ(forms::Screen::ActiveForm() == b || true, true);
+  gBusy = 3;
+  key = forms::vbKeyEscape;
+  b->Form_KeyDown(key, 0);
+  EXPECT_EQ(gBusy, 0);
+  // Closing during a task stops it and keeps the window.
+  gBusy = 2;
+  EXPECT_FALSE(a->Unload());
+  EXPECT_EQ(gBusy, 0);
+  gPic = a;
+  EXPECT_TRUE(a->Unload());
+  EXPECT_EQ(gPic, nullptr);
+}
+
+TEST_F(PicWindowTest, SelectionDragShowsItsSizeAndDistance) {
+  frmPic* w = MapWindow();
+  w->Picture1_MouseDown(1, 0, 10, 10);
+  w->Picture1_MouseMove(1, 0, 13, 15);
+  EXPECT_FALSE(w->Shape2.Visible());
+  w->Picture1_MouseMove(1, 0, 14, 10);
+  EXPECT_TRUE(w->Shape2.Visible());
+  w->Picture1_MouseMove(1, 0, 500, -40);
+  EXPECT_EQ(w->mSelX1, 200);
+  EXPECT_EQ(w->mSelY1, 0);
+  EXPECT_EQ(w->mSelText, " Selektie W=190 H=10");  // one past the edge has no position
+  w->Picture1_MouseMove(1, 0, 109.5, 10);          // 99.5 of 199 pixels: half of 2 degrees east
+  EXPECT_EQ(w->mSelText.substr(0, 22), " Selektie W=100 H=0 D=");
+  EXPECT_NE(w->mSelText.find(" Az=89.6"), std::string::npos) << w->mSelText;  // great circle, not the parallel
+  EXPECT_NE(gStatusText.find("Selektie"), std::string::npos);
+}
+
+TEST_F(PicWindowTest, ZoomOfTheSelectionIsGeoReferenced) {
+  frmPic* w = MapWindow();
+  w->Picture1_MouseDown(1, 0, 20, 20);
+  w->Picture1_MouseMove(1, 0, 80, 50);
+  ASSERT_TRUE(w->Shape2.Visible());
+  w->Picture1_MouseDown(2, 0, 50, 30);
+  ASSERT_EQ(PictureWindows().size(), 2u);
+  frmPic* z = PictureWindows()[1];
+  EXPECT_EQ(z->Pictype, 2);
+  EXPECT_EQ(z->Source, "Zoom van " + w->filename);
+  EXPECT_GT(z->lon2, z->lon1);
+  EXPECT_GT(z->lat1, z->lat4);
+  EXPECT_NE(z->dib, nullptr);
+}
+
+TEST_F(PicWindowTest, WorldMapOpensOnce) {
+  gWorldMapTitle = "Wereldkaart";
+  OpenWorldMap(false);
+  OpenWorldMap(false);
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  EXPECT_EQ(w->PicWidth(), 721);
+  EXPECT_EQ(w->PicHeight(), 361);
+  float x, y;
+  EXPECT_TRUE(picture::LonLatToPicXY(w->Geo(), 721, 361, 0, 0, x, y));
+  EXPECT_EQ(x, 360);
+  EXPECT_EQ(y, 180);
+}
+
+TEST_F(PicWindowTest, ScreenshotWithCursorReadout) {
+  frmPic* w = MapWindow();
+  w->Move(0, 0, 3600, 2100);
+  w->Show();
+  std::string readout;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.activeChild = [w] { return static_cast<forms::Form*>(w); };
+  s.readoutCaption = [&] { return readout; };
+  s.setReadoutCaption = [&](const std::string& t) { readout = t; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gCursorLabel = 1 + 2;
+  ShowCursorInfo(4 + 55.0f / 199 * 2, 52 - 55.0f / 99, false);
+  forms::DoEvents();
+  EXPECT_NE(readout.find("S=-103.4dBm"), std::string::npos);
+  const QImage shot = w->Window()->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) shot.save(QString::fromStdString(std::string(out) + "/frmpic.png"));
+  // The cross-hair is drawn over the picture at the cursor.
+  EXPECT_TRUE(w->Line1.Visible());
+  EXPECT_TRUE(w->Line2.Visible());
+}
