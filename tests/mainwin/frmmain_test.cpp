@@ -277,11 +277,15 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   EXPECT_EQ(ran, 1);
   RegisterCommand("mnuGPS", {});
   EXPECT_FALSE(gMainForm->mnuGPS.Enabled());
-  // Design-disabled items stay disabled when their handler arrives.
+  // Design-disabled items stay disabled when their handler arrives (the
+  // picture windows route this one; it is enabled once a world map file is
+  // found).
+  const CommandHandler swap = FindCommand("mnuSwapWmap");
+  RegisterCommand("mnuSwapWmap", {});
   EXPECT_FALSE(gMainForm->CommandWired("mnuSwapWmap"));
   RegisterCommand("mnuSwapWmap", [&] { ++ran; });
   EXPECT_FALSE(gMainForm->mnuSwapWmap.Enabled());
-  RegisterCommand("mnuSwapWmap", {});
+  RegisterCommand("mnuSwapWmap", swap);
   const auto unwired = gMainForm->UnwiredCommands();
   EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuCov(0)"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,6 +34,11 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
+#include "mainwin/commands.h"
+#include "picture/companions.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -224,7 +230,75 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   // Drawing, pictures, coverage and live positions are not there yet.
   EXPECT_FALSE(gNetworkSeams.drawUnits);
   EXPECT_FALSE(gNetworkSeams.drawNetworks);
-  EXPECT_FALSE(gNetworkSeams.openPicture);
   EXPECT_FALSE(gNetworkSeams.coverageColorRead);
   EXPECT_FALSE(gNetworkSeams.unitMoved);
+}
+
+TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
+  // A saved coverage picture: a map picture with its companions and signal grid.
+  frmPic* made = OpenPicWindow("", -1, false);
+  ASSERT_NE(made, nullptr);
+  made->Picture1.Move(0, 0, 300, 200);
+  made->Picture1.SetVisible(true);
+  made->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
+  for (int r = 20; r <= 100; r += 20) made->Picture1.Circle(150, 100, r, forms::RGB(40, 120, 200));
+  made->Picture1.Line(150, 100, 151, 101, forms::RGB(200, 0, 0), "BF");
+  made->PicSet();
+  made->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  made->Source = "utrecht.map";
+  picture::gSigHeader = {};
+  picture::gSigHeader.LevelUnit = 1;
+  picture::gSigHeader.RefLevel = -40;
+  picture::gSigHeader.GridW = 29;
+  picture::gSigHeader.GridH = 19;
+  picture::gSigHeader.CellSize = 10;
+  picture::SigGrid grid(29, 19);
+  for (int i = 0; i <= 29; ++i)
+    for (int j = 0; j <= 19; ++j) grid.Set(i, j, static_cast<int16_t>(10 * std::hypot(i * 10 + 5 - 150, j * 10 + 5 - 100)));
+  made->SetSig(grid);
+  picture::gSigHeader = {};
+  picture::PictureSeams ps;
+  ps.findGeotifcp = [] { return std::string(); };
+  ksv::SeamGuard noTool(picture::SetPictureSeams, ps);
+  const std::string path = (gDir / "Dekking.png").string();
+  ASSERT_TRUE(SavePicWindow(*made, path, true).saved);
+  made->Unload();
+  forms::DoEvents();
+  EXPECT_TRUE(PictureWindows().empty());
+
+  commondlg::Answerer before = commondlg::SetAnswerer([&](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
+    EXPECT_EQ(r.title, "Openen afbeelding");
+    return commondlg::Answer{path};
+  });
+  ASSERT_TRUE(mainwin::FindCommand("mnuFileOpenPic"));
+  mainwin::FindCommand("mnuFileOpenPic")();
+  commondlg::SetAnswerer(before);
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* pic = PictureWindows()[0];
+  EXPECT_EQ(pic->Pictype, 1);
+  EXPECT_EQ(pic->Caption(), "..\\dekking.png");
+  EXPECT_EQ(gNetworkSeams.openPictureFiles(), std::vector<std::string>{cp::Lower(path)});
+  pic->Move(0, 0, 300 * 15 + 600, 200 * 15 + 900);
+  pic->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(gMainForm->ActiveForm(), pic);
+
+  gCursorLabel = 1 + 2;
+  pic->Picture1_MouseDown(1, 0, 190, 70);
+  forms::DoEvents();
+  const std::string readout = gMainForm->Label1.Caption();
+  EXPECT_NE(readout.find("S=-"), std::string::npos) << readout;
+  EXPECT_NE(readout.find("dBm"), std::string::npos) << readout;
+  EXPECT_TRUE(pic->Line1.Visible());
+  EXPECT_EQ(pic->Line1.X1(), 190);
+  EXPECT_FALSE(gMainForm->DecLat.Caption().empty());
+  EXPECT_TRUE(mainwin::Seams().pictureIsNew);
+  EXPECT_FALSE(mainwin::Seams().pictureIsNew(*pic));
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    gMainForm->Move(0, 0, 1100 * 15, 480 * 15);
+    forms::DoEvents();
+    gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/picture_readout.png"));
+  }
+  pic->Unload();
+  forms::DoEvents();
 }

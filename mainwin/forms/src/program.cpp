@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
 #include <QWidget>
 
 #include <cstdio>
@@ -24,6 +25,16 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
+#include "core/forms/dialogs.h"
+#include "mainwin/commands.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+
+namespace {
+// Picture windows: the main window's read-out, labels and menu items they
+// use, the commands they serve and the seams that wait for them.
+void WirePictureWindows(StartupHooks& h);
+}  // namespace
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -173,7 +184,74 @@ void WireSubsystems(StartupHooks& h) {
   SetMapHistoryUi(history);
   mainwin::MainSeams& s = mainwin::Seams();
   s.poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
+  WirePictureWindows(h);
 }
+
+namespace {
+void WirePictureWindows(StartupHooks& h) {
+  InstallPictureWindowHooks();
+  PictureFormsSeams p;
+  p.mainWindow = []() -> forms::Form* { return gMainForm; };
+  p.activeChild = []() -> forms::Form* { return gMainForm ? gMainForm->ActiveForm() : nullptr; };
+  p.readoutCaption = [] { return gMainForm ? gMainForm->Label1.Caption() : std::string(); };
+  p.setReadoutCaption = [](const std::string& text) {
+    if (gMainForm) gMainForm->Label1.SetCaption(text);
+  };
+  p.setDecimalPosition = [](const std::string& lat, const std::string& lon) {
+    if (!gMainForm) return;
+    gMainForm->DecLat.SetCaption(lat);
+    gMainForm->DecLon.SetCaption(lon);
+  };
+  p.mouseCoordinates = [] { return gMainForm && gMainForm->mnuMouseCoor.Checked(); };
+  p.childState = [] { return gMainForm ? gMainForm->ChildState : int16_t{0}; };
+  p.setChildState = [](int16_t state) {
+    if (gMainForm) gMainForm->ChildState = state;
+  };
+  p.mainInnerSize = [](int32_t& width, int32_t& height) {
+    if (!gMainForm || !gMainForm->Area()) return;
+    width = gMainForm->Area()->width();
+    height = gMainForm->Area()->height();
+  };
+  p.sizeGrip = [] { return gMainForm ? gMainForm->Picture3[3].Picture() : QImage(); };
+  p.restoreMainWindow = [] { RestoreMainWindow(); };
+  p.enableSwapWorldMap = [](bool on) {
+    if (gMainForm) gMainForm->mnuSwapWmap.SetEnabled(on);
+  };
+  p.clearMapOverlays = [] {
+    if (mainwin::Seams().clearMapOverlays) mainwin::Seams().clearMapOverlays();
+  };
+  SetPictureFormsSeams(p);
+  h.openPicWindow = [](const std::string& path) { OpenPicWindow(path, 0, false); };
+  mainwin::MainSeams& s = mainwin::Seams();
+  s.showCursorInfo = [] { ShowCursorInfo(gCursorLon, gCursorLat, false); };
+  s.pictureIsNew = [](forms::Form& f) {
+    frmPic* pic = AsPicture(&f);
+    return pic != nullptr && pic->PicIsNew;
+  };
+  gNetworkSeams.openPictureFiles = [] {
+    std::vector<std::string> files;
+    for (frmPic* pic : PictureWindows())
+      if (GetCaptionU(pic) != gWorldMapTitle) files.push_back(pic->filename);
+    return files;
+  };
+  gNetworkSeams.openPicture = [](const std::string& path) { OpenPicWindow(path, 2, false); };
+  gNetworkSeams.focusFirstPicture = [] {
+    const std::vector<frmPic*> pics = PictureWindows();
+    if (!pics.empty()) pics.front()->SetFocus();
+  };
+  mainwin::RegisterCommand("mnuFileOpenPic", [] {
+    std::string path;
+    Skip([&] {
+      path = ShowOpenFileDialog(gMainForm ? gMainForm->Window() : nullptr, "",
+                                Translate("Afbeeldingbestand (BMP JPEG GIF PNG TIFF)"),
+                                "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff", Translate("Openen afbeelding"), "bmp");
+    });
+    if (!path.empty()) OpenPicWindow(path, 2, false);
+  });
+  mainwin::RegisterCommand("mnuViewWorld", [] { OpenWorldMap(false); });
+  mainwin::RegisterCommand("mnuSwapWmap", [] { OpenWorldMap(true); });
+}
+}  // namespace
 
 void AnswerMessagesUnattended() {
   forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string& title) {
