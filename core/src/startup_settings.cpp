@@ -256,7 +256,7 @@ void ReadDisplaySettings() {
       V("StratLegendCov", 2, &gStratLegendCov),
       C("RainbowNbCol", 12, &gRainbowCount, 3, 12),
       V("CombSize", 5, &gCombSize),
-      V("KeepChoice", 0, &gKeepChoice),
+      C("KeepChoice", 0, &gKeepChoice, 0, 3),  // an index into the keep dialog's options
       V("UnitShowIfMember", 0, &gUnitShowIfMember),
       V("NetHeight", 2000, &gNetHeight),
       V("SU1", 0, &gSU1),

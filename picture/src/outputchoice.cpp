@@ -8,14 +8,6 @@
 
 namespace picture {
 
-int16_t KeepChoiceFromSetting(std::string_view text) {
-  std::string t(text);
-  CommaToPoint(t);
-  auto v = vb::ToInt16(vb::Val(t));
-  if (!v || *v < 0 || *v > 3) return 0;
-  return *v;
-}
-
 int16_t KeepChoiceOnOpen(int16_t keepChoice) {
   if (keepChoice < 0 || keepChoice >= 3) return 0;
   return keepChoice;

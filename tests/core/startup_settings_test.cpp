@@ -197,6 +197,8 @@ TEST_P(StartupSettings, ConversionTable) {
       {"ToporamaGrid", "5", 1, &gToporamaGrid},
       {"RainbowNbCol", "20", 12, &gRainbowCount},
       {"RainbowNbCol", "1", 3, &gRainbowCount},
+      {"KeepChoice", "7", 3, &gKeepChoice},
+      {"KeepChoice", "-2", 0, &gKeepChoice},
       {"PngTransparency", "0", 1, &gPngTransparency},
       {"PngTransparency", "300", 255, &gPngTransparency},
       {"SRTMinternet", "", 0, &gSrtmInternet},

@@ -4,12 +4,6 @@
 
 using namespace picture;
 
-TEST(KeepChoice, SettingIsRangeChecked) {
-  const std::pair<const char*, int16_t> cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"2.4", 2}, {"2,6", 3},
-                                                   {"7", 0}, {"-1", 0}, {"", 0}, {"x", 0}, {"99999999", 0}};
-  for (auto [text, want] : cases) EXPECT_EQ(KeepChoiceFromSetting(text), want) << text;
-}
-
 TEST(KeepChoice, DiscardIsNeverPreselected) {
   EXPECT_EQ(KeepChoiceOnOpen(3), 0);
   EXPECT_EQ(KeepChoiceOnOpen(2), 2);

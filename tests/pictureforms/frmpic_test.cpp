@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "core/globals.h"
+#include "network/model.h"
+#include "platform/codepage.h"
 #include "core/postext.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -57,6 +59,7 @@ class PicWindowTest : public ::testing::Test {
     gNoKeepQuestion = false;
   }
   void TearDown() override {
+    gBusy = 0;  // a window refuses to close while a task runs
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
     SetMsgBoxPresenter(previous_);
@@ -385,4 +388,144 @@ TEST_F(PicWindowTest, ScreenshotWithCursorReadout) {
   // The cross-hair is drawn over the picture at the cursor.
   EXPECT_TRUE(w->Line1.Visible());
   EXPECT_TRUE(w->Line2.Visible());
+}
+
+TEST_F(PicWindowTest, ImageWithoutCompanionAndQuotedPaths) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("Plain.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  std::filesystem::remove(dir_.file("Plain.dat"));
+  frmPic* back = OpenPicWindow("\"" + dir_.file("Plain.bmp") + "\"", 2, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Pictype, 0);
+  EXPECT_EQ(back->filename, cp::Lower(dir_.file("plain.bmp")));
+  EXPECT_EQ(back->lon2, 0);
+  EXPECT_NE(back->dib, nullptr);
+  // A path with type -1 names the window after the file but loads nothing.
+  frmPic* named = OpenPicWindow(dir_.file("Absent.bmp"), -1, false);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->filename, "absent.bmp");
+  EXPECT_EQ(named->Pictype, 1);
+  EXPECT_EQ(named->dib, nullptr);
+}
+
+TEST_F(PicWindowTest, SavingToADatPathWritesTheCompanionsOnly) {
+  frmPic* w = MapWindow();
+  const std::string name = w->filename;
+  PicSaveResult r = SavePicWindow(*w, dir_.file("only.dat"), false);
+  EXPECT_TRUE(r.saved);
+  EXPECT_EQ(w->filename, name);
+  EXPECT_TRUE(dir_.exists("only.dat"));
+  EXPECT_TRUE(dir_.exists("only.kml"));
+  EXPECT_TRUE(dir_.exists("only.sig"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 5);
+}
+
+TEST_F(PicWindowTest, WindowsCarryOneIconAndLabelPerUnit) {
+  InitNetwork(2, 5, 2);
+  frmPic* w = OpenPicWindow("", 2, false);
+  EXPECT_TRUE(w->Image1.Exists(5));
+  EXPECT_TRUE(w->Label4.Exists(5));
+  EXPECT_FALSE(w->Image1[5].Visible());
+}
+
+TEST_F(PicWindowTest, ArrowKeysMoveTheCursorOnePixel) {
+  frmPic* w = MapWindow();
+  ShowCursorInfo(4 + 55.0f / 199 * 2, 52 - 55.0f / 99, false);
+  ASSERT_EQ(w->Line1.X1(), 55);
+  int key = forms::vbKeyRight;
+  w->Form_KeyDown(key, 0);
+  EXPECT_EQ(w->Line1.X1(), 56);
+  key = forms::vbKeyDown;
+  w->Form_KeyDown(key, 0);
+  EXPECT_EQ(w->Line2.Y1(), 56);
+}
+
+TEST_F(PicWindowTest, ScrollingPanningAndScrollingToAPosition) {
+  frmPic* w = MapWindow();
+  w->Picture1.Move(0, 0, 1000, 800);
+  w->Picture1.Line(0, 0, 999, 799, forms::RGB(90, 90, 200), "BF");
+  w->PicSet();
+  ASSERT_TRUE(w->HScroll1.Visible());
+  ASSERT_TRUE(w->VScroll1.Visible());
+  const int centre = w->HScroll1.Value();
+  EXPECT_EQ(centre, (w->HScroll1.Max() + w->HScroll1.Min()) / 2);  // a new size is centred
+  // Ctrl-drag pans.
+  w->Picture1_MouseMove(1, 2, 500, 400);
+  EXPECT_TRUE(w->mPanning);
+  w->Picture1_MouseMove(1, 2, 490, 400);
+  EXPECT_EQ(w->HScroll1.Value(), centre + 10);
+  w->Picture1_MouseUp(1, 2, 490, 400);
+  EXPECT_FALSE(w->mPanning);
+  // Near the west edge the scroll value stops at the minimum.
+  ScrollPictureTo(*w, 51.5f, 4.01f, true);
+  EXPECT_EQ(w->HScroll1.Value(), w->HScroll1.Min());
+  EXPECT_EQ(-w->Picture1.Left(), w->HScroll1.Value());
+}
+
+TEST_F(PicWindowTest, KeysActivateWindowsInOpeningOrder) {
+  frmPic* a = OpenPicWindow("", 2, false);
+  frmPic* b = OpenPicWindow("", 2, false);
+  a->SetWindowState(forms::vbMinimized);
+  b->SetWindowState(forms::vbMinimized);
+  gPicWindowState = forms::vbNormal;
+  ActivateMapWindow('3', 2);  // only two windows: nothing
+  EXPECT_EQ(b->WindowState(), forms::vbMinimized);
+  ActivateMapWindow('2', 2);
+  EXPECT_EQ(b->WindowState(), forms::vbNormal);
+  EXPECT_EQ(a->WindowState(), forms::vbMinimized);
+  ActivateMapWindow(33, 0);  // Page Up: the one before the last reached
+  EXPECT_EQ(a->WindowState(), forms::vbNormal);
+}
+
+TEST_F(PicWindowTest, PictureOptionsWindow) {
+  gPngWhiteTrans = true;
+  gPngOptPalette = false;
+  frmPng* f = forms::New<frmPng>();
+  f->Load();
+  EXPECT_EQ(f->Check1.Value(), 1);
+  EXPECT_EQ(f->Check2.Value(), 0);
+  EXPECT_EQ(f->Caption(), "Afbeelding opslaan - Opties");
+  f->Text1.SetText("300");
+  EXPECT_EQ(gPngTransparency, 255);
+  EXPECT_EQ(f->Text1.ForeColor(), 255);
+  f->Text1.SetText("-5");
+  EXPECT_EQ(gPngTransparency, 0);
+  f->Text1.SetText("128");
+  EXPECT_EQ(gPngTransparency, 128);
+  EXPECT_EQ(f->Text1.ForeColor(), 0);
+  f->Check1.SetValue(0);
+  EXPECT_FALSE(gPngWhiteTrans);
+  f->Check2.SetValue(1);
+  EXPECT_TRUE(gPngOptPalette);
+  f->Command1_Click();
+  forms::DoEvents();
+  gPngTransparency = 255;
+  gPngWhiteTrans = true;
+  gPngOptPalette = false;
+}
+
+TEST_F(PicWindowTest, OverlayTwinOfAMapWindow) {
+  frmPic* w = MapWindow();
+  w->filename = "/maps/holland.map.bmp";
+  int shown = 0;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.showPngOptions = [&] { ++shown; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gPngWhiteTrans = false;
+  PrepareOverlayPng(*w);
+  ASSERT_NE(gPic, w);
+  EXPECT_EQ(gPic->filename, "W_holland.png");
+  EXPECT_EQ(gPic->Caption(), "W_holland.png");
+  EXPECT_EQ(gPic->PicWidth(), 200);
+  EXPECT_EQ(gPic->Geo().lat, w->Geo().lat);
+  EXPECT_TRUE(gPic->PicIsNew);
+  EXPECT_EQ(gPic->CurSig(55, 55), "");  // the raster stays with the map
+  EXPECT_TRUE(gPngWhiteTrans);
+  EXPECT_EQ(shown, 1);
+  w->Pictype = 3;
+  frmPic* before = gPic;
+  PrepareOverlayPng(*w);
+  EXPECT_EQ(gPic, before);
 }

@@ -214,6 +214,12 @@ void WirePictureWindows(StartupHooks& h) {
   };
   p.sizeGrip = [] { return gMainForm ? gMainForm->Picture3[3].Picture() : QImage(); };
   p.restoreMainWindow = [] { RestoreMainWindow(); };
+  p.refreshMainCaption = [](frmPic& pic) {
+    if (!gMainForm) return;
+    std::string caption = RecentMainCaption();
+    if (pic.WindowState() == forms::vbMaximized) caption += GetCaptionU(&pic);
+    SetCaptionU(static_cast<forms::Form*>(gMainForm), caption);
+  };
   p.enableSwapWorldMap = [](bool on) {
     if (gMainForm) gMainForm->mnuSwapWmap.SetEnabled(on);
   };

@@ -12,6 +12,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "network/model.h"
 #include "picture/forms/picwindows.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
@@ -190,6 +191,13 @@ void frmPic::Form_Load() {
   TranslateForm(*this);
   SetScaleMode(forms::vbPixels);
   sig_ = picture::SigRaster();
+  // One icon and one name label per unit (the design element 0 exists).
+  Try([&] {
+    for (int32_t k = 1; k <= gUnits.UBound(); ++k) {
+      if (!Image1.Exists(k)) Image1.Load(k);
+      if (!Label4.Exists(k)) Label4.Load(k);
+    }
+  });
   const auto& s = CurrentPictureFormsSeams();
   if (s.childState && s.childState() == forms::vbMaximized) SetWindowState(forms::vbMaximized);
   WithFreeImage = FreeImageAvailable();

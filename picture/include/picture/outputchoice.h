@@ -11,9 +11,6 @@ namespace picture {
 
 enum class KeepAnswer : int16_t { Commit = 0, NewPicture = 1, Temporary = 2, Discard = 3 };
 
-// gKeepChoice as read from the setting KeepChoice: the rounded number when it
-// is 0..3, else 0 ("Bewaar in huidige afbeelding").
-int16_t KeepChoiceFromSetting(std::string_view text);
 // The option the dialog preselects: "Niet bewaren" (3) is never offered
 // again, so it becomes 0; anything outside 0..3 becomes 0 as well.
 int16_t KeepChoiceOnOpen(int16_t keepChoice);
