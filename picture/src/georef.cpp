@@ -76,4 +76,20 @@ bool PicXYToLonLat(const PicGeo& geo, int32_t W, int32_t H, float x, float y, fl
   return inside;
 }
 
+double PictureScaleKm(const PicGeo& g) {
+  constexpr double kPi = 3.14159265358979323846;
+  auto length = [&](double lonA, double latA, double lonB, double latB) {
+    const double dLat = latB - latA;
+    double dLon = lonB - lonA;
+    if (dLon >= 360) dLon -= 360;
+    const double c = std::cos((latA + latB) / 2 * kPi / 180);
+    return std::sqrt(dLat * dLat + dLon * c * dLon * c) * 6367.0 * kPi / 180;
+  };
+  const double vertical = length((g.lon[0] + g.lon[1]) / 2.0, (g.lat[0] + g.lat[1]) / 2.0,
+                                 (g.lon[3] + g.lon[2]) / 2.0, (g.lat[3] + g.lat[2]) / 2.0);
+  const double horizontal = length((g.lon[0] + g.lon[3]) / 2.0, (g.lat[0] + g.lat[3]) / 2.0,
+                                   (g.lon[1] + g.lon[2]) / 2.0, (g.lat[1] + g.lat[2]) / 2.0);
+  return vertical * horizontal;
+}
+
 }  // namespace picture

@@ -116,3 +116,13 @@ TEST(GeoRef, NorthUpRoundTripsEveryPixel) {
       EXPECT_EQ(y, py);
     }
 }
+
+TEST(GeoRef, GroundAreaOfAPicture) {
+  const double degree = 6367.0 * 3.14159265358979323846 / 180;  // km
+  EXPECT_NEAR(PictureScaleKm(NorthUp(1, 10, 11, 0.5f, -0.5f)), degree * degree, 1e-6 * degree * degree);
+  // At 60 degrees a degree of longitude is half as long.
+  EXPECT_NEAR(PictureScaleKm(NorthUp(1, 10, 12, 61, 59)), 2 * degree * degree, 0.01 * degree * degree);
+  // Across the 180 degree meridian in one continuous range.
+  EXPECT_NEAR(PictureScaleKm(NorthUp(1, 179.5f, 180.5f, 0.5f, -0.5f)), degree * degree, 1e-3 * degree * degree);
+  EXPECT_EQ(PictureScaleKm(NorthUp(2, 0, 0, 0, 0)), 0);
+}

@@ -39,4 +39,10 @@ bool LonLatToPicXY(const PicGeo& geo, int32_t W, int32_t H, float longitude, flo
 bool PicXYToLonLat(const PicGeo& geo, int32_t W, int32_t H, float x, float y, float& longitude,
                    float& latitude);
 
+// The ground area of a picture in km2: the product of the ground lengths of
+// its vertical centre line (middle of the top edge to middle of the bottom
+// edge) and its horizontal one, each sqrt(dlat^2 + (dlon cos(mean lat))^2)
+// degrees on a sphere of 6367 km, dlon reduced by 360 when it reaches 360.
+double PictureScaleKm(const PicGeo& geo);
+
 }  // namespace picture
