@@ -529,3 +529,73 @@ TEST_F(PicWindowTest, OverlayTwinOfAMapWindow) {
   PrepareOverlayPng(*w);
   EXPECT_EQ(gPic, before);
 }
+
+TEST_F(PicWindowTest, ActivationPutsTheSignalAtTheCursorInTheReadOut) {
+  frmPic* w = MapWindow();
+  std::string readout = "52N 4E S=old";
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.readoutCaption = [&] { return readout; };
+  s.setReadoutCaption = [&](const std::string& t) { readout = t; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  w->Line1.SetEnds(55, 0, 55, 99);
+  w->Line2.SetEnds(0, 55, 199, 55);
+  w->Line1.SetVisible(true);
+  w->Form_Activate();
+  EXPECT_EQ(readout, "52N 4E S=-103.4dBm");
+  EXPECT_EQ(gStatusText, "noord.map");
+  w->Shape2.SetVisible(true);  // a shown selection: no signal part
+  w->Form_Activate();
+  EXPECT_EQ(readout, "52N 4E");
+}
+
+TEST_F(PicWindowTest, LoadingNothingRemovesThePicture) {
+  frmPic* w = MapWindow();
+  ASSERT_NE(w->dib, nullptr);
+  w->PicLoad("");
+  EXPECT_EQ(w->dib, nullptr);
+  EXPECT_FALSE(w->Picture1.Visible());
+  EXPECT_FALSE(w->HScroll1.Visible());
+  w->PicLoad(dir_.file("not-a-picture.png"));
+  EXPECT_EQ(w->dib, nullptr);
+}
+
+TEST_F(PicWindowTest, WindowStateCarriesToTheNextWindow) {
+  int16_t state = 0;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.childState = [&] { return state; };
+  s.setChildState = [&](int16_t v) { state = v; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  frmPic* a = OpenPicWindow("", 2, false);
+  a->SetWindowState(forms::vbMinimized);
+  a->Form_Resize();
+  EXPECT_EQ(state, 0);
+  a->SetWindowState(forms::vbMaximized);
+  a->Form_Resize();
+  EXPECT_EQ(state, 2);
+  frmPic* b = OpenPicWindow("", 2, false);
+  EXPECT_EQ(b->WindowState(), forms::vbMaximized);
+  // The size grip of a maximised window does not resize it.
+  const double width = b->Width();
+  b->Picture2_MouseDown(1, 0, 0, 0);
+  b->Picture2_MouseUp(1, 0, 30, 30);
+  EXPECT_EQ(b->Width(), width);
+}
+
+TEST_F(PicWindowTest, TiffSaveStartsTheGeoTiffTool) {
+  std::vector<std::string> args;
+  picture::PictureSeams ps = picture::CurrentPictureSeams();
+  ps.findGeotifcp = [] { return std::string("/opt/tools/geotifcp"); };
+  ps.startProgram = [&](const std::string&, const std::vector<std::string>& a) {
+    args = a;
+    return true;
+  };
+  ksv::SeamGuard guard(picture::SetPictureSeams, ps);
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("k.tiff"), false).saved);
+  EXPECT_TRUE(dir_.exists("k.tag"));
+  ASSERT_EQ(args.size(), 4u);
+  EXPECT_EQ(args[0], "-g");
+  EXPECT_EQ(args[1], dir_.file("k.tag"));
+  EXPECT_EQ(args[2], dir_.file("k.tiff"));
+  EXPECT_EQ(args[3], dir_.file("k_geo.tif"));
+}
