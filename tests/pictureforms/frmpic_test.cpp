@@ -599,3 +599,19 @@ TEST_F(PicWindowTest, TiffSaveStartsTheGeoTiffTool) {
   EXPECT_EQ(args[2], dir_.file("k.tiff"));
   EXPECT_EQ(args[3], dir_.file("k_geo.tif"));
 }
+
+TEST_F(PicWindowTest, WindowClosedDuringTheKeepQuestion) {
+  frmPic* w = MapWindow();
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.askKeep = [w](const std::string&) {
+    gBusy = 0;
+    w->Unload();
+    forms::DoEvents();
+    gKeepChoice = 1;
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gBusy = 1;
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
+  EXPECT_EQ(gBusy, 1);
+  EXPECT_TRUE(PictureWindows().empty());
+}

@@ -77,6 +77,15 @@ void HideCursor(frmPic& w) {
     c->SetVisible(false);
 }
 
+// A window reference held across a dialog or an event pump may have been
+// closed meanwhile: true while the window is still loaded.
+bool StillOpen(const frmPic* w) {
+  if (!w) return false;
+  for (forms::Form* f : forms::Forms())
+    if (f == w) return w->IsLoaded();
+  return false;
+}
+
 void ShowPngOptions() {
   if (gSeams.showPngOptions) gSeams.showPngOptions();
   else forms::New<frmPng>()->Show(forms::vbModal, MainWindow());
@@ -276,6 +285,10 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   if (!hidden) {
     w->PicCentre();
     forms::DoEvents();
+    if (!StillOpen(w)) {
+      forms::Screen::SetMousePointer(0);
+      return nullptr;
+    }
     w->Show();
   } else {
     w->SetVisible(false);
@@ -307,6 +320,10 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   if (!datOnly) {
     if (!quiet && (ext == "png" || ext == "gif" || ext == "tif" || ext == "tiff"))
       Try([] { ShowPngOptions(); });
+    if (!StillOpen(&w)) {
+      result.errors.push_back(path + Translate(" afbeelding werd niet herkend"));
+      return result;
+    }
     forms::Screen::SetMousePointer(11);
     bool fromBox = quiet;
     bool written = false;
@@ -320,7 +337,8 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
         SetStatus(text);
         return result;
       }
-      if (MsgBoxU(text + "\n" + Translate("Bewaar .dat bestand in elk geval?"), vbYesNo | vbQuestion) != vbYes)
+      if (MsgBoxU(text + "\n" + Translate("Bewaar .dat bestand in elk geval?"), vbYesNo | vbQuestion) != vbYes ||
+          !StillOpen(&w))
         return result;
       status.clear();
     } else {
@@ -335,7 +353,9 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   const std::string base = picture::CompanionBase(path);
   // Ask before anything of the companion set is replaced.
   if (!quiet && FileExists(base + "dat")) {
-    if (MsgBoxU(Translate("Overschrijven ") + base + "dat" + "?", vbYesNo | vbQuestion) != vbYes) {
+    const bool overwrite = MsgBoxU(Translate("Overschrijven ") + base + "dat" + "?", vbYesNo | vbQuestion) == vbYes;
+    if (!StillOpen(&w)) return result;
+    if (!overwrite) {
       if (result.saved) w.PicIsNew = false;
       return result;
     }
@@ -384,14 +404,16 @@ bool ChooseOutputPicture(forms::PictureBox& surface, const std::string& noun) {
         k->Show(forms::vbModal, MainWindow());
       });
       answer = gKeepChoice;
+      // The window drawn into may have been closed while the question was open.
+      if (!StillOpen(w)) w = nullptr;
     }
     switch (picture::KeepAnswerOf(answer)) {
       case picture::KeepAnswer::Commit:
         if (w) {
           Try([&] { w->PicSet(); });
           w->PicIsNew = true;
+          result = true;
         }
-        result = true;
         break;
       case picture::KeepAnswer::NewPicture:
         if (w) {
