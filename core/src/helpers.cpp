@@ -25,17 +25,9 @@ std::string gTempFolder;
 
 namespace {
 
-DoEventsHandler& doEventsHandler() {
-  static DoEventsHandler h;
-  return h;
-}
-TimerSource& timerSource() {
-  static TimerSource s;
-  return s;
-}
-SleepHandler& sleepHandler() {
-  static SleepHandler h;
-  return h;
+EventLoopSeams& InstalledEventLoop() {
+  static EventLoopSeams seams;
+  return seams;
 }
 
 double SystemTimer() {
@@ -51,33 +43,28 @@ double SystemTimer() {
 
 }  // namespace
 
-void DoEvents() {
-  if (doEventsHandler()) doEventsHandler()();
+EventLoopSeams SetEventLoopSeams(EventLoopSeams seams) {
+  return std::exchange(InstalledEventLoop(), std::move(seams));
 }
 
-DoEventsHandler SetDoEventsHandler(DoEventsHandler handler) {
-  return std::exchange(doEventsHandler(), std::move(handler));
+const EventLoopSeams& CurrentEventLoopSeams() { return InstalledEventLoop(); }
+
+void DoEvents() {
+  // A copy: the pass may install other seams while it runs.
+  if (auto doEvents = InstalledEventLoop().doEvents) doEvents();
 }
 
 double Timer() {
-  if (timerSource()) return timerSource()();
+  if (const auto& timer = InstalledEventLoop().timer) return timer();
   return SystemTimer();
 }
 
-TimerSource SetTimerSource(TimerSource source) {
-  return std::exchange(timerSource(), std::move(source));
-}
-
 void SleepMs(int ms) {
-  if (sleepHandler()) {
-    sleepHandler()(ms);
+  if (const auto& sleep = InstalledEventLoop().sleep) {
+    sleep(ms);
     return;
   }
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-SleepHandler SetSleepHandler(SleepHandler handler) {
-  return std::exchange(sleepHandler(), std::move(handler));
 }
 
 void WaitSeconds(double seconds) {

@@ -4,16 +4,18 @@
 #include <utility>
 
 namespace {
-MapEditCentreAccess& Access() {
-  static MapEditCentreAccess access;
-  return access;
+MapCentreSeams& Access() {
+  static MapCentreSeams seams;
+  return seams;
 }
-float gOwnLon = 0, gOwnLat = 0;  // used while no access is installed
+float gOwnLon = 0, gOwnLat = 0;  // used while no seams are installed
 }  // namespace
 
-MapEditCentreAccess SetMapEditCentreAccess(MapEditCentreAccess access) {
-  return std::exchange(Access(), std::move(access));
+MapCentreSeams SetMapCentreSeams(MapCentreSeams seams) {
+  return std::exchange(Access(), std::move(seams));
 }
+
+const MapCentreSeams& CurrentMapCentreSeams() { return Access(); }
 
 void GetMapEditCentre(float& lon, float& lat) {
   if (Access().get) {

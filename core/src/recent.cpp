@@ -9,13 +9,17 @@
 #include "core/text.h"
 
 namespace {
-RecentFilesUi& Ui() {
-  static RecentFilesUi ui;
-  return ui;
+RecentFilesSeams& InstalledRecentFiles() {
+  static RecentFilesSeams seams;
+  return seams;
 }
 }  // namespace
 
-RecentFilesUi SetRecentFilesUi(RecentFilesUi ui) { return std::exchange(Ui(), std::move(ui)); }
+RecentFilesSeams SetRecentFilesSeams(RecentFilesSeams seams) {
+  return std::exchange(InstalledRecentFiles(), std::move(seams));
+}
+
+const RecentFilesSeams& CurrentRecentFilesSeams() { return InstalledRecentFiles(); }
 
 std::string RecentMenuCaption(int index) {
   if (index < 0 || index >= static_cast<int>(gRecentFiles.size())) return "";
@@ -32,7 +36,7 @@ void AddRecentFile(std::string& path) {
 }
 
 void RefreshRecentFiles() {
-  const RecentFilesUi& ui = Ui();
+  const RecentFilesSeams& ui = InstalledRecentFiles();
   for (int i = 0; i < static_cast<int>(gRecentFiles.size()); ++i) {
     const bool shown = !gRecentFiles[static_cast<size_t>(i)].empty();
     try {

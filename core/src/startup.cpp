@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "core/calcbind.h"
@@ -132,19 +133,32 @@ void Step(F&& f) {
   } catch (const std::exception& e) {
     std::cerr << "start-up: step passed over: " << e.what() << '\n';
   } catch (...) {
+    std::cerr << "start-up: step passed over: unknown failure\n";
   }
 }
 
-void Wait(const StartupHooks& h, double seconds) {
+void Wait(const StartupSeams& h, double seconds) {
   if (h.wait)
     h.wait(seconds);
   else
     WaitSeconds(seconds);
 }
+StartupSeams& InstalledStartup() {
+  static StartupSeams seams;
+  return seams;
+}
 }  // namespace
 
-StartupResult Main(const std::string& commandLine, const StartupHooks& h) {
+StartupSeams SetStartupSeams(StartupSeams seams) {
+  return std::exchange(InstalledStartup(), std::move(seams));
+}
+
+const StartupSeams& CurrentStartupSeams() { return InstalledStartup(); }
+
+StartupResult Main(const std::string& commandLine) {
   using namespace startup;
+  // A copy: the steps run windows that may install other seams.
+  const StartupSeams h = InstalledStartup();
   const std::string programFolder = appdirs::ProgramFolder();
 
   // 1-3. Settings store, language, main program.

@@ -1,5 +1,7 @@
 #include "core/startup_settings.h"
 
+#include "core/recent.h"
+
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/recent.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "platform/appdirs.h"
@@ -95,18 +98,9 @@ Row C(const char* key, double def, Target v, double lo, double hi) {
   return {key, Num(def), Rule::Clamped, v, lo, hi};
 }
 
-RecentFileSink& recentFileSink() {
-  static RecentFileSink s;
-  return s;
-}
-
 void AddRecent(const std::string& path) {
-  if (recentFileSink()) {
-    recentFileSink()(path);
-    return;
-  }
   std::string p = path;
-  RememberRecentFile(p);
+  AddRecentFile(p);
 }
 
 }  // namespace
@@ -335,10 +329,6 @@ void ResetStartupSettingVariables() {
   gNetHeight = gSU1 = gSU2 = gSU3 = gSU4 = 0;
   for (auto& r : gRecentFiles) r.clear();
   gMergeFactor1 = gMergeFactor2 = 1.0f;
-}
-
-RecentFileSink SetRecentFileSink(RecentFileSink sink) {
-  return std::exchange(recentFileSink(), std::move(sink));
 }
 
 void RememberRecentFile(std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/calcbind.h"
 #include "core/helpers.h"
@@ -18,9 +19,9 @@ bool gSlowMode = false;
 
 namespace {
 
-TaskUi& hooks() {
-  static TaskUi ui;
-  return ui;
+TaskSeams& InstalledTask() {
+  static TaskSeams seams;
+  return seams;
 }
 
 // What SetProgress keeps between calls.
@@ -46,7 +47,7 @@ std::optional<double> Size(const std::function<int32_t()>& f) {
 
 // The total that BeginTask sets for a task code; nothing = unchanged.
 std::optional<double> TaskTotal(int16_t code) {
-  TaskUi& ui = hooks();
+  const TaskSeams& ui = InstalledTask();
   switch (code) {
     case 1: case 2: case 5: case 12: case 16: case 17: case 18:
       return Size(ui.gridRows);
@@ -72,7 +73,7 @@ std::optional<double> TaskTotal(int16_t code) {
 
 // The value TaskTick hands to SetProgress for count n; nothing = skipped.
 std::optional<double> ProgressValue(int32_t n) {
-  TaskUi& ui = hooks();
+  const TaskSeams& ui = InstalledTask();
   switch (gBusy) {
     case 5: return static_cast<double>(gDrawCount);
     case 6: {
@@ -126,7 +127,7 @@ std::string TaskStatusText(int16_t code) {
 }
 
 void BeginTask(int16_t code) {
-  TaskUi& ui = hooks();
+  const TaskSeams& ui = InstalledTask();
   DoEvents();
   if (code != 11 && gBusy == 0) Call(ui.clearOverlays);
   Call(ui.lockInterface);
@@ -144,7 +145,7 @@ void BeginTask(int16_t code) {
 }
 
 void EndTask() {
-  TaskUi& ui = hooks();
+  const TaskSeams& ui = InstalledTask();
   Call(ui.unlockInterface);
   Call(ui.hideProgress);
   SetStatus(Translate(gBusy != 0 ? "Beëindigd" : "Gestopt door gebruiker"));
@@ -167,7 +168,7 @@ int32_t TaskTick(int32_t count) {
 }
 
 void SetProgress(float value) {
-  TaskUi& ui = hooks();
+  const TaskSeams& ui = InstalledTask();
   if (value <= 0) {
     Call(ui.hideProgress);
     return;
@@ -209,9 +210,11 @@ void BusyCheckpoint(bool force) {
 
 void StopTask() { gBusy = 0; }
 
-void SetTaskUi(TaskUi ui) { hooks() = std::move(ui); }
+TaskSeams SetTaskSeams(TaskSeams seams) {
+  return std::exchange(InstalledTask(), std::move(seams));
+}
 
-TaskUi& TaskUiHooks() { return hooks(); }
+const TaskSeams& CurrentTaskSeams() { return InstalledTask(); }
 
 void ResetTaskState() {
   gBusy = 0;

@@ -38,14 +38,14 @@ int32_t& systemAnsiCodePage() {
   return cp;
 }
 
-textlayer::EndProgramHandler& endProgramHandler() {
-  static textlayer::EndProgramHandler h;
-  return h;
+textlayer::TextLayerSeams& InstalledTextLayer() {
+  static textlayer::TextLayerSeams seams;
+  return seams;
 }
 
 void EndProgramNow() {
-  if (endProgramHandler()) {
-    endProgramHandler()();
+  if (const auto& endProgram = InstalledTextLayer().endProgram) {
+    endProgram();
     return;
   }
   std::exit(1);
@@ -163,9 +163,11 @@ std::string EncodeHexText(std::string_view utf8) {
 int32_t SystemAnsiCodePage() { return systemAnsiCodePage(); }
 void SetSystemAnsiCodePage(int32_t codePage) { systemAnsiCodePage() = codePage; }
 
-EndProgramHandler SetEndProgramHandler(EndProgramHandler handler) {
-  return std::exchange(endProgramHandler(), std::move(handler));
+TextLayerSeams SetTextLayerSeams(TextLayerSeams seams) {
+  return std::exchange(InstalledTextLayer(), std::move(seams));
 }
+
+const TextLayerSeams& CurrentTextLayerSeams() { return InstalledTextLayer(); }
 
 std::string Scramble(std::string_view bytes) {
   std::string out(bytes);

@@ -11,13 +11,9 @@
 std::string gStatusText;
 
 namespace {
-MsgBoxPresenter& msgBoxPresenter() {
-  static MsgBoxPresenter p;
-  return p;
-}
-StatusPresenter& statusPresenter() {
-  static StatusPresenter p;
-  return p;
+UiSeams& InstalledUi() {
+  static UiSeams seams;
+  return seams;
 }
 
 // The result of the default button: the first of the style's button set,
@@ -40,22 +36,19 @@ int DefaultResult(int style) {
 }
 }  // namespace
 
+UiSeams SetUiSeams(UiSeams seams) { return std::exchange(InstalledUi(), std::move(seams)); }
+
+const UiSeams& CurrentUiSeams() { return InstalledUi(); }
+
 int MsgBoxU(const std::string& text, int style, const std::string& title) {
   const std::string& caption = title.empty() ? gTitle : title;
-  if (msgBoxPresenter()) return msgBoxPresenter()(text, style, caption);
+  // A copy: the box runs events that may install other seams.
+  if (auto msgBox = InstalledUi().msgBox) return msgBox(text, style, caption);
   std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << '\n';
   return DefaultResult(style);
 }
 
-MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter p) {
-  return std::exchange(msgBoxPresenter(), std::move(p));
-}
-
 void SetStatus(const std::string& text) {
   gStatusText = str::Trim(text);
-  if (statusPresenter()) statusPresenter()(gStatusText);
-}
-
-StatusPresenter SetStatusPresenter(StatusPresenter p) {
-  return std::exchange(statusPresenter(), std::move(p));
+  if (const auto& status = InstalledUi().status) status(gStatusText);
 }

@@ -17,9 +17,9 @@ int16_t gUnzipNoPassword = 0;
 
 namespace {
 
-UnzipPasswordPrompt& PasswordPrompt() {
-  static UnzipPasswordPrompt prompt;
-  return prompt;
+UnzipSeams& InstalledUnzip() {
+  static UnzipSeams seams;
+  return seams;
 }
 
 struct ZipCloser {
@@ -84,11 +84,11 @@ struct Entry {
 
 }  // namespace
 
-UnzipPasswordPrompt SetUnzipPasswordPrompt(UnzipPasswordPrompt prompt) {
-  UnzipPasswordPrompt previous = std::move(PasswordPrompt());
-  PasswordPrompt() = std::move(prompt);
-  return previous;
+UnzipSeams SetUnzipSeams(UnzipSeams seams) {
+  return std::exchange(InstalledUnzip(), std::move(seams));
 }
+
+const UnzipSeams& CurrentUnzipSeams() { return InstalledUnzip(); }
 
 bool CheckUnzipVersion() { return true; }
 
@@ -141,8 +141,9 @@ UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targ
       return Fail("Uitpakken mislukt: " + e.name + " (" + zip_strerror(zip.get()) + ")");
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     if (encrypted && !havePassword) {
-      if (gUnzipNoPassword == 1 || !PasswordPrompt()) return Fail("Paswoord vereist voor " + e.name);
-      std::optional<std::string> answer = PasswordPrompt()("Paswoord ingeven a.u.b.!");
+      const auto askPassword = InstalledUnzip().askPassword;
+      if (gUnzipNoPassword == 1 || !askPassword) return Fail("Paswoord vereist voor " + e.name);
+      std::optional<std::string> answer = askPassword("Paswoord ingeven a.u.b.!");
       if (!answer || answer->empty()) {
         gUnzipNoPassword = 1;
         return Fail("Paswoord vereist voor " + e.name);

@@ -1,11 +1,13 @@
 #include "mainwin/commands.h"
 
+#include <utility>
+
 namespace mainwin {
 
 namespace {
-std::function<void()>& Listener() {
-  static std::function<void()> l;
-  return l;
+CommandSeams& Installed() {
+  static CommandSeams seams;
+  return seams;
 }
 }  // namespace
 
@@ -19,7 +21,7 @@ void RegisterCommand(const std::string& key, CommandHandler handler) {
     CommandTable()[key] = std::move(handler);
   else
     CommandTable().erase(key);
-  if (Listener()) Listener()();
+  if (auto changed = Installed().tableChanged) changed();
 }
 
 CommandHandler FindCommand(const std::string& key) {
@@ -27,6 +29,8 @@ CommandHandler FindCommand(const std::string& key) {
   return it == CommandTable().end() ? CommandHandler() : it->second;
 }
 
-void SetCommandTableListener(std::function<void()> listener) { Listener() = std::move(listener); }
+CommandSeams SetCommandSeams(CommandSeams seams) { return std::exchange(Installed(), std::move(seams)); }
+
+const CommandSeams& CurrentCommandSeams() { return Installed(); }
 
 }  // namespace mainwin

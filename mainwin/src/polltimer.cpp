@@ -1,6 +1,7 @@
 #include "mainwin/polltimer.h"
 
 #include <stdexcept>
+#include <utility>
 
 double gLampOffTimes[3] = {0, 0, 0};
 double gPicLabelShownAt = 0;
@@ -20,7 +21,7 @@ bool gFallbackLinkRefresh = false;
 template <typename T>
 T Get(const T* p) { return p ? *p : T{}; }
 
-void DrawTracked(PollState& s, const PollHooks& h) {
+void DrawTracked(PollState& s, const PollSeams& h) {
   const int32_t st = Get(s.gpsStatus);
   if ((st & kGpsRedrawTimed) == 0 && Get(s.busy) == 0 && Get(s.gpsUnit) > 0 && h.drawUnits)
     h.drawUnits(Get(s.gpsUnit), (st & kGpsDrawMode2) ? 2 : 1);
@@ -29,9 +30,17 @@ void DrawTracked(PollState& s, const PollHooks& h) {
 bool IsPositionSentence(const std::string& line) {
   return line.rfind("$GPRMC", 0) == 0 || line.rfind("$GPGGA", 0) == 0;
 }
+PollSeams& InstalledPoll() {
+  static PollSeams seams;
+  return seams;
+}
 }  // namespace
 
-bool PollTick(PollState& s, const PollHooks& h, double t) {
+PollSeams SetPollSeams(PollSeams seams) { return std::exchange(InstalledPoll(), std::move(seams)); }
+
+const PollSeams& CurrentPollSeams() { return InstalledPoll(); }
+
+bool PollTick(PollState& s, const PollSeams& h, double t) {
   double* times = s.gpsTimes ? s.gpsTimes : gFallbackGpsTimes;
   bool* linkRefresh = s.linkRefresh ? s.linkRefresh : &gFallbackLinkRefresh;
   double* lamps = s.lampOffTimes ? s.lampOffTimes : gLampOffTimes;

@@ -104,8 +104,8 @@ UnitPaste ParseUnitPaste(const std::string& text) {
 
 void CopyUnitToClipboard() {
   float elev = gUnits.InRange(gCurUnit) ? gUnits(gCurUnit).elev : 0;
-  if (gNetworkSeams.setClipboardText)
-    gNetworkSeams.setClipboardText(UnitClipboardText(gMapEdit.lat, gMapEdit.lon, elev));
+  if (CurrentNetworkSeams().setClipboardText)
+    CurrentNetworkSeams().setClipboardText(UnitClipboardText(gMapEdit.lat, gMapEdit.lon, elev));
 }
 
 bool ApplyUnitPaste(const UnitPaste& p) {
@@ -144,8 +144,8 @@ bool ApplyUnitPaste(const UnitPaste& p) {
 }
 
 bool PasteUnitFromClipboard() {
-  if (!gNetworkSeams.getClipboardText) return false;
+  if (!CurrentNetworkSeams().getClipboardText) return false;
   // A locked unit keeps its position.
   if (gUnits.InRange(gCurUnit) && gUnits(gCurUnit).locked != 0) return false;
-  return ApplyUnitPaste(ParseUnitPaste(gNetworkSeams.getClipboardText()));
+  return ApplyUnitPaste(ParseUnitPaste(CurrentNetworkSeams().getClipboardText()));
 }

@@ -279,8 +279,8 @@ void CsvDialogOk(bool semicolon) {
 void CsvDialogCancel() { gNetSaveType.clear(); }
 
 CsvWriteResult WriteNetCsvSet(const std::string& path, std::string& error) {
-  if (gNetworkSeams.showCsvSeparatorDialog)
-    gNetworkSeams.showCsvSeparatorDialog();
+  if (CurrentNetworkSeams().showCsvSeparatorDialog)
+    CurrentNetworkSeams().showCsvSeparatorDialog();
   else
     CsvDialogLoad();
   if (gNetSaveType.empty()) {
@@ -288,9 +288,9 @@ CsvWriteResult WriteNetCsvSet(const std::string& path, std::string& error) {
     return CsvWriteResult::Cancelled;
   }
   const char sep = gNetSaveType == ";" ? ';' : ',';
-  if (gNetworkSeams.busyPointer) gNetworkSeams.busyPointer(true);
+  if (CurrentNetworkSeams().busyPointer) CurrentNetworkSeams().busyPointer(true);
   std::vector<std::string> pictures;
-  if (gNetworkSeams.openPictureFiles) pictures = gNetworkSeams.openPictureFiles();
+  if (CurrentNetworkSeams().openPictureFiles) pictures = CurrentNetworkSeams().openPictureFiles();
   NetCsvFiles f = BuildNetCsvSet(path, sep, pictures);
   for (size_t i = 0; i < f.paths.size(); ++i) {
     if (!paths::WriteFileAtomic(paths::ResolvePath(f.paths[i]), f.contents[i])) {

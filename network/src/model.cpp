@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "bridge.h"
+#include "core/recent.h"
 #include "network/seams.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
@@ -53,15 +54,11 @@ float g3DParam3 = 20;
 namespace {
 
 int32_t gOwnModelSelector = 0;
-int32_t* gModelSelectorSlot = &gOwnModelSelector;
 
 }  // namespace
 
 void netdetail::AddNetToRecentFiles() {
-  if (gNetworkSeams.addRecentFile)
-    gNetworkSeams.addRecentFile(gNetFile);
-  else
-    RememberRecentFile(gNetFile);
+  AddRecentFile(gNetFile);
 }
 
 std::string FixedText(std::string_view utf8, int n) {
@@ -85,12 +82,9 @@ uint8_t LinkMatrix::operator()(int32_t n, int32_t a, int32_t b) const {
   return const_cast<LinkMatrix*>(this)->operator()(n, a, b);
 }
 
-int32_t& LinkModelSelector() { return *gModelSelectorSlot; }
-
-void SetLinkModelSlot(int32_t* slot) {
-  int32_t v = *gModelSelectorSlot;
-  gModelSelectorSlot = slot ? slot : &gOwnModelSelector;
-  *gModelSelectorSlot = v;
+int32_t& LinkModelSelector() {
+  if (const auto& slot = CurrentNetworkSeams().linkModelSelector) return slot();
+  return gOwnModelSelector;
 }
 
 void SetNetDefaults(NetworkModel& m, int16_t net) {
@@ -168,7 +162,7 @@ void InitNetwork(int16_t nets, int16_t units, int16_t systems) {
 void SwapModel(NetworkModel& m) { std::swap(gModel, m); }
 
 int32_t MapAreaWidth() {
-  MainWindowGeometry g = gNetworkSeams.mainWindow ? gNetworkSeams.mainWindow() : MainWindowGeometry{};
+  MainWindowGeometry g = CurrentNetworkSeams().mainWindow ? CurrentNetworkSeams().mainWindow() : MainWindowGeometry{};
   double w = 0;
   if (g.toolbarShown) w = g.toolbarWidth;
   if (g.statusShown) w = g.statusWidth;
@@ -178,7 +172,7 @@ int32_t MapAreaWidth() {
 }
 
 int32_t MapAreaHeight() {
-  MainWindowGeometry g = gNetworkSeams.mainWindow ? gNetworkSeams.mainWindow() : MainWindowGeometry{};
+  MainWindowGeometry g = CurrentNetworkSeams().mainWindow ? CurrentNetworkSeams().mainWindow() : MainWindowGeometry{};
   double t = g.toolbarShown ? g.toolbarHeight : 0;
   double d = 0;
   if (g.statusShown) d = g.statusTop - g.statusHeight - t;
@@ -266,7 +260,7 @@ void NewNetwork(bool afterStartup) {
   gNetChanged = 0;
   gCombSize = 5;
   LinkModelSelector() = 0;
-  if (gNetworkSeams.newNetworkDefaults) gNetworkSeams.newNetworkDefaults();
+  if (CurrentNetworkSeams().newNetworkDefaults) CurrentNetworkSeams().newNetworkDefaults();
   SetDerivedNetNames(true);
   if (gUseLandCover)
     gLandCover.Redim(gElevGrid.nx(), gElevGrid.ny());

@@ -393,8 +393,8 @@ bool WriteNetFile(const std::string& path, std::string& error) {
   NetFileExtras x;
   x.style = gStyle;
   x.mapFile = gMapFile;
-  if (gNetworkSeams.openPictureFiles) {
-    for (const std::string& p : gNetworkSeams.openPictureFiles()) {
+  if (CurrentNetworkSeams().openPictureFiles) {
+    for (const std::string& p : CurrentNetworkSeams().openPictureFiles()) {
       std::string t = cp::Lower(str::Trim(p));
       if (!t.empty()) x.pictures.push_back(t);
     }
@@ -427,8 +427,8 @@ NetFileResult ReadNetFile(const std::string& path, std::vector<std::string>& pic
   SwapModel(m);
   gCurUnit = 1;
   gStyle = x.style;
-  if (gStyle.colorArea > 0 && gNetworkSeams.coverageColorRead)
-    gNetworkSeams.coverageColorRead(gStyle.colorArea);
+  if (gStyle.colorArea > 0 && CurrentNetworkSeams().coverageColorRead)
+    CurrentNetworkSeams().coverageColorRead(gStyle.colorArea);
   gMapFile = x.mapFile;
   gLinkThresholds = x.thresholds;
   LinkModelSelector() = x.modelSelector;

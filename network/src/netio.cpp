@@ -22,13 +22,13 @@
 namespace {
 
 void BusyPointer(bool on) {
-  if (gNetworkSeams.busyPointer) gNetworkSeams.busyPointer(on);
+  if (CurrentNetworkSeams().busyPointer) CurrentNetworkSeams().busyPointer(on);
 }
 
 // The terrain side of an opened network: a grid of one cell per screen
 // pixel, the map area over the units, and the network's folder made current.
 void PrepareTerrain() {
-  ScreenGeometry sg = gNetworkSeams.screen ? gNetworkSeams.screen() : ScreenGeometry{};
+  ScreenGeometry sg = CurrentNetworkSeams().screen ? CurrentNetworkSeams().screen() : ScreenGeometry{};
   const double tx = sg.twipsPerPixelX > 0 ? sg.twipsPerPixelX : 15;
   const double ty = sg.twipsPerPixelY > 0 ? sg.twipsPerPixelY : 15;
   const int32_t nx = static_cast<int32_t>(std::floor((sg.width - 1) / tx));
@@ -52,9 +52,9 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   for (const std::string& p : pictures) {
     BeginTask(1);
     SetStatus(gStatusText + " " + FileNameOf(p));
-    if (!str::Trim(p).empty() && gNetworkSeams.openPicture) gNetworkSeams.openPicture(p);
+    if (!str::Trim(p).empty() && CurrentNetworkSeams().openPicture) CurrentNetworkSeams().openPicture(p);
   }
-  if (gNetworkSeams.drawNetworks) gNetworkSeams.drawNetworks();
+  if (CurrentNetworkSeams().drawNetworks) CurrentNetworkSeams().drawNetworks();
   if (gBusy != 0) EndTask();
 }
 
@@ -124,7 +124,7 @@ bool OpenNetwork(const std::string& quotedPath) {
       LoadMapAndPictures(pictures);
     }
     DoEvents();
-    if (gNetworkSeams.focusFirstPicture) gNetworkSeams.focusFirstPicture();
+    if (CurrentNetworkSeams().focusFirstPicture) CurrentNetworkSeams().focusFirstPicture();
   } catch (const std::exception& e) {
     error = e.what();
     if (gBusy != 0) EndTask();

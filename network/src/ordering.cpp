@@ -34,7 +34,7 @@ void Reorder(NetUnitArray<T>& a, const std::vector<int16_t>& order) {
 }  // namespace
 
 UnitRenumbering ArrangeUnits(int16_t mode) {
-  if (gNetworkSeams.clearMapOverlays) gNetworkSeams.clearMapOverlays();
+  if (CurrentNetworkSeams().clearMapOverlays) CurrentNetworkSeams().clearMapOverlays();
   const int16_t count = gModel.UnitCount();
   std::vector<int16_t> order(static_cast<size_t>(count) + 1);
   std::iota(order.begin(), order.end(), int16_t{0});
@@ -85,7 +85,7 @@ UnitRenumbering ArrangeUnits(int16_t mode) {
   RenumberUnit(gCurUnit, newIndex);
   // The GPS unit follows its station (the position fixes keep moving it).
   RenumberUnit(gGpsUnit, newIndex);
-  for (const auto& handler : gNetworkSeams.unitsRenumbered)
+  for (const auto& handler : CurrentNetworkSeams().unitsRenumbered)
     if (handler) handler(newIndex);
   return newIndex;
 }

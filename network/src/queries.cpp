@@ -178,7 +178,7 @@ void SetUnitPosition(float lon, float lat) {
   else
     found = ElevationAt(lon, lat, h);
   u.elev = found ? h : 0;
-  if (gNetworkSeams.drawUnits) gNetworkSeams.drawUnits(gCurUnit, 1);
-  if (gNetworkSeams.unitMoved) gNetworkSeams.unitMoved(gCurUnit);
+  if (CurrentNetworkSeams().drawUnits) CurrentNetworkSeams().drawUnits(gCurUnit, 1);
+  if (CurrentNetworkSeams().unitMoved) CurrentNetworkSeams().unitMoved(gCurUnit);
 }
 

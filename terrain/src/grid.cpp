@@ -95,9 +95,10 @@ bool ElevationAt(float lon, float lat, float& h) {
 }
 
 void InstallGridTaskSizes() {
-  TaskUi& ui = TaskUiHooks();
-  ui.gridColumns = [] { return gElevGrid.UBound1(); };
-  ui.gridRows = [] { return gElevGrid.UBound2(); };
+  TaskSeams seams = CurrentTaskSeams();
+  seams.gridColumns = [] { return gElevGrid.UBound1(); };
+  seams.gridRows = [] { return gElevGrid.UBound2(); };
+  SetTaskSeams(std::move(seams));
 }
 
 bool FillElevation(int16_t h) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -16,14 +17,21 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "terrain/seams.h"
 #include "terrain_internal.h"
 
 namespace {
-MapLoadHooks gHooks;
+TerrainSeams& InstalledTerrain() {
+  static TerrainSeams seams;
+  return seams;
+}
+}  // namespace
+
+TerrainSeams SetTerrainSeams(TerrainSeams seams) {
+  return std::exchange(InstalledTerrain(), std::move(seams));
 }
 
-void SetMapLoadHooks(const MapLoadHooks& hooks) { gHooks = hooks; }
-const MapLoadHooks& GetMapLoadHooks() { return gHooks; }
+const TerrainSeams& CurrentTerrainSeams() { return InstalledTerrain(); }
 
 std::string EncodeMapRecord(const MapRecord& r) {
   bytes::Writer w;
@@ -249,7 +257,7 @@ bool LoadMapFile(const std::string& path) {
       MsgBoxU(path + "\n" + error, vbCritical);
     }
   }
-  if (gHooks.buildElevationPalette) gHooks.buildElevationPalette();
+  if (const auto& build = CurrentTerrainSeams().buildElevationPalette) build();
   EndTask();
   if (result && gUseLandCover && !coverFromFile) LoadLandCover();
   gMapUnsaved = result ? 0 : -1;

@@ -3,18 +3,10 @@
 #include "core/helpers.h"
 #include "core/text.h"
 #include "terrain/grid.h"
+#include "terrain/seams.h"
 
 std::vector<MapHistoryEntry> gMapHistory;
 int16_t gMapHistoryPos = 0;
-
-namespace {
-MapHistoryUi& Ui() {
-  static MapHistoryUi ui;
-  return ui;
-}
-}  // namespace
-
-void SetMapHistoryUi(MapHistoryUi ui) { Ui() = std::move(ui); }
 
 void ResetMapHistory() {
   gMapHistory.clear();
@@ -26,12 +18,12 @@ std::string MapHistoryCaption(int pos, const std::string& fileName) {
 }
 
 void UpdateMapHistory(int16_t mode) {
-  MapHistoryUi& ui = Ui();
+  const TerrainSeams& ui = CurrentTerrainSeams();
   const int count = static_cast<int>(gMapHistory.size());
   if (mode == 0) {
     if (gMapHistoryPos == 0) {
       gMapHistoryPos = 1;
-      if (ui.enableCommands) ui.enableCommands();
+      if (ui.enableMapHistoryCommands) ui.enableMapHistoryCommands();
     } else {
       gMapHistoryPos = static_cast<int16_t>(count + 1);
     }
@@ -48,8 +40,8 @@ void UpdateMapHistory(int16_t mode) {
   } else if (mode == 2) {
     if (gMapHistoryPos < count) ++gMapHistoryPos;
   }
-  if (ui.setButtons) {
-    ui.setButtons(gMapHistoryPos >= 2 ? 0 : 2,
+  if (ui.setMapHistoryButtons) {
+    ui.setMapHistoryButtons(gMapHistoryPos >= 2 ? 0 : 2,
                   gMapHistoryPos >= static_cast<int>(gMapHistory.size()) ? 3 : 1);
   }
   if ((mode == 1 || mode == 2) && gMapHistoryPos >= 1 && ui.openMapDialog) {

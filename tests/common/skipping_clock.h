@@ -2,7 +2,7 @@
 // the clock was made and moves only by the sleeps that were asked for, and
 // SleepMs returns at once. So a WaitSeconds(2) ends after its passes without
 // waiting, and skipped() tells how long the code under test meant to wait.
-// Installed through the clock seams of core/helpers.h for the lifetime of the
+// Installed through the EventLoopSeams of core/helpers.h for the lifetime of the
 // object.
 #pragma once
 #include <cstdint>
@@ -20,10 +20,16 @@ class SkippingClock {
   double skipped() const { return static_cast<double>(skipped__ms_) / 1000.0; }
 
  private:
+  EventLoopSeams Skipping() {
+    EventLoopSeams seams = CurrentEventLoopSeams();
+    seams.timer = [this] { return base__s_ + skipped(); };
+    seams.sleep = [this](int ms) {
+      if (ms > 0) skipped__ms_ += ms;
+    };
+    return seams;
+  }
+
   int64_t skipped__ms_ = 0;
   const double base__s_ = Timer();
-  ksv::SeamGuard<TimerSource> timer_{SetTimerSource, [this] { return base__s_ + skipped(); }};
-  ksv::SeamGuard<SleepHandler> sleep_{SetSleepHandler, [this](int ms) {
-                                        if (ms > 0) skipped__ms_ += ms;
-                                      }};
+  ksv::SeamGuard<EventLoopSeams> loop_{SetEventLoopSeams, Skipping()};
 };

@@ -4,9 +4,11 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <set>
 
+#include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "temp_dir.h"
 
@@ -341,7 +343,10 @@ TEST(Environment, TempFileNames) {
   TempDir d;
   gTempFolder = d.path() + "/";
   double now = 3600.0;  // 01:00:00.00 -> 360000 hundredths = 57E40
-  TimerSource old = SetTimerSource([&] { return now; });
+  std::optional<ksv::SeamGuard<EventLoopSeams>> clock;
+  EventLoopSeams fixed = CurrentEventLoopSeams();
+  fixed.timer = [&] { return now; };
+  clock.emplace(SetEventLoopSeams, fixed);
   const std::regex form(d.path() + "/kstmp[0-9A-F]+57E40\\.txt");
   std::set<std::string> seen;
   for (int i = 0; i < 20; ++i) {
@@ -356,7 +361,7 @@ TEST(Environment, TempFileNames) {
     std::ofstream(n) << "x";
   }
   for (int i = 0; i < 20; ++i) EXPECT_EQ(seen.count(TempFileName("txt")), 0u);
-  SetTimerSource(old);
+  clock.reset();
   gTempFolder.clear();
   const std::string fallback = TempFileName("bmp");
   EXPECT_EQ(fallback.rfind(TempFolder(), 0), 0u) << fallback;
@@ -367,25 +372,28 @@ TEST(Environment, TempFileNames) {
 TEST(WaitSeconds, RunsEventsUntilTheTimeHasPassed) {
   double now = 100.0;
   int passes = 0;
-  TimerSource oldT = SetTimerSource([&] { return now; });
-  DoEventsHandler oldE = SetDoEventsHandler([&] {
+  EventLoopSeams seams = CurrentEventLoopSeams();
+  seams.timer = [&] { return now; };
+  seams.doEvents = [&] {
     ++passes;
     now += 0.25;
-  });
-  WaitSeconds(1.0);
-  EXPECT_EQ(passes, 4);
+  };
+  {
+    ksv::SeamGuard guard(SetEventLoopSeams, seams);
+    WaitSeconds(1.0);
+    EXPECT_EQ(passes, 4);
+  }
   // Across midnight the timer jumps back and the wait ends there.
   now = 86399.5;
   passes = 0;
-  DoEventsHandler across = SetDoEventsHandler([&] {
+  seams.doEvents = [&] {
     ++passes;
     now += 0.25;
     if (now >= 86400.0) now -= 86400.0;
-  });
+  };
+  ksv::SeamGuard guard(SetEventLoopSeams, seams);
   WaitSeconds(5.0);
   EXPECT_EQ(passes, 2);
-  SetDoEventsHandler(oldE);
-  SetTimerSource(oldT);
 }
 
 }  // namespace

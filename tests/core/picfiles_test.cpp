@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/ui.h"
+#include "platform/seams.h"
 #include "temp_dir.h"
 
 namespace {
@@ -21,16 +23,18 @@ class PicFilesTest : public ::testing::Test {
     gPngOptPalette = false;
     gPngTransparency = 255;
     messages_.clear();
-    old_ = SetMsgBoxPresenter([this](const std::string& t, int style, const std::string&) {
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& t, int style, const std::string&) {
       messages_.push_back(t);
       styles_.push_back(style);
       return 1;
-    });
+    };
+    guard_.emplace(SetUiSeams, ui);
   }
-  void TearDown() override { SetMsgBoxPresenter(old_); }
+  void TearDown() override { guard_.reset(); }
   std::vector<std::string> messages_;
   std::vector<int> styles_;
-  MsgBoxPresenter old_;
+  std::optional<ksv::SeamGuard<UiSeams>> guard_;
   TempDir dir_;
 };
 

@@ -6,9 +6,12 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/helpers.h"
 #include "core/picfiles.h"
 #include "core/task.h"
+#include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "temp_dir.h"
 
@@ -207,13 +210,16 @@ TEST_F(PixelsTest, ReportsProgressEvery32Rows) {
   PixelArray src = Make(2, 2, Bgr(9, 9, 9));
   PixelArray dst = Make(2, 70, 0);
   int events = 0;
-  auto old = SetDoEventsHandler([&events] { ++events; });
+  EventLoopSeams counting = CurrentEventLoopSeams();
+  counting.doEvents = [&events] { ++events; };
+  std::optional<ksv::SeamGuard<EventLoopSeams>> guard;
+  guard.emplace(SetEventLoopSeams, counting);
   ResampleArray(dst, 0, 0, 2, 70, src, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, false, true, false);
   EXPECT_EQ(events, 2 + 2);  // TaskTick yields too, at rows 32 and 64
   events = 0;
   ResampleArray(dst, 0, 0, 2, 70, src, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 1, true, true, false);
   EXPECT_EQ(events, 2);
-  SetDoEventsHandler(old);
+  guard.reset();
   EXPECT_EQ(dst(2, 70), Bgr(9, 9, 9));
 }
 

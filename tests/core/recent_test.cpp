@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/text.h"
+#include "platform/seams.h"
 
 namespace {
 
@@ -15,13 +17,13 @@ class RecentTest : public ::testing::Test {
   void SetUp() override {
     for (auto& e : gRecentFiles) e.clear();
     gNetFile = "/data/netten/demo.net";
-    RecentFilesUi ui;
+    RecentFilesSeams ui;
     ui.setMenuItem = [this](int i, bool v, const std::string& c) { items_[i] = {v, c}; };
     ui.setMainCaption = [this](const std::string& c) { caption_ = c; };
-    old_ = SetRecentFilesUi(ui);
+    guard_.emplace(SetRecentFilesSeams, ui);
   }
   void TearDown() override {
-    SetRecentFilesUi(old_);
+    guard_.reset();
     for (auto& e : gRecentFiles) e.clear();
     gNetFile.clear();
   }
@@ -31,7 +33,7 @@ class RecentTest : public ::testing::Test {
   }
   std::map<int, std::pair<bool, std::string>> items_;
   std::string caption_;
-  RecentFilesUi old_;
+  std::optional<ksv::SeamGuard<RecentFilesSeams>> guard_;
 };
 
 TEST_F(RecentTest, ThreeEntriesShowThreeItems) {
@@ -71,8 +73,8 @@ TEST_F(RecentTest, CallerVariableIsLowerCasedAndTrimmed) {
   EXPECT_EQ(gRecentFiles[0], "/data/mynet.net");
 }
 
-TEST_F(RecentTest, WithoutHooksOnlyTheListChanges) {
-  SetRecentFilesUi({});
+TEST_F(RecentTest, WithoutSeamsOnlyTheListChanges) {
+  ksv::SeamGuard none(SetRecentFilesSeams, RecentFilesSeams{});
   Add("/n/x.net");
   EXPECT_EQ(gRecentFiles[0], "/n/x.net");
   EXPECT_TRUE(items_.empty());

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "core/globals.h"
+#include "core/recent.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
+#include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "temp_dir.h"
 
@@ -25,7 +27,6 @@ class StartupSettings : public ::testing::TestWithParam<Store> {
     vb::SetDecimalSeparator('.');
     gTitle = "Kestavo";
     ResetStartupSettingVariables();
-    SetRecentFileSink({});
     if (GetParam() == Store::File) {
       dir.write("ksv.ini", "Unrelated\tvalue");
       gSettingsPath = dir.file("ksv.ini");
@@ -35,7 +36,6 @@ class StartupSettings : public ::testing::TestWithParam<Store> {
   }
   void TearDown() override {
     gSettingsPath.clear();
-    SetRecentFileSink({});
     appdirs::SetProgramFolder("");
     vb::SetDecimalSeparator('.');
     ::unsetenv("KSV_REGISTRY");
@@ -352,15 +352,19 @@ TEST_P(StartupSettings, RecentFilesOnlyExistingOnesInSavedOrder) {
   dir.write("a.net", "");
   dir.write("b.net", "");
   dir.write("c.net", "");
+  // The menus follow every file added: the caption of item 0 shows the order.
   std::vector<std::string> seen;
-  SetRecentFileSink([&](const std::string& p) { seen.push_back(p); });
+  RecentFilesSeams menus;
+  menus.setMenuItem = [&](int i, bool visible, const std::string& caption) {
+    if (i == 0 && visible) seen.push_back(caption);
+  };
+  ksv::SeamGuard guard(SetRecentFilesSeams, menus);
   Read({{"Previous0", dir.file("a.net")},
         {"Previous1", dir.file("gone.net")},
         {"Previous2", dir.file("b.net")},
         {"Previous7", dir.file("c.net")},
         {"Previous8", dir.file("a.net")}});
-  EXPECT_EQ(seen, (std::vector<std::string>{dir.file("c.net"), dir.file("b.net"),
-                                            dir.file("a.net")}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"&1 c.net", "&1 b.net", "&1 a.net"}));
 }
 
 TEST_P(StartupSettings, RecentFilesDefaultListKeepsSavedOrder) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/calcbind.h"
 #include "core/helpers.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "platform/seams.h"
 
 namespace {
 
@@ -22,16 +24,18 @@ class TaskFrame : public ::testing::Test {
     ResetTaskState();
     gTitle = "Kestavo";
     gStatusText.clear();
-    oldTimer = SetTimerSource([this] { return now; });
-    oldSleep = SetSleepHandler([this](int ms) {
+    EventLoopSeams loop;
+    loop.timer = [this] { return now; };
+    loop.sleep = [this](int ms) {
       sleeps.push_back(ms);
       if (onSleep) onSleep();
-    });
-    oldEvents = SetDoEventsHandler([this] {
+    };
+    loop.doEvents = [this] {
       ++events;
       if (onEvents) onEvents();
-    });
-    TaskUi ui;
+    };
+    loopGuard.emplace(SetEventLoopSeams, loop);
+    TaskSeams ui;
     ui.clearOverlays = [this] { log.push_back("clear"); };
     ui.lockInterface = [this] { log.push_back("lock"); };
     ui.unlockInterface = [this] { log.push_back("unlock"); };
@@ -47,13 +51,11 @@ class TaskFrame : public ::testing::Test {
     ui.unitsUpperBound = [] { return 50; };
     ui.targetBoxHeight = [] { return 300; };
     ui.pictureSize = [] { return std::pair<int32_t, int32_t>{600, 300}; };
-    SetTaskUi(ui);
+    taskGuard.emplace(SetTaskSeams, ui);
   }
   void TearDown() override {
-    SetTimerSource(oldTimer);
-    SetSleepHandler(oldSleep);
-    SetDoEventsHandler(oldEvents);
-    SetTaskUi({});
+    loopGuard.reset();
+    taskGuard.reset();
     ResetTaskState();
     ksvcalc::ResetCalcBinding();
     ::unsetenv("KSV_CALC_LIB");
@@ -68,9 +70,8 @@ class TaskFrame : public ::testing::Test {
   std::vector<int> drawn;
   std::vector<std::string> log;
   std::string label = "unchanged";
-  TimerSource oldTimer;
-  SleepHandler oldSleep;
-  DoEventsHandler oldEvents;
+  std::optional<ksv::SeamGuard<EventLoopSeams>> loopGuard;
+  std::optional<ksv::SeamGuard<TaskSeams>> taskGuard;
 };
 
 // --- SetProgress --------------------------------------------------------------------
@@ -297,7 +298,7 @@ TEST_F(TaskFrame, EmptyTaskAtStartUp) {
 }
 
 TEST_F(TaskFrame, FrameWorksWithoutAnyWindow) {
-  SetTaskUi({});
+  ksv::SeamGuard noWindow(SetTaskSeams, TaskSeams{});
   BeginTask(7);
   EXPECT_FLOAT_EQ(gProgressMax, 0);  // no grid known: total unchanged
   EXPECT_EQ(TaskTick(8), 1);

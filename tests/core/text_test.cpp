@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <optional>
+
 #include "core/ui.h"
 #include "platform/appdirs.h"
+#include "platform/seams.h"
 #include "temp_dir.h"
 
 namespace {
@@ -17,16 +20,18 @@ class TextLayer : public ::testing::Test {
     gCharsetConstant = "charset=0";
     textlayer::SetSystemAnsiCodePage(1252);
     appdirs::SetProgramFolder(dir.path());
-    oldPresenter = SetMsgBoxPresenter([this](const std::string& text, int style, const std::string&) {
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& text, int style, const std::string&) {
       questions.push_back(text);
       styles.push_back(style);
       return answer;
-    });
-    oldEnd = textlayer::SetEndProgramHandler([this] { ++ended; });
+    };
+    uiGuard.emplace(SetUiSeams, ui);
+    endGuard.emplace(textlayer::SetTextLayerSeams, textlayer::TextLayerSeams{[this] { ++ended; }});
   }
   void TearDown() override {
-    SetMsgBoxPresenter(oldPresenter);
-    textlayer::SetEndProgramHandler(oldEnd);
+    endGuard.reset();
+    uiGuard.reset();
     appdirs::SetProgramFolder("");
     textlayer::ResetTextLayer();
     textlayer::SetSystemAnsiCodePage(1252);
@@ -39,8 +44,8 @@ class TextLayer : public ::testing::Test {
   }
 
   TempDir dir;
-  MsgBoxPresenter oldPresenter;
-  textlayer::EndProgramHandler oldEnd;
+  std::optional<ksv::SeamGuard<UiSeams>> uiGuard;
+  std::optional<ksv::SeamGuard<textlayer::TextLayerSeams>> endGuard;
   std::vector<std::string> questions;
   std::vector<int> styles;
   int answer = vbYes;

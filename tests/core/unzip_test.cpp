@@ -9,10 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/seams.h"
 
 namespace fs = std::filesystem;
 
@@ -74,16 +76,17 @@ class UnzipTest : public ::testing::Test {
     out_ = root_ / "out" / "deep";
     fs::create_directories(out_);
     gUnzipNoPassword = 0;
-    SetUnzipPasswordPrompt(nullptr);
+    noPrompt_.emplace(SetUnzipSeams, UnzipSeams{});
   }
   void TearDown() override {
-    SetUnzipPasswordPrompt(nullptr);
+    noPrompt_.reset();
     gUnzipNoPassword = 0;
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
   fs::path root_;
   fs::path out_;
+  std::optional<ksv::SeamGuard<UnzipSeams>> noPrompt_;
 };
 
 TEST_F(UnzipTest, AvailableWithoutAnOutsideLibrary) { EXPECT_TRUE(CheckUnzipVersion()); }
@@ -224,11 +227,11 @@ TEST_F(UnzipTest, EncryptedArchiveAsksForThePassword) {
   MakeZip(zip, {{"a.txt", "hidden", false, "geheim"}, {"b.txt", "also", false, "geheim"}});
   int asked = 0;
   std::string promptSeen;
-  SetUnzipPasswordPrompt([&](const std::string& prompt) -> std::optional<std::string> {
+  ksv::SeamGuard answering(SetUnzipSeams, UnzipSeams{[&](const std::string& prompt) -> std::optional<std::string> {
     ++asked;
     promptSeen = prompt;
     return std::string("geheim");
-  });
+  }});
   ASSERT_TRUE(UnzipFile(zip.string(), out_.string())) << gUnzipError;
   EXPECT_EQ(asked, 1);  // once per archive
   EXPECT_EQ(promptSeen, "Paswoord ingeven a.u.b.!");
@@ -240,7 +243,9 @@ TEST_F(UnzipTest, WrongPasswordFails) {
   if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip without AES";
   fs::path zip = root_ / "secret.zip";
   MakeZip(zip, {{"a.txt", "hidden", false, "geheim"}});
-  SetUnzipPasswordPrompt([](const std::string&) -> std::optional<std::string> { return std::string("fout"); });
+  ksv::SeamGuard answering(SetUnzipSeams, UnzipSeams{[](const std::string&) -> std::optional<std::string> {
+                             return std::string("fout");
+                           }});
   EXPECT_FALSE(UnzipFile(zip.string(), out_.string()));
   EXPECT_NE(gUnzipError.find("paswoord"), std::string::npos) << gUnzipError;
   EXPECT_FALSE(fs::exists(out_ / "a.txt"));
@@ -254,10 +259,10 @@ TEST_F(UnzipTest, RefusedPasswordIsNotAskedAgain) {
   MakeZip(one, {{"a.txt", "hidden", false, "geheim"}});
   MakeZip(two, {{"b.txt", "hidden", false, "geheim"}});
   int asked = 0;
-  SetUnzipPasswordPrompt([&](const std::string&) -> std::optional<std::string> {
+  ksv::SeamGuard answering(SetUnzipSeams, UnzipSeams{[&](const std::string&) -> std::optional<std::string> {
     ++asked;
     return std::string();  // left empty
-  });
+  }});
   EXPECT_FALSE(UnzipFile(one.string(), out_.string()));
   EXPECT_EQ(gUnzipNoPassword, 1);
   EXPECT_FALSE(UnzipFile(two.string(), out_.string()));

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/forms/frmAbout.h"
 #include "core/forms/frmCity.h"
@@ -21,6 +22,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "platform/appdirs.h"
+#include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
 
@@ -63,7 +65,7 @@ class DialogsTest : public ::testing::Test {
     vb::SetDecimalSeparator('.');
     SetGridSystem("QRA");
     gBusy = 0;
-    SetMapEditCentreAccess({});
+    ownCentre_.emplace(SetMapCentreSeams, MapCentreSeams{});
   }
   void TearDown() override {
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
@@ -72,7 +74,9 @@ class DialogsTest : public ::testing::Test {
     appdirs::SetProgramFolder("");
     SetGridSystem("QRA");
     gBusy = 0;
+    ownCentre_.reset();
   }
+  std::optional<ksv::SeamGuard<MapCentreSeams>> ownCentre_;
   char sep_ = '.';
 };
 
@@ -198,10 +202,10 @@ TEST_F(DialogsTest, GridReferenceRedTextRule) {
 
 TEST_F(DialogsTest, OkHandsThePositionBackAndSetsBusy) {
   float lon = 1, lat = 2;
-  MapEditCentreAccess access;
-  access.get = [&](float& a, float& b) { a = lon; b = lat; };
-  access.set = [&](float a, float b) { lon = a; lat = b; };
-  SetMapEditCentreAccess(access);
+  MapCentreSeams centre;
+  centre.get = [&](float& a, float& b) { a = lon; b = lat; };
+  centre.set = [&](float a, float b) { lon = a; lat = b; };
+  ksv::SeamGuard guard(SetMapCentreSeams, centre);
   frmDMS& f = forms::Default<frmDMS>();
   EXPECT_FLOAT_EQ(f.Lon(), 1);
   f.Text3[0].SetText("4.9");
@@ -211,7 +215,6 @@ TEST_F(DialogsTest, OkHandsThePositionBackAndSetsBusy) {
   EXPECT_FLOAT_EQ(lon, 4.9f);
   EXPECT_FLOAT_EQ(lat, 52.37f);
   EXPECT_EQ(forms::FindForm("frmDMS"), nullptr);
-  SetMapEditCentreAccess({});
 }
 
 TEST_F(DialogsTest, CancelAndEscapeTouchNothing) {
@@ -496,11 +499,10 @@ TEST_F(DialogsTest, AboutShowsTheSystemAndOpensLinks) {
   Screenshot(f, "frmAbout");
   f.Label2.MouseDown(1, 0, 0, 0);
   EXPECT_EQ(f.Label2.ForeColor(), 255);
-  auto old = about::SetLinkOpener(&RecordOpen);
+  ksv::SeamGuard guard(about::SetAboutSeams, about::AboutSeams{&RecordOpen});
   f.Label2.Click();
   EXPECT_EQ(gOpened, about::kWebPage);
   EXPECT_EQ(forms::FindForm("frmAbout"), nullptr);
-  about::SetLinkOpener(old);
 }
 
 TEST(About, OsNameFromOsRelease) {

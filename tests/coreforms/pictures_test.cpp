@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/forms/pictures.h"
 #include "core/picfiles.h"
@@ -13,6 +14,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/picturebox.h"
+#include "platform/seams.h"
 #include "qt_app.h"
 
 namespace fs = std::filesystem;
@@ -37,12 +39,14 @@ class PicturesTest : public ::testing::Test {
   void SetUp() override {
     f_ = forms::New<frmBoxes>();
     f_->Load();
+    noWindows_.emplace(SetPictureWindowSeams, PictureWindowSeams{});
   }
   void TearDown() override {
     f_->Unload();
     forms::DoEvents();
-    SetPictureWindowHooks({});
+    noWindows_.reset();
   }
+  std::optional<ksv::SeamGuard<PictureWindowSeams>> noWindows_;
   frmBoxes* f_ = nullptr;
 };
 
@@ -120,12 +124,15 @@ TEST_F(PicturesTest, BoxToBitmapAndShowBitmap) {
 
 TEST_F(PicturesTest, BitmapTooLargeForAnArrayShowsWhyInTheStatusLine) {
   std::vector<std::string> status;
-  auto old = SetStatusPresenter([&status](const std::string& t) { status.push_back(t); });
-  FIBITMAP* wide = FreeImage_Allocate(12001, 1, 24, 0, 0, 0);
-  ASSERT_NE(wide, nullptr);
-  EXPECT_FALSE(ShowFreeImage(f_->Picture2, wide));
-  FreeImage_Unload(wide);
-  SetStatusPresenter(old);
+  {
+    UiSeams ui = CurrentUiSeams();
+    ui.status = [&status](const std::string& t) { status.push_back(t); };
+    ksv::SeamGuard guard(SetUiSeams, ui);
+    FIBITMAP* wide = FreeImage_Allocate(12001, 1, 24, 0, 0, 0);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FALSE(ShowFreeImage(f_->Picture2, wide));
+    FreeImage_Unload(wide);
+  }
   ASSERT_EQ(status.size(), 1u);
   const std::string& t = status[0];
   EXPECT_EQ(t.rfind("*** ", 0), 0u) << t;
@@ -149,10 +156,10 @@ TEST_F(PicturesTest, StretchCopyDoublesPixels) {
 TEST_F(PicturesTest, Clipboard) {
   QGuiApplication::clipboard()->clear();
   int sets = 0, clears = 0;
-  PictureWindowHooks hooks;
+  PictureWindowSeams hooks;
   hooks.picSet = [&](forms::Form&) { ++sets; };
   hooks.picCls = [&](forms::Form&) { ++clears; };
-  SetPictureWindowHooks(hooks);
+  ksv::SeamGuard guard(SetPictureWindowSeams, hooks);
   PasteClipboardPicture(f_->Picture2);  // nothing on the clipboard: nothing happens
   EXPECT_EQ(sets, 0);
   PixelArray in = Sample();
@@ -191,9 +198,9 @@ TEST_F(PicturesTest, SavePictureFileFromTheBox) {
   EXPECT_FALSE(SavePictureFile(f_->Picture1, (dir / "box.BMP").string(), fromBox));
   // The window's own bitmap.
   FIBITMAP* dib = NewBitmap24(5, 5);
-  PictureWindowHooks hooks;
+  PictureWindowSeams hooks;
   hooks.windowBitmap = [dib](forms::PictureBox&) { return dib; };
-  SetPictureWindowHooks(hooks);
+  ksv::SeamGuard guard(SetPictureWindowSeams, hooks);
   bool fromWindow = false;
   ASSERT_TRUE(SavePictureFile(f_->Picture1, (dir / "win.bmp").string(), fromWindow));
   ASSERT_TRUE(LoadImageFile((dir / "win.bmp").string(), back));

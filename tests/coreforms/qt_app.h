@@ -16,9 +16,9 @@ class QtEnvironment : public ::testing::Environment {
       static char* argv[] = {arg0, nullptr};
       new QApplication(argc, argv);
     }
-    forms::SetMessageBoxAnswerer([](const std::string&, int style, const std::string&) {
+    forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
       return forms::DefaultButtonResult(style);
-    });
+    }});
   }
 };
 

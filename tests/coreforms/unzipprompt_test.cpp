@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "core/forms/unzipprompt.h"
 #include "core/text.h"
 #include "core/unzip.h"
 #include "forms/form.h"
+#include "platform/seams.h"
 #include "qt_app.h"
 
 namespace fs = std::filesystem;
@@ -30,12 +32,12 @@ class UnzipPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gUnzipNoPassword = 0;
-    old_ = SetUnzipPasswordPrompt(nullptr);
+    noPrompt_.emplace(SetUnzipSeams, UnzipSeams{});
   }
   void TearDown() override {
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
-    SetUnzipPasswordPrompt(old_);
+    noPrompt_.reset();
     gUnzipNoPassword = 0;
   }
   // Answers the box each time it is shown modally (while `times` lasts).
@@ -61,7 +63,7 @@ class UnzipPromptTest : public ::testing::Test {
   QLineEdit::EchoMode echo = QLineEdit::Normal;
 
  private:
-  UnzipPasswordPrompt old_;
+  std::optional<ksv::SeamGuard<UnzipSeams>> noPrompt_;
   std::function<void(frmUnzipPassword&)> answer_;
 };
 

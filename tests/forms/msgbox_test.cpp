@@ -2,8 +2,11 @@
 // platform, the default button of the style is taken without blocking.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "forms/constants.h"
 #include "forms/msgbox.h"
+#include "platform/seams.h"
 #include "qt_env.h"
 
 namespace {
@@ -31,20 +34,21 @@ TEST(FormsMsgBox, DefaultButtonOfEachStyle) {
 TEST(FormsMsgBox, AnswererComesFirst) {
   std::string seenText, seenTitle;
   int seenStyle = -1;
-  auto prev = forms::SetMessageBoxAnswerer([&](const std::string& t, int s, const std::string& title) {
-    seenText = t;
-    seenStyle = s;
-    seenTitle = title;
-    return forms::kIdNo;
-  });
+  std::optional<ksv::SeamGuard<forms::MessageBoxSeams>> answering;
+  answering.emplace(forms::SetMessageBoxSeams,
+                    forms::MessageBoxSeams{[&](const std::string& t, int s, const std::string& title) {
+                      seenText = t;
+                      seenStyle = s;
+                      seenTitle = title;
+                      return forms::kIdNo;
+                    }});
   EXPECT_EQ(forms::ShowMessageBox("Ben je zeker?", 36, "Kestavo"), forms::kIdNo);
   EXPECT_EQ(seenText, "Ben je zeker?");
   EXPECT_EQ(seenStyle, 36);
   EXPECT_EQ(seenTitle, "Kestavo");
   // Without an answerer the offscreen platform takes the default button.
-  forms::SetMessageBoxAnswerer(nullptr);
+  ksv::SeamGuard none(forms::SetMessageBoxSeams, forms::MessageBoxSeams{});
   EXPECT_EQ(forms::ShowMessageBox("x", forms::kMbYesNo | forms::kMbDefaultButton2, "t"), forms::kIdNo);
-  forms::SetMessageBoxAnswerer(prev);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ class QtEnvironment : public ::testing::Environment {
       app_ = new QApplication(argc, argv);
     }
     // No message box may ever wait for a person in a test.
-    forms::SetMessageBoxAnswerer([](const std::string&, int style, const std::string&) {
+    forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
       return forms::DefaultButtonResult(style);
-    });
+    }});
   }
 
  private:

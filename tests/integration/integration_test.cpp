@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "network/queries.h"
 #include "network/seams.h"
 #include "platform/appdirs.h"
+#include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
@@ -139,7 +141,9 @@ class EndToEnd : public ::testing::Test {
 
   static void TearDownTestSuite() {
     gHgtCache.Close();
-    SetMsgBoxPresenter(nullptr);
+    networkGuard_.reset();
+    loopGuard_.reset();
+    uiGuard_.reset();
     std::error_code ec;
     fs::current_path(oldCwd_, ec);
     if (!dir_.empty()) fs::remove_all(dir_, ec);
@@ -160,13 +164,20 @@ class EndToEnd : public ::testing::Test {
     gSettingsPath = dir_ + "ksv.ini";
     gTempFolder = dir_ + "tmp/";
     vb::SetDecimalSeparator('.');
-    SetMsgBoxPresenter([](const std::string& text, int, const std::string&) {
+    // The suite's own seams: messages recorded, no events, no windows. A
+    // second install puts the previous set back first.
+    UiSeams ui;
+    ui.msgBox = [](const std::string& text, int, const std::string&) {
       messages_.push_back(text);
       return static_cast<int>(vbOK);
-    });
+    };
+    networkGuard_.reset();
+    loopGuard_.reset();
+    uiGuard_.reset();
+    uiGuard_.emplace(SetUiSeams, ui);
+    loopGuard_.emplace(SetEventLoopSeams, EventLoopSeams{});
+    networkGuard_.emplace(SetNetworkSeams, NetworkSeams{});
     ResetTaskState();
-    SetDoEventsHandler(nullptr);
-    gNetworkSeams = NetworkSeams{};
     gBusy = 0;
     gNoDataElev = 0;
     gIgnoreMissing = false;
@@ -237,6 +248,9 @@ class EndToEnd : public ::testing::Test {
   static MapRecord builtMap_;
   static MapCorners builtCorners_;
   static std::vector<std::string> messages_;
+  static inline std::optional<ksv::SeamGuard<UiSeams>> uiGuard_;
+  static inline std::optional<ksv::SeamGuard<EventLoopSeams>> loopGuard_;
+  static inline std::optional<ksv::SeamGuard<NetworkSeams>> networkGuard_;
 };
 
 std::string EndToEnd::dir_, EndToEnd::tiles_, EndToEnd::oldCwd_;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "common/skipping_clock.h"
 #include "core/calcbind.h"
@@ -54,11 +55,19 @@ int gAnswer = vbYes;
 // Common dialogs asked of the test's answerer, which cancels them all (no
 // real dialog may ever open).
 int gDialogsAsked = 0;
-commondlg::Answerer CountingCanceller() {
-  return [](const commondlg::Request&) -> std::optional<commondlg::Answer> {
+commondlg::DialogSeams CountingCanceller() {
+  return {[](const commondlg::Request&) -> std::optional<commondlg::Answer> {
     ++gDialogsAsked;
     return std::nullopt;
-  };
+  }};
+}
+
+// The suite's message boxes: recorded and answered with gAnswer.
+forms::MessageBoxSeams RecordingMessageBoxes() {
+  return {[](const std::string& text, int, const std::string&) {
+    gMessages.push_back(text);
+    return gAnswer;
+  }};
 }
 
 // Programs the window asked to start; nothing is ever really started.
@@ -95,14 +104,12 @@ void Shot(const std::string& name) {
   gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
 }
 
+// The program's own installs, as its start-up makes them, for the whole suite.
 void InstallAnswerers() {
-  forms::SetMessageBoxAnswerer([](const std::string& text, int, const std::string&) {
-    gMessages.push_back(text);
-    return gAnswer;
-  });
+  forms::SetMessageBoxSeams(RecordingMessageBoxes());
   InstallMessageBoxPresenter();
   // No dialog may wait for a user: unanswered ones are cancelled.
-  commondlg::SetAnswerer(CountingCanceller());
+  commondlg::SetDialogSeams(CountingCanceller());
 }
 
 // The main window as the start-up left it, taken at once: the tests change
@@ -129,9 +136,10 @@ void StartProgram() {
   gDialogsAsked = 0;
   for (auto& f : gRecentFiles) f.clear();
   InstallAnswerers();
-  StartupHooks h = MainProgramHooks();
+  StartupSeams h = MainProgramSeams();
   h.wait = [](double) {};
-  ASSERT_EQ(Main("", h), StartupResult::Running);
+  ksv::SeamGuard startup(SetStartupSeams, h);
+  ASSERT_EQ(Main(""), StartupResult::Running);
   ASSERT_NE(gMainForm, nullptr);
   frmMain& m = *gMainForm;
   gStartUp = {gMessages,
@@ -505,13 +513,14 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   using commondlg::Request;
   std::vector<Request> asked;
   std::string answer;
-  commondlg::SetAnswerer([&](const Request& r) -> std::optional<Answer> {
-    asked.push_back(r);
-    if (answer.empty()) return std::nullopt;
-    Answer a;
-    a.path = answer;
-    return a;
-  });
+  ksv::SeamGuard asking(commondlg::SetDialogSeams,
+                        commondlg::DialogSeams{[&](const Request& r) -> std::optional<Answer> {
+                          asked.push_back(r);
+                          if (answer.empty()) return std::nullopt;
+                          Answer a;
+                          a.path = answer;
+                          return a;
+                        }});
   // Save network as, for a CSV set in a folder whose name holds a dot.
   gNetFile = "/data/v1.2/My.CSV";
   gMainForm->mnuFileSaveNet_Click();
@@ -535,7 +544,6 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   gMainForm->mnuFileOpenMap_Click();
   ASSERT_EQ(gMessages.size(), 1u);
   EXPECT_EQ(gMessages[0], "Fout bij het laden \r\n" + answer);
-  commondlg::SetAnswerer(CountingCanceller());
   gNetFile = "Default.net";
 }
 
@@ -578,12 +586,14 @@ TEST_F(MainProgram, RecentNetworkOpensThroughCleanNet) {
 }
 
 TEST_F(MainProgram, CancelInTheSaveOfferKeepsEverything) {
-  auto& s = Seams();
+  MainWindowSeams s = CurrentMainWindowSeams();
   int offered = 0;
   s.showSaveNetDialog = [&] {
     ++offered;
     gBusy = 0;  // "Annuleren"
   };
+  std::optional<ksv::SeamGuard<MainWindowSeams>> guard;
+  guard.emplace(SetMainWindowSeams, s);
   gNetChanged = 1;
   EXPECT_TRUE(gMainForm->CleanNet());
   EXPECT_EQ(offered, 1);
@@ -593,7 +603,7 @@ TEST_F(MainProgram, CancelInTheSaveOfferKeepsEverything) {
   EXPECT_TRUE(gMainForm->ExitCancelled());
   EXPECT_EQ(gMainForm->Timer1.Interval(), 200);  // the timer goes on
   EXPECT_TRUE(gMainForm->Visible());
-  s.showSaveNetDialog = {};
+  guard.reset();
   gNetChanged = 0;
   EXPECT_FALSE(gMainForm->CleanNet());  // nothing to save: no offer
   EXPECT_EQ(offered, 2);
@@ -609,9 +619,10 @@ class frmPic : public forms::Form {
 }  // namespace
 
 TEST_F(MainProgram, RecentEntryOfTheOpenNetworkOrEmptyDoesNothing) {
-  auto& s = Seams();
+  MainWindowSeams s = CurrentMainWindowSeams();
   int offered = 0;
   s.showSaveNetDialog = [&] { ++offered; };
+  ksv::SeamGuard guard(SetMainWindowSeams, s);
   for (auto& f : gRecentFiles) f.clear();
   gRecentFiles[0] = "/nets/open.net";
   gNetFile = "/nets/open.net";
@@ -623,18 +634,18 @@ TEST_F(MainProgram, RecentEntryOfTheOpenNetworkOrEmptyDoesNothing) {
     EXPECT_EQ(gNetFile, "/nets/open.net");
   }
   gNetChanged = 0;
-  s.showSaveNetDialog = {};
   gRecentFiles[0].clear();
 }
 
 TEST_F(MainProgram, CleanNetCountsNewPicturesButNotTheWorldMap) {
-  auto& s = Seams();
+  MainWindowSeams s = CurrentMainWindowSeams();
   int offered = 0;
   s.showSaveNetDialog = [&] {
     ++offered;
     gBusy = 0;  // "Annuleren"
   };
   s.pictureIsNew = [](forms::Form& f) { return static_cast<frmPic&>(f).isNew; };
+  ksv::SeamGuard guard(SetMainWindowSeams, s);
   gNetChanged = 0;
   gMapUnsaved = 0;
   struct Case { const char* caption; bool isNew; bool offer; };
@@ -664,8 +675,6 @@ TEST_F(MainProgram, CleanNetCountsNewPicturesButNotTheWorldMap) {
     forms::DoEvents();
   }
   gNetChanged = 0;
-  s.showSaveNetDialog = {};
-  s.pictureIsNew = {};
 }
 
 TEST_F(MainProgram, CloseBeforeStartUpHasFinishedIsRefusedSilently) {
@@ -678,11 +687,12 @@ TEST_F(MainProgram, CloseBeforeStartUpHasFinishedIsRefusedSilently) {
 }
 
 TEST_F(MainProgram, NetworkReachesTheWindowAndTheClipboard) {
-  ASSERT_TRUE(gNetworkSeams.setClipboardText && gNetworkSeams.getClipboardText);
-  gNetworkSeams.setClipboardText("52.1\t5.2");
-  EXPECT_EQ(gNetworkSeams.getClipboardText(), "52.1\t5.2");
-  ASSERT_TRUE(gNetworkSeams.mainWindow);
-  const MainWindowGeometry g = gNetworkSeams.mainWindow();
+  const NetworkSeams& network = CurrentNetworkSeams();
+  ASSERT_TRUE(network.setClipboardText && network.getClipboardText);
+  network.setClipboardText("52.1\t5.2");
+  EXPECT_EQ(network.getClipboardText(), "52.1\t5.2");
+  ASSERT_TRUE(network.mainWindow);
+  const MainWindowGeometry g = network.mainWindow();
   EXPECT_TRUE(g.toolbarShown);
   EXPECT_TRUE(g.statusShown);
   EXPECT_EQ(g.statusHeight, 300);
@@ -792,12 +802,13 @@ TEST_F(MainProgram, LanguageSwitchRefusedAtTheCloseQuestionKeepsTheLanguage) {
   // stored language is not touched.
   reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", "1");
   std::vector<int> answers = {vbYes, vbNo};
-  forms::SetMessageBoxAnswerer([&](const std::string& text, int, const std::string&) {
-    gMessages.push_back(text);
-    const int a = answers.empty() ? vbNo : answers.front();
-    if (!answers.empty()) answers.erase(answers.begin());
-    return a;
-  });
+  ksv::SeamGuard answering(forms::SetMessageBoxSeams,
+                           forms::MessageBoxSeams{[&](const std::string& text, int, const std::string&) {
+                             gMessages.push_back(text);
+                             const int a = answers.empty() ? vbNo : answers.front();
+                             if (!answers.empty()) answers.erase(answers.begin());
+                             return a;
+                           }});
   gMessages.clear();
   gMainForm->mnuLanguage_Click(gLanguageIndex + 1);
   ASSERT_EQ(gMessages.size(), 2u);
@@ -805,10 +816,6 @@ TEST_F(MainProgram, LanguageSwitchRefusedAtTheCloseQuestionKeepsTheLanguage) {
   EXPECT_TRUE(gMainForm->ExitCancelled());
   EXPECT_NE(gMainForm, nullptr);
   EXPECT_EQ(reg::GetSetting(kLanguageApp, kSettingsSection, "LangueIndex", ""), "1");
-  forms::SetMessageBoxAnswerer([](const std::string& text, int, const std::string&) {
-    gMessages.push_back(text);
-    return gAnswer;
-  });
 }
 
 TEST_F(MainProgram, LanguageSwitchStoresTheLanguageAndStartsTheProgramAgain) {
@@ -839,13 +846,10 @@ TEST_F(MainProgram, PathViewerIsStartedFromTheExecutableFolder) {
 }
 
 TEST_F(MainProgram, UnattendedMessagesTakeTheDefaultButton) {
+  ksv::SeamGuard restore(forms::SetMessageBoxSeams, forms::CurrentMessageBoxSeams());
   AnswerMessagesUnattended();
   EXPECT_EQ(MsgBoxU("?", vbYesNo | vbQuestion), vbYes);
   EXPECT_EQ(MsgBoxU("?", vbYesNoCancel | vbDefaultButton3), vbCancel);
-  forms::SetMessageBoxAnswerer([](const std::string& text, int, const std::string&) {
-    gMessages.push_back(text);
-    return gAnswer;
-  });
 }
 
 TEST_F(MainProgram, CloseWhileBusyOnlyStopsAndNoKeepsTheWindow) {

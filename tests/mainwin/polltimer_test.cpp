@@ -18,7 +18,7 @@ struct Fixture {
   double lamps[3] = {0, 0, 0};
   double picLabel = 0;
   PollState s;
-  PollHooks h;
+  PollSeams h;
   std::vector<std::string> log;
   std::deque<std::string> replay;
   bool replayOpen = false;

@@ -42,9 +42,11 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/seams.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
+#include "terrain/seams.h"
 
 namespace fs = std::filesystem;
 
@@ -87,12 +89,14 @@ class ProgramWiring : public ::testing::Test {
     ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
     ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
     ksvcalc::ResetCalcBinding();
-    forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string&) {
+    // The program's own installs, for the whole suite.
+    forms::SetMessageBoxSeams({[](const std::string& text, int style, const std::string&) {
       gMessages.push_back(text);
       return forms::DefaultButtonResult(style);
-    });
+    }});
     InstallMessageBoxPresenter();
-    commondlg::SetAnswerer([](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; });
+    commondlg::SetDialogSeams(
+        {[](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; }});
     // The stored grid system and two networks: the one named on the command
     // line, and the last project, which the command line takes precedence over.
     SaveSettingValue("Coor", "UTM");
@@ -102,9 +106,10 @@ class ProgramWiring : public ::testing::Test {
     for (auto& f : gRecentFiles) f.clear();
     gNetFile.clear();
     gMessages.clear();
-    StartupHooks h = MainProgramHooks();
+    StartupSeams h = MainProgramSeams();
     h.wait = [](double) {};
-    ASSERT_EQ(Main(gCommandNet, h), StartupResult::Running);
+    ksv::SeamGuard startup(SetStartupSeams, h);
+    ASSERT_EQ(Main(gCommandNet), StartupResult::Running);
     ASSERT_NE(gMainForm, nullptr);
     gAtStartUp = {gNetFile,
                   gUnits(1).name.substr(0, 7),
@@ -208,7 +213,7 @@ TEST_F(ProgramWiring, NetworkModelSelectorIsTheRadioLinksOwn) {
 }
 
 TEST_F(ProgramWiring, TaskFrameScalesByTheElevationGrid) {
-  const TaskUi& ui = TaskUiHooks();
+  const TaskSeams& ui = CurrentTaskSeams();
   ASSERT_TRUE(ui.gridColumns && ui.gridRows);
   EXPECT_EQ(ui.gridColumns(), gElevGrid.UBound1());
   EXPECT_EQ(ui.gridRows(), gElevGrid.UBound2());
@@ -216,22 +221,23 @@ TEST_F(ProgramWiring, TaskFrameScalesByTheElevationGrid) {
 }
 
 TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
-  EXPECT_TRUE(gNetworkSeams.addRecentFile);
-  EXPECT_TRUE(gNetworkSeams.mainWindow);
-  EXPECT_TRUE(gNetworkSeams.screen);
-  EXPECT_TRUE(gNetworkSeams.getClipboardText);
-  EXPECT_TRUE(gNetworkSeams.setClipboardText);
-  EXPECT_TRUE(gNetworkSeams.busyPointer);
-  EXPECT_TRUE(mainwin::Seams().poll.closeIdleTileFiles);
-  EXPECT_TRUE(gNetworkSeams.showCsvSeparatorDialog);  // the CSV set's separator window
-  UnzipPasswordPrompt prompt = SetUnzipPasswordPrompt({});
-  EXPECT_TRUE(prompt);  // the password box
-  SetUnzipPasswordPrompt(prompt);
+  const NetworkSeams& network = CurrentNetworkSeams();
+  EXPECT_TRUE(network.linkModelSelector);
+  EXPECT_TRUE(network.mainWindow);
+  EXPECT_TRUE(network.screen);
+  EXPECT_TRUE(network.getClipboardText);
+  EXPECT_TRUE(network.setClipboardText);
+  EXPECT_TRUE(network.busyPointer);
+  EXPECT_TRUE(mainwin::CurrentPollSeams().closeIdleTileFiles);
+  EXPECT_TRUE(network.showCsvSeparatorDialog);  // the CSV set's separator window
+  EXPECT_TRUE(CurrentUnzipSeams().askPassword);  // the password box
+  EXPECT_TRUE(CurrentTerrainSeams().enableMapHistoryCommands);
+  EXPECT_TRUE(CurrentRecentFilesSeams().setMenuItem);
   // Drawing, pictures, coverage and live positions are not there yet.
-  EXPECT_FALSE(gNetworkSeams.drawUnits);
-  EXPECT_FALSE(gNetworkSeams.drawNetworks);
-  EXPECT_FALSE(gNetworkSeams.coverageColorRead);
-  EXPECT_FALSE(gNetworkSeams.unitMoved);
+  EXPECT_FALSE(network.drawUnits);
+  EXPECT_FALSE(network.drawNetworks);
+  EXPECT_FALSE(network.coverageColorRead);
+  EXPECT_FALSE(network.unitMoved);
 }
 
 TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {

@@ -13,8 +13,8 @@ class ClipTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    gNetworkSeams.setClipboardText = [this](const std::string& t) { clip = t; };
-    gNetworkSeams.getClipboardText = [this] { return clip; };
+    Network([&](NetworkSeams& s) { s.setClipboardText = [this](const std::string& t) { clip = t; }; });
+    Network([&](NetworkSeams& s) { s.getClipboardText = [this] { return clip; }; });
     gElevGrid.Redim(0, 0);  // no map: the ground elevation is never found
     gCurUnit = 2;
   }

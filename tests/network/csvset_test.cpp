@@ -39,7 +39,7 @@ class CsvTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    gNetworkSeams.showCsvSeparatorDialog = [this] { gNetSaveType = separator; };
+    Network([&](NetworkSeams& s) { s.showCsvSeparatorDialog = [this] { gNetSaveType = separator; }; });
   }
   std::string separator = ",";
 
@@ -82,7 +82,7 @@ class CsvTest : public NetTest {
     gStyle.targetH = 2;
     gMapFile = "net.map";
     gLandHeightFile = "lh.dat";
-    gNetworkSeams.openPictureFiles = [] { return std::vector<std::string>{"pic.bmp"}; };
+    Network([&](NetworkSeams& s) { s.openPictureFiles = [] { return std::vector<std::string>{"pic.bmp"}; }; });
   }
 
   CsvWriteResult Write(const std::string& path) {
@@ -186,7 +186,7 @@ TEST_F(CsvTest, WriterLinesWithDecimalComma) {
 TEST_F(CsvTest, WriterWithSemicolonAndNoMembers) {
   separator = ";";
   InitNetwork(1, 2, 1);
-  gNetworkSeams.openPictureFiles = nullptr;
+  Network([&](NetworkSeams& s) { s.openPictureFiles = nullptr; });
   ASSERT_EQ(Write(dir + "n.csv"), CsvWriteResult::Written);
   std::vector<std::string> m = FileLines(dir + "n.csv");
   EXPECT_EQ(m[3], "\";\"");
@@ -219,7 +219,7 @@ TEST_F(CsvTest, DialogLogic) {
   EXPECT_EQ(gNetSaveType, "");
   EXPECT_EQ(GetSettingValue("NetSaveType", ""), ";");
   // Without the window, the stored choice is used.
-  gNetworkSeams.showCsvSeparatorDialog = nullptr;
+  Network([&](NetworkSeams& s) { s.showCsvSeparatorDialog = nullptr; });
   InitNetwork(1, 1, 1);
   ASSERT_EQ(Write(dir + "s.csv"), CsvWriteResult::Written);
   EXPECT_EQ(FileLines(dir + "s.csv")[3], "\";\"");
@@ -233,7 +233,7 @@ TEST_F(CsvTest, DefaultNetworkRoundTrips) {
       vb::SetDecimalSeparator(dec);
       separator = sep;
       NewNetwork(false);
-      gNetworkSeams.openPictureFiles = [] { return std::vector<std::string>{"a.bmp", "b.png"}; };
+      Network([&](NetworkSeams& s) { s.openPictureFiles = [] { return std::vector<std::string>{"a.bmp", "b.png"}; }; });
       for (int u = 1; u <= 50; ++u) {
         gUnits(u).lat = static_cast<float>(45.0 + u * 0.0123);
         gUnits(u).lon = -73.25f - u * 0.5f;

@@ -110,7 +110,7 @@ TEST_F(ModelTest, NewNetworkAtStartAndAfter) {
   gHomeSize = 125;
   gStyle.thresholdMode = 2;
   int defaultsCalled = 0;
-  gNetworkSeams.newNetworkDefaults = [&] { ++defaultsCalled; };
+  Network([&](NetworkSeams& s) { s.newNetworkDefaults = [&] { ++defaultsCalled; }; });
   NewNetwork(false);
   EXPECT_EQ(gNetFile, "default.net");
   EXPECT_EQ(gMapFile, "default.map");
@@ -185,7 +185,7 @@ TEST_F(ModelTest, MapAreaArithmetic) {
   g.windowHeight = 9000;
   g.twipsPerPixelY = 15;
   g.twipsPerPixelX = 15;
-  gNetworkSeams.mainWindow = [&] { return g; };
+  Network([&](NetworkSeams& s) { s.mainWindow = [&] { return g; }; });
   EXPECT_EQ(MapAreaHeight(), 506);
   EXPECT_EQ(MapAreaWidth(), 780);  // (12000 - 300) / 15
   g.statusShown = true;
@@ -368,12 +368,12 @@ TEST_F(ModelTest, SetUnitPositionTakesGridElevation) {
   gElevGrid.Redim(11, 11, 250);
   ComputeMapCorners(gMap);
   int drawn = 0, moved = 0;
-  gNetworkSeams.drawUnits = [&](int16_t u, int16_t mode) {
+  Network([&](NetworkSeams& s) { s.drawUnits = [&](int16_t u, int16_t mode) {
     EXPECT_EQ(u, 3);
     EXPECT_EQ(mode, 1);
     ++drawn;
-  };
-  gNetworkSeams.unitMoved = [&](int16_t u) { moved += u; };
+  }; });
+  Network([&](NetworkSeams& s) { s.unitMoved = [&](int16_t u) { moved += u; }; });
   gCurUnit = 3;
   SetUnitPosition(5.0f, 45.0f);
   EXPECT_EQ(gUnits(3).lon, 5.0f);
@@ -405,9 +405,11 @@ TEST_F(ModelTest, SortByName) {
   gCurUnit = 4;
   gGpsUnit = 1;
   int16_t coverageUnit = 2;
-  AddUnitRenumberingHandler([&](const UnitRenumbering& r) { RenumberUnit(coverageUnit, r); });
+  Network([&](NetworkSeams& s) {
+    s.unitsRenumbered.push_back([&](const UnitRenumbering& r) { RenumberUnit(coverageUnit, r); });
+  });
   int cleared = 0;
-  gNetworkSeams.clearMapOverlays = [&] { ++cleared; };
+  Network([&](NetworkSeams& s) { s.clearMapOverlays = [&] { ++cleared; }; });
   UnitRenumbering r = ArrangeUnits(kArrangeSort);
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(str::Trim(gUnits(1).name), "Alpha");

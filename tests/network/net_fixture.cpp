@@ -31,15 +31,16 @@ void NetTest::SetUp() {
   gSettingsPath = dir + "ksv.ini";
   oldSeparator_ = vb::DecimalSeparator();
   vb::SetDecimalSeparator('.');
-  oldPresenter_ = SetMsgBoxPresenter([this](const std::string& text, int style, const std::string&) {
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [this](const std::string& text, int style, const std::string&) {
     messages.push_back(text);
     styles.push_back(style);
     return static_cast<int>(vbOK);
-  });
+  };
+  ui_.emplace(SetUiSeams, ui);
   ResetTaskState();
-  SetDoEventsHandler(nullptr);
-  gNetworkSeams = NetworkSeams{};
-  SetLinkModelSlot(nullptr);
+  events_.emplace(SetEventLoopSeams, EventLoopSeams{});
+  network_.push_back(std::make_unique<ksv::SeamGuard<NetworkSeams>>(SetNetworkSeams, NetworkSeams{}));
   LinkModelSelector() = 0;  // the propagation mode a test may have read or set
   gBusy = 0;
   gUseLandCover = false;
@@ -61,9 +62,16 @@ void NetTest::SetUp() {
   gCurNet = 1;
 }
 
+void NetTest::Network(const std::function<void(NetworkSeams&)>& fill) {
+  NetworkSeams seams = CurrentNetworkSeams();
+  fill(seams);
+  network_.push_back(std::make_unique<ksv::SeamGuard<NetworkSeams>>(SetNetworkSeams, std::move(seams)));
+}
+
 void NetTest::TearDown() {
-  SetMsgBoxPresenter(oldPresenter_);
-  gNetworkSeams = NetworkSeams{};
+  while (!network_.empty()) network_.pop_back();
+  events_.reset();
+  ui_.reset();
   gSettingsPath.clear();
   vb::SetDecimalSeparator(oldSeparator_);
   gBusy = 0;

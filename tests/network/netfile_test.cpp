@@ -96,9 +96,9 @@ class NetFileTest : public NetTest {
     LinkModelSelector() = 2;
     gRadioSysIndex = 7;
     gLandHeightFile = "lh.dat";
-    gNetworkSeams.openPictureFiles = [] {
+    Network([&](NetworkSeams& s) { s.openPictureFiles = [] {
       return std::vector<std::string>{"  Pic1.BMP ", "c:\\maps\\zoom.png"};
-    };
+    }; });
   }
 
   std::string ExpectedSmall() {

@@ -30,7 +30,7 @@ class NetIoTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    gNetworkSeams.showCsvSeparatorDialog = [] { gNetSaveType = ","; };
+    Network([&](NetworkSeams& s) { s.showCsvSeparatorDialog = [] { gNetSaveType = ","; }; });
     gNetFile = "current.net";
   }
   // The state that a file which is not read must leave alone.
@@ -62,9 +62,9 @@ TEST_F(NetIoTest, SaveAndOpenBinary) {
   InitNetwork(2, 2, 2);
   gNetChanged = -1;
   std::vector<std::string> opened;
-  gNetworkSeams.openPicture = [&](const std::string& p) { opened.push_back(p); };
+  Network([&](NetworkSeams& s) { s.openPicture = [&](const std::string& p) { opened.push_back(p); }; });
   int drawn = 0;
-  gNetworkSeams.drawNetworks = [&] { ++drawn; };
+  Network([&](NetworkSeams& s) { s.drawNetworks = [&] { ++drawn; }; });
   ASSERT_TRUE(OpenNetwork(dir + "Net1.net"));
   EXPECT_TRUE(gModel == saved);
   EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.net"));
@@ -154,7 +154,7 @@ TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
   EXPECT_TRUE(gModel.units == saved.units);
   EXPECT_EQ(gModel.NetCount(), 25);
   // A cancelled separator dialog: nothing happens at all.
-  gNetworkSeams.showCsvSeparatorDialog = [] { gNetSaveType.clear(); };
+  Network([&](NetworkSeams& s) { s.showCsvSeparatorDialog = [] { gNetSaveType.clear(); }; });
   gNetFile = "current.net";
   gBusy = 1;
   messages.clear();
@@ -270,7 +270,7 @@ TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {
   ScreenGeometry sg;
   sg.width = 1280 * 15;
   sg.height = 1024 * 15;
-  gNetworkSeams.screen = [&] { return sg; };
+  Network([&](NetworkSeams& s) { s.screen = [&] { return sg; }; });
   ASSERT_TRUE(OpenNetwork(dir + "area.net"));
   EXPECT_NEAR(gMap.lon, 5, 1e-6);
   EXPECT_NEAR(gMap.lat, 51, 1e-6);
@@ -318,16 +318,16 @@ TEST_F(NetIoTest, MapNameOfAnyExtensionIsKeptButNeverWritten) {
 }
 
 TEST_F(NetIoTest, PicturesOfTheNetworkAreReopened) {
-  gNetworkSeams.openPictureFiles = [] { return std::vector<std::string>{"One.bmp", "two.png"}; };
+  Network([&](NetworkSeams& s) { s.openPictureFiles = [] { return std::vector<std::string>{"One.bmp", "two.png"}; }; });
   std::string err;
   ASSERT_TRUE(WriteNetFile(dir + "p.net", err));
   std::vector<std::string> opened;
-  gNetworkSeams.openPicture = [&](const std::string& p) {
+  Network([&](NetworkSeams& s) { s.openPicture = [&](const std::string& p) {
     EXPECT_NE(gBusy, 0);
     opened.push_back(p);
-  };
+  }; });
   int focused = 0;
-  gNetworkSeams.focusFirstPicture = [&] { ++focused; };
+  Network([&](NetworkSeams& s) { s.focusFirstPicture = [&] { ++focused; }; });
   ASSERT_TRUE(OpenNetwork(dir + "p.net"));
   EXPECT_EQ(opened, (std::vector<std::string>{"one.bmp", "two.png"}));
   EXPECT_EQ(focused, 1);

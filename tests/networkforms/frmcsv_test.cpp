@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "network/forms/frmCSV.h"
 #include "network/model.h"
 #include "network/seams.h"
+#include "platform/seams.h"
 #include "../coreforms/qt_app.h"  // one QApplication, message boxes that never wait
 
 namespace fs = std::filesystem;
@@ -33,14 +35,15 @@ class CsvWindowTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = std::string(tmpl) + "/";
     gSettingsPath = dir + "ksv.ini";
-    gNetworkSeams = NetworkSeams{};
+    noSeams_.emplace(SetNetworkSeams, NetworkSeams{});
     gNetSaveType = "x";  // no value the window could leave by chance
     gBusy = 0;
   }
+  std::optional<ksv::SeamGuard<NetworkSeams>> noSeams_;
   void TearDown() override {
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
-    gNetworkSeams = NetworkSeams{};
+    noSeams_.reset();
     gSettingsPath.clear();
     gBusy = 0;
     std::error_code ec;

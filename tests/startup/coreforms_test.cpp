@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include "core/text.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "platform/seams.h"
 
 namespace fs = std::filesystem;
 using namespace commondlg;
@@ -73,24 +75,33 @@ TEST(CommonDialogs, Filters) {
   EXPECT_EQ(two[1].second, "*.png");
 }
 
+namespace {
+// Every dialog cancelled.
+DialogSeams Cancelling() {
+  return {[](const Request&) -> std::optional<Answer> { return std::nullopt; }};
+}
+}  // namespace
+
 TEST(CommonDialogs, AnsweredOpenAndCancel) {
+  std::optional<ksv::SeamGuard<DialogSeams>> answering;
   App();
   Request seen;
-  SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[&](const Request& r) -> std::optional<Answer> {
     seen = r;
     Answer a;
     a.path = "/x/chosen.map";
     return a;
-  });
+  }});
   EXPECT_EQ(ShowOpenFileDialog(nullptr, "", "Kaart", "*.map", "Open kaart", "map"), "/x/chosen.map");
   EXPECT_EQ(seen.kind, Kind::Open);
   EXPECT_EQ(seen.title, "Open kaart");
-  SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
+  answering.emplace(SetDialogSeams, Cancelling());
   EXPECT_EQ(ShowOpenFileDialog(nullptr, "", "Kaart", "*.map", "Open kaart", "map"), "");
-  SetAnswerer({});
+  answering.reset();
 }
 
 TEST(CommonDialogs, OpenStillAsksWhenTheCurrentFolderWasRemoved) {
+  std::optional<ksv::SeamGuard<DialogSeams>> answering;
   App();
   const fs::path before = fs::current_path();
   const fs::path gone = fs::temp_directory_path() / ("ksv_dlg_gone_" + std::to_string(::getpid()));
@@ -98,53 +109,56 @@ TEST(CommonDialogs, OpenStillAsksWhenTheCurrentFolderWasRemoved) {
   fs::current_path(gone);
   fs::remove_all(gone);
   int asked = 0;
-  SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[&](const Request& r) -> std::optional<Answer> {
     ++asked;
     EXPECT_EQ(r.proposedName, "");
     Answer a;
     a.path = "/x/chosen.net";
     return a;
-  });
+  }});
   EXPECT_EQ(ShowOpenFileDialog(nullptr, "", "Netwerk", "*.net", "Open", "net"), "/x/chosen.net");
   EXPECT_EQ(asked, 1);
   fs::current_path(before);
-  SetAnswerer({});
+  answering.reset();
 }
 
 TEST(CommonDialogs, SaveMovesTheCurrentFolderOnlyWhenConfirmed) {
+  std::optional<ksv::SeamGuard<DialogSeams>> answering;
   TempDir t;
   const fs::path before = fs::current_path();
-  SetAnswerer([](const Request&) -> std::optional<Answer> { return std::nullopt; });
+  answering.emplace(SetDialogSeams, Cancelling());
   EXPECT_EQ(ShowSaveFileDialog(nullptr, "x.map", "Kaart", "*.map", "Opslaan", "map"), "");
   EXPECT_EQ(fs::current_path(), before);
   const std::string target = (t.p / "sub" / "new.map").string();
-  SetAnswerer([&](const Request&) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[&](const Request&) -> std::optional<Answer> {
     Answer a;
     a.path = target;
     return a;
-  });
+  }});
   EXPECT_EQ(ShowSaveFileDialog(nullptr, "x.map", "Kaart", "*.map", "Opslaan", "map"), target);
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(t.p / "sub"));
   fs::current_path(before);
-  SetAnswerer({});
+  answering.reset();
 }
 
 TEST(CommonDialogs, ColourGreysAndCancel) {
+  std::optional<ksv::SeamGuard<DialogSeams>> answering;
   gCustomColors.fill(0);
-  SetAnswerer([](const Request& r) -> std::optional<Answer> { return std::nullopt; });
+  answering.emplace(SetDialogSeams, Cancelling());
   EXPECT_EQ(ShowColorDialog(nullptr, 0x123456), 0x123456);
   EXPECT_EQ(gCustomColors[1], 15 | (15 << 8) | (15 << 16));
   EXPECT_EQ(gCustomColors[16], 0xFFFFFF);
-  SetAnswerer([](const Request& r) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[](const Request& r) -> std::optional<Answer> {
     Answer a;
     a.color = r.color + 1;
     return a;
-  });
+  }});
   EXPECT_EQ(ShowColorDialog(nullptr, 100), 101);
-  SetAnswerer({});
+  answering.reset();
 }
 
 TEST(CommonDialogs, FontConversions) {
+  std::optional<ksv::SeamGuard<DialogSeams>> answering;
   EXPECT_EQ(FontHeightFromPoints(8, 96), -11);
   EXPECT_EQ(PointsFromFontHeight(-11, 96), 8);
   EXPECT_EQ(MulDiv(5, 3, 2), 8);    // 7.5 rounds away from zero
@@ -152,7 +166,7 @@ TEST(CommonDialogs, FontConversions) {
   gDrawFontName = "Arial";
   gDrawFontSize = 8;
   int askedHeight = 0;
-  SetAnswerer([&askedHeight](const Request& r) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[&askedHeight](const Request& r) -> std::optional<Answer> {
     askedHeight = r.fontHeight;
     Answer a;
     a.fontName = std::string(40, 'F');
@@ -160,26 +174,27 @@ TEST(CommonDialogs, FontConversions) {
     a.fontWeight = 600;
     a.fontItalic = true;
     return a;
-  });
+  }});
   ShowFontDialog(nullptr);
   EXPECT_EQ(askedHeight, -11);  // 15 twips per pixel: 96 pixels per inch
   EXPECT_EQ(gDrawFontName, std::string(32, 'F'));
   EXPECT_TRUE(gDrawFontBold);
   EXPECT_TRUE(gDrawFontItalic);
   EXPECT_EQ(gDrawFontSize, 8);
-  SetAnswerer({});
+  answering.reset();
 }
 
 TEST(CommonDialogs, FolderWithoutAMissingStartFolder) {
+  std::optional<ksv::SeamGuard<DialogSeams>> answering;
   Request seen;
-  SetAnswerer([&](const Request& r) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[&](const Request& r) -> std::optional<Answer> {
     seen = r;
     return std::nullopt;
-  });
+  }});
   EXPECT_EQ(BrowseForFolder(nullptr, "Map", 0, "/no/such/folder"), "");
   EXPECT_EQ(seen.folder, "");
   EXPECT_EQ(seen.kind, Kind::Folder);
-  SetAnswerer({});
+  answering.reset();
 }
 
 namespace {
@@ -278,7 +293,9 @@ TEST(TaskKeys, SpaceAndS) {
   EXPECT_FALSE(TaskKeyDown('S', false));  // the splash knows only Space
   EXPECT_FALSE(TaskKeyDown('X', true));
   // Space pauses; the wait ends when the task is stopped.
-  SetDoEventsHandler([] { QCoreApplication::processEvents(); });
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [] { QCoreApplication::processEvents(); };
+  ksv::SeamGuard guard(SetEventLoopSeams, events);
   QTimer::singleShot(200, [] { gBusy = 0; });
   EXPECT_TRUE(TaskKeyDown(' ', true));
   EXPECT_EQ(gBusy, 0);
@@ -314,13 +331,15 @@ TEST(Splash, LoadSpaceAndMessageBox) {
     EXPECT_EQ(gPauseMode, r.pausedAfter) << "busy " << r.busy;
   }
   ResetTaskState();
-  forms::SetMessageBoxAnswerer([](const std::string&, int style, const std::string&) {
-    EXPECT_EQ(forms::FindForm("frmSplash"), nullptr) << "the message would hide behind the splash";
-    return forms::DefaultButtonResult(style);
-  });
+  ksv::SeamGuard answering(forms::SetMessageBoxSeams,
+                           forms::MessageBoxSeams{[](const std::string&, int style, const std::string&) {
+                             EXPECT_EQ(forms::FindForm("frmSplash"), nullptr)
+                                 << "the message would hide behind the splash";
+                             return forms::DefaultButtonResult(style);
+                           }});
+  ksv::SeamGuard presenter(SetUiSeams, CurrentUiSeams());
   InstallMessageBoxPresenter();
   EXPECT_EQ(MsgBoxU("x", vbExclamation), vbOK);
   EXPECT_FALSE(gSplashShown);
   EXPECT_EQ(forms::FindForm("frmSplash"), nullptr);
-  forms::SetMessageBoxAnswerer(nullptr);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/calcbind.h"
 #include "core/globals.h"
@@ -17,6 +18,7 @@
 #include "platform/appdirs.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/seams.h"
 
 namespace fs = std::filesystem;
 using namespace startup;
@@ -96,7 +98,13 @@ class StartupRun : public ::testing::Test {
   std::vector<std::string> calls;
   std::vector<std::string> messages;
   std::vector<int> styles;
-  StartupHooks hooks;
+  StartupSeams hooks;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
+  // Main with the test's seams installed for its run.
+  StartupResult RunMain(const std::string& commandLine) {
+    ksv::SeamGuard guard(SetStartupSeams, hooks);
+    return Main(commandLine);
+  }
 
   void SetUp() override {
     dir = fs::temp_directory_path() / ("ksv_startup_" + std::to_string(::getpid()) + "_" +
@@ -113,11 +121,13 @@ class StartupRun : public ::testing::Test {
     gSettingsPath.clear();
     gBatchJobFile.clear();
     gStartupDone = false;  // an earlier run of Main may have finished its start-up
-    SetMsgBoxPresenter([this](const std::string& t, int style, const std::string&) {
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& t, int style, const std::string&) {
       messages.push_back(t);
       styles.push_back(style);
       return static_cast<int>(vbOK);
-    });
+    };
+    ui_.emplace(SetUiSeams, ui);
     auto rec = [this](const char* what) { return [this, what] { calls.push_back(what); }; };
     hooks.showSplash = rec("showSplash");
     hooks.unloadSplash = rec("unloadSplash");
@@ -133,7 +143,7 @@ class StartupRun : public ::testing::Test {
     hooks.loadColorFile = [this](const std::string&, int16_t m) { calls.push_back("colors" + std::to_string(m)); };
   }
   void TearDown() override {
-    SetMsgBoxPresenter({});
+    ui_.reset();
     fs::remove_all(dir);
   }
   void Write(const std::string& name, const std::string& bytes) {
@@ -150,7 +160,7 @@ class StartupRun : public ::testing::Test {
 TEST_F(StartupRun, MissingLibraryShowsTheMessageAndEnds) {
   ::setenv("KSV_CALC_LIB", (dir / "nothing.so").c_str(), 1);
   ksvcalc::ResetCalcBinding();
-  EXPECT_EQ(Main("", hooks), StartupResult::LibraryMissing);
+  EXPECT_EQ(RunMain(""), StartupResult::LibraryMissing);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "KSVCALC32.DLL ontbreekt\r\nv0 <> v37");
   EXPECT_EQ(styles[0], vbExclamation);
@@ -162,7 +172,7 @@ TEST_F(StartupRun, MissingLibraryShowsTheMessageAndEnds) {
 TEST_F(StartupRun, WrongVersionShowsItsNumber) {
   ::setenv("KSV_CALC_LIB", FAKECALC36, 1);
   ksvcalc::ResetCalcBinding();
-  EXPECT_EQ(Main("", hooks), StartupResult::LibraryMissing);
+  EXPECT_EQ(RunMain(""), StartupResult::LibraryMissing);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "KSVCALC32.DLL ontbreekt\r\nv36 <> v37");
 }
@@ -172,7 +182,7 @@ TEST_F(StartupRun, FullSequence) {
   Write("covlog.txt", "old log");
   Write("fix_elev_thr.dat", "150 m\r\n");
   Write("Map_Link.txt", "osm.example.net\r\n'off\r\n\r\ngoogle.example\r\n");
-  EXPECT_EQ(Main("", hooks), StartupResult::Running);
+  EXPECT_EQ(RunMain(""), StartupResult::Running);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(gStartupDone);
   EXPECT_EQ(gBusy, 0);
@@ -205,19 +215,19 @@ TEST_F(StartupRun, LanguageComesFromTheRegistryEvenWithASettingsFile) {
   reg::SaveSetting("Kestavo", "Settings", "LangueIndex", "2.6 x");
   Write("ksv.ini", "LangueIndex\t5\r\nHomeSize\t75\r\n");
   gLanguageIndex = 0;
-  EXPECT_EQ(Main("", hooks), StartupResult::Running);
+  EXPECT_EQ(RunMain(""), StartupResult::Running);
   EXPECT_EQ(gLanguageIndex, 3);  // leading number, nearest whole number
   gLanguageIndex = 1;
 }
 
 TEST_F(StartupRun, AnExistingAppIdIsKept) {
   Write("ksv.ini", "AppId\tABC123\r\nx\ty");
-  Main("", hooks);
+  RunMain("");
   EXPECT_EQ(gAppId, "ABC123");
 }
 
 TEST_F(StartupRun, BatchJobRunsAfterTheWindowIsEnabled) {
-  Main("\"/tmp/a job/run.TXT\"", hooks);
+  RunMain("\"/tmp/a job/run.TXT\"");
   const size_t job = Index("runJob:/tmp/a job/run.TXT");
   ASSERT_NE(job, std::string::npos);
   EXPECT_EQ(job, calls.size() - 1);
@@ -227,13 +237,13 @@ TEST_F(StartupRun, BatchJobRunsAfterTheWindowIsEnabled) {
 }
 
 TEST_F(StartupRun, PictureOnTheCommandLine) {
-  Main("/maps/a.bmp", hooks);
+  RunMain("/maps/a.bmp");
   EXPECT_NE(Index("openPic:/maps/a.bmp"), std::string::npos);
   EXPECT_TRUE(gNetFile.empty());
 }
 
 TEST_F(StartupRun, NetworkOpensWithTheWindowEnabledAroundIt) {
-  Main("x.net", hooks);
+  RunMain("x.net");
   const size_t open = Index("openNetwork:x.net");
   ASSERT_NE(open, std::string::npos);
   EXPECT_EQ(calls[open - 1], "enable");

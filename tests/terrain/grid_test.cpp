@@ -7,6 +7,7 @@
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 #include "terrain/maphistory.h"
+#include "terrain/seams.h"
 #include "terrain_fixture.h"
 
 namespace {
@@ -180,14 +181,15 @@ TEST_F(GridTest, FillElevationRunsToTheEnd) {
 TEST_F(GridTest, FillElevationStopTakesEffectAtTheNextEighthColumn) {
   gElevGrid.Redim(40, 5, 3);
   // Stop is pressed while columns 9 to 16 are being filled.
-  SetDoEventsHandler([] {
-    if (gBusy != 0 && gElevGrid(9, 0) == 77) gBusy = 0;
-  });
+  Install(SetEventLoopSeams, WithEvents([] {
+            if (gBusy != 0 && gElevGrid(9, 0) == 77) gBusy = 0;
+          }));
   EXPECT_FALSE(FillElevation(77));
   for (int c = 0; c < 40; ++c) EXPECT_EQ(gElevGrid(c, 4), c <= 16 ? 77 : 3) << c;
 }
 
 TEST_F(GridTest, TaskTotalsFollowTheGrid) {
+  Install(SetTaskSeams, CurrentTaskSeams());  // put back at the end of the test
   InstallGridTaskSizes();
   gElevGrid.Redim(120, 80);
   BeginTask(4);
@@ -195,8 +197,6 @@ TEST_F(GridTest, TaskTotalsFollowTheGrid) {
   BeginTask(2);
   EXPECT_EQ(gProgressMax, 79);
   EndTask();
-  TaskUiHooks().gridColumns = nullptr;
-  TaskUiHooks().gridRows = nullptr;
 }
 
 TEST_F(GridTest, KsvGridViewIsColumnFastest) {
@@ -217,15 +217,16 @@ class MapHistoryTest : public TerrainTest {
   void SetUp() override {
     TerrainTest::SetUp();
     ResetMapHistory();
-    SetMapHistoryUi(MapHistoryUi{[this] { ++enabled; },
-                                 [this](int p, int n) { prevImage = p, nextImage = n; },
-                                 [this](const std::string& c, const MapHistoryEntry& e) {
-                                   captions.push_back(c);
-                                   shown = e;
-                                 }});
+    TerrainSeams history = CurrentTerrainSeams();
+    history.enableMapHistoryCommands = [this] { ++enabled; };
+    history.setMapHistoryButtons = [this](int p, int n) { prevImage = p, nextImage = n; };
+    history.openMapDialog = [this](const std::string& c, const MapHistoryEntry& e) {
+      captions.push_back(c);
+      shown = e;
+    };
+    Install(SetTerrainSeams, history);
   }
   void TearDown() override {
-    SetMapHistoryUi({});
     ResetMapHistory();
     TerrainTest::TearDown();
   }

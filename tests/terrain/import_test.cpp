@@ -138,9 +138,10 @@ TEST(SrtmNames, TileNamesAndCounts) {
 TEST_F(ImportTest, SingleTileMapShowsOneOfOne) {
   SetMap(38.5, -114.5, 10, 50, 50);
   std::vector<std::string> statuses;
-  SetStatusPresenter([&](const std::string& s) { statuses.push_back(s); });
-  EXPECT_TRUE(ImportSrtm(DataPath("srtm3"), false));
-  SetStatusPresenter(nullptr);
+  {
+    ksv::SeamGuard guard(SetUiSeams, WithStatus([&](const std::string& s) { statuses.push_back(s); }));
+    EXPECT_TRUE(ImportSrtm(DataPath("srtm3"), false));
+  }
   EXPECT_EQ(gTileTotal, 1);
   bool seen = false;
   for (auto& s : statuses) seen = seen || s == "Verwerken SRTM gegevens... 1/1";
@@ -319,11 +320,11 @@ TEST_F(ImportTest, MissingTileAbortRetryIgnore) {
   EXPECT_TRUE(messages.empty());
   // Retry after the file was copied into the folder: placed.
   gIgnoreMissing = false;
-  SetMsgBoxPresenter([this](const std::string& text, int, const std::string&) {
-    messages.push_back(text);
-    WriteBytes(dir + "empty/N30E030.hgt", MakeHgt(1201, [](int, int) { return 444; }));
-    return static_cast<int>(vbRetry);
-  });
+  Install(SetUiSeams, WithMessageBox([this](const std::string& text, int, const std::string&) {
+            messages.push_back(text);
+            WriteBytes(dir + "empty/N30E030.hgt", MakeHgt(1201, [](int, int) { return 444; }));
+            return static_cast<int>(vbRetry);
+          }));
   messages.clear();
   EXPECT_TRUE(ImportSrtm(dir + "empty", false));
   EXPECT_EQ(messages.size(), 1u);
@@ -398,7 +399,7 @@ TEST_F(ImportTest, IdleTimerDuringTheImportLeavesTheTileOpen) {
   WriteBytes(dir + "s/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
   SetMap(30.5, 30.5, 50, 100, 100);
   // The main window's timer runs between events, far beyond 5 s of idle.
-  SetDoEventsHandler([] { CloseIdleTileFiles(Timer() + 100); });
+  Install(SetEventLoopSeams, WithEvents([] { CloseIdleTileFiles(Timer() + 100); }));
   ASSERT_TRUE(ImportSrtm(dir + "s", false));
   for (int gx = 0; gx < 100; ++gx)
     for (int gy = 0; gy < 100; ++gy) ASSERT_EQ(gElevGrid(gx, gy), 1) << gx << "," << gy;
@@ -408,9 +409,9 @@ TEST_F(ImportTest, StopDuringTheImportReturnsFalse) {
   WriteBytes(dir + "s/N30E030.hgt", MakeHgt(1201, [](int, int) { return 1; }));
   SetMap(30.5, 30.5, 50, 100, 100);
   // Stop is pressed once the import has written the middle of the grid.
-  SetDoEventsHandler([&] {
-    if (gElevGrid(50, 50) == 1) gBusy = 0;
-  });
+  Install(SetEventLoopSeams, WithEvents([&] {
+            if (gElevGrid(50, 50) == 1) gBusy = 0;
+          }));
   EXPECT_FALSE(ImportSrtm(dir + "s", false));
   EXPECT_EQ(gBusy, 0);
 }

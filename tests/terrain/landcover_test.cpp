@@ -70,10 +70,9 @@ class LandCoverTest : public TerrainTest {
     gLcvInternet = 2;
     gUseLandCover = true;
     statuses.clear();
-    SetStatusPresenter([this](const std::string& t) { statuses.push_back(t); });
+    Install(SetUiSeams, WithStatus([this](const std::string& t) { statuses.push_back(t); }));
   }
   void TearDown() override {
-    SetStatusPresenter(nullptr);
     CloseLandCoverCache();
     CloseInternetSession();
     gLandCoverFile.clear();
@@ -521,12 +520,13 @@ TEST_F(LandCoverTest, CursorReadOutDuringTheBuildChangesNothing) {
   const LandCoverGrid reference = gLandCover;
   int calls = 0;
   const float points[][2] = {{45.5f, -74.5f}, {46.5f, -73.5f}, {46.2f, -74.9f}, {45.1f, -73.1f}};
-  DoEventsHandler previous = SetDoEventsHandler([&] {
-    const float* p = points[calls++ % 4];
-    LandCoverAt(p[0], p[1]);
-  });
-  EXPECT_NE(LoadLandCover(), 0);
-  SetDoEventsHandler(previous);
+  {
+    ksv::SeamGuard guard(SetEventLoopSeams, WithEvents([&] {
+                           const float* p = points[calls++ % 4];
+                           LandCoverAt(p[0], p[1]);
+                         }));
+    EXPECT_NE(LoadLandCover(), 0);
+  }
   EXPECT_GT(calls, 4);
   for (int y = 0; y <= gElevGrid.UBound2(); ++y)
     for (int x = 0; x <= gElevGrid.UBound1(); ++x)
@@ -606,12 +606,13 @@ TEST_F(LandCoverTest, CursorReadOutDuringADownloadChangesNothing) {
   const int n = 121;
   UseFolderMirror(dir, n);
   int calls = 0;
-  DoEventsHandler previous = SetDoEventsHandler([&] {
-    ++calls;
-    LandCoverAt(calls % 2 ? 46.5f : 45.5f, calls % 3 ? -73.5f : -74.5f);
-  });
-  EXPECT_NE(LoadLandCover(), 0);
-  SetDoEventsHandler(previous);
+  {
+    ksv::SeamGuard guard(SetEventLoopSeams, WithEvents([&] {
+                           ++calls;
+                           LandCoverAt(calls % 2 ? 46.5f : 45.5f, calls % 3 ? -73.5f : -74.5f);
+                         }));
+    EXPECT_NE(LoadLandCover(), 0);
+  }
   EXPECT_GT(calls, 4);
   EXPECT_EQ(gLandCoverTilesMissing, 0);
   for (const char* t : kTiles4) EXPECT_TRUE(fs::exists(dir + "local/" + t)) << t;
@@ -667,11 +668,12 @@ TEST_F(LandCoverTest, StopEndsTheBuild) {
   }
   gLandCoverFile = dir + "lcv/N45W074.lcv";
   int events = 0;
-  SetDoEventsHandler([&] {
-    if (gBusy == 5 && ++events == 30) StopTask();
-  });
-  EXPECT_EQ(LoadLandCover(), 0);
-  SetDoEventsHandler(nullptr);
+  {
+    ksv::SeamGuard guard(SetEventLoopSeams, WithEvents([&] {
+                           if (gBusy == 5 && ++events == 30) StopTask();
+                         }));
+    EXPECT_EQ(LoadLandCover(), 0);
+  }
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(gLandCoverFile, dir + "lcv/N45W074.lcv");
   EXPECT_EQ(gLandCover(gElevGrid.UBound1(), 0), kLandCoverNoData);  // the last tile was never reached

@@ -19,7 +19,7 @@ void TerrainTest::SetUp() {
   dir = std::string(tmpl) + "/";
   fs::create_directories(dir + "tmp");
   gTempFolder = dir + "tmp/";
-  oldPresenter_ = SetMsgBoxPresenter([this](const std::string& text, int style, const std::string&) {
+  Install(SetUiSeams, WithMessageBox([this](const std::string& text, int style, const std::string&) {
     messages.push_back(text);
     if (!answers.empty()) {
       int a = answers.front();
@@ -34,9 +34,9 @@ void TerrainTest::SetUp() {
       case vbRetryCancel: return static_cast<int>(vbRetry);
       default: return static_cast<int>(vbOK);
     }
-  });
+  }));
   ResetTaskState();
-  SetDoEventsHandler(nullptr);
+  Install(SetEventLoopSeams, WithEvents(nullptr));
   gBusy = 0;
   gNoDataElev = 0;
   gIgnoreMissing = false;
@@ -57,12 +57,29 @@ void TerrainTest::SetUp() {
   gMapUnsaved = 0;
 }
 
+EventLoopSeams TerrainTest::WithEvents(std::function<void()> doEvents) {
+  EventLoopSeams seams = CurrentEventLoopSeams();
+  seams.doEvents = std::move(doEvents);
+  return seams;
+}
+
+UiSeams TerrainTest::WithStatus(std::function<void(const std::string&)> status) {
+  UiSeams seams = CurrentUiSeams();
+  seams.status = std::move(status);
+  return seams;
+}
+
+UiSeams TerrainTest::WithMessageBox(std::function<int(const std::string&, int, const std::string&)> msgBox) {
+  UiSeams seams = CurrentUiSeams();
+  seams.msgBox = std::move(msgBox);
+  return seams;
+}
+
 void TerrainTest::TearDown() {
   gHgtCache.Close();
   gDtedCache.Close();
   gDemCache.Close();
-  SetMsgBoxPresenter(oldPresenter_);
-  SetDoEventsHandler(nullptr);
+  while (!guards_.empty()) guards_.pop_back();
   gBusy = 0;
   std::error_code ec;
   fs::remove_all(dir, ec);

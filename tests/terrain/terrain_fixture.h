@@ -1,6 +1,8 @@
 // Shared set-up of the terrain tests: a private temporary folder, a message
-// box answerer that records what was shown, and the globals the terrain reads
-// put back to known values.
+// box answerer that records what was shown, no event loop, and the globals
+// the terrain reads put back to known values. Seams a test installs with
+// Install stay for the rest of the test; TearDown puts the previous sets back,
+// last first.
 #pragma once
 #include "common/test_files.h"
 #include <gtest/gtest.h>
@@ -8,10 +10,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/helpers.h"
 #include "core/ui.h"
+#include "platform/seams.h"
 
 class TerrainTest : public ::testing::Test {
  protected:
@@ -29,8 +35,17 @@ class TerrainTest : public ::testing::Test {
   // grid is sized and the corners computed.
   void SetMap(double lat, double lon, float sizeKm, int nx, int ny);
 
+  template <class Seams>
+  void Install(Seams (*set)(Seams), Seams seams) {
+    guards_.push_back(std::make_shared<ksv::SeamGuard<Seams>>(set, std::move(seams)));
+  }
+  // The installed sets with one member replaced.
+  static EventLoopSeams WithEvents(std::function<void()> doEvents);
+  static UiSeams WithStatus(std::function<void(const std::string&)> status);
+  static UiSeams WithMessageBox(std::function<int(const std::string&, int, const std::string&)> msgBox);
+
  private:
-  MsgBoxPresenter oldPresenter_;
+  std::vector<std::shared_ptr<void>> guards_;
 };
 
 // Path of a file of the shared sample data.

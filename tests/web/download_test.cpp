@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "loopback_server.h"
 
 #include "platform/paths.h"
+#include "platform/seams.h"
 
 namespace fs = std::filesystem;
 
@@ -87,19 +89,20 @@ class DownloadTest : public ::testing::Test {
     gUserAgent = "Mozilla/5.0 (compatible: Kestavo)";
     CloseInternetSession();
     ResetTaskState();
-    SetMsgBoxPresenter([this](const std::string& text, int, const std::string&) {
+    statuses_.clear();
+    UiSeams ui;
+    ui.msgBox = [this](const std::string& text, int, const std::string&) {
       boxes_.push_back(text);
       return static_cast<int>(vbOK);
-    });
-    statuses_.clear();
-    SetStatusPresenter([this](const std::string& text) {
+    };
+    ui.status = [this](const std::string& text) {
       statuses_.push_back(text);
       if (onStatus_) onStatus_(text);
-    });
+    };
+    uiGuard_.emplace(SetUiSeams, ui);
   }
   void TearDown() override {
-    SetStatusPresenter(nullptr);
-    SetMsgBoxPresenter(nullptr);
+    uiGuard_.reset();
     ResetTaskState();
     CloseInternetSession();
   }
@@ -129,6 +132,7 @@ class DownloadTest : public ::testing::Test {
   std::function<void(const std::string&)> onStatus_;
   // The pause after a failure shown in the status line is skipped, not waited.
   SkippingClock clock_;
+  std::optional<ksv::SeamGuard<UiSeams>> uiGuard_;
 };
 
 fs::path* DownloadTest::root_ = nullptr;

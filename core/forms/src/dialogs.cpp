@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -22,9 +23,9 @@ std::array<int32_t, 17> gCustomColors{};
 namespace commondlg {
 
 namespace {
-Answerer& TheAnswerer() {
-  static Answerer a;
-  return a;
+DialogSeams& Installed() {
+  static DialogSeams seams;
+  return seams;
 }
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.c_str()); }
@@ -70,11 +71,11 @@ void FillGreys() {
 }
 }  // namespace
 
-Answerer SetAnswerer(Answerer answerer) {
-  Answerer old = std::move(TheAnswerer());
-  TheAnswerer() = std::move(answerer);
-  return old;
+DialogSeams SetDialogSeams(DialogSeams seams) {
+  return std::exchange(Installed(), std::move(seams));
 }
+
+const DialogSeams& CurrentDialogSeams() { return Installed(); }
 
 std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& description,
                                                              const std::string& pattern) {
@@ -135,8 +136,8 @@ std::string ShowOpenFileDialog(QWidget* owner, const std::string& startPath,
     r.title = title;
     r.filters = SplitFilter(filterDescription, filterPattern);
     r.defaultExtension = defaultExtension;
-    if (TheAnswerer()) {
-      auto a = TheAnswerer()(r);
+    if (auto answer = Installed().answer) {
+      auto a = answer(r);
       return a ? a->path : std::string();
     }
     if (!CanShow()) return {};
@@ -166,8 +167,8 @@ std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
     r.filters = SplitFilter(filterDescription, filterPattern);
     r.defaultExtension = defaultExtension;
     std::string chosen;
-    if (TheAnswerer()) {
-      auto a = TheAnswerer()(r);
+    if (auto answer = Installed().answer) {
+      auto a = answer(r);
       if (!a) return {};
       chosen = a->path;
     } else {
@@ -200,8 +201,8 @@ int32_t ShowColorDialog(QWidget* owner, int32_t currentColor) {
     Request r;
     r.kind = Kind::Color;
     r.color = currentColor;
-    if (TheAnswerer()) {
-      auto a = TheAnswerer()(r);
+    if (auto answer = Installed().answer) {
+      auto a = answer(r);
       return a ? a->color : currentColor;
     }
     if (!CanShow()) return currentColor;
@@ -233,8 +234,8 @@ void ShowFontDialog(QWidget* owner) {
     r.fontBold = gDrawFontBold;
     r.fontItalic = gDrawFontItalic;
     std::optional<Answer> a;
-    if (TheAnswerer()) {
-      a = TheAnswerer()(r);
+    if (auto answer = Installed().answer) {
+      a = answer(r);
     } else if (CanShow()) {
       QFont f(Q(r.fontName));
       f.setPixelSize(std::max(1, -r.fontHeight));
@@ -269,8 +270,8 @@ std::string BrowseForFolder(QWidget* owner, const std::string& title, int32_t fl
     r.kind = Kind::Folder;
     r.title = title;
     if (IsFolder(startFolder)) r.folder = startFolder;
-    if (TheAnswerer()) {
-      auto a = TheAnswerer()(r);
+    if (auto answer = Installed().answer) {
+      auto a = answer(r);
       return a ? a->path : std::string();
     }
     if (!CanShow()) return {};

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <utility>
+
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -18,8 +20,10 @@
 namespace about {
 
 namespace {
-bool DesktopOpen(const std::string& link) { return proc::OpenDocument(link); }
-LinkOpener gOpener = &DesktopOpen;
+AboutSeams& Installed() {
+  static AboutSeams seams;
+  return seams;
+}
 
 std::string Unquote(std::string v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -28,13 +32,14 @@ std::string Unquote(std::string v) {
 }
 }  // namespace
 
-LinkOpener SetLinkOpener(LinkOpener opener) {
-  LinkOpener old = gOpener;
-  gOpener = opener ? opener : &DesktopOpen;
-  return old;
-}
+AboutSeams SetAboutSeams(AboutSeams seams) { return std::exchange(Installed(), std::move(seams)); }
 
-bool OpenLinkText(const std::string& link) { return gOpener(link); }
+const AboutSeams& CurrentAboutSeams() { return Installed(); }
+
+bool OpenLinkText(const std::string& link) {
+  if (const auto& open = Installed().openLink) return open(link);
+  return proc::OpenDocument(link);
+}
 
 std::string OsNameFrom(const std::string& osRelease) {
   std::string pretty, name;

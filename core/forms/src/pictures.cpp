@@ -19,9 +19,9 @@
 
 namespace {
 
-PictureWindowHooks& Hooks() {
-  static PictureWindowHooks hooks;
-  return hooks;
+PictureWindowSeams& Installed() {
+  static PictureWindowSeams seams;
+  return seams;
 }
 
 void PixelScale(forms::PictureBox& box) {
@@ -54,9 +54,11 @@ bool IsPictureWindowBox(forms::PictureBox& box) {
 
 }  // namespace
 
-PictureWindowHooks SetPictureWindowHooks(PictureWindowHooks hooks) {
-  return std::exchange(Hooks(), std::move(hooks));
+PictureWindowSeams SetPictureWindowSeams(PictureWindowSeams seams) {
+  return std::exchange(Installed(), std::move(seams));
 }
+
+const PictureWindowSeams& CurrentPictureWindowSeams() { return Installed(); }
 
 bool PictureToDib(forms::PictureBox& box, PixelArray& pixels, bool bottomUp) {
   PixelScale(box);
@@ -175,7 +177,7 @@ void StretchCopy(forms::PictureBox& source, forms::PictureBox& destination, int3
 void RefreshPicture(forms::PictureBox& box) {
   forms::Screen::SetMousePointer(11);
   if (IsPictureWindowBox(box)) {
-    if (Hooks().picSet) Hooks().picSet(box.Parent());
+    if (Installed().picSet) Installed().picSet(box.Parent());
   } else {
     box.KeepDrawing();
   }
@@ -197,10 +199,10 @@ void PasteClipboardPicture(forms::PictureBox& box) {
     if (img.isNull()) return;
     box.SetAutoSize(true);
     box.SetPicture(img);
-    if (Hooks().picSet) Hooks().picSet(box.Parent());
+    if (Installed().picSet) Installed().picSet(box.Parent());
     box.SetAutoSize(false);
     box.SetPicture(QImage());
-    if (Hooks().picCls) Hooks().picCls(box.Parent());
+    if (Installed().picCls) Installed().picCls(box.Parent());
   } catch (...) {
   }
 }
@@ -229,6 +231,6 @@ bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& from
     if (b) FreeImage_Unload(b);
     return ok;
   }
-  FIBITMAP* dib = Hooks().windowBitmap ? Hooks().windowBitmap(box) : nullptr;
+  FIBITMAP* dib = Installed().windowBitmap ? Installed().windowBitmap(box) : nullptr;
   return SaveBitmapAsPictureFile(dib, path);
 }

@@ -48,4 +48,8 @@ std::optional<std::string> AskUnzipPassword(const std::string& prompt) {
   return answer;
 }
 
-void InstallUnzipPasswordPrompt() { SetUnzipPasswordPrompt(AskUnzipPassword); }
+void InstallUnzipPasswordPrompt() {
+  UnzipSeams seams = CurrentUnzipSeams();
+  seams.askPassword = AskUnzipPassword;
+  SetUnzipSeams(std::move(seams));
+}

@@ -15,25 +15,30 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------
-// Event loop, clock and sleep. The window layer installs the event handler
-// (one pass of the event loop); tests install clocks and sleepers so nothing
-// waits for real.
+// Event loop, clock and sleep. The window layer installs the event loop;
+// tests install clocks and sleepers so nothing waits for real.
 
-// Lets pending window events run once (no-op without a handler).
+// What waits and the task frame call outside the logic. Every member is
+// optional; an empty one means the default written beside it.
+struct EventLoopSeams {
+  // One pass of the window layer's event loop (default: nothing to do).
+  std::function<void()> doEvents;
+  // Seconds since local midnight (default: the system clock).
+  std::function<double()> timer;
+  // Sleeps the thread for ms milliseconds (default: a real sleep).
+  std::function<void(int ms)> sleep;
+};
+// Installs a set and returns the one it replaces.
+EventLoopSeams SetEventLoopSeams(EventLoopSeams seams);
+// The installed set.
+const EventLoopSeams& CurrentEventLoopSeams();
+
+// Lets pending window events run once (no-op without an event loop).
 void DoEvents();
-using DoEventsHandler = std::function<void()>;
-// Installs the handler; returns the previous one.
-DoEventsHandler SetDoEventsHandler(DoEventsHandler handler);
-
 // Seconds since local midnight, with fractions (jumps back to 0 at midnight).
 double Timer();
-using TimerSource = std::function<double()>;
-TimerSource SetTimerSource(TimerSource source);
-
 // Sleeps the thread for ms milliseconds (through the installed sleeper).
 void SleepMs(int ms);
-using SleepHandler = std::function<void(int ms)>;
-SleepHandler SetSleepHandler(SleepHandler handler);
 
 // Lets events run over and over, with a SleepMs(1) between passes, until
 // Timer() has moved by at least the given number of seconds from its value at

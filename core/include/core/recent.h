@@ -1,20 +1,26 @@
 // The recent network files behind the main window's File menu: eight
 // entries in gRecentFiles (globals.h), entry 0 the most recent. AddRecentFile
 // puts a file at the head (through RememberRecentFile) and refreshes the menu
-// items and the main window's caption through hooks that the main window
-// installs; without hooks only the list changes.
+// items and the main window's caption through RecentFilesSeams, which the main
+// window installs; without them only the list changes. Every file that joins
+// the list (the settings read at start-up, an opened or saved network) comes
+// through AddRecentFile.
 #pragma once
 #include <functional>
 #include <string>
 
-struct RecentFilesUi {
+// Where the recent-file list is shown. Every member is optional; an empty one
+// shows nothing.
+struct RecentFilesSeams {
   // Menu item mnuFileMRU(index): shown with its caption, or hidden.
   std::function<void(int index, bool visible, const std::string& caption)> setMenuItem;
   // The main window's caption.
   std::function<void(const std::string& caption)> setMainCaption;
 };
-// Installs the hooks; returns the previous ones.
-RecentFilesUi SetRecentFilesUi(RecentFilesUi ui);
+// Installs a set and returns the one it replaces.
+RecentFilesSeams SetRecentFilesSeams(RecentFilesSeams seams);
+// The installed set.
+const RecentFilesSeams& CurrentRecentFilesSeams();
 
 // The path is lower-cased and trimmed (in the caller's variable too) and
 // goes to entry 0; an entry with the same file name is taken out, else the

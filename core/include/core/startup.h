@@ -4,8 +4,8 @@
 // event loop. Its own steps (settings store, language index, library probe,
 // temporary folder, covlog.txt, fix_elev_thr.dat, AppId, Map_Link.txt,
 // antenna folder, command-line dispatch, signal colours) live here; every call
-// into a window or into a later subsystem goes through StartupHooks. An empty
-// hook is a subsystem that is not built yet: its step is passed over, as a
+// into a window or into a later subsystem goes through StartupSeams. An empty
+// member is a subsystem that is not built yet: its step is passed over, as a
 // failing statement of start-up is.
 #pragma once
 #include <array>
@@ -24,7 +24,9 @@ extern bool gSplashShown;
 // The program's version as major.minor.revision.
 inline constexpr const char* kProgramVersion = "1.0.0";
 
-struct StartupHooks {
+// What start-up calls in the windows and the later subsystems; the main
+// program installs the set before it runs Main. Every member is optional.
+struct StartupSeams {
   // --- the window side ------------------------------------------------------
   std::function<void()> showSplash;            // show frmSplash (its load runs)
   std::function<void()> unloadSplash;
@@ -56,9 +58,14 @@ enum class StartupResult {
   LibraryMissing,   // the probe failed: the message was shown, the program ends
 };
 
+// Installs a set and returns the one it replaces.
+StartupSeams SetStartupSeams(StartupSeams seams);
+// The installed set.
+const StartupSeams& CurrentStartupSeams();
+
 // Runs the start-up sequence with the command-line text (the program's
-// arguments joined by blanks).
-StartupResult Main(const std::string& commandLine, const StartupHooks& hooks);
+// arguments joined by blanks), through the installed StartupSeams.
+StartupResult Main(const std::string& commandLine);
 
 namespace startup {
 

@@ -42,7 +42,7 @@ void ReadHomeSettings(const std::function<void()>& afterLandCoverFile = {},
 void ReadGeneralSettings();
 // The five elevation source slots (DATASOURCE<i> and DRV<i> in turns),
 // IGNMIS, and the recent files Previous7 .. Previous0 (each that names an
-// existing file goes to the recent-file sink).
+// existing file goes to AddRecentFile, so the menus follow).
 void ReadSourceAndRecentSettings();
 // GPS settings GPSstatus .. GPSplay, then the replay bit (2) of gGpsStatus is
 // cleared, then LocalGPSHost and LocalGPSport.
@@ -59,12 +59,6 @@ void ReadStartupSettings();
 // Sets every variable of globals.h back to its initial value (0, False,
 // empty) and empties gRecentFiles.
 void ResetStartupSettingVariables();
-
-// Where the recent files read at start-up go: the window layer installs its
-// AddRecentFile (which also refreshes the menus). Without a sink the list
-// logic alone runs (RememberRecentFile).
-using RecentFileSink = std::function<void(const std::string& path)>;
-RecentFileSink SetRecentFileSink(RecentFileSink sink);
 
 // The list logic of the recent files: the path is lower-cased and trimmed (in
 // the caller's variable too); an entry with the same file name is taken out

@@ -3,8 +3,8 @@
 // calls TaskTick(i) (or BusyCheckpoint and SetProgress itself) and stops when
 // it returns 0 or gBusy is 0; EndTask(). Stopping means clearing gBusy. The
 // calculation library gets TaskTick as its progress function at every
-// BeginTask. The window side (locking menus, the progress bar, Stop) hangs
-// on the optional TaskUi hooks installed by the main window.
+// BeginTask. The window side (locking menus, the progress bar, Stop) is
+// reached through TaskSeams, installed by the main window.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,10 +44,10 @@ void StopTask();
 // The status text of a task code ("" for codes without one).
 std::string TaskStatusText(int16_t code);
 
-// Hooks of the window side. Every hook is optional; a missing one is passed
-// over like a failing statement (a size hook that is missing leaves the
-// total unchanged).
-struct TaskUi {
+// What the task frame calls on the window side. Every member is optional; a
+// missing one is passed over like a failing statement (a missing size leaves
+// the total unchanged).
+struct TaskSeams {
   std::function<void()> clearOverlays;     // clear the overlays of all picture windows
   std::function<void()> lockInterface;     // disable menus, toolbar, picture boxes; Stop on
   std::function<void()> unlockInterface;   // the reverse, with the user's toolbar choice
@@ -67,10 +67,10 @@ struct TaskUi {
   std::function<int32_t()> targetBoxHeight;
   std::function<std::pair<int32_t, int32_t>()> pictureSize;
 };
-// Replaces all hooks.
-void SetTaskUi(TaskUi ui);
-// The installed hooks, for setting single ones.
-TaskUi& TaskUiHooks();
+// Installs a set and returns the one it replaces.
+TaskSeams SetTaskSeams(TaskSeams seams);
+// The installed set.
+const TaskSeams& CurrentTaskSeams();
 
 // Back to idle with no remembered progress (tests, restarts).
 void ResetTaskState();

@@ -88,10 +88,17 @@ bool IsHexText(std::string_view text);
 int32_t SystemAnsiCodePage();
 void SetSystemAnsiCodePage(int32_t codePage);
 
-// Ending the program at once (the language loader's "No Language file!").
-// Tests install a handler that returns; the default exits.
-using EndProgramHandler = std::function<void()>;
-EndProgramHandler SetEndProgramHandler(EndProgramHandler handler);
+// What the text layer calls outside itself.
+struct TextLayerSeams {
+  // Ends the program at once (after the language loader's "No Language
+  // file!"). Default (empty): the process exits. Tests install one that
+  // returns.
+  std::function<void()> endProgram;
+};
+// Installs a set and returns the one it replaces.
+TextLayerSeams SetTextLayerSeams(TextLayerSeams seams);
+// The installed set.
+const TextLayerSeams& CurrentTextLayerSeams();
 
 // The cache's byte scramble and its inverse.
 std::string Scramble(std::string_view bytes);

@@ -1,6 +1,6 @@
 // The user-facing seams that logic code calls: message boxes and the status
-// line. The forms layer installs the real presenters at start-up; tests and
-// the batch runner install answerers, so a message box never blocks them.
+// line. The forms layer installs the real ones at start-up; tests and the
+// batch runner install answerers, so a message box never blocks them.
 #pragma once
 #include <functional>
 #include <string>
@@ -16,19 +16,27 @@ enum MsgBoxResult : int {
   vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7,
 };
 
+// What the logic shows the user. Every member is optional; an empty one means
+// the default written beside it.
+struct UiSeams {
+  // Shows a message box (text translated, caption filled in) and returns the
+  // button pressed. Default: the first (default) button's result, with the
+  // text written to standard error.
+  std::function<int(const std::string& text, int style, const std::string& title)> msgBox;
+  // Shows the status line's text (already trimmed). Default: gStatusText alone
+  // keeps it.
+  std::function<void(const std::string& text)> status;
+};
+// Installs a set and returns the one it replaces.
+UiSeams SetUiSeams(UiSeams seams);
+// The installed set.
+const UiSeams& CurrentUiSeams();
+
 // Shows a message box (text already translated) and returns the button. The
 // caption is the program title gTitle unless another title is given.
-// Without a presenter the first (default) button's result is returned and the
-// text goes to standard error.
 int MsgBoxU(const std::string& text, int style = vbOKOnly, const std::string& title = "");
 
-using MsgBoxPresenter = std::function<int(const std::string& text, int style, const std::string& title)>;
-// Installs a presenter; returns the previous one.
-MsgBoxPresenter SetMsgBoxPresenter(MsgBoxPresenter p);
-
 // The status line of the main window: remembers the text (trimmed) in
-// gStatusText and hands it to the status presenter, if any.
+// gStatusText and shows it.
 void SetStatus(const std::string& text);
 extern std::string gStatusText;
-using StatusPresenter = std::function<void(const std::string& text)>;
-StatusPresenter SetStatusPresenter(StatusPresenter p);

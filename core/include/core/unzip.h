@@ -40,9 +40,14 @@ extern std::string gUnzipError;
 // until the program ends.
 extern int16_t gUnzipNoPassword;
 
-// Asks for the password of an encrypted archive: receives the prompt text
-// ("Paswoord ingeven a.u.b.!", translated) and returns the answer, or
-// nothing for Cancel. Without a prompt, encrypted entries fail.
-using UnzipPasswordPrompt = std::function<std::optional<std::string>(const std::string& prompt)>;
-// Installs a prompt; returns the previous one.
-UnzipPasswordPrompt SetUnzipPasswordPrompt(UnzipPasswordPrompt prompt);
+// What unpacking asks of the user.
+struct UnzipSeams {
+  // Asks for the password of an encrypted archive: receives the prompt text
+  // ("Paswoord ingeven a.u.b.!", translated) and returns the answer, or
+  // nothing for Cancel. Default (empty): encrypted entries fail.
+  std::function<std::optional<std::string>(const std::string& prompt)> askPassword;
+};
+// Installs a set and returns the one it replaces.
+UnzipSeams SetUnzipSeams(UnzipSeams seams);
+// The installed set.
+const UnzipSeams& CurrentUnzipSeams();

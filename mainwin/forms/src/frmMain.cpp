@@ -44,10 +44,18 @@
 frmMain* gMainForm = nullptr;
 
 namespace mainwin {
-MainSeams& Seams() {
-  static MainSeams s;
-  return s;
+namespace {
+MainWindowSeams& InstalledMainWindow() {
+  static MainWindowSeams seams;
+  return seams;
 }
+}  // namespace
+
+MainWindowSeams SetMainWindowSeams(MainWindowSeams seams) {
+  return std::exchange(InstalledMainWindow(), std::move(seams));
+}
+
+const MainWindowSeams& CurrentMainWindowSeams() { return InstalledMainWindow(); }
 }  // namespace mainwin
 
 using namespace mainwin;
@@ -88,11 +96,11 @@ frmMain::frmMain() : MDIForm("frmMain") {
   poll_.gpsDraw = &gGpsDraw;
   poll_.gpsPlay = &gGpsPlay;
   poll_.aprsMode = &gAprsMode;
-  SetCommandTableListener([this] { RefreshRouting(); });
+  SetCommandSeams({[this] { RefreshRouting(); }});
 }
 
 frmMain::~frmMain() {
-  SetCommandTableListener({});
+  SetCommandSeams({});
   if (gMainForm == this) gMainForm = nullptr;
 }
 
@@ -521,7 +529,7 @@ void frmMain::MDIForm_QueryUnload(int& Cancel, int UnloadMode) {
     return;
   }
   Skip([&] { Timer1.SetInterval(0); });
-  auto& s = Seams();
+  const MainWindowSeams s = CurrentMainWindowSeams();
   Skip([&] {
     gHgtCache.Close();
     gDtedCache.Close();
@@ -559,7 +567,7 @@ void frmMain::CloseToolWindows() {
     });
   }
   Skip([&] {
-    auto& s = Seams();
+    const MainWindowSeams s = CurrentMainWindowSeams();
     if (s.objectEditing && s.objectEditing())
       if (forms::Form* f = forms::FindForm("frmObject")) f->Unload();
   });
@@ -569,7 +577,7 @@ void frmMain::CloseToolWindows() {
 }
 
 bool frmMain::CleanNet() {
-  auto& s = Seams();
+  const MainWindowSeams s = CurrentMainWindowSeams();
   CloseToolWindows();
   Skip([&] {
     if (forms::Form* f = forms::FindForm("frmObject")) f->Unload();
@@ -745,7 +753,7 @@ void frmMain::mnuFileMapNext_Click() {
 void frmMain::mnuViewGrid_Click() {
   mnuViewGrid.SetChecked(!mnuViewGrid.Checked());
   Skip([&] {
-    if (Seams().showCursorInfo) Seams().showCursorInfo();
+    if (const auto& show = CurrentMainWindowSeams().showCursorInfo) show();
   });
 }
 
@@ -875,7 +883,7 @@ void frmMain::Image1_MouseUp(int Index, int Button, int Shift, double X, double 
     // The elevation grid button switches the read-out on; it never clears it.
     mnuViewGrid.SetChecked(true);
     Skip([&] {
-      if (Seams().showCursorInfo) Seams().showCursorInfo();
+      if (const auto& show = CurrentMainWindowSeams().showCursorInfo) show();
     });
     return;
   }
@@ -969,8 +977,7 @@ void frmMain::SplashAnimate() {
 }
 
 void frmMain::Timer1_Timer() {
-  MainSeams& s = Seams();
-  PollHooks h = s.poll;
+  PollSeams h = CurrentPollSeams();
   h.splashShown = [] { return gSplashShown; };
   h.splashAnimate = [this] { SplashAnimate(); };
   h.setLampColor = [this](int i, uint32_t c) { SetLamp(i, c); };
@@ -982,7 +989,7 @@ void frmMain::Timer1_Timer() {
     }
   };
   if (!h.doEvents) h.doEvents = [] { forms::DoEvents(); };
-  poll_.gpsTimes = s.gpsTimes;
-  poll_.linkRefresh = s.linkRefresh;
+  poll_.gpsTimes = h.gpsTimes;
+  poll_.linkRefresh = h.linkRefresh;
   PollTick(poll_, h, Timer());
 }

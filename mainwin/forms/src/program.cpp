@@ -41,14 +41,17 @@ void WirePictureWindows(StartupHooks& h);
 #include "terrain/maphistory.h"
 #include "terrain/pointreaders.h"
 #include "terrain/profile.h"
+#include "terrain/seams.h"
 
 using mainwin::Skip;
 
 
-StartupHooks MainProgramHooks() {
+StartupSeams MainProgramSeams() {
   // Waits and long tasks let the windows run from the first window on.
-  SetDoEventsHandler([] { forms::DoEvents(); });
-  StartupHooks h;
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [] { forms::DoEvents(); };
+  SetEventLoopSeams(std::move(events));
+  StartupSeams h;
   h.showSplash = [] {
     frmSplash& s = forms::Default<frmSplash>();
     s.Show();
@@ -94,11 +97,11 @@ StartupHooks MainProgramHooks() {
   return h;
 }
 
-void WireSubsystems(StartupHooks& h) {
+void WireSubsystems(StartupSeams& h) {
   // Recent files: one list (the foundation's), whoever adds to it (the
   // settings read at start-up, an opened or saved network); the main window
   // shows it in its File menu and caption.
-  RecentFilesUi recent;
+  RecentFilesSeams recent;
   recent.setMenuItem = [](int i, bool visible, const std::string& caption) {
     if (!gMainForm || !gMainForm->mnuFileMRU.Exists(i)) return;
     forms::Menu& m = gMainForm->mnuFileMRU[i];
@@ -109,14 +112,9 @@ void WireSubsystems(StartupHooks& h) {
     std::string text = caption;
     if (gMainForm) SetCaptionU(static_cast<forms::Form*>(gMainForm), text);
   };
-  SetRecentFilesUi(recent);
-  SetRecentFileSink([](const std::string& path) {
-    std::string p = path;
-    AddRecentFile(p);
-  });
-  gNetworkSeams.addRecentFile = [](std::string& path) { AddRecentFile(path); };
+  SetRecentFilesSeams(recent);
   // The position pickers hand their position in the map being edited.
-  MapEditCentreAccess centre;
+  MapCentreSeams centre;
   centre.get = [](float& lon, float& lat) {
     lon = gMapEdit.lon;
     lat = gMapEdit.lat;
@@ -125,10 +123,11 @@ void WireSubsystems(StartupHooks& h) {
     gMapEdit.lon = lon;
     gMapEdit.lat = lat;
   };
-  SetMapEditCentreAccess(centre);
+  SetMapCentreSeams(centre);
   // The propagation model stored with a network is the radio link's own.
-  SetLinkModelSlot(&gLink.ModelMode);
-  gNetworkSeams.mainWindow = [] {
+  NetworkSeams network = CurrentNetworkSeams();
+  network.linkModelSelector = []() -> int32_t& { return gLink.ModelMode; };
+  network.mainWindow = [] {
     MainWindowGeometry g;
     if (!gMainForm) return g;
     g.toolbarShown = gMainForm->Picture1.Visible();
@@ -142,26 +141,27 @@ void WireSubsystems(StartupHooks& h) {
     g.windowHeight = gMainForm->Height();
     return g;
   };
-  gNetworkSeams.screen = [] {
+  network.screen = [] {
     ScreenGeometry g;
     g.width = forms::Screen::Width();
     g.height = forms::Screen::Height();
     return g;
   };
-  gNetworkSeams.getClipboardText = [] {
+  network.getClipboardText = [] {
     QClipboard* c = QGuiApplication::clipboard();
     return c ? c->text().toUtf8().toStdString() : std::string();
   };
-  gNetworkSeams.setClipboardText = [](const std::string& text) {
+  network.setClipboardText = [](const std::string& text) {
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QString::fromUtf8(text.c_str()));
   };
-  // The CSV set's separator window and the unzip wrapper's password box.
-  InstallCsvDialog();
-  InstallUnzipPasswordPrompt();
-  gNetworkSeams.busyPointer = [](bool busy) {
+  network.busyPointer = [](bool busy) {
     forms::Screen::SetMousePointer(busy ? 11 : 0);
     forms::DoEvents();
   };
+  SetNetworkSeams(std::move(network));
+  // The CSV set's separator window and the unzip wrapper's password box.
+  InstallCsvDialog();
+  InstallUnzipPasswordPrompt();
   // Terrain: land cover and the tile caches.
   h.checkLandCoverFile = [] { CheckLandCoverFile(); };
   h.initLandCoverTables = [] { InitLandCoverTables(); };
@@ -170,20 +170,21 @@ void WireSubsystems(StartupHooks& h) {
   h.newNetwork = [](int16_t mode) { NewNetwork(mode != 0); };
   h.openNetwork = [](const std::string& path) { OpenNetwork(path); };
   // The map history enables its two commands and sets their button pictures.
-  MapHistoryUi history;
-  history.enableCommands = [] {
+  TerrainSeams terrain = CurrentTerrainSeams();
+  terrain.enableMapHistoryCommands = [] {
     if (!gMainForm) return;
     gMainForm->mnuFileMapPrev.SetEnabled(true);
     gMainForm->mnuFileMapNext.SetEnabled(true);
   };
-  history.setButtons = [](int previousImage, int nextImage) {
+  terrain.setMapHistoryButtons = [](int previousImage, int nextImage) {
     if (!gMainForm) return;
     gMainForm->Image1[9].SetPicture(gMainForm->Image2[previousImage].Picture());
     gMainForm->Image1[10].SetPicture(gMainForm->Image2[nextImage].Picture());
   };
-  SetMapHistoryUi(history);
-  mainwin::MainSeams& s = mainwin::Seams();
-  s.poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
+  SetTerrainSeams(std::move(terrain));
+  mainwin::PollSeams poll = mainwin::CurrentPollSeams();
+  poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
+  mainwin::SetPollSeams(std::move(poll));
   WirePictureWindows(h);
 }
 
@@ -260,17 +261,18 @@ void WirePictureWindows(StartupHooks& h) {
 }  // namespace
 
 void AnswerMessagesUnattended() {
-  forms::SetMessageBoxAnswerer([](const std::string& text, int style, const std::string& title) {
+  forms::SetMessageBoxSeams({[](const std::string& text, int style, const std::string& title) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     return forms::DefaultButtonResult(style);
-  });
+  }});
 }
 
 int RunMainProgram(const std::string& commandLine) {
   InstallMessageBoxPresenter();
   // A batch job runs without a user: no message box may wait for one.
   if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) AnswerMessagesUnattended();
-  const StartupResult r = Main(commandLine, MainProgramHooks());
+  SetStartupSeams(MainProgramSeams());
+  const StartupResult r = Main(commandLine);
   if (r == StartupResult::LibraryMissing) return 1;
   if (!gMainForm) return 1;
   return QApplication::exec();

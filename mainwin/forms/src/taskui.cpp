@@ -78,9 +78,9 @@ void Unlock(frmMain& m) {
 
 void InstallMainWindowUi(frmMain& f) {
   frmMain* m = &f;
-  TaskUi& ui = TaskUiHooks();
+  TaskSeams ui = CurrentTaskSeams();
   ui.clearOverlays = [] {
-    if (Seams().clearMapOverlays) Seams().clearMapOverlays();
+    if (const auto& clear = CurrentMainWindowSeams().clearMapOverlays) clear();
   };
   ui.lockInterface = [m] { Lock(*m); };
   ui.unlockInterface = [m] { Unlock(*m); };
@@ -103,8 +103,13 @@ void InstallMainWindowUi(frmMain& f) {
   ui.showProgressLabel = [m](const std::string& label) { m->Label1.SetCaption(label); };
   ui.layoutMainWindow = [m] { m->MDIForm_Resize(); };
   ui.unitsUpperBound = [] { return gUnits.UBound(); };
+  SetTaskSeams(std::move(ui));
   // The grid sizes progress is scaled by are the terrain's.
   InstallGridTaskSizes();
-  SetStatusPresenter([m](const std::string& text) { m->Label2.SetCaption(text); });
-  SetDoEventsHandler([] { forms::DoEvents(); });
+  UiSeams shown = CurrentUiSeams();
+  shown.status = [m](const std::string& text) { m->Label2.SetCaption(text); };
+  SetUiSeams(std::move(shown));
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [] { forms::DoEvents(); };
+  SetEventLoopSeams(std::move(events));
 }

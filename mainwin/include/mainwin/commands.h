@@ -18,7 +18,14 @@ void RegisterCommand(const std::string& key, CommandHandler handler);
 CommandHandler FindCommand(const std::string& key);
 // Every registered key.
 std::map<std::string, CommandHandler>& CommandTable();
-// Called when the table changes (the main window refreshes its items).
-void SetCommandTableListener(std::function<void()> listener);
+// What the table calls when it changes.
+struct CommandSeams {
+  // The main window refreshes its items (default: nothing happens).
+  std::function<void()> tableChanged;
+};
+// Installs a set and returns the one it replaces.
+CommandSeams SetCommandSeams(CommandSeams seams);
+// The installed set.
+const CommandSeams& CurrentCommandSeams();
 
 }  // namespace mainwin

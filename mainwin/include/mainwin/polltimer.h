@@ -2,8 +2,8 @@
 // (every 200 ms). The order of the steps, their periods, conditions and the
 // catch-up rule live here; every call into another subsystem (GPS, UDP,
 // APRS, network drawing, tile caches, the splash and picture windows) is a
-// hook that the owning subsystem fills. An empty hook is a step that is not
-// available yet and is passed over.
+// member of PollSeams that the owning subsystem fills. An empty member is a
+// step that is not available yet and is passed over.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,10 @@ constexpr int32_t kGpsSendOwn = 8;
 constexpr int32_t kGpsRedrawTimed = 0x20;
 constexpr int32_t kGpsDrawMode2 = 0x100;
 
-struct PollHooks {
+// What a tick calls in other subsystems. The subsystems install their members
+// (copy CurrentPollSeams, fill in, SetPollSeams); the main window adds its own
+// (splash, lamps, picture labels, events) to the installed set for each tick.
+struct PollSeams {
   // Step 1: the splash window.
   std::function<bool()> splashShown;
   std::function<void()> splashAnimate;
@@ -57,7 +60,15 @@ struct PollHooks {
   std::function<void(double t)> closeIdleTileFiles;
   // Pending events between the calls of the drain loops.
   std::function<void()> doEvents;
+  // The GPS input binds its gGpsTimes and gLinkRefresh here (null: the tick
+  // keeps values of its own).
+  double* gpsTimes = nullptr;
+  bool* linkRefresh = nullptr;
 };
+// Installs a set and returns the one it replaces.
+PollSeams SetPollSeams(PollSeams seams);
+// The installed set.
+const PollSeams& CurrentPollSeams();
 
 // The state a tick reads and writes; the main window binds it to the
 // program's globals, tests to their own variables.
@@ -79,8 +90,8 @@ struct PollState {
 // The catch-up rule for a due entry e with period p at clock t.
 void CatchUp(double& e, double p, double t);
 
-// Runs one tick at clock t. Returns false when a step failed (the rest of the
-// tick is then skipped, as a failing tick does).
-bool PollTick(PollState& s, const PollHooks& h, double t);
+// Runs one tick at clock t with the given seams. Returns false when a step
+// failed (the rest of the tick is then skipped, as a failing tick does).
+bool PollTick(PollState& s, const PollSeams& h, double t);
 
 }  // namespace mainwin

@@ -39,7 +39,9 @@ void frmCSV::Command2_Click() {
 }
 
 void InstallCsvDialog() {
-  gNetworkSeams.showCsvSeparatorDialog = [] {
+  NetworkSeams seams = CurrentNetworkSeams();
+  seams.showCsvSeparatorDialog = [] {
     forms::Default<frmCSV>().Show(forms::vbModal, forms::MDIForm::Instance());
   };
+  SetNetworkSeams(std::move(seams));
 }

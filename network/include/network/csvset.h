@@ -45,7 +45,7 @@ void CsvDialogOk(bool semicolon);
 void CsvDialogCancel();
 
 enum class CsvWriteResult { Written, Cancelled, Failed };
-// Asks for the separator (gNetworkSeams.showCsvSeparatorDialog; without it
+// Asks for the separator (NetworkSeams::showCsvSeparatorDialog; without it
 // the stored choice), writes the five files, each atomically, and sets
 // gNetFile to B + ".csv". Cancelled: gBusy = 0 and nothing written. Failed:
 // error says why; files written before stay, gNetFile is unchanged.

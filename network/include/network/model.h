@@ -300,10 +300,9 @@ extern float g3DParam3;
 
 // The propagation model selector stored with a network (0 two-ray normal,
 // 1 two-ray interference, 2 none). It lives in the link parameter block of the
-// radio link; the link layer points this slot there at start-up
-// (SetLinkModelSlot). Until then a slot of its own is used.
+// radio link; the program points it there at start-up
+// (NetworkSeams::linkModelSelector). Until then a slot of its own is used.
 int32_t& LinkModelSelector();
-void SetLinkModelSlot(int32_t* slot);
 
 // Re-dimensions every array for the counts and fills the defaults;
 // gCurUnit = 1. Counts below 1 throw std::length_error (nothing changes).

@@ -1,8 +1,9 @@
 // Where the network operations reach subsystems built above them (maps and
 // pictures, drawing, coverage and link choices, live positions, the main
-// window, the clipboard). Those subsystems install the functions at start-up;
-// an empty function means the subsystem is not there, and the step is
-// skipped. Tests install their own.
+// window, the clipboard). Those subsystems install their members at start-up
+// (copy CurrentNetworkSeams, fill in, SetNetworkSeams); an empty member means
+// the subsystem is not there, and the step is skipped. Tests install their
+// own with a ksv::SeamGuard.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ struct NetworkSeams {
   std::function<void(int32_t color)> coverageColorRead;
   // Units were reordered: every unit number kept outside the model (coverage
   // units, the interferer, the GPS unit, the APRS slots, ...) is rewritten
-  // through the renumbering. Several subsystems add one each.
+  // through the renumbering. Several subsystems add one each (push_back).
   std::vector<std::function<void(const UnitRenumbering&)>> unitsRenumbered;
 
   // Drawing of the network on the map pictures.
@@ -62,11 +63,6 @@ struct NetworkSeams {
   // Lets pending window events run, with the busy pointer on or off.
   std::function<void(bool busy)> busyPointer;
 
-  // AddRecentFile of the main window: the path (lower-cased and trimmed in
-  // place) goes to the head of the recent-file list and the menus follow.
-  // Without it the list logic of the foundation runs alone.
-  std::function<void(std::string& path)> addRecentFile;
-
   std::function<MainWindowGeometry()> mainWindow;
   std::function<ScreenGeometry()> screen;
 
@@ -77,11 +73,16 @@ struct NetworkSeams {
   // The separator dialog of the CSV set: shown modally, it leaves ",", ";" or
   // "" (cancelled) in gNetSaveType. Without it the stored choice is used.
   std::function<void()> showCsvSeparatorDialog;
+
+  // The propagation model selector stored with a network: the radio link's
+  // own field (its link parameter block). Default: a slot of the model's own.
+  std::function<int32_t&()> linkModelSelector;
 };
 
-extern NetworkSeams gNetworkSeams;
+// Installs a set and returns the one it replaces.
+NetworkSeams SetNetworkSeams(NetworkSeams seams);
+// The installed set.
+const NetworkSeams& CurrentNetworkSeams();
 
-// Registers a renumbering handler (see unitsRenumbered).
-void AddUnitRenumberingHandler(std::function<void(const UnitRenumbering&)> fn);
 // Rewrites one stored unit number; numbers outside the table stay as they are.
 void RenumberUnit(int16_t& unit, const UnitRenumbering& newIndex);

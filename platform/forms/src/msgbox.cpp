@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "forms/constants.h"
@@ -13,9 +14,9 @@
 namespace forms {
 
 namespace {
-MessageBoxAnswerer& Answerer() {
-  static MessageBoxAnswerer a;
-  return a;
+MessageBoxSeams& Installed() {
+  static MessageBoxSeams seams;
+  return seams;
 }
 
 // The buttons of a style, in order, as result codes.
@@ -44,11 +45,11 @@ const char* TextOf(int id) {
 }
 }  // namespace
 
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer a) {
-  MessageBoxAnswerer prev = std::move(Answerer());
-  Answerer() = std::move(a);
-  return prev;
+MessageBoxSeams SetMessageBoxSeams(MessageBoxSeams seams) {
+  return std::exchange(Installed(), std::move(seams));
 }
+
+const MessageBoxSeams& CurrentMessageBoxSeams() { return Installed(); }
 
 int DefaultButtonResult(int style) {
   const auto b = ButtonsOf(style);
@@ -59,7 +60,7 @@ int DefaultButtonResult(int style) {
 }
 
 int ShowMessageBox(const std::string& text, int style, const std::string& title) {
-  if (Answerer()) return Answerer()(text, style, title);
+  if (auto answer = Installed().answer) return answer(text, style, title);
   const QString platform = QGuiApplication::platformName();
   if (!qApp || platform == "offscreen" || platform == "minimal") {
     // Nobody can answer: take the default button, and say so.

@@ -123,7 +123,7 @@ bool ElevationAt(float lon, float lat, float& h);
 bool GridElevationAt(float x, float y, float& h, uint8_t& cls);
 
 // Hands the task frame the grid sizes it scales progress by (highest column
-// and row index of gElevGrid). The main window calls it after SetTaskUi.
+// and row index of gElevGrid). The main window calls it after installing its task seams.
 void InstallGridTaskSizes();
 
 // Sets every cell of gElevGrid to h inside the long-task frame (code 4);

@@ -53,7 +53,8 @@ bool DecodeMapCorners(std::string_view bytes, MapCorners& c);
 // leading double quote, trimmed and lower-cased; only a name ending in "map"
 // is read; a missing file is looked for beside the network file and in the
 // program folder. A damaged file gives a message and leaves the map in memory
-// as it was. A loaded map joins the map history. True when the map was read.
+// as it was. A loaded map joins the map history and the drawing rebuilds its
+// elevation palette (TerrainSeams). True when the map was read.
 bool LoadMapFile(const std::string& path);
 // Writes the map in memory to path (beside it first, then renamed over, so the
 // old file survives a failure); on success gMapFile = path, gMapUnsaved =
@@ -64,11 +65,3 @@ bool SaveMapFile(const std::string& path);
 // True for a path a map may be written to: after trimming blanks it ends in
 // ".map" (any case).
 bool IsMapFilePath(const std::string& path);
-
-// Hook that the map drawing installs, so that the terrain needs no link to
-// it: BuildElevationPalette, called after every load.
-struct MapLoadHooks {
-  void (*buildElevationPalette)() = nullptr;
-};
-void SetMapLoadHooks(const MapLoadHooks& hooks);
-const MapLoadHooks& GetMapLoadHooks();

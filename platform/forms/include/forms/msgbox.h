@@ -1,4 +1,4 @@
-// Message boxes with the toolkit's styles and results, and a hook that
+// Message boxes with the toolkit's styles and results, and a seam that
 // answers them without showing anything (tests, batch runs).
 #pragma once
 #include <functional>
@@ -6,12 +6,16 @@
 
 namespace forms {
 
-// Answers a message box instead of the user: gets the text, the style and
-// the title and returns a result code (1 OK .. 7 No).
-using MessageBoxAnswerer = std::function<int(const std::string& text, int style, const std::string& title)>;
-
-// Installs an answerer (empty: none); returns the previous one.
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer a);
+struct MessageBoxSeams {
+  // Answers a message box instead of the user: gets the text, the style and
+  // the title and returns a result code (1 OK .. 7 No). Default (empty): the
+  // box is shown.
+  std::function<int(const std::string& text, int style, const std::string& title)> answer;
+};
+// Installs a set and returns the one it replaces.
+MessageBoxSeams SetMessageBoxSeams(MessageBoxSeams seams);
+// The installed set.
+const MessageBoxSeams& CurrentMessageBoxSeams();
 
 // Shows a modal message box: buttons = style & 7 (0 OK, 1 OK/Cancel,
 // 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel), icon

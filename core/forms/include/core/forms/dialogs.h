@@ -71,9 +71,15 @@ struct Answer {
   bool fontItalic = false;
 };
 
-using Answerer = std::function<std::optional<Answer>(const Request&)>;
-// Installs an answerer; returns the previous one.
-Answerer SetAnswerer(Answerer answerer);
+struct DialogSeams {
+  // Answers a dialog instead of the user (tests, batch runs); nullopt is
+  // Cancel. Default (empty): the dialog is shown.
+  std::function<std::optional<Answer>(const Request&)> answer;
+};
+// Installs a set and returns the one it replaces.
+DialogSeams SetDialogSeams(DialogSeams seams);
+// The installed set.
+const DialogSeams& CurrentDialogSeams();
 
 // Pieces with their inputs passed in.
 std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& description,

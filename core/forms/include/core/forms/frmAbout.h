@@ -3,6 +3,7 @@
 // id, free memory, and two link labels that open through the desktop's
 // opener (never a shell).
 #pragma once
+#include <functional>
 #include <string>
 
 #include "forms/controls.h"
@@ -39,9 +40,16 @@ inline constexpr const char* kWebPage = "https://kestavo.example.org/";
 std::string OsNameFrom(const std::string& osRelease);
 // The running system's name from /etc/os-release (or /usr/lib/os-release).
 std::string OsName();
-// Opens a link label's text (lower case); the hook replaces the desktop's
-// opener in tests. Returns what the opener answered.
-using LinkOpener = bool (*)(const std::string& link);
-LinkOpener SetLinkOpener(LinkOpener opener);
+// What the about window calls outside itself.
+struct AboutSeams {
+  // Opens a link and returns whether that worked. Default (empty): the
+  // desktop's opener (another program, started with an argument list).
+  std::function<bool(const std::string& link)> openLink;
+};
+// Installs a set and returns the one it replaces.
+AboutSeams SetAboutSeams(AboutSeams seams);
+// The installed set.
+const AboutSeams& CurrentAboutSeams();
+// Opens a link label's text (lower case). Returns what the opener answered.
 bool OpenLinkText(const std::string& link);
 }  // namespace about

@@ -16,16 +16,21 @@ class Image;
 class PictureBox;
 }  // namespace forms
 
-// What the picture windows provide: making the drawn picture the window's
-// image (PicSet), redrawing the box from the window's bitmap (PicCls), and
-// the window's own bitmap (dib) for saving. The picture subsystem installs
-// them; a missing hook is passed over.
-struct PictureWindowHooks {
+// What the picture windows provide. The picture subsystem installs them;
+// every member is optional and a missing one is passed over (no bitmap for
+// windowBitmap).
+struct PictureWindowSeams {
+  // Makes the drawn picture the window's image (PicSet).
   std::function<void(forms::Form& window)> picSet;
+  // Redraws the box from the window's bitmap (PicCls).
   std::function<void(forms::Form& window)> picCls;
+  // The window's own bitmap (dib) for saving.
   std::function<FIBITMAP*(forms::PictureBox& box)> windowBitmap;
 };
-PictureWindowHooks SetPictureWindowHooks(PictureWindowHooks hooks);
+// Installs a set and returns the one it replaces.
+PictureWindowSeams SetPictureWindowSeams(PictureWindowSeams seams);
+// The installed set.
+const PictureWindowSeams& CurrentPictureWindowSeams();
 
 // The box's picture (scale width x height) into a pixel array; row 1 is the
 // top line, or the bottom line with bottomUp.

@@ -1,4 +1,4 @@
-// The main program assembled: the start-up hooks that create the splash and
+// The main program assembled: the start-up seams that create the splash and
 // the main window, the window side of the long-task frame, the status line,
 // and the wiring of the subsystems that exist into the main window's seams.
 #pragma once
@@ -6,11 +6,11 @@
 
 #include "core/startup.h"
 
-// The hooks Main runs with in the program.
-StartupHooks MainProgramHooks();
-// Fills the main window's seams and the start-up hooks from the subsystems
+// The start-up seams Main runs with in the program.
+StartupSeams MainProgramSeams();
+// Fills the main window's seams and the start-up seams from the subsystems
 // that are built (terrain, network, download engine).
-void WireSubsystems(StartupHooks& hooks);
+void WireSubsystems(StartupSeams& seams);
 // Every message box is answered with its default button and its text goes
 // to standard error (a batch job on the command line runs unattended).
 void AnswerMessagesUnattended();

@@ -1,11 +1,13 @@
 // What the main window calls in subsystems that come later (picture windows,
 // map drawing, network dialogs, GPS and APRS input). Each owner fills its
-// hooks at start-up; an empty hook is a step that is passed over.
+// members at start-up (copy CurrentMainWindowSeams, fill in,
+// SetMainWindowSeams); an empty member is a step that is passed over. The
+// steps of the polling timer that belong to other subsystems are PollSeams
+// (mainwin/polltimer.h).
 #pragma once
 #include <functional>
 #include <string>
 
-#include "mainwin/polltimer.h"
 
 namespace forms {
 class Form;
@@ -13,7 +15,7 @@ class Form;
 
 namespace mainwin {
 
-struct MainSeams {
+struct MainWindowSeams {
   // Picture windows.
   // ShowCursorInfo(gCursorLon, gCursorLat, False): the read-out at the map cursor.
   std::function<void()> showCursorInfo;
@@ -29,13 +31,11 @@ struct MainSeams {
   std::function<void()> closeComPort;
   std::function<void()> closeGpsUdpSocket;
   std::function<void()> stopSockets;
-  // The steps of the polling timer that belong to other subsystems (the
-  // splash animation, the lamps and the picture labels are the window's own).
-  PollHooks poll;
-  double* gpsTimes = nullptr;      // gGpsTimes of the GPS input
-  bool* linkRefresh = nullptr;     // gLinkRefresh of the GPS input
 };
 
-MainSeams& Seams();
+// Installs a set and returns the one it replaces.
+MainWindowSeams SetMainWindowSeams(MainWindowSeams seams);
+// The installed set.
+const MainWindowSeams& CurrentMainWindowSeams();
 
 }  // namespace mainwin
