@@ -194,7 +194,7 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] { gTempFolder = TempFolder(); });
   // 12. The main window; the program counts as busy until the empty task,
   // so the window loads with only Stop on its toolbar.
-  gBusy = 1;
+  gBusy = kBusyMark;
   Step([&] {
     if (h.createMainWindow) h.createMainWindow();
   });
@@ -263,7 +263,7 @@ StartupResult Main(const std::string& commandLine) {
   });
   // 26. An empty task registers the progress callback and idles the window.
   Step([&] {
-    BeginTask(0);
+    BeginTask(kTaskNone);
     EndTask();
   });
   // 27. The file to open.

@@ -49,25 +49,26 @@ std::optional<double> Size(const std::function<int32_t()>& f) {
 std::optional<double> TaskTotal(int16_t code) {
   const TaskSeams& ui = InstalledTask();
   switch (code) {
-    case 1: case 2: case 5: case 12: case 16: case 17: case 18:
+    case kTaskDraw2D: case kTaskImportGtopo30: case kTaskLandCover: case kTaskDrawStereo:
+    case kTaskImportGlobe: case kTaskImportBil: case kTaskAdjust2D:
       return Size(ui.gridRows);
-    case 3: return 512.0;
-    case 4: return Size(ui.gridColumns);
-    case 6: case 14: return static_cast<double>(gTileTotal);
-    case 7: {
+    case kTaskOpenMapFile: return 512.0;
+    case kTaskMapStatistics: return Size(ui.gridColumns);
+    case kTaskImportDted: case kTaskImportSrtm: return static_cast<double>(gTileTotal);
+    case kTaskDraw3D: {
       auto c = Size(ui.gridColumns), r = Size(ui.gridRows);
       if (!c || !r) return std::nullopt;
       return *c * *r;
     }
-    case 10: return Size(ui.targetBoxHeight);
-    case 15: {
+    case kTaskMergePictures: return Size(ui.targetBoxHeight);
+    case kTaskGrayscale: {
       if (!ui.pictureSize) return std::nullopt;
       auto [w, h] = ui.pictureSize();
       return static_cast<double>((vb::IntDiv(w, 256) + 1) * (vb::IntDiv(h, 256) + 1));
     }
-    case 19: return 100.0;
-    case 20: return Size(ui.unitsUpperBound);
-    default: return std::nullopt;  // 9, 11 and codes without a row
+    case kTaskDownload: return 100.0;
+    case kTaskNetworkLinks: return Size(ui.unitsUpperBound);
+    default: return std::nullopt;  // panorama, coverage and codes without a total
   }
 }
 
@@ -75,17 +76,17 @@ std::optional<double> TaskTotal(int16_t code) {
 std::optional<double> ProgressValue(int32_t n) {
   const TaskSeams& ui = InstalledTask();
   switch (gBusy) {
-    case 5: return static_cast<double>(gDrawCount);
-    case 6: {
+    case kTaskLandCover: return static_cast<double>(gDrawCount);
+    case kTaskImportDted: {
       auto cols = Size(ui.gridColumns);
       if (!cols || *cols == 0) return std::nullopt;
       return MaxV(0.001, gDrawCount + MinV(1.0, n / *cols));
     }
-    case 9: return n + static_cast<double>(gProgressMax) * gDrawCount * 0.5;
-    case 12:
+    case kTaskPanorama: return n + static_cast<double>(gProgressMax) * gDrawCount * 0.5;
+    case kTaskDrawStereo:
       Call(ui.refreshPicture);
       return static_cast<double>(n);
-    case 14: {
+    case kTaskImportSrtm: {
       if (gTileTotal > 1) return MaxV(0.001, static_cast<double>(gDrawCount));
       auto rows = Size(ui.gridRows);
       if (!rows || *rows == 0) return std::nullopt;
@@ -104,24 +105,24 @@ static int32_t TaskTickForLibrary(int32_t count) { return TaskTick(count); }
 
 std::string TaskStatusText(int16_t code) {
   switch (code) {
-    case 1: return "Teken 2D afbeelding...";
-    case 2: return "Verwerken GTOPO30 gegevens...";
-    case 3: return "Openen kaartenbestand...";
-    case 4: return "Uitvoeren kaartstatistieken...";
-    case 5: return "Verwerken stoffering gegevens... ";
-    case 6: return "Verwerken DTED gegevens...";
-    case 7: return "Tekent 3D kaart...";
-    case 9: return "Tekent panorama...";
-    case 10: return "Samenvoegen afbeeldingen...";
-    case 11: return "Berekent radiodekking...";
-    case 12: return "Tekent 2D stereografische afbeelding...";
-    case 14: return "Verwerken SRTM gegevens...";
-    case 15: return "Converteert naar grijswaarden...";
-    case 16: return "Verwerken GLOBE gegevens...";
-    case 17: return "Verwerken BIL gegevens...";
-    case 18: return "Past 2D afbeelding aan...";
-    case 19: return "Bestand van internet halen...";
-    case 20: return "Verwerken hoogte gegevens en berekenen netwerk verbindingen...";
+    case kTaskDraw2D: return "Teken 2D afbeelding...";
+    case kTaskImportGtopo30: return "Verwerken GTOPO30 gegevens...";
+    case kTaskOpenMapFile: return "Openen kaartenbestand...";
+    case kTaskMapStatistics: return "Uitvoeren kaartstatistieken...";
+    case kTaskLandCover: return "Verwerken stoffering gegevens... ";
+    case kTaskImportDted: return "Verwerken DTED gegevens...";
+    case kTaskDraw3D: return "Tekent 3D kaart...";
+    case kTaskPanorama: return "Tekent panorama...";
+    case kTaskMergePictures: return "Samenvoegen afbeeldingen...";
+    case kTaskCoverage: return "Berekent radiodekking...";
+    case kTaskDrawStereo: return "Tekent 2D stereografische afbeelding...";
+    case kTaskImportSrtm: return "Verwerken SRTM gegevens...";
+    case kTaskGrayscale: return "Converteert naar grijswaarden...";
+    case kTaskImportGlobe: return "Verwerken GLOBE gegevens...";
+    case kTaskImportBil: return "Verwerken BIL gegevens...";
+    case kTaskAdjust2D: return "Past 2D afbeelding aan...";
+    case kTaskDownload: return "Bestand van internet halen...";
+    case kTaskNetworkLinks: return "Verwerken hoogte gegevens en berekenen netwerk verbindingen...";
     default: return {};
   }
 }
@@ -129,7 +130,7 @@ std::string TaskStatusText(int16_t code) {
 void BeginTask(int16_t code) {
   const TaskSeams& ui = InstalledTask();
   DoEvents();
-  if (code != 11 && gBusy == 0) Call(ui.clearOverlays);
+  if (code != kTaskCoverage && gBusy == 0) Call(ui.clearOverlays);
   Call(ui.lockInterface);
   DoEvents();
   ksvcalc::RegisterProgressCallback(&TaskTickForLibrary);  // a missing library is passed over

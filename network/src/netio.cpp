@@ -50,7 +50,7 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   SetStatus(gStatusText + " " + FileNameOf(gMapFile));
   if (!gMapFile.empty()) LoadMapFile(gMapFile);
   for (const std::string& p : pictures) {
-    BeginTask(1);
+    BeginTask(kTaskDraw2D);
     SetStatus(gStatusText + " " + FileNameOf(p));
     if (!str::Trim(p).empty() && CurrentNetworkSeams().openPicture) CurrentNetworkSeams().openPicture(p);
   }
@@ -119,7 +119,7 @@ bool OpenNetwork(const std::string& quotedPath) {
       // The map name stays as the file gives it, whatever its extension: the
       // network file keeps it, and only a name ending in ".map" is ever
       // loaded or written (LoadMapFile, SaveMapFile).
-      BeginTask(3);
+      BeginTask(kTaskOpenMapFile);
       PrepareTerrain();
       LoadMapAndPictures(pictures);
     }

@@ -187,7 +187,7 @@ void PlaceBilFile(const std::string& path) {
 }
 
 bool ImportBil(const std::string& folder) {
-  BeginTask(17);
+  BeginTask(kTaskImportBil);
   ComputeMapCorners(gMap);
   std::vector<std::string> files;
   if (gBusy > 0) ListRasterFiles(folder, files);

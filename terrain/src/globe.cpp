@@ -107,7 +107,7 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
 }
 
 bool ImportGlobe(const std::string& sourceFolder) {
-  BeginTask(16);
+  BeginTask(kTaskImportGlobe);
   ComputeMapCorners(gMap);
   const MapCorners m = gMapCorners;
   const double width = static_cast<double>(m.lon3) - m.lon1;

@@ -102,7 +102,7 @@ void InstallGridTaskSizes() {
 }
 
 bool FillElevation(int16_t h) {
-  BeginTask(4);
+  BeginTask(kTaskMapStatistics);
   const int32_t u1 = gElevGrid.UBound1();
   const int32_t u2 = gElevGrid.UBound2();
   gProgressMax = static_cast<float>(u1);

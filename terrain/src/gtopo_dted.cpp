@@ -117,7 +117,7 @@ void ReportUnreadable(const std::string& path) {
 }  // namespace
 
 bool ImportGtopo30(const std::string& folder) {
-  BeginTask(2);
+  BeginTask(kTaskImportGtopo30);
   gDemCache.Close();
   ComputeMapCorners(gMap);
   for (const Gtopo30Call& c : Gtopo30Calls(folder)) {
@@ -149,7 +149,7 @@ bool ImportGtopo30(const std::string& folder) {
 }
 
 bool ImportDted(const std::string& folder) {
-  const MapCorners m = terrain_detail::StartTileImport(6);
+  const MapCorners m = terrain_detail::StartTileImport(kTaskImportDted);
   gDtedCache.Close();
   const int latFrom = std::max(-90, IntFloor(m.lat3)), latTo = std::min(89, IntFloor(m.lat1));
   bool end = false;

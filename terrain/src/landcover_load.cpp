@@ -26,8 +26,6 @@ namespace {
 using landcover_internal::EndsWithNoCase;
 using landcover_internal::RegularFileExists;
 
-constexpr int16_t kLandCoverTaskCode = 5;
-
 // The built-in mirrors. The hosts are the publisher's; these placeholders
 // resolve nowhere until real hosts are configured here, so without
 // "LCVinternetPath" no request leaves the machine.
@@ -57,7 +55,7 @@ bool DownloadTile(const std::string& tileName, const std::string& tilePath, int3
     paths::RemoveFile(paths::ResolvePath(archive));
     return false;
   }
-  gBusy = kLandCoverTaskCode;
+  gBusy = kTaskLandCover;
   gProgressMax = static_cast<float>(tilesInAll);
   if (result == kDownloadOk) UnzipFile(archive, PathOf(tilePath));
   paths::RemoveFile(paths::ResolvePath(archive));
@@ -146,7 +144,7 @@ int16_t LoadLandCover() {
 
   // Cells that no land-cover file covers stay "no data", never water.
   gLandCover.Redim(gElevGrid.nx(), gElevGrid.ny(), kLandCoverNoData);
-  BeginTask(kLandCoverTaskCode);
+  BeginTask(kTaskLandCover);
   gProgressMax = static_cast<float>(std::max(1, tilesInAll));
   bool stopped = false;
   int32_t done = 0;

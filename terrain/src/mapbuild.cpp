@@ -14,7 +14,7 @@
 #include "platform/codepage.h"
 
 bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
-  gBusy = 1;
+  gBusy = kBusyMark;
   gMapUnsaved = -1;
   gElevGrid.Redim(nx, ny);
   if (gNoDataElev != 0 && !FillElevation(gNoDataElev)) {
@@ -50,7 +50,7 @@ bool AdjustGroundToMap(float lon, float lat, float& ground) {
 }
 
 void ComputeMapStatistics() {
-  BeginTask(4);
+  BeginTask(kTaskMapStatistics);
   gMap.hmin = 9999;
   gMap.hmax = -999;
   try {

@@ -249,9 +249,9 @@ bool LoadMapFile(const std::string& path) {
       gMapFile = p;
       result = true;
       UpdateMapHistory(0);
-      gBusy = 1;
+      gBusy = kBusyMark;
     } else if (error.empty()) {
-      gBusy = 1;  // not a map file: no message, the task counts as ended
+      gBusy = kBusyMark;  // not a map file: no message, the task counts as ended
     } else {
       // A damaged file: say why; the map in memory stays as it was.
       MsgBoxU(path + "\n" + error, vbCritical);

@@ -269,7 +269,7 @@ TileOutcome TryDownload(const std::string& name, const HgtPlacement& p) {
 bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
   if (downloadAllowed && gSrtmInternet != 0)
     downloadAllowed = cp::Lower(PathOf(sourceFolder)) == cp::Lower(PathOf(gSrtmLocalPath));
-  const MapCorners m = terrain_detail::StartTileImport(14);
+  const MapCorners m = terrain_detail::StartTileImport(kTaskImportSrtm);
   gHgtCache.Close();
   const std::string folder = FolderWithSlash(sourceFolder);
   std::string search = folder;

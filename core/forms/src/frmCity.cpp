@@ -52,7 +52,7 @@ frmCity::frmCity() : Form("frmCity") {
 
 void frmCity::Form_Load() {
   TranslateForm(*this);
-  gBusy = 1;
+  gBusy = kBusyMark;
   SetMousePointer(11);
   double sign = -1;
   TextFile file;

@@ -179,7 +179,7 @@ void frmDMS::Command2_Click() {
 }
 
 void frmDMS::Command3_Click() {
-  gBusy = 1;
+  gBusy = kBusyMark;
   SetMapEditCentre(mLon, mLat);
   Unload();
 }

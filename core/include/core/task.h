@@ -11,6 +11,34 @@
 #include <string>
 #include <utility>
 
+// The task codes: what gBusy holds while a task runs, each with its status
+// text (TaskStatusText) and its rule for the progress total.
+enum TaskCode : int16_t {
+  kTaskNone = 0,             // idle or stopped; also the empty task of start-up
+  kTaskDraw2D = 1,           // "Teken 2D afbeelding..."
+  kTaskImportGtopo30 = 2,    // "Verwerken GTOPO30 gegevens..."
+  kTaskOpenMapFile = 3,      // "Openen kaartenbestand..."
+  kTaskMapStatistics = 4,    // "Uitvoeren kaartstatistieken..."
+  kTaskLandCover = 5,        // "Verwerken stoffering gegevens... "
+  kTaskImportDted = 6,       // "Verwerken DTED gegevens..."
+  kTaskDraw3D = 7,           // "Tekent 3D kaart..."
+  kTaskPanorama = 9,         // "Tekent panorama..."
+  kTaskMergePictures = 10,   // "Samenvoegen afbeeldingen..."
+  kTaskCoverage = 11,        // "Berekent radiodekking..."
+  kTaskDrawStereo = 12,      // "Tekent 2D stereografische afbeelding..."
+  kTaskImportSrtm = 14,      // "Verwerken SRTM gegevens..."
+  kTaskGrayscale = 15,       // "Converteert naar grijswaarden..."
+  kTaskImportGlobe = 16,     // "Verwerken GLOBE gegevens..."
+  kTaskImportBil = 17,       // "Verwerken BIL gegevens..."
+  kTaskAdjust2D = 18,        // "Past 2D afbeelding aan..."
+  kTaskDownload = 19,        // "Bestand van internet halen..."
+  kTaskNetworkLinks = 20,    // "Verwerken hoogte gegevens en berekenen netwerk verbindingen..."
+};
+// The plain busy mark: gBusy set without a task of its own (start-up before
+// its empty task, a map that was read, a position dialog's OK, the save
+// offer of a network). Cleared like a task.
+inline constexpr int16_t kBusyMark = 1;
+
 extern int16_t gBusy;        // code of the running task, 0 when idle or stopped
 extern float gProgressMax;   // total against which SetProgress scales
 extern int32_t gDrawCount;   // steps done by the running task

@@ -582,7 +582,7 @@ bool frmMain::CleanNet() {
   Skip([&] {
     if (forms::Form* f = forms::FindForm("frmObject")) f->Unload();
   });
-  gBusy = 1;
+  gBusy = kBusyMark;
   Skip([&] {
     for (forms::Form* f : forms::Forms()) {
       if (!f || f == this || f->Name() != "frmPic") continue;
