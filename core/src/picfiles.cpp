@@ -75,22 +75,23 @@ FIBITMAP* ReduceToPalette(FIBITMAP* copy24) {
   return quantized;
 }
 
-bool SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path) {
+PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path) {
+  PictureSaveResult out;
   const auto format = PictureFormatOf(path);
-  if (!format) return false;
+  if (!format) return out;
   FIBITMAP* copy = bitmap ? FreeImage_ConvertTo24Bits(bitmap) : nullptr;
   if (!copy) {
-    MsgBoxU(FreeImageMissingText(), vbCritical);
-    return false;
+    out.error = FreeImageMissingText();
+    return out;
   }
   using D = PictureFileFormat::Depth;
   if (format->depth == D::Palette ||
       (format->depth == D::PaletteOnRequest && (gPngWhiteTrans || gPngOptPalette))) {
     copy = ReduceToPalette(copy);
   }
-  const bool ok = picfiles::SaveAtomically(copy, format->format, format->flags, path);
+  out.ok = picfiles::SaveAtomically(copy, format->format, format->flags, path);
   FreeImage_Unload(copy);
-  return ok;
+  return out;
 }
 
 FIBITMAP* NewBitmap24(int32_t width, int32_t height) {

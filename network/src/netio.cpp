@@ -48,7 +48,10 @@ void PrepareTerrain() {
 
 void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   SetStatus(gStatusText + " " + FileNameOf(gMapFile));
-  if (!gMapFile.empty()) LoadMapFile(gMapFile);
+  if (!gMapFile.empty()) {
+    const MapFileResult map = LoadMapFile(gMapFile);
+    if (!map.error.empty()) MsgBoxU(map.error, vbCritical);
+  }
   for (const std::string& p : pictures) {
     BeginTask(kTaskDraw2D);
     SetStatus(gStatusText + " " + FileNameOf(p));

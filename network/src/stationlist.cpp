@@ -116,6 +116,10 @@ StationExportOffer StationExportStart() {
   return o;
 }
 
+std::string StationExportMessage(StationExportResult result) {
+  return result == StationExportResult::Refused ? Translate("Ongeldig stationsbestand") : std::string();
+}
+
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected) {
   SaveSettingValue("UnitFile", path);
   const std::string form = LastThreeLower(path);
@@ -138,10 +142,7 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
     const bool refused =
         (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
         (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));
-    if (refused) {
-      MsgBoxU(Translate("Ongeldig stationsbestand"), vbExclamation);
-      return StationExportResult::Refused;
-    }
+    if (refused) return StationExportResult::Refused;
     out = std::move(old);
   } else {
     out = cp::ToCp1252((text ? StationTextHeader() : std::string(kLabelFileHeader)) + "\r\n");

@@ -218,9 +218,10 @@ bool ReadMapBytes(const std::string& path, std::string& out) {
 
 }  // namespace
 
-bool LoadMapFile(const std::string& path) {
+MapFileResult LoadMapFile(const std::string& path) {
+  MapFileResult out;
   std::string p = StripMapPath(path);
-  if (p.size() < 3 || p.compare(p.size() - 3, 3, "map") != 0) return false;
+  if (p.size() < 3 || p.compare(p.size() - 3, 3, "map") != 0) return out;
 
   bool result = false;
   bool coverFromFile = false;
@@ -237,7 +238,7 @@ bool LoadMapFile(const std::string& path) {
     MapFileData d;
     std::string error;
     if (!ReadMapBytes(p, bytes)) {
-      MsgBoxU(path + "\n" + Translate("Het bestand kan niet gelezen worden"), vbCritical);
+      out.error = path + "\n" + Translate("Het bestand kan niet gelezen worden");
     } else if (DecodeMapFile(bytes, d, error)) {
       gElevGrid.swap(d.elev);
       gMap = d.rec;
@@ -254,14 +255,15 @@ bool LoadMapFile(const std::string& path) {
       gBusy = kBusyMark;  // not a map file: no message, the task counts as ended
     } else {
       // A damaged file: say why; the map in memory stays as it was.
-      MsgBoxU(path + "\n" + error, vbCritical);
+      out.error = path + "\n" + error;
     }
   }
   if (const auto& build = CurrentTerrainSeams().buildElevationPalette) build();
   EndTask();
   if (result && gUseLandCover && !coverFromFile) LoadLandCover();
   gMapUnsaved = result ? 0 : -1;
-  return result;
+  out.ok = result;
+  return out;
 }
 
 bool IsMapFilePath(const std::string& path) {
@@ -269,23 +271,25 @@ bool IsMapFilePath(const std::string& path) {
   return t.size() >= 4 && t.compare(t.size() - 4, 4, ".map") == 0;
 }
 
-bool SaveMapFile(const std::string& path) {
+MapFileResult SaveMapFile(const std::string& path) {
+  MapFileResult out;
   if (!IsMapFilePath(path)) {
-    MsgBoxU(Translate("Kan het kaartbestand niet schrijven: ") + path, vbCritical);
-    return false;
+    out.error = Translate("Kan het kaartbestand niet schrijven: ") + path;
+    return out;
   }
   if (gElevGrid.Empty()) {
-    MsgBoxU(Translate("Er is geen kaart in het geheugen"), vbCritical);
-    return false;
+    out.error = Translate("Er is geen kaart in het geheugen");
+    return out;
   }
   const std::string bytes = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
   // Written beside the target and renamed over it: a failure keeps the old map.
   if (!paths::WriteFileAtomic(path, bytes)) {
-    MsgBoxU(Translate("Kan het kaartbestand niet schrijven: ") + path, vbCritical);
-    return false;
+    out.error = Translate("Kan het kaartbestand niet schrijven: ") + path;
+    return out;
   }
   gMapFile = path;
   gMapUnsaved = 0;
   SetStatus(FileNameOf(path) + Translate(" is opgeslagen"));
-  return true;
+  out.ok = true;
+  return out;
 }

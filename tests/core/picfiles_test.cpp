@@ -104,10 +104,10 @@ TEST_F(PicFilesTest, UnknownExtensionWritesNothingSilently) {
 }
 
 TEST_F(PicFilesTest, NoBitmapGivesTheMissingMessage) {
-  EXPECT_FALSE(SaveBitmapAsPictureFile(nullptr, dir_.file("x.png")));
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "DLL Vrije afbeelding ontbeekt");
-  EXPECT_EQ(styles_[0], 16);
+  const PictureSaveResult r = SaveBitmapAsPictureFile(nullptr, dir_.file("x.png"));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, "DLL Vrije afbeelding ontbeekt");
+  EXPECT_TRUE(messages_.empty());  // the caller shows it
   EXPECT_FALSE(dir_.exists("x.png"));
 }
 

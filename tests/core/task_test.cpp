@@ -248,7 +248,7 @@ TEST_F(TaskFrame, BeginTaskTotalsAndTexts) {
 TEST_F(TaskFrame, BeginTaskEntersTheBusyState) {
   gPauseMode = gSlowMode = true;
   gDrawCount = 5;
-  BeginTask(1);
+  BeginTask(kTaskDraw2D);
   EXPECT_EQ(gBusy, 1);
   EXPECT_EQ(gDrawCount, 0);  // reset: no task was running
   EXPECT_FALSE(gPauseMode);
@@ -259,19 +259,19 @@ TEST_F(TaskFrame, BeginTaskEntersTheBusyState) {
   // Again while running: keeps the overlays and the count, replaces the code.
   log.clear();
   gDrawCount = 3;
-  BeginTask(10);
+  BeginTask(kTaskMergePictures);
   EXPECT_EQ(gBusy, 10);
   EXPECT_EQ(gDrawCount, 3);
   EXPECT_EQ(log, (std::vector<std::string>{"lock"}));
 }
 
 TEST_F(TaskFrame, CoverageTaskKeepsTheOverlays) {
-  BeginTask(11);
+  BeginTask(kTaskCoverage);
   EXPECT_EQ(log, (std::vector<std::string>{"lock"}));
 }
 
 TEST_F(TaskFrame, EndTaskAfterTheWorkIsDone) {
-  BeginTask(1);
+  BeginTask(kTaskDraw2D);
   log.clear();
   EndTask();
   EXPECT_EQ(gStatusText, "Beëindigd");
@@ -281,7 +281,7 @@ TEST_F(TaskFrame, EndTaskAfterTheWorkIsDone) {
 }
 
 TEST_F(TaskFrame, EndTaskAfterStop) {
-  BeginTask(4);
+  BeginTask(kTaskMapStatistics);
   StopTask();
   EXPECT_EQ(TaskTick(8), 0);
   EndTask();
@@ -291,7 +291,7 @@ TEST_F(TaskFrame, EndTaskAfterStop) {
 
 TEST_F(TaskFrame, EmptyTaskAtStartUp) {
   gBusy = 1;  // start-up marks itself busy
-  BeginTask(0);
+  BeginTask(kTaskNone);
   EndTask();
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(gStatusText, "Gestopt door gebruiker");
@@ -299,7 +299,7 @@ TEST_F(TaskFrame, EmptyTaskAtStartUp) {
 
 TEST_F(TaskFrame, FrameWorksWithoutAnyWindow) {
   ksv::SeamGuard noWindow(SetTaskSeams, TaskSeams{});
-  BeginTask(7);
+  BeginTask(kTaskDraw3D);
   EXPECT_FLOAT_EQ(gProgressMax, 0);  // no grid known: total unchanged
   EXPECT_EQ(TaskTick(8), 1);
   EndTask();
@@ -357,7 +357,7 @@ TEST_F(TaskFrame, BeginTaskRegistersTaskTickWithTheLibrary) {
   ASSERT_NE(lib, nullptr);
   auto tick = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(lib, "fake_tick"));
   ASSERT_NE(tick, nullptr);
-  BeginTask(1);
+  BeginTask(kTaskDraw2D);
   EXPECT_EQ(tick(3), 1);  // the library's loop goes on
   StopTask();
   EXPECT_EQ(tick(4), 0);  // and stops once the user stopped the task
@@ -366,7 +366,7 @@ TEST_F(TaskFrame, BeginTaskRegistersTaskTickWithTheLibrary) {
 }
 
 TEST_F(TaskFrame, MissingLibraryIsPassedOver) {
-  BeginTask(3);  // KSV_CALC_LIB points nowhere
+  BeginTask(kTaskOpenMapFile);  // KSV_CALC_LIB points nowhere
   EXPECT_EQ(gBusy, 3);
   EndTask();
 }

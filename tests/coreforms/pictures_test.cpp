@@ -211,3 +211,21 @@ TEST_F(PicturesTest, SavePictureFileFromTheBox) {
 }
 
 }  // namespace
+
+// Without a bitmap of the window nothing is saved and the window side says why.
+TEST_F(PicturesTest, SaveWithoutAWindowBitmapShowsTheMissingMessage) {
+  std::vector<std::pair<std::string, int>> shown;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&](const std::string& text, int style, const std::string&) {
+    shown.emplace_back(text, style);
+    return 1;
+  };
+  ksv::SeamGuard guard(SetUiSeams, ui);
+  const fs::path path = fs::temp_directory_path() / ("ksv_nobitmap_" + std::to_string(::getpid()) + ".png");
+  bool fromBox = false;
+  EXPECT_FALSE(SavePictureFile(f_->Picture1, path.string(), fromBox));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, "DLL Vrije afbeelding ontbeekt");
+  EXPECT_EQ(shown[0].second, 16);
+  EXPECT_FALSE(fs::exists(path));
+}

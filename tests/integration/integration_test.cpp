@@ -222,7 +222,7 @@ class EndToEnd : public ::testing::Test {
   // The propagation call with the buffers the link code hands over, inside
   // a running task, as the coverage engines make it.
   static int32_t CallLRnewInTask() {
-    BeginTask(11);
+    BeginTask(kTaskCoverage);
     const int32_t rc = CallLRnew();
     EndTask();
     return rc;
@@ -529,7 +529,7 @@ TEST_F(EndToEnd, PathLossOverTheProfile) {
 // then, and it answers 0 when idle. The losses must still all be computed.
 TEST_F(EndToEnd, PerPointLossesOfALinkComputedWhileIdle) {
   ASSERT_TRUE(built_);
-  BeginTask(0);  // start-up's empty task
+  BeginTask(kTaskNone);  // start-up's empty task
   EndTask();
   const int n = Profile(kBaker, kPeak);
   ASSERT_GT(n, 100);

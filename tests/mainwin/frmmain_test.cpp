@@ -320,7 +320,7 @@ TEST_F(MainProgram, RecentFilesFollowTheList) {
 
 TEST_F(MainProgram, TaskWithProgressPauseAndStop) {
   frmMain& m = *gMainForm;
-  BeginTask(1);
+  BeginTask(kTaskDraw2D);
   EXPECT_EQ(gBusy, 1);
   EXPECT_FALSE(m.menu[1].Enabled());
   EXPECT_TRUE(m.mnuStop.Enabled());
@@ -361,7 +361,7 @@ TEST_F(MainProgram, TaskWithProgressPauseAndStop) {
 }
 
 TEST_F(MainProgram, TaskRunToItsEnd) {
-  BeginTask(4);
+  BeginTask(kTaskMapStatistics);
   for (int i = 0; i < 20; ++i) ASSERT_EQ(TaskTick(i), 1);
   EndTask();
   EXPECT_EQ(gMainForm->Label2.Caption(), "Beëindigd");
@@ -369,7 +369,7 @@ TEST_F(MainProgram, TaskRunToItsEnd) {
 }
 
 TEST_F(MainProgram, StopMenuStopsTheTask) {
-  BeginTask(11);
+  BeginTask(kTaskCoverage);
   gMainForm->mnuStop.Click();
   EXPECT_EQ(gBusy, 0);
   EndTask();

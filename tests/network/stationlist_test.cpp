@@ -135,11 +135,12 @@ TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
       EXPECT_EQ(r, StationExportResult::Written) << c.file;
       EXPECT_GT(ReadBytes(dir + c.file).size(), old.size());
       EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(StationExportMessage(r), "");
     } else {
       EXPECT_EQ(r, StationExportResult::Refused) << c.file;
       EXPECT_EQ(ReadBytes(dir + c.file), old);
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "Ongeldig stationsbestand");
+      EXPECT_TRUE(messages.empty());  // the caller shows it
+      EXPECT_EQ(StationExportMessage(r), "Ongeldig stationsbestand");
       EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + c.file);
     }
   }

@@ -192,9 +192,9 @@ TEST_F(GridTest, TaskTotalsFollowTheGrid) {
   Install(SetTaskSeams, CurrentTaskSeams());  // put back at the end of the test
   InstallGridTaskSizes();
   gElevGrid.Redim(120, 80);
-  BeginTask(4);
+  BeginTask(kTaskMapStatistics);
   EXPECT_EQ(gProgressMax, 119);
-  BeginTask(2);
+  BeginTask(kTaskImportGtopo30);
   EXPECT_EQ(gProgressMax, 79);
   EndTask();
 }

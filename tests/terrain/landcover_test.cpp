@@ -440,7 +440,7 @@ TEST_F(LandCoverTest, OneTileFillsTheGridSampleAtOrNorthWest) {
   gLandCover.Redim(514, 514, kLandCoverNoData);
   gMapCorners = MapCorners{-74, -73, -73, -74, 46, 46, 45, 45, 0};
   gLandCoverFile = dir + "lcv/N45W074.lcv";
-  BeginTask(5);
+  BeginTask(kTaskLandCover);
   ReadLandCoverTile(45, -74);
   EndTask();
   std::map<std::pair<int, int>, int> cellsPerSample;

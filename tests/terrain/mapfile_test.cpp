@@ -215,10 +215,11 @@ TEST_F(MapFileTest, DamagedFilesGiveAMessageAndKeepTheMap) {
     const std::string path = dir + "bad.map";
     WriteBytes(path, b);
     messages.clear();
-    EXPECT_FALSE(LoadMapFile(path));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(path), std::string::npos);
-    EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
+    const MapFileResult r = LoadMapFile(path);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(messages.empty());  // the caller shows the reason
+    EXPECT_EQ(r.error.rfind(path + "\n", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
     EXPECT_TRUE(gElevGrid == keep);
     EXPECT_EQ(std::memcmp(&gMap, &keepRec, sizeof keepRec), 0);
     EXPECT_EQ(gMapUnsaved, -1);
@@ -230,7 +231,9 @@ TEST_F(MapFileTest, WrongMagicFailsSilently) {
   const ElevGrid keep = gElevGrid;
   for (const std::string& content : {std::string("hello, this is no map"), std::string("ab")}) {
     WriteBytes(dir + "text.map", content);
-    EXPECT_FALSE(LoadMapFile(dir + "text.map"));
+    const MapFileResult r = LoadMapFile(dir + "text.map");
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.error.empty());
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(gElevGrid == keep);
   }
@@ -286,9 +289,11 @@ TEST_F(MapFileTest, FailedSaveKeepsOldFileAndState) {
   gMapFile = "before.map";
   gMapUnsaved = -1;
   MakeDirs(dir + "taken.map");  // a folder where the file should go
-  EXPECT_FALSE(SaveMapFile(dir + "taken.map"));
+  const MapFileResult taken = SaveMapFile(dir + "taken.map");
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(taken.error, "Kan het kaartbestand niet schrijven: " + dir + "taken.map");
   EXPECT_FALSE(SaveMapFile(dir + "no/such/folder/x.map"));
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages.empty());  // the caller shows the errors
   EXPECT_EQ(gMapFile, "before.map");
   EXPECT_EQ(gMapUnsaved, -1);
   EXPECT_TRUE(fs::is_directory(dir + "taken.map"));
@@ -331,3 +336,12 @@ TEST_F(MapFileTest, RecordAndCornerCodecsRoundTrip) {
 }
 
 }  // namespace
+
+TEST_F(MapFileTest, SavingWithoutAMapGivesTheReason) {
+  gElevGrid = ElevGrid{};
+  const MapFileResult r = SaveMapFile(dir + "none.map");
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, "Er is geen kaart in het geheugen");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(fs::exists(dir + "none.map"));
+}

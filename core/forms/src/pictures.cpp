@@ -227,10 +227,13 @@ bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& from
   if (!PictureFormatOf(path)) return false;
   if (fromBox) {
     FIBITMAP* b = PictureRectToFreeImage(box, nullptr, 0, 0, 0, 0);
-    const bool ok = SaveBitmapAsPictureFile(b, path);
+    const PictureSaveResult saved = SaveBitmapAsPictureFile(b, path);
     if (b) FreeImage_Unload(b);
-    return ok;
+    if (!saved.error.empty()) MsgBoxU(saved.error, vbCritical);
+    return saved.ok;
   }
   FIBITMAP* dib = Installed().windowBitmap ? Installed().windowBitmap(box) : nullptr;
-  return SaveBitmapAsPictureFile(dib, path);
+  const PictureSaveResult saved = SaveBitmapAsPictureFile(dib, path);
+  if (!saved.error.empty()) MsgBoxU(saved.error, vbCritical);
+  return saved.ok;
 }

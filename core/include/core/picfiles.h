@@ -32,10 +32,15 @@ std::optional<PictureFileFormat> PictureFormatOf(std::string_view path);
 // neural-net quantizer with gPngOptPalette, with a status text, else Wu's)
 // and get a 256-entry transparency table: 0 for entries whose blue, green
 // and red are all 208 or more while gPngWhiteTrans is on, gPngTransparency
-// for every other. An unknown extension returns false without a message; no
-// working copy (no bitmap) shows FreeImageMissingText() and returns false; a
-// refused save returns false.
-bool SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path);
+// for every other. An unknown extension fails without a message; no working
+// copy (no bitmap) fails with FreeImageMissingText() as the message the
+// caller shows (critical style); a refused save fails without one.
+struct PictureSaveResult {
+  bool ok = false;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path);
 
 // The quantize-and-transparency step on its own: returns the 8-bit bitmap
 // (the 24-bit copy is freed) or the copy itself when quantizing fails.

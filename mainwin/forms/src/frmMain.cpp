@@ -723,7 +723,9 @@ void frmMain::mnuFileOpenMap_Click() {
   });
   if (path.empty()) return;
   Skip([&] {
-    if (LoadMapFile(path)) {
+    const MapFileResult loaded = LoadMapFile(path);
+    if (!loaded.error.empty()) MsgBoxU(loaded.error, vbCritical);
+    if (loaded) {
       MsgBoxU(path + "\r\n" + Translate("Breedte=") + vb::StrDouble(gElevGrid.UBound1() + 1) + "\r\n" +
                   Translate("Hoogte=") + vb::StrDouble(gElevGrid.UBound2() + 1) + "\r\n" +
                   Translate("Hoogtegegevens succesvol geladen"),
@@ -738,7 +740,9 @@ void frmMain::mnuFileSaveMap_Click() {
   Skip([&] {
     const std::string path = ShowSaveFileDialog(Window(), gMapFile, Translate("Kaartbestand (MAP)"), "*.map",
                                                 Translate("Kaart opslaan"), "map");
-    if (!path.empty()) SaveMapFile(path);
+    if (path.empty()) return;
+    const MapFileResult saved = SaveMapFile(path);
+    if (!saved.error.empty()) MsgBoxU(saved.error, vbCritical);
   });
 }
 

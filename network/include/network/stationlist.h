@@ -46,10 +46,13 @@ enum class StationExportResult { Written, Refused, Failed };
 // Exports the selected units (selected[k - 1] for unit k; units at latitude
 // and longitude 0 are never written) to the chosen path and remembers it as
 // "UnitFile". A text or label file that exists is appended to after its
-// first line was checked ("Ongeldig stationsbestand" when it is of another
-// form); every other failure ends the export without a message. Each write
-// replaces the file as a whole, so a failure never leaves half a file.
+// first line was checked (Refused when it is of another form); every other
+// failure ends the export without a message. Each write replaces the file as
+// a whole, so a failure never leaves half a file.
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected);
+// The message the caller shows for a result (exclamation style): "Ongeldig
+// stationsbestand" for Refused, empty for the others.
+std::string StationExportMessage(StationExportResult result);
 
 // The import list of the station import dialog: station r + 1 and list row r
 // belong together.

@@ -48,20 +48,30 @@ bool DecodeMapRecord(std::string_view bytes, MapRecord& rec);
 std::string EncodeMapCorners(const MapCorners& c);
 bool DecodeMapCorners(std::string_view bytes, MapCorners& c);
 
+// What a map file load or save came to. error is the user's message when it
+// failed (shown by the caller as a critical message box); it stays empty for
+// a failure that is passed over in silence (a name that is no map file).
+struct MapFileResult {
+  bool ok = false;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
 // Reads a map file into gElevGrid, gMap, gMapCorners (and gLandCover when the
 // file holds a matching block). The path is stripped of one trailing and one
 // leading double quote, trimmed and lower-cased; only a name ending in "map"
 // is read; a missing file is looked for beside the network file and in the
-// program folder. A damaged file gives a message and leaves the map in memory
-// as it was. A loaded map joins the map history and the drawing rebuilds its
-// elevation palette (TerrainSeams). True when the map was read.
-bool LoadMapFile(const std::string& path);
+// program folder. A damaged file gives the error (path, line break, reason)
+// and leaves the map in memory as it was. A loaded map joins the map history
+// and the drawing rebuilds its elevation palette (TerrainSeams).
+MapFileResult LoadMapFile(const std::string& path);
 // Writes the map in memory to path (beside it first, then renamed over, so the
 // old file survives a failure); on success gMapFile = path, gMapUnsaved =
-// False and the status line says so. True when written. A path that is not a
-// map file's (IsMapFilePath) is never written: a network may name any file
-// as its map, and a save must not write over it.
-bool SaveMapFile(const std::string& path);
+// False and the status line says so. A path that is not a map file's
+// (IsMapFilePath) is never written: a network may name any file as its map,
+// and a save must not write over it. Errors: "Er is geen kaart in het
+// geheugen", "Kan het kaartbestand niet schrijven: <path>".
+MapFileResult SaveMapFile(const std::string& path);
 // True for a path a map may be written to: after trimming blanks it ends in
 // ".map" (any case).
 bool IsMapFilePath(const std::string& path);
