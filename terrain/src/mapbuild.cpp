@@ -1,6 +1,7 @@
 // The window-free steps of building a map from the five elevation-source slots.
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/calcbind.h"
 #include "core/globals.h"
@@ -13,19 +14,26 @@
 #include "terrain/srtm.h"
 #include "platform/codepage.h"
 
-bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
+MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
+  MapBuildResult out;
   gBusy = kBusyMark;
   gMapUnsaved = -1;
   gElevGrid.Redim(nx, ny);
   if (gNoDataElev != 0 && !FillElevation(gNoDataElev)) {
     gBusy = 0;
-    return false;
+    return out;
   }
   for (int i = 0; i < 5; ++i) {
     bool ok = true;
     const std::string& folder = gSourcePaths[i];
     switch (gSourceTypes[i]) {
-      case 1: ok = ImportSrtm(folder, srtmDownloadAllowed); break;
+      case 1: {
+        SrtmImportResult r = ImportSrtm(folder, srtmDownloadAllowed);
+        ok = r.ok;
+        out.error = std::move(r.error);
+        out.style = r.style;
+        break;
+      }
       case 2: ok = ImportDted(folder); break;
       case 3: ok = ImportGtopo30(folder); break;
       case 4: ok = ImportGlobe(folder); break;
@@ -34,10 +42,11 @@ bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
     }
     if (!ok) {
       gBusy = 0;
-      return false;
+      return out;
     }
   }
-  return true;
+  out.ok = true;
+  return out;
 }
 
 bool AdjustGroundToMap(float lon, float lat, float& ground) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -196,17 +197,23 @@ void DeleteWritten(const std::string& folder, const UnzipResult& r) {
 
 enum class TileOutcome { kPlaced, kMissing, kEnd, kFailed };
 
-// Local archive of a tile (step 4). kEnd after a failed unpack.
+// The message that ends an import, and its message-box style.
+struct ImportError {
+  std::string text;
+  int style = 0;
+};
+
+// Local archive of a tile. kFailed after a failed unpack, with the reason.
 TileOutcome TryLocalArchive(const std::string& search, const std::string& name,
-                            const HgtPlacement& p) {
+                            const HgtPlacement& p, ImportError& error) {
   std::string zip = search + name + ".hgt.zip";
   if (!FileExists(zip)) zip = search + name.substr(0, 3) + "\\" + name + ".hgt.zip";
   if (!FileExists(zip)) return TileOutcome::kMissing;
   const UnzipResult r = UnzipArchive(zip, gTempFolder);
   if (!r.ok) {
     // Say what failed: the archive and the reason, not a missing library.
-    MsgBoxU(Translate("SRTM archief kan niet uitgepakt worden") + "\r\n" + zip + "\r\n" + r.error,
-            vbOKOnly | vbCritical);
+    error = {Translate("SRTM archief kan niet uitgepakt worden") + "\r\n" + zip + "\r\n" + r.error,
+             vbOKOnly | vbCritical};
     return TileOutcome::kFailed;
   }
   FindHgtTiles(gTempFolder, name, p.x0, p.y0, p.xs, p.ys);
@@ -215,8 +222,8 @@ TileOutcome TryLocalArchive(const std::string& search, const std::string& name,
   return TileOutcome::kPlaced;
 }
 
-// Download step (step 5). kMissing when nothing usable arrived.
-TileOutcome TryDownload(const std::string& name, const HgtPlacement& p) {
+// Download of a tile. kMissing when nothing usable arrived.
+TileOutcome TryDownload(const std::string& name, const HgtPlacement& p, ImportError& error) {
   std::string l = FolderWithSlash(gSrtmLocalPath.empty() ? gTempFolder : gSrtmLocalPath);
   std::string base = l + name;
   const std::string sub = name.substr(0, 3);
@@ -233,7 +240,7 @@ TileOutcome TryDownload(const std::string& name, const HgtPlacement& p) {
     if (address.back() != '/') address += "/";
     address += name + ".hgt.zip";
     if (!CheckUnzipVersion()) {
-      MsgBoxU(Translate("UNZIP32.DLL ontbreekt"), vbOKOnly);
+      error = {Translate("UNZIP32.DLL ontbreekt"), vbOKOnly};
       return TileOutcome::kEnd;
     }
     const std::string caption = name + ".hgt" + " " + std::to_string(gDrawCount + 1) + "/" +
@@ -266,7 +273,7 @@ TileOutcome TryDownload(const std::string& name, const HgtPlacement& p) {
 
 }  // namespace
 
-bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
+SrtmImportResult ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
   if (downloadAllowed && gSrtmInternet != 0)
     downloadAllowed = cp::Lower(PathOf(sourceFolder)) == cp::Lower(PathOf(gSrtmLocalPath));
   const MapCorners m = terrain_detail::StartTileImport(kTaskImportSrtm);
@@ -280,6 +287,7 @@ bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
   const int lonFrom = IntFloor(m.lon1), lonTo = IntFloor(m.lon3);
   bool end = false;
   bool failed = false;  // an archive that could not be unpacked
+  ImportError error;
   for (int lat = latFrom; lat <= latTo && !end; ++lat) {
     for (int lon = lonFrom; lon <= lonTo && !end; ++lon) {
       SetStatus(prefix + " " + std::to_string(gDrawCount + 1) + "/" + std::to_string(gTileTotal));
@@ -293,8 +301,8 @@ bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
           break;
         }
         if (local) break;
-        TileOutcome o = TryLocalArchive(search, name, p);
-        if (o == TileOutcome::kMissing && downloadAllowed) o = TryDownload(name, p);
+        TileOutcome o = TryLocalArchive(search, name, p, error);
+        if (o == TileOutcome::kMissing && downloadAllowed) o = TryDownload(name, p, error);
         if (o == TileOutcome::kFailed) failed = true;
         if (o == TileOutcome::kEnd || o == TileOutcome::kFailed || gBusy == 0) {
           end = true;
@@ -319,7 +327,10 @@ bool ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
       gDrawCount += 1;
     }
   }
-  const bool ok = gBusy != 0 && !failed;
+  SrtmImportResult out;
+  out.ok = gBusy != 0 && !failed;
+  out.error = std::move(error.text);
+  out.style = error.style;
   EndTask();
-  return ok;
+  return out;
 }

@@ -130,7 +130,7 @@ class EndToEnd : public ::testing::Test {
     gMap.light = 335;
     gElevGrid.Redim(kNodes, kNodes);
     ComputeMapCorners(gMap);
-    built_ = BuildMapFromSources(kNodes, kNodes, false);
+    built_ = BuildMapFromSources(kNodes, kNodes, false).ok;
     busyAfterBuild_ = gBusy;
     gBusy = 0;
     ComputeMapStatistics();

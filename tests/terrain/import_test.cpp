@@ -238,11 +238,21 @@ TEST_F(ImportTest, DamagedArchiveSaysWhatFailed) {
   WriteBytes(dir + "src/N10E010.hgt.zip", "PK this is not an archive");
   SetMap(10.5, 10.5, 10, 20, 20);
   gElevGrid.Redim(20, 20, 5);
-  EXPECT_FALSE(ImportSrtm(dir + "src", false));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].find("UNZIP32.DLL"), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("N10E010.hgt.zip"), std::string::npos) << messages[0];
+  const SrtmImportResult r = ImportSrtm(dir + "src", false);
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(messages.empty());  // the caller shows the reason
+  EXPECT_EQ(r.error.rfind("SRTM archief kan niet uitgepakt worden\r\n", 0), 0u) << r.error;
+  EXPECT_EQ(r.error.find("UNZIP32.DLL"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("N10E010.hgt.zip"), std::string::npos) << r.error;
+  EXPECT_EQ(r.style, 16);
   EXPECT_EQ(gElevGrid(10, 10), 5);
+  // The map build hands the same reason on.
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {dir + "src", "", "", "", ""};
+  const MapBuildResult built = BuildMapFromSources(20, 20, false);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(built.error, r.error);
+  EXPECT_TRUE(messages.empty());
 }
 
 // --- fixtures ---
@@ -1168,7 +1178,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
        },
        [](const std::string& f, int special) {
          WriteBytes(f + "N10E010.hgt", MakeHgt(1201, [&](int r, int c) { return r == 600 && c == 600 ? special : 40; }));
-         return ImportSrtm(f, false);
+         return ImportSrtm(f, false).ok;
        }},
       {"DTED", -32767, 10.5, 10.5, 10.0f,
        [](double lat, double lon, double& a, double& b) {

@@ -133,9 +133,17 @@ bool FillElevation(int16_t h);
 // The map-building steps that need no window: re-dimension the grid, preset
 // the no-data elevation and run the importer of each of the five source slots
 // (gSourceTypes / gSourcePaths, slot 0 first, so a higher slot wins where both
-// have data). downloadAllowed is handed to the SRTM importer. Returns False
-// when the fill or an importer was stopped (the state reached stays).
-bool BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed);
+// have data). downloadAllowed is handed to the SRTM importer. Not ok when the
+// fill or an importer was stopped or failed (the state reached stays); error
+// is then the message the caller shows (in the given message-box style), or
+// empty when there is none to show.
+struct MapBuildResult {
+  bool ok = false;
+  std::string error;
+  int style = 0;
+  explicit operator bool() const { return ok; }
+};
+MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed);
 
 // Whether the SRTM sources of the slots use the SRTM download folder (the
 // folder part of gSrtmLocalPath): the build warns when an SRTM source exists,

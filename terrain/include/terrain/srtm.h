@@ -21,9 +21,19 @@ struct HgtPlacement {
 // Placement of the tile (lat, lon) on the current map (gMapCorners, gElevGrid).
 HgtPlacement SrtmPlacement(int lat, int lon);
 
-// Imports one SRTM source folder; True unless stopped, or unless a local
-// archive could not be unpacked (the message names the archive and the reason).
-bool ImportSrtm(const std::string& folder, bool downloadAllowed);
+// What an SRTM import came to. A failure to unpack ends the import with the
+// message the caller shows (error, in the given message-box style), naming
+// the archive and the reason; a stop leaves error empty.
+struct SrtmImportResult {
+  bool ok = false;
+  std::string error;
+  int style = 0;
+  explicit operator bool() const { return ok; }
+};
+// Imports one SRTM source folder; ok unless stopped, or unless an archive
+// could not be unpacked. The questions about missing tiles are asked on the
+// way, as the tiles come.
+SrtmImportResult ImportSrtm(const std::string& folder, bool downloadAllowed);
 // Places the tile and its sub-tiles found in folder; True when any file was found.
 bool FindHgtTiles(const std::string& folder, const std::string& name, float x0, float y0,
                   float xs, float ys);
