@@ -48,6 +48,10 @@ int MsgBoxU(const std::string& text, int style, const std::string& title) {
   return DefaultResult(style);
 }
 
+void ShowMessages(const std::vector<UserMessage>& messages) {
+  for (const UserMessage& m : messages) MsgBoxU(m.text, m.style);
+}
+
 void SetStatus(const std::string& text) {
   gStatusText = str::Trim(text);
   if (const auto& status = InstalledUi().status) status(gStatusText);

@@ -82,7 +82,7 @@ bool ProposeMapArea(double screenAspect, MapProposal& out) {
   return true;
 }
 
-bool OpenNetwork(const std::string& quotedPath) {
+NetworkFileResult OpenNetwork(const std::string& quotedPath) {
   // A path from the command line may come in double quotes.
   std::string path = quotedPath;
   if (!path.empty() && path.front() == '"') path.erase(0, 1);
@@ -90,14 +90,14 @@ bool OpenNetwork(const std::string& quotedPath) {
   std::string error;
   bool opened = false;
   auto closing = [&] {
-    if (!error.empty()) MsgBoxU(error, vbCritical);
     gNetChanged = 0;
     BusyPointer(false);
+    NetworkFileResult out;
+    out.ok = opened;
+    if (!error.empty()) out.messages.push_back({error, vbCritical});
+    return out;
   };
-  if (!FileExists(path) || path.size() < 5 || path[path.size() - 4] != '.') {
-    closing();
-    return false;
-  }
+  if (!FileExists(path) || path.size() < 5 || path[path.size() - 4] != '.') return closing();
   BusyPointer(true);
   const std::string p = cp::Lower(str::Trim(path));
   const std::string ext = p.size() >= 3 ? p.substr(p.size() - 3) : std::string();
@@ -132,11 +132,11 @@ bool OpenNetwork(const std::string& quotedPath) {
     error = e.what();
     if (gBusy != 0) EndTask();
   }
-  closing();
-  return opened;
+  return closing();
 }
 
-bool SaveNetwork(const std::string& path) {
+NetworkFileResult SaveNetwork(const std::string& path) {
+  NetworkFileResult out;
   std::string error;
   bool ok = false;
   const std::string ext = path.size() >= 4 ? cp::Lower(path.substr(path.size() - 4)) : std::string();
@@ -149,21 +149,22 @@ bool SaveNetwork(const std::string& path) {
     }
   } else if (ext == ".csv") {
     CsvWriteResult r = WriteNetCsvSet(path, error);
-    if (r == CsvWriteResult::Cancelled) return false;
+    if (r == CsvWriteResult::Cancelled) return out;
     ok = r == CsvWriteResult::Written;
   }
   if (ok) {
     SaveSettingValue("LastProject", gNetFile);
     SetDerivedNetNames();
   }
-  if (!error.empty()) MsgBoxU(error, vbCritical);
+  if (!error.empty()) out.messages.push_back({error, vbCritical});
   BusyPointer(false);
   if (ok) {
     gNetChanged = 0;
     AddNetToRecentFiles();
     SetStatus(FileNameOf(gNetFile) + Translate(" werd opgeslagen"));
   } else {
-    MsgBoxU(Translate("Onmogelijk om op te slagen ") + path, vbExclamation);
+    out.messages.push_back({Translate("Onmogelijk om op te slagen ") + path, vbExclamation});
   }
-  return ok;
+  out.ok = ok;
+  return out;
 }

@@ -26,6 +26,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The caller's part: the network operation itself shows nothing; what it
+// returns is shown afterwards, in order, as the windows do.
+bool Open(const std::string& path) {
+  NetworkFileResult r = OpenNetwork(path);
+  ShowMessages(r.messages);
+  return r.ok;
+}
+bool Save(const std::string& path) {
+  NetworkFileResult r = SaveNetwork(path);
+  ShowMessages(r.messages);
+  return r.ok;
+}
+
 class NetIoTest : public NetTest {
  protected:
   void SetUp() override {
@@ -50,7 +63,7 @@ TEST_F(NetIoTest, SaveAndOpenBinary) {
   gUnits(3).lat = 50;
   gUnits(3).lon = 4;
   gNetChanged = -1;
-  ASSERT_TRUE(SaveNetwork(dir + "Net1.net"));
+  ASSERT_TRUE(Save(dir + "Net1.net"));
   EXPECT_EQ(gNetChanged, 0);
   EXPECT_EQ(gStatusText, "net1.net werd opgeslagen");
   EXPECT_EQ(GetSettingValue("LastProject", ""), dir + "Net1.net");
@@ -65,7 +78,7 @@ TEST_F(NetIoTest, SaveAndOpenBinary) {
   Network([&](NetworkSeams& s) { s.openPicture = [&](const std::string& p) { opened.push_back(p); }; });
   int drawn = 0;
   Network([&](NetworkSeams& s) { s.drawNetworks = [&] { ++drawn; }; });
-  ASSERT_TRUE(OpenNetwork(dir + "Net1.net"));
+  ASSERT_TRUE(Open(dir + "Net1.net"));
   EXPECT_TRUE(gModel == saved);
   EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.net"));
   EXPECT_EQ(gNetChanged, 0);
@@ -75,10 +88,10 @@ TEST_F(NetIoTest, SaveAndOpenBinary) {
 }
 
 TEST_F(NetIoTest, SaveTwiceWritesTheWholeFileAnew) {
-  ASSERT_TRUE(SaveNetwork(dir + "n.net"));
+  ASSERT_TRUE(Save(dir + "n.net"));
   const std::string first = ReadBytes(dir + "n.net");
   InitNetwork(1, 1, 1);
-  ASSERT_TRUE(SaveNetwork(dir + "n.net"));
+  ASSERT_TRUE(Save(dir + "n.net"));
   const std::string second = ReadBytes(dir + "n.net");
   EXPECT_LT(second.size(), first.size());
   std::string err;
@@ -94,7 +107,7 @@ TEST_F(NetIoTest, SaveTwiceWritesTheWholeFileAnew) {
 // A save that cannot write the whole file (here: a file-size limit, which
 // holds for every user) leaves the old file as it was.
 TEST_F(NetIoTest, FailedSaveKeepsTheOldFile) {
-  ASSERT_TRUE(SaveNetwork(dir + "keep.net"));
+  ASSERT_TRUE(Save(dir + "keep.net"));
   const std::string old = ReadBytes(dir + "keep.net");
   ASSERT_GT(old.size(), 1000u);
   InitNetwork(1, 1, 1);
@@ -108,7 +121,7 @@ TEST_F(NetIoTest, FailedSaveKeepsTheOldFile) {
   struct rlimit small = saved;
   small.rlim_cur = 100;
   setrlimit(RLIMIT_FSIZE, &small);
-  const bool ok = SaveNetwork(dir + "keep.net");
+  const bool ok = Save(dir + "keep.net");
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_FALSE(ok);
@@ -128,7 +141,7 @@ TEST_F(NetIoTest, FailedSaveKeepsTheOldFile) {
 
 TEST_F(NetIoTest, SaveWithAnotherExtension) {
   const NetworkModel before = gModel;
-  EXPECT_FALSE(SaveNetwork("x.txt"));
+  EXPECT_FALSE(Save("x.txt"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Onmogelijk om op te slagen x.txt");
   EXPECT_EQ(styles[0], vbExclamation);
@@ -137,7 +150,7 @@ TEST_F(NetIoTest, SaveWithAnotherExtension) {
 }
 
 TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
-  ASSERT_TRUE(SaveNetwork(dir + "Net1.CSV"));
+  ASSERT_TRUE(Save(dir + "Net1.CSV"));
   EXPECT_TRUE(Exists(dir + "Net1.CSV"));
   EXPECT_TRUE(Exists(dir + "Net1_Network.csv"));
   EXPECT_TRUE(Exists(dir + "Net1_NetData.csv"));
@@ -145,11 +158,11 @@ TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
   // The set opens again as a network.
   gUnits(5).lat = 1;
   gUnits(5).lon = 2;
-  ASSERT_TRUE(SaveNetwork(dir + "Net1.CSV"));
+  ASSERT_TRUE(Save(dir + "Net1.CSV"));
   const NetworkModel saved = gModel;
   InitNetwork(3, 3, 3);
   gNetFile = "current.net";
-  ASSERT_TRUE(OpenNetwork("\"" + dir + "Net1.CSV\""));
+  ASSERT_TRUE(Open("\"" + dir + "Net1.CSV\""));
   EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.CSV"));
   EXPECT_TRUE(gModel.units == saved.units);
   EXPECT_EQ(gModel.NetCount(), 25);
@@ -158,7 +171,7 @@ TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
   gNetFile = "current.net";
   gBusy = 1;
   messages.clear();
-  EXPECT_FALSE(SaveNetwork(dir + "other.csv"));
+  EXPECT_FALSE(Save(dir + "other.csv"));
   EXPECT_EQ(gBusy, 0);
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(Exists(dir + "other.csv"));
@@ -168,7 +181,7 @@ TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
 TEST_F(NetIoTest, MissingFileOpensNothingSilently) {
   const NetworkModel before = gModel;
   gNetChanged = -1;
-  EXPECT_FALSE(OpenNetwork(dir + "absent.net"));
+  EXPECT_FALSE(Open(dir + "absent.net"));
   ExpectUntouched(before);
   EXPECT_TRUE(messages.empty());
 }
@@ -176,7 +189,7 @@ TEST_F(NetIoTest, MissingFileOpensNothingSilently) {
 TEST_F(NetIoTest, NewerVersionIsNotOpened) {
   WriteBytes(dir + "v5.net", LeF32(5000) + std::string(100, '\0'));
   const NetworkModel before = gModel;
-  EXPECT_FALSE(OpenNetwork(dir + "v5.net"));
+  EXPECT_FALSE(Open(dir + "v5.net"));
   ExpectUntouched(before);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(styles[0], vbCritical);
@@ -185,20 +198,20 @@ TEST_F(NetIoTest, NewerVersionIsNotOpened) {
 TEST_F(NetIoTest, UnknownExtensionIsNotOpened) {
   WriteBytes(dir + "a.abc", "whatever");
   const NetworkModel before = gModel;
-  EXPECT_FALSE(OpenNetwork(dir + "a.abc"));
+  EXPECT_FALSE(Open(dir + "a.abc"));
   ExpectUntouched(before);
   EXPECT_EQ(messages.size(), 1u);
   // A path without a three-letter extension is passed over silently.
   messages.clear();
   WriteBytes(dir + "noext", "x");
-  EXPECT_FALSE(OpenNetwork(dir + "noext"));
+  EXPECT_FALSE(Open(dir + "noext"));
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(NetIoTest, StoppedCsvIsNotOpened) {
   WriteBytes(dir + "s.csv", "\"Kestavo\"\r\n\"$Net\"\r\n");
   const NetworkModel before = gModel;
-  EXPECT_FALSE(OpenNetwork(dir + "s.csv"));
+  EXPECT_FALSE(Open(dir + "s.csv"));
   ExpectUntouched(before);
   EXPECT_EQ(messages.size(), 1u);
 }
@@ -209,7 +222,7 @@ TEST_F(NetIoTest, PlainCsvIsNotOpened) {
   const std::string sheet = "Name,Lat,Lon\r\nMast,52.1,5.2\r\n";
   WriteBytes(dir + "sheet.csv", sheet);
   const NetworkModel before = gModel;
-  EXPECT_FALSE(OpenNetwork(dir + "sheet.csv"));
+  EXPECT_FALSE(Open(dir + "sheet.csv"));
   ExpectUntouched(before);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(ReadBytes(dir + "sheet.csv"), sheet);
@@ -218,7 +231,7 @@ TEST_F(NetIoTest, PlainCsvIsNotOpened) {
 TEST_F(NetIoTest, DamagedNetIsNotOpened) {
   WriteBytes(dir + "d.net", LeF32(4000) + LeI16(3) + LeI16(3000) + LeI16(1));
   const NetworkModel before = gModel;
-  EXPECT_FALSE(OpenNetwork(dir + "d.net"));
+  EXPECT_FALSE(Open(dir + "d.net"));
   ExpectUntouched(before);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("buiten de grenzen"), std::string::npos);
@@ -230,7 +243,7 @@ TEST_F(NetIoTest, DriveLetterPathAndDerivedNames) {
   InitNetwork(1, 2, 1);
   std::string err;
   ASSERT_TRUE(WriteNetFile(dir + "nets/test.net", err));
-  ASSERT_TRUE(OpenNetwork("C:\\Nets\\Test.NET"));
+  ASSERT_TRUE(Open("C:\\Nets\\Test.NET"));
   EXPECT_EQ(gNetFile, "c:\\nets\\test.net");
   EXPECT_EQ(gCovFile, "c:\\nets\\test.cov");
   EXPECT_EQ(gCovTextFile, "c:\\nets\\test.txt");
@@ -248,10 +261,10 @@ TEST_F(NetIoTest, ObjectFolderInsideTheProgramFolder) {
   SetDerivedNetNames(true);
   EXPECT_EQ(gObjectDrive, "/elsewhere/");
   // Opening and saving take the network's own folder.
-  ASSERT_TRUE(SaveNetwork(dir + "inside.net"));
+  ASSERT_TRUE(Save(dir + "inside.net"));
   EXPECT_EQ(gObjectDrive, dir);
   gObjectDrive.clear();
-  ASSERT_TRUE(OpenNetwork(dir + "inside.net"));
+  ASSERT_TRUE(Open(dir + "inside.net"));
   EXPECT_EQ(gObjectDrive, cp::Lower(dir));
 }
 
@@ -271,7 +284,7 @@ TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {
   sg.width = 1280 * 15;
   sg.height = 1024 * 15;
   Network([&](NetworkSeams& s) { s.screen = [&] { return sg; }; });
-  ASSERT_TRUE(OpenNetwork(dir + "area.net"));
+  ASSERT_TRUE(Open(dir + "area.net"));
   EXPECT_NEAR(gMap.lon, 5, 1e-6);
   EXPECT_NEAR(gMap.lat, 51, 1e-6);
   EXPECT_NEAR(gMap.sizeKm, 240, 1e-3);
@@ -328,8 +341,21 @@ TEST_F(NetIoTest, PicturesOfTheNetworkAreReopened) {
   }; });
   int focused = 0;
   Network([&](NetworkSeams& s) { s.focusFirstPicture = [&] { ++focused; }; });
-  ASSERT_TRUE(OpenNetwork(dir + "p.net"));
+  ASSERT_TRUE(Open(dir + "p.net"));
   EXPECT_EQ(opened, (std::vector<std::string>{"one.bmp", "two.png"}));
   EXPECT_EQ(focused, 1);
   EXPECT_EQ(gBusy, 0);
+}
+
+// The messages come back as values: nothing is shown by the operation itself.
+TEST_F(NetIoTest, FailuresAreReturnedNotShown) {
+  WriteBytes(dir + "a.abc", "x");
+  NetworkFileResult opened = OpenNetwork(dir + "a.abc");
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(opened.messages.size(), 1u);
+  EXPECT_EQ(opened.messages[0].style, vbCritical);
+  NetworkFileResult saved = SaveNetwork("x.txt");
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.messages, (std::vector<UserMessage>{{"Onmogelijk om op te slagen x.txt", vbExclamation}}));
+  EXPECT_TRUE(messages.empty());
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 // Message-box styles and results, with the toolkit's numbers.
 enum MsgBoxStyle : int {
@@ -35,6 +36,16 @@ const UiSeams& CurrentUiSeams();
 // Shows a message box (text already translated) and returns the button. The
 // caption is the program title gTitle unless another title is given.
 int MsgBoxU(const std::string& text, int style = vbOKOnly, const std::string& title = "");
+
+// A message for the user that logic returns and its caller shows: the text
+// (translated) and the message-box style.
+struct UserMessage {
+  std::string text;
+  int style = vbOKOnly;
+  bool operator==(const UserMessage&) const = default;
+};
+// Shows the messages in their order, each in a message box.
+void ShowMessages(const std::vector<UserMessage>& messages);
 
 // The status line of the main window: remembers the text (trimmed) in
 // gStatusText and shows it.

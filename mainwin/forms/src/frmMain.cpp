@@ -619,7 +619,7 @@ void frmMain::loadprevious(int i) {
   const std::string path = gRecentFiles[i];
   if (path.empty() || path == gNetFile) return;
   if (CleanNet()) return;
-  Skip([&] { OpenNetwork(path); });
+  Skip([&] { ShowMessages(OpenNetwork(path).messages); });
 }
 
 // ---------------------------------------------------------------------------
@@ -688,7 +688,7 @@ void frmMain::mnuFileOpenNet_Click() {
   });
   if (path.empty()) return;
   if (CleanNet()) return;
-  Skip([&] { OpenNetwork(path); });
+  Skip([&] { ShowMessages(OpenNetwork(path).messages); });
 }
 
 void frmMain::mnuFileSaveNet_Click() {
@@ -709,7 +709,7 @@ void frmMain::mnuFileSaveNet_Click() {
     else
       path = ShowSaveFileDialog(Window(), proposed, net, std::string("*.net") + '\0' + csv + '\0' + "*.csv",
                                 Translate("Bewaar netwerken"), "net");
-    if (!path.empty()) SaveNetwork(path);
+    if (!path.empty()) ShowMessages(SaveNetwork(path).messages);
   });
 }
 

@@ -168,7 +168,7 @@ void WireSubsystems(StartupSeams& h) {
   h.getLandCoverHeight = [](int16_t cls) { GetLandCoverHeight(cls); };
   // Networks.
   h.newNetwork = [](int16_t mode) { NewNetwork(mode != 0); };
-  h.openNetwork = [](const std::string& path) { OpenNetwork(path); };
+  h.openNetwork = [](const std::string& path) { ShowMessages(OpenNetwork(path).messages); };
   // The map history enables its two commands and sets their button pictures.
   TerrainSeams terrain = CurrentTerrainSeams();
   terrain.enableMapHistoryCommands = [] {

@@ -6,16 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "core/ui.h"
+
+// What opening or saving a network came to: ok, and the messages the caller
+// shows afterwards, in order (ShowMessages).
+struct NetworkFileResult {
+  bool ok = false;
+  std::vector<UserMessage> messages;
+  explicit operator bool() const { return ok; }
+};
+
 // Opens a network file. Only a file that was read becomes the current
 // network (gNetFile, "LastProject", recent files); a file that is missing,
 // damaged, of an unknown extension or version, or a CSV set whose reading
 // stopped, leaves the network in memory and its name as they were, with a
-// message for every case but a missing file. True when the file was read.
-bool OpenNetwork(const std::string& path);
+// message for every case but a missing file. ok when the file was read. The
+// map of an opened network says its own failure at once (before the picture
+// windows it reopens say theirs); the rest is returned.
+NetworkFileResult OpenNetwork(const std::string& path);
 // Saves the network to path (".net" or ".csv", any case). The old file is
-// replaced only by a complete new one. True when saved; false after a
-// message, or when the CSV separator dialog was cancelled (gBusy = 0).
-bool SaveNetwork(const std::string& path);
+// replaced only by a complete new one. ok when saved; not ok with messages
+// (the reason, then "Onmogelijk om op te slagen <path>"), or without any when
+// the CSV separator dialog was cancelled (gBusy = 0).
+NetworkFileResult SaveNetwork(const std::string& path);
 
 // The map area that covers the units with a position: centre and size in km
 // for a screen of the given aspect (height / width). False when no unit has
