@@ -307,10 +307,11 @@ TEST_F(MapFileTest, SaveWritesOnlyToAMapName) {
   for (const char* name : {"gebied.kaart", "system.ini", "bitmap", "x.map.txt", "map"}) {
     WriteBytes(dir + name, "keep");
     messages.clear();
-    EXPECT_FALSE(SaveMapFile(dir + name)) << name;
+    const MapFileResult r = SaveMapFile(dir + name);
+    EXPECT_FALSE(r) << name;
     EXPECT_EQ(ReadBytes(dir + name), "keep") << name;
-    ASSERT_EQ(messages.size(), 1u) << name;
-    EXPECT_EQ(messages[0], "Kan het kaartbestand niet schrijven: " + dir + name);
+    EXPECT_TRUE(messages.empty()) << name;  // the caller shows the error
+    EXPECT_EQ(r.error, "Kan het kaartbestand niet schrijven: " + dir + name);
   }
   EXPECT_EQ(gMapFile, "before.map");
   EXPECT_TRUE(SaveMapFile(dir + "Gebied.MAP"));

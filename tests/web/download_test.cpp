@@ -291,7 +291,7 @@ TEST_F(DownloadTest, NothingRunsOutsideATask) {
   EXPECT_EQ(DownloadFile(Http("/files/hello.txt"), target.string(), "", 0, 0, 0), kDownloadRefused);
   EXPECT_FALSE(fs::exists(target));
   // Inside the caller's own task it runs, and leaves task and status alone.
-  BeginTask(10);
+  BeginTask(kTaskMergePictures);
   statuses_.clear();
   EXPECT_EQ(DownloadFile(Http("/files/b1500.txt"), target.string(), "", 0, 0, 1), kDownloadOk);
   EXPECT_EQ(gBusy, 10);

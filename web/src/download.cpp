@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kDownloadTaskCode = 19;
 constexpr size_t kBlockSize = 1024;          // the unit of progress and reports
 constexpr long kConnectTimeout__s = 30;
 constexpr long kStallTime__s = 60;           // abort when nothing arrives this long
@@ -371,7 +370,7 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
   t.inTask = inTask != 0;
   if (!t.inTask) {
     if (t.showStatus) {
-      BeginTask(kDownloadTaskCode);  // shows "Bestand van internet halen..."
+      BeginTask(kTaskDownload);  // shows "Bestand van internet halen..."
       t.label = gStatusText + caption;
       SetStatus(t.label);
     }
