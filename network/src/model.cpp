@@ -162,7 +162,8 @@ void InitNetwork(int16_t nets, int16_t units, int16_t systems) {
 void SwapModel(NetworkModel& m) { std::swap(gModel, m); }
 
 int32_t MapAreaWidth() {
-  MainWindowGeometry g = CurrentNetworkSeams().mainWindow ? CurrentNetworkSeams().mainWindow() : MainWindowGeometry{};
+  const auto& mainWindow = CurrentNetworkSeams().mainWindow;
+  MainWindowGeometry g = mainWindow ? mainWindow() : MainWindowGeometry{};
   double w = 0;
   if (g.toolbarShown) w = g.toolbarWidth;
   if (g.statusShown) w = g.statusWidth;
@@ -172,7 +173,8 @@ int32_t MapAreaWidth() {
 }
 
 int32_t MapAreaHeight() {
-  MainWindowGeometry g = CurrentNetworkSeams().mainWindow ? CurrentNetworkSeams().mainWindow() : MainWindowGeometry{};
+  const auto& mainWindow = CurrentNetworkSeams().mainWindow;
+  MainWindowGeometry g = mainWindow ? mainWindow() : MainWindowGeometry{};
   double t = g.toolbarShown ? g.toolbarHeight : 0;
   double d = 0;
   if (g.statusShown) d = g.statusTop - g.statusHeight - t;

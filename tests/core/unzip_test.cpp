@@ -227,11 +227,13 @@ TEST_F(UnzipTest, EncryptedArchiveAsksForThePassword) {
   MakeZip(zip, {{"a.txt", "hidden", false, "geheim"}, {"b.txt", "also", false, "geheim"}});
   int asked = 0;
   std::string promptSeen;
-  ksv::SeamGuard answering(SetUnzipSeams, UnzipSeams{[&](const std::string& prompt) -> std::optional<std::string> {
+  UnzipSeams asking;
+  asking.askPassword = [&](const std::string& prompt) -> std::optional<std::string> {
     ++asked;
     promptSeen = prompt;
     return std::string("geheim");
-  }});
+  };
+  ksv::SeamGuard answering(SetUnzipSeams, asking);
   ASSERT_TRUE(UnzipFile(zip.string(), out_.string())) << gUnzipError;
   EXPECT_EQ(asked, 1);  // once per archive
   EXPECT_EQ(promptSeen, "Paswoord ingeven a.u.b.!");
@@ -243,9 +245,11 @@ TEST_F(UnzipTest, WrongPasswordFails) {
   if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip without AES";
   fs::path zip = root_ / "secret.zip";
   MakeZip(zip, {{"a.txt", "hidden", false, "geheim"}});
-  ksv::SeamGuard answering(SetUnzipSeams, UnzipSeams{[](const std::string&) -> std::optional<std::string> {
-                             return std::string("fout");
-                           }});
+  UnzipSeams wrong;
+  wrong.askPassword = [](const std::string&) -> std::optional<std::string> {
+    return std::string("fout");
+  };
+  ksv::SeamGuard answering(SetUnzipSeams, wrong);
   EXPECT_FALSE(UnzipFile(zip.string(), out_.string()));
   EXPECT_NE(gUnzipError.find("paswoord"), std::string::npos) << gUnzipError;
   EXPECT_FALSE(fs::exists(out_ / "a.txt"));
@@ -259,10 +263,12 @@ TEST_F(UnzipTest, RefusedPasswordIsNotAskedAgain) {
   MakeZip(one, {{"a.txt", "hidden", false, "geheim"}});
   MakeZip(two, {{"b.txt", "hidden", false, "geheim"}});
   int asked = 0;
-  ksv::SeamGuard answering(SetUnzipSeams, UnzipSeams{[&](const std::string&) -> std::optional<std::string> {
+  UnzipSeams empty;
+  empty.askPassword = [&](const std::string&) -> std::optional<std::string> {
     ++asked;
     return std::string();  // left empty
-  }});
+  };
+  ksv::SeamGuard answering(SetUnzipSeams, empty);
   EXPECT_FALSE(UnzipFile(one.string(), out_.string()));
   EXPECT_EQ(gUnzipNoPassword, 1);
   EXPECT_FALSE(UnzipFile(two.string(), out_.string()));

@@ -221,7 +221,8 @@ TEST_F(PicturesTest, SaveWithoutAWindowBitmapShowsTheMissingMessage) {
     return 1;
   };
   ksv::SeamGuard guard(SetUiSeams, ui);
-  const fs::path path = fs::temp_directory_path() / ("ksv_nobitmap_" + std::to_string(::getpid()) + ".png");
+  const fs::path path =
+      fs::temp_directory_path() / ("ksv_nobitmap_" + std::to_string(::getpid()) + ".png");
   bool fromBox = false;
   EXPECT_FALSE(SavePictureFile(f_->Picture1, path.string(), fromBox));
   ASSERT_EQ(shown.size(), 1u);

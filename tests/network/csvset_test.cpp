@@ -82,7 +82,9 @@ class CsvTest : public NetTest {
     gStyle.targetH = 2;
     gMapFile = "net.map";
     gLandHeightFile = "lh.dat";
-    Network([&](NetworkSeams& s) { s.openPictureFiles = [] { return std::vector<std::string>{"pic.bmp"}; }; });
+    Network([&](NetworkSeams& s) {
+      s.openPictureFiles = [] { return std::vector<std::string>{"pic.bmp"}; };
+    });
   }
 
   CsvWriteResult Write(const std::string& path) {
@@ -233,7 +235,9 @@ TEST_F(CsvTest, DefaultNetworkRoundTrips) {
       vb::SetDecimalSeparator(dec);
       separator = sep;
       NewNetwork(false);
-      Network([&](NetworkSeams& s) { s.openPictureFiles = [] { return std::vector<std::string>{"a.bmp", "b.png"}; }; });
+      Network([&](NetworkSeams& s) {
+        s.openPictureFiles = [] { return std::vector<std::string>{"a.bmp", "b.png"}; };
+      });
       for (int u = 1; u <= 50; ++u) {
         gUnits(u).lat = static_cast<float>(45.0 + u * 0.0123);
         gUnits(u).lon = -73.25f - u * 0.5f;

@@ -331,7 +331,9 @@ TEST_F(NetIoTest, MapNameOfAnyExtensionIsKeptButNeverWritten) {
 }
 
 TEST_F(NetIoTest, PicturesOfTheNetworkAreReopened) {
-  Network([&](NetworkSeams& s) { s.openPictureFiles = [] { return std::vector<std::string>{"One.bmp", "two.png"}; }; });
+  Network([&](NetworkSeams& s) {
+    s.openPictureFiles = [] { return std::vector<std::string>{"One.bmp", "two.png"}; };
+  });
   std::string err;
   ASSERT_TRUE(WriteNetFile(dir + "p.net", err));
   std::vector<std::string> opened;
@@ -356,6 +358,7 @@ TEST_F(NetIoTest, FailuresAreReturnedNotShown) {
   EXPECT_EQ(opened.messages[0].style, vbCritical);
   NetworkFileResult saved = SaveNetwork("x.txt");
   EXPECT_FALSE(saved);
-  EXPECT_EQ(saved.messages, (std::vector<UserMessage>{{"Onmogelijk om op te slagen x.txt", vbExclamation}}));
+  const std::vector<UserMessage> expected{{"Onmogelijk om op te slagen x.txt", vbExclamation}};
+  EXPECT_EQ(saved.messages, expected);
   EXPECT_TRUE(messages.empty());
 }

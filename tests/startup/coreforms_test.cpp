@@ -166,7 +166,7 @@ TEST(CommonDialogs, FontConversions) {
   gDrawFontName = "Arial";
   gDrawFontSize = 8;
   int askedHeight = 0;
-  answering.emplace(SetDialogSeams, DialogSeams{[&askedHeight](const Request& r) -> std::optional<Answer> {
+  answering.emplace(SetDialogSeams, DialogSeams{[&](const Request& r) -> std::optional<Answer> {
     askedHeight = r.fontHeight;
     Answer a;
     a.fontName = std::string(40, 'F');

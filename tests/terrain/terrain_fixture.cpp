@@ -69,7 +69,8 @@ UiSeams TerrainTest::WithStatus(std::function<void(const std::string&)> status) 
   return seams;
 }
 
-UiSeams TerrainTest::WithMessageBox(std::function<int(const std::string&, int, const std::string&)> msgBox) {
+UiSeams TerrainTest::WithMessageBox(
+    std::function<int(const std::string&, int, const std::string&)> msgBox) {
   UiSeams seams = CurrentUiSeams();
   seams.msgBox = std::move(msgBox);
   return seams;
