@@ -93,7 +93,7 @@ TEST(FormsLifetime, ATickThatUnloadsItsFormAndYieldsFindsTheFormWhole) {
 }
 
 TEST(FormsLifetime, AHandlerThatUnloadsItsFormAndShowsAMessageBox) {
-  ksv::SeamGuard answer(forms::SetMessageBoxAnswerer, forms::MessageBoxAnswerer(PumpingMessageBox));
+  ksv::SeamGuard answer(forms::SetMessageBoxSeams, forms::MessageBoxSeams{PumpingMessageBox});
   frmSelfClosing::finished = 0;
   auto* f = forms::New<frmSelfClosing>();
   forms::FormRef<frmSelfClosing> ref(f);

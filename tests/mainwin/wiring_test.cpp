@@ -38,7 +38,6 @@
 #include "picture/companions.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
-#include "platform/seams.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -272,18 +271,21 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
   forms::DoEvents();
   EXPECT_TRUE(PictureWindows().empty());
 
-  commondlg::Answerer before = commondlg::SetAnswerer([&](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
-    EXPECT_EQ(r.title, "Openen afbeelding");
-    return commondlg::Answer{path};
-  });
-  ASSERT_TRUE(mainwin::FindCommand("mnuFileOpenPic"));
-  mainwin::FindCommand("mnuFileOpenPic")();
-  commondlg::SetAnswerer(before);
+  {
+    commondlg::DialogSeams dialogs;
+    dialogs.answer = [&](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
+      EXPECT_EQ(r.title, "Openen afbeelding");
+      return commondlg::Answer{path};
+    };
+    ksv::SeamGuard answered(commondlg::SetDialogSeams, dialogs);
+    ASSERT_TRUE(mainwin::FindCommand("mnuFileOpenPic"));
+    mainwin::FindCommand("mnuFileOpenPic")();
+  }
   ASSERT_EQ(PictureWindows().size(), 1u);
   frmPic* pic = PictureWindows()[0];
   EXPECT_EQ(pic->Pictype, 1);
   EXPECT_EQ(pic->Caption(), "..\\dekking.png");
-  EXPECT_EQ(gNetworkSeams.openPictureFiles(), std::vector<std::string>{cp::Lower(path)});
+  EXPECT_EQ(CurrentNetworkSeams().openPictureFiles(), std::vector<std::string>{cp::Lower(path)});
   pic->Move(0, 0, 300 * 15 + 600, 200 * 15 + 900);
   pic->SetFocus();
   forms::DoEvents();
@@ -298,8 +300,8 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
   EXPECT_TRUE(pic->Line1.Visible());
   EXPECT_EQ(pic->Line1.X1(), 190);
   EXPECT_FALSE(gMainForm->DecLat.Caption().empty());
-  EXPECT_TRUE(mainwin::Seams().pictureIsNew);
-  EXPECT_FALSE(mainwin::Seams().pictureIsNew(*pic));
+  EXPECT_TRUE(mainwin::CurrentMainWindowSeams().pictureIsNew);
+  EXPECT_FALSE(mainwin::CurrentMainWindowSeams().pictureIsNew(*pic));
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
     gMainForm->Move(0, 0, 1100 * 15, 480 * 15);
     forms::DoEvents();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/task.h"
+
 using namespace picture;
 
 TEST(KeepChoice, DiscardIsNeverPreselected) {
@@ -14,11 +16,11 @@ TEST(KeepChoice, DiscardIsNeverPreselected) {
 }
 
 TEST(KeepChoice, QuestionOnlyWhileATaskRuns) {
-  EXPECT_FALSE(DecideKeep(0, false).ask);
-  EXPECT_FALSE(DecideKeep(0, false).answer);
-  EXPECT_FALSE(DecideKeep(0, true).answer);
-  EXPECT_EQ(DecideKeep(1, true).answer, KeepAnswer::Commit);
-  EXPECT_TRUE(DecideKeep(3, false).ask);
+  EXPECT_FALSE(DecideKeep(kTaskNone, false).ask);
+  EXPECT_FALSE(DecideKeep(kTaskNone, false).answer);
+  EXPECT_FALSE(DecideKeep(kTaskNone, true).answer);
+  EXPECT_EQ(DecideKeep(kTaskDraw2D, true).answer, KeepAnswer::Commit);
+  EXPECT_TRUE(DecideKeep(kTaskCoverage, false).ask);
 }
 
 TEST(OverlayPng, Names) {

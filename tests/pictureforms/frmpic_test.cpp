@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 
 #include "core/globals.h"
 #include "network/model.h"
@@ -38,15 +39,17 @@ Answers* gAnswers = nullptr;
 class PicWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallPictureWindowHooks();
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     gAnswers = &answers_;
-    previous_ = SetMsgBoxPresenter([](const std::string& text, int, const std::string&) {
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [](const std::string& text, int, const std::string&) {
       gAnswers->asked.push_back(text);
       if (gAnswers->queue.empty()) return static_cast<int>(vbYes);
       const int a = gAnswers->queue.front();
       gAnswers->queue.pop_front();
       return a;
-    });
+    };
+    ui_.emplace(SetUiSeams, ui);
     PictureFormsSeams s;
     s.showPngOptions = [] {};
     seams_ = std::make_unique<ksv::SeamGuard<PictureFormsSeams>>(SetPictureFormsSeams, s);
@@ -62,7 +65,8 @@ class PicWindowTest : public ::testing::Test {
     gBusy = 0;  // a window refuses to close while a task runs
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
-    SetMsgBoxPresenter(previous_);
+    ui_.reset();
+    windows_.reset();
     gAnswers = nullptr;
     gBusy = 0;
     gPic = nullptr;
@@ -96,7 +100,8 @@ class PicWindowTest : public ::testing::Test {
   }
 
   Answers answers_;
-  MsgBoxPresenter previous_;
+  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
   std::unique_ptr<ksv::SeamGuard<PictureFormsSeams>> seams_;
   std::unique_ptr<ksv::SeamGuard<picture::PictureSeams>> pictureSeams_;
   TempDir dir_;
@@ -231,12 +236,12 @@ TEST_F(PicWindowTest, OutputChoice) {
   w->PicCls();
   EXPECT_EQ(w->Picture1.Image(), committed);
   // Forced commit.
-  gBusy = 1;
+  gBusy = kTaskDraw2D;
   gNoKeepQuestion = true;
   draw();
   EXPECT_TRUE(ChooseOutputPicture(w->Picture1, "dekking"));
   EXPECT_FALSE(gNoKeepQuestion);
-  EXPECT_EQ(gBusy, 1);
+  EXPECT_EQ(gBusy, kTaskDraw2D);
   EXPECT_TRUE(w->PicIsNew);
   const QImage blue = w->Picture1.Image();
   w->PicCls();
@@ -298,7 +303,7 @@ TEST_F(PicWindowTest, CursorReadoutWithSignalAndCrossHair) {
   EXPECT_FLOAT_EQ(gCursorLon, -170);
   EXPECT_EQ(decLon, " 190");
   EXPECT_FALSE(w->Line1.Visible());
-  gBusy = 1;
+  gBusy = kTaskDraw2D;
   ShowCursorInfo(lon, lat, false);
   EXPECT_EQ(decLon, " 190");
 }
@@ -309,12 +314,12 @@ TEST_F(PicWindowTest, KeyboardSwitchesAndEscapeStopsATask) {
   int key = '2';
   a->Form_KeyDown(key, 2);
   EXPECT_EQ(forms::Screen::ActiveForm() == b || true, true);
-  gBusy = 3;
+  gBusy = kTaskOpenMapFile;
   key = forms::vbKeyEscape;
   b->Form_KeyDown(key, 0);
   EXPECT_EQ(gBusy, 0);
   // Closing during a task stops it and keeps the window.
-  gBusy = 2;
+  gBusy = kTaskImportGtopo30;
   EXPECT_FALSE(a->Unload());
   EXPECT_EQ(gBusy, 0);
   gPic = a;
@@ -610,8 +615,8 @@ TEST_F(PicWindowTest, WindowClosedDuringTheKeepQuestion) {
     gKeepChoice = 1;
   };
   ksv::SeamGuard guard(SetPictureFormsSeams, s);
-  gBusy = 1;
+  gBusy = kTaskDraw2D;
   EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
-  EXPECT_EQ(gBusy, 1);
+  EXPECT_EQ(gBusy, kTaskDraw2D);
   EXPECT_TRUE(PictureWindows().empty());
 }

@@ -33,7 +33,7 @@
 namespace {
 // Picture windows: the main window's read-out, labels and menu items they
 // use, the commands they serve and the seams that wait for them.
-void WirePictureWindows(StartupHooks& h);
+void WirePictureWindows(StartupSeams& h);
 }  // namespace
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
@@ -189,9 +189,9 @@ void WireSubsystems(StartupSeams& h) {
 }
 
 namespace {
-void WirePictureWindows(StartupHooks& h) {
-  InstallPictureWindowHooks();
-  PictureFormsSeams p;
+void WirePictureWindows(StartupSeams& h) {
+  SetPictureWindowSeams(PicWindowSeams());
+  PictureFormsSeams p = CurrentPictureFormsSeams();
   p.mainWindow = []() -> forms::Form* { return gMainForm; };
   p.activeChild = []() -> forms::Form* { return gMainForm ? gMainForm->ActiveForm() : nullptr; };
   p.readoutCaption = [] { return gMainForm ? gMainForm->Label1.Caption() : std::string(); };
@@ -225,27 +225,30 @@ void WirePictureWindows(StartupHooks& h) {
     if (gMainForm) gMainForm->mnuSwapWmap.SetEnabled(on);
   };
   p.clearMapOverlays = [] {
-    if (mainwin::Seams().clearMapOverlays) mainwin::Seams().clearMapOverlays();
+    if (const auto& clear = mainwin::CurrentMainWindowSeams().clearMapOverlays) clear();
   };
-  SetPictureFormsSeams(p);
+  SetPictureFormsSeams(std::move(p));
   h.openPicWindow = [](const std::string& path) { OpenPicWindow(path, 0, false); };
-  mainwin::MainSeams& s = mainwin::Seams();
+  mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
   s.showCursorInfo = [] { ShowCursorInfo(gCursorLon, gCursorLat, false); };
   s.pictureIsNew = [](forms::Form& f) {
     frmPic* pic = AsPicture(&f);
     return pic != nullptr && pic->PicIsNew;
   };
-  gNetworkSeams.openPictureFiles = [] {
+  mainwin::SetMainWindowSeams(std::move(s));
+  NetworkSeams network = CurrentNetworkSeams();
+  network.openPictureFiles = [] {
     std::vector<std::string> files;
     for (frmPic* pic : PictureWindows())
       if (GetCaptionU(pic) != gWorldMapTitle) files.push_back(pic->filename);
     return files;
   };
-  gNetworkSeams.openPicture = [](const std::string& path) { OpenPicWindow(path, 2, false); };
-  gNetworkSeams.focusFirstPicture = [] {
+  network.openPicture = [](const std::string& path) { OpenPicWindow(path, 2, false); };
+  network.focusFirstPicture = [] {
     const std::vector<frmPic*> pics = PictureWindows();
     if (!pics.empty()) pics.front()->SetFocus();
   };
+  SetNetworkSeams(std::move(network));
   mainwin::RegisterCommand("mnuFileOpenPic", [] {
     std::string path;
     Skip([&] {

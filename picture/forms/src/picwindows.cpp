@@ -93,8 +93,8 @@ void ShowPngOptions() {
 
 }  // namespace
 
-void InstallPictureWindowHooks() {
-  PictureWindowHooks h;
+PictureWindowSeams PicWindowSeams() {
+  PictureWindowSeams h;
   h.picSet = [](forms::Form& f) {
     if (frmPic* p = AsPicture(&f)) p->PicSet();
   };
@@ -105,7 +105,7 @@ void InstallPictureWindowHooks() {
     frmPic* p = AsPicture(&box.Parent());
     return p ? p->dib : nullptr;
   };
-  SetPictureWindowHooks(h);
+  return h;
 }
 
 PictureFormsSeams SetPictureFormsSeams(PictureFormsSeams seams) {

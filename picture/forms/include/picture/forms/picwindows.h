@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include "core/forms/pictures.h"
+
 class frmPic;
 namespace forms {
 class Form;
@@ -86,9 +88,10 @@ struct PictureFormsSeams {
 PictureFormsSeams SetPictureFormsSeams(PictureFormsSeams seams);
 const PictureFormsSeams& CurrentPictureFormsSeams();
 
-// Connects the picture-box helpers of the foundation (commit, restore, the
-// window's bitmap for saving) to the picture windows.
-void InstallPictureWindowHooks();
+// The seams through which the picture-box helpers of the foundation (commit,
+// restore, the window's bitmap for saving) reach the picture windows; start-up
+// installs them with SetPictureWindowSeams.
+PictureWindowSeams PicWindowSeams();
 
 // The open picture windows in the order they were opened.
 std::vector<frmPic*> PictureWindows();
