@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 
 #include "forms/forms.h"
@@ -210,6 +211,42 @@ TEST(FormsEvents, ListTextsAndItemData) {
   f->Combo1.SetText("y");
   EXPECT_EQ(f->Combo1.ListIndex(), 1);
   EXPECT_EQ(f->log, std::vector<std::string>{"Combo1_Click"});
+  f->Unload();
+}
+
+// A list with a check box before every entry: ticking by code or by the
+// user raises ItemCheck with the entry, never Click, and the list index stays.
+class frmChecks : public forms::Form {
+ public:
+  frmChecks() : Form("frmChecks") {
+    List1.SetStyle(1);
+    List1.Click = [this] { log.push_back("Click"); };
+    List1.ItemCheck = [this](int item) { log.push_back("ItemCheck(" + std::to_string(item) + ")"); };
+  }
+  forms::ListBox List1{*this, "List1"};
+  std::vector<std::string> log;
+};
+
+TEST(FormsEvents, CheckBoxListRaisesItemCheck) {
+  auto* f = forms::New<frmChecks>();
+  f->Load();
+  for (const char* s : {"a", "b", "c"}) f->List1.AddItem(s);
+  EXPECT_TRUE(f->log.empty());
+  EXPECT_FALSE(f->List1.Selected(1));
+  f->List1.SetListIndex(0);
+  f->log.clear();
+  f->List1.SetSelected(2, true);
+  f->List1.SetSelected(2, true);  // no change: no event
+  f->List1.SetSelected(1, false);
+  EXPECT_EQ(f->log, std::vector<std::string>{"ItemCheck(2)"});
+  EXPECT_TRUE(f->List1.Selected(2));
+  EXPECT_EQ(f->List1.ListIndex(), 0);
+  f->log.clear();
+  // A tick by the user (the item's own check state).
+  auto* list = static_cast<QListWidget*>(f->List1.Widget());
+  list->item(1)->setCheckState(Qt::Checked);
+  EXPECT_EQ(f->log, std::vector<std::string>{"ItemCheck(1)"});
+  EXPECT_TRUE(f->List1.Selected(1));
   f->Unload();
 }
 

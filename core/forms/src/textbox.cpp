@@ -2,6 +2,7 @@
 #include "core/forms/textbox.h"
 
 #include "forms/controls.h"
+#include "core/helpers.h"
 #include "core/postext.h"
 #include "platform/vbnum.h"
 
@@ -16,3 +17,9 @@ void SetTextSelected(const std::string& value, forms::TextBox& box) {
 }
 
 void SetTextSelected(double value, forms::TextBox& box) { SetTextSelected(vb::CStrDouble(value), box); }
+
+double CheckRange(double lower, double upper, forms::TextBox& box) {
+  const RangeCheck r = CheckRangeValue(lower, upper, box.Text());
+  box.SetForeColor(r.color);
+  return r.value;
+}

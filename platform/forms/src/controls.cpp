@@ -609,6 +609,11 @@ ListBox::ListBox(Container& c, std::string name, int index) : ListControl(c, std
     Raise(Click);
   });
   QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) { Raise(DblClick); });
+  QObject::connect(list_, &QListWidget::itemChanged, list_, [this](QListWidgetItem* item) {
+    if (quiet_ || style_ != 1 || !item) return;
+    const int row = list_->row(item);
+    if (row >= 0) Raise(ItemCheck, row);
+  });
   Attach(list_);
   Route(list_->viewport());
   SetForeColor(vbWindowText);
@@ -619,6 +624,11 @@ void ListBox::AddItem(const std::string& s, int index) {
   const int pos = InsertPos(s, index);
   quiet_ = true;
   list_->insertItem(pos, Q(s));
+  if (style_ == 1) {
+    QListWidgetItem* item = list_->item(pos);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
   if (lastIndex_ >= pos && lastIndex_ >= 0) ++lastIndex_;
   quiet_ = false;
   DataInsert(pos);
@@ -679,13 +689,22 @@ void ListBox::SetMultiSelect(int m) {
                                  : m == 1 ? QAbstractItemView::MultiSelection
                                           : QAbstractItemView::ExtendedSelection);
 }
+void ListBox::SetStyle(int style) { style_ = style == 1 ? 1 : 0; }
 bool ListBox::Selected(int index) const {
   if (index < 0 || index >= ListCount()) return false;
+  if (style_ == 1) return list_->item(index)->checkState() == Qt::Checked;
   return list_->item(index)->isSelected();
 }
 void ListBox::SetSelected(int index, bool v) {
   if (index < 0 || index >= ListCount()) return;
   if (Selected(index) == v) return;
+  if (style_ == 1) {
+    quiet_ = true;
+    list_->item(index)->setCheckState(v ? Qt::Checked : Qt::Unchecked);
+    quiet_ = false;
+    Raise(ItemCheck, index);
+    return;
+  }
   quiet_ = true;
   if (multiSelect_ == 0) {
     if (v) list_->setCurrentRow(index);
@@ -710,7 +729,10 @@ void ListBox::SetTopIndex(int index) {
 }
 void ListBox::CopyFrom(const Control& o) {
   Control::CopyFrom(o);
-  if (auto* l = dynamic_cast<const ListBox*>(&o)) SetMultiSelect(l->multiSelect_);
+  if (auto* l = dynamic_cast<const ListBox*>(&o)) {
+    SetMultiSelect(l->multiSelect_);
+    SetStyle(l->style_);
+  }
 }
 
 // --- Frame -----------------------------------------------------------------------

@@ -232,17 +232,28 @@ class ListBox : public ListControl {
   // 0 single choice, 1 simple multiple, 2 extended multiple.
   void SetMultiSelect(int m);
   int MultiSelect() const { return multiSelect_; }
+  // 0 standard, 1 a check box before every entry. Set it in the form's
+  // constructor, before entries are added.
+  void SetStyle(int style);
+  int Style() const { return style_; }
+  // Standard style: whether the entry is selected. Check-box style: whether
+  // its box is ticked.
   bool Selected(int index) const;
-  // Raises Click when the selection changes.
+  // Standard style: raises Click when the selection changes. Check-box
+  // style: ticks or unticks the entry's box and raises ItemCheck(index) when
+  // it changes (as a tick by the user does); the list index stays.
   void SetSelected(int index, bool v);
   int SelCount() const;
   int TopIndex() const;
   void SetTopIndex(int index);
   void CopyFrom(const Control& o) override;
 
+  std::function<void(int Item)> ItemCheck;
+
  private:
   QListWidget* list_;
   int multiSelect_ = 0;
+  int style_ = 0;
   int lastIndex_ = -1;
 };
 

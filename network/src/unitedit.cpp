@@ -1,0 +1,108 @@
+// What the station editor stores into a unit.
+#include "network/unitedit.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "bridge.h"
+
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+int LabelPositionOf(uint8_t style) {
+  const int code = (style >> 1) & 0x3F;
+  return std::min(code, static_cast<int>(kLabelLeft));
+}
+
+uint8_t WithLabelPosition(uint8_t style, int position) {
+  const int p = std::clamp(position, 0, static_cast<int>(kLabelLeft));
+  return static_cast<uint8_t>((style & 0x81) | (p << 1));
+}
+
+uint8_t WithTransparent(uint8_t style, bool on) {
+  return static_cast<uint8_t>((style & 0xFE) | (on ? 1 : 0));
+}
+
+uint8_t WithNoLabel(uint8_t style, bool on) {
+  return static_cast<uint8_t>((style & 0x7F) | (on ? 0x80 : 0));
+}
+
+int16_t WithEnabled(int16_t flags, bool on) {
+  return on ? static_cast<int16_t>(flags | 1) : static_cast<int16_t>(flags & 4094);
+}
+
+std::string StoreUnitName(int16_t unit, const std::string& typed) {
+  UnitRecord& u = gUnits(unit);
+  u.name = FixedText(Trim(typed), kUnitNameLen);
+  return Trim(u.name);
+}
+
+std::string TrimUnitName(int16_t unit) {
+  UnitRecord& u = gUnits(unit);
+  const std::string t = Trim(u.name);
+  u.name = FixedText(t, kUnitNameLen);
+  return t;
+}
+
+UnitSnapshot TakeUnitSnapshot(int16_t unit) {
+  UnitSnapshot s;
+  s.record = gUnits(unit);
+  s.icon = gUnitIcon(unit);
+  s.text = gUnitText(unit);
+  return s;
+}
+
+void RestoreUnitSnapshot(int16_t unit, const UnitSnapshot& snapshot) {
+  UnitRecord& u = gUnits(unit);
+  uint8_t& icon = gUnitIcon(unit);
+  std::string& text = gUnitText(unit);
+  u = snapshot.record;
+  icon = snapshot.icon;
+  text = snapshot.text;
+}
+
+void ResetUnit(int16_t unit) {
+  UnitRecord& u = gUnits(unit);
+  u.name = FixedText("", kUnitNameLen);
+  u.foreColor = 0xFFFFFF;
+  u.backColor = 0;
+  u.flags = 1;
+  u.lon = 0;
+  u.lat = 0;
+  u.elev = 0;
+  u.labelStyle = 0;
+  u.locked = 0;
+  gUnitText(unit).clear();
+  gUnitIcon(unit) = 0;
+  for (int16_t n = 1; n <= gNets.UBound(); ++n) gNetMember(n, unit) = 0;
+}
+
+void ApplyUnitStyle(int16_t from, const std::vector<bool>& selected) {
+  if (!gUnits.InRange(from)) return;
+  const UnitRecord src = gUnits(from);
+  const uint8_t icon = gUnitIcon(from);
+  for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
+    if (u == from) continue;
+    if (!selected.empty() && (static_cast<size_t>(u) > selected.size() || !selected[u - 1])) continue;
+    UnitRecord& d = gUnits(u);
+    d.foreColor = src.foreColor;
+    d.flags = src.flags;
+    d.backColor = src.backColor;
+    d.labelStyle = src.labelStyle;
+    gUnitIcon(u) = icon;
+  }
+}
+
+std::vector<bool> SearchUnitList(const std::vector<std::string>& entries, const std::string& search) {
+  const std::string s = LowerAscii(search);
+  std::vector<bool> hit(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i)
+    hit[i] = LowerAscii(entries[i]).find(s) != std::string::npos;
+  return hit;
+}
