@@ -35,6 +35,8 @@
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
 #include "mainwin/commands.h"
+#include "network/forms/frmNet.h"
+#include "network/forms/frmUnit.h"
 #include "picture/companions.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -308,5 +310,48 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
     gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/picture_readout.png"));
   }
   pic->Unload();
+  forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
+  ASSERT_NE(gMainForm, nullptr);
+  EXPECT_TRUE(mainwin::FindCommand("mnuFileNet"));
+  EXPECT_TRUE(mainwin::FindCommand("mnuFileUnit"));
+  EXPECT_TRUE(gMainForm->mnuFileNet.Enabled());
+  EXPECT_TRUE(gMainForm->mnuFileUnit.Enabled());
+  int cleared = 0, redrawn = 0;
+  const auto keepClear = gNetworkSeams.clearMapOverlays;
+  const auto keepDraw = gNetworkSeams.drawNetworks;
+  gNetworkSeams.clearMapOverlays = [&] { ++cleared; };
+  gNetworkSeams.drawNetworks = [&] { ++redrawn; };
+  // Each editor opens modally; a press of its OK button closes it.
+  auto closeWithOk = [](const char* name, int& seen) {
+    QTimer::singleShot(0, [name, &seen] {
+      forms::Form* f = forms::FindForm(name);
+      if (!f || !f->IsLoaded()) return;
+      ++seen;
+      if (std::string(name) == "frmNet")
+        static_cast<frmNet*>(f)->Command1.SetValue(true);
+      else
+        static_cast<frmUnit*>(f)->Command2.SetValue(true);
+    });
+  };
+  int seenNet = 0, seenUnit = 0;
+  gMainForm->mnuViewAutoRedraw.SetChecked(false);
+  closeWithOk("frmNet", seenNet);
+  gMainForm->RunCommand("mnuFileNet");
+  EXPECT_EQ(seenNet, 1);
+  EXPECT_EQ(cleared, 1);
+  gMainForm->mnuViewAutoRedraw.SetChecked(true);
+  closeWithOk("frmNet", seenNet);
+  gMainForm->RunCommand("mnuFileNet");
+  EXPECT_EQ(seenNet, 2);
+  EXPECT_EQ(redrawn, 1);
+  closeWithOk("frmUnit", seenUnit);
+  gMainForm->RunCommand("mnuFileUnit");
+  EXPECT_EQ(seenUnit, 1);
+  gNetworkSeams.clearMapOverlays = keepClear;
+  gNetworkSeams.drawNetworks = keepDraw;
+  gMainForm->mnuViewAutoRedraw.SetChecked(false);
   forms::DoEvents();
 }

@@ -24,9 +24,12 @@
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
-#include "network/forms/frmCSV.h"
-#include "core/forms/dialogs.h"
 #include "mainwin/commands.h"
+#include "network/forms/editorseams.h"
+#include "network/forms/frmCSV.h"
+#include "network/forms/frmNet.h"
+#include "network/forms/frmUnit.h"
+#include "core/forms/dialogs.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 
@@ -162,6 +165,21 @@ void WireSubsystems(StartupSeams& h) {
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallUnzipPasswordPrompt();
+  // The network and station editors. After the network editor the maps show
+  // the networks again, or lose their overlays, as the automatic redraw says.
+  mainwin::RegisterCommand("mnuFileNet", [] {
+    ShowNetEditor();
+    const NetworkSeams& seams = CurrentNetworkSeams();
+    if (gMainForm && gMainForm->mnuViewAutoRedraw.Checked()) {
+      if (seams.drawNetworks) seams.drawNetworks();
+    } else if (seams.clearMapOverlays) {
+      seams.clearMapOverlays();
+    }
+  });
+  mainwin::RegisterCommand("mnuFileUnit", [] { ShowStationEditor(); });
+  NetEditorSeams editors = CurrentNetEditorSeams();
+  editors.iconCount = [] { return gMainForm ? gMainForm->ImgIcons.Count() : 89; };
+  SetNetEditorSeams(editors);
   // Terrain: land cover and the tile caches.
   h.checkLandCoverFile = [] { CheckLandCoverFile(); };
   h.initLandCoverTables = [] { InitLandCoverTables(); };
