@@ -7,6 +7,9 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
+
+using str::Trim;
 
 namespace {
 

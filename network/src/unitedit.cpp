@@ -2,18 +2,12 @@
 #include "network/unitedit.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "bridge.h"
+#include "platform/codepage.h"
+#include "platform/strings.h"
 
-namespace {
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
+using str::Trim;
 
 int LabelPositionOf(uint8_t style) {
   const int code = (style >> 1) & 0x3F;
@@ -100,9 +94,9 @@ void ApplyUnitStyle(int16_t from, const std::vector<bool>& selected) {
 }
 
 std::vector<bool> SearchUnitList(const std::vector<std::string>& entries, const std::string& search) {
-  const std::string s = LowerAscii(search);
+  const std::string s = cp::Lower(search);
   std::vector<bool> hit(entries.size());
   for (size_t i = 0; i < entries.size(); ++i)
-    hit[i] = LowerAscii(entries[i]).find(s) != std::string::npos;
+    hit[i] = cp::Lower(entries[i]).find(s) != std::string::npos;
   return hit;
 }

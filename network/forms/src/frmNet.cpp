@@ -18,6 +18,7 @@
 #include "network/radiosys.h"
 #include "network/unitedit.h"
 #include "platform/codepage.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -25,13 +26,6 @@ namespace {
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kLightYellow = 0x80FFFF;  // RGB(255, 255, 128)
 constexpr double kHidden = -20000;
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 // A Single as the fields show it; a Double with the given decimals.
 std::string SingleText(float v) { return vb::CStrSingle(v); }
@@ -341,12 +335,12 @@ void frmNet::Form_Load() {
   for (const std::string& a : antennas) AddListItem(Combo4, a);
   Combo4.SetListIndex(0);
   for (int16_t s = 1; s <= gSystems.UBound(); ++s) {
-    const std::string name = TrimBlanks(gSystems(s).name);
+    const std::string name = str::Trim(gSystems(s).name);
     AddListItem(Combo3, name);
     AddListItem(List5, name);
   }
   List5.SetListIndex(std::max<int>(1, gNetEditSystem) - 1);
-  for (int16_t n = 1; n <= gNets.UBound(); ++n) AddListItem(List1, TrimBlanks(gNets(n).name));
+  for (int16_t n = 1; n <= gNets.UBound(); ++n) AddListItem(List1, str::Trim(gNets(n).name));
   AddListItem(Combo5, Translate("Vast") + " (" + gDegText + ")");
   for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
     AddListItem(Combo5, gUnits(u).name);
@@ -415,8 +409,8 @@ void frmNet::updatefields() {
   if (gNets.UBound() < 1) return;
   const int16_t k = static_cast<int16_t>(std::clamp<int>(gCurNet, 1, gNets.UBound()));
   NetRecord& net = gNets(k);
-  net.name = FixedText(TrimBlanks(net.name), kNetNameLen);
-  Text1.SetText(TrimBlanks(net.name));
+  net.name = FixedText(str::Trim(net.name), kNetNameLen);
+  Text1.SetText(str::Trim(net.name));
   SetTextSelected(SingleText(net.fmin), Text2);
   SetTextSelected(SingleText(net.fmax), Text3);
   SetTextSelected(SingleText(net.pctTime), Text4);
@@ -454,8 +448,8 @@ void frmNet::updatefields() {
 void frmNet::Text1_Change() {
   if (!gNets.InRange(gCurNet)) return;
   NetRecord& net = gNets(gCurNet);
-  net.name = FixedText(TrimBlanks(Text1.Text()), kNetNameLen);
-  SetListItem(List1, gCurNet - 1, TrimBlanks(net.name));
+  net.name = FixedText(str::Trim(Text1.Text()), kNetNameLen);
+  SetListItem(List1, gCurNet - 1, str::Trim(net.name));
 }
 
 void frmNet::NetText_Change(forms::TextBox& box) {
@@ -637,8 +631,8 @@ void frmNet::updatemember(int line) {
   StoreMembership(net, u, ticked, roles);
   if (ticked) {
     NetRecord& rec = gNets(net);
-    rec.name = FixedText(TrimBlanks(rec.name), kNetNameLen);
-    SetCaptionU(&Frame1, Translate("Lid van ") + TrimBlanks(rec.name));
+    rec.name = FixedText(str::Trim(rec.name), kNetNameLen);
+    SetCaptionU(&Frame1, Translate("Lid van ") + str::Trim(rec.name));
     Frame1.SetForeColor(0);
     Frame1.SetEnabled(true);
   } else {
@@ -781,14 +775,14 @@ int16_t frmNet::SelectedSystem() const {
 }
 
 void frmNet::SelectAntennaEntry(const std::string& file) {
-  const std::string wanted = cp::Lower(TrimBlanks(file));
+  const std::string wanted = cp::Lower(str::Trim(file));
   int found = wanted.empty() ? 0 : -1;
   for (int i = 0; found < 0 && i < Combo4.ListCount(); ++i)
-    if (cp::Lower(TrimBlanks(Combo4.List(i))) == wanted) found = i;
+    if (cp::Lower(str::Trim(Combo4.List(i))) == wanted) found = i;
   if (found < 0) {
     // A pattern file that the antenna folder does not hold is offered as it
     // is, so showing or loading a system keeps it.
-    AddListItem(Combo4, TrimBlanks(file));
+    AddListItem(Combo4, str::Trim(file));
     found = Combo4.ListCount() - 1;
   }
   Combo4.SetListIndex(found);
@@ -801,7 +795,7 @@ void frmNet::List5_Click() {
   // Showing a system stores nothing: the fields show the stored values (a
   // value outside its range turns red but stays as it is).
   mShowingSystem = true;
-  SetTextSelected(TrimBlanks(rec.name), Text10);
+  SetTextSelected(str::Trim(rec.name), Text10);
   SetTextSelected(SingleText(rec.txPower), Text12);
   SetTextSelected(Rounded(MicrovoltsOfDbm(rec.rxThreshold), 4), Text13);
   SetTextSelected(SingleText(rec.lineLoss), Text14);
@@ -818,8 +812,8 @@ void frmNet::Text10_Change() {
   if (s < 1) return;
   SystemRecord& rec = gSystems(s);
   if (!mShowingSystem) rec.name = FixedText(Text10.Text(), kSystemNameLen);
-  SetListItem(List5, s - 1, TrimBlanks(rec.name));
-  SetListItem(Combo3, s - 1, TrimBlanks(rec.name));
+  SetListItem(List5, s - 1, str::Trim(rec.name));
+  SetListItem(Combo3, s - 1, str::Trim(rec.name));
 }
 
 void frmNet::Text12_Change() {

@@ -21,6 +21,7 @@
 #include "network/queries.h"
 #include "network/seams.h"
 #include "network/stationlist.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 
@@ -31,13 +32,6 @@ constexpr int kKeyCtrlF = 6;
 constexpr int kKeyCtrlO = 15;
 constexpr int kKeyCtrlP = 16;
 constexpr int kKeyF3 = forms::vbKeyF1 + 2;
-
-std::string TrimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
 
 void Place(forms::Control& c, double left, double top, double width, double height) {
   c.SetLeft(left);
@@ -226,7 +220,7 @@ void frmUnit::List1_Click() {
     if (u != mUndoUnit) {
       mUndo = TakeUnitSnapshot(u);
       mUndoEnabled = false;
-      SetCaptionU(&Frame2, mStyleCaption + " - " + TrimBlanks(gUnits(u).name));
+      SetCaptionU(&Frame2, mStyleCaption + " - " + str::Trim(gUnits(u).name));
     }
     mUndoUnit = u;
     gCurUnit = u;
@@ -269,7 +263,7 @@ void frmUnit::drawlabel() {
     seams.drawLabelPreview(*this);
   } else if (gUnits.InRange(gCurUnit)) {
     const UnitRecord& rec = gUnits(gCurUnit);
-    Label4.SetCaption(TrimBlanks(rec.name));
+    Label4.SetCaption(str::Trim(rec.name));
     Label4.SetForeColor(rec.foreColor);
     Label4.SetBackColor(rec.backColor);
   }
@@ -414,7 +408,7 @@ void frmUnit::Command11_Click() {
   if (!gUnits.InRange(gCurUnit) || gUnits(gCurUnit).locked != 0) return;
   if (!PasteUnitFromClipboard()) return;
   forms::DoEvents();
-  SetListItem(List1, gCurUnit - 1, TrimBlanks(gUnits(gCurUnit).name));
+  SetListItem(List1, gCurUnit - 1, str::Trim(gUnits(gCurUnit).name));
   UndoOn();
   updatefields();
 }
@@ -425,7 +419,7 @@ void frmUnit::Command7_Click() {
   if (gCurUnit != mUndoUnit || !gUnits.InRange(gCurUnit)) return;
   RestoreUnitSnapshot(gCurUnit, mUndo);
   mUndoEnabled = false;
-  SetListItem(List1, gCurUnit - 1, TrimBlanks(mUndo.record.name));
+  SetListItem(List1, gCurUnit - 1, str::Trim(mUndo.record.name));
   updatefields();
   RedrawUnit();
 }
@@ -435,7 +429,7 @@ void frmUnit::Command12_Click() {
   const std::vector<bool> sel = ListSelection();
   for (size_t i = 0; i < sel.size(); ++i)
     if (sel[i] && gUnits.InRange(static_cast<int32_t>(i + 1)))
-      question += TrimBlanks(gUnits(static_cast<int32_t>(i + 1)).name) + "\t";
+      question += str::Trim(gUnits(static_cast<int32_t>(i + 1)).name) + "\t";
   if (MsgBoxU(question, vbYesNo | vbQuestion) != vbYes) return;
   for (size_t i = 0; i < sel.size(); ++i)
     if (sel[i] && gUnits.InRange(static_cast<int32_t>(i + 1))) ResetUnit(static_cast<int16_t>(i + 1));
@@ -444,7 +438,7 @@ void frmUnit::Command12_Click() {
 
 void frmUnit::Command16_Click() {
   if (!gUnits.InRange(gCurUnit)) return;
-  if (MsgBoxU(Translate("Toepassen ") + TrimBlanks(gUnits(gCurUnit).name) + Translate(" opmaak aan alle stations"),
+  if (MsgBoxU(Translate("Toepassen ") + str::Trim(gUnits(gCurUnit).name) + Translate(" opmaak aan alle stations"),
               vbYesNo) != vbYes)
     return;
   ApplyUnitStyle(gCurUnit, List1.SelCount() > 1 ? ListSelection() : std::vector<bool>{});
