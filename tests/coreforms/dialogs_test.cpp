@@ -14,6 +14,7 @@
 #include "core/forms/frmCity.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmDMS.h"
+#include "core/forms/textbox.h"
 #include "core/globals.h"
 #include "core/grids.h"
 #include "core/mapcentre.h"
@@ -512,6 +513,31 @@ TEST(About, OsNameFromOsRelease) {
   EXPECT_EQ(about::OsNameFrom(""), "Linux");
   // A dash is refused by the desktop opener: the "-" link opens nothing.
   EXPECT_FALSE(about::OpenLinkText("-"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogsTest, CheckRangeColoursAndClampsButKeepsTheText) {
+  frmHost& f = forms::Default<frmHost>();
+  struct Case {
+    const char* text;
+    double value;
+    bool red;
+  };
+  const Case cases[] = {
+      {"5", 5, false}, {"0.01", 0.1, true}, {"", 0.1, true}, {"abc", 0.1, true}, {"200", 100, true}, {"100", 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    f.Text1.SetText(c.text);
+    EXPECT_DOUBLE_EQ(CheckRange(0.1, 100, f.Text1), c.value);
+    EXPECT_EQ(f.Text1.ForeColor(), c.red ? forms::RGB(255, 0, 0) : 0);
+    EXPECT_EQ(f.Text1.Text(), c.text);
+  }
+  f.Text1.SetText("7");
+  EXPECT_DOUBLE_EQ(CheckRange(10, 5, f.Text1), 10);  // crossed bounds: the lower wins
 }
 
 }  // namespace

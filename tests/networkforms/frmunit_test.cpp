@@ -2,10 +2,15 @@
 // field edits with their stored bits, undo, lock, the colour dialog, the map
 // cursor, "Wissen", "Opmaak toepassen", search, sort and move, export,
 // closing (OK, Escape, close box) and a screenshot.
+#include <QTimer>
+
 #include <fstream>
 #include <sstream>
 
 #include "core/forms/dialogs.h"
+#include "core/forms/frmDMS.h"
+#include "core/mapcentre.h"
+#include "terrain/grid.h"
 #include "editor_fixture.h"
 #include "network/forms/frmUnit.h"
 #include "network/unitedit.h"
@@ -301,6 +306,70 @@ TEST_F(StationEditorTest, Screenshot) {
   Shot(f, "frmUnit");
   SelectOnly(f, {1, 2});
   Shot(f, "frmUnit-several");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StationEditorTest, PositionEntryMovesTheUnit) {
+  MapEditCentreAccess access;
+  access.get = [](float& lon, float& lat) {
+    lon = gMapEdit.lon;
+    lat = gMapEdit.lat;
+  };
+  access.set = [](float lon, float lat) {
+    gMapEdit.lon = lon;
+    gMapEdit.lat = lat;
+  };
+  SetMapEditCentreAccess(access);
+  gCurUnit = 3;
+  frmUnit& f = Open();
+  EXPECT_FLOAT_EQ(gMapEdit.lon, gUnits(3).lon);
+  auto enter = [](bool ok) {
+    QTimer::singleShot(0, [ok] {
+      auto* d = static_cast<frmDMS*>(forms::FindForm("frmDMS"));
+      if (!d) return;
+      d->Text3[0].SetText("4.9");
+      d->Text3[1].SetText("52.37");
+      (ok ? d->Command3 : d->Command4).Click();
+    });
+  };
+  enter(false);  // Annuleren
+  Press(f.Command4);
+  EXPECT_FLOAT_EQ(gUnits(3).lon, 7.0f);
+  EXPECT_FALSE(f.Command7.Enabled());
+  enter(true);
+  Press(f.Command4);
+  EXPECT_FLOAT_EQ(gUnits(3).lon, 4.9f);
+  EXPECT_FLOAT_EQ(gUnits(3).lat, 52.37f);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(f.Command7.Enabled());
+  SetMapEditCentreAccess({});
+}
+
+TEST_F(StationEditorTest, CtrlPPastesUnlessLocked) {
+  std::string clip = "51.5\t3.25\t12\r\n";
+  gNetworkSeams.getClipboardText = [&] { return clip; };
+  gNetworkSeams.setClipboardText = [&](const std::string& t) { clip = t; };
+  gCurUnit = 2;
+  frmUnit& f = Open();
+  int key = 16;  // Ctrl+P
+  f.PreviewKeyPress(key, true);
+  EXPECT_FLOAT_EQ(gUnits(2).lat, 51.5f);
+  EXPECT_FLOAT_EQ(gUnits(2).lon, 3.25f);
+  EXPECT_FLOAT_EQ(gUnits(2).elev, 12);
+  EXPECT_EQ(f.Text2.Text(), "12");
+  EXPECT_TRUE(f.Command7.Enabled());
+  f.Check4.SetValue(forms::vbChecked);
+  clip = "50\t2\t0\r\n";
+  key = 16;
+  f.PreviewKeyPress(key, true);
+  EXPECT_FLOAT_EQ(gUnits(2).lat, 51.5f);
+  // Ctrl+O copies the shown position.
+  key = 15;
+  f.PreviewKeyPress(key, true);
+  EXPECT_NE(clip.find("51.5"), std::string::npos);
 }
 
 }  // namespace
