@@ -403,3 +403,19 @@ TEST_F(NetEditorTest, Screenshots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetEditorTest, AntennaChoicesWithoutTheRadioLink) {
+  const std::string saved = gAntennaFolder;
+  std::filesystem::create_directories(dir + "ant");
+  for (const char* name : {"yagi.ant", "omni.ant", "dipool.ant", "notes.txt"})
+    std::ofstream(dir + "ant/" + name) << "x";
+  gAntennaFolder = dir + "ant/";
+  EXPECT_EQ(DefaultAntennaFiles(), (std::vector<std::string>{"omni.ant", "dipool.ant", "yagi.ant"}));
+  gAntennaFolder = dir + "none/";
+  EXPECT_EQ(DefaultAntennaFiles(), std::vector<std::string>{"omni.ant"});
+  gAntennaFolder = saved;
+}
+
+}  // namespace
