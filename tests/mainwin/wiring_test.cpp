@@ -35,6 +35,7 @@
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
 #include "mainwin/commands.h"
+#include "network/forms/editorseams.h"
 #include "network/forms/frmNet.h"
 #include "network/forms/frmUnit.h"
 #include "picture/companions.h"
@@ -319,6 +320,16 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   EXPECT_TRUE(mainwin::FindCommand("mnuFileUnit"));
   EXPECT_TRUE(gMainForm->mnuFileNet.Enabled());
   EXPECT_TRUE(gMainForm->mnuFileUnit.Enabled());
+  // The editors reach the picture windows and the map cursor.
+  const NetEditorSeams& editors = CurrentNetEditorSeams();
+  EXPECT_TRUE(editors.clearPictures);
+  EXPECT_TRUE(editors.showCursorAt);
+  ASSERT_TRUE(editors.cursorPosition);
+  gCursorLon = 5.25f;
+  gCursorLat = 52.5f;
+  EXPECT_EQ(editors.cursorPosition(), std::make_optional(std::make_pair(5.25f, 52.5f)));
+  ASSERT_TRUE(editors.iconCount);
+  EXPECT_EQ(editors.iconCount(), 89);
   int cleared = 0, redrawn = 0;
   const auto keepClear = gNetworkSeams.clearMapOverlays;
   const auto keepDraw = gNetworkSeams.drawNetworks;

@@ -179,6 +179,14 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::RegisterCommand("mnuFileUnit", [] { ShowStationEditor(); });
   NetEditorSeams editors = CurrentNetEditorSeams();
   editors.iconCount = [] { return gMainForm ? gMainForm->ImgIcons.Count() : 89; };
+  editors.clearPictures = [] {
+    for (frmPic* pic : PictureWindows()) pic->PicCls();
+  };
+  editors.cursorPosition = [] { return std::optional<std::pair<float, float>>({gCursorLon, gCursorLat}); };
+  editors.showCursorAt = [](float lon, float lat) {
+    ShowCursorInfo(lon, lat, false);
+    ShowOnMap("");
+  };
   SetNetEditorSeams(editors);
   // Terrain: land cover and the tile caches.
   h.checkLandCoverFile = [] { CheckLandCoverFile(); };
