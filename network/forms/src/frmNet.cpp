@@ -68,7 +68,6 @@ frmNet::frmNet() : Form("frmNet") {
   Place(Command2, 4200, 6120, 2160, 420);
   Command1.SetCaption("OK");
   Place(Command1, 8520, 6120, 1440, 420);
-  Command1.SetDefault(true);
   Command3.SetCaption("Annuleren");
   Place(Command3, 10080, 6120, 1440, 420);
   for (int i = 0; i < 5; ++i) Place(tabframe[i], i == 0 ? 2700 : kHidden, 600, 8880, 5280);
