@@ -331,10 +331,10 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   ASSERT_TRUE(editors.iconCount);
   EXPECT_EQ(editors.iconCount(), 89);
   int cleared = 0, redrawn = 0;
-  const auto keepClear = gNetworkSeams.clearMapOverlays;
-  const auto keepDraw = gNetworkSeams.drawNetworks;
-  gNetworkSeams.clearMapOverlays = [&] { ++cleared; };
-  gNetworkSeams.drawNetworks = [&] { ++redrawn; };
+  NetworkSeams network = CurrentNetworkSeams();
+  network.clearMapOverlays = [&] { ++cleared; };
+  network.drawNetworks = [&] { ++redrawn; };
+  ksv::SeamGuard networkGuard(SetNetworkSeams, network);
   // Each editor opens modally; a press of its OK button closes it.
   auto closeWithOk = [](const char* name, int& seen) {
     QTimer::singleShot(0, [name, &seen] {
@@ -361,8 +361,6 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   closeWithOk("frmUnit", seenUnit);
   gMainForm->RunCommand("mnuFileUnit");
   EXPECT_EQ(seenUnit, 1);
-  gNetworkSeams.clearMapOverlays = keepClear;
-  gNetworkSeams.drawNetworks = keepDraw;
   gMainForm->mnuViewAutoRedraw.SetChecked(false);
   forms::DoEvents();
 }

@@ -37,12 +37,15 @@ class EditorTest : public ::testing::Test {
     gSettingsPath = dir + "ksv.ini";
     oldSeparator_ = vb::DecimalSeparator();
     vb::SetDecimalSeparator('.');
-    oldPresenter_ = SetMsgBoxPresenter([this](const std::string& text, int style, const std::string&) {
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& text, int style, const std::string&) {
       messages.push_back(text);
       return style == vbYesNo || style == (vbYesNo | vbQuestion) ? answer : static_cast<int>(vbOK);
-    });
-    gNetworkSeams = NetworkSeams{};
-    gNetworkSeams.drawUnits = [this](int16_t unit, int16_t mode) { drawn.push_back({unit, mode}); };
+    };
+    ui_ = std::make_unique<ksv::SeamGuard<UiSeams>>(SetUiSeams, ui);
+    NetworkSeams network;
+    network.drawUnits = [this](int16_t unit, int16_t mode) { drawn.push_back({unit, mode}); };
+    network_ = std::make_unique<ksv::SeamGuard<NetworkSeams>>(SetNetworkSeams, network);
     NetEditorSeams s;
     s.clearPictures = [this] { ++cleared; };
     s.antennaFiles = [] { return std::vector<std::string>{"omni.ant", "yagi.ant", "dipool.ant"}; };
@@ -69,8 +72,8 @@ class EditorTest : public ::testing::Test {
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     seams_.reset();
-    SetMsgBoxPresenter(oldPresenter_);
-    gNetworkSeams = NetworkSeams{};
+    network_.reset();
+    ui_.reset();
     appdirs::SetProgramFolder("");
     gSettingsPath.clear();
     vb::SetDecimalSeparator(oldSeparator_);
@@ -96,7 +99,8 @@ class EditorTest : public ::testing::Test {
   std::vector<AntennaView> views;
 
  private:
+  std::unique_ptr<ksv::SeamGuard<UiSeams>> ui_;
+  std::unique_ptr<ksv::SeamGuard<NetworkSeams>> network_;
   std::unique_ptr<ksv::SeamGuard<NetEditorSeams>> seams_;
-  MsgBoxPresenter oldPresenter_;
   char oldSeparator_ = '.';
 };

@@ -130,14 +130,16 @@ TEST_F(StationEditorTest, UndoSnapshotIsTakenWhenAnotherUnitIsChosen) {
 }
 
 TEST_F(StationEditorTest, ColoursAndMapCursor) {
-  commondlg::Answerer old = commondlg::SetAnswerer([](const commondlg::Request& r) {
+  commondlg::DialogSeams dialogs;
+  dialogs.answer = [](const commondlg::Request& r) {
     std::optional<commondlg::Answer> a;
     if (r.kind == commondlg::Kind::Color) {
       a.emplace();
       a->color = 0x00FF00;
     }
     return a;
-  });
+  };
+  ksv::SeamGuard dialogGuard(commondlg::SetDialogSeams, dialogs);
   NetEditorSeams s = CurrentNetEditorSeams();
   std::vector<std::pair<float, float>> shown;
   s.cursorPosition = [] { return std::optional<std::pair<float, float>>({5.5f, 51.25f}); };
@@ -158,7 +160,6 @@ TEST_F(StationEditorTest, ColoursAndMapCursor) {
   EXPECT_FLOAT_EQ(gUnits(4).lat, 51.25f);
   EXPECT_EQ(f.Label1.Caption(), FormatLocator(5.5f, 51.25f));
   EXPECT_TRUE(f.Command7.Enabled());
-  commondlg::SetAnswerer(old);
 }
 
 TEST_F(StationEditorTest, ResetTheSelectedUnits) {
@@ -250,18 +251,21 @@ TEST_F(StationEditorTest, SortAndMoveReload) {
 
 TEST_F(StationEditorTest, ExportWritesTheSelectedUnits) {
   const std::string path = dir + "export.txt";
-  commondlg::Answerer old = commondlg::SetAnswerer([&](const commondlg::Request& r) {
-    std::optional<commondlg::Answer> a;
-    if (r.kind == commondlg::Kind::Save) {
-      a.emplace();
-      a->path = path;
-    }
-    return a;
-  });
-  frmUnit& f = Open();
-  SelectOnly(f, {1, 3});
-  Press(f.Command14);
-  commondlg::SetAnswerer(old);
+  {
+    commondlg::DialogSeams dialogs;
+    dialogs.answer = [&](const commondlg::Request& r) {
+      std::optional<commondlg::Answer> a;
+      if (r.kind == commondlg::Kind::Save) {
+        a.emplace();
+        a->path = path;
+      }
+      return a;
+    };
+    ksv::SeamGuard dialogGuard(commondlg::SetDialogSeams, dialogs);
+    frmUnit& f = Open();
+    SelectOnly(f, {1, 3});
+    Press(f.Command14);
+  }
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -313,7 +317,7 @@ TEST_F(StationEditorTest, Screenshot) {
 namespace {
 
 TEST_F(StationEditorTest, PositionEntryMovesTheUnit) {
-  MapEditCentreAccess access;
+  MapCentreSeams access;
   access.get = [](float& lon, float& lat) {
     lon = gMapEdit.lon;
     lat = gMapEdit.lat;
@@ -322,7 +326,7 @@ TEST_F(StationEditorTest, PositionEntryMovesTheUnit) {
     gMapEdit.lon = lon;
     gMapEdit.lat = lat;
   };
-  SetMapEditCentreAccess(access);
+  ksv::SeamGuard centreGuard(SetMapCentreSeams, access);
   gCurUnit = 3;
   frmUnit& f = Open();
   EXPECT_FLOAT_EQ(gMapEdit.lon, gUnits(3).lon);
@@ -345,13 +349,14 @@ TEST_F(StationEditorTest, PositionEntryMovesTheUnit) {
   EXPECT_FLOAT_EQ(gUnits(3).lat, 52.37f);
   EXPECT_EQ(gBusy, 0);
   EXPECT_TRUE(f.Command7.Enabled());
-  SetMapEditCentreAccess({});
 }
 
 TEST_F(StationEditorTest, CtrlPPastesUnlessLocked) {
   std::string clip = "51.5\t3.25\t12\r\n";
-  gNetworkSeams.getClipboardText = [&] { return clip; };
-  gNetworkSeams.setClipboardText = [&](const std::string& t) { clip = t; };
+  NetworkSeams clipboard = CurrentNetworkSeams();
+  clipboard.getClipboardText = [&] { return clip; };
+  clipboard.setClipboardText = [&](const std::string& t) { clip = t; };
+  ksv::SeamGuard clipboardGuard(SetNetworkSeams, clipboard);
   gCurUnit = 2;
   frmUnit& f = Open();
   int key = 16;  // Ctrl+P

@@ -273,7 +273,7 @@ void frmUnit::drawlabel() {
 }
 
 void frmUnit::RedrawUnit() {
-  if (gNetworkSeams.drawUnits) gNetworkSeams.drawUnits(gCurUnit, 1);
+  if (const auto& draw = CurrentNetworkSeams().drawUnits) draw(gCurUnit, 1);
 }
 
 void frmUnit::UndoOn() {
@@ -516,7 +516,7 @@ void frmUnit::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
   // Closed by the user or by the program: every unit is drawn again; not
   // when the owner, the main window or the session ends.
   if (UnloadMode != forms::vbFormControlMenu && UnloadMode != forms::vbFormCode) return;
-  if (gNetworkSeams.drawUnits) gNetworkSeams.drawUnits(0, 1);
+  if (const auto& draw = CurrentNetworkSeams().drawUnits) draw(0, 1);
 }
 
 void frmUnit::Form_KeyDown(int& KeyCode, int /*Shift*/) {
