@@ -161,30 +161,31 @@ StartupResult Main(const std::string& commandLine) {
   const StartupSeams h = InstalledStartup();
   const std::string programFolder = appdirs::ProgramFolder();
 
-  // 1-3. Settings store, language, main program.
+  // Settings store, language index, main program.
   InitSettingsStore();
   ReadLanguageIndexSetting();
   gIsMainProgram = true;
-  // 4. Splash; its load initialises the text layer.
+  // Splash; its load initialises the text layer.
   if (h.showSplash)
     h.showSplash();
   else
     LoadLanguage();
-  // 5.
+  // A second for the splash to be seen.
   Wait(h, 1);
-  // 6. The calculation library must answer with its interface version.
+  // The calculation library must answer with its interface version.
   const ksvcalc::CalcProbe probe = ksvcalc::ProbeCalcLibrary();
   if (!probe.ok()) {
     MsgBoxU(ksvcalc::CalcVersionMessage(probe.called ? probe.answer : 0), vbExclamation);
     if (h.endProgram) h.endProgram();
     return StartupResult::LibraryMissing;
   }
-  // 8. From here on a failing statement is passed over.
+  // From here on a failing statement is passed over. Coordinate format first.
   Step([&] {
     std::string coor = ReadCoordinateSetting();
     SetGridSystem(coor);
   });
-  // 9-11, each on its own: one that fails leaves the others done.
+  // Hemisphere letters, titles and the temporary folder, each on its own: one
+  // that fails leaves the others done.
   Step([&] { gHemSouth = Translate("Z"); });
   gHemNorth = "N";
   Step([&] { gHemEast = Translate("O"); });
@@ -192,7 +193,7 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] { gWorldMapTitle = Translate("Wereldkaart"); });
   Step([&] { gHelpFile = Translate("ksvned.hlp"); });
   Step([&] { gTempFolder = TempFolder(); });
-  // 12. The main window; the program counts as busy until the empty task,
+  // The main window; the program counts as busy until the empty task,
   // so the window loads with only Stop on its toolbar.
   gBusy = kBusyMark;
   Step([&] {
@@ -201,11 +202,11 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] {
     if (h.startPollTimer) h.startPollTimer();
   });
-  // 13.
+  // Let the main window settle.
   Step([&] { Wait(h, IsWine() ? 2 : 1); });
-  // 14. The coverage log starts empty in every run.
+  // The coverage log starts empty in every run.
   Step([&] { paths::RemoveFile(paths::ResolvePath(JoinPath(programFolder, "covlog.txt"))); });
-  // 15. Antenna height threshold.
+  // Antenna height threshold.
   Step([&] {
     const std::string p = JoinPath(programFolder, "fix_elev_thr.dat");
     if (!FileExists(p)) return;
@@ -214,7 +215,7 @@ StartupResult Main(const std::string& commandLine) {
     const float thr = ParseElevationThreshold(bytes);
     if (thr != 0) gFixElevThreshold = thr;
   });
-  // 16. Installation id.
+  // Installation id.
   Step([&] {
     ReadAppIdSetting();
     if (gAppId.empty()) {
@@ -223,7 +224,7 @@ StartupResult Main(const std::string& commandLine) {
       SaveSettingValue("AppId", gAppId);
     }
   });
-  // 17-18. Home and land cover.
+  // Home position and land cover.
   Step([&] {
     ReadHomeSettings(
         [&] {
@@ -236,14 +237,14 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] {
     if (h.getLandCoverHeight) h.getLandCoverHeight(-2);
   });
-  // 19. The default network.
+  // The default network.
   Step([&] {
     if (h.newNetwork) h.newNetwork(0);
   });
-  // 20-22.
+  // General settings, elevation sources and recent files.
   Step([&] { ReadGeneralSettings(); });
   Step([&] { ReadSourceAndRecentSettings(); });
-  // 23. Tile hosts.
+  // Tile hosts.
   Step([&] {
     const std::string p = JoinPath(programFolder, "Map_Link.txt");
     std::string bytes;
@@ -253,20 +254,20 @@ StartupResult Main(const std::string& commandLine) {
     gMapLink2 = th.mapLink2;
     gMapLink4 = th.mapLink4;
   });
-  // 24.
+  // Antenna folder.
   Step([&] { gAntennaFolder = AntennaFolder(programFolder); });
-  // 25. Version check.
+  // Version check.
   Step([&] {
     if (!gWwwStart) return;
     DoEvents();
     if (h.checkForUpdate) h.checkForUpdate(0);
   });
-  // 26. An empty task registers the progress callback and idles the window.
+  // An empty task registers the progress callback and idles the window.
   Step([&] {
     BeginTask(kTaskNone);
     EndTask();
   });
-  // 27. The file to open.
+  // The file to open.
   Step([&] {
     StartupFile f = ChooseStartupFile(commandLine, gNetFile);
     if (f.fromCommandLine) gNetFile.clear();
@@ -289,14 +290,14 @@ StartupResult Main(const std::string& commandLine) {
         break;
     }
   });
-  // 28-29.
+  // Child-window state and the cursor read-out at the map centre.
   Step([&] {
     if (h.applyChildState) h.applyChildState();
   });
   Step([&] {
     if (h.showCursorInfoAtMapCentre) h.showCursorInfoAtMapCentre();
   });
-  // 30-31. Live input.
+  // Live input: GPS, then APRS.
   Step([&] { ReadGpsSettings(); });
   Step([&] {
     if (h.startStopGps) h.startStopGps();
@@ -305,18 +306,18 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] {
     if (h.connectAprs) h.connectAprs();
   });
-  // 32. Signal colours, then the signal colour file.
+  // Signal colours, then the signal colour file.
   Step([&] { gSignalColors = DefaultSignalColors(); });
   Step([&] {
     if (h.loadColorFile) h.loadColorFile(gColorFile2, 1);
   });
-  // 33.
+  // Display settings.
   Step([&] { ReadDisplaySettings(); });
-  // 34.
+  // End the start-up task if one is still running.
   Step([&] {
     if (gBusy > 0) EndTask();
   });
-  // 35.
+  // Splash away, main window enabled and focused.
   Step([&] {
     if (h.unloadSplash) h.unloadSplash();
   });
@@ -325,7 +326,7 @@ StartupResult Main(const std::string& commandLine) {
     if (h.focusMainWindow) h.focusMainWindow();
   });
   gStartupDone = true;
-  // 36. The batch job ends the program itself.
+  // The batch job ends the program itself.
   if (!gBatchJobFile.empty()) {
     if (h.runJobFile)
       h.runJobFile(gBatchJobFile);

@@ -46,34 +46,34 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
   double* lamps = s.lampOffTimes ? s.lampOffTimes : gLampOffTimes;
   double* picLabel = s.picLabelShownAt ? s.picLabelShownAt : &gPicLabelShownAt;
 
-  // 1. The splash window only.
+  // The splash window only.
   if (h.splashShown && h.splashShown()) {
     if (h.splashAnimate) h.splashAnimate();
     return true;
   }
   try {
-    // 3. Midnight.
+    // The clock wrapped at midnight.
     if (t < s.previousClock) {
       for (int i = 0; i < 3; ++i) {
         lamps[i] = t;
         times[i] = t;
       }
     }
-    // 4. Lamps off.
+    // Lamps off a second after they were lit.
     for (int i = 0; i < 3; ++i) {
       if (lamps[i] > 0 && t > lamps[i]) {
         if (h.setLampColor) h.setLampColor(i, kLampDark);
         lamps[i] = 0;
       }
     }
-    // 5.
+    // The clock of this tick, for the next midnight check.
     s.previousClock = t;
-    // 6. Picture information labels.
+    // Picture information labels.
     if (*picLabel > 0 && (t - *picLabel > 20.0 || *picLabel - t > 20.0)) {
       if (h.hidePicLabels) h.hidePicLabels();
       *picLabel = 0;
     }
-    // 7. GPS.
+    // GPS: replay of a log, or live input and position sharing.
     if (Get(s.gpsStatus) & kGpsReplay) {
       const float play = Get(s.gpsPlay);
       if (play > 0 && t > times[2]) {
@@ -106,7 +106,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
         if (Get(s.gpsUnit) > 0 && h.sendUnitPositionUdp) h.sendUnitPositionUdp(Get(s.gpsUnit));
       }
     }
-    // 8. Timed redraw.
+    // Timed redraw.
     const float draw = Get(s.gpsDraw);
     if (draw > 0 && t > times[1] && Get(s.busy) == 0 && (Get(s.gpsStatus) & kGpsRedrawTimed)) {
       CatchUp(times[1], draw, t);
@@ -116,13 +116,13 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
         *linkRefresh = false;
       }
     }
-    // 9. APRS.
+    // APRS.
     if (Get(s.busy) == 0 && (Get(s.aprsMode) & 1) && h.receiveAprs) {
       while (h.receiveAprs()) {
         if (h.doEvents) h.doEvents();
       }
     }
-    // 10. Idle tile files.
+    // Idle tile files.
     if (h.closeIdleTileFiles) h.closeIdleTileFiles(t);
   } catch (...) {
     return false;

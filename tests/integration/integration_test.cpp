@@ -261,7 +261,7 @@ MapRecord EndToEnd::builtMap_;
 MapCorners EndToEnd::builtCorners_;
 std::vector<std::string> EndToEnd::messages_;
 
-// 1. The built grid against direct reads of the tiles, and the statistics.
+// The built grid against direct reads of the tiles, and the statistics.
 TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
   ASSERT_TRUE(built_);
   ASSERT_EQ(gElevGrid.nx(), kNodes);
@@ -356,7 +356,7 @@ TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
   EXPECT_LT(gMap.hmoy, gMap.hmax - 500);
 }
 
-// 2. Save, load and save again: the same bytes, the same map in memory.
+// Save, load and save again: the same bytes, the same map in memory.
 TEST_F(EndToEnd, MapFileSurvivesSaveLoadSave) {
   ASSERT_TRUE(built_);
   const std::string first = dir_ + "wheeler.map", second = dir_ + "again.map";
@@ -378,7 +378,7 @@ TEST_F(EndToEnd, MapFileSurvivesSaveLoadSave) {
   EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
-// 3. Units placed on the map keep their positions and grounds through the
+// Units placed on the map keep their positions and grounds through the
 // network file, and opening the network brings its map back.
 TEST_F(EndToEnd, NetworkOnTheMapRoundTrips) {
   ASSERT_TRUE(built_);
@@ -432,7 +432,7 @@ TEST_F(EndToEnd, NetworkOnTheMapRoundTrips) {
   }
 }
 
-// 4. The path loss between two places over the map's profile.
+// The path loss between two places over the map's profile.
 struct LinkCase {
   Place a, b;
   int32_t statMode;
@@ -524,7 +524,7 @@ TEST_F(EndToEnd, PathLossOverTheProfile) {
   EXPECT_GE(flagsChecked[1], 2);
 }
 
-// 5. The radio link window draws the profile with the per-point losses while
+// The radio link window draws the profile with the per-point losses while
 // no task runs; start-up has registered the task frame's progress callback by
 // then, and it answers 0 when idle. The losses must still all be computed.
 TEST_F(EndToEnd, PerPointLossesOfALinkComputedWhileIdle) {

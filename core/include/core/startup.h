@@ -69,11 +69,11 @@ StartupResult Main(const std::string& commandLine);
 
 namespace startup {
 
-// Step 15: the threshold of fix_elev_thr.dat's first line (leading number,
+// The threshold of fix_elev_thr.dat's first line (leading number,
 // "." decimal separator); 0 leaves the threshold off.
 float ParseElevationThreshold(std::string_view fileBytes);
 
-// Step 23: the tile hosts from Map_Link.txt (four lines at most; a line the
+// The tile hosts from Map_Link.txt (four lines at most; a line the
 // file lacks counts as commented out).
 struct TileHosts {
   std::string osmHost;
@@ -83,7 +83,7 @@ struct TileHosts {
 extern const char* const kDefaultOsmHost;
 TileHosts ParseTileHosts(std::string_view fileBytes, bool fileExists);
 
-// Step 27: what the command line (or the last project) asks for.
+// What the command line (or the last project) asks for.
 enum class OpenKind { Nothing, Network, BatchJob, Picture };
 struct StartupFile {
   OpenKind kind = OpenKind::Nothing;
@@ -92,10 +92,10 @@ struct StartupFile {
 };
 StartupFile ChooseStartupFile(std::string_view commandLine, std::string_view lastProject);
 
-// Step 32: the default signal colour table (RGB with red in the low byte).
+// The default signal colour table (RGB with red in the low byte).
 std::array<int32_t, 12> DefaultSignalColors();
 
-// Step 24: the folder of the antenna files, with a closing separator.
+// The folder of the antenna files, with a closing separator.
 std::string AntennaFolder(const std::string& programFolder);
 
 }  // namespace startup

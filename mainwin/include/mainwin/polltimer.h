@@ -32,31 +32,31 @@ constexpr int32_t kGpsDrawMode2 = 0x100;
 // (copy CurrentPollSeams, fill in, SetPollSeams); the main window adds its own
 // (splash, lamps, picture labels, events) to the installed set for each tick.
 struct PollSeams {
-  // Step 1: the splash window.
+  // The splash window.
   std::function<bool()> splashShown;
   std::function<void()> splashAnimate;
-  // Step 4: a lamp's fill colour.
+  // A lamp's fill colour.
   std::function<void(int lamp, uint32_t rgb)> setLampColor;
-  // Step 6: hide Label1 of every picture window.
+  // Hide Label1 of every picture window.
   std::function<void()> hidePicLabels;
-  // Step 7, replay: the GPS file (file number 4). readReplayLine gives false
+  // GPS replay: the GPS file (file number 4). readReplayLine gives false
   // when no file is open or it is at its end.
   std::function<bool()> replayAtEnd;
   std::function<bool(std::string& line)> readReplayLine;
   std::function<void()> closeReplayFile;
   std::function<void(const std::string& sentence)> parseNmeaSentence;
-  // Step 7, live input.
+  // GPS live input and position sharing.
   std::function<bool()> readGpsInput;
   std::function<bool()> processGpsUdp;
   std::function<void(int unit)> sendUnitPositionUdp;
   std::function<void(int unit, int mode)> drawUnits;
-  // Step 8.
+  // Timed redraw of the networks and the radio link.
   std::function<void(int what)> drawNetworks;
   std::function<bool()> linkWindowShown;
   std::function<void()> refreshLinkWindow;   // frmLink.menu2_Click(1)
-  // Step 9.
+  // APRS lines received.
   std::function<bool()> receiveAprs;
-  // Step 10: close the cached tile files idle for more than 5 s at clock t.
+  // Close the cached tile files idle for more than 5 s at clock t.
   std::function<void(double t)> closeIdleTileFiles;
   // Pending events between the calls of the drain loops.
   std::function<void()> doEvents;
