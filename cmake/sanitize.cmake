@@ -1,0 +1,81 @@
+# The sanitizer build (KSV_SANITIZE=ON, clang only): everything is compiled
+# with the address and undefined-behaviour sanitizers, and any finding ends
+# the program with an error. Only the tests that link no Qt Widgets are
+# discovered; they, their dependencies and the fuzz targets are built by the
+# target ksv_sanitize_checks, so the windows are never compiled here.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "KSV_SANITIZE needs clang: configure with CC=clang CXX=clang++")
+endif()
+
+set(KSV_SANITIZE_FLAGS
+  -fsanitize=address,undefined,float-cast-overflow
+  -fno-sanitize-recover=all
+  -fno-omit-frame-pointer)
+# fuzzer-no-link: coverage instrumentation for the fuzz targets' libraries.
+add_compile_options(${KSV_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+add_link_options(${KSV_SANITIZE_FLAGS})
+
+# How the sanitized programs report: a stack for every finding, and a non-zero
+# exit so the test fails.
+set(KSV_SANITIZE_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+add_custom_target(ksv_sanitize_checks)
+
+# True in out when the target, or anything it links or depends on, is Qt Widgets.
+function(_ksv_uses_widgets target out)
+  set(seen)
+  set(todo ${target})
+  set(found FALSE)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "Qt6::Widgets")
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    set(props INTERFACE_LINK_LIBRARIES)
+    if(NOT imported)
+      list(APPEND props LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
+    endif()
+    foreach(p ${props})
+      get_target_property(deps ${t} ${p})
+      if(deps)
+        foreach(d ${deps})
+          # Entries as target_link_libraries records them from other folders
+          # ("::@(id)" markers) and generator expressions are passed over.
+          if(TARGET "${d}")
+            list(APPEND todo ${d})
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Called at the end of the test's folder, when its dependencies are all known.
+function(_ksv_sanitize_pick name)
+  _ksv_uses_widgets(${name} widgets)
+  if(widgets)
+    return()
+  endif()
+  add_dependencies(ksv_sanitize_checks ${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;KSV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${KSV_SANITIZE_ENV}")
+endfunction()
+
+# ksv_add_test's discovery in this build. The calculation library's records
+# are packed to 4 bytes (their layout is the library's interface), and the
+# tests' checks take their doubles by reference: the alignment check is left
+# out of the tests alone.
+function(ksv_sanitize_test name)
+  target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _ksv_sanitize_pick [[${name}]])")
+endfunction()
