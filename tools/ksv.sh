@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Set up a Debian machine for this project, build it, then run the main
-# program ("run") or the whole test suite ("test").
+# program ("run") or the whole test suite ("test"). The test suite is run by
+# ctest, then each test binary once more in shuffled order; then the logic
+# tests are built and run again with the address and undefined-behaviour
+# sanitizers (build-san/), and each fuzz target runs for KSV_FUZZ_SECONDS
+# (default 15) seconds.
 set -euo pipefail
 what=${1:-run}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +15,7 @@ packages=(build-essential cmake ninja-build pkg-config
   libfreeimage-dev libzip-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pyftpdlib fonts-dejavu-core xdg-utils
-  gdal-bin geotiff-bin)
+  gdal-bin geotiff-bin clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,8 +36,54 @@ case "$what" in
     ;;
   test)
     export QT_QPA_PLATFORM=offscreen
-    cd build
-    ctest --output-on-failure -j "$jobs" --timeout 600
+    failed=()
+    (cd build && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(ctest)
+
+    # Each test binary once more as a whole, its tests in shuffled order.
+    rm -rf build/shuffled && mkdir -p build/shuffled
+    shuffled_ok=true
+    find build/bin -maxdepth 1 -name '*_test' -type f -executable -printf '%f\n' | sort |
+      xargs -P "$jobs" -I{} sh -c 'cd build && KSV_BIN_DIR="$PWD/bin" timeout 900 bin/{} \
+        --gtest_shuffle --gtest_brief=1 >shuffled/{}.log 2>&1 || echo {} >>shuffled/failed' || true
+    if [ -s build/shuffled/failed ]; then
+      shuffled_ok=false
+      for t in $(sort build/shuffled/failed); do
+        echo "=== shuffled run failed: $t"
+        tail -n 30 "build/shuffled/$t.log"
+      done
+    fi
+    $shuffled_ok && echo "Shuffled runs: every test binary passed" || failed+=(shuffled)
+
+    # The sanitizer build: logic libraries, their tests and the fuzz targets.
+    CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKSV_SANITIZE=ON -DKSV_BUILD_BENCH=OFF
+    cmake --build build-san -j "$jobs" --target ksv_sanitize_checks
+    (cd build-san && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(sanitizers)
+
+    # Each fuzz target for a bounded time, from its committed seeds; new
+    # inputs and any crashing input stay in build-san/fuzz-runs/<name>/.
+    seconds=${KSV_FUZZ_SECONDS:-15}
+    rm -rf build-san/fuzz-runs && mkdir -p build-san/fuzz-runs
+    find build-san/bin -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' | sort |
+      sed 's/^fuzz_//' |
+      xargs -P "$jobs" -I{} sh -c 'mkdir -p build-san/fuzz-runs/{}/found &&
+        build-san/bin/fuzz_{} -max_total_time='"$seconds"' -timeout=60 -rss_limit_mb=2048 \
+          -artifact_prefix=build-san/fuzz-runs/{}/ build-san/fuzz-runs/{}/found fuzz/corpus/{} \
+          >build-san/fuzz-runs/{}.log 2>&1 || echo {} >>build-san/fuzz-runs/failed' || true
+    if [ -s build-san/fuzz-runs/failed ]; then
+      for t in $(sort build-san/fuzz-runs/failed); do
+        echo "=== fuzz target failed: fuzz_$t"
+        tail -n 60 "build-san/fuzz-runs/$t.log"
+      done
+      failed+=(fuzz)
+    else
+      echo "Fuzz targets: every target ran ${seconds} s without a finding"
+    fi
+
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "Failed steps: ${failed[*]}" >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: $0 run|test" >&2
