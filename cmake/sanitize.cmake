@@ -15,11 +15,9 @@ set(KSV_SANITIZE_FLAGS
 add_compile_options(${KSV_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
 add_link_options(${KSV_SANITIZE_FLAGS})
 
-# How the sanitized programs report: a stack for every finding, and a non-zero
-# exit so the test fails.
-set(KSV_SANITIZE_ENV
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+# How the sanitized programs report (stacks, suppressions): built into each
+# test and fuzz program, so that no environment is needed.
+set(KSV_SANITIZE_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/sanitize_defaults.cpp)
 
 add_custom_target(ksv_sanitize_checks)
 
@@ -67,8 +65,7 @@ function(_ksv_sanitize_pick name)
   endif()
   add_dependencies(ksv_sanitize_checks ${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;KSV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${KSV_SANITIZE_ENV}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KSV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # ksv_add_test's discovery in this build. The calculation library's records
@@ -77,5 +74,6 @@ endfunction()
 # out of the tests alone.
 function(ksv_sanitize_test name)
   target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
+  target_sources(${name} PRIVATE ${KSV_SANITIZE_DEFAULTS})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _ksv_sanitize_pick [[${name}]])")
 endfunction()
