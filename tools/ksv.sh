@@ -39,12 +39,17 @@ case "$what" in
     failed=()
     (cd build && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(ctest)
 
-    # Each test binary once more as a whole, its tests in shuffled order.
+    # Each test binary once more as a whole, its tests in shuffled order (the
+    # binaries ctest knows, so that none left over from an earlier build runs).
     rm -rf build/shuffled && mkdir -p build/shuffled
     shuffled_ok=true
-    find build/bin -maxdepth 1 -name '*_test' -type f -executable -printf '%f\n' | sort |
-      xargs -P "$jobs" -I{} sh -c 'cd build && KSV_BIN_DIR="$PWD/bin" timeout 900 bin/{} \
-        --gtest_shuffle --gtest_brief=1 >shuffled/{}.log 2>&1 || echo {} >>shuffled/failed' || true
+    ctest --test-dir build --show-only=json-v1 |
+      python3 -c 'import json, sys
+print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] if t.get("command")})))' |
+      xargs -d '\n' -n 1 -P "$jobs" sh -c 'n=$(basename "$1"); cd build &&
+        KSV_BIN_DIR="$PWD/bin" timeout 900 "$1" --gtest_shuffle --gtest_brief=1 \
+          >"shuffled/$n.log" 2>&1 || echo "$n" >>shuffled/failed' sh || true
+    ls build/shuffled/*.log >/dev/null 2>&1 || { echo "No test binary found for the shuffled runs"; shuffled_ok=false; }
     if [ -s build/shuffled/failed ]; then
       shuffled_ok=false
       for t in $(sort build/shuffled/failed); do
