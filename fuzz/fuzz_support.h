@@ -61,15 +61,17 @@ inline void WriteSparseFile(const std::string& path, long long length, long long
 // Answers every message box with the choice that ends the question: OK,
 // Ignore, Cancel or No; nothing is shown.
 inline void SilenceMessageBoxes() {
-  SetMsgBoxPresenter([](const std::string&, int style, const std::string&) {
+  UiSeams seams;
+  seams.msgBox = [](const std::string&, int style, const std::string&) {
     switch (style & 7) {
       case vbOKOnly: return static_cast<int>(vbOK);
       case vbAbortRetryIgnore: return static_cast<int>(vbIgnore);
       case vbYesNo: return static_cast<int>(vbNo);
       default: return static_cast<int>(vbCancel);
     }
-  });
-  SetStatusPresenter([](const std::string&) {});
+  };
+  seams.status = [](const std::string&) {};
+  SetUiSeams(seams);
 }
 
 // The marker line that separates the files packed into one input.
