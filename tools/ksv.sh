@@ -4,7 +4,7 @@
 # ctest, then each test binary once more in shuffled order; then the logic
 # tests are built and run again with the address and undefined-behaviour
 # sanitizers (build-san/), and each fuzz target runs for KSV_FUZZ_SECONDS
-# (default 15) seconds.
+# (default 15) seconds from a fixed mutation seed (KSV_FUZZ_SEED, default 1).
 set -euo pipefail
 what=${1:-run}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,13 +66,15 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
     (cd build-san && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(sanitizers)
 
     # Each fuzz target for a bounded time, from its committed seeds; new
-    # inputs and any crashing input stay in build-san/fuzz-runs/<name>/.
+    # inputs and any crashing input stay in build-san/fuzz-runs/<name>/. The
+    # mutation seed is fixed (KSV_FUZZ_SEED) so a run can be repeated exactly.
     seconds=${KSV_FUZZ_SECONDS:-15}
+    fuzzseed=${KSV_FUZZ_SEED:-1}
     rm -rf build-san/fuzz-runs && mkdir -p build-san/fuzz-runs
     find build-san/bin -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' | sort |
       sed 's/^fuzz_//' |
       xargs -P "$jobs" -I{} sh -c 'mkdir -p build-san/fuzz-runs/{}/found &&
-        build-san/bin/fuzz_{} -max_total_time='"$seconds"' -timeout=60 -rss_limit_mb=2048 \
+        build-san/bin/fuzz_{} -max_total_time='"$seconds"' -seed='"$fuzzseed"' -timeout=60 -rss_limit_mb=2048 \
           -artifact_prefix=build-san/fuzz-runs/{}/ build-san/fuzz-runs/{}/found fuzz/corpus/{} \
           >build-san/fuzz-runs/{}.log 2>&1 || echo {} >>build-san/fuzz-runs/failed' || true
     if [ -s build-san/fuzz-runs/failed ]; then
