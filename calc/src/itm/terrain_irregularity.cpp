@@ -38,20 +38,26 @@ double Rank(double* v, int n, int k, Before before) {
   return kept[k - 1];
 }
 
-// The p-th largest and the p-th smallest of v[0 .. n - 1] (p <= 25, 2p <= n),
-// with room for 2n values in `work`.
+// The p-th largest and the p-th smallest of the residuals v[k] - (F0 + k m)
+// (p <= 25, 2p <= n), which replace v[0 .. n - 1]; `work` has room for 2n
+// values.
 // The values are dealt into p groups (v[g], v[g + p], v[g + 2p], ...); the
 // lowest of the group maxima has at least p values at or above it, so the p
 // largest are among those values, and selection over them alone gives the
 // same p-th largest as over all. Likewise for the smallest.
-void Extremes(const double* v, int n, int p, double* work, double& pthLargest,
+void Extremes(double* v, int n, int p, double F0, double m, double* work, double& pthLargest,
               double& pthSmallest) {
   double groupMax[kMaxQuantileRank], groupMin[kMaxQuantileRank];
-  for (int g = 0; g < p; ++g) groupMax[g] = groupMin[g] = v[g];
+  for (int g = 0; g < p; ++g) {
+    const double x = v[g] - (F0 + g * m);
+    v[g] = x;
+    groupMax[g] = groupMin[g] = x;
+  }
   for (int k = p; k < n; k += p) {
-    const int m = std::min(p, n - k);
-    for (int g = 0; g < m; ++g) {
-      const double x = v[k + g];
+    const int count = std::min(p, n - k);
+    for (int g = 0; g < count; ++g) {
+      const double x = v[k + g] - (F0 + (k + g) * m);
+      v[k + g] = x;
       groupMax[g] = x > groupMax[g] ? x : groupMax[g];
       groupMin[g] = x < groupMin[g] ? x : groupMin[g];
     }
@@ -94,23 +100,54 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // rounding, and do not wait for each other).
   thread_local std::vector<double> S;
   S.resize(3 * n);  // the samples, then room for the quantile selection
+  const double* z = t.z;
   const int lastInterval = t.np - 1;
-  for (int j = 0; j < n; ++j) {
+  const auto sample = [&](int j) {
     const double x = x_a + j * step;
     const int i = std::min(static_cast<int>(x), lastInterval);
-    S[j] = t.z[i] + (t.z[i + 1] - t.z[i]) * (x - i);
-  }
+    return z[i] + (z[i + 1] - z[i]) * (x - i);
+  };
 
-  // Detrending: the line fit over all samples (spacing 1).
-  double F0 = 0.0, F1 = 0.0;
-  LineFit(S.data(), n - 1, 1.0, 0.0, n - 1, F0, F1);
+  // Detrending: the least-squares line over all samples (spacing 1, the
+  // window the whole array), its sums taken while sampling. They are the
+  // sums LineFit takes, in its order: trapezoid ends, the inner samples
+  // 1 .. N - 1 in four parts by groups of four, the samples after the last
+  // whole group in the first part.
+  const int N = n - 1;
+  const double L = N;
+  const double centre = L + (-0.5 * L);
+  double as[4] = {0.0, 0.0, 0.0, 0.0}, bs[4] = {0.0, 0.0, 0.0, 0.0};
+  S[0] = sample(0);
+  int j = 1;
+  for (; j + 3 < N; j += 4) {
+    for (int k = 0; k < 4; ++k) {
+      const double y = sample(j + k);
+      S[j + k] = y;
+      as[k] += y;
+      bs[k] += y * (j + k - centre);
+    }
+  }
+  for (; j < N; ++j) {
+    const double y = sample(j);
+    S[j] = y;
+    as[0] += y;
+    bs[0] += y * (j - centre);
+  }
+  S[N] = sample(N);
+  double a = 0.5 * (S[0] + S[N]);
+  double b = 0.5 * (S[0] - S[N]) * (-0.5 * L);
+  a += (as[0] + as[1]) + (as[2] + as[3]);
+  b += (bs[0] + bs[1]) + (bs[2] + bs[3]);
+  a /= L;
+  b = b * 12.0 / ((L * L + 2.0) * L);
+  const double F0 = a - b * centre;
+  const double F1 = a + b * (L - centre);
   const double m_s = (F1 - F0) / (n - 1);
-  for (int j = 0; j < n; ++j) S[j] -= F0 + j * m_s;  // residual
 
   // Order statistics of the residuals in descending order: the p-th largest
   // and the p-th smallest (the same values as a full sort gives).
   double q10 = 0.0, q90 = 0.0;
-  Extremes(S.data(), n, p, S.data() + n, q10, q90);
+  Extremes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
   const double dh_d = q10 - q90;
   return dh_d / (1.0 - kDeltaHAsymptote * std::exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter));
 }
