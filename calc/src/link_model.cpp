@@ -159,25 +159,26 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
 
 PathOutcome LinkModel::ComputeWhole() const { return Compute(n_, raised_.data(), true); }
 
-double LinkModel::PointLoss(int i, std::vector<double>& scratch) const {
+double LinkModel::PointLoss(int i, PointScratch& scratch) const {
   // The receiver's point on its bare ground for this path only.
   struct Restore {
     double& slot;
     double value;
     ~Restore() { slot = value; }
-  } restore{scratch[i], scratch[i]};
-  scratch[i] = bare_[i];
-  return Compute(i, scratch.data(), false).loss__db;
+  } restore{scratch.z[i], scratch.z[i]};
+  scratch.z[i] = bare_[i];
+  return Compute(i, scratch.z.data(), false, &scratch.hints).loss__db;
 }
 
-PathOutcome LinkModel::Compute(int i, const double* z, bool allResults) const {
+PathOutcome LinkModel::Compute(int i, const double* z, bool allResults,
+                               itm::HorizonHints* hints) const {
   PathOutcome out;
   int warn = inputWarnings_;
   double h2 = fixedB_ ? heightB_ - bare_[i] : heightB_;
   h2 = ClampWarn(h2, 0.5, 3000.0, warn);
 
   const itm::ItmTerrain terrain{z, i, xi_};
-  const itm::ItmResult r = itm::PointToPoint(setup_, terrain, h1_, h2, &tables_);
+  const itm::ItmResult r = itm::PointToPoint(setup_, terrain, h1_, h2, &tables_, hints);
   out.itm = r;
   out.warnings = warn | r.warnings | (r.nsClamped ? kWarnRefractivityClamped : 0);
   if (r.error != 0) {

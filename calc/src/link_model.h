@@ -42,6 +42,15 @@ struct PathOutcome {
   itm::ItmResult itm;
 };
 
+// What one thread keeps while it computes the losses to points one after the
+// other: its copy of the heights (the end point set for each path and put
+// back) and the horizon points of the last path, which the next one tries
+// first.
+struct PointScratch {
+  std::vector<double> z;
+  itm::HorizonHints hints;
+};
+
 // One model can serve call after call (its buffers and its set-up are kept).
 class LinkModel {
  public:
@@ -53,17 +62,18 @@ class LinkModel {
   PathOutcome ComputeWhole() const;
   // The loss over the path from point 0 to point i (1 <= i < intervals()), the
   // receiver standing at point i with B's antenna height: the same value as a
-  // whole-path call on the profile cut at point i. The heights come from
-  // `scratch`, a copy of ProfileScratch() that each thread keeps for itself
-  // (it is handed back unchanged).
-  double PointLoss(int i, std::vector<double>& scratch) const;
-  const std::vector<double>& ProfileScratch() const { return raised_; }
+  // whole-path call on the profile cut at point i. `scratch` comes from
+  // NewScratch() and each thread keeps its own (its heights are handed back
+  // unchanged).
+  double PointLoss(int i, PointScratch& scratch) const;
+  PointScratch NewScratch() const { return PointScratch{raised_, {}}; }
 
  private:
   // The path to point i over the heights z (z[i] the bare ground of point
   // i); the line-of-sight test is made only when `allResults` is set or the
   // two-ray treatment needs it.
-  PathOutcome Compute(int i, const double* z, bool allResults) const;
+  PathOutcome Compute(int i, const double* z, bool allResults,
+                      itm::HorizonHints* hints = nullptr) const;
 
   itm::ItmSetup setup_;
   bool setupReady_ = false;  // setup_ was made from setup_.p

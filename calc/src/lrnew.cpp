@@ -99,7 +99,7 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   };
   const auto work = [&] {
     try {
-      std::vector<double> scratch = model.ProfileScratch();
+      PointScratch scratch = model.NewScratch();
       int start = 0;
       while (take(start)) {
         const int end = std::min(last, start + kPointsPerChunk - 1);

@@ -29,7 +29,7 @@ constexpr double kRoughMargin = 1e-8;
 
 void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, double a_e__meter,
                   const ProfileTables* tables, double& theta1, double& theta2, double& dL1,
-                  double& dL2) {
+                  double& dL2, HorizonHints* hints) {
   ProfileTables local;
   if (tables == nullptr) {
     local.Build(t);
@@ -49,55 +49,88 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
   dL1 = d;
   dL2 = d;
   const int last = np - 1;  // interior points 1 .. np - 1
-  if (last < 1) return;
+  if (last < 1) {
+    if (hints != nullptr) hints->tx = hints->rx = -1;
+    return;
+  }
 
+  // The horizon is the highest angle, and among equal angles the point
+  // nearest the transmitter. A hinted point is taken first: with a high angle
+  // from the start, most blocks are passed over; the comparisons below keep
+  // the same point as a plain scan would.
+  int best1 = -1;
+  if (hints != nullptr && hints->tx >= 1 && hints->tx <= last) {
+    const int j = hints->tx;
+    const double elTx = (t.z[j] - z_tx) / tab.s__meter[j] - tab.s__meter[j] / twoA;
+    if (elTx > theta1) {
+      theta1 = elTx;
+      best1 = j;
+    }
+  }
   for (int b = 0; b * B <= last; ++b) {
     const int lo = std::max(1, b * B);
     const int hi = std::min(last, b * B + B - 1);
     const double rise = tab.blockMaxZ[b] - z_tx;
     const double bound =
         (rise >= 0.0 ? rise / tab.s__meter[lo] : rise / tab.s__meter[hi]) - tab.s__meter[lo] / twoA;
-    if (bound <= theta1) continue;
+    if (bound < theta1 || (bound == theta1 && (best1 < 0 || lo >= best1))) continue;
     for (int j = lo; j <= hi; ++j) {
       const double rough = (t.z[j] - z_tx) * tab.invDist[j];
       const double dip = tab.s__meter[j] * invTwoA;
       if (rough - dip < theta1 - kRoughMargin * (std::fabs(rough) + dip)) continue;
       const double elTx = (t.z[j] - z_tx) / tab.s__meter[j] - tab.s__meter[j] / twoA;
-      if (elTx > theta1) {
+      if (elTx > theta1 || (elTx == theta1 && j < best1)) {
         theta1 = elTx;
-        dL1 = tab.s__meter[j];
+        best1 = j;
       }
     }
   }
+  if (best1 >= 0) dL1 = tab.s__meter[best1];
 
-  // Distances to the receiver, t_j = d - xi - ... - xi (j subtractions).
+  // Distances to the receiver, t_j = d - xi - ... - xi (j subtractions);
+  // when every k xi is exact they are (np - j) xi, taken as needed.
   thread_local std::vector<double> tr;
-  if (tr.size() < static_cast<size_t>(np)) tr.resize(np);
-  if (tab.exactSteps) {
-    for (int j = 1; j <= last; ++j) tr[j] = (np - j) * xi;  // the subtractions are exact
-  } else {
+  const bool exact = tab.exactSteps;
+  if (!exact) {
+    if (tr.size() < static_cast<size_t>(np)) tr.resize(np);
     RepeatedAddition(d, -xi, last, tr.data() + 1);
   }
+  const auto toRx = [&](int j) { return exact ? (np - j) * xi : tr[j]; };
   int best = -1;
+  if (hints != nullptr && hints->rx >= 1 && hints->rx <= last) {
+    const int j = hints->rx;
+    const double tj = toRx(j);
+    const double elRx = (t.z[j] - z_rx) / tj - tj / twoA;
+    if (elRx > theta2) {
+      theta2 = elRx;
+      best = j;
+    }
+  }
   for (int b = last / B; b >= 0; --b) {
     const int lo = std::max(1, b * B);
     const int hi = std::min(last, b * B + B - 1);
     if (lo > hi) continue;
     const double rise = tab.blockMaxZ[b] - z_rx;
-    const double bound = (rise >= 0.0 ? rise / tr[hi] : rise / tr[lo]) - tr[hi] / twoA;
-    if (bound < theta2 || (best < 0 && bound == theta2)) continue;
+    const double tLo = toRx(lo), tHi = toRx(hi);
+    const double bound = (rise >= 0.0 ? rise / tHi : rise / tLo) - tHi / twoA;
+    if (bound < theta2 || (bound == theta2 && (best < 0 || lo >= best))) continue;
     for (int j = lo; j <= hi; ++j) {
+      const double tj = toRx(j);
       const double rough = (t.z[j] - z_rx) * tab.invDist[np - j];
-      const double dip = tr[j] * invTwoA;
+      const double dip = tj * invTwoA;
       if (rough - dip < theta2 - kRoughMargin * (std::fabs(rough) + dip)) continue;
-      const double elRx = (t.z[j] - z_rx) / tr[j] - tr[j] / twoA;
+      const double elRx = (t.z[j] - z_rx) / tj - tj / twoA;
       if (elRx > theta2 || (elRx == theta2 && best > j)) {
         theta2 = elRx;
         best = j;
       }
     }
   }
-  if (best >= 0) dL2 = tr[best];
+  if (best >= 0) dL2 = toRx(best);
+  if (hints != nullptr) {
+    hints->tx = best1;
+    hints->rx = best;
+  }
 }
 
 }  // namespace ksvcalc::itm

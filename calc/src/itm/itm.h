@@ -113,9 +113,19 @@ double EffectiveCurvature(double N_s__n);
 std::complex<double> GroundImpedance(double f__mhz, double epsilon, double sigma, int pol);
 
 // horizons.cpp
+// The horizon points of one path, as a hint for the search on a path that
+// shares most of its points (the next shortened profile): the hinted points
+// are judged first, which lets the search pass over more of the profile; the
+// result is the same with or without them. -1: no point (the horizon is the
+// other end).
+struct HorizonHints {
+  int tx = -1;
+  int rx = -1;
+};
+// With `hints`, its points are tried first and then replaced by this path's.
 void FindHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter, double a_e__meter,
                   const ProfileTables* tables, double& theta1, double& theta2, double& dL1__meter,
-                  double& dL2__meter);
+                  double& dL2__meter, HorizonHints* hints = nullptr);
 
 // line_fit.cpp
 void LineFit(const double* y, int N, double delta, double xa, double xb, double& yStart,
@@ -170,6 +180,7 @@ void Variability(const ItmSetup& s, ItmResult& r);
 // point_to_point.cpp: the whole computation for one path.
 double SoftLimit(double x);  // x for x >= 0, else x (29 - x) / (29 - 10 x)
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter,
-                       double h2__meter, const ProfileTables* tables = nullptr);
+                       double h2__meter, const ProfileTables* tables = nullptr,
+                       HorizonHints* hints = nullptr);
 
 }  // namespace ksvcalc::itm

@@ -12,7 +12,7 @@ namespace ksvcalc::itm {
 double SoftLimit(double x) { return x >= 0.0 ? x : x * (29.0 - x) / (29.0 - 10.0 * x); }
 
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double h2,
-                       const ProfileTables* tables) {
+                       const ProfileTables* tables, HorizonHints* hints) {
   ItmResult r;
   r.warnings = 0;
   r.error = ValidateHeights(h1, h2, r.warnings);
@@ -43,7 +43,8 @@ ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double
   r.d__meter = static_cast<double>(t.np) * t.xi__meter;
 
   // Profile analysis.
-  FindHorizons(t, h1, h2, r.a_e__meter, tables, r.theta1, r.theta2, r.dL1__meter, r.dL2__meter);
+  FindHorizons(t, h1, h2, r.a_e__meter, tables, r.theta1, r.theta2, r.dL1__meter, r.dL2__meter,
+               hints);
   const double d = r.d__meter;
   const double d_a = std::min(kHorizonHeightFactor * h1, kHorizonFraction * r.dL1__meter);
   const double d_b = d - std::min(kHorizonHeightFactor * h2, kHorizonFraction * r.dL2__meter);
