@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "itm/cube_root.h"
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -51,7 +52,7 @@ double KnifeEdge(const DiffractionContext& c, double x) {
 // the ground term K and the height-gain argument X.
 void TerminalRadius(const DiffractionContext& c, double dL, double he, double& K, double& X) {
   const double a = 0.5 * dL * dL / he;
-  const double C = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a);
+  const double C = CubeRoot((4.0 / 3.0) * kEarthRadiusActual__meter / a);
   K = 0.017778 * C * c.fInvCbrt / c.absZ_g;
   const double B = 1.607 - K;
   X = B * C * C * c.fCbrt * (dL / 1000.0);
@@ -62,7 +63,7 @@ bool SmoothEarth(const DiffractionContext& c, double x, double& A) {
   const double th = c.theta_e + x / c.a_e__meter;
   const double a0 = (x - c.dL__meter) / (x / c.a_e__meter + c.theta_e);
   const double dk0 = a0 * th / 1000.0;
-  const double C0 = std::cbrt((4.0 / 3.0) * kEarthRadiusActual__meter / a0);
+  const double C0 = CubeRoot((4.0 / 3.0) * kEarthRadiusActual__meter / a0);
   const double K0 = 0.017778 * C0 * c.fInvCbrt / c.absZ_g;
   const double B0 = 1.607 - K0;
   const double X0 = B0 * C0 * C0 * c.fCbrt * dk0 + c.X1 + c.X2;

@@ -25,15 +25,22 @@ namespace {
 // best angle by more than this margin cannot reach it.
 constexpr double kRoughMargin = 1e-8;
 
+// Room for the distances to the receiver, kept by each thread.
+std::vector<double>& ReceiverDistances() {
+  thread_local std::vector<double> kept;
+  return kept;
+}
+
 }  // namespace
 
 void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, double a_e__meter,
                   const ProfileTables* tables, double& theta1, double& theta2, double& dL1,
                   double& dL2, HorizonHints* hints) {
-  ProfileTables local;
   if (tables == nullptr) {
+    ProfileTables local;
     local.Build(t);
-    tables = &local;
+    FindHorizons(t, h1__meter, h2__meter, a_e__meter, &local, theta1, theta2, dL1, dL2, hints);
+    return;
   }
   const ProfileTables& tab = *tables;
   constexpr int B = ProfileTables::kBlock;
@@ -89,11 +96,13 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
 
   // Distances to the receiver, t_j = d - xi - ... - xi (j subtractions);
   // when every k xi is exact they are (np - j) xi, taken as needed.
-  thread_local std::vector<double> tr;
   const bool exact = tab.exactSteps;
+  const double* tr = nullptr;
   if (!exact) {
-    if (tr.size() < static_cast<size_t>(np)) tr.resize(np);
-    RepeatedAddition(d, -xi, last, tr.data() + 1);
+    std::vector<double>& kept = ReceiverDistances();
+    if (kept.size() < static_cast<size_t>(np)) kept.resize(np);
+    RepeatedAddition(d, -xi, last, kept.data() + 1);
+    tr = kept.data();
   }
   const auto toRx = [&](int j) { return exact ? (np - j) * xi : tr[j]; };
   int best = -1;

@@ -22,8 +22,8 @@ ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double
     r.error = s.error;
     return r;
   }
-  thread_local ProfileTables local;
   if (tables == nullptr) {
+    thread_local ProfileTables local;
     local.Build(t);
     tables = &local;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "itm/cube_root.h"
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -60,7 +61,7 @@ void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r)
   c.fInvCbrt = s.fInvCbrt;
   PrepareDiffraction(c);
 
-  const double L_f = std::cbrt(a_e * a_e / f);
+  const double L_f = CubeRoot(a_e * a_e / f);
   const double d_3 = std::max(dLs, dL + 5.0 * L_f);
   const double d_4 = d_3 + 10.0 * L_f;
   double A_3 = 0.0, A_4 = 0.0;
