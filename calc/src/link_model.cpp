@@ -159,6 +159,10 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
 
 PathOutcome LinkModel::ComputeWhole() const { return Compute(n_, raised_.data(), true); }
 
+void LinkModel::PrepareShortened() {
+  tables_.BuildTransmitterAngles(itm::ItmTerrain{raised_.data(), n_, xi_}, raised_[0] + h1_);
+}
+
 double LinkModel::PointLoss(int i, PointScratch& scratch) const {
   // The receiver's point on its bare ground for this path only.
   struct Restore {

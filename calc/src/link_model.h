@@ -60,6 +60,9 @@ class LinkModel {
   int intervals() const { return n_; }
   // The whole path, with every result the call reports.
   PathOutcome ComputeWhole() const;
+  // Prepares what only the shortened paths share (the transmitter's angles
+  // to every point); PointLoss gives the same values with or without it.
+  void PrepareShortened();
   // The loss over the path from point 0 to point i (1 <= i < intervals()), the
   // receiver standing at point i with B's antenna height: the same value as a
   // whole-path call on the profile cut at point i. `scratch` comes from

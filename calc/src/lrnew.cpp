@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -157,6 +158,11 @@ int32_t RunLink(double* profile, double* profileLoss, double* clutterHeight, dou
   // Points not reached before a stop keep the failure loss.
   for (int i = 1; i <= n; ++i) profileLoss[3 + i] = kFailLoss__db;
   profileLoss[3 + n] = whole.loss__db;
+  try {
+    model.PrepareShortened();
+  } catch (const std::bad_alloc&) {
+    return kLinkOutOfMemory;
+  }
   const bool finished = PerPointLosses(model, profileLoss + 3);
   return finished ? kLinkOk : kLinkOutOfMemory;
 }

@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "calc_lib.h"
+#include "itm/cube_root.h"
 #include "itm/itm.h"
 
 using namespace ksvcalc::itm;
@@ -616,6 +618,28 @@ void PlainHorizons(const ItmTerrain& t, double h1, double h2, double a_e, double
 
 }  // namespace
 
+// The model's cube root is the library's: within rounding over the whole
+// range of normal numbers (to the bit with the GNU C library), and the
+// library's own value for zero, negative, subnormal, infinite and NaN
+// arguments.
+TEST(ItmSteps, CubeRootIsTheLibraryCubeRoot) {
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+  for (int c = 0; c < 200000; ++c) {
+    const double x = std::ldexp(mantissa(rng), static_cast<int>(rng() % 2040) - 1020);
+    const double expected = std::cbrt(x);
+    ASSERT_NEAR(CubeRoot(x), expected, 4e-16 * expected) << x;
+  }
+  for (double x : {1.0, 8.0, 27.0, 0.125, 1e-300, 1e300, 6371000.0, 1.1754943508222875e-38}) {
+    EXPECT_NEAR(CubeRoot(x), std::cbrt(x), 4e-16 * std::cbrt(x)) << x;
+  }
+  for (double x : {0.0, -0.0, -8.0, 4.9406564584124654e-324, 2.2250738585072009e-308,
+                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(CubeRoot(x), std::cbrt(x)) << x;
+  }
+  EXPECT_TRUE(std::isnan(CubeRoot(std::numeric_limits<double>::quiet_NaN())));
+}
+
 // Running sums written in runs of equal rounding are the additions one by one,
 // to the bit: spacings with few and with many significant bits, across
 // binades, rounding ties included.
@@ -643,8 +667,10 @@ TEST(ItmSteps, RepeatedAdditionIsTheRunningSum) {
 }
 
 // The block-skipping horizon search finds the plain scan's horizons to the
-// bit, with and without the shared tables of a longer profile, on rough,
-// flat and stepped terrain (equal angles) and at block boundaries.
+// bit, with and without the shared tables of a longer profile (and their
+// transmitter angles), with and without hinted points (another path's
+// horizons, arbitrary points, points out of range), on rough, flat and
+// stepped terrain (equal angles) and at block boundaries.
 TEST(ItmSteps, HorizonSearchMatchesThePlainScan) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -662,22 +688,36 @@ TEST(ItmSteps, HorizonSearchMatchesThePlainScan) {
     const double h1 = 0.5 + u(rng) * 100.0, h2 = 0.5 + u(rng) * 100.0;
     ProfileTables tables;
     tables.Build(ItmTerrain{z.data(), n, xi});
-    for (int i : {n, std::max(1, n / 2), std::max(1, n - 17)}) {
+    ProfileTables withAngles = tables;
+    withAngles.BuildTransmitterAngles(ItmTerrain{z.data(), n, xi}, z[0] + h1);
+    HorizonHints previous;  // the last search's horizon points
+    for (int i : {n, std::max(1, n / 2), std::max(1, n - 17), std::max(1, n - 18)}) {
       const ItmTerrain t{z.data(), i, xi};
       const double a_e = 6.0e6 + u(rng) * 6.0e6;
-      double e1, e2, eL1, eL2, g1, g2, gL1, gL2, l1, l2, lL1, lL2;
+      double e1, e2, eL1, eL2;
       PlainHorizons(t, h1, h2, a_e, e1, e2, eL1, eL2);
-      FindHorizons(t, h1, h2, a_e, &tables, g1, g2, gL1, gL2);
-      FindHorizons(t, h1, h2, a_e, nullptr, l1, l2, lL1, lL2);
-      SCOPED_TRACE("case " + std::to_string(c) + ", " + std::to_string(i) + " intervals");
-      EXPECT_EQ(g1, e1);
-      EXPECT_EQ(g2, e2);
-      EXPECT_EQ(gL1, eL1);
-      EXPECT_EQ(gL2, eL2);
-      EXPECT_EQ(l1, e1);
-      EXPECT_EQ(l2, e2);
-      EXPECT_EQ(lL1, eL1);
-      EXPECT_EQ(lL2, eL2);
+      const HorizonHints arbitrary{static_cast<int>(u(rng) * (i + 3)) - 1,
+                                   static_cast<int>(u(rng) * (i + 3)) - 1};
+      const ProfileTables* tableChoices[] = {nullptr, &tables, &withAngles};
+      const HorizonHints* hintChoices[] = {nullptr, &previous, &arbitrary};
+      HorizonHints found;
+      for (int v = 0; v < 9; ++v) {
+        HorizonHints hints = hintChoices[v % 3] != nullptr ? *hintChoices[v % 3] : HorizonHints{};
+        double g1, g2, gL1, gL2;
+        FindHorizons(t, h1, h2, a_e, tableChoices[v / 3], g1, g2, gL1, gL2,
+                     hintChoices[v % 3] != nullptr ? &hints : nullptr);
+        SCOPED_TRACE("case " + std::to_string(c) + ", " + std::to_string(i) + " intervals, variant " +
+                     std::to_string(v));
+        EXPECT_EQ(g1, e1);
+        EXPECT_EQ(g2, e2);
+        EXPECT_EQ(gL1, eL1);
+        EXPECT_EQ(gL2, eL2);
+        if (hintChoices[v % 3] != nullptr) found = hints;
+      }
+      // The hints handed back are this path's horizon points (-1: none).
+      EXPECT_EQ(found.tx >= 1, eL1 < i * xi);
+      EXPECT_EQ(found.rx >= 1, eL2 < i * xi);
+      previous = found;
     }
   }
 }

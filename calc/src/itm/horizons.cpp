@@ -66,6 +66,8 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
   // from the start, most blocks are passed over; the comparisons below keep
   // the same point as a plain scan would.
   int best1 = -1;
+  const bool risesKnown = !tab.txRise.empty() && tab.txHeight == z_tx &&
+                          static_cast<int>(tab.txRise.size()) > last;
   if (hints != nullptr && hints->tx >= 1 && hints->tx <= last) {
     const int j = hints->tx;
     const double elTx = (t.z[j] - z_tx) / tab.s__meter[j] - tab.s__meter[j] / twoA;
@@ -74,7 +76,27 @@ void FindHorizons(const ItmTerrain& t, double h1__meter, double h2__meter, doubl
       best1 = j;
     }
   }
-  for (int b = 0; b * B <= last; ++b) {
+  // With the angles without curvature at hand, the highest of a block less
+  // the smallest curvature term bounds the block's angles; the bound and each
+  // point are judged by the estimate with reciprocals first.
+  for (int b = 0; risesKnown && b * B <= last; ++b) {
+    const int lo = std::max(1, b * B);
+    const double topRise = tab.blockMaxTxRise[b];
+    const double lowDip = tab.s__meter[lo] * invTwoA;
+    if (topRise - lowDip < theta1 - kRoughMargin * (std::fabs(topRise) + lowDip)) continue;
+    const int hi = std::min(last, b * B + B - 1);
+    for (int j = lo; j <= hi; ++j) {
+      const double rise = tab.txRise[j];
+      const double dip = tab.s__meter[j] * invTwoA;
+      if (rise - dip < theta1 - kRoughMargin * (std::fabs(rise) + dip)) continue;
+      const double elTx = rise - tab.s__meter[j] / twoA;
+      if (elTx > theta1 || (elTx == theta1 && j < best1)) {
+        theta1 = elTx;
+        best1 = j;
+      }
+    }
+  }
+  for (int b = 0; !risesKnown && b * B <= last; ++b) {
     const int lo = std::max(1, b * B);
     const int hi = std::min(last, b * B + B - 1);
     const double rise = tab.blockMaxZ[b] - z_tx;

@@ -75,7 +75,14 @@ struct ProfileTables {
   // Every k xi (k <= np) is a double exactly, so the distances s_j and
   // d - xi - ... - xi are exactly j xi and (np - j) xi.
   bool exactSteps = false;
+  // For the shortened profiles, which share the transmitter and its height
+  // z_tx = z_0 + h1: the elevation angles without the earth's curvature,
+  // txRise[j] = (z_j - z_tx) / s_j (j = 1 .. np - 1), and their highest per
+  // block. Empty until BuildTransmitterAngles; Build empties them.
+  double txHeight = 0.0;
+  std::vector<double> txRise, blockMaxTxRise;
   void Build(const ItmTerrain& terrain);
+  void BuildTransmitterAngles(const ItmTerrain& terrain, double z_tx__meter);
 };
 
 // out[k - 1] = start + step + ... + step (k additions, each rounded as the

@@ -100,6 +100,19 @@ void ProfileTables::Build(const ItmTerrain& t) {
   const int blocks = n / kBlock + 1;
   blockMaxZ.assign(blocks, -std::numeric_limits<double>::infinity());
   for (int j = 1; j < np; ++j) blockMaxZ[j / kBlock] = std::max(blockMaxZ[j / kBlock], t.z[j]);
+  txRise.clear();
+  blockMaxTxRise.clear();
+}
+
+void ProfileTables::BuildTransmitterAngles(const ItmTerrain& t, double z_tx) {
+  const int np = t.np;
+  txHeight = z_tx;
+  txRise.assign(std::max(np, 1), 0.0);
+  blockMaxTxRise.assign(blockMaxZ.size(), -std::numeric_limits<double>::infinity());
+  for (int j = 1; j < np; ++j) {
+    txRise[j] = (t.z[j] - z_tx) / s__meter[j];  // as the horizon search computes it
+    blockMaxTxRise[j / kBlock] = std::max(blockMaxTxRise[j / kBlock], txRise[j]);
+  }
 }
 
 }  // namespace ksvcalc::itm
