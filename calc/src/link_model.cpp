@@ -175,7 +175,7 @@ double LinkModel::PointLoss(int i, PointScratch& scratch) const {
 }
 
 PathOutcome LinkModel::Compute(int i, const double* z, bool allResults,
-                               itm::HorizonHints* hints) const {
+                               itm::PathHints* hints) const {
   PathOutcome out;
   int warn = inputWarnings_;
   double h2 = fixedB_ ? heightB_ - bare_[i] : heightB_;

@@ -44,11 +44,11 @@ struct PathOutcome {
 
 // What one thread keeps while it computes the losses to points one after the
 // other: its copy of the heights (the end point set for each path and put
-// back) and the horizon points of the last path, which the next one tries
-// first.
+// back) and what the last path hands to the next (its horizon points, the
+// transmitter's diffraction terms).
 struct PointScratch {
   std::vector<double> z;
-  itm::HorizonHints hints;
+  itm::PathHints hints;
 };
 
 // One model can serve call after call (its buffers and its set-up are kept).
@@ -76,7 +76,7 @@ class LinkModel {
   // i); the line-of-sight test is made only when `allResults` is set or the
   // two-ray treatment needs it.
   PathOutcome Compute(int i, const double* z, bool allResults,
-                      itm::HorizonHints* hints = nullptr) const;
+                      itm::PathHints* hints = nullptr) const;
 
   itm::ItmSetup setup_;
   bool setupReady_ = false;  // setup_ was made from setup_.p

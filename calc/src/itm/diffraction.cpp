@@ -75,10 +75,19 @@ bool SmoothEarth(const DiffractionContext& c, double x, double& A) {
 
 }  // namespace
 
-void PrepareDiffraction(DiffractionContext& c) {
-  TerminalRadius(c, c.dL1__meter, c.he1__meter, c.K1, c.X1);
+void PrepareDiffraction(DiffractionContext& c, TerminalTerms* transmitter) {
+  if (transmitter != nullptr && transmitter->dL__meter == c.dL1__meter &&
+      transmitter->he__meter == c.he1__meter) {
+    c.K1 = transmitter->K;
+    c.X1 = transmitter->X;
+    c.Fh1 = transmitter->Fh;
+  } else {
+    TerminalRadius(c, c.dL1__meter, c.he1__meter, c.K1, c.X1);
+    c.Fh1 = Fh(c.X1, c.K1);
+    if (transmitter != nullptr)
+      *transmitter = TerminalTerms{c.dL1__meter, c.he1__meter, c.K1, c.X1, c.Fh1};
+  }
   TerminalRadius(c, c.dL2__meter, c.he2__meter, c.K2, c.X2);
-  c.Fh1 = Fh(c.X1, c.K1);
   c.Fh2 = Fh(c.X2, c.K2);
   c.A_fo = std::min(15.0, 5.0 * std::log10(1.0 + 1e-5 * c.h1__meter * c.h2__meter * c.f__mhz *
                                                       SigmaH(TerrainDeltaH(c.delta_h__meter, c.dLs__meter))));

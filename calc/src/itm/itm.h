@@ -4,6 +4,7 @@
 // angles in radians.
 #pragma once
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace ksvcalc::itm {
@@ -160,8 +161,18 @@ struct DiffractionContext {
   // terminals' radii, height-gain arguments and values, the clutter term.
   double K1, K2, X1, X2, Fh1, Fh2, A_fo, heightFactor;
 };
-// Fills in the distance-independent terms of the context.
-void PrepareDiffraction(DiffractionContext& c);
+// The transmitter's terms of the three-radii method, kept for the next path
+// whose transmitter horizon distance and effective height are the same
+// doubles (the other inputs are the call's own: frequency, ground).
+struct TerminalTerms {
+  double dL__meter = std::numeric_limits<double>::quiet_NaN();  // never equal: nothing kept
+  double he__meter = std::numeric_limits<double>::quiet_NaN();
+  double K = 0.0, X = 0.0, Fh = 0.0;
+};
+// Fills in the distance-independent terms of the context; with `transmitter`,
+// takes the transmitter's terms from it when they are for the same inputs,
+// else computes them and keeps them there.
+void PrepareDiffraction(DiffractionContext& c, TerminalTerms* transmitter = nullptr);
 double TerrainDeltaH(double delta_h__meter, double x__meter);  // dh(x)
 double SigmaH(double dh__meter);                                // sigma_h(v)
 // Returns false when the smooth-earth term is undefined (X_0 <= 0).
@@ -177,7 +188,8 @@ double ScatterLoss(double x__meter, double k__per_meter, double N_s__n, double t
                    double he1__meter, double he2__meter, double& H__db);
 
 // reference_attenuation.cpp
-void ReferenceAttenuation(const ItmSetup& s, double h1__meter, double h2__meter, ItmResult& r);
+void ReferenceAttenuation(const ItmSetup& s, double h1__meter, double h2__meter, ItmResult& r,
+                          TerminalTerms* transmitter = nullptr);
 
 // variability.cpp
 double InverseComplementaryNormal(double q);
@@ -186,8 +198,17 @@ void Variability(const ItmSetup& s, ItmResult& r);
 
 // point_to_point.cpp: the whole computation for one path.
 double SoftLimit(double x);  // x for x >= 0, else x (29 - x) / (29 - 10 x)
+// What a path hands to the next path computed on the same thread, a shortened
+// profile of the same link with the same set-up: its horizon points and the
+// transmitter's diffraction terms. The next path uses them only to find its
+// own values sooner or where its inputs are the same doubles, so its results
+// are the same as without them.
+struct PathHints {
+  HorizonHints horizons;
+  TerminalTerms transmitter;
+};
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter,
                        double h2__meter, const ProfileTables* tables = nullptr,
-                       HorizonHints* hints = nullptr);
+                       PathHints* hints = nullptr);
 
 }  // namespace ksvcalc::itm

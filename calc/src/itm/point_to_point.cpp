@@ -12,7 +12,7 @@ namespace ksvcalc::itm {
 double SoftLimit(double x) { return x >= 0.0 ? x : x * (29.0 - x) / (29.0 - 10.0 * x); }
 
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double h2,
-                       const ProfileTables* tables, HorizonHints* hints) {
+                       const ProfileTables* tables, PathHints* hints) {
   ItmResult r;
   r.warnings = 0;
   r.error = ValidateHeights(h1, h2, r.warnings);
@@ -44,14 +44,14 @@ ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double
 
   // Profile analysis.
   FindHorizons(t, h1, h2, r.a_e__meter, tables, r.theta1, r.theta2, r.dL1__meter, r.dL2__meter,
-               hints);
+               hints != nullptr ? &hints->horizons : nullptr);
   const double d = r.d__meter;
   const double d_a = std::min(kHorizonHeightFactor * h1, kHorizonFraction * r.dL1__meter);
   const double d_b = d - std::min(kHorizonHeightFactor * h2, kHorizonFraction * r.dL2__meter);
   r.delta_h__meter = TerrainIrregularity(t, d_a, d_b);
   EffectiveHeights(t, *tables, h1, h2, r.a_e__meter, d_a, d_b, r);
 
-  ReferenceAttenuation(s, h1, h2, r);
+  ReferenceAttenuation(s, h1, h2, r, hints != nullptr ? &hints->transmitter : nullptr);
   if (r.error != 0) return r;
 
   r.A_fs__db = s.freeSpaceBase__db + 20.0 * std::log10(d / 1000.0);

@@ -9,7 +9,8 @@
 
 namespace ksvcalc::itm {
 
-void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r) {
+void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r,
+                          TerminalTerms* transmitter) {
   const double a_e = r.a_e__meter;
   const double f = s.p.f__mhz;
   const double d = r.d__meter;
@@ -59,7 +60,7 @@ void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r)
   c.absZ_g = s.absZ_g;
   c.fCbrt = s.fCbrt;
   c.fInvCbrt = s.fInvCbrt;
-  PrepareDiffraction(c);
+  PrepareDiffraction(c, transmitter);
 
   const double L_f = CubeRoot(a_e * a_e / f);
   const double d_3 = std::max(dLs, dL + 5.0 * L_f);
