@@ -61,6 +61,7 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
                            const double* clutterCoef, const uint8_t* profileCover,
                            const KsvLinkParams& link) {
   n_ = 0;
+  receiverClutterKnown_ = false;
   if (profile == nullptr) return kLinkBadProfile;
   const double nD = profile[1];
   const double xi = profile[2];
@@ -128,6 +129,7 @@ int32_t LinkModel::Prepare(const double* profile, const double* clutterHeight,
   modelMode_ = (link.ModelMode == 0 || link.ModelMode == 1) ? link.ModelMode : 2;
   urbanPct_ = std::clamp(Finite(link.Urban, 0.0), 0.0, 100.0);
   forestPct_ = std::clamp(Finite(link.Forest, 0.0), 0.0, 100.0);
+  if (urbanPct_ > 0.0 || forestPct_ > 0.0) shareFactors_ = PathShareFactors(p.f__mhz);
 
   // Clutter: per-class tables (16 entries) and the class of every point.
   classHeight_.fill(0.0);
@@ -161,6 +163,14 @@ PathOutcome LinkModel::ComputeWhole() const { return Compute(n_, raised_.data(),
 
 void LinkModel::PrepareShortened() {
   tables_.BuildTransmitterAngles(itm::ItmTerrain{raised_.data(), n_, xi_}, raised_[0] + h1_);
+  if (!fixedB_) {
+    int unused = 0;
+    const double h2 = ClampWarn(heightB_, 0.5, 3000.0, unused);
+    for (int c = 0; c < 16; ++c)
+      receiverClutter__db_[c] =
+          TerminalClutterLoss(c, classHeight_[c], classDensity_[c], h2, setup_.p.f__mhz);
+    receiverClutterKnown_ = true;
+  }
 }
 
 double LinkModel::PointLoss(int i, PointScratch& scratch) const {
@@ -228,10 +238,12 @@ PathOutcome LinkModel::Compute(int i, const double* z, bool allResults,
 
   const int clsB = class_[i];
   const double terminalB =
-      TerminalClutterLoss(clsB, classHeight_[clsB], classDensity_[clsB], h2, f);
-  out.urban__db = UrbanLoss(urbanPct_, f, d) + (terminalAUrban_ ? terminalA__db_ : 0.0) +
+      receiverClutterKnown_
+          ? receiverClutter__db_[clsB]
+          : TerminalClutterLoss(clsB, classHeight_[clsB], classDensity_[clsB], h2, f);
+  out.urban__db = UrbanLoss(urbanPct_, shareFactors_, d) + (terminalAUrban_ ? terminalA__db_ : 0.0) +
                   (IsUrbanClass(clsB) ? terminalB : 0.0);
-  out.forest__db = ForestLoss(forestPct_, f, d) + (terminalAUrban_ ? 0.0 : terminalA__db_) +
+  out.forest__db = ForestLoss(forestPct_, shareFactors_, d) + (terminalAUrban_ ? 0.0 : terminalA__db_) +
                    (IsUrbanClass(clsB) ? 0.0 : terminalB);
   loss += out.urban__db + out.forest__db;
   if (!std::isfinite(loss)) {

@@ -8,6 +8,7 @@
 
 #include "export.h"
 #include "itm/itm.h"
+#include "terms.h"
 
 namespace ksvcalc {
 
@@ -94,6 +95,11 @@ class LinkModel {
   int modelMode_ = 2;
   double urbanPct_ = 0.0;
   double forestPct_ = 0.0;
+  ShareFactors shareFactors_;  // made when a share is given
+  // The receiver's clutter loss per class, for an antenna height that is
+  // the same at every point (made by PrepareShortened).
+  std::array<double, 16> receiverClutter__db_{};
+  bool receiverClutterKnown_ = false;
   double terminalA__db_ = 0.0;
   bool terminalAUrban_ = false;
   int inputWarnings_ = 0;

@@ -49,11 +49,20 @@ double PathClutterHeight(double height__meter, double density);
 double TerminalClutterLoss(int cls, double clutterHeight__meter, double density, double h__meter,
                            double f__mhz);
 
+// The parts of the urban and forest terms that depend on the frequency only:
+// 16.5 + 15 log10(f / 100), A_m and gamma.
+struct ShareFactors {
+  double urbanBase__db = 0.0;
+  double forestMax__db = 0.0;
+  double forestRate__db_per_m = 0.0;
+};
+ShareFactors PathShareFactors(double f__mhz);
+
 // Urban loss for a share (0..100 %) of the path in cities.
-double UrbanLoss(double pct, double f__mhz, double d__meter);
+double UrbanLoss(double pct, const ShareFactors& factors, double d__meter);
 
 // Forest loss for a share (0..100 %) of the path in forest.
-double ForestLoss(double pct, double f__mhz, double d__meter);
+double ForestLoss(double pct, const ShareFactors& factors, double d__meter);
 
 // Knife-edge loss J(nu), 0 for nu <= -0.78.
 double KnifeEdgeLoss(double nu);
