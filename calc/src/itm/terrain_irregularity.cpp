@@ -5,6 +5,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -119,6 +123,40 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   double as[4] = {0.0, 0.0, 0.0, 0.0}, bs[4] = {0.0, 0.0, 0.0, 0.0};
   S[0] = sample(0);
   int j = 1;
+#if defined(__SSE2__)
+  // Two samples at a time, each lane doing what sample() does to its own
+  // sample: the same operations in the same order, so the same doubles. The
+  // index min(trunc(x), last) is taken as trunc(min(x, last + 0.5)), the
+  // same integer for every x. The lanes hold the parts 0, 1 and 2, 3.
+  {
+    double* out = S.data();
+    const __m128d xa = _mm_set1_pd(x_a), dx = _mm_set1_pd(step), mid = _mm_set1_pd(centre);
+    const __m128d limit = _mm_set1_pd(lastInterval + 0.5);
+    __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
+    __m128d b01 = _mm_setzero_pd(), b23 = _mm_setzero_pd();
+    const auto twoSamples = [&](int k, __m128d& aSum, __m128d& bSum) {
+      const __m128d pos = _mm_set_pd(k + 1, k);
+      const __m128d x = _mm_add_pd(xa, _mm_mul_pd(pos, dx));
+      const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(x, limit));
+      const int i0 = _mm_cvtsi128_si32(i);
+      const int i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+      const __m128d z0 = _mm_set_pd(z[i1], z[i0]);
+      const __m128d z1 = _mm_set_pd(z[i1 + 1], z[i0 + 1]);
+      const __m128d y = _mm_add_pd(z0, _mm_mul_pd(_mm_sub_pd(z1, z0), _mm_sub_pd(x, _mm_cvtepi32_pd(i))));
+      _mm_storeu_pd(out + k, y);
+      aSum = _mm_add_pd(aSum, y);
+      bSum = _mm_add_pd(bSum, _mm_mul_pd(y, _mm_sub_pd(pos, mid)));
+    };
+    for (; j + 3 < N; j += 4) {
+      twoSamples(j, a01, b01);
+      twoSamples(j + 2, a23, b23);
+    }
+    _mm_storeu_pd(as, a01);
+    _mm_storeu_pd(as + 2, a23);
+    _mm_storeu_pd(bs, b01);
+    _mm_storeu_pd(bs + 2, b23);
+  }
+#else
   for (; j + 3 < N; j += 4) {
     for (int k = 0; k < 4; ++k) {
       const double y = sample(j + k);
@@ -127,6 +165,7 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
       bs[k] += y * (j + k - centre);
     }
   }
+#endif
   for (; j < N; ++j) {
     const double y = sample(j);
     S[j] = y;
