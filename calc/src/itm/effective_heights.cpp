@@ -17,7 +17,7 @@ double HorizonDistance(double he__meter, double a_e__meter, double delta_h__mete
 }  // namespace
 
 void EffectiveHeights(const ItmTerrain& t, const ProfileTables& tab, double h1, double h2,
-                      double a_e, double d_a, double d_b, ItmResult& r) {
+                      double a_e, double d_a, double d_b, ItmResult& r, FitStart* transmitterFit) {
   const double d = r.d__meter;
   const double z0 = t.z[0];
   const double zn = t.z[t.np];
@@ -43,8 +43,8 @@ void EffectiveHeights(const ItmTerrain& t, const ProfileTables& tab, double h1, 
     return;
   }
   r.caseA = false;
-  double yStart = 0.0, yEnd = 0.0, unused = 0.0;
-  ProfileLineFit(t, tab, d_a, 0.9 * r.dL1__meter, yStart, unused);
+  double yEnd = 0.0, unused = 0.0;
+  const double yStart = ProfileLineFitStart(t, tab, d_a, 0.9 * r.dL1__meter, transmitterFit);
   ProfileLineFit(t, tab, d - 0.9 * r.dL2__meter, d_b, unused, yEnd);
   r.he1__meter = h1 + std::max(z0 - yStart, 0.0);
   r.he2__meter = h2 + std::max(zn - yEnd, 0.0);

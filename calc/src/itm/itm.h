@@ -142,14 +142,26 @@ void LineFit(const double* y, int N, double delta, double xa, double xb, double&
 // of the profile's start take their sums from the tables' running sums.
 void ProfileLineFit(const ItmTerrain& terrain, const ProfileTables& tables, double xa, double xb,
                     double& yStart, double& yEnd);
+// The start value of a fit over a window that ends before the profile's end,
+// kept for the next shortened profile whose window has the same whole-index
+// ends (its value depends on nothing else).
+struct FitStart {
+  double ia = -1.0, ib = -1.0;  // -1: nothing kept
+  double yStart = 0.0;
+};
+// ProfileLineFit's yStart, taken from `kept` when it holds this window.
+double ProfileLineFitStart(const ItmTerrain& terrain, const ProfileTables& tables, double xa,
+                           double xb, FitStart* kept);
 
 // terrain_irregularity.cpp
 double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter);
 
 // effective_heights.cpp
+// With `transmitterFit`, the transmitter's fit beyond line of sight is kept
+// there for the next shortened profile.
 void EffectiveHeights(const ItmTerrain& terrain, const ProfileTables& tables, double h1__meter,
                       double h2__meter, double a_e__meter, double d_a__meter, double d_b__meter,
-                      ItmResult& r);
+                      ItmResult& r, FitStart* transmitterFit = nullptr);
 
 // diffraction.cpp
 struct DiffractionContext {
@@ -199,13 +211,14 @@ void Variability(const ItmSetup& s, ItmResult& r);
 // point_to_point.cpp: the whole computation for one path.
 double SoftLimit(double x);  // x for x >= 0, else x (29 - x) / (29 - 10 x)
 // What a path hands to the next path computed on the same thread, a shortened
-// profile of the same link with the same set-up: its horizon points and the
-// transmitter's diffraction terms. The next path uses them only to find its
+// profile of the same link with the same set-up: its horizon points, the
+// transmitter's fit and its diffraction terms. The next path uses them only to find its
 // own values sooner or where its inputs are the same doubles, so its results
 // are the same as without them.
 struct PathHints {
   HorizonHints horizons;
   TerminalTerms transmitter;
+  FitStart transmitterFit;
 };
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter,
                        double h2__meter, const ProfileTables* tables = nullptr,

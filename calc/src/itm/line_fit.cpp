@@ -85,4 +85,18 @@ void ProfileLineFit(const ItmTerrain& t, const ProfileTables& tab, double xa, do
   yEnd = a + b * (N - centre);
 }
 
+double ProfileLineFitStart(const ItmTerrain& t, const ProfileTables& tab, double xa, double xb,
+                           FitStart* kept) {
+  double ia = 0.0, ib = 0.0;
+  Window(t.np, t.xi__meter, xa, xb, ia, ib);
+  // The start value depends on the window's ends and the heights within it
+  // alone; short of the profile's end those are every shortened profile's.
+  const bool beforeEnd = ib < t.np;
+  if (kept != nullptr && beforeEnd && kept->ia == ia && kept->ib == ib) return kept->yStart;
+  double yStart = 0.0, unused = 0.0;
+  ProfileLineFit(t, tab, xa, xb, yStart, unused);
+  if (kept != nullptr && beforeEnd) *kept = FitStart{ia, ib, yStart};
+  return yStart;
+}
+
 }  // namespace ksvcalc::itm
