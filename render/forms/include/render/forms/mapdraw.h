@@ -1,0 +1,44 @@
+// Drawing on the picture windows: the elevation map into a picture window,
+// the clearing of every overlay, and the legend on a window.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class frmPic;
+namespace forms {
+class Form;
+}
+
+// True while a caller builds a new picture: DrawMapPicture then opens a new
+// window instead of drawing into the one it is given. Callers reset it.
+extern bool gPicBuilding;
+
+// What the map drawing calls in the overlays drawn by other parts of the
+// rendering. Empty members draw nothing.
+struct MapDrawingSeams {
+  // DrawObjects(window, pattern, mode, show positions): the object files of
+  // a pattern of the object folder; mode 1 filled, 0 lines.
+  std::function<void(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions)> drawObjects;
+  // DrawCitiesFile(window, path): a label file.
+  std::function<void(frmPic& window, const std::string& path)> drawCitiesFile;
+};
+MapDrawingSeams SetMapDrawingSeams(MapDrawingSeams seams);
+const MapDrawingSeams& CurrentMapDrawingSeams();
+
+// Draws the elevation map in memory into the window when it is a picture
+// window and no picture is being built, else into a new picture window
+// (gPicBuilding becomes True). The window becomes gPic and gets the map's
+// geo-reference and display record; the object files, the cities and, for
+// palette maps, the elevation legend follow. Runs as long task 1. True
+// unless stopped (or no picture was produced).
+bool DrawMapPicture(forms::Form* window);
+
+// On every picture window: hides the overlay lines and shapes, the unit
+// labels and icons and the radio link's lines, and shows the window's
+// picture without what was drawn on it.
+void ClearMapOverlays();
+
+// The legend of kind gColorMode on the window's picture (see
+// render/legend.h); the caller makes it part of the picture.
+void DrawLegend(frmPic& window);

@@ -1,0 +1,46 @@
+// The legend box in a corner of a picture: a title row, a row of labels and
+// a row of colour swatches, for the elevation palette (kind 0), the signal
+// colours (1), the coverage percentages (2) or the three link-status colours
+// (3). The kind is gColorMode at the call.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace forms {
+class Canvas;
+}
+
+namespace render {
+
+// The labels of a legend kind in column order, left-out entries included:
+// "<", then the thresholds (kind 0) or the signal levels (kinds 1 and 2);
+// kind 3: "<" and the first link threshold, "", ">=" and the second.
+std::vector<std::string> LegendLabels(int kind);
+// Whether entry i of the kind has a column (kinds 1 and 2 leave out the
+// entries from 1 up whose signal colour is white).
+bool LegendEntryShown(int kind, int i);
+// The title: "Hoogte (m)", "Signaal (dBm)" and the other units, "dekking (%)",
+// "Signaal (dB)".
+std::string LegendTitle(int kind);
+// The swatch colour at column offset j (3..w) of entry i for a column width w;
+// bri is the window's brightness for the blended elevation palette.
+int32_t LegendSwatchColor(int kind, int i, int j, int w, float bri);
+
+// Where the legend box went (pixels), for callers and tests.
+struct LegendBox {
+  int x0 = 0, y0 = 0;       // top left
+  int columns = 0;          // m
+  int columnWidth = 0;      // w
+  int rowHeight = 0;        // h
+};
+
+// Draws the legend of kind gColorMode on a canvas in pixel scale, at the
+// corner of the position setting of the kind (StratLegend for kind 0,
+// StratLegendCov otherwise; 1 top left, 2 top right, 3 bottom left, 4 bottom
+// right, anything else top left). windowBri is the picture's brightness: a
+// blended elevation legend sets it to the map's first when it is 0.
+// Afterwards gLastLegendKind is the kind + 1 and gColorMode is 0.
+LegendBox DrawLegendOn(forms::Canvas& surface, float& windowBri);
+
+}  // namespace render

@@ -1,0 +1,111 @@
+#include "render/colorfile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/text.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+#include "render/palette.h"
+
+namespace render {
+
+namespace {
+// The lines of a text: LF ends a line, CR is dropped wherever it stands.
+std::vector<std::string> Lines(std::string_view bytes, size_t wanted) {
+  std::vector<std::string> lines;
+  std::string cur;
+  size_t i = 0;
+  for (; i < bytes.size() && lines.size() < wanted; ++i) {
+    const char ch = bytes[i];
+    if (ch == '\n') {
+      lines.push_back(std::move(cur));
+      cur.clear();
+    } else if (ch != '\r') {
+      cur += ch;
+    }
+  }
+  if (lines.size() < wanted && i == bytes.size() && !cur.empty()) lines.push_back(std::move(cur));
+  return lines;
+}
+}  // namespace
+
+ColorFileRead DecodeColorFile(std::string_view bytes) {
+  ColorFileRead r;
+  const std::vector<std::string> lines = Lines(bytes, 26);
+  if (lines.empty() || cp::Lower(str::Trim(lines[0])) != "color file") return r;
+  r.isColorFile = true;
+  r.linesRead = 1;
+  for (size_t n = 1; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (n <= 13) {
+      const auto v = vb::ToInt16(vb::Val(line));
+      if (!v) break;  // beyond 16 bits: the reading ends here
+      if (n == 1)
+        r.scale = std::clamp<int16_t>(*v, 0, 1);
+      else if (n == 2)
+        r.layered = *v;
+      else
+        r.steps[n - 3] = *v;
+    } else {
+      r.colors[n - 14] = HexToInt(line);
+    }
+    r.linesRead = static_cast<int>(n) + 1;
+  }
+  return r;
+}
+
+std::string ColorFileHex(int32_t rgb) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(rgb) & 0xFFFFFFu);
+  return buf;
+}
+
+std::string EncodeColorFile(const ColorFileContent& c) {
+  std::string out;
+  auto line = [&](const std::string& s) { out += s + "\r\n"; };
+  line(kColorFileHeader);
+  line(std::to_string(c.scale));
+  line(std::to_string(c.layered));
+  for (double s : c.steps) line(vb::GeneralForm(s, 15, '.', true));
+  for (int32_t col : c.colors) line(ColorFileHex(col));
+  line(std::to_string(c.legend));
+  return out;
+}
+
+bool LoadColorFile(const std::string& path, int16_t kind) {
+  if (kind == 0) gElevColorRelative = -1;
+  std::string bytes;
+  if (path.empty() || !paths::ReadFileBytes(paths::ResolvePath(path), bytes)) return false;
+  const ColorFileRead r = DecodeColorFile(bytes);
+  if (!r.isColorFile) return false;
+  const int n = r.linesRead;
+  if (kind == 0) {
+    if (n >= 2) gElevColorRelative = r.scale;
+    if (n >= 3) gElevLayered = r.layered;
+    for (int i = 0; i < 11 && 4 + i <= n; ++i) gElevSteps[i] = r.steps[i];
+  }
+  std::array<int32_t, 12>& colors = kind == 0 ? gElevColors : gSignalColors;
+  for (int i = 0; i < 12 && 15 + i <= n; ++i) colors[i] = r.colors[i];
+  if (!r.complete()) return false;
+  (kind == 0 ? gColorFile : gColorFile2) = path;
+  return true;
+}
+
+ColorFileSaved SaveColorFile(const std::string& path, const ColorFileContent& content, int16_t kind) {
+  ColorFileSaved result;
+  if (!paths::WriteFileAtomic(paths::ResolvePath(path), EncodeColorFile(content))) {
+    result.error = Translate("Fout bij het schrijven van ") + path;
+    return result;
+  }
+  (kind == 0 ? gColorFile : gColorFile2) = path;
+  result.saved = true;
+  return result;
+}
+
+}  // namespace render

@@ -1,0 +1,166 @@
+#include "render/legend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/text.h"
+#include "draw/canvas.h"
+#include "draw/constants.h"
+#include "network/model.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+
+namespace render {
+
+namespace {
+constexpr int32_t kTextColor = forms::RGB(32, 32, 32);
+constexpr int32_t kBoxFill = forms::RGB(200, 200, 200);
+constexpr int32_t kLinkColors[3] = {forms::RGB(255, 0, 0), forms::RGB(255, 255, 0), forms::RGB(0, 233, 0)};
+
+int LastEntry(int kind) { return kind == 1 ? std::clamp<int>(gRainbowCount, 1, 12) - 1 : 11; }
+
+std::string LevelText(int i, int n) {
+  const float l0 = gRainbowLevels[0], l10 = gRainbowLevels[10];
+  const float v = l0 + (l10 - l0) * static_cast<float>(i - 1) / static_cast<float>(std::max(1, n - 1));
+  const int decimals = gStyle.thresholdMode == 2 ? 3 : 1;
+  return str::Trim(vb::StrSingle(static_cast<float>(vb::RoundHalfEven(v, decimals))));
+}
+
+int LinkLevel(uint8_t b) { return (b & 127) - 50; }
+
+int32_t Component(int32_t colour, int shift) { return (colour >> shift) & 255; }
+
+int32_t Scaled(int32_t colour, double factor) {
+  auto c = [&](int shift) {
+    return std::clamp(static_cast<int>(vb::RoundHalfEven(Component(colour, shift) * factor)), 0, 255);
+  };
+  return c(0) | (c(8) << 8) | (c(16) << 16);
+}
+
+int Px(double v) { return static_cast<int>(vb::RoundHalfEven(v)); }
+}  // namespace
+
+std::vector<std::string> LegendLabels(int kind) {
+  std::vector<std::string> labels;
+  if (kind == 3) {
+    labels.push_back("<" + std::to_string(LinkLevel(gLinkThresholds[0])));
+    labels.emplace_back();
+    labels.push_back(">=" + std::to_string(LinkLevel(gLinkThresholds[1])));
+    return labels;
+  }
+  const int n = LastEntry(kind);
+  labels.push_back("<");
+  for (int i = 1; i <= n; ++i)
+    labels.push_back(kind == 0 ? std::to_string(gElevSteps[i - 1]) : LevelText(i, n));
+  return labels;
+}
+
+bool LegendEntryShown(int kind, int i) {
+  if (kind != 1 && kind != 2) return true;
+  return i == 0 || (gSignalColors[i] & 0xFFFFFF) != 0xFFFFFF;
+}
+
+std::string LegendTitle(int kind) {
+  switch (kind) {
+    case 0:
+      return Translate("Hoogte (m)");
+    case 2:
+      return Translate("dekking (%)");
+    case 3:
+      return Translate("Signaal (dB)");
+    default:
+      break;
+  }
+  std::string unit;
+  switch (gStyle.thresholdMode) {
+    case 1: unit = "(dBm)"; break;
+    case 2: unit = "(" + gMicroVoltText + ")"; break;
+    case 3: unit = "(dB" + gMicroVoltText + "/m)"; break;
+    case 4: unit = "(dB)"; break;
+    default: unit = "(S-Unit)"; break;
+  }
+  return Translate("Signaal ") + unit;
+}
+
+int32_t LegendSwatchColor(int kind, int i, int j, int w, float bri) {
+  const double t = std::max(0.0, std::min(1.0, static_cast<double>(j - 3) / std::max(1, w - 3)));
+  if (kind == 3) return Scaled(kLinkColors[std::clamp(i, 0, 2)], t);
+  const std::array<int32_t, 12>& colors = kind == 0 ? gElevColors : gSignalColors;
+  const int32_t colour = colors[std::clamp(i, 0, 11)];
+  if (kind != 0 || gElevLayered > 0) return Scaled(colour, std::sqrt(std::max(0.1, t)));
+  const double f = std::max(0.4, std::min(1.0, bri * 1.9 / 100.0));
+  if (i == 0 || i >= 11) return Scaled(colour, f);
+  const int32_t next = colors[i + 1];
+  auto c = [&](int shift) {
+    const double v = f * (Component(colour, shift) * (1 - t) + Component(next, shift) * t);
+    return std::clamp(static_cast<int>(vb::RoundHalfEven(v)), 0, 255);
+  };
+  return c(0) | (c(8) << 8) | (c(16) << 16);
+}
+
+LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
+  const int kind = gColorMode;
+  LegendBox box;
+  gLastLegendKind = static_cast<int16_t>(kind + 1);
+  forms::Surface& s = c.CanvasSurface();
+  forms::Font font = s.font;
+  font.Name = gUiFontName;
+  font.Size = gUiFontSize;
+  font.Bold = false;
+  font.Italic = false;
+  font.Charset = gCharset;
+  s.font = font;
+  s.drawMode = forms::vbCopyPen;
+  s.drawStyle = forms::vbSolid;
+  s.fillStyle = forms::vbFSSolid;
+  s.drawWidth = 1;
+  s.foreColor = kTextColor;
+  s.fillColor = kBoxFill;
+  if (kind == 0 && gElevLayered <= 0 && windowBri == 0) windowBri = gMap.bri;
+
+  const std::vector<std::string> labels = LegendLabels(kind);
+  const int count = static_cast<int>(labels.size());
+  const bool link = kind == 3;
+  const int h = Px(c.TextHeight(labels[0].empty() ? "<" : labels[0]));
+  int widest = 0;
+  for (const std::string& l : labels) widest = std::max(widest, Px(c.TextWidth(l)));
+  const int w = link ? 2 * widest : widest + 6;
+  int m = 0;
+  for (int i = 0; i < count; ++i) m += LegendEntryShown(kind, i) ? 1 : 0;
+
+  const int16_t position = kind == 0 ? gStratLegend : gStratLegendCov;
+  const bool right = position == 2 || position == 4;
+  const bool bottom = position == 3 || position == 4;
+  const int x0 = right ? Px(c.CanvasScale().ScaleWidth() - 6 - m * w) : 3;
+  const int y0 = bottom ? Px(c.CanvasScale().ScaleHeight() - 3 - 3 * h) : 3;
+  box = {x0, y0, m, w, h};
+
+  const std::string title = LegendTitle(kind);
+  c.Line(x0, y0, x0 + m * w + 3, y0 + 3 * h, forms::vbBlack, "B");
+  c.SetCurrentX(x0 + (m * w - c.TextWidth(title)) / 2);
+  c.SetCurrentY(y0);
+  c.Print(title);
+  s.fillStyle = forms::vbFSTransparent;
+
+  int k = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!LegendEntryShown(kind, i)) continue;
+    const int X = x0 + k * w;
+    c.SetCurrentX(X + (w - 3 - c.TextWidth(labels[i])) / 2 + 3);
+    c.SetCurrentY(y0 + h);
+    c.Print(labels[i]);
+    const bool swatch = !((kind == 1 || kind == 2) && i == 0);
+    if (swatch)
+      for (int j = 3; j <= w; ++j)
+        c.Line(X + j, y0 + 2 * h, X + j, y0 + 3 * h - 2, LegendSwatchColor(kind, i, j, w, windowBri));
+    c.Line(X + 3, y0 + 2 * h, X + w, y0 + 3 * h - 2, forms::vbBlack, "B");
+    ++k;
+  }
+  gColorMode = 0;
+  return box;
+}
+
+}  // namespace render

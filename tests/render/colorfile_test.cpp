@@ -1,0 +1,196 @@
+// The colour file: its lines as written, the reader's rules (leading
+// numbers, hex colours, the clamped scale), short and malformed files, and
+// the two palettes it loads.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/globals.h"
+#include "draw/constants.h"
+#include "render/colorfile.h"
+#include "render/palette.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using forms::RGB;
+
+render::ColorFileContent Sample() {
+  render::ColorFileContent c;
+  c.scale = 1;
+  c.layered = 0;
+  for (int i = 0; i < 11; ++i) c.steps[i] = 100.0 * i - 20;
+  for (int i = 0; i < 12; ++i) c.colors[i] = RGB(10 * i, 255 - 10 * i, 7 * i);
+  c.legend = 3;
+  return c;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
+    out.push_back(text.substr(start, p - start));
+  return out;
+}
+
+struct ColourFiles : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("render_colorfile_" + std::to_string(::getpid()));
+  std::string path;
+  void SetUp() override {
+    fs::create_directories(dir);
+    path = (dir / "colors.dat").string();
+    gElevColors.fill(RGB(1, 1, 1));
+    gElevSteps.fill(-1);
+    gElevColorRelative = 0;
+    gElevLayered = 5;
+    gSignalColors.fill(RGB(2, 2, 2));
+    gColorFile = "old.dat";
+    gColorFile2 = "old2.dat";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST(ColorFileCodec, WritesTwentySevenLines) {
+  render::ColorFileContent c = Sample();
+  c.steps[3] = 12.5;
+  c.colors[0] = RGB(90, 150, 205);
+  const std::vector<std::string> lines = SplitLines(render::EncodeColorFile(c));
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines[0], "Color File");
+  EXPECT_EQ(lines[1], "1");
+  EXPECT_EQ(lines[2], "0");
+  EXPECT_EQ(lines[3], "-20");
+  EXPECT_EQ(lines[6], "12.5");
+  EXPECT_EQ(lines[14], "CD965A");
+  EXPECT_EQ(lines[26], "3");
+  EXPECT_EQ(render::ColorFileHex(RGB(0, 0, 5)), "050000");
+}
+
+TEST(ColorFileCodec, ReadsBackWhatItWrote) {
+  const render::ColorFileContent c = Sample();
+  const render::ColorFileRead r = render::DecodeColorFile(render::EncodeColorFile(c));
+  ASSERT_TRUE(r.complete());
+  EXPECT_EQ(r.scale, 1);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(r.steps[i], c.steps[i]);
+  EXPECT_EQ(r.colors, c.colors);
+}
+
+TEST(ColorFileCodec, ReaderRules) {
+  std::string text = "  COLOR file \r\n7\r\n1.5\r\n12.5\r\n13.5\r\nabc\r\n";
+  for (int i = 0; i < 8; ++i) text += "-3e2\r\n";
+  for (int i = 0; i < 12; ++i) text += "cd965a\r\n";
+  const render::ColorFileRead r = render::DecodeColorFile(text);
+  ASSERT_TRUE(r.complete());
+  EXPECT_EQ(r.scale, 1);    // a choice index: clamped
+  EXPECT_EQ(r.layered, 2);  // halves to even
+  EXPECT_EQ(r.steps[0], 12);
+  EXPECT_EQ(r.steps[1], 14);
+  EXPECT_EQ(r.steps[2], 0);  // not a number
+  EXPECT_EQ(r.steps[3], -300);
+  EXPECT_EQ(r.colors[11], RGB(90, 150, 205));  // lower case reads as upper
+}
+
+TEST(ColorFileCodec, NegativeScaleIsClampedToRelative) {
+  const render::ColorFileRead r = render::DecodeColorFile("Color File\n-3\n");
+  EXPECT_EQ(r.scale, 0);
+  EXPECT_EQ(r.linesRead, 2);
+}
+
+TEST(ColorFileCodec, ANumberBeyondSixteenBitsEndsTheReading) {
+  const std::string text = "Color File\r\n0\r\n1\r\n100\r\n40000\r\n300\r\n";
+  const render::ColorFileRead r = render::DecodeColorFile(text);
+  EXPECT_EQ(r.linesRead, 4);
+  EXPECT_EQ(r.steps[0], 100);
+  EXPECT_EQ(r.steps[1], 0);
+  EXPECT_FALSE(r.complete());
+}
+
+TEST(ColorFileCodec, EveryTruncationIsReadUpToItsEnd) {
+  const std::string full = render::EncodeColorFile(Sample());
+  size_t line26 = 0;  // where the last line that is read begins
+  for (int i = 0; i < 25; ++i) line26 = full.find("\r\n", line26) + 2;
+  for (size_t n = 0; n < full.size(); ++n) {
+    const render::ColorFileRead r = render::DecodeColorFile(full.substr(0, n));
+    EXPECT_EQ(r.complete(), n > line26) << n;
+    EXPECT_LE(r.linesRead, 26);
+  }
+}
+
+TEST(ColorFileCodec, OtherFilesAreNoColourFiles) {
+  for (const char* text : {"", "Kestavo Labels\r\n0\r\n", "\r\nColor File\r\n", "Colour File\r\n"})
+    EXPECT_FALSE(render::DecodeColorFile(text).isColorFile) << text;
+  std::string binary(200, '\0');
+  EXPECT_FALSE(render::DecodeColorFile(binary).isColorFile);
+}
+
+TEST_F(ColourFiles, ElevationLoadFillsThePaletteAndNamesTheFile) {
+  WriteBytes(path, render::EncodeColorFile(Sample()));
+  ASSERT_TRUE(render::LoadColorFile(path, 0));
+  EXPECT_EQ(gElevColorRelative, 1);
+  EXPECT_EQ(gElevLayered, 0);
+  EXPECT_EQ(gElevSteps[10], 980);
+  EXPECT_EQ(gElevColors, Sample().colors);
+  EXPECT_EQ(gColorFile, path);
+  EXPECT_EQ(gSignalColors[0], RGB(2, 2, 2));
+}
+
+TEST_F(ColourFiles, SignalLoadChangesOnlyTheSignalColours) {
+  WriteBytes(path, render::EncodeColorFile(Sample()));
+  ASSERT_TRUE(render::LoadColorFile(path, 1));
+  EXPECT_EQ(gSignalColors, Sample().colors);
+  EXPECT_EQ(gColorFile2, path);
+  EXPECT_EQ(gColorFile, "old.dat");
+  EXPECT_EQ(gElevSteps[0], -1);
+  EXPECT_EQ(gElevLayered, 5);
+  EXPECT_EQ(gElevColorRelative, 0);
+}
+
+TEST_F(ColourFiles, ShortFileKeepsWhatWasReadAndNamesNothing) {
+  const std::vector<std::string> lines = SplitLines(render::EncodeColorFile(Sample()));
+  std::string text;
+  for (int i = 0; i < 16; ++i) text += lines[i] + "\r\n";  // header .. colour 1
+  WriteBytes(path, text);
+  EXPECT_FALSE(render::LoadColorFile(path, 0));
+  EXPECT_EQ(gElevSteps[10], 980);
+  EXPECT_EQ(gElevColors[1], Sample().colors[1]);
+  EXPECT_EQ(gElevColors[2], RGB(1, 1, 1));
+  EXPECT_EQ(gColorFile, "old.dat");
+}
+
+TEST_F(ColourFiles, MissingOrForeignFileChangesNothingButTheScale) {
+  EXPECT_FALSE(render::LoadColorFile((dir / "missing.dat").string(), 0));
+  EXPECT_EQ(gElevColorRelative, -1);  // counts as not relative until set again
+  WriteBytes(path, "Kestavo Labels\r\n");
+  EXPECT_FALSE(render::LoadColorFile(path, 1));
+  EXPECT_EQ(gSignalColors[0], RGB(2, 2, 2));
+  EXPECT_EQ(gColorFile2, "old2.dat");
+}
+
+TEST_F(ColourFiles, TwentySixLinesAreEnough) {
+  const std::vector<std::string> lines = SplitLines(render::EncodeColorFile(Sample()));
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += lines[i] + "\r\n";
+  text += lines[25];  // no line end, no legend line
+  WriteBytes(path, text);
+  EXPECT_TRUE(render::LoadColorFile(path, 0));
+  EXPECT_EQ(gElevColors[11], Sample().colors[11]);
+}
+
+TEST_F(ColourFiles, SaveNamesTheFileOnlyWhenWritten) {
+  const render::ColorFileSaved ok = render::SaveColorFile(path, Sample(), 0);
+  EXPECT_TRUE(ok.saved);
+  EXPECT_EQ(gColorFile, path);
+  EXPECT_EQ(ReadBytes(path), render::EncodeColorFile(Sample()));
+
+  const std::string bad = (dir / "no-such-folder" / "x.dat").string();
+  const render::ColorFileSaved failed = render::SaveColorFile(bad, Sample(), 1);
+  EXPECT_FALSE(failed.saved);
+  EXPECT_FALSE(failed.error.empty());
+  EXPECT_EQ(gColorFile2, "old2.dat");
+}
+
+}  // namespace
