@@ -44,7 +44,7 @@ const std::vector<MenuDef> kTable = {
     SEP("mnuFileBar6"),
     ITEM("mnuFileExit", "&Exit", "", -1),
 
-    {"menu", 2, T, "&Exit", "", -1, true, true, false},
+    {"menu", 2, T, "&Bewerken", "", -1, true, true, false},
     ITEM("mnuEditCopy", "&Kopiëren", "Ctrl+C", 16),
     ITEM("mnuEditPaste", "&plakken", "", 17),
     ITEM("mnuEditPasteNew", "plakkenken als &Nieuwe afbeelding", "Ctrl+V", 18),

@@ -263,7 +263,7 @@ TEST_F(MainProgram, MenuBarShowsEveryTopLevelMenu) {
   QStringList titles;
   for (QAction* a : bar->actions())
     if (a->isVisible()) titles << a->text();
-  EXPECT_EQ(titles.join("|").toStdString(), "&Bestand|&Exit|&Zicht|&Tools|&Opties|&Venster|&Help|&Stop");
+  EXPECT_EQ(titles.join("|").toStdString(), "&Bestand|&Bewerken|&Zicht|&Tools|&Opties|&Venster|&Help|&Stop");
   if (std::getenv("KSV_SCREENSHOT_DIR"))
     for (int i = 1; i <= 7; ++i)
       if (QMenu* m = gMainForm->menu[i].DropDown()) {

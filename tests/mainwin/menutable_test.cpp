@@ -108,3 +108,17 @@ TEST(MenuTable, CommandKeys) {
   EXPECT_EQ(CommandKey("mnuCov", 3), "mnuCov(3)");
   EXPECT_EQ(CommandKey("mnuFileExit", -1), "mnuFileExit");
 }
+
+TEST(MenuTable, TopLevelCaptionsDifferFromTheExitItem) {
+  // The Edit menu once carried the exit item's caption "&Exit".
+  std::string exitCaption;
+  std::set<std::string> tops;
+  for (const MenuDef& d : MainMenuTable()) {
+    if (d.name == std::string_view("mnuFileExit")) exitCaption = std::string(d.caption);
+    if (d.level == MenuLevel::Top) {
+      EXPECT_TRUE(tops.insert(std::string(d.caption)).second) << d.caption;
+    }
+  }
+  EXPECT_EQ(tops.count(exitCaption), 0u);
+  EXPECT_EQ(tops.count("&Bewerken"), 1u);
+}
