@@ -251,6 +251,15 @@ void frmMain::BuildMenus() {
   own("mnuFileMapPrev", [this] { mnuFileMapPrev_Click(); });
   own("mnuFileMapNext", [this] { mnuFileMapNext_Click(); });
   own("mnuFileSaveMap", [this] { mnuFileSaveMap_Click(); });
+  own("mnuFileNewNet", [this] { mnuFileNewNet_Click(); });
+  own("mnuFileNewPic", [this] { mnuFileNewPic_Click(); });
+  own("mnuFilePic", [this] { mnuFilePic_Click(); });
+  own("mnuFileSavePic", [this] { mnuFileSavePic_Click(); });
+  own("mnuEditCopy", [this] { mnuEditCopy_Click(); });
+  own("mnuEditPaste", [this] { mnuEditPaste_Click(); });
+  own("mnuEditPasteNew", [this] { mnuEditPasteNew_Click(); });
+  own("mnuViewHideNet", [this] { mnuViewHideNet_Click(); });
+  own("mnuCoor", [this] { mnuCoor_Click(); });
   own("mnuViewGrid", [this] { mnuViewGrid_Click(); });
   own("mnuViewAutoRedraw", [this] { mnuViewAutoRedraw_Click(); });
   own("mnuViewToolbar", [this] { mnuViewToolbar_Click(); });

@@ -32,6 +32,8 @@
 #include "core/forms/dialogs.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "render/forms/mapdraw.h"
+#include "render/forms/wiring.h"
 
 namespace {
 // Picture windows: the main window's read-out, labels and menu items they
@@ -212,6 +214,12 @@ void WireSubsystems(StartupSeams& h) {
   poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
   mainwin::SetPollSeams(std::move(poll));
   WirePictureWindows(h);
+  // The map drawing: palettes after every map, the overlays' clearing, the
+  // signal colour file at start-up.
+  InstallMapDrawing(h);
+  mainwin::MainWindowSeams drawing = mainwin::CurrentMainWindowSeams();
+  drawing.clearMapOverlays = [] { ClearMapOverlays(); };
+  mainwin::SetMainWindowSeams(std::move(drawing));
 }
 
 namespace {

@@ -202,6 +202,25 @@ class frmMain : public forms::MDIForm {
   void mnuWindowArrangeIcons_Click();
   void mnuWindowList_Click(int Index);
 
+  // File, Edit and View commands on pictures and networks.
+  void mnuFileNewNet_Click();
+  void mnuFileNewPic_Click();
+  void mnuFilePic_Click();
+  void mnuFileSavePic_Click();
+  void mnuEditCopy_Click();
+  void mnuEditPaste_Click();
+  void mnuEditPasteNew_Click();
+  void mnuViewHideNet_Click();
+  void mnuCoor_Click();
+  // Asks the name and type to save a picture window under, proposing its
+  // current name; "" when cancelled.
+  std::string SavePicMain(forms::Form* window, const std::string& name);
+  // Writes the picture window to path, then offers its type as the type of
+  // new pictures.
+  void SavePicGo(forms::Form* window, const std::string& path);
+  // Takes the clipboard's picture and geo-reference into a picture window.
+  void coor(forms::Form& window);
+
   // Toolbar and status bar.
   void Image1_MouseDown(int Index, int Button, int Shift, double X, double Y);
   void Image1_MouseMove(int& Index, int Button, int Shift, double X, double Y);
@@ -249,6 +268,9 @@ class frmMain : public forms::MDIForm {
   int gHotMouse = 0;
   double gGripX = 0, gGripY = 0;
   bool gExitCancelled = false;
+  // The save dialog's last proposed type and last chosen folder.
+  std::string gProposedType;
+  std::string gLastPicFolder;
   std::map<std::string, forms::Menu*> menus_;
   std::map<std::string, std::function<void()>> own_;
   std::map<std::string, bool> wired_;

@@ -22,6 +22,18 @@ struct MainWindowSeams {
   std::function<bool(forms::Form& pic)> pictureIsNew;            // frmPic.PicIsNew
   // Map drawing and overlays.
   std::function<void()> clearMapOverlays;
+  // Windows of the picture and network commands that later parts provide.
+  // The picture properties dialog frmPicPro, modal; it leaves gBusy above 0
+  // when its draw button was used (default: accepted with the map's own
+  // settings, gBusy = 1).
+  std::function<void()> showPictureProperties;
+  // The 3-D view parameters frm3Dpic, modal (default: nothing).
+  std::function<void()> show3DParameters;
+  // The calibration dialog frmCustom, modeless (default: nothing).
+  std::function<void()> showCalibration;
+  // The new network's sizes, frmNewNet, modal (default: the sizes of the
+  // network in memory).
+  std::function<void()> showNewNetDialog;
   // Networks: the save dialog frmSaveNet, shown modal; it clears gBusy on cancel.
   std::function<void()> showSaveNetDialog;
   // Object editing is on (the object editor is closed with the tool windows).
