@@ -1,0 +1,288 @@
+// The elevation map drawn into picture windows: the window chosen, the
+// record it gets, the white mode without the library, a stop during the
+// drawing, the overlays of a fresh map in their order, the clearing of the
+// overlays, and a real SRTM map in every drawing mode with its legend.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/calcbind.h"
+#include "core/forms/pictures.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "forms/forms.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+#include "render/forms/mapdraw.h"
+#include "render/palette.h"
+#include "temp_dir.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using forms::RGB;
+
+// The drawing's overlay calls, in order.
+std::vector<std::string> gOverlayCalls;
+
+class MapDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
+    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    gTempFolder = dir_.path() + "/";
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    PictureFormsSeams ps;
+    ps.showPngOptions = [] {};
+    pictureForms_.emplace(SetPictureFormsSeams, ps);
+    MapDrawingSeams ms;
+    ms.drawObjects = [](frmPic&, const std::string& pattern, int16_t mode, bool positions) {
+      gOverlayCalls.push_back(pattern + ":" + std::to_string(mode) + (positions ? "+" : ""));
+    };
+    ms.drawCitiesFile = [](frmPic&, const std::string& path) { gOverlayCalls.push_back("cities " + path); };
+    overlays_.emplace(SetMapDrawingSeams, ms);
+    gOverlayCalls.clear();
+    gBusy = 0;
+    gPic = nullptr;
+    gPicBuilding = false;
+    gDrawObject = false;
+    gStratLegend = 0;
+    gColorMode = 0;
+    gLastLegendKind = 0;
+    gUiFontName = "Arial";
+    gUiFontSize = 8;
+    gElevColors = render::DefaultElevationColors();
+    for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(100 * i);
+    gElevLayered = 1;
+    gContourStep = 0;
+    // A 40 x 30 grid rising from 50 m in the south to 1000 m in the north.
+    gElevGrid.Redim(40, 30);
+    for (int r = 0; r < 30; ++r)
+      for (int c = 0; c < 40; ++c) gElevGrid(c, r) = static_cast<int16_t>(50 + r * 950 / 29);
+    gMap = MapRecord{};
+    gMap.Mapmode = 5;
+    gMap.sizeKm = 30;
+    gMap.bri = 70;
+    gMap.con = 30;
+    gMap.light = 335;
+    gMap.minx = 0;
+    gMap.maxx = 1000;
+    gMap.hmin = 50;
+    gMap.hmax = 1000;
+    gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+    gMapFile = "c:\\kaarten\\utrecht.map";
+  }
+  void TearDown() override {
+    gBusy = 0;
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+    gPicBuilding = false;
+    ksvcalc::ResetCalcBinding();
+  }
+  static int32_t At(frmPic& w, int x, int y) { return w.Picture1.CanvasSurface().GetPixel(x, y); }
+
+  TempDir dir_;
+  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
+  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
+  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+};
+
+TEST_F(MapDrawing, NoWindowOpensANewMapPictureWithTheMapsRecord) {
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  EXPECT_EQ(gPic, w);
+  EXPECT_TRUE(gPicBuilding);
+  EXPECT_EQ(w->PicWidth(), 40);
+  EXPECT_EQ(w->PicHeight(), 30);
+  EXPECT_EQ(w->Pictype, 1);
+  EXPECT_EQ(w->Source, gMapFile);
+  EXPECT_FLOAT_EQ(w->lon2, 5.4f);
+  EXPECT_FLOAT_EQ(w->lat4, 52.0f);
+  EXPECT_EQ(w->Mapmode, 5);
+  EXPECT_FLOAT_EQ(w->hmax, 1000);
+  EXPECT_TRUE(w->PicIsNew);
+  EXPECT_TRUE(w->Picture1.Enabled());
+  EXPECT_EQ(gBusy, 0);  // the task has ended
+  // North (high, red-yellow bands) at the top, south (blue) at the bottom.
+  const int32_t top = At(*w, 20, 1), bottom = At(*w, 20, 28);
+  EXPECT_GT(top & 0xFF, (top >> 16) & 0xFF);
+  EXPECT_GT((bottom >> 16) & 0xFF, bottom & 0xFF);
+  EXPECT_TRUE(gOverlayCalls.empty());
+}
+
+TEST_F(MapDrawing, WhiteModeNeedsNoLibraryAndStillGetsTheRecord) {
+  ::setenv("KSV_CALC_LIB", dir_.file("no-library.so").c_str(), 1);
+  ksvcalc::ResetCalcBinding();
+  gMap.Mapmode = 6;
+  gMapCorners.city = 1;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  frmPic* w = gPic;
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->PicWidth(), 40);
+  EXPECT_EQ(w->PicHeight(), 30);
+  for (auto [x, y] : {std::pair{0, 0}, {39, 29}, {20, 15}}) EXPECT_EQ(At(*w, x, y), forms::vbWhite);
+  EXPECT_EQ(w->Mapmode, 6);
+  EXPECT_EQ(w->city, 1);
+  EXPECT_EQ(gOverlayCalls, std::vector<std::string>{"cities cities.dat"});
+}
+
+TEST_F(MapDrawing, MissingLibraryEndsTheDrawingWithoutAPicture) {
+  ::setenv("KSV_CALC_LIB", dir_.file("no-library.so").c_str(), 1);
+  ksvcalc::ResetCalcBinding();
+  EXPECT_TRUE(DrawMapPicture(nullptr));  // not stopped: the failure ends the drawing at once
+  ASSERT_NE(gPic, nullptr);
+  EXPECT_TRUE(gPic->Picture1.Enabled());
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(MapDrawing, PictureWindowIsDrawnIntoUnlessAPictureIsBeingBuilt) {
+  frmPic* image = OpenPicWindow("", 2, false);
+  ASSERT_NE(image, nullptr);
+  image->Source = "foto";
+  ASSERT_TRUE(DrawMapPicture(image));
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  EXPECT_EQ(gPic, image);
+  EXPECT_EQ(image->Pictype, 1);  // the image became a map
+  EXPECT_FALSE(gPicBuilding);
+
+  gPicBuilding = true;
+  ASSERT_TRUE(DrawMapPicture(image));
+  EXPECT_EQ(PictureWindows().size(), 2u);
+  EXPECT_NE(gPic, image);
+}
+
+TEST_F(MapDrawing, StopDuringTheDrawingLeavesAnEmptyPictureAndNoOverlays) {
+  gDrawObject = true;
+  gStratLegend = 1;
+  EventLoopSeams events;
+  events.doEvents = [] { gBusy = 0; };  // the user presses Stop
+  ksv::SeamGuard stop(SetEventLoopSeams, events);
+  EXPECT_FALSE(DrawMapPicture(nullptr));
+  ASSERT_NE(gPic, nullptr);
+  EXPECT_EQ(gPic->dib, nullptr);
+  EXPECT_EQ(gPic->Pictype, 1);  // the geo-reference is set all the same
+  EXPECT_TRUE(gOverlayCalls.empty());
+  EXPECT_EQ(gLastLegendKind, 0);
+}
+
+TEST_F(MapDrawing, FreshMapGetsObjectsCitiesAndLegendInOrder) {
+  gDrawObject = true;
+  gMapCorners.city = 1;
+  gStratLegend = 1;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  ASSERT_EQ(gOverlayCalls.size(), 22u);
+  EXPECT_EQ(gOverlayCalls[0], "F0*.plt:1");
+  EXPECT_EQ(gOverlayCalls[1], "L0*.plt:0");
+  EXPECT_EQ(gOverlayCalls[2], "F1*.plt:1");
+  EXPECT_EQ(gOverlayCalls[19], "L9*.plt:0");
+  EXPECT_EQ(gOverlayCalls[20], "*.dat:0");
+  EXPECT_EQ(gOverlayCalls[21], "cities cities.dat");
+  EXPECT_EQ(gLastLegendKind, 1);
+  // The legend became part of the picture: it survives a reset.
+  gPic->PicCls();
+  EXPECT_EQ(At(*gPic, 3, 3), forms::vbBlack);
+}
+
+TEST_F(MapDrawing, LegendOnlyForPaletteMaps) {
+  gStratLegend = 2;
+  gMap.Mapmode = 1;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  EXPECT_EQ(gLastLegendKind, 0);
+  gMap.Mapmode = 5;
+  gStratLegend = 0;
+  ASSERT_TRUE(DrawMapPicture(gPic));
+  EXPECT_EQ(gLastLegendKind, 0);
+}
+
+TEST_F(MapDrawing, ClearMapOverlaysHidesEveryOverlayAndResetsThePicture) {
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  frmPic& w = *gPic;
+  const int32_t before = At(w, 10, 10);
+  w.Picture1.Line(5, 5, 30, 25, RGB(1, 2, 3), "BF");
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Line1, &w.Line2, &w.Line3, &w.Line5, &w.Shape2,
+                                                                  &w.Shape1[2], &w.Label4[0], &w.Image1[0], &w.Line4[3]})
+    c->SetVisible(true);
+  ClearMapOverlays();
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Line1, &w.Line2, &w.Line3, &w.Line5, &w.Shape2,
+                                                                  &w.Shape1[2], &w.Label4[0], &w.Image1[0], &w.Line4[3]})
+    EXPECT_FALSE(c->Visible()) << c->Name();
+  EXPECT_EQ(At(w, 10, 10), before);
+}
+
+// --- A real map -----------------------------------------------------------------------
+
+TEST_F(MapDrawing, SrtmMapInEveryDrawingMode) {
+  const std::string tiles = dir_.file("srtm");
+  fs::create_directories(tiles);
+  for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
+    fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
+  gSrtmInternet = 2;
+  gSrtmLocalPath.clear();
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {tiles, "", "", "", ""};
+  gIgnoreMissing = false;
+  gNoDataElev = 0;
+  gMap = MapRecord{};
+  gMap.lat = 39.0f;
+  gMap.lon = -114.25f;
+  gMap.sizeKm = 60;
+  gMap.con = 30;
+  gMap.bri = 70;
+  gMap.light = 335;
+  gMap.c1 = 2;  // contour lines every 100 m
+  gElevGrid.Redim(500, 500);
+  ComputeMapCorners(gMap);
+  ASSERT_TRUE(BuildMapFromSources(500, 500, false).ok);
+  gBusy = 0;
+  ComputeMapStatistics();
+  gMap.minx = gMap.hmin;
+  gMap.maxx = gMap.hmax;
+  gElevColors = {};
+  gColorFile = dir_.file("none.dat");
+  render::BuildElevationPalette();
+  ASSERT_LT(gMap.hmin + 1000, gMap.hmax);  // Snake Valley to Wheeler Peak
+  gStratLegend = 1;
+  const char* dir = std::getenv("KSV_SCREENSHOT_DIR");
+  for (int16_t mode = 0; mode <= 6; ++mode) {
+    gMap.Mapmode = mode;
+    gPicBuilding = false;
+    ASSERT_TRUE(DrawMapPicture(gPic)) << mode;
+    frmPic& w = *gPic;
+    ASSERT_EQ(w.PicWidth(), 500);
+    ASSERT_EQ(w.PicHeight(), 500);
+    const QImage img = w.Picture1.Image();
+    if (dir) img.save(QString::fromStdString(std::string(dir) + "/srtm_mode" + std::to_string(mode) + ".png"));
+    int distinct = 0;
+    QRgb last = img.pixel(0, 250);
+    for (int x = 1; x < 500; ++x) {
+      distinct += img.pixel(x, 250) != last;
+      last = img.pixel(x, 250);
+    }
+    if (mode == 6)
+      EXPECT_EQ(distinct, 0);
+    else
+      EXPECT_GT(distinct, 20) << mode;  // relief, not a flat picture
+    EXPECT_EQ(gLastLegendKind, mode == 5 ? 1 : 0) << mode;
+    gLastLegendKind = 0;
+  }
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  gHgtCache.Close();
+}
+
+}  // namespace
