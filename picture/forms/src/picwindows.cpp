@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "FreeImage.h"
 #include "core/forms/pictures.h"
@@ -130,6 +131,14 @@ std::vector<frmPic*> PictureWindows() {
 // --- Layout ------------------------------------------------------------------
 
 void LayoutPicWindow(frmPic& w) {
+  // Raising a scroll bar can make the window system report a state change of
+  // the child window, whose resize lays it out again: one layout at a time.
+  static std::set<const frmPic*> laying;
+  if (!laying.insert(&w).second) return;
+  struct Done {
+    const frmPic* w;
+    ~Done() { laying.erase(w); }
+  } done{&w};
   try {
     if (w.WindowState() == forms::vbMinimized) return;
     gPicWindowState = static_cast<int16_t>(w.WindowState());

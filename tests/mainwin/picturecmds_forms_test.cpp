@@ -1,0 +1,323 @@
+// The main window's picture commands in the running program (offscreen):
+// the clipboard with its geo-reference, the save commands, the new picture
+// and the picture properties drawing the map, hiding the overlays, the
+// coordinate options and the new network's confirmation.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "core/calcbind.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/msgbox.h"
+#include "core/globals.h"
+#include "core/grids.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "forms/clipboard.h"
+#include "forms/msgbox.h"
+#include "mainwin/commands.h"
+#include "mainwin/forms/frmCoor.h"
+#include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/program.h"
+#include "mainwin/forms/seams.h"
+#include "mainwin/picturecmds.h"
+#include "picture/companions.h"
+#include "picture/georef.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/appdirs.h"
+#include "platform/seams.h"
+#include "render/forms/mapdraw.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path gDir;
+std::vector<std::string> gMessages;
+int gAnswer = vbYes;
+std::vector<commondlg::Request> gRequests;
+std::string gSaveAnswer;
+
+void InstallAnswerers() {
+  forms::SetMessageBoxSeams({[](const std::string& text, int, const std::string&) {
+    gMessages.push_back(text);
+    return gAnswer;
+  }});
+  InstallMessageBoxPresenter();
+  commondlg::SetDialogSeams({[](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
+    gRequests.push_back(r);
+    if (gSaveAnswer.empty()) return std::nullopt;
+    return commondlg::Answer{gSaveAnswer};
+  }});
+}
+}  // namespace
+
+class PictureCommands : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "picturecmds_forms_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    gDir = fs::temp_directory_path() / ("ksv_piccmds_" + std::to_string(::getpid()));
+    fs::remove_all(gDir);
+    fs::create_directories(gDir / "prog");
+    appdirs::SetProgramFolder((gDir / "prog").string());
+    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
+    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    InstallAnswerers();
+    StartupSeams h = MainProgramSeams();
+    h.wait = [](double) {};
+    ksv::SeamGuard startup(SetStartupSeams, h);
+    ASSERT_EQ(Main(""), StartupResult::Running);
+    ASSERT_NE(gMainForm, nullptr);
+  }
+  static void TearDownTestSuite() { fs::remove_all(gDir); }
+
+  void SetUp() override {
+    ASSERT_NE(gMainForm, nullptr);
+    InstallAnswerers();
+    gMessages.clear();
+    gRequests.clear();
+    gSaveAnswer.clear();
+    gAnswer = vbYes;
+    gBusy = 0;
+    picture::PictureSeams ps;
+    ps.findGeotifcp = [] { return std::string(); };
+    tools_.emplace(picture::SetPictureSeams, ps);
+    // The picture options of a PNG, GIF or TIFF save are not asked.
+    PictureFormsSeams forms = CurrentPictureFormsSeams();
+    forms.showPngOptions = [] {};
+    pictureForms_.emplace(SetPictureFormsSeams, forms);
+  }
+  void TearDown() override {
+    gBusy = 0;
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    pictureForms_.reset();
+    tools_.reset();
+  }
+
+  // A 300 x 200 map picture, active, with corners 5..5.6 E, 52.3..52.0 N.
+  frmPic* ActivePicture() {
+    frmPic* w = OpenPicWindow("", -1, false);
+    w->Move(0, 0, 300 * 15 + 600, 200 * 15 + 900);
+    w->Picture1.Move(0, 0, 300, 200);
+    w->Picture1.SetVisible(true);
+    w->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
+    w->Picture1.Line(10, 20, 109, 69, forms::RGB(200, 0, 0), "BF");
+    w->PicSet();
+    w->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+    w->Source = "utrecht.map";
+    w->SetFocus();
+    forms::DoEvents();
+    return w;
+  }
+
+  std::optional<ksv::SeamGuard<picture::PictureSeams>> tools_;
+  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
+};
+
+TEST_F(PictureCommands, CopyWithoutAPictureWindowKeepsTheClipboard) {
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  forms::Clipboard::SetText("kept");
+  gMainForm->RunCommand("mnuEditCopy");
+  EXPECT_EQ(forms::Clipboard::GetText(), "kept");
+}
+
+TEST_F(PictureCommands, CopyThenPasteAsNewKeepsTheGeoReference) {
+  frmPic* src = ActivePicture();
+  ASSERT_EQ(gMainForm->ActiveForm(), src);
+  gMainForm->RunCommand("mnuEditCopy");
+  EXPECT_EQ(forms::Clipboard::GetData().size(), QSize(300, 200));
+  EXPECT_EQ(forms::Clipboard::GetText().substr(0, 18), "5.00000\t52.30000\t5");
+  gMainForm->RunCommand("mnuEditPasteNew");
+  ASSERT_EQ(PictureWindows().size(), 2u);
+  frmPic* pasted = PictureWindows()[1];
+  EXPECT_EQ(pasted->Pictype, 1);
+  EXPECT_EQ(pasted->Source, "utrecht.map");
+  EXPECT_FLOAT_EQ(pasted->lon2, 5.6f);
+  EXPECT_FLOAT_EQ(pasted->lat3, 52.0f);
+  EXPECT_EQ(pasted->PicWidth(), 300);
+  EXPECT_EQ(pasted->Picture1.CanvasSurface().GetPixel(50, 40), forms::RGB(200, 0, 0));
+  EXPECT_FALSE(pasted->Picture1.AutoSize());
+}
+
+TEST_F(PictureCommands, CopyOfASelectionTakesItsCornersAndHidesIt) {
+  frmPic* src = ActivePicture();
+  src->Shape2.Move(10, 20, 100, 50);
+  src->Shape2.SetVisible(true);
+  src->Line3.SetVisible(true);
+  gMainForm->RunCommand("mnuEditCopy");
+  EXPECT_FALSE(src->Shape2.Visible());
+  EXPECT_FALSE(src->Line3.Visible());
+  EXPECT_EQ(forms::Clipboard::GetData().size(), QSize(100, 50));
+  mainwin::GeoClipboard g;
+  mainwin::DecodeGeoClipboardText(forms::Clipboard::GetText(), g);
+  EXPECT_EQ(g.Pictype, 2);
+  EXPECT_EQ(g.Source, "Selektie");
+  float lon = 0, lat = 0;
+  picture::PicXYToLonLat(src->Geo(), 300, 200, 109, 69, lon, lat);
+  EXPECT_NEAR(g.lon[2], lon, 1e-5);
+  EXPECT_NEAR(g.lat[2], lat, 1e-5);
+}
+
+TEST_F(PictureCommands, BitmapOfAnotherProgramArrivesUncalibrated) {
+  frmPic* target = ActivePicture();
+  QImage img(40, 30, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  QGuiApplication::clipboard()->setImage(img);
+  gMainForm->RunCommand("mnuEditPaste");
+  EXPECT_EQ(target->Pictype, 2);
+  EXPECT_EQ(target->Source, "Plakken afbeelding");
+  EXPECT_FLOAT_EQ(target->lon2, 0);
+  EXPECT_EQ(target->PicWidth(), 40);
+}
+
+TEST_F(PictureCommands, PasteWithOnlyTextChangesNothing) {
+  frmPic* target = ActivePicture();
+  QGuiApplication::clipboard()->setText("1\t2\t3\t4\t5\t6\t7\t8\t2\tx\t");
+  gMainForm->RunCommand("mnuEditPaste");
+  EXPECT_EQ(target->Pictype, 1);
+  EXPECT_EQ(target->Source, "utrecht.map");
+}
+
+TEST_F(PictureCommands, SaveProposesTheTypeAndOffersANewDefault) {
+  frmPic* pic = ActivePicture();
+  pic->filename = "Afbeelding1.png";
+  SaveSettingValue("PicExt", "bmp");
+  gSaveAnswer = (gDir / "Afbeelding1.gif").string();
+  gAnswer = vbYes;
+  gMainForm->RunCommand("mnuFileSavePic");
+  ASSERT_EQ(gRequests.size(), 1u);
+  EXPECT_EQ(gRequests[0].title, "Afbeelding opslaan");
+  EXPECT_EQ(gRequests[0].defaultExtension, "png");
+  ASSERT_FALSE(gRequests[0].filters.empty());
+  EXPECT_EQ(gRequests[0].filters[0].second, "*.png");
+  EXPECT_TRUE(fs::exists(gDir / "Afbeelding1.gif"));
+  ASSERT_FALSE(gMessages.empty());
+  EXPECT_EQ(gMessages.back(), "Wil je het bestandstype GIF als standaard instellen voor nieuwe afbeeldingen?");
+  EXPECT_EQ(GetSettingValue("PicExt", ""), "gif");
+  // The next proposal for a name without a folder is in the folder chosen.
+  gRequests.clear();
+  gSaveAnswer.clear();
+  EXPECT_EQ(gMainForm->SavePicMain(pic, "kaart"), "");
+  ASSERT_EQ(gRequests.size(), 1u);
+  EXPECT_EQ(gRequests[0].defaultExtension, "bmp");
+  EXPECT_NE((gRequests[0].folder + "/" + gRequests[0].proposedName).find("kaart"), std::string::npos);
+}
+
+TEST_F(PictureCommands, SavingTheProposedTypeAsksNothing) {
+  frmPic* pic = ActivePicture();
+  pic->filename = "Afbeelding2.png";
+  gSaveAnswer = (gDir / "Afbeelding2.png").string();
+  gMainForm->RunCommand("mnuFileSavePic");
+  EXPECT_TRUE(fs::exists(gDir / "Afbeelding2.png"));
+  for (const std::string& m : gMessages) EXPECT_EQ(m.find("bestandstype"), std::string::npos) << m;
+}
+
+TEST_F(PictureCommands, NewPictureDrawsTheMapIntoANewWindow) {
+  gElevGrid.Redim(60, 40);
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 60; ++c) gElevGrid(c, r) = static_cast<int16_t>(10 * r);
+  gMap.Mapmode = 2;
+  gMap.sizeKm = 20;
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gDrawObject = false;
+  gMainForm->RunCommand("mnuFileNewPic");
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  EXPECT_EQ(gPic, w);
+  EXPECT_EQ(w->Pictype, 1);
+  EXPECT_EQ(w->PicWidth(), 60);
+  EXPECT_FALSE(gPicBuilding);
+  EXPECT_EQ(gKeepChoice, 0);
+  EXPECT_EQ(gBusy, 0);
+
+  // Its properties redraw it in place; a white drawing gives its mode back.
+  w->Mapmode = 1;
+  gMap.Mapmode = 6;
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  EXPECT_EQ(w->Mapmode, 1);
+  EXPECT_EQ(w->Picture1.CanvasSurface().GetPixel(30, 20), forms::vbWhite);
+}
+
+TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
+  int calibrations = 0, views = 0;
+  mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
+  s.showCalibration = [&] { ++calibrations; };
+  s.show3DParameters = [&] { ++views; };
+  ksv::SeamGuard guard(mainwin::SetMainWindowSeams, s);
+  frmPic* pic = ActivePicture();
+  for (int16_t kind : {2, 0, 3, 4}) {
+    pic->Pictype = kind;
+    gMainForm->RunCommand("mnuFilePic");
+  }
+  EXPECT_EQ(calibrations, 2);
+  EXPECT_EQ(views, 1);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+TEST_F(PictureCommands, HideNetworksClearsTheOverlays) {
+  frmPic* pic = ActivePicture();
+  pic->Label4[0].SetVisible(true);
+  pic->Line1.SetVisible(true);
+  gMainForm->RunCommand("mnuViewHideNet");
+  EXPECT_FALSE(pic->Label4[0].Visible());
+  EXPECT_FALSE(pic->Line1.Visible());
+}
+
+TEST_F(PictureCommands, CoordinateOptionsStoreTheSystemAndTheReadOutItems) {
+  SetGridSystem(std::string("UTM"));
+  gCursorLabel = 1 + 8 + 32;
+  frmCoor* f = forms::New<frmCoor>();
+  f->Load();
+  EXPECT_TRUE(f->Option1[1].Value());
+  EXPECT_EQ(f->Check1[1].Caption(), "UTM");
+  EXPECT_EQ(f->Check1[0].Value(), 1);
+  EXPECT_EQ(f->Check1[3].Value(), 1);
+  EXPECT_EQ(f->Check1[2].Value(), 0);
+  EXPECT_EQ(f->Frame2.Caption(), gMainForm->mnuViewStatusBar.Caption());
+  f->Option1[2].SetValue(true);
+  EXPECT_EQ(f->Check1[1].Caption(), "MGRS");
+  for (int i = 0; i < 5; ++i) f->Check1[i].SetValue(0);
+  f->Command1_Click();
+  EXPECT_EQ(gGridSystem, "MGRS");
+  EXPECT_EQ(gCursorLabel, 32);
+  EXPECT_EQ(GetSettingValue("Coor", ""), "MGRS");
+  EXPECT_EQ(GetSettingValue("CursLabel", ""), "32");
+}
+
+TEST_F(PictureCommands, CancelledCoordinateOptionsChangeNothing) {
+  SetGridSystem(std::string("QRA"));
+  SaveSettingValue("Coor", "QRA");
+  frmCoor* f = forms::New<frmCoor>();
+  f->Load();
+  f->Option1[1].SetValue(true);
+  f->Command2_Click();
+  EXPECT_EQ(gGridSystem, "QRA");
+  EXPECT_EQ(GetSettingValue("Coor", ""), "QRA");
+}
+
+TEST_F(PictureCommands, NewNetworkAnsweredNoChangesNothing) {
+  const std::string before = gNetFile;
+  gAnswer = vbNo;
+  gMainForm->RunCommand("mnuFileNewNet");
+  ASSERT_FALSE(gMessages.empty());
+  EXPECT_EQ(gMessages[0].find("Wis alle netwerkgevens in geheugen "), 0u);
+  EXPECT_EQ(gMessages.size(), 1u);  // no save offer
+  EXPECT_EQ(gNetFile, before);
+}
