@@ -41,6 +41,8 @@
 #include "picture/companions.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "render/colorfile.h"
+#include "render/palette.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -102,6 +104,11 @@ class ProgramWiring : public ::testing::Test {
     // The stored grid system and two networks: the one named on the command
     // line, and the last project, which the command line takes precedence over.
     SaveSettingValue("Coor", "UTM");
+    // The colour file of the program folder gives the signal colours.
+    render::ColorFileContent colours;
+    for (int i = 0; i < 12; ++i) colours.colors[i] = forms::RGB(7 * i, 100, 200 - i);
+    ASSERT_TRUE(render::SaveColorFile((gDir / "prog" / "colors.dat").string(), colours, 1).saved);
+    gColorFile2.clear();
     gCommandNet = (gDir / "Cmd Line.net").string();
     SaveNamedNetwork(gCommandNet, "CmdUnit");
     SaveNamedNetwork((gDir / "last.net").string(), "LastUnit");
@@ -235,6 +242,10 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(CurrentUnzipSeams().askPassword);  // the password box
   EXPECT_TRUE(CurrentTerrainSeams().enableMapHistoryCommands);
   EXPECT_TRUE(CurrentRecentFilesSeams().setMenuItem);
+  // The map drawing: palettes after every map, the overlays' clearing.
+  EXPECT_TRUE(CurrentTerrainSeams().buildElevationPalette);
+  EXPECT_TRUE(network.clearMapOverlays);
+  EXPECT_TRUE(mainwin::CurrentMainWindowSeams().clearMapOverlays);
   // Drawing, pictures, coverage and live positions are not there yet.
   EXPECT_FALSE(network.drawUnits);
   EXPECT_FALSE(network.drawNetworks);
@@ -312,6 +323,21 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
   }
   pic->Unload();
   forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, StartUpLoadsTheSignalColoursFromTheColourFile) {
+  EXPECT_EQ(gSignalColors[3], forms::RGB(21, 100, 197));
+  EXPECT_EQ(fs::path(paths::ResolvePath(gColorFile2)), gDir / "prog" / "colors.dat");
+}
+
+TEST_F(ProgramWiring, LoadedMapRebuildsTheElevationPalette) {
+  gElevColors = {};
+  gElevColorRelative = 0;
+  gMap.minx = 0;
+  gMap.maxx = 2000;
+  CurrentTerrainSeams().buildElevationPalette();
+  EXPECT_NE(gElevColors[10], 0);  // from the program folder's colour file
+  EXPECT_EQ(gElevSteps[10], 2000);
 }
 
 TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
