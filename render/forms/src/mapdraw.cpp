@@ -1,5 +1,7 @@
 #include "render/forms/mapdraw.h"
 
+#include <FreeImage.h>
+
 #include <exception>
 #include <iostream>
 
@@ -7,8 +9,6 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/picfiles.h"
-
-#include <FreeImage.h>
 #include "core/task.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
@@ -144,7 +144,8 @@ bool DrawMapPicture(forms::Form* window) {
   forms::FormRef<frmPic> wref(w);
   if (w) gPic = w;
   Skip([&] { DrawInto(wref); });
-  const bool result = gBusy > 0;
+  // No window to draw into draws nothing.
+  const bool result = w != nullptr && gBusy > 0;
   if (frmPic* alive = wref.get()) Skip([&] { alive->Picture1.SetEnabled(true); });
   EndTask();
   return result;
