@@ -291,6 +291,11 @@ TEST_F(PictureCommands, CoordinateOptionsStoreTheSystemAndTheReadOutItems) {
   EXPECT_EQ(f->Check1[3].Value(), 1);
   EXPECT_EQ(f->Check1[2].Value(), 0);
   EXPECT_EQ(f->Frame2.Caption(), gMainForm->mnuViewStatusBar.Caption());
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    f->Show();
+    forms::DoEvents();
+    f->Window()->grab().save(QString::fromStdString(std::string(dir) + "/frmCoor.png"));
+  }
   f->Option1[2].SetValue(true);
   EXPECT_EQ(f->Check1[1].Caption(), "MGRS");
   for (int i = 0; i < 5; ++i) f->Check1[i].SetValue(0);
