@@ -200,9 +200,16 @@ class MainProgram : public ::testing::Test {
     gAnswer = vbYes;
     InstallAnswerers();
     gStarted.clear();
+    // No save offer waits for a user: the program's save dialog is replaced
+    // by "Neen" (nothing saved, nothing cancelled); tests that look at the
+    // offer install their own on top.
+    MainWindowSeams s = CurrentMainWindowSeams();
+    s.showSaveNetDialog = [] {};
+    saveOffer_.emplace(SetMainWindowSeams, s);
   }
   // Nothing the window starts is really started.
   ksv::SeamGuard<proc::ProcessSeams> processes_{proc::SetProcessSeams, RecordingProcesses()};
+  std::optional<ksv::SeamGuard<MainWindowSeams>> saveOffer_;
 };
 
 TEST_F(MainProgram, StartUpShowsTheMainWindow) {

@@ -52,9 +52,18 @@ void frmMain::mnuFileNewNet_Click() {
   Skip([&] { answer = MsgBoxU(Translate("Wis alle netwerkgevens in geheugen ") + "\r\n" + gNetFile + "?", 36); });
   if (answer != vbYes) return;
   if (CleanNet()) return;
-  Skip([] {
-    if (const auto& show = CurrentMainWindowSeams().showNewNetDialog) show();
+  // The size dialog reports a cancel (Escape, close box) through gBusy: the
+  // network in memory then stays.
+  bool cancelled = false;
+  Skip([&] {
+    if (const auto& show = CurrentMainWindowSeams().showNewNetDialog) {
+      gBusy = 1;
+      show();
+      cancelled = gBusy == 0;
+      gBusy = 0;
+    }
   });
+  if (cancelled) return;
   Skip([] { NewNetwork(true); });
 }
 

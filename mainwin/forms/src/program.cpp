@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/forms/frmSplash.h"
@@ -15,7 +16,9 @@
 #include "core/mapcentre.h"
 #include "core/recent.h"
 #include "core/startup_settings.h"
+#include "core/task.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
@@ -27,8 +30,16 @@
 #include "mainwin/commands.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmCSV.h"
+#include "network/forms/frmIcon.h"
+#include "network/forms/frmManager.h"
+#include "network/forms/frmNewNet.h"
+#include "network/forms/frmSaveNet.h"
+#include "network/forms/frmUnitEx.h"
+#include "network/forms/frmUnitTag.h"
+#include "network/forms/labelpreview.h"
 #include "network/forms/frmNet.h"
 #include "network/forms/frmUnit.h"
+#include "platform/codepage.h"
 #include "core/forms/dialogs.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -49,6 +60,62 @@ void WirePictureWindows(StartupSeams& h);
 #include "terrain/seams.h"
 
 using mainwin::Skip;
+
+namespace {
+
+// The network windows: the save dialog (menu and save offer), the
+// new-network command, the manager, the station editor's description
+// editor, icon picker, station import and label preview, and what those
+// windows take from the main window and the picture windows.
+void WireNetworkWindows() {
+  mainwin::MainWindowSeams m = mainwin::CurrentMainWindowSeams();
+  m.showSaveNetDialog = [] { ShowSaveNetDialog(); };
+  m.showNewNetDialog = [] {
+    if (!ShowNewNetDialog()) gBusy = 0;
+  };
+  mainwin::SetMainWindowSeams(std::move(m));
+  mainwin::RegisterCommand("mnuFileSaveAll", [] { ShowSaveNetDialog(); });
+  mainwin::RegisterCommand("mnuManager", [] { ShowNetworkManager(); });
+  NetEditorSeams n = CurrentNetEditorSeams();
+  n.unitIcons = [] {
+    std::vector<QImage> icons;
+    if (!gMainForm) return icons;
+    for (int k = gMainForm->ImgIcons.LBound(); k <= gMainForm->ImgIcons.UBound(); ++k) {
+      if (!gMainForm->ImgIcons.Exists(k)) break;
+      icons.push_back(gMainForm->ImgIcons[k].Picture());
+    }
+    return icons;
+  };
+  n.pictureFileName = [](forms::Form& f) {
+    frmPic* pic = AsPicture(&f);
+    return pic ? pic->filename : std::string();
+  };
+  n.pictureIsNew = [](forms::Form& f) {
+    frmPic* pic = AsPicture(&f);
+    return pic != nullptr && pic->PicIsNew;
+  };
+  n.savePicMain = [](forms::Form& f, const std::string& path) {
+    return gMainForm ? gMainForm->SavePicMain(&f, path) : std::string();
+  };
+  // Written when the file is there and the picture no longer counts as new.
+  n.savePicGo = [](forms::Form& f, const std::string& path) {
+    if (!gMainForm || path.empty()) return false;
+    forms::FormRef<frmPic> pic(AsPicture(&f));
+    if (!pic) return false;
+    gMainForm->SavePicGo(&f, path);
+    return pic && !pic.get()->PicIsNew && FileExists(path);
+  };
+  n.restoreMainWindow = [] { RestoreMainWindow(); };
+  n.showDescriptionEditor = [](forms::Form& owner) { ShowUnitDescription(&owner); };
+  n.showIconPicker = [](forms::Form& owner) { ShowIconPicker(&owner); };
+  n.showStationImport = [](forms::Form& owner) { ShowStationImport(&owner); };
+  n.drawLabelPreview = [](frmUnit& e) {
+    DrawLabelPreview({e, e.Label4, e.Image1, e.Label6, e.Check6, e.Check1, e.Check2, e.Check5}, gCurUnit);
+  };
+  SetNetEditorSeams(std::move(n));
+}
+
+}  // namespace
 
 
 StartupSeams MainProgramSeams() {
@@ -220,6 +287,7 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::MainWindowSeams drawing = mainwin::CurrentMainWindowSeams();
   drawing.clearMapOverlays = [] { ClearMapOverlays(); };
   mainwin::SetMainWindowSeams(std::move(drawing));
+  WireNetworkWindows();
 }
 
 namespace {

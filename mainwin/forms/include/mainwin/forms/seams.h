@@ -31,8 +31,9 @@ struct MainWindowSeams {
   std::function<void()> show3DParameters;
   // The calibration dialog frmCustom, modeless (default: nothing).
   std::function<void()> showCalibration;
-  // The new network's sizes, frmNewNet, modal (default: the sizes of the
-  // network in memory).
+  // The new network's sizes, frmNewNet, modal; it clears gBusy on a cancel,
+  // and no new network is made then (default: the sizes of the network in
+  // memory).
   std::function<void()> showNewNetDialog;
   // Networks: the save dialog frmSaveNet, shown modal; it clears gBusy on cancel.
   std::function<void()> showSaveNetDialog;

@@ -2,9 +2,12 @@
 // themselves: the picture windows (clearing them, the map cursor), the
 // antenna pattern list and viewer of the radio link, and the dialogs that
 // other windows of this subsystem provide (description editor, icon picker,
-// station import) and the unit label preview. Every member is optional; an
-// empty one means the default written beside it.
+// station import) and the unit label preview; and what the save dialog and
+// the icon windows take from the main window and the picture windows. Every
+// member is optional; an empty one means the default written beside it.
 #pragma once
+#include <QImage>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +52,24 @@ struct NetEditorSeams {
   std::function<void(frmUnit& editor)> drawLabelPreview;
   // The number of unit icons of the main window (ImgIcons). Default: 89.
   std::function<int()> iconCount;
+  // The unit icon images themselves (icon number k shows image k - 1), for
+  // the icon picker and the label preview. Default: none, so only "no icon"
+  // can be chosen.
+  std::function<std::vector<QImage>()> unitIcons;
+
+  // What the save dialog needs of the picture windows and the main window.
+  // A picture window's file name (frmPic.filename). Default: its caption.
+  std::function<std::string(forms::Form& picture)> pictureFileName;
+  // The picture was drawn and not saved since (frmPic.PicIsNew). Default: no.
+  std::function<bool(forms::Form& picture)> pictureIsNew;
+  // The main window's picture save dialog for a picture (SavePicMain): the
+  // chosen path, "" when cancelled. Default: cancelled.
+  std::function<std::string(forms::Form& picture, const std::string& path)> savePicMain;
+  // Writes the picture window to the path with its companion files
+  // (SavePicGo); true when written. Default: not written.
+  std::function<bool(forms::Form& picture, const std::string& path)> savePicGo;
+  // Brings the main window back from the minimised state. Default: nothing.
+  std::function<void()> restoreMainWindow;
 };
 
 // Installs a set and returns the one it replaces.

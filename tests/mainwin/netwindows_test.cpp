@@ -1,0 +1,159 @@
+// The network windows reached from the main window of the assembled program,
+// started once per process under the offscreen platform: the save dialog from
+// its command and from the save offer, the new-network command with its size
+// dialog, the manager, and the icons the network windows show.
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/calcbind.h"
+#include "core/forms/dialogs.h"
+#include "core/forms/msgbox.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/task.h"
+#include "forms/msgbox.h"
+#include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/program.h"
+#include "mainwin/forms/seams.h"
+#include "network/forms/frmNewNet.h"
+#include "network/forms/frmSaveNet.h"
+#include "network/forms/editorseams.h"
+#include "platform/seams.h"
+#include "network/model.h"
+#include "platform/appdirs.h"
+#include "terrain/grid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gDir;
+
+// The program runs once for the whole process (its main window is never
+// closed between tests, also not between repeated runs).
+class ProgramWiring : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (gMainForm) return;
+    static int argc = 1;
+    static char name[] = "netwindows_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    gDir = fs::temp_directory_path() / ("ksv_netwindows_" + std::to_string(::getpid()));
+    fs::remove_all(gDir);
+    fs::create_directories(gDir / "prog");
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(gDir, ec);
+    });
+    appdirs::SetProgramFolder((gDir / "prog").string());
+    fs::current_path(gDir);
+    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
+    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    // The program's own installs, for the whole process.
+    forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
+      return forms::DefaultButtonResult(style);
+    }});
+    InstallMessageBoxPresenter();
+    commondlg::SetDialogSeams(
+        {[](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; }});
+    StartupSeams h = MainProgramSeams();
+    h.wait = [](double) {};
+    ksv::SeamGuard startup(SetStartupSeams, h);
+    ASSERT_EQ(Main(""), StartupResult::Running);
+    ASSERT_NE(gMainForm, nullptr);
+  }
+};
+
+}  // namespace
+
+// The network windows reached from the main window: the save dialog from its
+// command and from the save offer, the new-network command with its size
+// dialog, the manager, and the icons the network windows show.
+TEST_F(ProgramWiring, NetworkWindowsAreWired) {
+  for (const char* key : {"mnuFileSaveAll", "mnuFileNewNet", "mnuManager"}) EXPECT_TRUE(gMainForm->CommandWired(key)) << key;
+  EXPECT_TRUE(mainwin::CurrentMainWindowSeams().showSaveNetDialog);
+  const NetEditorSeams& s = CurrentNetEditorSeams();
+  for (bool wired : {bool(s.showDescriptionEditor), bool(s.showIconPicker), bool(s.showStationImport),
+                     bool(s.drawLabelPreview), bool(s.pictureIsNew), bool(s.savePicGo), bool(s.savePicMain)})
+    EXPECT_TRUE(wired);
+  ASSERT_TRUE(s.unitIcons);
+  const std::vector<QImage> icons = s.unitIcons();
+  ASSERT_GE(icons.size(), 89u);
+  EXPECT_EQ(icons[0].width(), 16);
+  EXPECT_EQ(icons[7].width(), 32);
+  bool drawn = false;  // real pictures, not blank squares
+  for (int y = 0; y < icons[0].height(); ++y)
+    for (int x = 0; x < icons[0].width(); ++x) drawn = drawn || qAlpha(icons[0].pixel(x, y)) != 0;
+  EXPECT_TRUE(drawn);
+}
+
+TEST_F(ProgramWiring, SaveCommandAndSaveOfferShowTheSaveDialog) {
+  int shown = 0;
+  auto answer = [&](bool cancel) {
+    QTimer::singleShot(0, [&, cancel] {
+      auto* f = static_cast<frmSaveNet*>(forms::FindForm("frmSaveNet"));
+      if (!f) return;
+      ++shown;
+      (cancel ? f->Command3 : f->Command2).SetValue(true);
+    });
+  };
+  answer(false);
+  gMainForm->RunCommand("mnuFileSaveAll");
+  EXPECT_EQ(shown, 1);
+  // The offer before the network is replaced: a cancel there keeps it.
+  gNetChanged = -1;
+  answer(true);
+  EXPECT_TRUE(gMainForm->CleanNet());
+  EXPECT_EQ(shown, 2);
+  answer(false);  // "Neen": go on without saving
+  EXPECT_FALSE(gMainForm->CleanNet());
+  EXPECT_EQ(shown, 3);
+  gNetChanged = 0;
+}
+
+TEST_F(ProgramWiring, NewNetworkCommandTakesTheChosenSizes) {
+  gNetChanged = 0;
+  gMapUnsaved = 0;
+  const std::string before = gNetFile;
+  const int16_t units = gUnits.UBound();
+  // Escape in the size dialog: no new network.
+  QTimer::singleShot(0, [] {
+    if (forms::Form* f = forms::FindForm("frmNewNet")) f->Window()->close();
+  });
+  gMainForm->RunCommand("mnuFileNewNet");
+  EXPECT_EQ(gNetFile, before);
+  EXPECT_EQ(gUnits.UBound(), units);
+  // OK with 60 units: a new network of that size under a new name.
+  QTimer::singleShot(0, [] {
+    auto* f = static_cast<frmNewNet*>(forms::FindForm("frmNewNet"));
+    if (!f) return;
+    f->Text2.SetText("60");
+    f->Command1.SetValue(true);
+  });
+  gMainForm->RunCommand("mnuFileNewNet");
+  EXPECT_EQ(gUnits.UBound(), 60);
+  EXPECT_NE(gNetFile, before);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(GetSettingValue("NbUnit", ""), "60");
+}
+
+TEST_F(ProgramWiring, ManagerCommandShowsTheManager) {
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    forms::Form* f = forms::FindForm("frmManager");
+    if (!f) return;
+    shown = f->Visible() && f->Owner() == gMainForm;
+    f->Window()->close();
+  });
+  gMainForm->RunCommand("mnuManager");
+  EXPECT_TRUE(shown);
+}

@@ -1,0 +1,138 @@
+// The station import dialog, driven offscreen: the remembered list read at
+// opening, the fit rule and its warning, "<-" copying in list order, "&OK"
+// writing the slots back with everything else kept per unit, "&Annuleren",
+// Escape and the close box leaving the network, and "&Laden".
+#include <QAction>
+#include <QTimer>
+
+#include <fstream>
+
+#include "core/settings.h"
+#include "dialogs_fixture.h"
+#include "network/forms/frmUnitEx.h"
+#include "network/model.h"
+#include "network/stationlist.h"
+
+namespace {
+
+class UnitExTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    // Three stations exported from another network.
+    InitNetwork(1, 3, 1);
+    const char* names[] = {"Alpha", "Bravo", "Charlie"};
+    for (int k = 1; k <= 3; ++k) {
+      gUnits(k).name = FixedText(names[k - 1], kUnitNameLen);
+      gUnits(k).lat = 50.0f + k;
+      gUnits(k).lon = 4.0f + k;
+      gUnitText(k) = std::string("about ") + names[k - 1];
+    }
+    list = dir + "stations.txt";
+    ASSERT_EQ(ExportStations(list, {true, true, true}), StationExportResult::Written);
+    // The network the stations go into.
+    InitNetwork(2, 12, 3);
+    gNetMember(2, 11) = kMemberBit | 1;
+    gNetAntHeight(2, 11) = 40;
+  }
+  frmUnitEx& Open() {
+    frmUnitEx& f = forms::Default<frmUnitEx>();
+    f.Show();
+    forms::DoEvents();
+    return f;
+  }
+  std::string list;
+};
+
+TEST_F(UnitExTest, OpensWithTheRememberedList) {
+  frmUnitEx& f = Open();
+  EXPECT_EQ(f.Caption(), "Importeer stations");
+  ASSERT_EQ(f.List1.ListCount(), 12);
+  EXPECT_EQ(f.List1.List(0), gUnits(1).name);
+  EXPECT_EQ(f.List1.ListIndex(), 0);
+  ASSERT_EQ(f.List2.ListCount(), 3);
+  EXPECT_EQ(f.List2.List(0).substr(0, 5), "Alpha");
+  EXPECT_NE(f.Label2.Caption().find("stations.txt"), std::string::npos);
+  EXPECT_EQ(f.Label3.Caption(), "Overschrijven vanaf\r\n" + gUnits(1).name);
+  EXPECT_EQ(f.Label4.Caption(), "0 voor importeren geselecteerde stations");
+  EXPECT_TRUE(f.Command2.Enabled());
+  EXPECT_EQ(f.Label1.Caption().substr(0, 23), "Lijst van stations van ");
+  Screenshot(f, "frmUnitEx");
+}
+
+TEST_F(UnitExTest, TooManySelectedStationsDisableTheCopy) {
+  frmUnitEx& f = Open();
+  for (int r = 0; r < 3; ++r) f.List2.SetSelected(r, true);
+  f.List1.SetListIndex(9);  // units 10, 11, 12
+  EXPECT_TRUE(f.Command2.Enabled());
+  f.List1.SetListIndex(10);
+  EXPECT_FALSE(f.Command2.Enabled());
+  EXPECT_EQ(f.Label4.Caption(),
+            "3 voor importeren geselecteerde stations\r\n**Teveel stations geselecteerd !**");
+}
+
+TEST_F(UnitExTest, CopyThenOkWritesTheSlots) {
+  frmUnitEx& f = Open();
+  f.List2.SetSelected(2, true);
+  f.List2.SetSelected(0, true);
+  f.List1.SetListIndex(10);
+  f.Command2.SetValue(true);
+  EXPECT_EQ(f.List1.List(10).substr(0, 5), "Alpha");  // in the order of the import list
+  EXPECT_EQ(f.List1.List(11).substr(0, 7), "Charlie");
+  EXPECT_EQ(gUnits(11).name.substr(0, 7), "Station");  // nothing written yet
+  f.mnuApply.Action()->trigger();
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("frmUnitEx"), nullptr);
+  EXPECT_EQ(gUnits(11).name.substr(0, 5), "Alpha");
+  EXPECT_FLOAT_EQ(gUnits(11).lat, 51.0f);
+  EXPECT_EQ(gUnitText(12), "about Charlie");
+  EXPECT_EQ(gNetMember(2, 11), kMemberBit | 1);  // stays with the slot
+  EXPECT_EQ(gNetAntHeight(2, 11), 40);
+  EXPECT_EQ(gUnits(10).name.substr(0, 7), "Station");
+}
+
+TEST_F(UnitExTest, CancelEscapeAndCloseBoxLeaveTheNetwork) {
+  const NetworkModel before = gModel;
+  for (const char* how : {"Annuleren", "Escape", "close box"}) {
+    SCOPED_TRACE(how);
+    frmUnitEx& f = Open();
+    f.List2.SetSelected(1, true);
+    f.Command2.SetValue(true);
+    const std::string h = how;
+    if (h == "Annuleren")
+      f.mnuCancel.Action()->trigger();
+    else if (h == "Escape")
+      PressKey(f.List1.Widget(), Qt::Key_Escape);
+    else
+      f.Window()->close();
+    forms::DoEvents();
+    EXPECT_EQ(forms::FindForm("frmUnitEx"), nullptr);
+    EXPECT_EQ(gModel, before);
+  }
+}
+
+TEST_F(UnitExTest, LoadAnotherList) {
+  frmUnitEx& f = Open();
+  // Cancelled: the list stays; the remembered path keeps its part before the dot.
+  f.mnuLoad.Action()->trigger();
+  ASSERT_EQ(fileRequests.size(), 1u);
+  EXPECT_EQ(fileRequests[0].title, "Importeer stations");
+  EXPECT_EQ(fileRequests[0].defaultExtension, "txt");
+  EXPECT_EQ(fileRequests[0].filters[0].second, "*.txt");
+  EXPECT_EQ(f.List2.ListCount(), 3);
+  EXPECT_EQ(f.ImportPath(), dir + "stations");
+  f.mnuLoad.Action()->trigger();
+  EXPECT_EQ(fileRequests[1].filters[0].second, "*.kml");  // no dot left: KML first
+  // A KML list chosen.
+  for (int k = 1; k <= 2; ++k) {
+    gUnits(k).lat = 45.0f + k;
+    gUnits(k).lon = 7.0f;
+  }
+  std::ofstream(dir + "two.kml") << StationKmlDocument({1, 2});
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "two.kml"); };
+  f.mnuLoad.Action()->trigger();
+  EXPECT_EQ(f.List2.ListCount(), 2);
+  EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + "two.kml");
+}
+
+}  // namespace
