@@ -22,8 +22,13 @@
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/program.h"
 #include "mainwin/forms/seams.h"
+#include "network/forms/frmIcon.h"
 #include "network/forms/frmNewNet.h"
 #include "network/forms/frmSaveNet.h"
+#include "network/forms/frmUnit.h"
+#include "network/forms/frmUnitEx.h"
+#include "network/forms/frmUnitTag.h"
+#include "network/queries.h"
 #include "network/forms/editorseams.h"
 #include "platform/seams.h"
 #include "network/model.h"
@@ -156,4 +161,49 @@ TEST_F(ProgramWiring, ManagerCommandShowsTheManager) {
   });
   gMainForm->RunCommand("mnuManager");
   EXPECT_TRUE(shown);
+}
+
+// The station editor opens the icon picker, the description editor and the
+// station import through its seams, and shows the label preview.
+TEST_F(ProgramWiring, StationEditorOpensTheIconAndDescriptionWindows) {
+  gCurUnit = 1;
+  SetUnitIcon(1, 0);
+  gUnitText(1) = "";
+  frmUnit& editor = forms::Default<frmUnit>();
+  editor.Show();
+  forms::DoEvents();
+  QTimer::singleShot(0, [] {
+    auto* f = static_cast<frmIcon*>(forms::FindForm("frmIcon"));
+    if (!f) return;
+    f->mIcon(4);
+    f->Unload();
+  });
+  editor.Command20.SetValue(true);  // "+" of the style frame
+  EXPECT_EQ(GetUnitIcon(1), 4);
+  EXPECT_EQ(editor.Label4.Caption(), "Voorbeeld");
+  EXPECT_TRUE(editor.Image1.Visible());
+  {
+    const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "networkforms-shots";
+    fs::create_directories(shots);
+    EXPECT_TRUE(editor.Window()->grab().save(QString::fromStdString((shots / "frmUnit_preview.png").string())));
+  }
+  QTimer::singleShot(0, [] {
+    auto* f = static_cast<frmUnitTag*>(forms::FindForm("frmUnitTag"));
+    if (!f) return;
+    f->Text1.SetText("op het dak");
+    f->Command1.SetValue(true);
+  });
+  editor.Command19.SetValue(true);  // "+" beside the name
+  EXPECT_EQ(gUnitText(1), "op het dak");
+  bool imported = false;
+  QTimer::singleShot(0, [&] {
+    forms::Form* f = forms::FindForm("frmUnitEx");
+    if (!f) return;
+    imported = f->Visible() && f->Owner() == &editor;
+    f->Unload();
+  });
+  editor.Command13.SetValue(true);  // "Importeren"
+  EXPECT_TRUE(imported);
+  editor.Unload();
+  forms::DoEvents();
 }
