@@ -256,3 +256,19 @@ TEST_F(SaveNetTest, ShownModallyWithEscapeAsCancel) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SaveNetTest, ShownModallyYesWritesAndCloses) {
+  Touch(gNetFile);
+  Touch(gMapFile);
+  QTimer::singleShot(0, [&] {
+    auto* f = static_cast<frmSaveNet*>(forms::FindForm("frmSaveNet"));
+    if (f) f->Command1.SetValue(true);
+  });
+  gBusy = 1;
+  ShowSaveNetDialog();
+  EXPECT_EQ(gBusy, 1);
+  EXPECT_GT(fs::file_size(dir + "test.net"), 1u);
+  EXPECT_EQ(forms::FindForm("frmSaveNet"), nullptr);
+}
+}  // namespace
