@@ -109,13 +109,13 @@ frmUnit::frmUnit() : Form("frmUnit") {
   Command8.SetCaption("Achtergrond");
   Place(Command8, 1740, 1020, 1500, 375);
   Check6.SetCaption("Small font");
-  Place(Check6, 3360, 1060, 1260, 285);
+  Place(Check6, 4920, 1060, 1260, 285);
   Place(HScroll1, 120, 1560, 2400, 255);
   HScroll1.SetMin(0);
   Label6.SetCaption("Icoon");
-  Place(Label6, 2640, 1560, 1320, 255);
+  Place(Label6, 2640, 1560, 1860, 255);
   Command20.SetCaption("+");
-  Place(Command20, 3960, 1500, 480, 360);
+  Place(Command20, 4560, 1500, 480, 360);
   Place(Image1, 5280, 1440, 480, 480);
   Label4.SetCaption("Voorbeeld");
   Place(Label4, 4680, 1060, 1320, 285);
