@@ -36,6 +36,8 @@ constexpr double kPoleEpsilon = 1e-12;
 
 }  // namespace
 
+int32_t ProfileIntervalLimit() { return std::min(gMaxProfilePoints, int32_t{kMaxProfileIntervals}); }
+
 double AngleDeg(double x, double y) {
   double a = 0;
   if (std::fabs(y) >= std::fabs(x)) {
@@ -116,7 +118,7 @@ bool ExtractGreatCircleProfile(double lat1, double lon1, double height1, double 
       return false;
     }
     n = static_cast<int32_t>(terrain_detail::RoundEven(D / kPointSpacing__m));
-    n = std::max(kMinIntervals, std::min(n, gMaxProfilePoints));
+    n = std::max(kMinIntervals, std::min(n, ProfileIntervalLimit()));
     const double azAB = AngleDeg((std::sin(p2) - std::cos(sigma) * std::sin(p1)) / (std::cos(p1) * sinSigma),
                                  std::cos(p2) * std::sin(l2 - l1) / sinSigma);
     const double azBA = AngleDeg((std::sin(p1) - std::cos(sigma) * std::sin(p2)) / (std::cos(p2) * sinSigma),

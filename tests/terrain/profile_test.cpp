@@ -116,9 +116,12 @@ TEST_F(ProfileTest, DegenerateEnds) {
   EXPECT_FALSE(ExtractGreatCircleProfile(45, -73, 0, 45, -73, 0, 0, 0));
   EXPECT_EQ(gProfile[1], 12);
   EXPECT_EQ(gLinkDistance, 3);
-  // More intervals than the buffers hold.
+  // A setting above what the buffers hold is limited to their 2002 intervals.
   gMaxProfilePoints = 5000;
-  EXPECT_FALSE(ExtractGreatCircleProfile(45, -73, 0, 45, -71, 0, 0, 0));
+  EXPECT_TRUE(ExtractGreatCircleProfile(45, -73, 0, 45, -71, 0, 0, 0));
+  EXPECT_EQ(gProfile[1], kMaxProfileIntervals);
+  EXPECT_NEAR(gProfile[2] * kMaxProfileIntervals, gLinkDistance * 1000, 1e-6);
+  gMaxProfilePoints = 1999;
 }
 
 TEST_F(ProfileTest, GridProfileOnTheMap) {

@@ -13,6 +13,11 @@
 // gProfileCover[3 + i] = land-cover class of point i; gProfileLoss[3 + i] =
 // path loss of point i (filled by the propagation call, cleared by samplers).
 inline constexpr int kProfileSize = 2006;
+// The most intervals the buffers hold: point n sits at index n + 3.
+inline constexpr int kMaxProfileIntervals = kProfileSize - 4;
+// The setting MaxPflPts (gMaxProfilePoints) limited to kMaxProfileIntervals:
+// every sampler takes its interval limit from here.
+int32_t ProfileIntervalLimit();
 extern std::array<double, kProfileSize> gProfile;
 extern std::array<uint8_t, kProfileSize> gProfileCover;
 extern std::array<double, kProfileSize> gProfileLoss;
@@ -53,7 +58,7 @@ bool DestinationPoint(double lat, double lon, double distance, double bearing, f
 
 // Samples the ground along the great circle from A to B.
 //  mode 0: fills gProfile/gProfileCover, computes n from the length (30 m
-//          spacing, 5 .. gMaxProfilePoints), sets the distance, azimuths and
+//          spacing, 5 .. ProfileIntervalLimit()), sets the distance, azimuths and
 //          lowest/highest heights;
 //  mode -1: fills gProfileGeo(0 .. count);
 //  mode > 0: appends count + 1 path-profile text lines (CR LF ended) to *lines.

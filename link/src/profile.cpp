@@ -1,0 +1,114 @@
+#include "link/profile.h"
+
+#include <cmath>
+
+#include "core/globals.h"
+#include "link/constants.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+#include "terrain/landcover.h"
+
+std::array<double, kProfileSize> gProfileCurved{};
+
+namespace {
+
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kThreeHalfPi = 4.712388980384685;
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530717958;
+
+// Column and row of a unit on the current map, wrapped across the 180th
+// meridian against the north-west corner.
+void GridPosition(const UnitRecord& u, float scaleX, float scaleY, float& x, float& y) {
+  float dLon = u.lon - gMapCorners.lon1;
+  if (dLon > 180) dLon -= 360;
+  if (dLon < -180) dLon += 360;
+  x = dLon * scaleX;
+  y = (u.lat - gMapCorners.lat3) * scaleY;
+}
+
+bool OnGrid(float x, float y) {
+  return x >= 0 && x <= gElevGrid.UBound1() && y >= 0 && y <= gElevGrid.UBound2();
+}
+
+}  // namespace
+
+int16_t ExtractGridProfile(int16_t unitA, int16_t unitB) {
+  gProfileMinElev = 0;
+  gProfileMaxElev = 0;
+  gLinkDistance = 0;
+  gProfileCover.fill(0);
+  gProfileCurved.fill(0);
+  gProfile.fill(0);
+  UnitBearings(unitA, unitB, gAzimuthAB, gAzimuthBA);
+
+  int16_t n = 0;
+  const int32_t cols = gElevGrid.UBound1(), rows = gElevGrid.UBound2();
+  const double lonSpan = static_cast<double>(gMapCorners.lon2) - gMapCorners.lon1;
+  const double latSpan = static_cast<double>(gMapCorners.lat2) - gMapCorners.lat3;
+  if (gMap.sizeKm > 0 && gUnits.InRange(unitA) && gUnits.InRange(unitB) && cols >= 0 && rows > 0 &&
+      lonSpan != 0 && latSpan != 0) {
+    const float scaleX = static_cast<float>(cols / lonSpan);
+    const float scaleY = static_cast<float>(rows / latSpan);
+    float xA = 0, yA = 0, xB = 0, yB = 0;
+    GridPosition(gUnits(unitA), scaleX, scaleY, xA, yA);
+    GridPosition(gUnits(unitB), scaleX, scaleY, xB, yB);
+    if (OnGrid(xA, yA) && OnGrid(xB, yB)) {
+      gProfileMaxElev = -1000;
+      gProfileMinElev = 9999;
+      const float dx = xB - xA, dy = yB - yA;
+      const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+      gLinkDistance = d / rows * gMap.sizeKm;
+      // About one point per cell, never more intervals than the buffers hold.
+      const double limit = ProfileIntervalLimit();
+      n = vb::CInt(d < limit ? d : limit);
+      if (n > 1) {
+        gProfile[2] = gLinkDistance / n * 1000;
+        const float stepX = dx / n, stepY = dy / n;
+        for (int16_t i = 0; i <= n; ++i) {
+          float h = 0;
+          uint8_t cls = 0;
+          GridElevationAt(stepX * i + xA, stepY * i + yA, h, cls);
+          gProfile[3 + i] = h;
+          gProfileCover[3 + i] = cls;
+          if (gProfileMinElev > h) gProfileMinElev = h;
+          h += static_cast<float>(GetLandCoverHeight(cls));
+          if (gProfileMaxElev < h) gProfileMaxElev = h;
+        }
+      } else {
+        n = 0;
+      }
+    }
+  }
+  gProfile[1] = n;
+  return n;
+}
+
+double AngleRad(double x, double y) {
+  if (std::fabs(y) >= std::fabs(x)) {
+    if (y > 0) return kHalfPi - std::atan(x / y);
+    if (y < 0) return kThreeHalfPi - std::atan(x / y);
+    return 0;
+  }
+  const double a = std::atan(y / x);
+  if (x > 0) return a < 0 ? a + kTwoPi : a;
+  return a + kPi;
+}
+
+double ProfileElevationAngle(int16_t i, int16_t fromPoint) {
+  const double n = gProfile[1];
+  if (!(i <= n) || i <= 0 || 3 + i >= kProfileSize) return 0;
+  const double R = linkc::kProfileEarthRadius__m;
+  const double theta = i * gProfile[2] / R;
+  double a = R + gProfile[3] + gLink.HeightA;
+  double b = R + gProfile[3 + i] + gLink.HeightB;
+  if (fromPoint != 0) std::swap(a, b);
+  const double d = std::sqrt(b * b + a * a - 2 * a * b * std::cos(theta));
+  if (!(d > 0)) return 0;
+  const double s = b * (std::sin(theta) / d);
+  const double q = (a * a + d * d - b * b) / 2 / a / d;
+  const double angle = AngleRad(q, s) / linkc::kDegToRad - 90;
+  return std::isfinite(angle) ? angle : 0;
+}
