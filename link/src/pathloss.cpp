@@ -1,0 +1,203 @@
+#include "link/pathloss.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "link/antenna.h"
+#include "link/constants.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "platform/vbnum.h"
+#include "terrain/landcover.h"
+#include "terrain/profile.h"
+
+double gElevAngleAB = 0;
+double gElevAngleBA = 0;
+double gAntGainA = 0;
+double gAntGainB = 0;
+double gNominalGainAB = 0;
+double gNominalGainBA = 0;
+double gGainAB = 0;
+double gGainBA = 0;
+
+namespace {
+
+// Runs one step of a computation whose steps are independent: a table index
+// out of range skips the step, and what it would have set stays as it was.
+template <class F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::out_of_range&) {
+  }
+}
+
+// Transmitter power in dBm, with 0 W taken as 1E-12 W.
+double PowerDbm(float watts) {
+  return 10 * std::log10(std::max(linkc::kMinPower__w, static_cast<double>(watts))) + 30;
+}
+
+const SystemRecord& UnitSystem(int16_t net, int16_t unit) { return gSystems(gNetSystem(net, unit)); }
+
+}  // namespace
+
+void SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net) {
+  double nomA = 0, nomB = 0;
+  Step([&] { nomA = UnitSystem(net, unitA).antGain; });
+  Step([&] { nomB = UnitSystem(net, unitB).antGain; });
+  gElevAngleAB = UnitElevationAngle(net, unitA, unitB);
+  gElevAngleBA = UnitElevationAngle(net, unitB, unitA);
+  Step([&] {
+    gAntGainA = UnitAntennaGain(net, unitA, static_cast<float>(gAzimuthAB), static_cast<float>(gElevAngleAB)) + nomA;
+  });
+  Step([&] {
+    gAntGainB = UnitAntennaGain(net, unitB, static_cast<float>(gAzimuthBA), static_cast<float>(gElevAngleBA)) + nomB;
+  });
+  Step([&] {
+    gGainAB = PowerDbm(UnitSystem(net, unitA).txPower) - UnitLineLoss(net, unitA) - UnitLineLoss(net, unitB) -
+              UnitSystem(net, unitB).rxThreshold;
+  });
+  Step([&] {
+    gGainBA = PowerDbm(UnitSystem(net, unitB).txPower) - UnitLineLoss(net, unitB) - UnitLineLoss(net, unitA) -
+              UnitSystem(net, unitA).rxThreshold;
+  });
+  gNominalGainAB = gGainAB + nomA + nomB;
+  gNominalGainBA = gGainBA + nomA + nomB;
+  gGainAB = gGainAB + gAntGainA + gAntGainB;
+  gGainBA = gGainBA + gAntGainA + gAntGainB;
+
+  Step([&] {
+    const NetRecord& r = gNets(net);
+    gLink.Refractivity = r.refractivity;
+    gLink.Polarization = r.polarization;
+    gLink.Permittivity = r.permittivity;
+    gLink.Conductivity = r.conductivity;
+    gLink.Climate = r.climate;
+  });
+  Step([&] {
+    const int16_t mode = gNets(net).statMode;
+    // The net's urban or forest share reaches the model only without
+    // land-cover classes.
+    gLink.StatMode = gNetClutterPct(net) > 0 && !gUseLandCover ? mode : vb::Mod(mode, 100);
+  });
+  gLink.HeightA = UnitAntennaHeight(net, unitA);
+  gLink.HeightB = UnitAntennaHeight(net, unitB);
+  Step([&] {
+    const NetRecord& r = gNets(net);
+    gLink.PctTime = r.pctTime;
+    gLink.PctLocations = r.pctLocations;
+    gLink.PctSituations = r.pctSituations;
+  });
+  Step([&] {
+    const NetRecord& r = gNets(net);
+    gLink.FreqMHz = (static_cast<double>(r.fmin) + r.fmax) * 0.5;
+  });
+}
+
+PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
+  PathLossResult r;
+  gLink.PointsWanted = endOnly > 0 ? vb::CLng(gProfile[1]) : 0;
+  gLink.Urban = 0;
+  gLink.Forest = 0;
+  Step([&] {
+    switch (gLink.StatMode / 100) {
+      case 1:
+        gLink.Urban = gNetClutterPct(net);
+        break;
+      case 2:
+        gLink.Forest = gNetClutterPct(net);
+        break;
+      default:
+        break;
+    }
+  });
+  const bool fixedMark = gFixElevThreshold > 0;
+  if (fixedMark) {
+    if (static_cast<float>(gLink.HeightA) >= gFixElevThreshold) gLink.HeightA += linkc::kFixedElevationMark;
+    if (static_cast<float>(gLink.HeightB) >= gFixElevThreshold) gLink.HeightB += linkc::kFixedElevationMark;
+  }
+  try {
+    const int32_t code = ksvcalc::LRnew(gProfile.data(), gProfileLoss.data(), gClutterHeight.data(),
+                                        gClutterCoef.data(), gProfileCover.data(), &gLink);
+    if (code != 0) {
+      r.failed = true;
+      r.error = "LRnew: code " + std::to_string(code);
+    }
+  } catch (const ksvcalc::CalcMissing& e) {
+    r.failed = true;
+    r.error = e.what();
+    gLink.LossTotal = linkc::kFailedLoss__db;
+  }
+  if (fixedMark) {
+    if (gLink.HeightA > linkc::kFixedElevationMark - 1) gLink.HeightA -= linkc::kFixedElevationMark;
+    if (gLink.HeightB > linkc::kFixedElevationMark - 1) gLink.HeightB -= linkc::kFixedElevationMark;
+  }
+  r.margin__db = std::min(gGainAB, gGainBA) - gLink.LossTotal;
+  return r;
+}
+
+std::string PathLossFailureText() { return Translate("DLL fout") + "\r\n" + Translate("berekenng onmogelijk"); }
+
+void PathLossFailureNotice::Note(const PathLossResult& r) {
+  if (!r.failed || shown_) return;
+  shown_ = true;
+  MsgBoxU(PathLossFailureText(), vbExclamation);
+}
+
+void LinkBudget(LinkBudgetRecord& rec, int16_t unitA, int16_t unitB, int16_t net, int16_t levelUnit,
+                int32_t useSecond, int16_t reverse, float levelLow, float levelHigh, float freqMHz) {
+  const int16_t tx = reverse != 0 ? unitB : unitA;
+  const int16_t rx = reverse != 0 ? unitA : unitB;
+  const SystemRecord& sysT = UnitSystem(net, tx);
+  const SystemRecord& sysR = UnitSystem(net, rx);
+  rec.Eirp = static_cast<float>(PowerDbm(sysT.txPower) - UnitLineLoss(net, tx) + sysT.antGain);
+  rec.RxGain = sysR.antGain;
+  rec.RxLineLoss = UnitLineLoss(net, rx);
+  rec.RxThreshold = sysR.rxThreshold;
+  switch (levelUnit) {
+    case kLevelSUnits: {
+      const bool low = freqMHz < 30;
+      const double s9 = low ? gSU1 : gSU3;
+      double step = low ? gSU2 : gSU4;
+      if (step == 0) step = 6;
+      // S1 in dB above the receiver threshold; at the threshold without an
+      // absolute S9 level.
+      const double base = s9 == 0 ? 0 : 20 * std::log10(s9) - 107 - 8 * step - rec.RxThreshold;
+      // A level above 9 counts as dB above S9.
+      const double marginLow = levelLow > 9 ? 8 * step + base + levelLow - 5 : base - step / 2 + (levelLow - 1) * step;
+      double marginHigh;
+      if (useSecond == 0)
+        marginHigh = marginLow + step / 2;
+      else if (levelHigh > 9)
+        marginHigh = 8 * step + base + levelHigh + 5;
+      else
+        marginHigh = base + step / 2 + (levelHigh - 1) * step;
+      rec.MarginLow = static_cast<float>(marginLow);
+      rec.MarginHigh = static_cast<float>(marginHigh);
+      break;
+    }
+    case kLevelDbuvPerM: {
+      const double k = 20 * std::log10(gLink.FreqMHz) + linkc::kFieldStrengthConst__db + rec.RxThreshold -
+                       rec.RxGain + rec.RxLineLoss;
+      rec.MarginLow = static_cast<float>(levelLow - k);
+      rec.MarginHigh = static_cast<float>(levelHigh - k);
+      break;
+    }
+    default:
+      rec.MarginLow = levelLow - rec.RxThreshold;
+      rec.MarginHigh = levelHigh - rec.RxThreshold;
+      break;
+  }
+}
+
+double RequiredFieldStrength(int16_t net, int16_t unitB) {
+  return UnitLineLoss(net, unitB) + UnitSystem(net, unitB).rxThreshold - gAntGainB +
+         linkc::kFieldStrengthConst__db + 20 * std::log10(gLink.FreqMHz);
+}
+
+double DbmToMicrovolt(double dbm) { return std::pow(10.0, (dbm - linkc::kMicrovoltDbm) / 20); }

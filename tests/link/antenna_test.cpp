@@ -1,0 +1,335 @@
+// Pattern files, the pattern cache and the antenna gains.
+#include "link/antenna.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "core/globals.h"
+#include "link_fixture.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "platform/vbnum.h"
+
+namespace {
+
+// The text of a pattern file: 360 horizontal lines from h, then vLines
+// vertical lines from v (an empty function value for a blank line is not
+// needed here), joined by the line end.
+std::string PatternText(const std::function<std::string(int)>& h, const std::function<std::string(int)>& v,
+                        int vLines, const std::string& eol = "\r\n") {
+  std::string s;
+  for (int k = 0; k < 360; ++k) s += h(k) + eol;
+  for (int k = 0; k < vLines; ++k) s += v(k) + eol;
+  return s;
+}
+
+std::string Num(double x) { return vb::StrDouble(x); }
+
+// A directional antenna: 0 dB ahead falling to -18 dB behind; the vertical
+// cut by its own rule.
+double H0(int k) { return -std::min(k, 360 - k) / 10.0; }
+double V0(int k) { return -(k % 181) / 20.0 - (k > 180 ? 1 : 0); }
+
+std::string FullPattern() {
+  return PatternText([](int k) { return Num(H0(k)); }, [](int k) { return Num(V0(k)); }, 360);
+}
+
+TEST(AntennaCodec, ReadsBothCuts) {
+  const AntennaDecodeResult r = DecodeAntennaPattern(FullPattern());
+  ASSERT_TRUE(r.ok());
+  for (int k = 0; k < 360; ++k) {
+    ASSERT_FLOAT_EQ(r.pattern.h[k], static_cast<float>(H0(k))) << k;
+    ASSERT_FLOAT_EQ(r.pattern.v[k], static_cast<float>(V0(k))) << k;
+  }
+  EXPECT_EQ(r.pattern.h[360], r.pattern.h[0]);
+  EXPECT_EQ(r.pattern.v[360], r.pattern.v[0]);
+}
+
+TEST(AntennaCodec, ShortFormsOfTheVerticalCut) {
+  const auto h = [](int k) { return Num(H0(k)); };
+  const auto v = [](int k) { return Num(V0(k)); };
+  // 360 lines: no vertical cut, 0 dB.
+  AntennaDecodeResult r = DecodeAntennaPattern(PatternText(h, v, 0));
+  ASSERT_TRUE(r.ok());
+  for (int k = 0; k <= 360; ++k) ASSERT_EQ(r.pattern.v[k], 0) << k;
+  EXPECT_FLOAT_EQ(r.pattern.h[90], -9);
+  // 541 lines: the back half mirrors the front half.
+  r = DecodeAntennaPattern(PatternText(h, v, 181));
+  ASSERT_TRUE(r.ok());
+  for (int k = 0; k <= 180; ++k) ASSERT_FLOAT_EQ(r.pattern.v[k], static_cast<float>(V0(k))) << k;
+  for (int k = 181; k < 360; ++k) ASSERT_EQ(r.pattern.v[k], r.pattern.v[360 - k]) << k;
+  // Blank lines above 180 mirror too, given values stay.
+  r = DecodeAntennaPattern(PatternText(h, [](int k) { return k == 200 || k == 300 ? Num(V0(k)) : k > 180 ? "" : Num(V0(k)); }, 360));
+  ASSERT_TRUE(r.ok());
+  EXPECT_FLOAT_EQ(r.pattern.v[200], static_cast<float>(V0(200)));
+  EXPECT_FLOAT_EQ(r.pattern.v[300], static_cast<float>(V0(300)));
+  EXPECT_EQ(r.pattern.v[250], r.pattern.v[110]);
+}
+
+TEST(AntennaCodec, LineForms) {
+  const struct {
+    const char* line;
+    float value;
+  } cases[] = {
+      {"-3,5", -3.5f},   {"-150", -100},         {"250", 100},       {"12.5 dB", 12.5f},
+      {" \t-7 ", -7},    {"+2", 2},              {".5", 0.5f},       {"-.25", -0.25f},
+      {"0", 0},          {"1E1", 10},            {"1e999", 100},     {"-1,5;remark", -1.5f},
+  };
+  for (const auto& c : cases) {
+    const AntennaDecodeResult r =
+        DecodeAntennaPattern(PatternText([&](int k) { return k == 7 ? std::string(c.line) : "1"; },
+                                         [](int) { return "0"; }, 0));
+    ASSERT_TRUE(r.ok()) << c.line;
+    EXPECT_FLOAT_EQ(r.pattern.h[7], c.value) << c.line;
+  }
+  // Line ends of any kind, trailing blank lines and lines beyond 720.
+  for (const std::string eol : {"\n", "\r", "\r\n"}) {
+    std::string text = PatternText([](int k) { return Num(H0(k)); }, [](int k) { return Num(V0(k)); }, 360, eol);
+    text += eol + eol + "99" + eol;
+    const AntennaDecodeResult r = DecodeAntennaPattern(text);
+    ASSERT_TRUE(r.ok());
+    EXPECT_FLOAT_EQ(r.pattern.h[100], -10);
+    EXPECT_FLOAT_EQ(r.pattern.v[359], static_cast<float>(V0(359)));
+  }
+  // No line end after the last value.
+  std::string text = FullPattern();
+  text.resize(text.size() - 2);
+  EXPECT_TRUE(DecodeAntennaPattern(text).ok());
+}
+
+TEST(AntennaCodec, FaultsGiveTheIsotropicPattern) {
+  const auto h = [](int k) { return Num(H0(k)); };
+  const auto v = [](int k) { return Num(V0(k)); };
+  std::string withNul = FullPattern();
+  withNul[40] = '\0';
+  const struct {
+    const char* what;
+    std::string bytes;
+    AntennaFault fault;
+    int32_t line;
+  } cases[] = {
+      {"empty", "", AntennaFault::Truncated, 0},
+      {"only blank lines", "\r\n \r\n\t\r\n", AntennaFault::Truncated, 0},
+      {"359 lines", PatternText(h, v, 0).substr(0, PatternText(h, v, 0).rfind("\r\n", PatternText(h, v, 0).size() - 3) + 2),
+       AntennaFault::Truncated, 359},
+      {"vertical cut stops at 39", PatternText(h, v, 40), AntennaFault::Truncated, 400},
+      {"vertical cut stops at 179", PatternText(h, v, 180), AntennaFault::Truncated, 540},
+      {"a word in the horizontal cut", PatternText([](int k) { return k == 16 ? std::string("gain") : "0"; }, v, 360),
+       AntennaFault::NoNumber, 17},
+      {"a blank horizontal line", PatternText([](int k) { return k == 4 ? std::string() : "0"; }, v, 360),
+       AntennaFault::NoNumber, 5},
+      {"a sign alone", PatternText([](int k) { return k == 0 ? std::string("-") : "0"; }, v, 0), AntennaFault::NoNumber, 1},
+      {"a point alone", PatternText([](int k) { return k == 0 ? std::string(".") : "0"; }, v, 0), AntennaFault::NoNumber, 1},
+      {"a blank vertical line at 100", PatternText(h, [](int k) { return k == 100 ? std::string() : "0"; }, 360),
+       AntennaFault::NoNumber, 461},
+      {"a word in the vertical back half", PatternText(h, [](int k) { return k == 300 ? std::string("x") : "0"; }, 360),
+       AntennaFault::NoNumber, 661},
+      {"binary", withNul, AntennaFault::NotText, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AntennaDecodeResult r = DecodeAntennaPattern(c.bytes);
+    EXPECT_EQ(r.fault, c.fault);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.pattern, AntennaPattern{});
+    EXPECT_FALSE(AntennaFaultText(r.fault, r.line, "yagi.ant").empty());
+  }
+}
+
+TEST(AntennaCodec, EveryTruncationAndRandomDamageEndsInAnAnswer) {
+  const std::string good = FullPattern();
+  for (size_t len = 0; len < good.size(); ++len) {
+    const AntennaDecodeResult r = DecodeAntennaPattern(std::string_view(good).substr(0, len));
+    if (!r.ok()) {
+      ASSERT_EQ(r.pattern, AntennaPattern{}) << len;
+    }
+  }
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 3000; ++round) {
+    std::string b = good;
+    const int edits = 1 + static_cast<int>(rng() % 8);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = rng() % b.size();
+      switch (rng() % 3) {
+        case 0: b[at] = static_cast<char>(rng() % 256); break;
+        case 1: b.erase(at, 1 + rng() % 40); break;
+        default: b.insert(at, 1, static_cast<char>(rng() % 256)); break;
+      }
+      if (b.empty()) break;
+    }
+    const AntennaDecodeResult r = DecodeAntennaPattern(b);
+    for (int k = 0; k <= 360; ++k) {
+      ASSERT_LE(std::fabs(r.pattern.h[k]), 100) << round;
+      ASSERT_LE(std::fabs(r.pattern.v[k]), 100) << round;
+    }
+    if (!r.ok()) {
+      ASSERT_EQ(r.pattern, AntennaPattern{}) << round;
+    }
+  }
+}
+
+class AntennaCache : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    ResetAntennaCache();
+  }
+  void TearDown() override {
+    ResetAntennaCache();
+    LinkTest::TearDown();
+  }
+  // A pattern file whose horizontal cut is `front` dB everywhere but behind.
+  void WritePattern(const std::string& name, double front) {
+    WriteBytes(dir + name, PatternText([&](int k) { return Num(k == 180 ? -30 : front); },
+                                       [](int k) { return Num(V0(k)); }, 360));
+  }
+};
+
+TEST_F(AntennaCache, IsotropicNamesHaveNoSlot) {
+  EXPECT_EQ(LoadAntennaPattern(""), 0);
+  EXPECT_EQ(LoadAntennaPattern("omni.ant"), 0);
+  EXPECT_EQ(LoadAntennaPattern("OMNI.ANT"), 0);
+  EXPECT_EQ(AntennaGain(123, -4, 10, 3, 0), 0);
+  EXPECT_EQ(PatternGainH(10, 0), 0);
+}
+
+TEST_F(AntennaCache, SlotsRotateAndKeepTheirNames) {
+  for (int k = 1; k <= 16; ++k) WritePattern("p" + std::to_string(k) + ".ant", -k);
+  for (int k = 1; k <= 15; ++k) {
+    EXPECT_EQ(LoadAntennaPattern("P" + std::to_string(k) + ".ANT"), k);
+    EXPECT_EQ(AntennaSlotName(static_cast<int16_t>(k)), "p" + std::to_string(k) + ".ant");
+    EXPECT_FLOAT_EQ(AntennaSlotPattern(static_cast<int16_t>(k)).h[10], static_cast<float>(-k));
+  }
+  // A name in the cache is not read again.
+  WritePattern("p3.ant", -99);
+  EXPECT_EQ(LoadAntennaPattern("p3.ant"), 3);
+  EXPECT_FLOAT_EQ(PatternGainH(10, 3), -3);
+  // The 16th file takes slot 1; the first file comes back in slot 2.
+  EXPECT_EQ(LoadAntennaPattern("p16.ant"), 1);
+  EXPECT_FLOAT_EQ(PatternGainH(10, 1), -16);
+  EXPECT_EQ(LoadAntennaPattern("p1.ant"), 2);
+  EXPECT_FLOAT_EQ(PatternGainH(10, 2), -1);
+  EXPECT_EQ(AntennaSlotName(0), "");
+  EXPECT_EQ(AntennaSlotName(16), "");
+}
+
+TEST_F(AntennaCache, MissingOrFaultyFileGivesACleanSlot) {
+  WritePattern("yagi.ant", -5);
+  for (int k = 1; k <= 14; ++k) WritePattern("f" + std::to_string(k) + ".ant", -1);
+  ASSERT_EQ(LoadAntennaPattern("yagi.ant"), 1);
+  for (int k = 1; k <= 14; ++k) LoadAntennaPattern("f" + std::to_string(k) + ".ant");
+  // The rotation hands slot 1, which holds the yagi, to a file that is not there.
+  EXPECT_EQ(LoadAntennaPattern("gone.ant"), 1);
+  EXPECT_EQ(AntennaSlotPattern(1), AntennaPattern{});
+  EXPECT_EQ(AntennaSlotFault(1).fault, AntennaFault::Missing);
+  EXPECT_EQ(AntennaGain(180, 0, 0, 0, 1), 0);
+  EXPECT_EQ(LoadAntennaPattern("gone.ant"), 1);  // the name stays in its slot
+  // A faulty file: 0 dB and its fault.
+  WriteBytes(dir + "bad.ant", "1\r\n2\r\n");
+  const int16_t s = LoadAntennaPattern("bad.ant");
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(AntennaSlotPattern(s), AntennaPattern{});
+  EXPECT_EQ(AntennaSlotFault(s).fault, AntennaFault::Truncated);
+  EXPECT_EQ(AntennaSlotFault(s).line, 2);
+  EXPECT_EQ(AntennaSlotFault(3).fault, AntennaFault::None);
+}
+
+TEST_F(AntennaCache, FolderDefaultsToTheProgramFolder) {
+  gAntennaFolder.clear();
+  WritePattern("yagi.ant", -5);
+  EXPECT_EQ(LoadAntennaPattern("yagi.ant"), 1);
+  EXPECT_EQ(AntennaSlotFault(1).fault, AntennaFault::None);
+  EXPECT_EQ(gAntennaFolder, dir.substr(0, dir.size() - 1) + "/");
+}
+
+TEST_F(AntennaCache, Interpolation) {
+  WriteBytes(dir + "ramp.ant", PatternText([](int k) { return Num(k == 0 ? 4 : k == 359 ? 2 : k / 100.0); },
+                                           [](int k) { return Num(k / 10.0); }, 181));
+  const int16_t s = LoadAntennaPattern("ramp.ant");
+  ASSERT_EQ(s, 1);
+  ASSERT_EQ(AntennaSlotFault(s).fault, AntennaFault::None);
+  const struct {
+    double angle, h;
+  } cases[] = {{0, 4}, {10, 0.1}, {10.5, 0.105}, {359, 2}, {359.5, 3}, {360, 0}, {-0.5, 0}, {400, 0}, {NAN, 0}};
+  for (const auto& c : cases) EXPECT_NEAR(PatternGainH(c.angle, s), c.h, 1e-6) << c.angle;
+  EXPECT_NEAR(PatternGainV(90.25, s), 9.025, 1e-5);
+  EXPECT_NEAR(PatternGainV(270, s), 9, 1e-5);  // mirrored from 90
+  EXPECT_EQ(PatternGainH(10, 16), 0);
+  EXPECT_EQ(PatternGainV(10, -1), 0);
+}
+
+TEST_F(AntennaCache, GainTowardDirections) {
+  // Distinct values at the angles the directions below land on.
+  WriteBytes(dir + "dir.ant",
+             PatternText([](int k) { return Num(k == 0 ? -1 : k == 90 ? -7 : k == 180 ? -20 : k == 270 ? -8 : -3); },
+                         [](int k) { return Num(k == 0 ? -11 : k == 90 ? -2 : k == 180 ? -13 : k == 270 ? -4 : -6); },
+                         360));
+  const int16_t s = LoadAntennaPattern("dir.ant");
+  ASSERT_EQ(s, 1);
+  const struct {
+    const char* what;
+    float az, el, antAz, antTilt;
+    double gain;
+  } cases[] = {
+      {"boresight", 40, 0, 40, 0, -1},
+      {"boresight of a tilted antenna", 40, 10, 40, 10, -1},
+      {"behind at the antenna's elevation", 220, 0, 40, 0, -20},
+      {"to the right", 130, 0, 40, 0, -7},
+      {"to the left", 310, 0, 40, 0, -8},
+      {"straight down", 0, -90, 0, 0, -13},
+      {"straight up", 77, 90, 0, 0, -11},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(AntennaGain(c.az, c.el, c.antAz, c.antTilt, s), c.gain, 1e-9) << c.what;
+  }
+  // A tilted antenna seen along its tilt equals an untilted one seen level,
+  // in any direction of the horizontal plane of the antenna.
+  EXPECT_EQ(AntennaGain(40, 10, 40, 10, s), AntennaGain(40, 0, 40, 0, s));
+  // 45 degrees up, to the right: half of the horizontal value's deviation
+  // from the vertical cut's horizon values, (-7 - (-2 - 4) / 2) / 2 = -2, on
+  // the vertical cut's values at 45 and 315 weighted half and half, -6.
+  EXPECT_NEAR(AntennaGain(130, 45, 40, 0, s), -8, 1e-9);
+  // Two decimals.
+  const double x = AntennaGain(77.7f, 12.3f, 5, 2, s);
+  EXPECT_EQ(x, vb::RoundHalfEven(x, 2));
+}
+
+TEST_F(AntennaCache, UnitAntennaGainFollowsTheNet) {
+  WriteBytes(dir + "yagi.ant", PatternText([](int k) { return Num(H0(k)); }, [](int k) { return Num(V0(k)); }, 360));
+  PlaceUnit(1, 10, 45, 100);
+  PlaceUnit(5, 10.2, 45.1, 300);
+  JoinNet(1, 1, 2);
+  JoinNet(1, 5, 1);
+  gSystemAntenna(2) = "  YAGI.ant ";
+  gNetAntAzimuth(1, 1) = 900;
+  gNetAntTilt(1, 1) = -25;
+  EXPECT_EQ(UnitAntennaGain(1, 1, 30, 1), AntennaGain(30, 1, 90, -2.5f, LoadAntennaPattern("yagi.ant")));
+  // Aimed at unit 5.
+  gNetAntAzimuth(1, 1) = 10005;
+  double ab = 0, ba = 0;
+  UnitBearings(1, 5, ab, ba);
+  const double tilt = UnitElevationAngle(1, 1, 5);
+  EXPECT_EQ(UnitAntennaGain(1, 1, 30, 1),
+            AntennaGain(30, 1, static_cast<float>(ab), static_cast<float>(tilt), LoadAntennaPattern("yagi.ant")));
+  EXPECT_EQ(UnitAntennaGain(1, 1, static_cast<float>(ab), static_cast<float>(tilt)), 0);
+  // The omnidirectional system.
+  EXPECT_EQ(UnitAntennaGain(1, 5, 30, 1), 0);
+  // Indexes outside the tables reach the caller.
+  EXPECT_THROW(UnitAntennaGain(4, 1, 0, 0), std::out_of_range);
+  EXPECT_THROW(UnitAntennaGain(1, 7, 0, 0), std::out_of_range);
+  gNetSystem(1, 1) = 9;
+  EXPECT_THROW(UnitAntennaGain(1, 1, 0, 0), std::out_of_range);
+}
+
+TEST_F(AntennaCache, FileNamesForChoiceLists) {
+  for (const char* n : {"zeta.ant", "Alpha.ANT", "omni.ant", "Omni.ant", "beta.ant", "notes.txt"})
+    WriteBytes(dir + n, "0\r\n");
+  const std::vector<std::string> names = AntennaFileNames();
+  const std::vector<std::string> expected{"omni.ant", "Alpha.ANT", "beta.ant", "Omni.ant", "zeta.ant"};
+  EXPECT_EQ(names, expected);
+}
+
+}  // namespace
