@@ -1,7 +1,6 @@
 // Link parameters, the propagation call, the link budget and field strength.
 #include "link/pathloss.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "core/calcbind.h"
 #include "core/globals.h"
 #include "link/antenna.h"
+#include "fake_calc.h"
 #include "link_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -18,38 +18,12 @@
 
 namespace {
 
-// The controls of the stand-in library, found in the loaded library itself.
-struct FakeCalc {
-  void (*answer)(int32_t, double) = nullptr;
-  const KsvLinkParams* (*lastLink)() = nullptr;
-  double (*lastIntervals)() = nullptr;
-  int32_t (*calls)() = nullptr;
-  void* handle = nullptr;
-
-  bool Open() {
-    handle = dlopen(KSV_FAKE_CALC, RTLD_NOW);
-    if (!handle) return false;
-    answer = reinterpret_cast<void (*)(int32_t, double)>(dlsym(handle, "FakeAnswer"));
-    lastLink = reinterpret_cast<const KsvLinkParams* (*)()>(dlsym(handle, "FakeLastLink"));
-    lastIntervals = reinterpret_cast<double (*)()>(dlsym(handle, "FakeLastIntervals"));
-    calls = reinterpret_cast<int32_t (*)()>(dlsym(handle, "FakeCalls"));
-    return answer && lastLink && lastIntervals && calls;
-  }
-  void Close() {
-    if (handle) dlclose(handle);
-    handle = nullptr;
-  }
-};
-
 class LinkParameters : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
     ResetAntennaCache();
-    ::setenv("KSV_CALC_LIB", KSV_FAKE_CALC, 1);
-    ksvcalc::ResetCalcBinding();
     ASSERT_TRUE(fake.Open());
-    fake.answer(0, 120);
     PlaceUnit(1, 10.0, 45.0, 100);
     PlaceUnit(2, 10.1, 45.05, 300);
     JoinNet(1, 1, 1);
@@ -64,8 +38,6 @@ class LinkParameters : public LinkTest {
   }
   void TearDown() override {
     fake.Close();
-    ksvcalc::ResetCalcBinding();
-    ::unsetenv("KSV_CALC_LIB");
     ResetAntennaCache();
     LinkTest::TearDown();
   }
