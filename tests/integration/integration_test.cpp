@@ -21,6 +21,10 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "link/details.h"
+#include "link/linkprofile.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/queries.h"
@@ -29,6 +33,7 @@
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
+#include "terrain/landcover.h"
 #include "terrain/mapfile.h"
 #include "terrain/pointreaders.h"
 #include "terrain/profile.h"
@@ -538,6 +543,91 @@ TEST_F(EndToEnd, PerPointLossesOfALinkComputedWhileIdle) {
   int unreached = 0;
   for (int i = 1; i < n; ++i) unreached += gProfileLoss[3 + i] == 1000;
   EXPECT_EQ(unreached, 0) << "of " << n - 1 << " points";
+}
+
+// 6. A radio link between two units on the map, as the link code computes it
+// (grid profile, the units' grounds at its ends, the link parameters of their
+// net, the propagation call), gives the loss that the library gives for the
+// same profile and a parameter block written out by hand.
+TEST_F(EndToEnd, RadioLinkOverTheMapMatchesTheLibraryCalledDirectly) {
+  ASSERT_TRUE(built_);
+  InitNetwork(2, 2, 2);
+  const Place places[] = {kBaker, kPeak};
+  for (int u = 1; u <= 2; ++u) {
+    gCurUnit = static_cast<int16_t>(u);
+    SetUnitPosition(static_cast<float>(places[u - 1].lon), static_cast<float>(places[u - 1].lat));
+    gNetMember(1, u) = kMemberBit;
+    gNetSystem(1, u) = static_cast<int16_t>(u);
+  }
+  gNetAntHeight(1, 1) = 10;  // Baker's mast; the summit uses its system's 2 m
+  gNets(1).statMode = 1;
+  gLink.ModelMode = 2;
+  GetLandCoverHeight(-1);  // the default clutter tables
+  const LinkProfileResult r = ComputeLinkProfile(1, 2, 1);
+  ASSERT_FALSE(r.loss.failed) << r.loss.error;
+  ASSERT_TRUE(r.computed);
+  const int n = r.n;
+  ASSERT_GT(n, 100);
+  ASSERT_LE(n, 2000);
+  EXPECT_TRUE(messages_.empty());
+
+  // The profile: one point per 100 m cell along the straight map line, the
+  // map's heights at the points, the units' stored grounds at the ends.
+  const UnitRecord a = gUnits(1), b = gUnits(2);
+  EXPECT_EQ(gProfile[3], a.elev);
+  EXPECT_EQ(gProfile[3 + n], b.elev);
+  EXPECT_NEAR(n * gProfile[2], gLinkDistance * 1000, 1e-6);
+  for (int i = 1; i < n; i += 37) {
+    const double t = static_cast<double>(i) / n;
+    float h = 0;
+    ASSERT_TRUE(ElevationAt(static_cast<float>(a.lon + t * (b.lon - a.lon)),
+                            static_cast<float>(a.lat + t * (b.lat - a.lat)), h));
+    EXPECT_NEAR(gProfile[3 + i], h, 0.2 + 0.02 * std::fabs(gProfile[3 + i + 1] - gProfile[3 + i - 1])) << i;
+  }
+  const double linkLoss = gLink.LossTotal;
+  const double margin = r.loss.margin__db;
+  std::vector<double> linkPoints(gProfileLoss.begin() + 4, gProfileLoss.begin() + 4 + n);
+
+  // The same profile through the library, with the block written out from
+  // the net record and the systems.
+  std::array<double, kProfileSize> profile = gProfile, losses{};
+  std::array<uint8_t, kProfileSize> cover = gProfileCover;
+  std::array<double, kLandCoverClasses> clutterHeight = gClutterHeight, clutterCoef = gClutterCoef;
+  KsvLinkParams direct{};
+  direct.FreqMHz = 146;
+  direct.Refractivity = 301;
+  direct.Permittivity = 15;
+  direct.Conductivity = static_cast<double>(0.005f);
+  direct.Polarization = 1;
+  direct.Climate = 5;
+  direct.StatMode = 1;
+  direct.HeightA = 10;
+  direct.HeightB = 2;
+  direct.PctTime = 50;
+  direct.PctLocations = 50;
+  direct.PctSituations = 70;
+  direct.ModelMode = 2;
+  direct.PointsWanted = 0;
+  ASSERT_EQ(ksvcalc::LRnew(profile.data(), losses.data(), clutterHeight.data(), clutterCoef.data(), cover.data(),
+                           &direct),
+            0);
+  EXPECT_EQ(direct.LossTotal, linkLoss);
+  EXPECT_GT(linkLoss, 32.45 + 20 * std::log10(146 * gLinkDistance));  // more than free space
+  EXPECT_LT(linkLoss, 250);
+  for (int i = 1; i <= n; ++i) ASSERT_EQ(losses[3 + i], linkPoints[i - 1]) << i;
+  // The margin is the weaker direction's: both systems alike, so both ways
+  // have the same gain, 10 W into -107 dBm with 0.5 dB of line at each end
+  // and 2 dBi at each end.
+  EXPECT_NEAR(margin, 40 - 0.5 - 0.5 + 107 + 2 + 2 - direct.LossTotal, 1e-9);
+
+  // The details text reports that loss.
+  gUnits(1).name = FixedText(kBaker.name, kUnitNameLen);
+  gUnits(2).name = FixedText(kPeak.name, kUnitNameLen);
+  const LinkProfileResult again = LinkDetails(1, 2, 1);
+  EXPECT_EQ(again.n, n);
+  EXPECT_NE(gLinkLines[3].find("Totaal propagatieverlies is " + vb::Format(linkLoss, "0.0 dB")), std::string::npos)
+      << gLinkLines[3];
+  EXPECT_NE(gLinkLines[0].find("Afstand tussen Baker en Wheeler Peak is "), std::string::npos) << gLinkLines[0];
 }
 
 }  // namespace
