@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <stdexcept>
 
 #include "core/pixels.h"
@@ -115,7 +116,8 @@ void ComposeLinkDetails(int16_t unitA, int16_t unitB, int16_t net) {
     if (variability == 3) gLinkLines[3] += vb::Format(k.PctLocations, "0.000") + T("% van de locaties, ");
     gLinkLines[3] += vb::Format(k.PctSituations, "0.000") + T("% van de situaties");
     if (k.WarningCode > 0) gLinkLines[3] += kBreak + T("Waarschuwing") + " " + std::to_string(k.WarningCode);
-  } catch (const std::out_of_range&) {
+  } catch (const std::out_of_range& e) {
     // A unit, net or system outside the tables: the texts stay as far as composed.
+    std::cerr << "link details: composition ended: " << e.what() << '\n';
   }
 }

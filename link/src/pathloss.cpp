@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <stdexcept>
 
 #include "core/calcbind.h"
@@ -33,7 +34,8 @@ template <class F>
 void Step(F&& f) {
   try {
     f();
-  } catch (const std::out_of_range&) {
+  } catch (const std::out_of_range& e) {
+    std::cerr << "link parameters: step passed over: " << e.what() << '\n';
   }
 }
 
@@ -133,6 +135,7 @@ PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
     r.error = e.what();
     gLink.LossTotal = linkc::kFailedLoss__db;
   }
+  if (r.failed) r.message = UserMessage{PathLossFailureText(), vbExclamation};
   if (fixedMark) {
     if (gLink.HeightA > linkc::kFixedElevationMark - 1) gLink.HeightA -= linkc::kFixedElevationMark;
     if (gLink.HeightB > linkc::kFixedElevationMark - 1) gLink.HeightB -= linkc::kFixedElevationMark;
@@ -144,9 +147,11 @@ PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
 std::string PathLossFailureText() { return Translate("DLL fout") + "\r\n" + Translate("berekenng onmogelijk"); }
 
 void PathLossFailureNotice::Note(const PathLossResult& r) {
-  if (!r.failed || shown_) return;
+  if (!r.failed) return;
+  std::cerr << "propagation call failed: " << r.error << '\n';
+  if (shown_) return;
   shown_ = true;
-  MsgBoxU(PathLossFailureText(), vbExclamation);
+  ShowMessages({r.message});
 }
 
 void LinkBudget(LinkBudgetRecord& rec, int16_t unitA, int16_t unitB, int16_t net, int16_t levelUnit,

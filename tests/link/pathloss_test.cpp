@@ -201,10 +201,13 @@ TEST_F(LinkParameters, FailuresAreValuesAndShownOncePerTask) {
   fake.answer(2, 0);
   PathLossResult r = CalcPathLoss(1, 0);
   EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.message, (UserMessage{"DLL fout\r\nberekenng onmogelijk", vbExclamation}));
   EXPECT_EQ(gLink.LossTotal, 1000);
   EXPECT_NEAR(r.margin__db, std::min(gGainAB, gGainBA) - 1000, 1e-9);
   fake.answer(0, 120);
-  EXPECT_FALSE(CalcPathLoss(1, 0).failed);
+  r = CalcPathLoss(1, 0);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.message.text, "");
 
   // No library at all: a loop of calls gives one message.
   ::setenv("KSV_CALC_LIB", "/nonexistent/libksvcalc32.so", 1);
