@@ -138,6 +138,7 @@ TEST(WmmField, DecimalYears) {
 
 TEST(WmmCoefficients, MalformedFilesAreRefused) {
   const std::string good = ReadBytes(kWmm2025);
+  ASSERT_FALSE(good.empty()) << kWmm2025;
   const size_t firstLine = good.find('\n') + 1;
   const size_t secondLine = good.find('\n', firstLine) + 1;
   std::string duplicate = good;
@@ -183,6 +184,7 @@ TEST(WmmCoefficients, MalformedFilesAreRefused) {
 
 TEST(WmmCoefficients, EveryTruncationAndRandomDamageEndsInAnAnswer) {
   const std::string good = ReadBytes(kWmm2025);
+  ASSERT_FALSE(good.empty()) << kWmm2025;
   const size_t closing = good.find("\n 9999") + 5;
   for (size_t len = 0; len < good.size(); ++len) {
     const WmmDecodeResult r = DecodeWmmCoefficients(std::string_view(good).substr(0, len));
