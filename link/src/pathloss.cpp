@@ -147,10 +147,9 @@ PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
 std::string PathLossFailureText() { return Translate("DLL fout") + "\r\n" + Translate("berekenng onmogelijk"); }
 
 void PathLossFailureNotice::Note(const PathLossResult& r) {
-  if (!r.failed) return;
-  std::cerr << "propagation call failed: " << r.error << '\n';
-  if (shown_) return;
+  if (!r.failed || shown_) return;
   shown_ = true;
+  std::cerr << "propagation call failed: " << r.error << '\n';
   ShowMessages({r.message});
 }
 

@@ -35,7 +35,7 @@ void SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net);
 struct PathLossResult {
   double margin__db = 0;  // Min(gGainAB, gGainBA) - LossTotal: the weaker direction's reserve
   bool failed = false;    // the call failed; LossTotal is then 1000 dB
-  std::string error;      // why it failed (written to standard error by PathLossFailureNotice)
+  std::string error;      // why it failed (library or function missing, the model's code)
   UserMessage message;    // for the user when it failed: PathLossFailureText, exclamation icon
 };
 
@@ -52,8 +52,8 @@ PathLossResult CalcPathLoss(int16_t net, int16_t endOnly);
 // "DLL fout", a line break and "berekenng onmogelijk" (translated).
 std::string PathLossFailureText();
 // Shows the failure message once: the first failed result handed to Note
-// shows its message; later ones do not (each failure's reason still goes to
-// standard error). One notice per task or per window action.
+// shows its message (and writes its reason to standard error); later ones
+// do nothing. One notice per task or per window action.
 class PathLossFailureNotice {
  public:
   void Note(const PathLossResult& r);
