@@ -10,7 +10,6 @@
 #include "network/queries.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
-#include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
@@ -155,9 +154,8 @@ int16_t LoadAntennaPattern(const std::string& fileName) {
   if (!FileExists(path)) {
     r.fault = AntennaFault::Missing;
   } else {
-    std::string bytes;
-    paths::ReadFileBytes(path, bytes);
-    r = DecodeAntennaPattern(bytes);
+    // An empty, unreadable or oversized file reads as no lines at all.
+    r = DecodeAntennaPattern(ReadWholeFile(path));
   }
   slot.pattern = r.pattern;
   slot.fault = r.fault;
