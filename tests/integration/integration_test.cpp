@@ -545,7 +545,7 @@ TEST_F(EndToEnd, PerPointLossesOfALinkComputedWhileIdle) {
   EXPECT_EQ(unreached, 0) << "of " << n - 1 << " points";
 }
 
-// 6. A radio link between two units on the map, as the link code computes it
+// A radio link between two units on the map, as the link code computes it
 // (grid profile, the units' grounds at its ends, the link parameters of their
 // net, the propagation call), gives the loss that the library gives for the
 // same profile and a parameter block written out by hand.
