@@ -25,21 +25,8 @@ namespace {
 
 std::vector<std::string> gLog;
 
-// Runs the event loop until cond holds (or a generous limit passes).
-template <class F>
-bool WaitFor(F cond) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond() && t.elapsed() < 5000) forms::DoEvents();
-  return cond();
-}
-
-void Flush() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, 0);
-    forms::DoEvents();
-  }
-}
+using formstest::Flush;
+using formstest::WaitFor;
 
 class frmA : public forms::Form {
  public:

@@ -15,20 +15,8 @@
 
 namespace {
 
-template <class F>
-bool WaitFor(F cond) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond() && t.elapsed() < 5000) forms::DoEvents();
-  return cond();
-}
-
-void Flush() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, 0);
-    forms::DoEvents();
-  }
-}
+using formstest::Flush;
+using formstest::WaitFor;
 
 void Click(QWidget* w) {
   const QPoint p(3, 3);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "dialogs_fixture.h"
+#include "program_icons.h"
 #include "mainwin/forms/icons.h"
 #include "network/forms/frmIcon.h"
 #include "network/icongrid.h"
@@ -17,13 +18,7 @@ class IconPickerTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    NetEditorSeams s;
-    s.unitIcons = [] {
-      std::vector<QImage> v;
-      for (int k = 0; k < 89; ++k) v.push_back(mainwin::UnitIcon(k));
-      return v;
-    };
-    InstallSeams(s);
+    InstallSeams(WithProgramIcons());
     gCurUnit = 2;
     gUnits(2).name = FixedText("Mast Noord", kUnitNameLen);
     SetUnitIcon(2, 5);

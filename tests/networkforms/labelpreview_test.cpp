@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/text.h"
 #include "dialogs_fixture.h"
+#include "program_icons.h"
 #include "forms/controls.h"
 #include "mainwin/forms/icons.h"
 #include "network/forms/labelpreview.h"
@@ -44,13 +45,7 @@ class LabelPreviewTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    NetEditorSeams s;
-    s.unitIcons = [] {
-      std::vector<QImage> v;
-      for (int k = 0; k < 89; ++k) v.push_back(mainwin::UnitIcon(k));
-      return v;
-    };
-    InstallSeams(s);
+    InstallSeams(WithProgramIcons());
     host = forms::New<PreviewHost>();
     host->Load();
     host->Show();
