@@ -46,21 +46,7 @@ void ApplySlots(const ImportSlots& slots) {
   }
 }
 
-StationListOffer StationImportOffer(const std::string& remembered) {
-  StationListOffer o;
-  std::string path = remembered;
-  if (path.find('.') == std::string::npos) path += ".kml";
-  const size_t dot = path.find('.');
-  o.fileName = path.substr(0, dot);
-  o.extension = cp::Lower(path.substr(dot + 1));
-  if (o.extension == "kml")
-    o.filterOrder = {0, 1, 2};
-  else if (o.extension == "dat")
-    o.filterOrder = {2, 0, 1};
-  else
-    o.filterOrder = {1, 0, 2};
-  return o;
-}
+StationListOffer StationImportOffer(const std::string& remembered) { return OfferStationList(remembered); }
 
 bool IsKmlStationList(const std::string& path, bool foldCase) {
   if (path.size() < 3) return false;

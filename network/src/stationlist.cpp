@@ -100,9 +100,10 @@ std::string StationKmlDocument(const std::vector<int16_t>& units) {
   return s;
 }
 
-StationExportOffer StationExportStart() {
-  StationExportOffer o;
-  std::string remembered = GetSettingValue("UnitFile", Translate("Stations"));
+StationExportOffer StationExportStart() { return OfferStationList(GetSettingValue("UnitFile", Translate("Stations"))); }
+
+StationListOffer OfferStationList(std::string remembered) {
+  StationListOffer o;
   if (remembered.find('.') == std::string::npos) remembered += ".kml";
   size_t dot = remembered.find('.');
   o.fileName = remembered.substr(0, dot);

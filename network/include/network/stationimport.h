@@ -40,11 +40,6 @@ void ApplySlots(const ImportSlots& slots);
 // it has no "."), split at its first "." into the offered name (which the
 // dialog keeps) and the lower-cased extension, and the order of the filters
 // (0 KML, 1 TXT, 2 DAT).
-struct StationListOffer {
-  std::string fileName;
-  std::string extension;
-  std::array<int, 3> filterOrder{};
-};
 StationListOffer StationImportOffer(const std::string& remembered);
 // True when the path is read as KML: its last three characters, lower-cased
 // when foldCase, are "kml".

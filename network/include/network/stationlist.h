@@ -35,12 +35,15 @@ std::string StationKmlDocument(const std::vector<int16_t>& units);
 // default "Stations") gives the offered name and extension (split at the
 // first "."; ".kml" added when there is none) and the order of the three
 // filters (0 KML, 1 TXT, 2 DAT).
-struct StationExportOffer {
+struct StationListOffer {
   std::string fileName;
   std::string extension;
   std::array<int, 3> filterOrder{};
 };
+using StationExportOffer = StationListOffer;
 StationExportOffer StationExportStart();
+// The same offer for a given remembered path (the import dialog keeps its own).
+StationListOffer OfferStationList(std::string remembered);
 
 enum class StationExportResult { Written, Refused, Failed };
 // Exports the selected units (selected[k - 1] for unit k; units at latitude
