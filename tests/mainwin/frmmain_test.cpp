@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "program_env.h"
 #include "common/skipping_clock.h"
 #include "core/calcbind.h"
 #include "core/globals.h"
@@ -171,14 +172,7 @@ void StartProgram() {
 class MainProgram : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "frmmain_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-    gDir = fs::temp_directory_path() / ("ksv_frmmain_" + std::to_string(::getpid()));
-    fs::remove_all(gDir);
-    fs::create_directories(gDir / "prog");
-    appdirs::SetProgramFolder((gDir / "prog").string());
+    gDir = mainwintest::PrepareProgramRun("frmmain");
     // Unit icon files: one that fits, one too large.
     fs::create_directories(gDir / "prog" / "icon");
     QImage small(16, 16, QImage::Format_ARGB32), large(48, 48, QImage::Format_ARGB32);
@@ -186,9 +180,6 @@ class MainProgram : public ::testing::Test {
     large.fill(Qt::blue);
     small.save(QString::fromStdString((gDir / "prog" / "icon" / "car.ico").string()), "ICO");
     large.save(QString::fromStdString((gDir / "prog" / "big.ico").string()), "ICO");
-    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
   // Every test finds the program running (the close sequence ends it: the

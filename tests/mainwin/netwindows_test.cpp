@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "program_env.h"
 #include "core/calcbind.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/msgbox.h"
@@ -47,22 +48,12 @@ class ProgramWiring : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (gMainForm) return;
-    static int argc = 1;
-    static char name[] = "netwindows_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    gDir = fs::temp_directory_path() / ("ksv_netwindows_" + std::to_string(::getpid()));
-    fs::remove_all(gDir);
-    fs::create_directories(gDir / "prog");
+    gDir = mainwintest::PrepareProgramRun("netwindows");
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(gDir, ec);
     });
-    appdirs::SetProgramFolder((gDir / "prog").string());
     fs::current_path(gDir);
-    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
     // The program's own installs, for the whole process.
     forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
       return forms::DefaultButtonResult(style);

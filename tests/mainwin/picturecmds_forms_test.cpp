@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "program_env.h"
 #include "core/calcbind.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/msgbox.h"
@@ -65,17 +66,7 @@ void InstallAnswerers() {
 class PictureCommands : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "picturecmds_forms_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    gDir = fs::temp_directory_path() / ("ksv_piccmds_" + std::to_string(::getpid()));
-    fs::remove_all(gDir);
-    fs::create_directories(gDir / "prog");
-    appdirs::SetProgramFolder((gDir / "prog").string());
-    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
+    gDir = mainwintest::PrepareProgramRun("piccmds");
     InstallAnswerers();
     StartupSeams h = MainProgramSeams();
     h.wait = [](double) {};

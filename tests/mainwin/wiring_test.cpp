@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "program_env.h"
 #include "core/calcbind.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/msgbox.h"
@@ -82,17 +83,7 @@ void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
 class ProgramWiring : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "wiring_test";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    gDir = fs::temp_directory_path() / ("ksv_wiring_" + std::to_string(::getpid()));
-    fs::remove_all(gDir);
-    fs::create_directories(gDir / "prog");
-    appdirs::SetProgramFolder((gDir / "prog").string());
-    ::setenv("KSV_REGISTRY", (gDir / "registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
+    gDir = mainwintest::PrepareProgramRun("wiring");
     // The program's own installs, for the whole suite.
     forms::SetMessageBoxSeams({[](const std::string& text, int style, const std::string&) {
       gMessages.push_back(text);
