@@ -5,6 +5,7 @@
 
 #include "itm/cube_root.h"
 #include "itm/itm.h"
+#include "itm/log10.h"
 #include "itm/itm_constants.h"
 
 namespace ksvcalc::itm {
@@ -19,7 +20,7 @@ namespace {
 
 double Fn(double v) {
   if (v < 5.76) return 6.02 + 9.11 * std::sqrt(v) - 1.27 * v;
-  return 12.953 + 10.0 * std::log10(v);
+  return 12.953 + 10.0 * Log10(v);
 }
 
 double Fh(double X, double K) {
@@ -68,7 +69,7 @@ bool SmoothEarth(const DiffractionContext& c, double x, double& A) {
   const double B0 = 1.607 - K0;
   const double X0 = B0 * C0 * C0 * c.fCbrt * dk0 + c.X1 + c.X2;
   if (!(X0 > 0.0)) return false;
-  const double G = 0.05751 * X0 - 10.0 * std::log10(X0);
+  const double G = 0.05751 * X0 - 10.0 * Log10(X0);
   A = G - c.Fh1 - c.Fh2 - 20.0;
   return true;
 }
@@ -89,7 +90,7 @@ void PrepareDiffraction(DiffractionContext& c, TerminalTerms* transmitter) {
   }
   TerminalRadius(c, c.dL2__meter, c.he2__meter, c.K2, c.X2);
   c.Fh2 = Fh(c.X2, c.K2);
-  c.A_fo = std::min(15.0, 5.0 * std::log10(1.0 + 1e-5 * c.h1__meter * c.h2__meter * c.f__mhz *
+  c.A_fo = std::min(15.0, 5.0 * Log10(1.0 + 1e-5 * c.h1__meter * c.h2__meter * c.f__mhz *
                                                       SigmaH(TerrainDeltaH(c.delta_h__meter, c.dLs__meter))));
   const double Q = c.h1__meter * c.h2__meter + kPointToPointQ;
   const double q_k = c.he1__meter * c.he2__meter - c.h1__meter * c.h2__meter;

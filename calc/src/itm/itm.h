@@ -99,6 +99,9 @@ struct ItmResult {
   double d__meter = 0.0;
   double theta1 = 0.0, theta2 = 0.0, dL1__meter = 0.0, dL2__meter = 0.0;
   double he1__meter = 0.0, he2__meter = 0.0, delta_h__meter = 0.0;
+  // The terminals' smooth-earth horizon distances sqrt(2 h_e a_e), made with
+  // the effective heights.
+  double dLs1__meter = 0.0, dLs2__meter = 0.0;
   bool caseA = false;
   double dLs__meter = 0.0, dL__meter = 0.0, theta_e = 0.0;
   double M_d__db_per_meter = 0.0, A_d0__db = 0.0;
@@ -157,6 +160,7 @@ double ProfileLineFitStart(const ItmTerrain& terrain, const ProfileTables& table
 double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter);
 
 // effective_heights.cpp
+// Also gives the smooth-earth horizon distances of the effective heights.
 // With `transmitterFit`, the transmitter's fit beyond line of sight is kept
 // there for the next shortened profile.
 void EffectiveHeights(const ItmTerrain& terrain, const ProfileTables& tables, double h1__meter,
@@ -200,6 +204,7 @@ double ScatterLoss(double x__meter, double k__per_meter, double N_s__n, double t
                    double he1__meter, double he2__meter, double& H__db);
 
 // reference_attenuation.cpp
+// Takes the effective heights and their smooth-earth horizon distances from r.
 void ReferenceAttenuation(const ItmSetup& s, double h1__meter, double h2__meter, ItmResult& r,
                           TerminalTerms* transmitter = nullptr);
 

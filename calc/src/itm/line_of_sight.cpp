@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "itm/itm.h"
+#include "itm/log10.h"
 
 namespace ksvcalc::itm {
 
@@ -16,16 +17,22 @@ double TwoRayRoughEarth(const DiffractionContext& c, const std::complex<double>&
                         double A_d0, double x) {
   const double hsum = c.he1__meter + c.he2__meter;
   const double sin_psi = hsum / std::sqrt(x * x + hsum * hsum);
-  std::complex<double> R =
-      (sin_psi - Z_g) / (sin_psi + Z_g) *
+  // (sin psi - Z_g) / (sin psi + Z_g) with Z_g = a + j b, written out:
+  // ((sin^2 psi - a^2 - b^2) - j 2 b sin psi) / ((sin psi + a)^2 + b^2).
+  const double a = Z_g.real(), b = Z_g.imag();
+  const double sa = sin_psi + a;
+  const double den = sa * sa + b * b;
+  const double rough =
       std::exp(-std::min(10.0, c.k__per_meter * SigmaH(TerrainDeltaH(c.delta_h__meter, x)) * sin_psi));
+  std::complex<double> R((sin_psi * sin_psi - a * a - b * b) / den * rough,
+                         -2.0 * b * sin_psi / den * rough);
   const double q = std::norm(R);
   if (q < 0.25 || q < sin_psi) R = R * std::sqrt(sin_psi / q);
   double phi = 2.0 * c.k__per_meter * c.he1__meter * c.he2__meter / x;
   const double halfPi = std::numbers::pi / 2.0;
   if (phi > halfPi) phi = std::numbers::pi - halfPi * halfPi / phi;
   const std::complex<double> direct(std::cos(phi), -std::sin(phi));
-  const double A_t = -10.0 * std::log10(std::norm(direct + R));
+  const double A_t = -10.0 * Log10(std::norm(direct + R));
   const double A_dx = M_d * x + A_d0;
   const double w = 1.0 / (1.0 + c.f__mhz * c.delta_h__meter / std::max(10000.0, c.dLs__meter));
   return w * A_t + (1.0 - w) * A_dx;
@@ -69,8 +76,9 @@ double LineOfSightReference(const DiffractionContext& c, const std::complex<doub
     k_2 = 0.0;
     if (k_1 == 0.0) k_1 = M_d;
   }
-  const double A_o = A_Ls - k_1 * dLs - k_2 * std::log(dLs);
-  return A_o + k_1 * d + k_2 * std::log(d);
+  // A_o + k_1 d + k_2 ln d with A_o = A_Ls - k_1 dLs - k_2 ln dLs, one
+  // logarithm fewer.
+  return A_Ls + k_1 * (d - dLs) + k_2 * std::log(d / dLs);
 }
 
 }  // namespace ksvcalc::itm

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "itm/itm.h"
+#include "itm/log10.h"
 #include "itm/itm_constants.h"
 
 namespace ksvcalc::itm {
@@ -55,7 +56,7 @@ ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double
   ReferenceAttenuation(s, h1, h2, r, hints != nullptr ? &hints->transmitter : nullptr);
   if (r.error != 0) return r;
 
-  r.A_fs__db = s.freeSpaceBase__db + 20.0 * std::log10(d / 1000.0);
+  r.A_fs__db = s.freeSpaceBase__db + 20.0 * Log10(d / 1000.0);
   Variability(s, r);
   r.A__db = r.A_fs__db + SoftLimit(r.A_ref__db - r.V_med__db - r.Y_R__db - r.Y_S__db);
   return r;

@@ -14,8 +14,8 @@ void ReferenceAttenuation(const ItmSetup& s, double h1, double h2, ItmResult& r,
   const double a_e = r.a_e__meter;
   const double f = s.p.f__mhz;
   const double d = r.d__meter;
-  const double dLs1 = std::sqrt(2.0 * r.he1__meter * a_e);
-  const double dLs2 = std::sqrt(2.0 * r.he2__meter * a_e);
+  const double dLs1 = r.dLs1__meter;
+  const double dLs2 = r.dLs2__meter;
   const double dLs = dLs1 + dLs2;
   const double dL = r.dL1__meter + r.dL2__meter;
   const double theta_e = std::max(r.theta1 + r.theta2, -dL / a_e);

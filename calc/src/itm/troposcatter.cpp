@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "itm/itm.h"
+#include "itm/log10.h"
 #include "itm/itm_constants.h"
 
 namespace ksvcalc::itm {
@@ -15,7 +16,7 @@ double Hc(int i, double r) {
   static constexpr double a[6] = {0.0, 25.0, 80.0, 177.0, 395.0, 705.0};
   static constexpr double b[6] = {0.0, 24.0, 45.0, 68.0, 80.0, 105.0};
   const double r2 = r * r;
-  return 10.0 * std::log10(1.0 + a[i] / (r2 * r2) + b[i] / r2);
+  return 10.0 * Log10(1.0 + a[i] / (r2 * r2) + b[i] / r2);
 }
 
 double H0(double r, double eta) {
@@ -28,9 +29,9 @@ double H0(double r, double eta) {
 }
 
 double Fs(double v) {
-  if (v <= 10000.0) return 133.4 + 0.332e-3 * v - 10.0 * std::log10(v);
-  if (v <= 70000.0) return 104.6 + 0.212e-3 * v - 2.5 * std::log10(v);
-  return 71.8 + 0.157e-3 * v + 5.0 * std::log10(v);
+  if (v <= 10000.0) return 133.4 + 0.332e-3 * v - 10.0 * Log10(v);
+  if (v <= 70000.0) return 104.6 + 0.212e-3 * v - 2.5 * Log10(v);
+  return 71.8 + 0.157e-3 * v + 5.0 * Log10(v);
 }
 
 }  // namespace
@@ -67,17 +68,17 @@ double ScatterLoss(double x, double k, double N_s, double theta1, double theta2,
                    std::exp(-sixth(std::min(1.7, h_0 / 8000.0))));
     const double H_00 = (H0(r_1, eta_s) + H0(r_2, eta_s)) / 2.0;
     const double DH =
-        std::min(H_00, 6.0 * (0.6 - std::log10(std::max(eta_s, 1.0))) * std::log10(s) * std::log10(q));
+        std::min(H_00, 6.0 * (0.6 - Log10(std::max(eta_s, 1.0))) * Log10(s) * Log10(q));
     H_0 = std::max(H_00 + DH, 0.0);
     if (eta_s < 1.0) {
       const double g = (1.0 + sqrt2 / r_1) * (1.0 + sqrt2 / r_2);
-      H_0 = eta_s * H_0 + (1.0 - eta_s) * 10.0 * std::log10(g * g * (r_1 + r_2) / (r_1 + r_2 + 2.0 * sqrt2));
+      H_0 = eta_s * H_0 + (1.0 - eta_s) * 10.0 * Log10(g * g * (r_1 + r_2) / (r_1 + r_2 + 2.0 * sqrt2));
     }
     if (H_0 > 15.0 && H_in >= 0.0) H_0 = H_in;
   }
   H = H_0;
   const double th = x / a_e + theta_e;
-  return Fs(th * x) + 10.0 * std::log10(k * kWaveNumberDivisor__mhz_meter * th * th * th * th) -
+  return Fs(th * x) + 10.0 * Log10(k * kWaveNumberDivisor__mhz_meter * th * th * th * th) -
          0.1 * (N_s - 301.0) * std::exp(-th * x / 40000.0) + H_0;
 }
 
