@@ -20,10 +20,13 @@ constexpr int kMaxQuantileRank = 25;
 // The hinted thresholds lie this fraction of the hinted interdecile range
 // inside the hinted quantiles: a few more residuals than p beyond each while
 // the samples change little from path to path.
-constexpr double kHintMargin = 0.15;
+constexpr double kHintMargin = 0.1;
 
 // The k-th value of v[0 .. n - 1] in the order `before` (k = 1 the first):
 // for small k one pass keeping the k first values seen, else a selection.
+// The p-th largest of the values is both the p-th in descending order and
+// the (n - p + 1)-th in ascending order; PthLargest and PthSmallest take
+// whichever rank is the smaller.
 template <typename Before>
 double Rank(double* v, int n, int k, Before before) {
   constexpr int kSmallRank = 8;
@@ -44,6 +47,16 @@ double Rank(double* v, int n, int k, Before before) {
     kept[m] = x;
   }
   return kept[k - 1];
+}
+
+double PthLargest(double* v, int n, int p) {
+  return n - p + 1 <= p ? Rank(v, n, n - p + 1, std::less<double>())
+                        : Rank(v, n, p, std::greater<double>());
+}
+
+double PthSmallest(double* v, int n, int p) {
+  return n - p + 1 <= p ? Rank(v, n, n - p + 1, std::greater<double>())
+                        : Rank(v, n, p, std::less<double>());
 }
 
 // The p-th largest and the p-th smallest of the residuals v[k] - (F0 + k m)
@@ -74,8 +87,8 @@ bool HintedExtremes(const double* v, int n, int p, double F0, double m, const Qu
     nLow += x <= bottom ? 1 : 0;
   }
   if (nHigh < p || nLow < p) return false;
-  pthLargest = Rank(high, nHigh, nHigh - p + 1, std::less<double>());
-  pthSmallest = Rank(low, nLow, nLow - p + 1, std::greater<double>());
+  pthLargest = PthLargest(high, nHigh, p);
+  pthSmallest = PthSmallest(low, nLow, p);
   return true;
 }
 
@@ -111,10 +124,8 @@ void Extremes(double* v, int n, int p, double F0, double m, double* work, double
     low[nLow] = x;
     nLow += x <= bottom ? 1 : 0;
   }
-  // The p-th largest of the high values is the (nHigh - p + 1)-th smallest,
-  // usually one of the first few.
-  pthLargest = Rank(high, nHigh, nHigh - p + 1, std::less<double>());
-  pthSmallest = Rank(low, nLow, nLow - p + 1, std::greater<double>());
+  pthLargest = PthLargest(high, nHigh, p);
+  pthSmallest = PthSmallest(low, nLow, p);
 }
 
 }  // namespace
