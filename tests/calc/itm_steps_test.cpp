@@ -768,47 +768,6 @@ TEST(ItmSteps, TerrainIrregularityMatchesAPlainComputation) {
   }
 }
 
-// Delta-h with quantile hints: the previous shortened profile's, hints far
-// off in either direction, collapsed, inverted or not a number, all give the
-// value without hints, and the hints handed back are this path's quantiles.
-TEST(ItmSteps, TerrainIrregularityIsTheSameWithAnyQuantileHint) {
-  std::mt19937 rng(13);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int c = 0; c < 60; ++c) {
-    const int np = 40 + static_cast<int>(u(rng) * 2500);
-    const double xi = 5.0 + u(rng) * 300.0;
-    std::vector<double> z(np + 1);
-    for (int j = 0; j <= np; ++j)
-      z[j] = (c % 5 == 0) ? 100.0 : 200.0 * std::sin(j * 0.05) + 60.0 * u(rng) + (c % 3) * j;
-    QuantileHints previous;
-    for (int i = np / 2; i <= np; i += 1 + np / 40) {
-      const double d = i * xi;
-      const double d_a = 0.05 * d, d_b = 0.98 * d;
-      const ItmTerrain t{z.data(), i, xi};
-      const double plain = TerrainIrregularity(t, d_a, d_b);
-      const QuantileHints choices[] = {previous,
-                                       {true, 1e6, -1e6},
-                                       {true, -1e6, 1e6},
-                                       {true, 0.0, 0.0},
-                                       {true, 1e6, 1e6},
-                                       {true, -1e6, -1e6},
-                                       {true, nan, nan},
-                                       {false, 0.0, 0.0}};
-      QuantileHints handedBack;
-      for (const QuantileHints& hint : choices) {
-        QuantileHints h = hint;
-        EXPECT_EQ(TerrainIrregularity(t, d_a, d_b, &h), plain) << "case " << c << ", point " << i;
-        EXPECT_TRUE(h.known);
-        EXPECT_GE(h.high, h.low);
-        if (&hint == &choices[0]) handedBack = h;
-        else EXPECT_EQ(h.high, handedBack.high);
-      }
-      previous = handedBack;
-    }
-  }
-}
-
 // Line fits over the profile from the running sums of a longer profile's
 // tables agree with the direct sums (the end point of the shortened profile
 // differing from the longer one's), near the start and far from it.

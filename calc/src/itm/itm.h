@@ -157,19 +157,7 @@ double ProfileLineFitStart(const ItmTerrain& terrain, const ProfileTables& table
                            double xb, FitStart* kept);
 
 // terrain_irregularity.cpp
-// The quantiles of the detrended samples (the p-th largest and the p-th
-// smallest residual) of one path, as a hint for a path whose samples are
-// much alike (the next shortened profile): values a little inside them are
-// taken as thresholds, and when counting shows at least p residuals beyond
-// each, the quantiles are selected among those alone; otherwise the search
-// goes as without a hint. The result is the same with or without it.
-struct QuantileHints {
-  bool known = false;
-  double high = 0.0, low = 0.0;
-};
-// With `hints`, they are tried and then replaced by this path's quantiles.
-double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter,
-                           QuantileHints* hints = nullptr);
+double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter);
 
 // effective_heights.cpp
 // Also gives the smooth-earth horizon distances of the effective heights.
@@ -228,13 +216,12 @@ void Variability(const ItmSetup& s, ItmResult& r);
 // point_to_point.cpp: the whole computation for one path.
 double SoftLimit(double x);  // x for x >= 0, else x (29 - x) / (29 - 10 x)
 // What a path hands to the next path computed on the same thread, a shortened
-// profile of the same link with the same set-up: its horizon points, its
-// delta-h quantiles, the transmitter's fit and its diffraction terms. The next path uses them only to find its
+// profile of the same link with the same set-up: its horizon points, the
+// transmitter's fit and its diffraction terms. The next path uses them only to find its
 // own values sooner or where its inputs are the same doubles, so its results
 // are the same as without them.
 struct PathHints {
   HorizonHints horizons;
-  QuantileHints deltaH;
   TerminalTerms transmitter;
   FitStart transmitterFit;
 };

@@ -49,7 +49,7 @@ ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& t, double h1, double
   const double d = r.d__meter;
   const double d_a = std::min(kHorizonHeightFactor * h1, kHorizonFraction * r.dL1__meter);
   const double d_b = d - std::min(kHorizonHeightFactor * h2, kHorizonFraction * r.dL2__meter);
-  r.delta_h__meter = TerrainIrregularity(t, d_a, d_b, hints != nullptr ? &hints->deltaH : nullptr);
+  r.delta_h__meter = TerrainIrregularity(t, d_a, d_b);
   EffectiveHeights(t, *tables, h1, h2, r.a_e__meter, d_a, d_b, r,
                    hints != nullptr ? &hints->transmitterFit : nullptr);
 

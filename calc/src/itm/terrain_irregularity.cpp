@@ -17,10 +17,6 @@ namespace ksvcalc::itm {
 namespace {
 
 constexpr int kMaxQuantileRank = 25;
-// The hinted thresholds lie this fraction of the hinted interdecile range
-// inside the hinted quantiles: a few more residuals than p beyond each while
-// the samples change little from path to path.
-constexpr double kHintMargin = 0.1;
 
 // The k-th value of v[0 .. n - 1] in the order `before` (k = 1 the first):
 // for small k one pass keeping the k first values seen, else a selection.
@@ -66,32 +62,6 @@ double PthSmallest(double* v, int n, int p) {
 // lowest of the group maxima has at least p values at or above it, so the p
 // largest are among those values, and selection over them alone gives the
 // same p-th largest as over all. Likewise for the smallest.
-// With `hints`, the residuals are first counted against thresholds a little
-// inside the hinted quantiles, keeping those beyond; when at least p lie
-// beyond each threshold, the p-th largest is among those at or above it (and
-// the p-th smallest likewise), so selection over them gives the same values.
-// v is left as it was when the count falls short.
-bool HintedExtremes(const double* v, int n, int p, double F0, double m, const QuantileHints& hints,
-                    double* work, double& pthLargest, double& pthSmallest) {
-  const double margin = kHintMargin * (hints.high - hints.low);
-  const double top = hints.high - margin;
-  const double bottom = hints.low + margin;
-  double* high = work;
-  double* low = work + n;
-  int nHigh = 0, nLow = 0;
-  for (int k = 0; k < n; ++k) {
-    const double x = v[k] - (F0 + k * m);
-    high[nHigh] = x;
-    nHigh += x >= top ? 1 : 0;
-    low[nLow] = x;
-    nLow += x <= bottom ? 1 : 0;
-  }
-  if (nHigh < p || nLow < p) return false;
-  pthLargest = PthLargest(high, nHigh, p);
-  pthSmallest = PthSmallest(low, nLow, p);
-  return true;
-}
-
 void Extremes(double* v, int n, int p, double F0, double m, double* work, double& pthLargest,
               double& pthSmallest) {
   double groupMax[kMaxQuantileRank], groupMin[kMaxQuantileRank];
@@ -130,8 +100,7 @@ void Extremes(double* v, int n, int p, double F0, double m, double* work, double
 
 }  // namespace
 
-double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__meter,
-                           QuantileHints* hints) {
+double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__meter) {
   const double x_a = d_a__meter / t.xi__meter;
   const double x_b = d_b__meter / t.xi__meter;
   if (x_b - x_a < 2.0) return 0.0;
@@ -228,10 +197,7 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // Order statistics of the residuals in descending order: the p-th largest
   // and the p-th smallest (the same values as a full sort gives).
   double q10 = 0.0, q90 = 0.0;
-  if (hints == nullptr || !hints->known ||
-      !HintedExtremes(S.data(), n, p, F0, m_s, *hints, S.data() + n, q10, q90))
-    Extremes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
-  if (hints != nullptr) *hints = QuantileHints{true, q10, q90};
+  Extremes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
   const double dh_d = q10 - q90;
   return dh_d / (1.0 - kDeltaHAsymptote * std::exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter));
 }
