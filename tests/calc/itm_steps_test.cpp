@@ -21,6 +21,7 @@
 #include "calc_lib.h"
 #include "itm/cube_root.h"
 #include "itm/itm.h"
+#include "itm/log10.h"
 
 using namespace ksvcalc::itm;
 
@@ -142,7 +143,11 @@ TEST(ItmSteps, Example1StepByStep) {
   EXPECT_NEAR(r.he1__meter, 43.750430, 6e-7);
   EXPECT_NEAR(r.he2__meter, 1.000000, 6e-7);
 
-  // Derived geometry.
+  // Derived geometry: the smooth-earth horizon distances come with the
+  // effective heights.
+  EXPECT_EQ(r.dLs1__meter, std::sqrt(2.0 * r.he1__meter * r.a_e__meter));
+  EXPECT_EQ(r.dLs2__meter, std::sqrt(2.0 * r.he2__meter * r.a_e__meter));
+  EXPECT_EQ(r.dLs__meter, r.dLs1__meter + r.dLs2__meter);
   EXPECT_NEAR(r.dLs__meter, 31319.2214, 6e-5);
   EXPECT_NEAR(r.dL__meter, 58387.1812, 6e-5);
   EXPECT_NEAR(r.theta_e, -0.004965013, 6e-10);
@@ -643,6 +648,23 @@ TEST(ItmSteps, CubeRootIsTheLibraryCubeRoot) {
 // Running sums written in runs of equal rounding are the additions one by one,
 // to the bit: spacings with few and with many significant bits, across
 // binades, rounding ties included.
+// The model's common logarithm differs from the library's by rounding only,
+// over the range of its arguments (distances, frequencies, gains), and is
+// exact at 1.
+TEST(ItmSteps, CommonLogarithmIsTheLibrarysWithinRounding) {
+  EXPECT_EQ(Log10(1.0), 0.0);
+  const double values[] = {1e-12, 3.7e-5, 0.02, 0.5, 0.999999, 1.000001, 2.0, 10.0, 47.7,
+                           1000.0, 5.76, 31319.2214, 4.0e5, 1e7, 6.37e6, 1e300};
+  for (double x : values)
+    EXPECT_NEAR(Log10(x), std::log10(x), 8e-16 * std::fabs(std::log10(x))) << x;
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> exponent(-20.0, 20.0);
+  for (int k = 0; k < 2000; ++k) {
+    const double x = std::pow(10.0, exponent(rng));
+    EXPECT_NEAR(Log10(x), std::log10(x), 8e-16 * std::fabs(std::log10(x))) << x;
+  }
+}
+
 TEST(ItmSteps, RepeatedAdditionIsTheRunningSum) {
   std::mt19937_64 rng(11);
   std::uniform_real_distribution<double> u(0.0, 1.0);
