@@ -28,6 +28,7 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "mainwin/commands.h"
+#include "linkforms/frmLink.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmCSV.h"
 #include "network/forms/frmIcon.h"
@@ -76,6 +77,7 @@ void WireNetworkWindows() {
   mainwin::SetMainWindowSeams(std::move(m));
   mainwin::RegisterCommand("mnuFileSaveAll", [] { ShowSaveNetDialog(); });
   mainwin::RegisterCommand("mnuManager", [] { ShowNetworkManager(); });
+  mainwin::RegisterCommand("mnuRadioLink", [] { ShowLinkWindow(); });
   NetEditorSeams n = CurrentNetEditorSeams();
   n.unitIcons = [] {
     std::vector<QImage> icons;
@@ -279,6 +281,8 @@ void WireSubsystems(StartupSeams& h) {
   SetTerrainSeams(std::move(terrain));
   mainwin::PollSeams poll = mainwin::CurrentPollSeams();
   poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
+  poll.linkWindowShown = [] { return LinkWindowShown(); };
+  poll.refreshLinkWindow = [] { RefreshLinkWindow(); };
   mainwin::SetPollSeams(std::move(poll));
   WirePictureWindows(h);
   // The map drawing: palettes after every map, the overlays' clearing, the

@@ -1,0 +1,130 @@
+// The radio link window "Radio Link": the profile between the transmitter
+// (unit A, side 0) and the receiver (unit B, side 1) in the picture across
+// the top, two side frames with the unit and system choosers, S-meter, power,
+// gain and loss values and the antenna height with its steps and undo, the
+// common nets of the two units and the frequency range. Non-modal, one
+// instance. The view menu's profile item (menu2_Click with 1) is the window's
+// recompute entry point; the main window's timer calls it too.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/menu.h"
+#include "forms/picturebox.h"
+#include "link/pathloss.h"
+
+// The pair of units of the link shown (1-based, 0 none); written at every
+// computation of the radio link window, read by it to preselect the pair.
+extern int16_t gCovUnitA;
+extern int16_t gCovUnitB;
+// Set while the route window tracks the link: the view menu from its large
+// window on is disabled.
+extern bool gLinkTracking;
+
+class frmLink : public forms::Form {
+ public:
+  frmLink();
+
+  // The profile picture with its cursor line and read-out box.
+  forms::PictureBox Picture1{*this, "Picture1"};
+  forms::Line Line1{Picture1, "Line1"};
+  forms::PictureBox Picture3{Picture1, "Picture3"};
+  forms::Label Label2{*this, "Label2"};  // coordinates of the cursor
+  // Side frames: 0 "Zender", 1 "Ontvanger".
+  forms::Frame Frame2{*this, "Frame2"};
+  forms::Frame Frame3{*this, "Frame3"};
+  forms::ControlArray<forms::ComboBox> Combo1{*this, "Combo1", 2};  // units
+  forms::ControlArray<forms::ComboBox> Combo3{*this, "Combo3", 2};  // systems
+  forms::ControlArray<forms::PictureBox> Picture2{*this, "Picture2", 2};  // S-meter bars
+  forms::ControlArray<forms::Label> Label1{*this, "Label1", 2};  // S-meter texts
+  forms::ControlArray<forms::TextBox> Text1{*this, "Text1", 2};  // antenna heights, m
+  forms::ControlArray<forms::CommandButton> Command1{*this, "Command1", 2};  // undo
+  forms::ControlArray<forms::CommandButton> Command2{*this, "Command2", 2};  // antenna pattern
+  forms::ControlArray<forms::CommandButton> Command3{*this, "Command3", 2};  // "-"
+  forms::ControlArray<forms::CommandButton> Command4{*this, "Command4", 2};  // "+"
+  forms::ControlArray<forms::Label> Label4{*this, "Label4", 18};  // captions beside Label5
+  forms::ControlArray<forms::Label> Label5{*this, "Label5", 18};  // values
+  // "Netwerk" and "Frequentie (MHz)".
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::ComboBox Combo2{Frame1, "Combo2"};
+  forms::Frame Frame4{*this, "Frame4"};
+  forms::ControlArray<forms::TextBox> Text2{Frame4, "Text2", 2};  // fmin, fmax
+
+  // Menus: 1 "&Aanpassen", 2 "&Bekijk", 3 "&Omkeren", 4 "&Stop".
+  forms::ControlArray<forms::Menu> menu{*this, "menu", {1, 2, 3, 4}};
+  forms::ControlArray<forms::Menu> menu1{menu[1], "menu1", {0}};
+  forms::ControlArray<forms::Menu> menu2{menu[2], "menu2", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+  forms::ControlArray<forms::Menu> menu21{menu2[9], "menu21", {1, 2, 3, 4, 5}};
+  forms::ControlArray<forms::Menu> menu22{menu2[11], "menu22", {0, 1, 2, 3}};
+
+  void Form_Load() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_KeyDown(int& KeyCode, int Shift) override;
+  void Combo1_Click(int Index);
+  void Combo2_Click();
+  void Combo3_Click(int Index);
+  void Command1_Click(int Index);
+  void Command2_Click(int Index);
+  void Command3_Click(int Index);
+  void Command4_Click(int Index);
+  void menu_Click(int Index);
+  // The view menu; index 12 (coordinates on/off) becomes 1 in the caller's
+  // variable. 1 recomputes the link and shows the profile.
+  void menu2_Click(int& Index);
+  void menu2_Click(int&& Index) { menu2_Click(Index); }
+  void menu22_Click(int Index);
+  void Text1_Change(int Index);
+  void Text2_Change(int Index);
+  void Picture1_MouseDown(int Button, int Shift, double X, double Y);
+  void Picture3_Click();
+
+  // The S-meter bar of side i for the S value x (0..9 S0..S9, 10..60 S9+dB).
+  void smeter(double x, int i);
+  // Marks the side being edited and enables what needs a valid pair in a net
+  // (-1: no side marked; -2: everything but the undo buttons disabled).
+  void UpdateLinkControls(int side);
+
+  // The read-out of the profile cursor: row 0 (positions), the loss terms
+  // at unit B and the last row (loss, level, field), five columns each.
+  const std::array<std::array<std::string, 5>, 3>& ReadOut() const { return readOut_; }
+  double CursorX() const { return cursorX_; }
+  int16_t UnitA() const { return unitA_; }
+  int16_t UnitB() const { return unitB_; }
+  // The last propagation failure of a window action, when one was shown.
+  bool FailureShown() const { return notice_.Shown(); }
+
+  int16_t lastangle = 0;
+
+ private:
+  void ProfileView();
+  void DetailsView();
+  void FillSide(int side, int16_t unit, int16_t sys);
+  void PaintReadOut();
+
+  int16_t unitA_ = 0, unitB_ = 0;
+  std::vector<int16_t> netOfItem_;
+  float reqField_ = 0;
+  double antAzimuthA_ = 0, antAzimuthB_ = 0, antElevationA_ = 0, antElevationB_ = 0;
+  bool inUpdate_ = false;
+  bool keepCursor_ = false;
+  bool cursorBusy_ = false;
+  double cursorX_ = 0;
+  int activeSide_ = 0;
+  int antDraw_ = 3;
+  std::vector<std::vector<float>> undoHeight_;  // (net, unit)
+  std::array<std::string, 2> sideCaption_;
+  bool showCoor_ = false;
+  std::array<std::array<std::string, 5>, 3> readOut_;
+  PathLossFailureNotice notice_;  // one message per window action
+};
+
+// Shows the radio link window without making it modal and gives it the focus.
+void ShowLinkWindow();
+// True while the radio link window is loaded and visible.
+bool LinkWindowShown();
+// Recomputes the shown link (menu2_Click with 1) when the window is loaded.
+void RefreshLinkWindow();

@@ -1,0 +1,722 @@
+// The radio link window.
+#include "linkforms/frmLink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/forms/textbox.h"
+#include "core/forms/wintext.h"
+#include "core/globals.h"
+#include "core/pixels.h"
+#include "core/postext.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "draw/imagecanvas.h"
+#include "forms/constants.h"
+#include "link/antenna.h"
+#include "link/details.h"
+#include "link/linkprofile.h"
+#include "link/profile.h"
+#include "link/sunits.h"
+#include "linkdraw/profiledraw.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "platform/vbnum.h"
+#include "terrain/profile.h"
+
+int16_t gCovUnitA = 0;
+int16_t gCovUnitB = 0;
+bool gLinkTracking = false;
+
+namespace {
+
+// Runs one step of a handler; a step that fails is skipped.
+template <class F>
+void Skip(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+std::string TrimBlanks(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// A number rounded to the decimals, in its short form.
+std::string R(double v, int decimals) { return vb::CStrDouble(vb::RoundHalfEven(v, decimals)); }
+
+// The line-loss text of a unit: the system's loss, then the extra loss of a
+// height that differs from the system's.
+std::string LineLossText(double unitLoss, double systemLoss) {
+  std::string t = R(systemLoss, 2);
+  const double d = unitLoss - systemLoss;
+  if (d > 0) t += " + " + R(d, 3);
+  if (d < 0) t += " - " + R(std::fabs(d), 3);
+  return t + " dB";
+}
+
+// The half-step grid of the height buttons: R((v + delta) * 2) / 2 in range.
+double StepHeight(double v, double delta) {
+  return std::clamp(vb::RoundHalfEven((v + delta) * 2) / 2, 0.5, 99999.0);
+}
+
+constexpr int32_t kGrey = forms::RGB(190, 190, 190);
+constexpr int32_t kEditedBox = forms::RGB(160, 255, 160);
+constexpr int32_t kBoxColour = forms::RGB(255, 255, 255);
+
+}  // namespace
+
+frmLink::frmLink() : Form("frmLink") {
+  SetCaption("Radio Link");
+  SetBorderStyle(1);
+  SetKeyPreview(true);
+  Move(0, 0, 11400, 8400);
+  Picture1.Move(60, 60, 11160, 3600);
+  Picture1.SetBackColor(kGrey);
+  Line1.SetVisible(false);
+  Line1.SetBorderColor(forms::RGB(255, 0, 0));
+  Picture3.SetVisible(false);
+  Picture3.SetBackColor(forms::RGB(255, 255, 225));
+  Label2.SetVisible(false);
+  Label2.Move(60, 3700, 4000, 240);
+
+  Frame2.SetCaption("Zender");
+  Frame3.SetCaption("Ontvanger");
+  static const char* const kCaptions[18] = {
+      "Rol",  "", "Tx vemogen", "", "Transmissie demping", "Antenne winst", "", "Uitgestraald vermogen", "",
+      "",     "Rol", "", "Vereist E veld", "Antenne winst", "", "Transmissie demping", "Rx gevoeligheid", ""};
+  for (int side = 0; side < 2; ++side) {
+    const double x = 60 + side * 5640;
+    (side == 0 ? Frame2 : Frame3).Move(x, 3960, 5520, 3300);
+    Combo1[side].Move(x + 120, 4200, 2700, 315);
+    Combo3[side].Move(x + 2880, 4200, 2520, 315);
+    Picture2[side].Move(x + 120, 4600, 2925, 165);
+    Label1[side].Move(x + 3120, 4560, 900, 240);
+    Text1[side].Move(x + 120, 6900, 900, 285);
+    Command3[side].Move(x + 1080, 6900, 300, 285);
+    Command3[side].SetCaption("-");
+    Command4[side].Move(x + 1440, 6900, 300, 285);
+    Command4[side].SetCaption("+");
+    Command1[side].Move(x + 1800, 6900, 900, 285);
+    Command1[side].SetCaption("Herstel");
+    Command2[side].Move(x + 2760, 6900, 1500, 285);
+    Command2[side].SetCaption("Antennepatroon");
+    for (int k = 0; k < 9; ++k) {
+      const int i = side * 9 + k;
+      const double y = 4860 + (k / 2) * 240 + (k % 2 == 1 ? 0 : 0);
+      Label4[i].SetCaption(kCaptions[i]);
+      Label4[i].Move(x + 120, 4860 + k * 220, 2000, 220);
+      Label5[i].Move(x + 2160, 4860 + k * 220, 3240, 220);
+      (void)y;
+    }
+  }
+  Frame1.SetCaption("Netwerk");
+  Frame1.Move(60, 7320, 5520, 600);
+  Combo2.Move(120, 240, 5280, 315);
+  Frame4.SetCaption("Frequentie (MHz)");
+  Frame4.Move(5700, 7320, 5520, 600);
+  Text2[0].Move(120, 240, 1200, 285);
+  Text2[1].Move(1440, 240, 1200, 285);
+
+  menu[1].SetCaption("&Aanpassen");
+  menu1[0].SetCaption("-");
+  menu[2].SetCaption("&Bekijk");
+  static const char* const kView[13] = {"", "&Profiel", "-", "&Details", "&Draagwijdte", "&Verdeling", "-",
+                                        "&Groot venster", "-", "&Observeer", "-", "Antennepatroon", "Coördinaten"};
+  for (int i = 1; i <= 12; ++i) menu2[i].SetCaption(kView[i]);
+  menu2[1].SetChecked(true);
+  static const char* const kObserve[6] = {"", "Observeer 1", "Observeer 2", "Observeer 3", "Observeer 4",
+                                          "Observeer 5"};
+  for (int i = 1; i <= 5; ++i) menu21[i].SetCaption(kObserve[i]);
+  static const char* const kAnt[4] = {"Teken antennediagram", "Klein", "Teken achtergrond", ""};
+  for (int i = 0; i < 4; ++i) menu22[i].SetCaption(kAnt[i]);
+  menu[3].SetCaption("&Omkeren");
+  menu[4].SetCaption("&Stop");
+  menu[4].SetVisible(false);
+
+  for (int i = 0; i < 2; ++i) {
+    Combo1[i].Click = [this, i] { Combo1_Click(i); };
+    Combo3[i].Click = [this, i] { Combo3_Click(i); };
+    Command1[i].Click = [this, i] { Command1_Click(i); };
+    Command2[i].Click = [this, i] { Command2_Click(i); };
+    Command3[i].Click = [this, i] { Command3_Click(i); };
+    Command4[i].Click = [this, i] { Command4_Click(i); };
+    Text1[i].Change = [this, i] { Text1_Change(i); };
+    Text1[i].Click = [this, i] { UpdateLinkControls(i); };
+    Text2[i].Change = [this, i] { Text2_Change(i); };
+  }
+  Combo2.Click = [this] { Combo2_Click(); };
+  for (int i : {1, 3, 4}) menu[i].Click = [this, i] { menu_Click(i); };
+  for (int i = 1; i <= 12; ++i) menu2[i].Click = [this, i] {
+      int index = i;
+      menu2_Click(index);
+    };
+  for (int i = 0; i < 4; ++i) menu22[i].Click = [this, i] { menu22_Click(i); };
+  // The mouse gives twips; the cursor works in profile points.
+  Picture1.MouseDown = [this](int b, int s, double x, double y) {
+    const double px = x / forms::kTwipsPerPixel, p0 = ProfileX(0), p1 = ProfileX(1);
+    Picture1_MouseDown(b, s, p1 != p0 ? (px - p0) / (p1 - p0) : 0, y);
+  };
+  Picture3.Click = [this] { Picture3_Click(); };
+}
+
+void frmLink::Form_Load() {
+  Skip([&] { TranslateForm(*this); });
+  Skip([&] {
+    for (int i = 1; i <= 5; ++i) menu21[i].SetCaption(menu21[i].Caption() + gDegText);
+  });
+  Skip([&] { menu22[3].SetCaption("omni.ant"); });
+  Skip([&] {
+    antDraw_ = static_cast<int>(vb::Val(GetSettingValue("LinkAntDraw", "3")));
+    for (int k = 0; k < 4; ++k) menu22[k].SetChecked((antDraw_ >> k) & 1);
+  });
+  Skip([&] {
+    sideCaption_[0] = Frame2.Caption() + " ";
+    sideCaption_[1] = Frame3.Caption() + " ";
+  });
+  Skip([&] {
+    const std::string v = GetSettingValue("ShwLnkCoor", "0");
+    showCoor_ = v == "True" || v == "-1" || (vb::Val(v) != 0);
+    menu2[12].SetChecked(showCoor_);
+  });
+  if (gLinkTracking)
+    for (int i = 6; i <= 12; ++i) Skip([&] { menu2[i].SetEnabled(false); });
+  Skip([&] { Picture1.SetPicture(QImage()); });
+  for (int side = 0; side < 2; ++side) {
+    for (int u = 1; u <= gUnits.UBound(); ++u) Combo1[side].AddItem(TrimBlanks(gUnits(u).name));
+    for (int s = 1; s <= gSystems.UBound(); ++s) Combo3[side].AddItem(TrimBlanks(gSystems(s).name));
+  }
+  Skip([&] { Combo1[0].SetListIndex(std::max(0, gCovUnitA - 1)); });
+  Skip([&] { Combo1[1].SetListIndex(std::max(0, gCovUnitB - 1)); });
+  Skip([&] {
+    undoHeight_.assign(gNetAntHeight.Nets() + 1, std::vector<float>(gNetAntHeight.Units() + 1, 0));
+    for (int n = 1; n <= gNetAntHeight.Nets(); ++n)
+      for (int u = 1; u <= gNetAntHeight.Units(); ++u)
+        undoHeight_[n][u] = static_cast<float>(vb::RoundHalfEven(UnitAntennaHeight(n, u), 3));
+  });
+  Skip([&] {
+    const double left = vb::Val(GetSettingValue("LinkLeft", "0"));
+    const double top = vb::Val(GetSettingValue("LinkTop", "0"));
+    Move(std::max(0.0, std::min(forms::Screen::Width() - Width(), left)),
+         std::max(0.0, std::min(forms::Screen::Height() - Height(), top)));
+  });
+  UpdateLinkControls(-1);
+}
+
+void frmLink::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  if (gBusy >= 1 && (UnloadMode == forms::vbFormControlMenu || UnloadMode == forms::vbFormCode)) {
+    Cancel = 1;
+    gBusy = 0;
+    return;
+  }
+  Skip([&] { SaveSettingValue("LinkAntDraw", std::to_string(antDraw_)); });
+  Skip([&] { SaveSettingValue("ShwLnkCoor", showCoor_ ? "True" : "False"); });
+  Skip([&] { SaveSettingValue("LinkTop", std::to_string(static_cast<long>(Top()))); });
+  Skip([&] { SaveSettingValue("LinkLeft", std::to_string(static_cast<long>(Left()))); });
+  undoHeight_.clear();
+}
+
+void frmLink::Combo1_Click(int Index) {
+  netOfItem_.assign(static_cast<size_t>(gNets.UBound()) + 1, 0);
+  Combo2.Clear();
+  unitA_ = static_cast<int16_t>(Combo1[0].ListIndex() + 1);
+  unitB_ = static_cast<int16_t>(Combo1[1].ListIndex() + 1);
+  for (auto& l : gLinkLines) l.clear();
+  Line1.SetVisible(false);
+  Picture3.SetVisible(false);
+  smeter(0, 0);
+  smeter(0, 1);
+  if (unitA_ > 0 && unitB_ > 0 && unitA_ != unitB_) {
+    int count = 0, selected = 0;
+    Skip([&] {
+      if (!(gUnits(unitA_).flags & 1) || !(gUnits(unitB_).flags & 1)) return;
+      for (int n = 1; n <= gNets.UBound(); ++n) {
+        if ((gNetMember(n, unitA_) & 0x80) && (gNetMember(n, unitB_) & 0x80)) {
+          Combo2.AddItem(TrimBlanks(gNets(n).name));
+          netOfItem_[count] = static_cast<int16_t>(n);
+          if (n == gCovNet) selected = count;
+          ++count;
+        }
+      }
+    });
+    if (count == 0) Combo2.AddItem(Translate("Geen gemeenschappelijk netwerk"));
+    notice_ = PathLossFailureNotice{};
+    if (Combo2.ListIndex() == selected)
+      Combo2_Click();
+    else
+      Combo2.SetListIndex(selected);
+  } else {
+    Picture1.SetPicture(QImage());
+    Picture1.Cls();
+  }
+  UpdateLinkControls(Index);
+}
+
+void frmLink::Combo2_Click() { menu2_Click(1); }
+
+void frmLink::Combo3_Click(int Index) {
+  if (inUpdate_) return;
+  const int16_t u = Index == 0 ? gCovUnitA : gCovUnitB;
+  const int16_t n = gCovNet;
+  Skip([&] {
+    gNetSystem(n, u) = static_cast<int16_t>(Combo3[Index].ListIndex() + 1);
+    const float h = gSystems(gNetSystem(n, u)).antHeight;
+    if (static_cast<size_t>(n) < undoHeight_.size() && static_cast<size_t>(u) < undoHeight_[n].size())
+      undoHeight_[n][u] = h;
+    SetTextSelected(h, Text1[Index]);
+  });
+  menu2_Click(1);
+}
+
+void frmLink::smeter(double x, int i) {
+  Skip([&] {
+    forms::PictureBox& p = Picture2[i];
+    p.SetAutoRedraw(true);
+    p.Scale(0, 0, 195, 11);
+    p.Cls();
+    const int s = static_cast<int>(vb::RoundHalfEven(x));
+    for (int k = 1; k <= 12; ++k) {
+      int32_t c;
+      if (k <= 9)
+        c = k <= s ? forms::RGB(0, 255, 0) : forms::RGB(0, 128, 0);
+      else
+        c = s >= 10 * (k - 9) ? forms::RGB(255, 0, 0) : forms::RGB(128, 0, 0);
+      p.Line(16 * k - 14, 2, 16 * k - 2, 8, c, "BF");
+    }
+    Label1[i].SetForeColor(s == 0 ? forms::RGB(255, 0, 0) : forms::RGB(0, 0, 0));
+    Label1[i].SetCaption(s < 10 ? "S" + FormatSigned(s, "0") : "S9+" + FormatSigned(s, "0"));
+  });
+}
+
+void frmLink::Command3_Click(int Index) {
+  Skip([&] { SetTextSelected(StepHeight(vb::Val(Text1[Index].Text()), -0.5), Text1[Index]); });
+}
+
+void frmLink::Command4_Click(int Index) {
+  Skip([&] { SetTextSelected(StepHeight(vb::Val(Text1[Index].Text()), 0.5), Text1[Index]); });
+}
+
+void frmLink::Command1_Click(int Index) {
+  if (gCovNet < 1 || unitA_ == unitB_) return;
+  const int16_t u = Index == 0 ? gCovUnitA : gCovUnitB;
+  Skip([&] { SetTextSelected(undoHeight_.at(gCovNet).at(u), Text1[Index]); });
+  UpdateLinkControls(Index);
+  Skip([&] { Picture1.SetFocus(); });
+}
+
+void frmLink::Command2_Click(int Index) {
+  // The antenna pattern viewer is not part of this window yet; the button
+  // shows the pattern file of the side's system in the status of the frame.
+  (void)Index;
+}
+
+void frmLink::menu_Click(int Index) {
+  gBusy = 0;
+  if (Index == 3 && unitA_ > 0 && unitB_ > 0 && Combo2.ListIndex() >= 0) {
+    const int16_t a = unitA_;
+    Combo1[0].SetListIndex(unitB_ - 1);
+    Combo1[1].SetListIndex(a - 1);
+  }
+}
+
+void frmLink::Form_KeyDown(int& KeyCode, int Shift) {
+  if (KeyCode == forms::vbKeyEscape) {
+    if (gBusy < 1)
+      Unload();
+    else
+      gBusy = 0;
+    return;
+  }
+  if (gBusy != 0) return;
+  forms::Control* focus = ActiveControl();
+  if (focus && std::string(focus->TypeName()) == "ComboBox") return;
+  if (unitA_ == unitB_) return;
+  const bool pictureFocus = focus && std::string(focus->TypeName()) == "PictureBox";
+  if (focus == &Text1[0]) activeSide_ = 0;
+  if (focus == &Text1[1]) activeSide_ = 1;
+  if (Shift == 2) {
+    int side = -1;
+    if (KeyCode == 80) Skip([&] { Picture1.SetFocus(); });
+    if (KeyCode == 84) side = 1 - activeSide_;
+    if (KeyCode == 219) side = 0;
+    if (KeyCode == 221) side = 1;
+    if (side >= 0) {
+      activeSide_ = side;
+      Skip([&] {
+        SetTextSelected(TrimBlanks(Text1[side].Text()), Text1[side]);
+        if (pictureFocus)
+          Picture1.SetFocus();
+        else
+          Text1[side].SetFocus();
+      });
+    }
+  }
+  UpdateLinkControls(activeSide_);
+  const double step = Shift == 1 ? 0.1 : Shift == 2 ? 10 : 1;
+  const double f = 1 / step;
+  if (KeyCode == forms::vbKeyPageUp || KeyCode == forms::vbKeyPageDown) {
+    Skip([&] {
+      const double v = vb::Val(Text1[activeSide_].Text());
+      const double d = KeyCode == forms::vbKeyPageUp ? 1 : -1;
+      const double h = std::clamp(vb::RoundHalfEven(f * v + d) / f, 0.5, 99999.0);
+      SetTextSelected(h, Text1[activeSide_]);
+    });
+  }
+  if (!pictureFocus) return;
+  if (KeyCode == forms::vbKeyLeft) Picture1_MouseDown(1, Shift, cursorX_ - 1, 1);
+  if (KeyCode == forms::vbKeyRight) Picture1_MouseDown(2, Shift, cursorX_ + 1, 1);
+  if (KeyCode == forms::vbKeyUp && gProfile[2] > 0)
+    Picture1_MouseDown(1, 0, vb::RoundHalfEven(gWorstClearanceKm / gProfile[2] * 1000), 0);
+}
+
+void frmLink::menu2_Click(int& Index) {
+  if (Index >= 6 && gLinkTracking) return;
+  inUpdate_ = true;
+  SetMousePointer(11);
+  if (Index == 12) {
+    showCoor_ = !showCoor_;
+    menu2[12].SetChecked(showCoor_);
+    Index = 1;
+  }
+  Label2.SetVisible((Index == 1 || Index == 4) && showCoor_);
+  if (Index < 9) {
+    Skip([&] {
+      Picture1.SetPicture(QImage());
+      Picture1.SetBackColor(kGrey);
+    });
+    Line1.SetVisible(false);
+    Picture3.SetVisible(false);
+    smeter(0, 0);
+    smeter(0, 1);
+    for (int i = 1; i <= 6; ++i) Skip([&] { menu2[i].SetChecked(i == Index); });
+    if (Index == 1) ProfileView();
+    if (Index == 3) DetailsView();
+  }
+  inUpdate_ = false;
+  SetMousePointer(0);
+}
+
+void frmLink::ProfileView() {
+  if (Combo2.ListIndex() < 0 || unitA_ < 1 || unitB_ < 1 || unitA_ == unitB_) return;
+  Line1.SetVisible(true);
+  gCovUnitA = unitA_;
+  gCovUnitB = unitB_;
+  Skip([&] {
+    if (showCoor_) {
+      const UnitRecord& a = gUnits(unitA_);
+      const UnitRecord& b = gUnits(unitB_);
+      Frame2.SetCaption(sideCaption_[0] + FormatLatDms(a.lat) + " " + FormatLonDms(a.lon));
+      Frame3.SetCaption(sideCaption_[1] + FormatLatDms(b.lat) + " " + FormatLonDms(b.lon));
+    } else {
+      Frame2.SetCaption(sideCaption_[0]);
+      Frame3.SetCaption(sideCaption_[1]);
+    }
+  });
+  gCovNet = netOfItem_.empty() ? 0 : netOfItem_.at(static_cast<size_t>(Combo2.ListIndex()));
+  // The link is computed and drawn on a canvas of the picture's size, which
+  // then becomes the picture's background.
+  Skip([&] {
+    const int w = std::max(1, static_cast<int>(Picture1.ScaleX(Picture1.ScaleWidth(), Picture1.ScaleMode(), forms::vbPixels)));
+    const int h = std::max(1, static_cast<int>(Picture1.ScaleY(Picture1.ScaleHeight(), Picture1.ScaleMode(), forms::vbPixels)));
+    forms::ImageCanvas canvas(w, h, kGrey);
+    const LinkProfileResult r = DrawLinkProfile(canvas, unitA_, unitB_, gCovNet);
+    notice_.Note(r.loss);
+    if (r.n > 1) ComposeLinkDetails(unitA_, unitB_, gCovNet);
+    Picture1.SetPicture(canvas.Image());
+  });
+  if (gCovNet > 0) {
+    Skip([&] {
+      const int16_t sysB = gNetSystem(gCovNet, unitB_);
+      reqField_ = static_cast<float>(UnitLineLoss(gCovNet, unitB_) + gSystems(sysB).rxThreshold - gAntGainB +
+                                     77.21 + 20 * std::log10(gLink.FreqMHz));
+    });
+  }
+  Picture1_MouseDown(0, 0, keepCursor_ ? cursorX_ : 1e9, 0);
+  if (gCovNet < 1) {
+    if (keepCursor_) return;
+    Skip([&] { SetTextSelected(gDefHeight1, Text1[0]); });
+    Skip([&] { SetTextSelected(gDefHeight2, Text1[1]); });
+    return;
+  }
+  Skip([&] {
+    const int16_t sysA = gNetSystem(gCovNet, unitA_);
+    gTopology = static_cast<int16_t>(gNets(gCovNet).topology & 0xFF);
+    NetRoleNames();
+    Label5[0].SetCaption(gRoleNames.at(gNetMember(gCovNet, unitA_) & 3));
+    if (Combo3[0].ListIndex() != sysA - 1) Combo3[0].SetListIndex(sysA - 1);
+    const double P = std::max(1e-12, static_cast<double>(gSystems(sysA).txPower));
+    if (P > 1000)
+      Label5[2].SetCaption(R(P / 1000, 4) + " k" + "W");
+    else if (P > 0.001)
+      Label5[2].SetCaption(R(P, 4) + " " + "W");
+    else
+      Label5[2].SetCaption(vb::CStrDouble(P) + "W");
+    Label5[3].SetCaption(R(10 * std::log10(P) + 30, 2) + " dBm");
+    const double lossA = UnitLineLoss(gCovNet, unitA_);
+    double eirp = P * std::pow(10.0, (gAntGainA - lossA) / 10);
+    std::string unit = " W";
+    if (eirp >= 1000) {
+      eirp /= 1000;
+      unit = " kW";
+    }
+    Label5[7].SetCaption(Translate("EiRP=") + R(eirp, 2) + unit);
+    Label5[8].SetCaption("ERP=" + R(eirp * 0.60976, 2) + unit);
+    Label5[4].SetCaption(LineLossText(lossA, gSystems(sysA).lineLoss));
+  });
+  if (!keepCursor_) {
+    Skip([&] { SetTextSelected(R(UnitAntennaHeight(gCovNet, unitA_), 3), Text1[0]); });
+    Skip([&] { SetTextSelected(R(UnitAntennaHeight(gCovNet, unitB_), 3), Text1[1]); });
+    Skip([&] { SetTextSelected(vb::CStrSingle(gNets(gCovNet).fmin), Text2[0]); });
+    Skip([&] { SetTextSelected(vb::CStrSingle(gNets(gCovNet).fmax), Text2[1]); });
+  }
+  Skip([&] {
+    const int16_t sysB = gNetSystem(gCovNet, unitB_);
+    const double T = gSystems(sysB).rxThreshold;
+    Label5[10].SetCaption(gRoleNames.at(gNetMember(gCovNet, unitB_) & 3));
+    if (Combo3[1].ListIndex() != sysB - 1) Combo3[1].SetListIndex(sysB - 1);
+    Label5[15].SetCaption(LineLossText(UnitLineLoss(gCovNet, unitB_), gSystems(sysB).lineLoss));
+    Label5[16].SetCaption(R(std::pow(10.0, (T + 107) / 20), 4) + gMicroVoltText);
+    Label5[17].SetCaption(R(T, 2) + " dBm");
+    Label5[12].SetCaption(R(reqField_, 2) + " dB" + gMicroVoltText + "/m");
+  });
+  // Where each antenna points.
+  const auto aim = [&](int16_t u, int16_t other, double& az, double& el) {
+    Skip([&] {
+      const int16_t z = gNetAntAzimuth(gCovNet, u);
+      if (z < kAimedAtUnit) {
+        az = z / 10.0;
+        el = gNetAntTilt(gCovNet, u) / 10.0;
+      } else {
+        const int16_t k = static_cast<int16_t>(z - kAimedAtUnit);
+        double back = 0;
+        UnitBearings(u, k, az, back);
+        el = UnitElevationAngle(gCovNet, u, k);
+      }
+    });
+    (void)other;
+  };
+  aim(unitA_, unitB_, antAzimuthA_, antElevationA_);
+  aim(unitB_, unitA_, antAzimuthB_, antElevationB_);
+}
+
+void frmLink::DetailsView() {
+  Skip([&] {
+    const double i = std::max(gProfile[1], 100.0);
+    Picture1.SetScaleLeft(-0.05 * i);
+    Picture1.SetScaleWidth(1.1 * i);
+    Picture1.Cls();
+    Picture1.SetCurrentY(Picture1.ScaleTop());
+    for (const std::string& line : gLinkLines) {
+      Picture1.SetCurrentX(Picture1.ScaleLeft());
+      Picture1.Print(line);
+    }
+  });
+}
+
+void frmLink::menu22_Click(int Index) {
+  const bool on = !menu22[Index].Checked();
+  menu22[Index].SetChecked(on);
+  if (on)
+    antDraw_ |= 1 << Index;
+  else
+    antDraw_ &= ~(1 << Index);
+  menu2_Click(1);
+}
+
+void frmLink::Text1_Change(int Index) {
+  const int16_t u = Index == 0 ? unitA_ : unitB_;
+  float h = 0;
+  Skip([&] { h = static_cast<float>(vb::RoundHalfEven(CheckRange(0.5, 99999, Text1[Index]), 3)); });
+  UpdateLinkControls(Index);
+  if (inUpdate_) return;
+  keepCursor_ = true;
+  Skip([&] {
+    if (gCovNet > 0) {
+      const float sysH = gSystems(gNetSystem(gCovNet, u)).antHeight;
+      gNetAntHeight(gCovNet, u) = vb::RoundHalfEven(sysH, 3) != h ? h : 0.0f;
+    } else if (Index == 0) {
+      gDefHeight1 = h;
+    } else {
+      gDefHeight2 = h;
+    }
+  });
+  menu2_Click(1);
+  UpdateLinkControls(Index);
+  keepCursor_ = false;
+}
+
+void frmLink::Text2_Change(int) {
+  double fmin = 0, fmax = 0;
+  Skip([&] { fmin = CheckRange(0.1, 100000, Text2[0]); });
+  Skip([&] { fmax = CheckRange(std::min(100000.0, vb::Val(Text2[0].Text())), 100000, Text2[1]); });
+  if (inUpdate_) return;
+  keepCursor_ = true;
+  Skip([&] {
+    if (gCovNet > 0) {
+      gNets(gCovNet).fmin = static_cast<float>(fmin);
+      gNets(gCovNet).fmax = static_cast<float>(fmax);
+    }
+  });
+  menu2_Click(1);
+  keepCursor_ = false;
+}
+
+void frmLink::UpdateLinkControls(int side) {
+  if (side >= 0) {
+    activeSide_ = side;
+    Text1[activeSide_].SetBackColor(kEditedBox);
+    Text1[1 - activeSide_].SetBackColor(kBoxColour);
+  }
+  const bool ok = side > -2 && gCovNet > 0 && unitA_ > 0 && unitB_ > 0 && unitA_ != unitB_;
+  for (int i = 0; i < 2; ++i) {
+    const int16_t v = i == 0 ? unitA_ : unitB_;
+    Command2[i].SetEnabled(ok);
+    Combo3[i].SetEnabled(ok);
+    bool differs = false;
+    Skip([&] {
+      differs = static_cast<float>(vb::RoundHalfEven(UnitAntennaHeight(gCovNet, v), 3)) != undoHeight_.at(gCovNet).at(v);
+    });
+    Command1[i].SetEnabled(differs);
+    Text2[i].SetEnabled(ok);
+  }
+  Combo2.SetEnabled(ok);
+  if (!ok)
+    for (int i = 0; i < 18; ++i)
+      if (i != 9) Label5[i].SetCaption("");
+  const bool ok2 = side > -2 && unitA_ != unitB_;
+  for (int i = 0; i < 2; ++i) {
+    Text1[i].SetEnabled(ok2);
+    Command3[i].SetEnabled(ok2);
+    Command4[i].SetEnabled(ok2);
+  }
+}
+
+void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
+  (void)Y;
+  if (cursorBusy_) return;
+  const int n = static_cast<int>(gProfile[1]);
+  if (n < 1) return;
+  cursorBusy_ = true;
+  double x = X;
+  if (Button != 0 || Shift != 0) {
+    if (Shift == 1) x = Button == 1 ? 0 : n;
+  }
+  x = std::clamp(std::round(x), 0.0, static_cast<double>(n));
+  if (!keepCursor_ || Button != 0) cursorX_ = x;
+  const int i = static_cast<int>(x);
+  const double t = static_cast<double>(i) / n, u = 1 - t;
+  const double D = gLinkDistance;
+  Skip([&] {
+    const double px = ProfileX(static_cast<float>(i));
+    Line1.SetEnds(px * forms::kTwipsPerPixel, 0, px * forms::kTwipsPerPixel, Picture1.Height());
+  });
+  for (auto& row : readOut_)
+    for (auto& c : row) c.clear();
+  readOut_[0][4] = "Afstand=" + vb::Format(t * D, "0.00km ");
+  const double L = gProfileLoss[3 + i];
+  if (L > 0 && gCovNet > 0) {
+    Skip([&] {
+      double a = 0;
+      if (t > 0 && u > 0) {
+        a = ProfileElevationAngle(static_cast<int16_t>(i), 0);
+        readOut_[0][0] = "Hoogte=" + FormatSigned(gProfile[3 + i], "0.0m");
+        const double z = u * gRayHeightA + t * gRayHeightB - gProfileCurved[3 + i];
+        const std::string word = z > 0 ? "Vrije ruimte" : "Obstructies";
+        const double f = z * 0.001827906 / std::sqrt(u * t * D / gLink.FreqMHz);
+        readOut_[0][2] = word + "=" +
+                         (std::fabs(z) >= 1000 ? vb::Format(std::fabs(z) / 1000, "0.00km")
+                                               : vb::Format(std::fabs(z), "0.00m"));
+        readOut_[0][3] = (vb::RoundHalfEven(f, 3) == vb::RoundHalfEven(gWorstClearance, 3) ? "Slechtste " : "") +
+                         std::string("Fresnel=") + FormatSigned(f, "0.0") + "F1";
+      } else {
+        a = gElevAngleAB;
+        readOut_[0][0] = "Azimuth=" + vb::Format(gAzimuthAB, "0.0") + gDegText;
+        readOut_[0][2] = std::string(gWorstClearance > 0 ? "Vrije ruimte" : "Obstructies") + " bij " +
+                         FormatSigned(gWorstClearanceKm, "0.00km");
+        readOut_[0][3] = "Slechtste Fresnel=" + FormatSigned(gWorstClearance, "0.0") + "F1";
+      }
+      readOut_[0][1] = "Elev. Hoek=" + FormatSigned(a, "0.000") + gDegText;
+    });
+    if (u == 0)
+      for (int k = 0; k < 5; ++k) {
+        std::string term = gLossTerms[k];
+        const size_t eq = term.find(" = ");
+        if (eq != std::string::npos) term.replace(eq, 3, "=");
+        readOut_[1][k] = term;
+      }
+    Skip([&] {
+      std::array<std::string, 5>& last = readOut_[2];
+      last[0] = "Padverlies=" + vb::Format(L, "0.0dB");
+      if (u == 0 && gLink.WarningCode > 0) last[0] += " (" + std::to_string(gLink.WarningCode) + ")";
+      const double gA = UnitAntennaGain(gCovNet, unitA_, static_cast<float>(gAzimuthAB),
+                                        static_cast<float>(ProfileElevationAngle(static_cast<int16_t>(i), 0)));
+      const double gB = UnitAntennaGain(gCovNet, unitB_, static_cast<float>(gAzimuthBA),
+                                        static_cast<float>(ProfileElevationAngle(static_cast<int16_t>(i), -1)));
+      const SystemRecord& sA = gSystems(gNetSystem(gCovNet, unitA_));
+      const SystemRecord& sB = gSystems(gNetSystem(gCovNet, unitB_));
+      const double GA = sA.antGain + gA, GB = sB.antGain + gB;
+      Label5[5].SetCaption(R(GA, 1) + " dBi");
+      Label5[6].SetCaption(R(GA - 2.15, 1) + " dBd");
+      Label5[13].SetCaption(R(GB, 1) + " dBi");
+      Label5[14].SetCaption(R(GB - 2.15, 1) + " dBd");
+      const double P = sB.rxThreshold + gNominalGainAB + gA + gB - L;
+      last[2] = "Rx niveau=" + FormatSigned(P, "0.0dBm");
+      const double V = std::pow(10.0, (P + 107) / 20);
+      last[3] = "Rx niveau=" + vb::Format(V, V >= 10000 ? "0.00E+0" : "0.00") + gMicroVoltText;
+      const double rel = gNominalGainAB - L + gA + gB;
+      last[4] = "Rx relatief=" + FormatSigned(rel, "0.0dB");
+      last[1] = "E veld=" + FormatSigned(reqField_ + rel, "0.0") + "dB" + gMicroVoltText + "/m";
+      smeter(LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), static_cast<float>(gLink.FreqMHz)), 1);
+      const double relA = gGainBA - L;
+      const double PA = sA.rxThreshold + relA;
+      smeter(LevelToSUnits(static_cast<float>(PA), static_cast<float>(relA), static_cast<float>(gLink.FreqMHz)), 0);
+    });
+  }
+  PaintReadOut();
+  Picture3.SetVisible(true);
+  cursorBusy_ = false;
+}
+
+void frmLink::PaintReadOut() {
+  Skip([&] {
+    const int rows = readOut_[1][0].empty() && readOut_[1][2].empty() ? 2 : 3;
+    Picture3.Move(0, Picture1.Height() - rows * 240 - 60, Picture1.Width(), rows * 240 + 30);
+    Picture3.Cls();
+    const double colW = Picture1.Width() / 5;
+    double y = 0;
+    for (int r = 0; r < 3; ++r) {
+      if (r == 1 && rows == 2) continue;
+      for (int c = 0; c < 5; ++c) {
+        Picture3.SetCurrentX(60 + c * colW);
+        Picture3.SetCurrentY(y);
+        Picture3.Print(readOut_[r][c], false);
+      }
+      y += 240;
+    }
+  });
+}
+
+void frmLink::Picture3_Click() {
+  if (gProfile[2] > 0) Picture1_MouseDown(1, 0, vb::RoundHalfEven(gWorstClearanceKm / gProfile[2] * 1000), 0);
+}
+
+void ShowLinkWindow() {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show(forms::vbModeless, forms::Forms().empty() ? nullptr : forms::Forms().front());
+  f.SetFocus();
+}
+
+bool LinkWindowShown() {
+  forms::Form* f = forms::FindForm("frmLink");
+  return f && f->IsLoaded() && f->Visible();
+}
+
+void RefreshLinkWindow() {
+  if (forms::FindForm("frmLink")) forms::Default<frmLink>().menu2_Click(1);
+}

@@ -1,0 +1,210 @@
+// The radio link window over a small map built from SRTM tiles: the pair,
+// the net, the value labels, the cursor read-out and the S-meters against the
+// propagation library called directly, the height steps and the swap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../coreforms/qt_app.h"
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "forms/form.h"
+#include "link/details.h"
+#include "link/linkprofile.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
+#include "link/sunits.h"
+#include "link_fixture.h"
+#include "linkforms/frmLink.h"
+#include "network/model.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+#include "terrain/mapfile.h"
+#include "terrain/pointreaders.h"
+#include "terrain/profile.h"
+#include "terrain/srtm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LinkWindow : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    if (std::getenv("KSV_CALC_LIB") == nullptr) ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    fs::create_directories(dir + "srtm");
+    for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
+      fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, dir + "srtm/" + t);
+    gSettingsPath = dir + "ksv.ini";
+    gSourceTypes = {1, 0, 0, 0, 0};
+    gSourcePaths = {dir + "srtm", "", "", "", ""};
+    gSrtmInternet = 2;
+    gMap = MapRecord{};
+    gMap.lat = 39.0f;
+    gMap.lon = -114.15f;
+    gMap.sizeKm = 12;
+    gMap.Mapmode = 5;
+    gElevGrid.Redim(121, 121);
+    ComputeMapCorners(gMap);
+    ASSERT_TRUE(BuildMapFromSources(121, 121, false).ok);
+    gBusy = 0;
+    gHgtCache.Close();
+    // Two units on the map in one 2 m net; a third outside every net.
+    for (int u = 1; u <= 3; ++u) {
+      gUnits(u).flags = 1;
+      gUnits(u).name = "Unit " + std::to_string(u) + "   ";
+    }
+    PlaceUnit(1, -114.19, 39.02);
+    PlaceUnit(2, -114.10, 38.97);
+    PlaceUnit(3, -114.15, 39.0);
+    for (int u = 1; u <= 3; ++u) gUnits(u).elev = GridElevation(gUnits(u).lon, gUnits(u).lat);
+    gNets(1).name = "Twee meter";
+    gNets(1).fmin = 144;
+    gNets(1).fmax = 146;
+    SystemRecord& s = gSystems(1);
+    s.name = "Portofoon";
+    s.txPower = 5;
+    s.rxThreshold = -117;
+    s.lineLoss = 1;
+    s.antGain = 2.15f;
+    s.antHeight = 10;
+    JoinNet(1, 1, 1);
+    JoinNet(1, 2, 1);
+    gCovUnitA = 1;
+    gCovUnitB = 2;
+    gCovNet = 1;
+  }
+  void TearDown() override {
+    if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
+    forms::DoEvents();
+    LinkTest::TearDown();
+  }
+  static float GridElevation(float lon, float lat) {
+    const MapCorners& m = gMapCorners;
+    const int c = static_cast<int>(std::lround((lon - m.lon1) / (m.lon3 - m.lon1) * gElevGrid.UBound1()));
+    const int r = static_cast<int>(std::lround((lat - m.lat3) / (m.lat1 - m.lat3) * gElevGrid.UBound2()));
+    return gElevGrid(c, r);
+  }
+};
+
+TEST_F(LinkWindow, ShowsTheLinkAndAgreesWithTheLibraryCalledDirectly) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  EXPECT_EQ(f.Combo1[0].Text(), "Unit 1");
+  EXPECT_EQ(f.Combo1[1].Text(), "Unit 2");
+  ASSERT_EQ(f.Combo2.ListCount(), 1);
+  EXPECT_EQ(f.Combo2.Text(), "Twee meter");
+  EXPECT_EQ(f.Label5[2].Caption(), "5 W");
+  EXPECT_EQ(f.Label5[3].Caption(), "36.99 dBm");
+  EXPECT_EQ(f.Label5[17].Caption(), "-117 dBm");
+  EXPECT_EQ(f.Text1[0].Text(), "10");
+  EXPECT_FALSE(gLinkLines[0].empty());
+  EXPECT_TRUE(messages.empty());
+  const int n = static_cast<int>(gProfile[1]);
+  ASSERT_GT(n, 10);
+  EXPECT_EQ(f.CursorX(), n);
+  const std::string shownLoss = f.ReadOut()[2][0];
+  const std::string shownMeter = f.Label1[1].Caption();
+  const std::string details = gLinkLines[0] + gLinkLines[1] + gLinkLines[2] + gLinkLines[3];
+
+  // The same link through the library, with the window's own parameters.
+  SetLinkParameters(1, 2, 1);
+  double clutterHeight[16] = {}, clutterCoef[16] = {};
+  gLink.PointsWanted = 0;
+  ASSERT_EQ(ksvcalc::LRnew(gProfile.data(), gProfileLoss.data(), clutterHeight, clutterCoef, gProfileCover.data(),
+                           &gLink),
+            0);
+  const double L = gLink.LossTotal;
+  EXPECT_EQ(shownLoss, "Padverlies=" + vb::Format(L, "0.0dB"));
+  const double rel = gNominalGainAB - L + (gAntGainA - 2.15) + (gAntGainB - 2.15);
+  const double P = -117 + gNominalGainAB + (gAntGainA - 2.15) + (gAntGainB - 2.15) - L;
+  const int s = LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), static_cast<float>(gLink.FreqMHz));
+  EXPECT_EQ(shownMeter, s < 10 ? "S" + std::to_string(s) : "S9+" + std::to_string(s));
+  // The details name the loss the library gave.
+  EXPECT_NE(details.find(vb::Format(L, "0.0")), std::string::npos) << details;
+}
+
+TEST_F(LinkWindow, SavesAPictureOfTheWindow) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const char* out = std::getenv("KSV_LINK_SCREENSHOT");
+  const std::string path = out ? out : dir + "link.png";
+  forms::DoEvents();
+  EXPECT_TRUE(f.Picture1.SavePicture(path));
+  EXPECT_GT(fs::file_size(path), 1000u);
+}
+
+TEST_F(LinkWindow, HeightStepsFollowTheHalfMetreGridAndRecompute) {
+  frmLink& f = forms::Default<frmLink>();
+  struct Case {
+    const char* before;
+    int button;  // 3 "-", 4 "+"
+    const char* after;
+  };
+  for (const Case& c : {Case{"0.7", 3, "0.5"}, Case{"0.5", 3, "0.5"}, Case{"10.3", 4, "11"}, Case{"10.3", 3, "10"},
+                        Case{"99998.8", 4, "99999"}}) {
+    f.Text1[0].SetText(c.before);
+    if (c.button == 3) f.Command3_Click(0); else f.Command4_Click(0);
+    EXPECT_EQ(f.Text1[0].Text(), c.after) << c.before;
+  }
+  f.Text1[0].SetText("25");
+  EXPECT_FLOAT_EQ(gNetAntHeight(1, 1), 25);
+  EXPECT_TRUE(f.Command1[0].Enabled());
+  f.Command1_Click(0);  // undo
+  EXPECT_EQ(f.Text1[0].Text(), "10");
+  EXPECT_FLOAT_EQ(gNetAntHeight(1, 1), 0);  // back to the system's height
+}
+
+TEST_F(LinkWindow, SMeterBarsAndTexts) {
+  frmLink& f = forms::Default<frmLink>();
+  struct Case {
+    double x;
+    const char* text;
+    int32_t colour;
+  };
+  for (const Case& c : {Case{0, "S0", forms::RGB(255, 0, 0)}, Case{9, "S9", 0}, Case{30, "S9+30", 0},
+                        Case{60, "S9+60", 0}}) {
+    f.smeter(c.x, 1);
+    EXPECT_EQ(f.Label1[1].Caption(), c.text);
+    EXPECT_EQ(f.Label1[1].ForeColor(), c.colour) << c.text;
+  }
+}
+
+TEST_F(LinkWindow, SwapKeepsTheNetAndNoCommonNetIsSaid) {
+  frmLink& f = forms::Default<frmLink>();
+  f.menu_Click(3);
+  EXPECT_EQ(f.UnitA(), 2);
+  EXPECT_EQ(f.UnitB(), 1);
+  EXPECT_EQ(gCovNet, 1);
+  EXPECT_EQ(f.Combo2.Text(), "Twee meter");
+  f.Combo1[1].SetListIndex(2);  // unit 3 is in no net
+  ASSERT_EQ(f.Combo2.ListCount(), 1);
+  EXPECT_EQ(f.Combo2.Text(), "Geen gemeenschappelijk netwerk");
+  EXPECT_FALSE(f.Combo3[0].Enabled());
+  EXPECT_FALSE(f.Command2[1].Enabled());
+  f.Combo1[1].SetListIndex(1);  // the same unit on both sides
+  EXPECT_EQ(f.Combo2.ListCount(), 0);
+}
+
+TEST_F(LinkWindow, AFailingPropagationCallIsShownOnce) {
+  ::setenv("KSV_CALC_LIB", "/nonexistent/libksvcalc32.so", 1);
+  ksvcalc::ResetCalcBinding();
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  f.menu2_Click(1);
+  f.menu2_Click(1);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(f.FailureShown());
+  ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+  ksvcalc::ResetCalcBinding();
+}
+
+}  // namespace
