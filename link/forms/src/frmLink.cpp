@@ -109,11 +109,9 @@ frmLink::frmLink() : Form("frmLink") {
     Command2[side].SetCaption("Antennepatroon");
     for (int k = 0; k < 9; ++k) {
       const int i = side * 9 + k;
-      const double y = 4860 + (k / 2) * 240 + (k % 2 == 1 ? 0 : 0);
       Label4[i].SetCaption(kCaptions[i]);
       Label4[i].Move(x + 120, 4860 + k * 220, 2000, 220);
       Label5[i].Move(x + 2160, 4860 + k * 220, 3240, 220);
-      (void)y;
     }
   }
   Frame1.SetCaption("Netwerk");
@@ -311,8 +309,7 @@ void frmLink::Command1_Click(int Index) {
 }
 
 void frmLink::Command2_Click(int Index) {
-  // The antenna pattern viewer is not part of this window yet; the button
-  // shows the pattern file of the side's system in the status of the frame.
+  // The antenna pattern viewer does not exist yet: the button does nothing.
   (void)Index;
 }
 
