@@ -22,6 +22,7 @@
 #include "link/sunits.h"
 #include "link_fixture.h"
 #include "linkforms/frmLink.h"
+#include "linkforms/signalbar.h"
 #include "network/model.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
@@ -205,6 +206,81 @@ TEST_F(LinkWindow, AFailingPropagationCallIsShownOnce) {
   EXPECT_TRUE(f.FailureShown());
   ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
   ksvcalc::ResetCalcBinding();
+}
+
+TEST_F(LinkWindow, SignalDistributionKeepsTheNetsPercentages) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  gNets(1).pctTime = 90;
+  gNets(1).pctLocations = 70;
+  gNets(1).pctSituations = 60;
+  f.menu2_Click(1);
+  const double lossReq = gLink.LossTotal;
+  const double pct[3] = {gLink.PctTime, gLink.PctLocations, gLink.PctSituations};
+  ASSERT_NE(pct[0], 50);
+  const SignalDistribution d = ComputeSignalDistribution(1);
+  EXPECT_DOUBLE_EQ(gLink.PctTime, pct[0]);
+  EXPECT_DOUBLE_EQ(gLink.PctLocations, pct[1]);
+  EXPECT_DOUBLE_EQ(gLink.PctSituations, pct[2]);
+  EXPECT_DOUBLE_EQ(gLink.LossTotal, lossReq);  // the results belong to the net's own statistics again
+  EXPECT_DOUBLE_EQ(d.lossReq, lossReq);
+  EXPECT_GE(d.sigma, 1);
+  EXPECT_GT(d.left, d.right);
+  EXPECT_FLOAT_EQ(static_cast<float>(d.margin), static_cast<float>(d.gain - d.lossReq));
+
+  int index = 5;
+  f.menu2_Click(index);
+  EXPECT_TRUE(f.menu2[5].Checked());
+  EXPECT_FALSE(f.menu2[1].Checked());
+  const QImage img = f.Picture1.Image();
+  int green = 0, red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) == 0 && qGreen(c) == 255 && qBlue(c) == 0) ++green;
+      if (qRed(c) == 255 && qGreen(c) == 0 && qBlue(c) == 0) ++red;
+    }
+  EXPECT_GT(green + red, 100);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LinkWindow, SignalVerdictAndMarginTexts) {
+  struct Case {
+    double margin;
+    const char* verdict;
+    const char* text;
+  };
+  for (const Case& c : {Case{3.5, " Sukses", " (Marge = 3.50 dB)"}, Case{0, " Sukses", " (Marge = 0.00 dB)"},
+                        Case{-2.25, " Mislukking", " (Marge = -2.25 dB)"}}) {
+    EXPECT_EQ(SignalVerdict(c.margin), c.verdict);
+    EXPECT_EQ(SignalMarginText(c.margin), c.text);
+  }
+}
+
+TEST_F(LinkWindow, NoDistributionWithoutAComputedLink) {
+  frmLink& f = forms::Default<frmLink>();
+  for (auto& l : gLinkLines) l.clear();
+  f.Picture1.SetPicture(QImage());
+  f.Picture1.SetBackColor(forms::RGB(1, 2, 3));
+  DrawSignalBar(f.Picture1, 1, 1, 2);
+  EXPECT_EQ(f.Picture1.Image().pixel(5, 5) & 0xFFFFFF, 0x010203u);
+}
+
+TEST_F(LinkWindow, DetailsViewShowsTheLinesAndProfileComesBack) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  f.menu2_Click(3);
+  EXPECT_TRUE(f.menu2[3].Checked());
+  EXPECT_FALSE(f.Line1.Visible());
+  f.menu2_Click(1);
+  EXPECT_TRUE(f.menu2[1].Checked());
+  EXPECT_TRUE(f.Line1.Visible());
+  EXPECT_EQ(f.CursorX(), gProfile[1]);
+  int index = 12;  // coordinates on: the caller's index becomes the profile
+  f.menu2_Click(index);
+  EXPECT_EQ(index, 1);
+  EXPECT_NE(f.Frame2.Caption().find(' '), std::string::npos);
+  EXPECT_GT(f.Frame2.Caption().size(), std::string("Zender ").size());
 }
 
 }  // namespace

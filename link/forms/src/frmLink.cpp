@@ -22,6 +22,7 @@
 #include "link/profile.h"
 #include "link/sunits.h"
 #include "linkdraw/profiledraw.h"
+#include "linkforms/signalbar.h"
 #include "network/model.h"
 #include "network/queries.h"
 #include "platform/vbnum.h"
@@ -385,6 +386,7 @@ void frmLink::menu2_Click(int& Index) {
   if (Index < 9) {
     Skip([&] {
       Picture1.SetPicture(QImage());
+      Picture1.ScaleReset();
       Picture1.SetBackColor(kGrey);
     });
     Line1.SetVisible(false);
@@ -394,6 +396,11 @@ void frmLink::menu2_Click(int& Index) {
     for (int i = 1; i <= 6; ++i) Skip([&] { menu2[i].SetChecked(i == Index); });
     if (Index == 1) ProfileView();
     if (Index == 3) DetailsView();
+    if (Index == 5 && Combo2.ListIndex() >= 0 && unitA_ >= 1 && unitB_ >= 1 && unitA_ != unitB_) {
+      Skip([&] {
+        notice_.Note(DrawSignalBar(Picture1, netOfItem_.at(static_cast<size_t>(Combo2.ListIndex())), unitA_, unitB_));
+      });
+    }
   }
   inUpdate_ = false;
   SetMousePointer(0);
