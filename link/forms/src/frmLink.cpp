@@ -22,6 +22,7 @@
 #include "link/profile.h"
 #include "link/sunits.h"
 #include "linkdraw/profiledraw.h"
+#include "linkforms/frmAntenna.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -310,8 +311,17 @@ void frmLink::Command1_Click(int Index) {
 }
 
 void frmLink::Command2_Click(int Index) {
-  // The antenna pattern viewer does not exist yet: the button does nothing.
-  (void)Index;
+  Skip([&] {
+    const int16_t u = Index == 0 ? gCovUnitA : gCovUnitB;
+    const int16_t s = gNetSystem(gCovNet, u);
+    gAntViewFile = gSystemAntenna(s);
+    gStyle.antAzt = static_cast<float>(Index == 0 ? antAzimuthA_ : antAzimuthB_);
+    gAntViewAz = static_cast<float>(Index == 0 ? gAzimuthAB : gAzimuthBA);
+    gAntViewEl = static_cast<float>(Index == 0 ? gElevAngleAB : gElevAngleBA);
+    gAntViewTilt = static_cast<float>(Index == 0 ? antElevationA_ : antElevationB_);
+    gAntGainA = gSystems(s).antGain;
+    ShowAntennaViewer(this);
+  });
 }
 
 void frmLink::menu_Click(int Index) {

@@ -28,6 +28,7 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "mainwin/commands.h"
+#include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmCSV.h"
@@ -78,6 +79,11 @@ void WireNetworkWindows() {
   mainwin::RegisterCommand("mnuFileSaveAll", [] { ShowSaveNetDialog(); });
   mainwin::RegisterCommand("mnuManager", [] { ShowNetworkManager(); });
   mainwin::RegisterCommand("mnuRadioLink", [] { ShowLinkWindow(); });
+  mainwin::RegisterCommand("mnuAntenna", [] {
+    gAntViewAz = -1;
+    gAntGainA = 0;
+    ShowAntennaViewer(gMainForm);
+  });
   NetEditorSeams n = CurrentNetEditorSeams();
   n.unitIcons = [] {
     std::vector<QImage> icons;
@@ -257,6 +263,14 @@ void WireSubsystems(StartupSeams& h) {
   editors.showCursorAt = [](float lon, float lat) {
     ShowCursorInfo(lon, lat, false);
     ShowOnMap("");
+  };
+  editors.showAntennaViewer = [](const AntennaView& view, forms::Form& owner) {
+    gAntViewFile = view.file;
+    gAntViewAz = static_cast<float>(view.azimuth);
+    gAntViewEl = static_cast<float>(view.elevation);
+    gAntViewTilt = static_cast<float>(view.tilt);
+    gAntGainA = view.gain;
+    ShowAntennaViewer(&owner);
   };
   SetNetEditorSeams(editors);
   // Terrain: land cover and the tile caches.

@@ -1,0 +1,125 @@
+// The antenna pattern viewer: ring labels and scale, the cursor picked by
+// mouse and keys in both cuts, fixed mode, and the colour settings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../coreforms/qt_app.h"
+#include "core/settings.h"
+#include "forms/constants.h"
+#include "forms/form.h"
+#include "link/pathloss.h"
+#include "link_fixture.h"
+#include "linkforms/frmAntenna.h"
+#include "network/model.h"
+
+namespace {
+
+class AntennaViewer : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    gSettingsPath = dir + "ksv.ini";
+    gAntViewFile.clear();
+    gAntViewAz = -1;
+    gAntViewEl = 0;
+    gAntViewTilt = 0;
+    gAntGainA = 2.15;
+  }
+  void TearDown() override {
+    if (forms::FindForm("frmAntenna")) forms::Default<frmAntenna>().Unload();
+    forms::DoEvents();
+    LinkTest::TearDown();
+  }
+};
+
+TEST_F(AntennaViewer, RingsReadFromTheRoundedUpGain) {
+  frmAntenna& f = forms::Default<frmAntenna>();
+  EXPECT_EQ(f.Combo1.Text(), "omni.ant");
+  ASSERT_EQ(f.RingLabels().size(), 11u);
+  EXPECT_EQ(f.RingLabels()[0], " 3dBi ");
+  EXPECT_EQ(f.RingLabels()[1], " 1 ");
+  EXPECT_EQ(f.RingLabels()[10], " -17 ");
+  f.Text2.SetText("-3.5");
+  EXPECT_EQ(f.RingLabels()[0], " -3dBi ");
+}
+
+TEST_F(AntennaViewer, ScaleGoesToWholeTensInRange) {
+  frmAntenna& f = forms::Default<frmAntenna>();
+  const std::pair<const char*, float> cases[] = {{"25", 20}, {"35", 40}, {"5", 10}, {"150", 100}};
+  for (const auto& [typed, scale] : cases) {
+    f.Text3.SetText(typed);
+    EXPECT_FLOAT_EQ(f.ScaleDb(), scale) << typed;
+  }
+}
+
+TEST_F(AntennaViewer, MousePicksTheDirectionInBothCuts) {
+  frmAntenna& f = forms::Default<frmAntenna>();
+  struct Case {
+    bool vertical;
+    double x, y;
+    int angle;
+  };
+  for (const Case& c : {Case{false, 0, 0.5, 0}, Case{false, 0.5, 0, 90}, Case{true, 0.5, 0, 0}, Case{true, 0, 0.5, 90},
+                        Case{true, -0.5, 0, 180}, Case{true, 0, -0.5, -90}}) {
+    f.Check3.SetValue(c.vertical ? 1 : 0);
+    f.Picture1_MouseDown(1, 0, c.x, c.y);
+    EXPECT_EQ(f.CursorAngle(), c.angle) << c.x << "," << c.y;
+  }
+  f.Check3.SetValue(0);
+  f.Picture1_MouseDown(1, 0, 0, 0.5);
+  EXPECT_NE(f.CursorText().find("Cursor:"), std::string::npos);
+  EXPECT_NE(f.CursorText().find("Winst 2.2 dBi"), std::string::npos) << f.CursorText();
+  f.Picture1_MouseDown(1, 0, 1.1, 0);  // outside the pick circle
+  EXPECT_EQ(f.CursorAngle(), 0);
+}
+
+TEST_F(AntennaViewer, ArrowKeysWithAModifierWrapAround) {
+  frmAntenna& f = forms::Default<frmAntenna>();
+  int key = forms::vbKeyLeft;
+  f.Form_KeyDown(key, 1);
+  EXPECT_EQ(f.CursorAngle(), 359);
+  EXPECT_EQ(key, 0);
+  key = forms::vbKeyRight;
+  f.Form_KeyDown(key, 1);
+  EXPECT_EQ(f.CursorAngle(), 0);
+  f.Check3.SetValue(1);
+  f.Picture1_MouseDown(1, 0, -0.5, 0);  // 180
+  key = forms::vbKeyRight;
+  f.Form_KeyDown(key, 2);
+  EXPECT_EQ(f.CursorAngle(), -179);
+  key = forms::vbKeyLeft;
+  f.Form_KeyDown(key, 2);
+  EXPECT_EQ(f.CursorAngle(), 180);
+  key = forms::vbKeyLeft;  // without a modifier the key goes on to the control
+  f.Form_KeyDown(key, 0);
+  EXPECT_EQ(key, forms::vbKeyLeft);
+}
+
+TEST_F(AntennaViewer, FixedModeShowsTheMarkedDirectionAndIgnoresPicks) {
+  gAntViewAz = 45;
+  gAntViewEl = 2;
+  gAntViewTilt = -3;
+  gStyle.antAzt = 120;
+  frmAntenna& f = forms::Default<frmAntenna>();
+  EXPECT_FALSE(f.Combo1.Enabled());
+  EXPECT_FALSE(f.Text1.Enabled());
+  EXPECT_EQ(f.CursorAngle(), 45);
+  EXPECT_FLOAT_EQ(f.AntAzimuth(), 0);  // omni.ant: no pointing
+  f.Picture1_MouseDown(1, 0, 0.5, 0);
+  int key = forms::vbKeyRight;
+  f.Form_KeyDown(key, 1);
+  EXPECT_EQ(f.CursorAngle(), 45);
+}
+
+TEST_F(AntennaViewer, ColoursAreKeptInTheSettings) {
+  SaveSettingValue("AntBackColor", std::to_string(forms::RGB(10, 20, 30)));
+  frmAntenna& f = forms::Default<frmAntenna>();
+  EXPECT_EQ(f.Picture1.BackColor(), forms::RGB(10, 20, 30));
+  f.Unload();
+  EXPECT_EQ(GetSettingValue("AntBackColor", ""), std::to_string(forms::RGB(10, 20, 30)));
+  EXPECT_EQ(GetSettingValue("AntGridColor", ""), std::to_string(forms::RGB(100, 100, 100)));
+  EXPECT_EQ(GetSettingValue("AntPlotColor", ""), std::to_string(forms::RGB(220, 220, 100)));
+}
+
+}  // namespace
