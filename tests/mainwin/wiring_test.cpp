@@ -35,6 +35,8 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
+#include "linkforms/frmAntenna.h"
+#include "linkforms/frmLink.h"
 #include "mainwin/commands.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmNet.h"
@@ -329,6 +331,34 @@ TEST_F(ProgramWiring, LoadedMapRebuildsTheElevationPalette) {
   CurrentTerrainSeams().buildElevationPalette();
   EXPECT_NE(gElevColors[10], 0);  // from the program folder's colour file
   EXPECT_EQ(gElevSteps[10], 2000);
+}
+
+TEST_F(ProgramWiring, RadioLinkAndAntennaCommandsOpenTheirWindows) {
+  ASSERT_NE(gMainForm, nullptr);
+  EXPECT_TRUE(mainwin::CurrentPollSeams().linkWindowShown);
+  EXPECT_TRUE(mainwin::CurrentPollSeams().refreshLinkWindow);
+  EXPECT_TRUE(CurrentNetEditorSeams().showAntennaViewer);
+  EXPECT_FALSE(LinkWindowShown());
+  gMainForm->RunCommand("mnuRadioLink");
+  ASSERT_NE(forms::FindForm("frmLink"), nullptr);
+  EXPECT_TRUE(LinkWindowShown());
+  RefreshLinkWindow();
+  forms::FindForm("frmLink")->Unload();
+  forms::DoEvents();
+  EXPECT_FALSE(LinkWindowShown());
+  // The viewer opens modally in free mode; Escape closes it.
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    forms::Form* f = forms::FindForm("frmAntenna");
+    if (!f || !f->IsLoaded()) return;
+    seen = true;
+    int key = forms::vbKeyEscape;
+    f->Form_KeyDown(key, 0);
+  });
+  gMainForm->RunCommand("mnuAntenna");
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(gAntViewAz, 0);  // free mode starts its cursor at azimuth 0
+  forms::DoEvents();
 }
 
 TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
