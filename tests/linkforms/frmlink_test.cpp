@@ -21,6 +21,7 @@
 #include "link/profile.h"
 #include "link/sunits.h"
 #include "link_fixture.h"
+#include "platform/seams.h"
 #include "linkforms/frmLink.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
@@ -242,6 +243,27 @@ TEST_F(LinkWindow, SignalDistributionKeepsTheNetsPercentages) {
     }
   EXPECT_GT(green + red, 100);
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LinkWindow, TheCursorPointGoesToTheMapsAndClosingHidesTheLinkLines) {
+  std::vector<std::pair<float, float>> places;
+  std::vector<std::string> texts;
+  int hidden = 0;
+  LinkWindowSeams seams;
+  seams.showCursorInfo = [&](float lon, float lat) { places.emplace_back(lon, lat); };
+  seams.showOnMap = [&](const std::string& text) { texts.push_back(text); };
+  seams.hideLinkLines = [&] { ++hidden; };
+  ksv::SeamGuard guard(SetLinkWindowSeams, seams);
+  frmLink& f = forms::Default<frmLink>();
+  ASSERT_FALSE(places.empty());
+  EXPECT_FLOAT_EQ(places.back().first, gUnits(2).lon);  // the cursor starts on unit B
+  EXPECT_FLOAT_EQ(places.back().second, gUnits(2).lat);
+  EXPECT_EQ(texts.back().rfind("Rx relatief=", 0), 0u) << texts.back();
+  f.Picture1_MouseDown(1, 1, 5, 0);  // Shift with the left button: the first point, unit A
+  EXPECT_EQ(f.CursorX(), 0);
+  EXPECT_FLOAT_EQ(places.back().first, gUnits(1).lon);
+  f.Unload();
+  EXPECT_EQ(hidden, 1);
 }
 
 TEST_F(LinkWindow, SignalVerdictAndMarginTexts) {

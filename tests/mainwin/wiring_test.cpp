@@ -338,6 +338,9 @@ TEST_F(ProgramWiring, RadioLinkAndAntennaCommandsOpenTheirWindows) {
   EXPECT_TRUE(mainwin::CurrentPollSeams().linkWindowShown);
   EXPECT_TRUE(mainwin::CurrentPollSeams().refreshLinkWindow);
   EXPECT_TRUE(CurrentNetEditorSeams().showAntennaViewer);
+  EXPECT_TRUE(CurrentLinkWindowSeams().showCursorInfo);
+  EXPECT_TRUE(CurrentLinkWindowSeams().showOnMap);
+  EXPECT_TRUE(CurrentLinkWindowSeams().activateMapWindow);
   EXPECT_FALSE(LinkWindowShown());
   gMainForm->RunCommand("mnuRadioLink");
   ASSERT_NE(forms::FindForm("frmLink"), nullptr);

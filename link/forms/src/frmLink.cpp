@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "core/forms/textbox.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/pixels.h"
 #include "core/postext.h"
+#include "terrain/grid.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -28,6 +30,18 @@
 #include "network/queries.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
+
+namespace {
+LinkWindowSeams& InstalledLinkWindowSeams() {
+  static LinkWindowSeams seams;
+  return seams;
+}
+}  // namespace
+
+LinkWindowSeams SetLinkWindowSeams(LinkWindowSeams seams) {
+  return std::exchange(InstalledLinkWindowSeams(), std::move(seams));
+}
+const LinkWindowSeams& CurrentLinkWindowSeams() { return InstalledLinkWindowSeams(); }
 
 int16_t gCovUnitA = 0;
 int16_t gCovUnitB = 0;
@@ -219,6 +233,9 @@ void frmLink::Form_QueryUnload(int& Cancel, int UnloadMode) {
   Skip([&] { SaveSettingValue("ShwLnkCoor", showCoor_ ? "True" : "False"); });
   Skip([&] { SaveSettingValue("LinkTop", std::to_string(static_cast<long>(Top()))); });
   Skip([&] { SaveSettingValue("LinkLeft", std::to_string(static_cast<long>(Left()))); });
+  Skip([&] {
+    if (CurrentLinkWindowSeams().hideLinkLines) CurrentLinkWindowSeams().hideLinkLines();
+  });
   undoHeight_.clear();
 }
 
@@ -342,6 +359,13 @@ void frmLink::Form_KeyDown(int& KeyCode, int Shift) {
     return;
   }
   if (gBusy != 0) return;
+  if (Shift == 2) {
+    Skip([&] {
+      const LinkWindowSeams& seams = CurrentLinkWindowSeams();
+      if (seams.activateMapWindow) seams.activateMapWindow(static_cast<int16_t>(KeyCode), static_cast<int16_t>(Shift));
+      SetFocus();
+    });
+  }
   forms::Control* focus = ActiveControl();
   if (focus && std::string(focus->TypeName()) == "ComboBox") return;
   if (unitA_ == unitB_) return;
@@ -694,6 +718,30 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   }
   PaintReadOut();
   Picture3.SetVisible(true);
+  // The point on the maps: straight between the units, across 180 degrees
+  // when the map reaches past it.
+  Skip([&] {
+    double lonA = gUnits(unitA_).lon, latA = gUnits(unitA_).lat;
+    double lonB = gUnits(unitB_).lon, latB = gUnits(unitB_).lat;
+    if (gMapCorners.lon2 > 180) {
+      if (lonA < 0) lonA += 360;
+      if (lonB < 0) lonB += 360;
+    }
+    if (gMapCorners.lon1 < -180) {
+      if (lonA > 0) lonA -= 360;
+      if (lonB > 0) lonB -= 360;
+    }
+    const LinkWindowSeams& seams = CurrentLinkWindowSeams();
+    if (seams.showCursorInfo)
+      seams.showCursorInfo(static_cast<float>(u * lonA + t * lonB), static_cast<float>(u * latA + t * latB));
+    if (showCoor_) {
+      Label2.SetCaption(gLatText + " " + gLonText);
+      Label2.Move(Picture1.Left() + Picture3.Left() + (Picture3.Width() - Label2.Width()) * 0.5,
+                  Picture1.Top() + Picture3.Top() + Picture3.Height());
+    }
+    if (seams.showOnMap) seams.showOnMap(readOut_[2][4]);
+  });
+  forms::DoEvents();
   cursorBusy_ = false;
 }
 

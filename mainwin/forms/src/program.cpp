@@ -297,6 +297,11 @@ void WireSubsystems(StartupSeams& h) {
   poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
   poll.linkWindowShown = [] { return LinkWindowShown(); };
   poll.refreshLinkWindow = [] { RefreshLinkWindow(); };
+  LinkWindowSeams linkWindow = CurrentLinkWindowSeams();
+  linkWindow.showCursorInfo = [](float lon, float lat) { ShowCursorInfo(lon, lat, false); };
+  linkWindow.showOnMap = [](const std::string& text) { ShowOnMap(text); };
+  linkWindow.activateMapWindow = [](int16_t key, int16_t shift) { ActivateMapWindow(key, shift); };
+  SetLinkWindowSeams(std::move(linkWindow));
   mainwin::SetPollSeams(std::move(poll));
   WirePictureWindows(h);
   // The map drawing: palettes after every map, the overlays' clearing, the

@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,23 @@ extern int16_t gCovUnitB;
 // Set while the route window tracks the link: the view menu from its large
 // window on is disabled.
 extern bool gLinkTracking;
+
+// What the radio link window calls in the map picture windows. Every member
+// is optional; an empty one does nothing.
+struct LinkWindowSeams {
+  // The status read-out at a position of the profile cursor, without
+  // scrolling (it leaves the position texts in gLatText and gLonText).
+  std::function<void(float lon, float lat)> showCursorInfo;
+  // Brings the cursor position into view on the map pictures; a text that is
+  // not empty goes to the status bar.
+  std::function<void(const std::string& text)> showOnMap;
+  // Ctrl with a digit, plus or minus brings a map picture window forward.
+  std::function<void(int16_t keyCode, int16_t shift)> activateMapWindow;
+  // Removes the link line from every map picture window (the window closes).
+  std::function<void()> hideLinkLines;
+};
+LinkWindowSeams SetLinkWindowSeams(LinkWindowSeams seams);
+const LinkWindowSeams& CurrentLinkWindowSeams();
 
 class frmLink : public forms::Form {
  public:
