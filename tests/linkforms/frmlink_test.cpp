@@ -3,6 +3,8 @@
 // propagation library called directly, the height steps and the swap.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "forms/constants.h"
 #include "forms/form.h"
 #include "link/details.h"
 #include "link/linkprofile.h"
@@ -22,6 +25,7 @@
 #include "link/sunits.h"
 #include "link_fixture.h"
 #include "platform/seams.h"
+#include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
@@ -203,6 +207,7 @@ TEST_F(LinkWindow, AFailingPropagationCallIsShownOnce) {
   f.Show();
   f.menu2_Click(1);
   f.menu2_Click(1);
+  f.menu2_Click(5);  // three more calls for the distribution
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_TRUE(f.FailureShown());
   ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
@@ -264,6 +269,68 @@ TEST_F(LinkWindow, TheCursorPointGoesToTheMapsAndClosingHidesTheLinkLines) {
   EXPECT_FLOAT_EQ(places.back().first, gUnits(1).lon);
   f.Unload();
   EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(LinkWindow, AntennaButtonOpensTheViewerTowardTheOtherUnit) {
+  gSystems(1).antGain = 6;
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  bool seen = false;
+  float az = -5, el = -5, gain = -5;
+  QTimer::singleShot(0, [&] {
+    forms::Form* v = forms::FindForm("frmAntenna");
+    if (!v || !v->IsLoaded()) return;
+    seen = true;
+    az = gAntViewAz;
+    el = gAntViewEl;
+    gain = static_cast<float>(gAntGainA);
+    v->Unload();
+  });
+  f.Command2[1].SetValue(true);
+  forms::DoEvents();
+  EXPECT_TRUE(seen);
+  EXPECT_FLOAT_EQ(az, static_cast<float>(gAzimuthBA));
+  EXPECT_FLOAT_EQ(el, static_cast<float>(gElevAngleBA));
+  EXPECT_FLOAT_EQ(gain, 6);
+}
+
+TEST_F(LinkWindow, SettingsComeBackAndTheSamePairLeavesTheProfileBlank) {
+  SaveSettingValue("LinkAntDraw", "5");
+  SaveSettingValue("ShwLnkCoor", "True");
+  gCovUnitB = 1;  // the same unit on both sides
+  frmLink& f = forms::Default<frmLink>();
+  EXPECT_TRUE(f.menu22[0].Checked());
+  EXPECT_FALSE(f.menu22[1].Checked());
+  EXPECT_TRUE(f.menu22[2].Checked());
+  EXPECT_EQ(f.menu22[3].Caption(), "omni.ant");
+  EXPECT_TRUE(f.menu2[12].Checked());
+  EXPECT_EQ(f.Combo2.ListCount(), 0);
+  EXPECT_FALSE(f.Text1[0].Enabled());
+  int key = forms::vbKeyPageUp;  // no height keys without a pair
+  f.Form_KeyDown(key, 0);
+  EXPECT_TRUE(f.Text1[0].Text().empty());
+  f.menu22_Click(1);
+  f.Unload();
+  EXPECT_EQ(GetSettingValue("LinkAntDraw", ""), "7");
+  EXPECT_EQ(GetSettingValue("ShwLnkCoor", ""), "True");
+  EXPECT_FALSE(GetSettingValue("LinkLeft", "").empty());
+}
+
+TEST_F(LinkWindow, HeightKeysStepOnTheirGrid) {
+  frmLink& f = forms::Default<frmLink>();
+  struct Case {
+    const char* before;
+    int key, shift;
+    const char* after;
+  };
+  for (const Case& c : {Case{"23", forms::vbKeyPageUp, 2, "30"}, Case{"23", forms::vbKeyPageDown, 2, "10"},
+                        Case{"10.04", forms::vbKeyPageUp, 1, "10.1"}, Case{"7.6", forms::vbKeyPageUp, 0, "9"}}) {
+    f.Text1[1].SetText(c.before);
+    f.UpdateLinkControls(1);
+    int key = c.key;
+    f.Form_KeyDown(key, c.shift);
+    EXPECT_EQ(f.Text1[1].Text(), c.after) << c.before << " " << c.shift;
+  }
 }
 
 TEST_F(LinkWindow, SignalVerdictAndMarginTexts) {

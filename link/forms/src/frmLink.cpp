@@ -208,6 +208,7 @@ void frmLink::Form_Load() {
   }
   Skip([&] { Combo1[0].SetListIndex(std::max(0, gCovUnitA - 1)); });
   Skip([&] { Combo1[1].SetListIndex(std::max(0, gCovUnitB - 1)); });
+  Skip([&] { Command1[0].SetCaption(Command1[1].Caption()); });
   Skip([&] {
     undoHeight_.assign(gNetAntHeight.Nets() + 1, std::vector<float>(gNetAntHeight.Units() + 1, 0));
     for (int n = 1; n <= gNetAntHeight.Nets(); ++n)
@@ -219,6 +220,11 @@ void frmLink::Form_Load() {
     const double top = vb::Val(GetSettingValue("LinkTop", "0"));
     Move(std::max(0.0, std::min(forms::Screen::Width() - Width(), left)),
          std::max(0.0, std::min(forms::Screen::Height() - Height(), top)));
+  });
+  // The client area reaches at least 50 twips below the network frame.
+  Skip([&] {
+    const double needed = std::floor(Frame1.Top() + Frame1.Height() - ScaleHeight() + 50 + Height());
+    if (Height() < needed) SetHeight(needed);
   });
   UpdateLinkControls(-1);
 }
