@@ -33,11 +33,14 @@
 #include "mainwin/forms/seams.h"
 #include "network/model.h"
 #include "network/netio.h"
+#include "network/queries.h"
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "mainwin/commands.h"
+#include "mainwin/polltimer.h"
+#include "render/seams.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmNet.h"
 #include "network/forms/frmUnit.h"
@@ -239,9 +242,17 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(CurrentTerrainSeams().buildElevationPalette);
   EXPECT_TRUE(network.clearMapOverlays);
   EXPECT_TRUE(mainwin::CurrentMainWindowSeams().clearMapOverlays);
-  // Drawing, pictures, coverage and live positions are not there yet.
-  EXPECT_FALSE(network.drawUnits);
-  EXPECT_FALSE(network.drawNetworks);
+  // The network on the maps: the unit marks and the networks, from the
+  // network model and the timer; Escape clears the selection too.
+  EXPECT_TRUE(network.drawUnits);
+  EXPECT_TRUE(network.drawNetworks);
+  EXPECT_TRUE(mainwin::CurrentPollSeams().drawUnits);
+  EXPECT_TRUE(mainwin::CurrentPollSeams().drawNetworks);
+  EXPECT_TRUE(CurrentPictureFormsSeams().clearMapOverlays);
+  for (const char* key : {"mnuShowNet(0)", "mnuShowNet(1)", "mnuShowNet(2)", "mnuViewHideNet"})
+    EXPECT_TRUE(mainwin::FindCommand(key)) << key;
+  // Coverage, live positions and the propagation model are not there yet.
+  EXPECT_FALSE(CurrentRenderSeams().linkMargin);
   EXPECT_FALSE(network.coverageColorRead);
   EXPECT_FALSE(network.unitMoved);
 }
@@ -364,6 +375,43 @@ TEST_F(ProgramWiring, RadioLinkAndAntennaCommandsOpenTheirWindows) {
   forms::DoEvents();
 }
 
+TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->Picture1.Move(0, 0, 300, 200);
+  pic->Picture1.SetVisible(true);
+  pic->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
+  pic->PicSet();
+  pic->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  const QImage clean = pic->Picture1.Image();
+  const NetworkModel saved = gModel;
+  for (int16_t u = 1; u <= gUnits.UBound(); ++u) gUnits(u).flags = 0;
+  gUnits(1) = {5.15f, 52.2f, 0, 1, 0, 0, 0, 0xFFFFFF, FixedText("Toren", kUnitNameLen)};
+  gUnits(2) = {5.45f, 52.1f, 0, 1, 0, 0, 0, 0xFFFFFF, FixedText("Brug", kUnitNameLen)};
+  SetUnitIcon(1, 0);
+  SetUnitIcon(2, 4);
+  ASSERT_TRUE(mainwin::FindCommand("mnuShowNet(1)"));
+  mainwin::FindCommand("mnuShowNet(1)")();
+  forms::DoEvents();
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(pic->Label4[1].Visible());
+  EXPECT_EQ(pic->Label4[1].Caption(), "Toren");
+  EXPECT_TRUE(pic->Label4[2].Visible());
+  EXPECT_FALSE(pic->Image1[1].Visible());  // no icon: a cross is painted instead
+  ASSERT_TRUE(pic->Image1[2].Visible());
+  // The icon is the main window's fourth unit icon, painted into the map too.
+  EXPECT_EQ(pic->Image1[2].Picture(), gMainForm->ImgIcons[3].Picture());
+  EXPECT_NE(pic->Picture1.Image(), clean);
+  mainwin::FindCommand("mnuViewHideNet")();
+  forms::DoEvents();
+  EXPECT_FALSE(pic->Label4[1].Visible());
+  EXPECT_FALSE(pic->Image1[2].Visible());
+  EXPECT_EQ(pic->Picture1.Image(), clean);
+  gModel = saved;
+  pic->Unload();
+  forms::DoEvents();
+}
+
 TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   ASSERT_NE(gMainForm, nullptr);
   EXPECT_TRUE(mainwin::FindCommand("mnuFileNet"));
@@ -385,10 +433,15 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   network.clearMapOverlays = [&] { ++cleared; };
   network.drawNetworks = [&] { ++redrawn; };
   ksv::SeamGuard networkGuard(SetNetworkSeams, network);
-  // Each editor opens modally; a press of its OK button closes it.
-  auto closeWithOk = [](const char* name, int& seen) {
-    QTimer::singleShot(0, [name, &seen] {
+  // Each editor opens modally; a press of its OK button closes it once it is
+  // shown (loading lets events run when it draws the current unit).
+  std::function<void(const char*, int&)> closeWithOk = [&closeWithOk](const char* name, int& seen) {
+    QTimer::singleShot(0, [name, &seen, &closeWithOk] {
       forms::Form* f = forms::FindForm(name);
+      if (f && f->IsLoaded() && !f->Visible()) {
+        closeWithOk(name, seen);
+        return;
+      }
       if (!f || !f->IsLoaded()) return;
       ++seen;
       if (std::string(name) == "frmNet")

@@ -47,11 +47,17 @@
 #include "picture/forms/picwindows.h"
 #include "render/forms/mapdraw.h"
 #include "render/forms/wiring.h"
+#include "mainwin/menutable.h"
+#include "mainwin/polltimer.h"
+#include "render/forms/mapoverlays.h"
 
 namespace {
 // Picture windows: the main window's read-out, labels and menu items they
 // use, the commands they serve and the seams that wait for them.
 void WirePictureWindows(StartupSeams& h);
+// The network on the picture windows: unit marks, link lines, the overlays
+// cleared, with the main window's icons, menu items and timer steps.
+void WireMapOverlays();
 }  // namespace
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
@@ -311,6 +317,7 @@ void WireSubsystems(StartupSeams& h) {
   drawing.clearMapOverlays = [] { ClearMapOverlays(); };
   mainwin::SetMainWindowSeams(std::move(drawing));
   WireNetworkWindows();
+  WireMapOverlays();
 }
 
 namespace {
@@ -385,6 +392,28 @@ void WirePictureWindows(StartupSeams& h) {
   });
   mainwin::RegisterCommand("mnuViewWorld", [] { OpenWorldMap(false); });
   mainwin::RegisterCommand("mnuSwapWmap", [] { OpenWorldMap(true); });
+}
+
+void WireMapOverlays() {
+  InstallMapOverlays();
+  MapOverlaySeams overlays = CurrentMapOverlaySeams();
+  overlays.unitIcon = [](int16_t icon) {
+    if (!gMainForm || gMainForm->ImgIcons.Count() == 0) return QImage();
+    const int last = gMainForm->ImgIcons.UBound();
+    const int index = std::min<int>(icon - 1, last);
+    return gMainForm->ImgIcons.Exists(index) ? gMainForm->ImgIcons[index].Picture() : QImage();
+  };
+  overlays.autoRedrawOff = [] {
+    if (gMainForm) gMainForm->mnuViewAutoRedraw.SetChecked(false);
+  };
+  SetMapOverlaySeams(std::move(overlays));
+  mainwin::PollSeams poll = mainwin::CurrentPollSeams();
+  poll.drawUnits = [](int unit, int mode) { DrawUnits(static_cast<int16_t>(unit), static_cast<int16_t>(mode)); };
+  poll.drawNetworks = [](int what) { DrawNetworks(static_cast<int16_t>(what)); };
+  mainwin::SetPollSeams(std::move(poll));
+  for (int16_t i = 0; i <= 2; ++i)
+    mainwin::RegisterCommand(mainwin::CommandKey("mnuShowNet", i), [i] { DrawNetworks(i); });
+  mainwin::RegisterCommand("mnuViewHideNet", [] { ClearMapOverlays(); });
 }
 }  // namespace
 
