@@ -151,6 +151,7 @@ LinkMatrixResult ComputeLinkMatrix(int16_t allNets) {
     }
     return seams.gridProfile ? seams.gridProfile(a, b) : 0;
   };
+  if (seams.linkMatrixStarts) seams.linkMatrixStarts();
   if (seams.linkMargin) in.margin = seams.linkMargin;
   in.pairDone = [&](int32_t pairs) {
     lastPairs = pairs;

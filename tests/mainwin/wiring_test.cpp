@@ -251,8 +251,11 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(CurrentPictureFormsSeams().clearMapOverlays);
   for (const char* key : {"mnuShowNet(0)", "mnuShowNet(1)", "mnuShowNet(2)", "mnuViewHideNet"})
     EXPECT_TRUE(mainwin::FindCommand(key)) << key;
-  // Coverage, live positions and the propagation model are not there yet.
-  EXPECT_FALSE(CurrentRenderSeams().linkMargin);
+  // The matrix's profiles and margins come from the radio link.
+  EXPECT_TRUE(CurrentRenderSeams().gridProfile);
+  EXPECT_TRUE(CurrentRenderSeams().linkMargin);
+  EXPECT_TRUE(CurrentRenderSeams().linkMatrixStarts);
+  // Coverage and live positions are not there yet.
   EXPECT_FALSE(network.coverageColorRead);
   EXPECT_FALSE(network.unitMoved);
 }
@@ -407,6 +410,14 @@ TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
   EXPECT_FALSE(pic->Label4[1].Visible());
   EXPECT_FALSE(pic->Image1[2].Visible());
   EXPECT_EQ(pic->Picture1.Image(), clean);
+  // "Alle" computes the matrix through the radio link (these units lie off
+  // the map in memory, so no pair has a profile) and shows the units.
+  mainwin::FindCommand("mnuShowNet(0)")();
+  forms::DoEvents();
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(pic->Label4[1].Visible());
+  EXPECT_EQ(gStatusText.find("niet berekend"), std::string::npos) << gStatusText;
+  mainwin::FindCommand("mnuViewHideNet")();
   gModel = saved;
   pic->Unload();
   forms::DoEvents();

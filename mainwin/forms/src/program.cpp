@@ -50,6 +50,9 @@
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
 #include "render/forms/mapoverlays.h"
+#include "render/seams.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
 
 namespace {
 // Picture windows: the main window's read-out, labels and menu items they
@@ -396,6 +399,19 @@ void WirePictureWindows(StartupSeams& h) {
 
 void WireMapOverlays() {
   InstallMapOverlays();
+  // The link-status matrix takes its profiles and margins from the radio
+  // link; a failing propagation call is reported once per computation.
+  static PathLossFailureNotice matrixNotice;
+  RenderSeams link = CurrentRenderSeams();
+  link.gridProfile = [](int16_t a, int16_t b) { return ExtractGridProfile(a, b); };
+  link.linkMargin = [](int16_t net, int16_t a, int16_t b) {
+    SetLinkParameters(a, b, net);
+    const PathLossResult r = CalcPathLoss(net, 0);
+    matrixNotice.Note(r);
+    return r.margin__db;
+  };
+  link.linkMatrixStarts = [] { matrixNotice = PathLossFailureNotice(); };
+  SetRenderSeams(std::move(link));
   MapOverlaySeams overlays = CurrentMapOverlaySeams();
   overlays.unitIcon = [](int16_t icon) {
     if (!gMainForm || gMainForm->ImgIcons.Count() == 0) return QImage();

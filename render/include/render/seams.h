@@ -18,6 +18,9 @@ struct RenderSeams {
   // 1000 dB. Default: none; the link-status matrix then cannot be computed
   // for a pair that needs it and reports so.
   std::function<double(int16_t net, int16_t a, int16_t b)> linkMargin;
+  // A computation of the matrix begins: the propagation failures of one run
+  // are reported once. Default: nothing.
+  std::function<void()> linkMatrixStarts;
 };
 
 // Installs a set and returns the one it replaces.
