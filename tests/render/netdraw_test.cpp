@@ -12,7 +12,13 @@
 #include "draw/imagecanvas.h"
 #include "gui_env.h"
 #include "network/model.h"
+#include "core/globals.h"
+#include "core/task.h"
+#include "platform/seams.h"
+#include "render/netdraw.h"
 #include "render/netlines.h"
+#include "render/seams.h"
+#include "terrain/grid.h"
 #include "render/unitmarks.h"
 
 using render::NetLineStatus;
@@ -312,6 +318,78 @@ TEST(UnitMarks, ShownOnlyWhenEnabledAndWhenAskedAMemberOfAVisibleNet) {
   EXPECT_TRUE(render::UnitShown(m, 2, true));
   EXPECT_FALSE(render::UnitShown(m, 3, false));
   EXPECT_FALSE(render::UnitShown(m, 4, false));
+}
+
+// The drawing over pictures of every kind: a map gets the line, a 3-D
+// perspective view the poles, the line at the network height and the names
+// above the poles, a stereo picture nothing; the unit marks are left to the
+// hook, and the matrix is shrunk afterwards.
+TEST(NetworkDrawing, PicturesOfEveryKind) {
+  NetworkModel saved = gModel;
+  const float savedHmin = gMap.hmin;
+  InitNetwork(1, 2, 1);
+  gUnits(1) = {10.0f, 50.0f, 100, 1, 0, 0, Rgb(0, 0, 0), Rgb(0, 0, 255), FixedText("Noord", kUnitNameLen)};
+  gUnits(2) = {10.5f, 50.0f, 300, 1, 0, 0, Rgb(0, 0, 0), Rgb(255, 0, 255), FixedText("Zuid", kUnitNameLen)};
+  gNets(1).topology = kNetVisible;
+  gNetMember(1, 1) = gNetMember(1, 2) = kMemberBit;
+  gLinkThresholds = kDefaults;
+  gUnitShowIfMember = 0;
+  gNetHeight = 2000;
+  gMap.hmin = 0;
+  RenderSeams rs;
+  rs.gridProfile = [](int16_t, int16_t) -> int16_t { return 20; };
+  rs.linkMargin = [](int16_t, int16_t, int16_t) { return 9.0; };  // status 6
+  ksv::SeamGuard<RenderSeams> guard(SetRenderSeams, rs);
+  forms::ImageCanvas map(100, 60), view(100, 60), stereo(100, 60);
+  for (forms::ImageCanvas* c : {&map, &view, &stereo}) c->SetScaleMode(forms::vbPixels);
+  // The map: 10..11 E over 100 pixels. The view: x as on the map, y = 55 -
+  // height / 50 (the ground at 100 m is row 53, the network height row 15).
+  auto place = [](float lon, float lat, float& x, float& y) {
+    x = (lon - 10) * 100;
+    y = 30;
+    return true;
+  };
+  auto project = [](float lon, float lat, float h, float& x, float& y) {
+    x = (lon - 10) * 100;
+    y = 55 - h / 50;
+    return true;
+  };
+  int unitMarks = 0;
+  render::NetDrawHooks hooks;
+  hooks.pictures = [&] {
+    return std::vector<render::NetPicture>{{&map, 1, place, {}}, {&view, 3, {}, project},
+                                           {&stereo, render::kStereoPicture, place, project}};
+  };
+  hooks.drawUnits = [&] { ++unitMarks; };
+  const render::NetDrawResult r = render::DrawNetworks(0, hooks);
+  EXPECT_TRUE(r.matrix.Complete());
+  EXPECT_EQ(r.linesDrawn, 2);
+  EXPECT_EQ(unitMarks, 1);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(gLinkMatrix.Units(), 1);
+  EXPECT_EQ(map.Point(25, 30), Rgb(0, 255, 0));
+  EXPECT_EQ(view.Point(25, 15), Rgb(0, 255, 0));            // the link at the network height
+  EXPECT_EQ(view.Point(0, 40), Rgb(0, 0, 255));             // unit 1's pole
+  EXPECT_EQ(view.Point(50, 40), Rgb(255, 0, 255));          // unit 2's pole
+  // The names centred above the poles (anchor at 2500 m: row 5), on boxes of
+  // the background colour.
+  int nameBox = 0;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 40; x < 60; ++x) nameBox += view.Point(x, y) == Rgb(255, 0, 255);
+  EXPECT_GT(nameBox, 10);
+  forms::ImageCanvas blank(100, 60);
+  EXPECT_EQ(stereo.Image(), blank.Image());
+  // Lines only: no poles, no names, no unit marks.
+  forms::ImageCanvas view2(100, 60);
+  view2.SetScaleMode(forms::vbPixels);
+  hooks.pictures = [&] { return std::vector<render::NetPicture>{{&view2, 3, {}, project}}; };
+  render::DrawNetworks(2, hooks);
+  EXPECT_EQ(unitMarks, 1);
+  EXPECT_EQ(view2.Point(0, 40), forms::vbWhite);
+  EXPECT_EQ(view2.Point(25, 15), Rgb(0, 255, 0));
+  SwapModel(saved);
+  gMap.hmin = savedHmin;
+  ResetTaskState();
 }
 
 }  // namespace

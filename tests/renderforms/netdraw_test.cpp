@@ -21,6 +21,7 @@
 #include "mainwin/forms/icons.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "network/seams.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
@@ -202,6 +203,32 @@ TEST_F(NetworkOnPictures, OnlyMembersOfVisibleNetsUnlessDrawnAlone) {
   EXPECT_FALSE(map->Label4[2].Visible());
   DrawUnits(2, 0);
   EXPECT_TRUE(map->Label4[2].Visible());
+}
+
+// Escape on a picture without a task: every unit's selection and every
+// overlay go; the sole selected unit is what Shift+click starts from.
+TEST_F(NetworkOnPictures, EscapeClearsTheSelectionAndTheOverlays) {
+  ksv::SeamGuard<NetworkSeams> network(SetNetworkSeams, CurrentNetworkSeams());
+  InstallMapOverlays();
+  ASSERT_TRUE(CurrentNetworkSeams().drawUnits);
+  frmPic* map = Window(1);
+  PlaceUnit(1, 4.5f, 51.5f, "Toren");
+  PlaceUnit(2, 5.0f, 51.6f, "Brug");
+  gUnitFlags(1) = 1;
+  EXPECT_EQ(SoleSelectedUnit(), 1);
+  float lon = 0, lat = 0;
+  ASSERT_TRUE(CurrentPictureFormsSeams().unitPosition(1, lon, lat));
+  EXPECT_EQ(lon, 4.5f);
+  gUnitFlags(2) = 1;
+  EXPECT_EQ(SoleSelectedUnit(), 0);
+  CurrentNetworkSeams().drawUnits(0, 0);
+  EXPECT_TRUE(map->Label4[1].Visible());
+  EXPECT_TRUE(map->Label4[1].GetFont().Bold);  // a selected unit's label is bold
+  int key = forms::vbKeyEscape;
+  map->Form_KeyDown(key, 0);
+  EXPECT_EQ(gUnitFlags(1) & 1, 0);
+  EXPECT_EQ(gUnitFlags(2) & 1, 0);
+  EXPECT_FALSE(map->Label4[1].Visible());
 }
 
 // Two members of a visible voice net 6 dB above the threshold, a third 20 dB
