@@ -1,5 +1,6 @@
 // The window-free steps of building a map from the five elevation-source slots.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -53,6 +54,17 @@ bool AdjustGroundToMap(float lon, float lat, float& ground) {
   float x = 0, y = 0, h = 0;
   uint8_t cls = 0;
   if (!ElevationAt(lon, lat, x, y, h, false, cls)) return false;
+  // Where a node around the position holds the no-data preset, no source
+  // covered it: the height there says nothing about the ground.
+  if (gNoDataElev != 0) {
+    const int32_t c0 = std::clamp(static_cast<int32_t>(std::floor(x)), 0, gElevGrid.UBound1());
+    const int32_t r0 = std::clamp(static_cast<int32_t>(std::floor(y)), 0, gElevGrid.UBound2());
+    const int32_t c1 = std::min(c0 + 1, gElevGrid.UBound1());
+    const int32_t r1 = std::min(r0 + 1, gElevGrid.UBound2());
+    for (int32_t c : {c0, c1})
+      for (int32_t r : {r0, r1})
+        if (gElevGrid(c, r) == gNoDataElev) return false;
+  }
   if (h < 0 && ground == 0) ground = h;
   ground = std::max(ground, h);
   return true;

@@ -54,6 +54,8 @@
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "terrain/grid.h"
+#include "terrain/forms/frmMapPro.h"
+#include "terrain/maphistory.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
 #include "terrain/seams.h"
@@ -421,6 +423,26 @@ TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
   gModel = saved;
   pic->Unload();
   forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, MapPropertiesOpenFromTheMenuAndFromTheHistory) {
+  ASSERT_TRUE(mainwin::FindCommand("mnuFileMap"));
+  gMainForm->RunCommand("mnuFileMap");
+  forms::Form* dialog = forms::FindForm("frmMapPro");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->Visible());
+  EXPECT_EQ(CurrentMapBuildSeams().srtmPreferencesPath(), "Opties - Internet");
+  dialog->Unload();
+  forms::DoEvents();
+  ResetMapHistory();
+  UpdateMapHistory(0);
+  gMainForm->mnuFileMapPrev.Click();
+  dialog = forms::FindForm("frmMapPro");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Caption().substr(0, 8), "Kaart#1 ");
+  dialog->Unload();
+  forms::DoEvents();
+  ResetMapHistory();
 }
 
 TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {

@@ -325,6 +325,7 @@ TEST_F(GridTest, UnitGroundFollowsTheNewMap) {
   struct Case {
     float stored, map, expected;
     bool onMap;
+    int16_t noData = 0;
   } cases[] = {
       {0, -3, -3, true},      // at sea level before, below it on the map
       {120, 95, 120, true},   // stored higher than the map: kept
@@ -332,14 +333,19 @@ TEST_F(GridTest, UnitGroundFollowsTheNewMap) {
       {-5, -3, -3, true},     // a stored negative height is raised too
       {0, 40, 40, true},
       {0, -3, 0, false},      // off the map: left alone
+      {0, -3, -3, true, -9999},        // covered by a source: followed
+      {0, -9999, 0, false, -9999},     // no source covered it: left alone
+      {120, -9999, 120, false, -9999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " on " << c.map);
     SetMap(45, 10, 10, 10, 10);
     gElevGrid.Fill(static_cast<int16_t>(c.map));
+    gNoDataElev = c.noData;
     float ground = c.stored;
     const float lon = c.onMap ? 10.01f : 11.0f;
     EXPECT_EQ(AdjustGroundToMap(lon, 45.01f, ground), c.onMap);
     EXPECT_EQ(ground, c.expected);
   }
+  gNoDataElev = 0;
 }

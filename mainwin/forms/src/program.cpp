@@ -69,6 +69,7 @@ void WireMapOverlays();
 #include "terrain/pointreaders.h"
 #include "terrain/profile.h"
 #include "terrain/seams.h"
+#include "terrain/forms/frmMapPro.h"
 
 using mainwin::Skip;
 
@@ -301,7 +302,27 @@ void WireSubsystems(StartupSeams& h) {
     gMainForm->Image1[9].SetPicture(gMainForm->Image2[previousImage].Picture());
     gMainForm->Image1[10].SetPicture(gMainForm->Image2[nextImage].Picture());
   };
+  terrain.openMapDialog = [](const std::string& caption, const MapHistoryEntry& entry) {
+    ShowMapPropertiesFor(caption, entry);
+  };
   SetTerrainSeams(std::move(terrain));
+  // The map properties dialog and the map build behind it.
+  mainwin::RegisterCommand("mnuFileMap", [] { ShowMapProperties(); });
+  MapBuildSeams build = CurrentMapBuildSeams();
+  build.srtmPreferencesPath = [] {
+    if (!gMainForm) return std::string("Opties - Internet");
+    auto plain = [](std::string c) {
+      if (!c.empty() && c[0] == '&') c.erase(0, 1);
+      const size_t b = c.find_first_not_of(' ');
+      return b == std::string::npos ? std::string() : c.substr(b, c.find_last_not_of(' ') - b + 1);
+    };
+    return plain(gMainForm->menu[5].Caption()) + " - " + plain(gMainForm->mnuPreferences.Caption());
+  };
+  build.autoRedrawNetworks = [] { return gMainForm && gMainForm->mnuViewAutoRedraw.Checked(); };
+  build.drawNetworks = [] {
+    if (const auto& draw = CurrentNetworkSeams().drawNetworks) draw();
+  };
+  SetMapBuildSeams(std::move(build));
   mainwin::PollSeams poll = mainwin::CurrentPollSeams();
   poll.closeIdleTileFiles = [](double t) { CloseIdleTileFiles(t); };
   poll.linkWindowShown = [] { return LinkWindowShown(); };

@@ -164,7 +164,9 @@ SrtmFolderCheck CheckSrtmFolders();
 // elevation follows the new map at its position. When the position lies on
 // the map (True), a ground of 0 takes a height below sea level, and then the
 // ground becomes the larger of itself and the map height. Off the map the
-// ground is left alone. The caller passes over position-locked units.
+// ground is left alone, and so it is where a grid node around the position
+// holds the no-data elevation (no source covered it; False then too). The
+// caller passes over position-locked units.
 bool AdjustGroundToMap(float lon, float lat, float& ground);
 
 // The map statistics step of the build: hmin/hmax/hmoy through the
