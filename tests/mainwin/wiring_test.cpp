@@ -445,6 +445,28 @@ TEST_F(ProgramWiring, MapPropertiesOpenFromTheMenuAndFromTheHistory) {
   ResetMapHistory();
 }
 
+TEST_F(ProgramWiring, GridWindowFollowsTheCursorWhileItsItemIsChecked) {
+  gElevGrid.Redim(20, 20);
+  gMap = MapRecord{};
+  gMap.lon = 5;
+  gMap.lat = 52;
+  gMap.sizeKm = 10;
+  ComputeMapCorners(gMap);
+  if (forms::Form* shown = forms::FindForm("frmGrid")) shown->Unload();  // from an earlier read-out
+  forms::DoEvents();
+  gMainForm->mnuViewGrid.SetChecked(false);
+  CurrentPictureFormsSeams().updateGridWindow(5, 52);
+  EXPECT_EQ(forms::FindForm("frmGrid"), nullptr);
+  gMainForm->mnuViewGrid.SetChecked(true);
+  CurrentPictureFormsSeams().updateGridWindow(5, 52);
+  forms::Form* grid = forms::FindForm("frmGrid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->Visible());
+  grid->Unload(forms::vbFormControlMenu);
+  forms::DoEvents();
+  EXPECT_FALSE(gMainForm->mnuViewGrid.Checked());
+}
+
 TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   ASSERT_NE(gMainForm, nullptr);
   EXPECT_TRUE(mainwin::FindCommand("mnuFileNet"));

@@ -69,6 +69,7 @@ void WireMapOverlays();
 #include "terrain/pointreaders.h"
 #include "terrain/profile.h"
 #include "terrain/seams.h"
+#include "terrain/forms/frmGrid.h"
 #include "terrain/forms/frmMapPro.h"
 
 using mainwin::Skip;
@@ -383,7 +384,21 @@ void WirePictureWindows(StartupSeams& h) {
   p.clearMapOverlays = [] {
     if (const auto& clear = mainwin::CurrentMainWindowSeams().clearMapOverlays) clear();
   };
+  // The elevation grid window follows the cursor while its menu item is
+  // checked; a double click rebuilds the map around the cursor.
+  p.updateGridWindow = [](float lon, float lat) {
+    if (gMainForm && gMainForm->mnuViewGrid.Checked()) UpdateGridWindow(lon, lat);
+  };
+  p.showMapDialogAt = [](float lon, float lat) { ShowMapPropertiesAt(lon, lat); };
   SetPictureFormsSeams(std::move(p));
+  GridWindowSeams grid;
+  grid.closedByUser = [] {
+    if (gMainForm) gMainForm->mnuViewGrid.SetChecked(false);
+  };
+  grid.switchWindowKeys = [](int keyCode, int shift) {
+    ActivateMapWindow(static_cast<int16_t>(keyCode), static_cast<int16_t>(shift));
+  };
+  SetGridWindowSeams(std::move(grid));
   h.openPicWindow = [](const std::string& path) { OpenPicWindow(path, 0, false); };
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
   s.showCursorInfo = [] { ShowCursorInfo(gCursorLon, gCursorLat, false); };

@@ -381,6 +381,13 @@ void ShowMapProperties() {
   f.SetFocus();
 }
 
+void ShowMapPropertiesAt(float lon, float lat) {
+  frmMapPro& f = forms::Default<frmMapPro>();
+  SetTextSelected(vb::CStrSingle(lon), f.Text1);
+  SetTextSelected(vb::CStrSingle(lat), f.Text2);
+  f.Show(forms::vbModeless, forms::MDIForm::Instance());
+}
+
 void ShowMapPropertiesFor(const std::string& caption, const MapHistoryEntry& entry) {
   frmMapPro& f = forms::Default<frmMapPro>();
   SetCaptionU(static_cast<forms::Form*>(&f), caption);

@@ -119,6 +119,8 @@ class frmMapPro : public forms::Form {
 void BuildMapFromDialog(frmMapPro& dialog);
 // Shows the map properties dialog modeless and gives it the focus.
 void ShowMapProperties();
+// Loads the dialog with its centre at a position and shows it modeless.
+void ShowMapPropertiesAt(float lon, float lat);
 // Loads the dialog with the caption and a history entry and shows it modeless.
 struct MapHistoryEntry;
 void ShowMapPropertiesFor(const std::string& caption, const MapHistoryEntry& entry);
