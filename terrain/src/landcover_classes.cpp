@@ -119,11 +119,12 @@ void ParseLandHeightText(const std::string& text) {
   }
 }
 
-std::string FormatLandHeightText() {
+std::string FormatLandHeightText(const std::array<double, kLandCoverClasses>& heights,
+                                 const std::array<double, kLandCoverClasses>& coefs) {
   std::string out;
   for (int i = 0; i < 15; ++i) {
-    double height = std::clamp(gClutterHeight[i], 0.0, 100.0);
-    double density = vb::RoundHalfEven(std::clamp(gClutterCoef[i] * 100.0, 0.0, 500.0));
+    double height = std::clamp(heights[i], 0.0, kMaxClutterHeight);
+    double density = vb::RoundHalfEven(std::clamp(coefs[i] * 100.0, 0.0, kMaxClutterDensityPercent));
     out += vb::StrDouble(height) + "," + vb::StrDouble(density) + "\r\n";
   }
   out += std::to_string(gClutterParamM) + "," + vb::StrDouble(gClutterParamK) + "," +
@@ -131,9 +132,14 @@ std::string FormatLandHeightText() {
   return out;
 }
 
-bool SaveLandHeightFile(const std::string& path) {
-  return paths::WriteFileAtomic(paths::ResolvePath(path), FormatLandHeightText());
+std::string FormatLandHeightText() { return FormatLandHeightText(gClutterHeight, gClutterCoef); }
+
+bool SaveLandHeightFile(const std::string& path, const std::array<double, kLandCoverClasses>& heights,
+                        const std::array<double, kLandCoverClasses>& coefs) {
+  return paths::WriteFileAtomic(paths::ResolvePath(path), FormatLandHeightText(heights, coefs));
 }
+
+bool SaveLandHeightFile(const std::string& path) { return SaveLandHeightFile(path, gClutterHeight, gClutterCoef); }
 
 double GetLandCoverHeight(int16_t cls) {
   static bool loaded = false;

@@ -230,9 +230,9 @@ TEST_F(LandCoverTest, ShippedFileHoldsTheDefaults) {
 
 TEST_F(LandCoverTest, WrittenFileRoundTripsAndClamps) {
   GetLandCoverHeight(-1);
-  gClutterHeight[1] = 150;    // clamped to 100
+  gClutterHeight[1] = 250;    // clamped to 200, as the table is applied
   gClutterHeight[2] = 2.5;
-  gClutterCoef[3] = 6;        // 600 % -> 500
+  gClutterCoef[3] = 12;       // 1200 % -> 1000
   gClutterCoef[4] = 0.025;    // 2.5 % -> 2 (half to even)
   gClutterCoef[5] = -1;       // -> 0
   gClutterParamM = 4;
@@ -240,13 +240,13 @@ TEST_F(LandCoverTest, WrittenFileRoundTripsAndClamps) {
   const std::string path = dir + "out.dat";
   ASSERT_TRUE(SaveLandHeightFile(path));
   const std::string text = ReadBytes(path);
-  EXPECT_NE(text.find("\r\n 100, 100\r\n 2.5, 60\r\n 15, 500\r\n 15, 2\r\n 15, 0\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n 200, 100\r\n 2.5, 60\r\n 15, 1000\r\n 15, 2\r\n 15, 0\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n4, 1.5, 0, 0\r\n"), std::string::npos);
   gLandHeightFile = path;
   GetLandCoverHeight(-2);
-  EXPECT_DOUBLE_EQ(gClutterHeight[1], 100);
+  EXPECT_DOUBLE_EQ(gClutterHeight[1], 200);
   EXPECT_DOUBLE_EQ(gClutterHeight[2], 2.5);
-  EXPECT_DOUBLE_EQ(gClutterCoef[3], 5);
+  EXPECT_DOUBLE_EQ(gClutterCoef[3], 10);
   EXPECT_DOUBLE_EQ(gClutterCoef[4], 0.02);
   EXPECT_EQ(gClutterParamM, 4);
   EXPECT_DOUBLE_EQ(gClutterParamK, 1.5);

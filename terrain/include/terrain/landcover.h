@@ -42,11 +42,20 @@ double GetLandCoverHeight(int16_t cls);
 
 // Reads a land-height file text into the tables (over what they hold).
 void ParseLandHeightText(const std::string& text);
-// The land-height file text for the current tables (heights clamped 0..100,
-// densities 0..500 % rounded), CRLF line ends.
+// The limits of a class's clutter height (m) and density (%): the tables
+// are applied and saved within them alike, so a saved file is the table in use.
+constexpr double kMaxClutterHeight = 200;
+constexpr double kMaxClutterDensityPercent = 1000;
+// The land-height file text for the current tables, or for the tables given
+// (heights clamped 0..kMaxClutterHeight, densities 0..kMaxClutterDensityPercent
+// rounded), CRLF line ends.
 std::string FormatLandHeightText();
-// Writes FormatLandHeightText() to the path (atomically). False on failure.
+std::string FormatLandHeightText(const std::array<double, kLandCoverClasses>& heights,
+                                 const std::array<double, kLandCoverClasses>& coefs);
+// Writes the text to the path (atomically). False on failure.
 bool SaveLandHeightFile(const std::string& path);
+bool SaveLandHeightFile(const std::string& path, const std::array<double, kLandCoverClasses>& heights,
+                        const std::array<double, kLandCoverClasses>& coefs);
 
 // Fills gLandCoverColors and gLandCoverNames for classes 0..14.
 void InitLandCoverTables();
