@@ -427,6 +427,7 @@ TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
 
 TEST_F(ProgramWiring, MapPropertiesOpenFromTheMenuAndFromTheHistory) {
   ASSERT_TRUE(mainwin::FindCommand("mnuFileMap"));
+  EXPECT_TRUE(mainwin::FindCommand("mnuData"));
   gMainForm->RunCommand("mnuFileMap");
   forms::Form* dialog = forms::FindForm("frmMapPro");
   ASSERT_NE(dialog, nullptr);

@@ -69,6 +69,7 @@ void WireMapOverlays();
 #include "terrain/pointreaders.h"
 #include "terrain/profile.h"
 #include "terrain/seams.h"
+#include "terrain/forms/frmData.h"
 #include "terrain/forms/frmGrid.h"
 #include "terrain/forms/frmMapPro.h"
 
@@ -309,6 +310,12 @@ void WireSubsystems(StartupSeams& h) {
   SetTerrainSeams(std::move(terrain));
   // The map properties dialog and the map build behind it.
   mainwin::RegisterCommand("mnuFileMap", [] { ShowMapProperties(); });
+  // The data options; a changed land-cover file rebuilds the land-cover grid.
+  mainwin::RegisterCommand("mnuData", [] {
+    const std::string landCoverFile = gLandCoverFile;
+    ShowDataOptions();
+    RefreshLandCover(gLandCoverFile != landCoverFile ? 1 : 0);
+  });
   MapBuildSeams build = CurrentMapBuildSeams();
   build.srtmPreferencesPath = [] {
     if (!gMainForm) return std::string("Opties - Internet");
