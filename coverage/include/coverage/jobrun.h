@@ -1,0 +1,52 @@
+// The batch job runner's loop: reads a job file line by line, checks every
+// line, runs each job through the steps below and writes each job's log. It
+// shows nothing: what a person would have been told comes back as text.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "coverage/jobline.h"
+
+// What the map building of one job found.
+struct JobMapResult {
+  std::string error;         // empty when the network and the map were built
+  bool landCover = false;    // the map was built with land cover
+  bool centreOnMap = false;  // the centre lies on the map
+  double mapElevation = 0;   // the map's elevation at the centre (when on the map)
+  std::string landClass;     // land-cover class name at the centre
+};
+
+// The steps of a job that build, draw, compute and save. An empty member
+// makes that step fail with "niet beschikbaar" (the job is logged as failed).
+struct BatchJobSeams {
+  // Sets up the job's network and builds its map.
+  std::function<JobMapResult(const JobSpec& job)> buildMap;
+  // Opens the output picture window and draws the map into it; error or "".
+  std::function<std::string(const JobSpec& job)> drawMap;
+  // Runs the polar (job.aztInc != 0) or the combined engine; error or "".
+  std::function<std::string(const JobSpec& job)> runEngine;
+  // Saves the picture quietly and closes its window; error or "".
+  std::function<std::string(const JobSpec& job)> savePicture;
+  // A line with a resolution of 1 or more counts as job n (default: nothing).
+  std::function<void(int n)> jobStarted;
+};
+// Installs a set and returns the one it replaces.
+BatchJobSeams SetBatchJobSeams(BatchJobSeams seams);
+// The installed set.
+const BatchJobSeams& CurrentBatchJobSeams();
+
+struct JobRunOutcome {
+  // -1 the job file could not be read; 0 no line passed the position check;
+  // 1 at least one did.
+  int status = 0;
+  int jobs = 0;     // lines counted as jobs
+  int done = 0;     // jobs that logged END
+  int failed = 0;   // jobs that logged FAILED
+  // What the run ends with: "Job completed - shutting down", or the text of
+  // the file-not-found or invalid-data message.
+  std::string message;
+};
+
+// Runs every job of the file. `id` names this run in the logs.
+JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id);

@@ -1,0 +1,113 @@
+#include "coverage/jobline.h"
+
+#include <cmath>
+
+#include "core/helpers.h"
+#include "coverage/covlog.h"
+#include "platform/vbnum.h"
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+int ReadJobFields(const std::string& line, std::vector<std::string>& fields) {
+  fields.assign(kJobFields, std::string());
+  std::string text;
+  for (char c : line)
+    if (c != '\r') text += c;
+  if (text.empty()) return 0;
+  int count = 0;
+  size_t start = 0;
+  while (count < kJobFields) {
+    const size_t tab = text.find('\t', start);
+    fields[count++] = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return count;
+}
+
+JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std::string& jobFile) {
+  JobLineResult result;
+  fields.resize(kJobFields);
+  if (count < kJobMinFields) return result;
+  for (std::string& f : fields) CommaToPoint(f);
+  auto num = [&fields](int field) { return vb::Val(fields[field - 1]); };
+  JobSpec& j = result.job;
+
+  j.picture = fields[0];
+  if (PathOf(j.picture).empty()) j.picture = PathOf(jobFile) + FileNameOf(j.picture);
+  j.logFile = (j.picture.size() >= 3 ? j.picture.substr(0, j.picture.size() - 3) : std::string()) + "log";
+  j.threshold = num(2);
+  j.antenna = fields[2];
+  j.azimuth = num(4);
+  j.tilt = num(5);
+  j.antHeight1 = num(6);
+  j.ground1 = num(7);
+  j.antHeight2 = num(8);
+  j.freqMHz = num(9);
+  j.lat = num(10);
+  j.lon = num(11);
+  const double r = vb::RoundHalfEven(num(12));
+  j.resolution = std::isfinite(r) && r < 2e9 && r > -2e9 ? static_cast<int32_t>(r) : 0;
+  if ((j.lat == 0 && j.lon == 0) || j.resolution < 1) {
+    result.status = JobLineStatus::Skip;
+    return result;
+  }
+  result.status = JobLineStatus::Refused;
+
+  j.rangeKm = num(13);
+  j.color = HexToInt(fields[13]);
+  j.elevFolder = fields[14];
+  j.landCover = fields[15];
+  if (j.landCover.size() > 2 && !EndsWith(Lower(j.landCover), "lcv") && !EndsWith(j.landCover, "\\")) {
+    j.landCover += "\\";
+  }
+  const double upper = vb::RoundHalfEven(2 * j.rangeKm * 1000 / j.resolution - 1);
+  if (!std::isfinite(upper) || upper < 1 || upper >= kJobMaxGridSide) {
+    result.reason = "Kaart van " + std::to_string(kJobMaxGridSide) +
+                    " cellen per zijde of meer, of zonder cellen: bereik " + fields[12] + " km, resolutie " +
+                    std::to_string(j.resolution) + " m";
+    return result;
+  }
+  j.gridUpper = static_cast<int32_t>(upper);
+  j.powerW = num(17);
+  j.landHeightFile = fields[17];
+  j.percent = num(19);
+  j.colorFile = fields[19];
+  j.hasSpan = !fields[20].empty();
+  j.spanDb = num(21);
+  if (!j.colorFile.empty() && j.hasSpan && j.spanDb == 0) {
+    result.reason = "Kleurbereik van 0 dB: onder- en bovendrempel zijn gelijk";
+    return result;
+  }
+  if (num(22) > 0) j.aztMin = num(22);
+  if (num(23) > 0) {
+    j.aztMax = num(23);
+    j.aztInc = 360.0 / (j.gridUpper * 3.14159265358979);
+    if (!(j.aztMax <= 360 && j.aztMax >= j.aztMin && j.aztMax - j.aztMin >= j.aztInc)) {
+      result.reason = "Ongeldig azimutbereik " + fields[21] + " - " + fields[22];
+      return result;
+    }
+  }
+  if (num(24) > 0) {
+    const double m = vb::RoundHalfEven(num(24) < 2 ? num(24) : 2);
+    j.model = static_cast<int16_t>(m);
+  }
+  result.status = JobLineStatus::Job;
+  return result;
+}
+
+std::string JobLogStamp(const std::string& tag, const std::string& id, const std::tm& when) {
+  return tag + "\t" + id + "\t" + LogDateText(when) + "\t" + LogTimeText(when);
+}

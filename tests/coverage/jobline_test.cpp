@@ -1,0 +1,164 @@
+// Job lines of the batch runner: fields, the skip rule and the jobs that are
+// refused before anything is built.
+#include "coverage/jobline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A valid line: area1.png, 107 dB, 50 km at 100 m.
+std::vector<std::string> Fields() {
+  return {"area1.png", "107", "dipole.ant", "45", "2", "30", "12", "1.5", "145,5", "52.1", "5.2",
+          "100", "50", "FF", "/data/srtm", "", "", "", "", "", "", "", "", ""};
+}
+
+std::string Line(const std::vector<std::string>& f) {
+  std::string s;
+  for (size_t i = 0; i < f.size(); ++i) s += (i ? "\t" : "") + f[i];
+  return s;
+}
+
+JobLineResult Parse(const std::vector<std::string>& f) {
+  std::vector<std::string> fields;
+  const int count = ReadJobFields(Line(f), fields);
+  return ParseJobLine(fields, count, "/jobs/run1.txt");
+}
+
+TEST(JobLine, ReadsTheFieldsOfAValidLine) {
+  const JobLineResult r = Parse(Fields());
+  ASSERT_EQ(r.status, JobLineStatus::Job) << r.reason;
+  const JobSpec& j = r.job;
+  EXPECT_EQ(j.picture, "/jobs/area1.png");
+  EXPECT_EQ(j.logFile, "/jobs/area1.log");
+  EXPECT_EQ(j.threshold, 107);
+  EXPECT_EQ(j.antenna, "dipole.ant");
+  EXPECT_EQ(j.freqMHz, 145.5);  // the comma read as a point
+  EXPECT_EQ(j.lat, 52.1);
+  EXPECT_EQ(j.resolution, 100);
+  EXPECT_EQ(j.gridUpper, 999);  // 100 km at 100 m
+  EXPECT_EQ(j.color, 0xFF);
+  EXPECT_EQ(j.aztInc, 0);
+  EXPECT_EQ(j.model, 0);
+}
+
+TEST(JobLine, FieldCountRules) {
+  std::vector<std::string> fields;
+  EXPECT_EQ(ReadJobFields("", fields), 0);
+  EXPECT_EQ(fields.size(), 25u);
+  EXPECT_EQ(ReadJobFields("a\tb\r", fields), 2);
+  EXPECT_EQ(fields[1], "b");
+  std::vector<std::string> thirty(30, "x");
+  thirty[24] = "last";
+  EXPECT_EQ(ReadJobFields(Line(thirty), fields), 25);
+  EXPECT_EQ(fields[24], "last");
+  std::vector<std::string> f = Fields();
+  f.resize(14);
+  EXPECT_EQ(Parse(f).status, JobLineStatus::EndOfRun);
+  f = Fields();
+  f.resize(15);
+  EXPECT_EQ(Parse(f).status, JobLineStatus::Job);
+}
+
+TEST(JobLine, PathsKeepTheirFolderAndCommasBecomePoints) {
+  std::vector<std::string> f = Fields();
+  f[0] = "/out/a,1.png";
+  f[14] = "/data,2/srtm";
+  f[15] = "/lc/cover";
+  const JobLineResult r = Parse(f);
+  EXPECT_EQ(r.job.picture, "/out/a.1.png");
+  EXPECT_EQ(r.job.elevFolder, "/data.2/srtm");
+  EXPECT_EQ(r.job.landCover, "/lc/cover\\");
+  f[15] = "/lc/europe.LCV";
+  EXPECT_EQ(Parse(f).job.landCover, "/lc/europe.LCV");
+}
+
+TEST(JobLine, SkippedAndRefusedLines) {
+  struct Case {
+    int field;
+    const char* value;
+    JobLineStatus status;
+  };
+  const Case cases[] = {
+      {12, "0.4", JobLineStatus::Skip},       // rounds to 0
+      {12, "-5", JobLineStatus::Skip},
+      {13, "0", JobLineStatus::Refused},      // a map without cells
+      {13, "-50", JobLineStatus::Refused},
+      {13, "1e300", JobLineStatus::Refused},  // far too large a grid
+      {13, "500", JobLineStatus::Refused},    // 10000 cells a side
+      {13, "400", JobLineStatus::Job},        // 7999
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> f = Fields();
+    f[c.field - 1] = c.value;
+    const JobLineResult r = Parse(f);
+    EXPECT_EQ(r.status, c.status) << c.field << "=" << c.value;
+    if (c.status == JobLineStatus::Refused) {
+      EXPECT_FALSE(r.reason.empty());
+    }
+  }
+  std::vector<std::string> f = Fields();
+  f[9] = "0";
+  f[10] = "0";
+  EXPECT_EQ(Parse(f).status, JobLineStatus::Skip);
+}
+
+TEST(JobLine, AzimuthRangeDecidesPolarOrRefusal) {
+  struct Case {
+    const char* first;
+    const char* last;
+    JobLineStatus status;
+  };
+  for (const Case& c : {Case{"20", "10", JobLineStatus::Refused}, Case{"0", "361", JobLineStatus::Refused},
+                        Case{"10", "10", JobLineStatus::Refused}, Case{"10", "90", JobLineStatus::Job},
+                        Case{"", "360", JobLineStatus::Job}}) {
+    std::vector<std::string> f = Fields();
+    f[21] = c.first;
+    f[22] = c.last;
+    const JobLineResult r = Parse(f);
+    EXPECT_EQ(r.status, c.status) << c.first << ".." << c.last;
+    if (c.status == JobLineStatus::Job) {
+      EXPECT_NEAR(r.job.aztInc, 360 / (999 * 3.14159265358979), 1e-12);
+      EXPECT_EQ(r.job.aztMax, std::stod(c.last));
+    }
+  }
+}
+
+TEST(JobLine, RainbowNeedsASpan) {
+  std::vector<std::string> f = Fields();
+  f[19] = "colors.txt";
+  f[20] = "0";
+  EXPECT_EQ(Parse(f).status, JobLineStatus::Refused);
+  f[20] = "";
+  EXPECT_EQ(Parse(f).status, JobLineStatus::Job);  // the default span of 50 dB
+  f[20] = "30";
+  const JobLineResult r = Parse(f);
+  EXPECT_TRUE(r.job.hasSpan);
+  EXPECT_EQ(r.job.spanDb, 30);
+  f[19] = "";
+  f[20] = "0";
+  EXPECT_EQ(Parse(f).status, JobLineStatus::Job);  // single colour: no span used
+}
+
+TEST(JobLine, ModelSelectorIsAtMostTwo) {
+  std::vector<std::string> f = Fields();
+  f[23] = "7";
+  EXPECT_EQ(Parse(f).job.model, 2);
+  f[23] = "1";
+  EXPECT_EQ(Parse(f).job.model, 1);
+}
+
+TEST(JobLine, LogStamp) {
+  std::tm t{};
+  t.tm_year = 124;
+  t.tm_mon = 2;
+  t.tm_mday = 15;
+  t.tm_hour = 14;
+  t.tm_min = 5;
+  t.tm_sec = 9;
+  EXPECT_EQ(JobLogStamp("BEGIN", "4711", t), "BEGIN\t4711\t03-15-2024\t14:05:09");
+}
+
+}  // namespace
