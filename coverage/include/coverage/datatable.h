@@ -1,0 +1,44 @@
+// Reading a coverage data table (the text table the combined engine writes:
+// a header with the level span, then latitude TAB longitude TAB value lines)
+// and the colour each of its cells is drawn in.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The level span S of the header: the number before the first lower-case "d"
+// of the text after the first TAB (the whole line when it has no TAB). Empty
+// when there is no such "d" or S is not above 0: the table is not drawn.
+std::optional<double> CoverageTableSpan(std::string_view header);
+
+struct CoverageTableRow {
+  double lat = 0;
+  double lon = 0;
+  double value = 0;  // dB, from the first 6 characters after the second TAB
+  int32_t unit = 0;  // the best unit, from the characters after those 6
+};
+// A data line (first character code below 58); false for titles and empty
+// lines. Commas are read as points.
+bool ParseCoverageTableRow(std::string_view line, CoverageTableRow& row);
+
+// The top-left corner of a cell's square of `size` pixels around the
+// picture point (px, py).
+struct TableSquare {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+TableSquare CoverageTableSquare(double px, double py, int16_t size);
+
+// The colour settings a table is drawn with.
+struct TableColours {
+  int16_t bits = 0;                  // gCombSav
+  int16_t colorMode = 0;             // 1 = rainbow
+  std::vector<int32_t> signalColors; // the rainbow entries in use (gRainbowCount of them)
+  int32_t single = 0;                // gCovColor
+  std::array<uint8_t, 3> linkThresholds{};  // bit 7 colour on, bits 0..6 level + 50 dB
+  std::vector<int32_t> unitColors;   // background colour of unit i at index i - 1
+};
+// The colour of one cell, or empty when it is not drawn.
+std::optional<int32_t> CoverageTableColour(const CoverageTableRow& row, double span, const TableColours& c);
