@@ -12,6 +12,7 @@
 #include "platform/vbnum.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
+#include "terrain/landcover.h"
 
 namespace render {
 
@@ -160,6 +161,70 @@ LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
     ++k;
   }
   gColorMode = 0;
+  return box;
+}
+
+void PlaceLandCoverLegend(int width, int height, int boxWidth, int boxHeight, int position, int& x0, int& y0) {
+  x0 = width - 4 - boxWidth;
+  y0 = height - 4 - boxHeight;
+  if (position == 1) {
+    x0 = 2;
+    y0 = 2;
+  } else if (position == 2) {
+    y0 = 2;
+  } else if (position != 3) {
+    x0 = 2;
+  }
+}
+
+int32_t LandCoverLegendTextColor(int32_t classColor) {
+  const int r = classColor & 0xFF, g = (classColor >> 8) & 0xFF, b = (classColor >> 16) & 0xFF;
+  return r < 161 && g < 161 && b < 161 ? forms::vbWhite : forms::vbBlack;
+}
+
+LandCoverLegendBox DrawLandCoverLegend(forms::Canvas& c, int position) {
+  if (gLandCoverColors[0] == 0) InitLandCoverTables();
+  forms::Surface& s = c.CanvasSurface();
+  forms::Font font = s.font;
+  font.Name = gUiFontName;
+  font.Size = gUiFontSize;
+  font.Bold = false;
+  font.Italic = false;
+  font.Charset = gCharset;
+  s.font = font;
+  s.drawMode = forms::vbCopyPen;
+  s.drawStyle = forms::vbSolid;
+  s.drawWidth = 1;
+
+  std::vector<int> classes;
+  for (int k = 0; k < kLandCoverClasses; ++k)
+    if (!gLandCoverNames[static_cast<size_t>(k)].empty()) classes.push_back(k);
+  LandCoverLegendBox box;
+  box.rows = static_cast<int>(classes.size());
+  box.rowHeight = Px(c.TextHeight("Fj")) + 4;
+  for (int k : classes) box.innerWidth = std::max(box.innerWidth, Px(c.TextWidth(gLandCoverNames[static_cast<size_t>(k)])));
+  const int boxWidth = box.innerWidth + 4;
+  const int boxHeight = box.rows * box.rowHeight + 4;
+  PlaceLandCoverLegend(Px(c.CanvasScale().ScaleWidth()), Px(c.CanvasScale().ScaleHeight()), boxWidth, boxHeight,
+                       position, box.x0, box.y0);
+  box.x1 = box.x0 + boxWidth;
+  box.y1 = box.y0 + boxHeight;
+
+  s.fillStyle = forms::vbFSTransparent;
+  c.Line(box.x0, box.y0, box.x1, box.y1, forms::vbBlack, "B");
+  c.Line(box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1, forms::vbWhite, "B");
+  const int th = box.rowHeight;
+  for (int r = 0; r < box.rows; ++r) {
+    const uint8_t cls = static_cast<uint8_t>(classes[static_cast<size_t>(r)]);
+    const int32_t colour = LandCoverColor(cls);
+    const std::string& name = gLandCoverNames[cls];
+    c.Line(box.x0 + 2, box.y0 + 2 + r * th, box.x1 - 2, box.y0 + 2 + r * th + th, colour, "BF");
+    s.foreColor = LandCoverLegendTextColor(colour);
+    c.SetCurrentX(box.x0 + 2 + (box.innerWidth - c.TextWidth(name)) / 2);
+    c.SetCurrentY(box.y0 + 3 + r * th);
+    c.Print(name);
+  }
+  s.fillStyle = forms::vbFSSolid;
   return box;
 }
 

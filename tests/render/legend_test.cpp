@@ -11,6 +11,7 @@
 #include "render/legend.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
+#include "terrain/landcover.h"
 
 namespace {
 
@@ -161,6 +162,59 @@ TEST_F(Legend, LinkLegendHasAnEmptyMiddleAndAYellowRamp) {
   EXPECT_EQ(yellowish >> 16, 0);
   EXPECT_EQ(gLastLegendKind, 4);
   EXPECT_EQ(gColorMode, 0);
+}
+
+// --- The land-cover legend ------------------------------------------------------
+
+TEST(LandCoverLegend, CornerOfTheBox) {
+  struct Case {
+    int position, x0, y0;
+  };
+  // An 800 x 600 picture and a box of 150 x 100.
+  for (const Case& c : {Case{1, 2, 2}, Case{2, 646, 2}, Case{3, 646, 496}, Case{4, 2, 496}, Case{7, 2, 496},
+                        Case{0, 2, 496}}) {
+    int x0 = -1, y0 = -1;
+    render::PlaceLandCoverLegend(800, 600, 150, 100, c.position, x0, y0);
+    EXPECT_EQ(x0, c.x0) << c.position;
+    EXPECT_EQ(y0, c.y0) << c.position;
+  }
+}
+
+TEST(LandCoverLegend, NameColourOnItsSwatch) {
+  EXPECT_EQ(render::LandCoverLegendTextColor(RGB(0, 255, 255)), forms::vbBlack);
+  EXPECT_EQ(render::LandCoverLegendTextColor(RGB(140, 72, 9)), forms::vbWhite);
+  EXPECT_EQ(render::LandCoverLegendTextColor(RGB(160, 160, 160)), forms::vbWhite);
+  EXPECT_EQ(render::LandCoverLegendTextColor(RGB(160, 161, 160)), forms::vbBlack);
+}
+
+TEST_F(Legend, LandCoverRowsInClassOrder) {
+  InitLandCoverTables();
+  const render::LandCoverLegendBox b = render::DrawLandCoverLegend(canvas, 2);
+  ASSERT_EQ(b.rows, 15);
+  EXPECT_EQ(b.rowHeight, static_cast<int>(canvas.TextHeight("Fj") + 0.5) + 4);
+  EXPECT_EQ(b.y0, 2);
+  EXPECT_EQ(b.x1, 600 - 4);
+  EXPECT_EQ(b.y1, 2 + 15 * b.rowHeight + 4);
+  EXPECT_EQ(b.x1 - b.x0, b.innerWidth + 4);
+  EXPECT_EQ(At(b.x0, b.y0), forms::vbBlack);
+  EXPECT_EQ(At(b.x1, b.y1), forms::vbBlack);
+  EXPECT_EQ(At(b.x0 + 1, b.y0 + 1), forms::vbWhite);
+  EXPECT_EQ(At(b.x0 - 1, b.y0 + 5), forms::vbWhite);  // outside: left alone
+  bool whiteText = false, blackText = false;
+  for (int r = 0; r < b.rows; ++r) {
+    const int32_t colour = LandCoverColor(static_cast<uint8_t>(r));
+    const int top = b.y0 + 2 + r * b.rowHeight;
+    EXPECT_EQ(At(b.x0 + 2, top), colour) << r;
+    EXPECT_EQ(At(b.x1 - 2, top), colour) << r;
+    for (int x = b.x0 + 3; x < b.x1 - 2; ++x)
+      for (int y = top + 1; y < top + b.rowHeight; ++y) {
+        if (r == 0 && At(x, y) == forms::vbWhite) whiteText = true;   // "Water" on dark blue
+        if (r == 13 && At(x, y) == forms::vbBlack) blackText = true;  // on cyan
+      }
+  }
+  EXPECT_TRUE(whiteText);
+  EXPECT_TRUE(blackText);
+  EXPECT_EQ(canvas.CanvasSurface().fillStyle, forms::vbFSSolid);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "web/download.h"
 #include "loopback_server.h"
 #include "terrain/grid.h"
+#include "terrain/landcoverpaint.h"
 #include "terrain_fixture.h"
 
 namespace fs = std::filesystem;
@@ -716,6 +717,146 @@ TEST_F(LandCoverTest, MirrorsAndAddresses) {
   }
   EXPECT_TRUE(LandCoverMirror(0).empty());
   EXPECT_TRUE(LandCoverMirror(5).empty());
+}
+
+// --- Class colours over pictures ------------------------------------------------
+
+TEST_F(LandCoverTest, ClassPixelsAreInPictureOrder) {
+  EXPECT_EQ(LandCoverPixel(13), 0x00FFFFu);  // 0, 255, 255
+  EXPECT_EQ(LandCoverPixel(14), 0xFF0000u);  // red in bits 16..23
+  EXPECT_EQ(LandCoverPixel(10), 0x8C4809u);  // 140, 72, 9
+  EXPECT_EQ(LandCoverPixel(15), 0xFFFFFFu);
+  EXPECT_EQ(LandCoverPixel(200), 0xFFFFFFu);
+}
+
+TEST_F(LandCoverTest, TileColorsOfACell) {
+  const int n = 121;
+  MakeDirs(dir + "lcv/N46");
+  WriteBytes(dir + "lcv/N45W074.lcv", TileBytes(n, 45, -74));
+  WriteBytes(dir + "lcv/N46/N46W074.lcv", TileBytes(n, 46, -74));
+  gLandCoverFile = dir + "lcv/N45W074.lcv";
+  PixelArray raster;
+  for (int lat : {45, 46}) {
+    ASSERT_TRUE(LandCoverTileColors(raster, static_cast<int16_t>(lat), -74)) << lat;
+    ASSERT_EQ(raster.Width(), n);
+    ASSERT_EQ(raster.Height(), n);
+    for (int i = 1; i <= n; i += 7)
+      for (int j = 1; j <= n; j += 11)
+        ASSERT_EQ(raster(j, i), LandCoverPixel(TileValue(lat, -74, i - 1, j - 1))) << lat << " " << j << " " << i;
+    EXPECT_EQ(raster(n, n), LandCoverPixel(TileValue(lat, -74, n - 1, n - 1)));
+    EXPECT_EQ(gLandCoverFile, dir + "lcv/N45W074.lcv");
+  }
+  // A cell without a tile, and a tile too short for its length class.
+  EXPECT_FALSE(LandCoverTileColors(raster, 44, -74));
+  WriteBytes(dir + "lcv/N45W075.lcv", std::string(361 * 200, '\x03'));
+  EXPECT_FALSE(LandCoverTileColors(raster, 45, -75));
+  EXPECT_EQ(gLandCoverFile, dir + "lcv/N45W074.lcv");
+}
+
+TEST_F(LandCoverTest, TileColorsFromTheTemporaryFolder) {
+  const std::string saved = gTempFolder;
+  gTempFolder = dir;
+  WriteBytes(dir + "S01E000.lcv", TileBytes(121, -1, 0));
+  gLandCoverFile.clear();
+  PixelArray raster;
+  EXPECT_TRUE(LandCoverTileColors(raster, -1, 0));
+  EXPECT_EQ(raster(61, 61), LandCoverPixel(TileValue(-1, 0, 60, 60)));
+  EXPECT_TRUE(gLandCoverFile.empty());
+  gTempFolder = saved;
+}
+
+TEST_F(LandCoverTest, TileColorsFromTheWorldImage) {
+  const std::string path = dir + "world.img";
+  WorldImage img(path);
+  if (!img.ok()) GTEST_SKIP() << "no room for a sparse world image";
+  // The cell 52..53 N, 5..6 E starts at row (53 - 90) * -120 = 4440 and
+  // column 185 * 120 = 22200; its last row and column are the next cells' first.
+  img.Put(4440 + 3, 22200 + 7, 13);
+  img.Put(4440 + 120, 22200 + 120, 14);
+  gLandCoverFile = path;
+  PixelArray raster;
+  ASSERT_TRUE(LandCoverTileColors(raster, 52, 5));
+  ASSERT_EQ(raster.Width(), 121);
+  EXPECT_EQ(raster(8, 4), LandCoverPixel(13));
+  EXPECT_EQ(raster(121, 121), LandCoverPixel(14));
+  EXPECT_EQ(raster(1, 1), LandCoverPixel(0));
+  EXPECT_EQ(gLandCoverFile, path);
+  // The south pole's cell would need a row below the image.
+  EXPECT_FALSE(LandCoverTileColors(raster, -90, 5));
+}
+
+TEST_F(LandCoverTest, CellsAPictureSpans) {
+  PictureCorners c;
+  const float lon[4] = {-74.9f, -72.1f, -72.1f, -74.9f};
+  const float lat[4] = {46.2f, 46.2f, 44.6f, 44.6f};
+  std::copy(lon, lon + 4, c.lon);
+  std::copy(lat, lat + 4, c.lat);
+  const LandCoverCells cells = LandCoverCellsOf(c);
+  EXPECT_EQ(cells.latMax, 46);
+  EXPECT_EQ(cells.latMin, 44);
+  EXPECT_EQ(cells.lonMin, -75);
+  EXPECT_EQ(cells.lonMax, -73);
+  EXPECT_EQ(cells.Count(), 9);
+}
+
+TEST_F(LandCoverTest, GridRowsRunFromTheNorth) {
+  gLandCover.Redim(3, 2, 0);
+  gLandCover(0, 0) = 10;  // south-west
+  gLandCover(2, 1) = 14;  // north-east
+  PixelArray raster;
+  ASSERT_TRUE(AllocPixelArray(raster, 3, 2));
+  bool any = false;
+  ASSERT_TRUE(LandCoverGridRow(raster, 1, any));
+  EXPECT_TRUE(any);
+  EXPECT_EQ(raster(3, 1), LandCoverPixel(14));
+  EXPECT_EQ(raster(1, 1), LandCoverPixel(0));
+  ASSERT_TRUE(LandCoverGridRow(raster, 2, any));
+  EXPECT_EQ(raster(1, 2), LandCoverPixel(10));
+  // Only water and no data: nothing to paint.
+  gLandCover.Redim(3, 2, kLandCoverNoData);
+  gLandCover(1, 1) = 0;
+  any = false;
+  ASSERT_TRUE(LandCoverGridRow(raster, 1, any));
+  ASSERT_TRUE(LandCoverGridRow(raster, 2, any));
+  EXPECT_FALSE(any);
+  // A grid smaller than the raster fails without writing.
+  gLandCover.Redim(2, 2, 5);
+  raster(3, 1) = 0x123456;
+  EXPECT_FALSE(LandCoverGridRow(raster, 1, any));
+  EXPECT_EQ(raster(3, 1), 0x123456u);
+  EXPECT_FALSE(LandCoverGridRow(raster, 3, any));
+}
+
+TEST_F(LandCoverTest, CellMergedThroughThePictureCorners) {
+  // A tile of 121 samples whose west half is class 10 and east half class 14.
+  const int n = 121;
+  MakeDirs(dir + "lcv");
+  WriteBytes(dir + "lcv/N45W074.lcv", MakeTile(n, [](int, int c) { return c < 60 ? 10 : 14; }));
+  gLandCoverFile = dir + "lcv/N45W074.lcv";
+  PixelArray raster;
+  ASSERT_TRUE(LandCoverTileColors(raster, 45, -74));
+  // A picture of 8 x 4 pixels from 73.75 W to 72.75 W: its first pixel lies on
+  // the tile's west half, its third on the east half, its last beyond the tile.
+  PictureCorners c;
+  const float lon[4] = {-73.75f, -72.75f, -72.75f, -73.75f};
+  const float lat[4] = {45.75f, 45.75f, 45.25f, 45.25f};
+  std::copy(lon, lon + 4, c.lon);
+  std::copy(lat, lat + 4, c.lat);
+  PixelArray picture;
+  ASSERT_TRUE(AllocPixelArray(picture, 8, 4));
+  for (int y = 1; y <= 4; ++y)
+    for (int x = 1; x <= 8; ++x) picture(x, y) = 0x00404040;
+  const float f1 = gMergeFactor1, f2 = gMergeFactor2;
+  gMergeFactor1 = 1;
+  gMergeFactor2 = 1;
+  MergeLandCoverCell(picture, raster, c, 45, -74, kResampleReplace);
+  gMergeFactor1 = f1;
+  gMergeFactor2 = f2;
+  for (int y = 1; y <= 4; ++y) {
+    EXPECT_EQ(picture(1, y), LandCoverPixel(10)) << y;
+    EXPECT_EQ(picture(3, y), LandCoverPixel(14)) << y;
+    EXPECT_EQ(picture(8, y), 0x00404040u) << y;  // beyond the tile: kept
+  }
 }
 
 }  // namespace

@@ -43,4 +43,25 @@ struct LegendBox {
 // Afterwards gLastLegendKind is the kind + 1 and gColorMode is 0.
 LegendBox DrawLegendOn(forms::Canvas& surface, float& windowBri);
 
+// The land-cover legend: one row per class with a name, in class order, each
+// a swatch of the class colour with the name centred on it.
+struct LandCoverLegendBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // outer frame
+  int rowHeight = 0;                   // text height of "Fj" + 4
+  int innerWidth = 0;                  // widest name
+  int rows = 0;
+};
+// The frame's top-left corner for a box of boxWidth x boxHeight on a picture
+// of width x height pixels: 1 top left, 2 top right, 3 bottom right, any
+// other value bottom left, 4 pixels from a right or bottom edge and 2 from
+// a left or top edge.
+void PlaceLandCoverLegend(int width, int height, int boxWidth, int boxHeight, int position, int& x0, int& y0);
+// The colour of a class name on its swatch: white when red, green and blue
+// are all below 161, else black.
+int32_t LandCoverLegendTextColor(int32_t classColor);
+// Draws the legend on a canvas in pixel scale at the corner given (1..4, see
+// PlaceLandCoverLegend) in the interface font; the fill style is solid
+// afterwards.
+LandCoverLegendBox DrawLandCoverLegend(forms::Canvas& surface, int position);
+
 }  // namespace render
