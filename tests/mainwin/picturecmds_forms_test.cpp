@@ -308,6 +308,29 @@ TEST_F(PictureCommands, CancelledCoordinateOptionsChangeNothing) {
   EXPECT_EQ(GetSettingValue("Coor", ""), "QRA");
 }
 
+TEST_F(PictureCommands, AUserGridOpensOnTheGridFileAndApplyingRewritesTheSettings) {
+  // A user grid carries the display name from its file; the dialog names the file.
+  gGridSystem = "Lambert 72";
+  gCursorLabel = 1 + 2 + 32;
+  SaveSettingValue("Coor", "");
+  SaveSettingValue("CursLabel", "");
+  frmCoor* f = forms::New<frmCoor>();
+  f->Load();
+  EXPECT_TRUE(f->Option1[3].Value());
+  EXPECT_EQ(f->Check1[1].Caption(), "GEOSYS.DAT");
+  // Applying untouched stores what was shown; without a readable grid file the
+  // system falls back to QRA while the setting keeps naming the file.
+  f->Option1[1].SetValue(true);
+  f->Option1[0].SetValue(true);
+  f->Option1[3].SetValue(true);
+  f->Command1_Click();
+  EXPECT_EQ(GetSettingValue("Coor", ""), "GEOSYS.DAT");
+  EXPECT_EQ(GetSettingValue("CursLabel", ""), "35");
+  EXPECT_EQ(gCursorLabel, 35);
+  EXPECT_EQ(forms::FindForm("frmCoor"), nullptr);
+  SetGridSystem(std::string("QRA"));
+}
+
 TEST_F(PictureCommands, NewNetworkAnsweredNoChangesNothing) {
   const std::string before = gNetFile;
   gAnswer = vbNo;
