@@ -41,6 +41,7 @@
 #include "platform/registry.h"
 #include "platform/seams.h"
 #include "terrain/grid.h"
+#include "terrain/mapfile.h"
 #include "terrain/maphistory.h"
 #include "network/model.h"
 #include "network/netio.h"
@@ -543,6 +544,34 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   ASSERT_EQ(gMessages.size(), 1u);
   EXPECT_EQ(gMessages[0], "Fout bij het laden \r\n" + answer);
   gNetFile = "Default.net";
+}
+
+TEST_F(MainProgram, OpenMapReportsTheGridSize) {
+  using commondlg::Answer;
+  using commondlg::Request;
+  const std::string path = (gDir / "square.map").string();
+  const std::string mapBefore = gMapFile;
+  const auto historyBefore = gMapHistory;
+  const auto historyPosBefore = gMapHistoryPos;
+  const auto gridBefore = gElevGrid;
+  gElevGrid.Redim(514, 514, 120);
+  ASSERT_TRUE(SaveMapFile(path));
+  gElevGrid.Redim(3, 3);
+  ksv::SeamGuard asking(commondlg::SetDialogSeams, commondlg::DialogSeams{[&](const Request&) -> std::optional<Answer> {
+                          Answer a;
+                          a.path = path;
+                          return a;
+                        }});
+  gMessages.clear();
+  gMainForm->mnuFileOpenMap_Click();
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0], path + "\r\nBreedte= 514\r\nHoogte= 514\r\nHoogtegegevens succesvol geladen");
+  EXPECT_EQ(gElevGrid.nx(), 514);
+  gElevGrid = gridBefore;
+  gMapFile = mapBefore;
+  gMapHistory = historyBefore;
+  gMapHistoryPos = historyPosBefore;
+  fs::remove(path);
 }
 
 TEST_F(MainProgram, MetricConversionOpensModeless) {
