@@ -41,6 +41,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/polltimer.h"
 #include "render/seams.h"
+#include "render/forms/mapoverlays.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmNet.h"
 #include "network/forms/frmUnit.h"
@@ -407,6 +408,14 @@ TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
   // The icon is the main window's fourth unit icon, painted into the map too.
   EXPECT_EQ(pic->Image1[2].Picture(), gMainForm->ImgIcons[3].Picture());
   EXPECT_NE(pic->Picture1.Image(), clean);
+  // An icon number beyond the main window's list shows its last icon.
+  SetUnitIcon(2, 200);
+  ASSERT_LT(gMainForm->ImgIcons.UBound(), 199);
+  DrawUnits(2, 1);
+  forms::DoEvents();
+  ASSERT_TRUE(pic->Image1[2].Visible());
+  EXPECT_EQ(pic->Image1[2].Picture(), gMainForm->ImgIcons[gMainForm->ImgIcons.UBound()].Picture());
+  SetUnitIcon(2, 4);
   mainwin::FindCommand("mnuViewHideNet")();
   forms::DoEvents();
   EXPECT_FALSE(pic->Label4[1].Visible());
