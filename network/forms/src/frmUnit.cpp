@@ -118,7 +118,7 @@ frmUnit::frmUnit() : Form("frmUnit") {
   Place(Command20, 4560, 1500, 480, 360);
   Place(Image1, 5280, 1440, 480, 480);
   Label4.SetCaption("Voorbeeld");
-  Place(Label4, 4680, 1060, 1320, 285);
+  Place(Label4, 4920, 1440, 1320, 285);
 
   Place(Frame4, 2880, 5040, 6600, 1080);
   Command7.SetCaption("Ongedaan maken station");
