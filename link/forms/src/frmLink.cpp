@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/forms/frmConversion.h"
 #include "core/forms/textbox.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
@@ -23,11 +24,15 @@
 #include "link/linkprofile.h"
 #include "link/profile.h"
 #include "link/sunits.h"
+#include "linkdraw/antennaoutline.h"
 #include "linkdraw/profiledraw.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "picture/georef.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 
@@ -46,6 +51,7 @@ const LinkWindowSeams& CurrentLinkWindowSeams() { return InstalledLinkWindowSeam
 int16_t gCovUnitA = 0;
 int16_t gCovUnitB = 0;
 bool gLinkTracking = false;
+bool gAntennaOutlinesDrawn = false;
 
 namespace {
 
@@ -85,6 +91,8 @@ double StepHeight(double v, double delta) {
 constexpr int32_t kGrey = forms::RGB(190, 190, 190);
 constexpr int32_t kEditedBox = forms::RGB(160, 255, 160);
 constexpr int32_t kBoxColour = forms::RGB(255, 255, 255);
+constexpr int32_t kReadOutText = forms::RGB(0, 0, 0);
+constexpr int32_t kReadOutWarning = forms::RGB(255, 0, 0);
 
 }  // namespace
 
@@ -163,6 +171,7 @@ frmLink::frmLink() : Form("frmLink") {
     Command4[i].Click = [this, i] { Command4_Click(i); };
     Text1[i].Change = [this, i] { Text1_Change(i); };
     Text1[i].Click = [this, i] { UpdateLinkControls(i); };
+    Text1[i].MouseUp = [this, i](int b, int sh, double x, double y) { Text1_MouseUp(i, b, sh, x, y); };
     Text2[i].Change = [this, i] { Text2_Change(i); };
   }
   Combo2.Click = [this] { Combo2_Click(); };
@@ -547,6 +556,31 @@ void frmLink::ProfileView() {
   };
   aim(unitA_, unitB_, antAzimuthA_, antElevationA_);
   aim(unitB_, unitA_, antAzimuthB_, antElevationB_);
+  DrawAntennaOutlines();
+}
+
+void frmLink::DrawAntennaOutlines() {
+  std::string fileA, fileB;
+  Skip([&] { fileA = gSystemAntenna(gNetSystem(gCovNet, unitA_)); });
+  Skip([&] { fileB = gSystemAntenna(gNetSystem(gCovNet, unitB_)); });
+  const int16_t shade = (antDraw_ & 4) != 0 ? 1 : 0;
+  const int16_t large = (antDraw_ & 2) == 0 ? 1 : 0;
+  const auto wanted = [&](const std::string& file) { return (antDraw_ & 1) != 0 && (!file.empty() || (antDraw_ & 8) != 0); };
+  for (frmPic* w : PictureWindows()) {
+    forms::FormRef<frmPic> ref(w);
+    if (gAntennaOutlinesDrawn) Skip([&] { w->PicCls(); });
+    const PicturePlacer place = [w](float lon, float lat, float& x, float& y) {
+      return picture::LonLatToPicXY(w->Geo(), w->PicWidth(), w->PicHeight(), lon, lat, x, y);
+    };
+    if (ref && wanted(fileA)) {
+      gAntennaOutlinesDrawn = true;
+      Skip([&] { DrawAntennaPattern(w->Picture1, place, unitA_, fileA, static_cast<float>(antAzimuthA_), shade, large); });
+    }
+    if (ref && wanted(fileB)) {
+      gAntennaOutlinesDrawn = true;
+      Skip([&] { DrawAntennaPattern(w->Picture1, place, unitB_, fileB, static_cast<float>(antAzimuthB_), shade, large); });
+    }
+  }
 }
 
 void frmLink::DetailsView() {
@@ -571,6 +605,15 @@ void frmLink::menu22_Click(int Index) {
   else
     antDraw_ &= ~(1 << Index);
   menu2_Click(1);
+}
+
+void frmLink::Text1_MouseUp(int Index, int /*Button*/, int Shift, double /*X*/, double /*Y*/) {
+  // Shift alone opens the feet/metres conversion bound to the height box.
+  if (Shift != forms::vbShiftMask) return;
+  Skip([&] {
+    gUnitSystem = 1;
+    ShowConversionFor(Text1[Index]);
+  });
 }
 
 void frmLink::Text1_Change(int Index) {
@@ -662,6 +705,8 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   });
   for (auto& row : readOut_)
     for (auto& c : row) c.clear();
+  warningAt_ = std::string::npos;
+  relNegative_ = false;
   readOut_[0][4] = "Afstand=" + vb::Format(t * D, "0.00km ");
   const double L = gProfileLoss[3 + i];
   if (L > 0 && gCovNet > 0) {
@@ -697,7 +742,10 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
     Skip([&] {
       std::array<std::string, 5>& last = readOut_[2];
       last[0] = "Padverlies=" + vb::Format(L, "0.0dB");
-      if (u == 0 && gLink.WarningCode > 0) last[0] += " (" + std::to_string(gLink.WarningCode) + ")";
+      if (u == 0 && gLink.WarningCode > 0) {
+        warningAt_ = last[0].size();
+        last[0] += " (" + std::to_string(gLink.WarningCode) + ")";
+      }
       const double gA = UnitAntennaGain(gCovNet, unitA_, static_cast<float>(gAzimuthAB),
                                         static_cast<float>(ProfileElevationAngle(static_cast<int16_t>(i), 0)));
       const double gB = UnitAntennaGain(gCovNet, unitB_, static_cast<float>(gAzimuthBA),
@@ -715,6 +763,7 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
       last[3] = "Rx niveau=" + vb::Format(V, V >= 10000 ? "0.00E+0" : "0.00") + gMicroVoltText;
       const double rel = gNominalGainAB - L + gA + gB;
       last[4] = "Rx relatief=" + FormatSigned(rel, "0.0dB");
+      relNegative_ = rel < 0;
       last[1] = "E veld=" + FormatSigned(reqField_ + rel, "0.0") + "dB" + gMicroVoltText + "/m";
       smeter(LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), static_cast<float>(gLink.FreqMHz)), 1);
       const double relA = gGainBA - L;
@@ -763,7 +812,20 @@ void frmLink::PaintReadOut() {
       for (int c = 0; c < 5; ++c) {
         Picture3.SetCurrentX(60 + c * colW);
         Picture3.SetCurrentY(y);
-        Picture3.Print(readOut_[r][c], false);
+        const std::string& text = readOut_[r][c];
+        if (r == 2 && c == 0 && warningAt_ < text.size()) {
+          // The model's warning code after the path loss, in red.
+          Picture3.Print(text.substr(0, warningAt_), false);
+          Picture3.SetForeColor(kReadOutWarning);
+          Picture3.Print(text.substr(warningAt_), false);
+          Picture3.SetForeColor(kReadOutText);
+        } else if (r == 2 && c == 4 && relNegative_) {
+          Picture3.SetForeColor(kReadOutWarning);
+          Picture3.Print(text, false);
+          Picture3.SetForeColor(kReadOutText);
+        } else {
+          Picture3.Print(text, false);
+        }
       }
       y += 240;
     }

@@ -30,6 +30,8 @@
 #include "mainwin/commands.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "linkforms/linklines.h"
+#include "linkdraw/profiledraw.h"
 #include "network/forms/editorseams.h"
 #include "network/forms/frmCSV.h"
 #include "network/forms/frmIcon.h"
@@ -339,7 +341,12 @@ void WireSubsystems(StartupSeams& h) {
   linkWindow.showCursorInfo = [](float lon, float lat) { ShowCursorInfo(lon, lat, false); };
   linkWindow.showOnMap = [](const std::string& text) { ShowOnMap(text); };
   linkWindow.activateMapWindow = [](int16_t key, int16_t shift) { ActivateMapWindow(key, shift); };
+  linkWindow.hideLinkLines = [] { HideLinkLinesEverywhere(gMainForm); };
   SetLinkWindowSeams(std::move(linkWindow));
+  // Every drawn link profile marks its link on the map pictures.
+  ProfileDrawSeams profileDraw = CurrentProfileDrawSeams();
+  profileDraw.drawLinkOnPictures = [](int16_t a, int16_t b, int32_t colour) { DrawLinkOnPictures(a, b, colour); };
+  SetProfileDrawSeams(std::move(profileDraw));
   mainwin::SetPollSeams(std::move(poll));
   WirePictureWindows(h);
   // The map drawing: palettes after every map, the overlays' clearing, the

@@ -25,6 +25,10 @@ extern int16_t gCovUnitB;
 // Set while the route window tracks the link: the view menu from its large
 // window on is disabled.
 extern bool gLinkTracking;
+// Set once the radio link window has drawn antenna outlines on the map
+// pictures; from then on each new drawing first clears the pictures. Stays
+// set when the window closes.
+extern bool gAntennaOutlinesDrawn;
 
 // What the radio link window calls in the map picture windows. Every member
 // is optional; an empty one does nothing.
@@ -96,6 +100,7 @@ class frmLink : public forms::Form {
   void menu2_Click(int&& Index) { menu2_Click(Index); }
   void menu22_Click(int Index);
   void Text1_Change(int Index);
+  void Text1_MouseUp(int Index, int Button, int Shift, double X, double Y);
   void Text2_Change(int Index);
   void Picture1_MouseDown(int Button, int Shift, double X, double Y);
   void Picture3_Click();
@@ -109,6 +114,10 @@ class frmLink : public forms::Form {
   // The read-out of the profile cursor: row 0 (positions), the loss terms
   // at unit B and the last row (loss, level, field), five columns each.
   const std::array<std::array<std::string, 5>, 3>& ReadOut() const { return readOut_; }
+  // Whether the read-out shows the model's warning code and the relative
+  // level in red.
+  bool ReadOutWarningShown() const { return warningAt_ != std::string::npos; }
+  bool ReadOutRelativeRed() const { return relNegative_; }
   double CursorX() const { return cursorX_; }
   int16_t UnitA() const { return unitA_; }
   int16_t UnitB() const { return unitB_; }
@@ -120,6 +129,7 @@ class frmLink : public forms::Form {
  private:
   void ProfileView();
   void DetailsView();
+  void DrawAntennaOutlines();
   void FillSide(int side, int16_t unit, int16_t sys);
   void PaintReadOut();
 
@@ -137,6 +147,8 @@ class frmLink : public forms::Form {
   std::array<std::string, 2> sideCaption_;
   bool showCoor_ = false;
   std::array<std::array<std::string, 5>, 3> readOut_;
+  size_t warningAt_ = std::string::npos;  // where the red warning code starts in the path loss text
+  bool relNegative_ = false;              // the relative level is shown in red
   PathLossFailureNotice notice_;  // one message per window action
 };
 
