@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "../coreforms/qt_app.h"
@@ -27,6 +30,13 @@
 #include "platform/seams.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "linkforms/linklines.h"
+#include "linkdraw/profiledraw.h"
+#include "core/forms/frmConversion.h"
+#include "core/forms/pictures.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "picture/georef.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
 #include "platform/vbnum.h"
@@ -370,6 +380,161 @@ TEST_F(LinkWindow, DetailsViewShowsTheLinesAndProfileComesBack) {
   EXPECT_EQ(index, 1);
   EXPECT_NE(f.Frame2.Caption().find(' '), std::string::npos);
   EXPECT_GT(f.Frame2.Caption().size(), std::string("Zender ").size());
+}
+
+// A map picture window over the link's map, for what the window draws there.
+class LinkWindowOnMap : public LinkWindow {
+ protected:
+  void SetUp() override {
+    LinkWindow::SetUp();
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    gAntennaOutlinesDrawn = false;
+    pic = OpenPicWindow("", -1, false);
+    pic->Picture1.Move(0, 0, 121, 121);
+    pic->Picture1.SetVisible(true);
+    pic->Picture1.Line(0, 0, 120, 120, kMapColour, "BF");
+    pic->PicSet();
+    const MapCorners& m = gMapCorners;
+    pic->SetGeo({1, {m.lon1, m.lon2, m.lon3, m.lon4}, {m.lat1, m.lat2, m.lat3, m.lat4}});
+  }
+  void TearDown() override {
+    if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    windows_.reset();
+    gAntennaOutlinesDrawn = false;
+    LinkWindow::TearDown();
+  }
+  std::pair<int, int> Pixel(int unit) const {
+    float x = 0, y = 0;
+    EXPECT_TRUE(picture::LonLatToPicXY(pic->Geo(), pic->PicWidth(), pic->PicHeight(), gUnits(unit).lon,
+                                       gUnits(unit).lat, x, y));
+    return {static_cast<int>(x), static_cast<int>(y)};
+  }
+  static constexpr int32_t kMapColour = forms::RGB(40, 120, 200);
+  static constexpr int32_t kYellow = forms::RGB(255, 255, 0);
+  frmPic* pic = nullptr;
+
+ private:
+  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
+};
+
+TEST_F(LinkWindowOnMap, AntennaOptionsDrawTheOutlinesAtBothEnds) {
+  SaveSettingValue("LinkAntDraw", "3");  // draw, small
+  gSystemAntenna(1) = "omni.ant";
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  for (int u : {1, 2}) {
+    const auto [x, y] = Pixel(u);
+    EXPECT_EQ(pic->Picture1.Point(x, y - 30), kYellow) << u;
+    EXPECT_EQ(pic->Picture1.Point(u == 1 ? x + 30 : x - 30, y), kYellow) << u;  // toward the map's middle
+  }
+  EXPECT_TRUE(gAntennaOutlinesDrawn);
+  // Without "Klein" the outlines are twice as large; the small ones go.
+  f.menu22_Click(1);
+  const auto [x, y] = Pixel(1);
+  EXPECT_EQ(pic->Picture1.Point(x + 30, y), kMapColour);
+  EXPECT_EQ(pic->Picture1.Point(x, y - 60), y >= 60 ? kYellow : -1);
+  // Ticking the drawing off clears the pictures.
+  f.menu22_Click(0);
+  for (int dx : {-60, -30, 30, 60}) {
+    const int32_t c = pic->Picture1.Point(x + dx, y);
+    EXPECT_TRUE(c == kMapColour || c == -1) << dx;
+  }
+}
+
+TEST_F(LinkWindowOnMap, UnitsWithoutAPatternFileNeedTheirOwnOption) {
+  SaveSettingValue("LinkAntDraw", "3");
+  gSystemAntenna(1) = "";
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const auto [x, y] = Pixel(1);
+  EXPECT_EQ(pic->Picture1.Point(x + 30, y), kMapColour);
+  EXPECT_FALSE(gAntennaOutlinesDrawn);
+  f.menu22_Click(3);  // also units with an empty file name
+  EXPECT_EQ(pic->Picture1.Point(x + 30, y), kYellow);
+}
+
+TEST_F(LinkWindowOnMap, LinkLineAndOutlinesOnTheMapAndGoneWhenTheWindowCloses) {
+  SaveSettingValue("LinkAntDraw", "7");  // draw, small, shaded
+  gSystemAntenna(1) = "omni.ant";
+  ProfileDrawSeams draw = CurrentProfileDrawSeams();
+  draw.drawLinkOnPictures = [](int16_t a, int16_t b, int32_t colour) { DrawLinkOnPictures(a, b, colour); };
+  ksv::SeamGuard drawGuard(SetProfileDrawSeams, draw);
+  LinkWindowSeams closing = CurrentLinkWindowSeams();
+  closing.hideLinkLines = [] { HideLinkLinesEverywhere(nullptr); };
+  ksv::SeamGuard closeGuard(SetLinkWindowSeams, closing);
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const auto [xA, yA] = Pixel(1);
+  const auto [xB, yB] = Pixel(2);
+  ASSERT_TRUE(pic->Line4[0].Visible());
+  EXPECT_DOUBLE_EQ(pic->Line4[0].X1(), xA);
+  EXPECT_DOUBLE_EQ(pic->Line4[0].X2(), xB);
+  EXPECT_NE(pic->Line4[0].BorderColor(), 0);
+  // The shaded disc halves the map's colour.
+  EXPECT_EQ(pic->Picture1.Point(xA + 10, yA), forms::RGB(40 & 128, 120 & 128, 200 & 128));
+  pic->Show();
+  pic->Move(0, 0, 121 * 15 + 600, 121 * 15 + 900);
+  forms::DoEvents();
+  if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
+    pic->Picture1.Widget()->grab().save(QString::fromStdString(std::string(shots) + "/link_on_map.png"));
+  f.Unload();
+  forms::DoEvents();
+  for (int k = 0; k <= 5; ++k) EXPECT_FALSE(pic->Line4[k].Visible()) << k;
+}
+
+TEST_F(LinkWindow, ShiftMouseUpOnAHeightBoxOpensTheFeetAndMetresConversion) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  for (int side : {0, 1}) {
+    gUnitSystem = 0;
+    bool seen = false;
+    forms::TextBox* bound = nullptr;
+    QTimer::singleShot(0, [&] {
+      forms::Form* c = forms::FindForm("frmConversion");
+      if (!c || !c->IsLoaded()) return;
+      seen = true;
+      bound = ConversionTarget();
+      c->Unload();
+    });
+    ASSERT_TRUE(f.Text1[side].MouseUp);
+    f.Text1[side].MouseUp(1, forms::vbShiftMask, 0, 0);
+    EXPECT_TRUE(seen) << side;
+    EXPECT_EQ(bound, &f.Text1[side]) << side;
+    EXPECT_EQ(gUnitSystem, 1) << side;
+  }
+  // Without Shift, or with Ctrl as well, nothing opens.
+  for (int shift : {0, forms::vbShiftMask | forms::vbCtrlMask}) {
+    gUnitSystem = 0;
+    f.Text1[0].MouseUp(1, shift, 0, 0);
+    EXPECT_EQ(gUnitSystem, 0) << shift;
+    EXPECT_EQ(forms::FindForm("frmConversion"), nullptr) << shift;
+  }
+  SetConversionTarget(nullptr);
+}
+
+TEST_F(LinkWindow, NegativeRelativeLevelIsShownInRed) {
+  struct Case {
+    float threshold;
+    bool red;
+  };
+  for (const Case c : {Case{-117, false}, Case{60, true}}) {
+    gSystems(1).rxThreshold = c.threshold;
+    frmLink& f = forms::Default<frmLink>();
+    f.Show();
+    f.menu2_Click(1);
+    EXPECT_EQ(f.ReadOutRelativeRed(), c.red) << c.threshold;
+    EXPECT_EQ(f.ReadOutWarningShown(), gLink.WarningCode > 0) << c.threshold;
+    const QImage shown = f.Picture3.Image();
+    bool redSeen = false;
+    for (int x = 0; x < shown.width() && !redSeen; ++x)
+      for (int y = 0; y < shown.height() && !redSeen; ++y) redSeen = (shown.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    EXPECT_EQ(redSeen, c.red || gLink.WarningCode > 0) << c.threshold;
+    EXPECT_EQ(f.Picture3.ForeColor(), 0) << c.threshold;  // black again afterwards
+    f.Unload();
+    forms::DoEvents();
+  }
 }
 
 }  // namespace
