@@ -2,6 +2,7 @@
 // mouse and keys in both cuts, fixed mode, and the colour settings.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "../coreforms/qt_app.h"
@@ -10,6 +11,7 @@
 #include "forms/form.h"
 #include "link/pathloss.h"
 #include "link_fixture.h"
+#include "linkforms/antennalist.h"
 #include "linkforms/frmAntenna.h"
 #include "network/model.h"
 
@@ -120,6 +122,17 @@ TEST_F(AntennaViewer, ColoursAreKeptInTheSettings) {
   EXPECT_EQ(GetSettingValue("AntBackColor", ""), std::to_string(forms::RGB(10, 20, 30)));
   EXPECT_EQ(GetSettingValue("AntGridColor", ""), std::to_string(forms::RGB(100, 100, 100)));
   EXPECT_EQ(GetSettingValue("AntPlotColor", ""), std::to_string(forms::RGB(220, 220, 100)));
+}
+
+TEST_F(AntennaViewer, PatternChoiceListStartsWithTheIsotropicAntenna) {
+  for (const char* name : {"Yagi.ant", "dipool.ANT", "omni.ant", "notes.txt"}) std::ofstream(dir + name) << "0\r\n";
+  frmAntenna& f = forms::Default<frmAntenna>();
+  f.Combo1.AddItem("old entry");
+  FillAntennaList(f.Combo1);
+  ASSERT_EQ(f.Combo1.ListCount(), 3);
+  EXPECT_EQ(f.Combo1.List(0), "omni.ant");
+  EXPECT_EQ(f.Combo1.List(1), "dipool.ANT");
+  EXPECT_EQ(f.Combo1.List(2), "Yagi.ant");
 }
 
 }  // namespace
