@@ -38,6 +38,7 @@
 #include "network/forms/frmCSV.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
 #include "mainwin/polltimer.h"
 #include "render/seams.h"
@@ -431,6 +432,28 @@ TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
   mainwin::FindCommand("mnuViewHideNet")();
   gModel = saved;
   pic->Unload();
+  forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, LinkLineGoesToTheMapPicturesAndAwayWithTheLinkWindow) {
+  ASSERT_TRUE(CurrentProfileDrawSeams().drawLinkOnPictures);
+  ASSERT_TRUE(CurrentLinkWindowSeams().hideLinkLines);
+  frmPic* w = OpenPicWindow("", -1, false);
+  ASSERT_NE(w, nullptr);
+  w->Picture1.Move(0, 0, 200, 100);
+  w->PicSet();
+  w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
+  ASSERT_GE(gUnits.UBound(), 2);
+  gUnits(1).lon = 4.5f;
+  gUnits(1).lat = 51.5f;
+  gUnits(2).lon = 5.5f;
+  gUnits(2).lat = 51.5f;
+  CurrentProfileDrawSeams().drawLinkOnPictures(1, 2, forms::RGB(0, 200, 0));
+  EXPECT_TRUE(w->Line4[0].Visible());
+  EXPECT_EQ(w->Line4[0].BorderColor(), forms::RGB(0, 200, 0));
+  CurrentLinkWindowSeams().hideLinkLines();
+  for (int k = 0; k <= 5; ++k) EXPECT_FALSE(w->Line4[k].Visible()) << k;
+  w->Unload();
   forms::DoEvents();
 }
 
