@@ -22,6 +22,7 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
+#include "terrain/grid.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 
@@ -619,4 +620,189 @@ TEST_F(PicWindowTest, WindowClosedDuringTheKeepQuestion) {
   EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
   EXPECT_EQ(gBusy, kTaskDraw2D);
   EXPECT_TRUE(PictureWindows().empty());
+}
+
+TEST_F(PicWindowTest, ShiftPressWithOneSelectedUnitSpansTheSelectionFromTheUnit) {
+  frmPic* w = MapWindow();
+  float unitLon = 4 + 20.0f / 199 * 2, unitLat = 52 - 10.0f / 99;  // pixel (20, 10)
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.soleSelectedUnit = [] { return int32_t{3}; };
+  s.unitPosition = [&](int32_t unit, float& lon, float& lat) {
+    lon = unitLon;
+    lat = unitLat;
+    return unit == 3;
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  w->Picture1_MouseDown(1, 1, 100, 60);
+  EXPECT_EQ(w->mSelX0, 20);
+  EXPECT_EQ(w->mSelY0, 10);
+  EXPECT_EQ(w->mSelX1, 100);
+  EXPECT_EQ(w->mSelY1, 60);
+  EXPECT_TRUE(w->Shape2.Visible());
+  // A unit off the picture: the press is a plain one and hides the selection.
+  unitLon = 10;
+  w->Picture1_MouseDown(1, 1, 50, 50);
+  EXPECT_FALSE(w->Shape2.Visible());
+  EXPECT_EQ(w->mSelX0, 50);
+}
+
+TEST_F(PicWindowTest, DoubleClickOpensTheMapPropertiesOnlyAfterAPlainLeftPress) {
+  frmPic* w = MapWindow();
+  int opened = 0;
+  float atLon = 0, atLat = 0;
+  bool editing = false;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.showMapDialogAt = [&](float lon, float lat) {
+    ++opened;
+    atLon = lon;
+    atLat = lat;
+  };
+  s.objectEditing = [&] { return editing; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  struct Case {
+    int button, shift;
+    bool edit;
+    int opens;
+  };
+  for (const Case c : {Case{1, 0, false, 1}, Case{1, 1, false, 0}, Case{2, 0, false, 0}, Case{1, 0, true, 0}}) {
+    opened = 0;
+    editing = c.edit;
+    w->Picture1_MouseDown(c.button, c.shift, 55, 55);
+    w->Picture1_DblClick();
+    EXPECT_EQ(opened, c.opens) << c.button << " " << c.shift << " " << c.edit;
+  }
+  EXPECT_FLOAT_EQ(atLon, gCursorLon);
+  EXPECT_FLOAT_EQ(atLat, gCursorLat);
+  EXPECT_NEAR(atLon, 4 + 55.0f / 199 * 2, 1e-4);
+}
+
+TEST_F(PicWindowTest, RightPressOnTheSelectionBorderOffersAZoomOnlyOnMapsAndCalibratedPictures) {
+  for (int16_t type : {0, 1, 2, 3, 4}) {
+    frmPic* w = MapWindow();
+    w->Picture1_MouseDown(1, 0, 20, 20);
+    w->Picture1_MouseMove(1, 0, 80, 50);
+    ASSERT_TRUE(w->Shape2.Visible());
+    w->Pictype = type;
+    answers_.asked.clear();
+    answers_.queue = {vbNo};
+    w->Picture1_MouseDown(2, 0, 80, 50);  // the bottom-right corner of the rectangle
+    EXPECT_EQ(answers_.asked.size(), type == 1 || type == 2 ? 1u : 0u) << type;
+    EXPECT_TRUE(w->Shape2.Visible()) << type;  // No, or no offer: the selection stays
+    EXPECT_EQ(PictureWindows().size(), 1u) << type;
+    w->Unload();
+    forms::DoEvents();
+  }
+}
+
+TEST_F(PicWindowTest, EscapeDuringATaskOnlyStopsTheTask) {
+  frmPic* w = MapWindow();
+  int cleared = 0;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.clearMapOverlays = [&] { ++cleared; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  w->Picture1_MouseDown(1, 0, 20, 20);
+  w->Picture1_MouseMove(1, 0, 80, 50);
+  gBusy = kTaskDraw2D;
+  int key = forms::vbKeyEscape;
+  w->Form_KeyDown(key, 0);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(w->Shape2.Visible());
+  EXPECT_EQ(cleared, 0);
+  key = forms::vbKeyEscape;
+  w->Form_KeyDown(key, 0);
+  EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(PicWindowTest, SelectionTextShowsWithTheMouseReadOutOff) {
+  frmPic* w = MapWindow();
+  bool readout = false;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.mouseCoordinates = [&] { return readout; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gCursorLabel = 4;
+  w->Picture1_MouseDown(1, 0, 20, 20);
+  w->Picture1_MouseMove(1, 0, 80, 50);
+  SetStatus("");
+  w->Picture1_MouseMove(0, 0, 120, 70);
+  // The status line shows its text trimmed.
+  EXPECT_EQ(gStatusText.substr(0, 21), "Selektie W=60 H=30 D=") << gStatusText;
+  readout = true;
+  w->Picture1_MouseMove(0, 0, 121, 70);
+  EXPECT_EQ(gStatusText.substr(0, 20), "X=121 Y=29 Selektie ") << gStatusText;
+}
+
+TEST_F(PicWindowTest, StereoAndThreeDPicturesShowTheirOwnCrossHair) {
+  frmPic* stereo = MapWindow();
+  stereo->Source = "STEREO links";
+  frmPic* view = OpenPicWindow("", 2, false);
+  view->Pictype = 3;
+  view->Picture1.Move(0, 0, 100, 80);
+  bool projects = true;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.restore3D = [&](frmPic&, float, float, float, float& x, float& y) {
+    x = 30;
+    y = 40;
+    return projects;
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  ShowCursorInfo(5, 51.5f, false);
+  EXPECT_FALSE(stereo->Line1.Visible());
+  EXPECT_FALSE(stereo->Line2.Visible());
+  EXPECT_TRUE(view->Line1.Visible());
+  EXPECT_FALSE(view->Line2.Visible());
+  EXPECT_EQ(view->Line1.X1(), 30);
+  EXPECT_EQ(view->Line1.Y1(), view->Picture1.ScaleTop());
+  EXPECT_EQ(view->Line1.Y2(), 40);
+  projects = false;
+  view->Shape2.SetVisible(true);
+  ShowCursorInfo(5, 51.5f, false);
+  EXPECT_FALSE(view->Line1.Visible());
+  EXPECT_FALSE(view->Shape2.Visible());
+}
+
+TEST_F(PicWindowTest, ArrowKeysOnAThreeDViewMoveByWholeGridCells) {
+  frmPic* view = OpenPicWindow("", 2, false);
+  view->Pictype = 3;
+  // The map grid and corners are put back for the other tests.
+  struct Restore {
+    ElevGrid grid = gElevGrid;
+    MapCorners corners = gMapCorners;
+    ~Restore() {
+      gElevGrid = grid;
+      gMapCorners = corners;
+    }
+  } restore;
+  gElevGrid.Redim(21, 11);  // upper bounds 20 and 10
+  gMapCorners = {};
+  gMapCorners.lon1 = 4, gMapCorners.lon2 = 6;
+  gMapCorners.lat2 = 52, gMapCorners.lat3 = 51;
+  gCursorX = 5;
+  gCursorY = 5;
+  gCursorLat = 51.5f;
+  int key = forms::vbKeyRight;
+  view->Form_KeyDown(key, 0);
+  EXPECT_FLOAT_EQ(gCursorLon, 4 + 6.0f / 20 * 2);
+  EXPECT_FLOAT_EQ(gCursorLat, 51.5f);
+  gCursorX = 5;
+  gCursorY = 5;
+  key = forms::vbKeyUp;
+  view->Form_KeyDown(key, 0);
+  EXPECT_FLOAT_EQ(gCursorLat, 51 + 6.0f / 10);
+}
+
+TEST_F(PicWindowTest, QuietSaveOverAnExistingSetAsksNothingAndKeepsTheWindowsName) {
+  dir_.write("q.dat", "old dat");
+  dir_.write("q.sig", "old sig");
+  frmPic* w = MapWindow();
+  const std::string name = w->filename;
+  w->PicIsNew = true;
+  PicSaveResult r = SavePicWindow(*w, dir_.file("q.png"), true);
+  EXPECT_TRUE(r.saved);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_TRUE(answers_.asked.empty());
+  EXPECT_FALSE(w->PicIsNew);
+  EXPECT_EQ(w->filename, name);  // a batch frame does not rename the window
+  EXPECT_NE(dir_.read("q.dat"), "old dat");
+  EXPECT_NE(dir_.read("q.sig"), "old sig");
+  EXPECT_TRUE(dir_.exists("q.kml"));
 }
