@@ -806,3 +806,18 @@ TEST_F(PicWindowTest, QuietSaveOverAnExistingSetAsksNothingAndKeepsTheWindowsNam
   EXPECT_NE(dir_.read("q.sig"), "old sig");
   EXPECT_TRUE(dir_.exists("q.kml"));
 }
+
+TEST_F(PicWindowTest, MissingPathFallsBackToTheNetworkFolder) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("Buur.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  const std::string netFile = gNetFile;
+  gNetFile = dir_.file("plan.net");
+  frmPic* back = OpenPicWindow("/nonexistent-ksv/elders/buur.bmp", 2, false);
+  gNetFile = netFile;
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->filename, cp::Lower(dir_.file("buur.bmp")));
+  EXPECT_EQ(back->Pictype, 1);  // its companions came along
+  EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
+}
