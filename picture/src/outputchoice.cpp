@@ -9,8 +9,7 @@
 namespace picture {
 
 int16_t KeepChoiceOnOpen(int16_t keepChoice) {
-  if (keepChoice < 0 || keepChoice >= 3) return 0;
-  return keepChoice;
+  return keepChoice == 3 ? int16_t{0} : keepChoice;
 }
 
 KeepAnswer KeepAnswerOf(int16_t choice) {

@@ -9,8 +9,10 @@ using namespace picture;
 TEST(KeepChoice, DiscardIsNeverPreselected) {
   EXPECT_EQ(KeepChoiceOnOpen(3), 0);
   EXPECT_EQ(KeepChoiceOnOpen(2), 2);
-  EXPECT_EQ(KeepChoiceOnOpen(7), 0);
-  EXPECT_EQ(KeepChoiceOnOpen(-2), 0);
+  EXPECT_EQ(KeepChoiceOnOpen(0), 0);
+  // Outside the table: kept, so the dialog selects nothing and OK discards.
+  EXPECT_EQ(KeepChoiceOnOpen(7), 7);
+  EXPECT_EQ(KeepChoiceOnOpen(-2), -2);
   EXPECT_EQ(KeepAnswerOf(1), KeepAnswer::NewPicture);
   EXPECT_EQ(KeepAnswerOf(9), KeepAnswer::Discard);
 }

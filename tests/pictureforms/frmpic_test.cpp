@@ -821,3 +821,23 @@ TEST_F(PicWindowTest, MissingPathFallsBackToTheNetworkFolder) {
   EXPECT_EQ(back->Pictype, 1);  // its companions came along
   EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
 }
+
+TEST_F(PicWindowTest, KeepDialogWithAStoredChoiceOutsideItsTableSelectsNothingAndDiscards) {
+  frmPic* w = MapWindow();
+  const QImage committed = w->Picture1.Image();
+  gBusy = kTaskDraw2D;
+  gKeepChoice = 7;
+  bool anySelected = true;
+  w->Picture1.Line(0, 0, 199, 99, forms::RGB(0, 0, 255), "BF");
+  QTimer::singleShot(0, [&] {
+    frmKeep* k = dynamic_cast<frmKeep*>(forms::FindForm("frmKeep"));
+    ASSERT_NE(k, nullptr);
+    anySelected = false;
+    for (int i = 0; i < 4; ++i) anySelected = anySelected || k->Option1[i].Value();
+    k->OKButton_Click();
+  });
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
+  EXPECT_FALSE(anySelected);
+  EXPECT_EQ(w->Picture1.Image(), committed);  // the drawing is removed
+  EXPECT_EQ(PictureWindows().size(), 1u);
+}

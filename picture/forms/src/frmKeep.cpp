@@ -30,7 +30,7 @@ void frmKeep::Form_Load() {
   TranslateForm(*this);
   const auto& s = CurrentPictureFormsSeams();
   if (s.restoreMainWindow) s.restoreMainWindow();
-  if (gKeepChoice == 3) gKeepChoice = 0;
+  gKeepChoice = picture::KeepChoiceOnOpen(gKeepChoice);
   // A stored value outside the table selects nothing; OK then discards.
   if (gKeepChoice >= 0 && gKeepChoice <= 3) Option1[gKeepChoice].SetValue(true);
 }

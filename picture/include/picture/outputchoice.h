@@ -11,8 +11,9 @@ namespace picture {
 
 enum class KeepAnswer : int16_t { Commit = 0, NewPicture = 1, Temporary = 2, Discard = 3 };
 
-// The option the dialog preselects: "Niet bewaren" (3) is never offered
-// again, so it becomes 0; anything outside 0..3 becomes 0 as well.
+// The stored choice the dialog opens with: "Niet bewaren" (3) is never
+// offered again, so it becomes 0; 0..2 stay. A value outside 0..3 stays too:
+// it selects no option, and OK without a click then discards.
 int16_t KeepChoiceOnOpen(int16_t keepChoice);
 // What a stored choice does: 0, 1 and 2 as themselves, any other "Niet bewaren".
 KeepAnswer KeepAnswerOf(int16_t choice);
