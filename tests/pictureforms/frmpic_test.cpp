@@ -841,3 +841,27 @@ TEST_F(PicWindowTest, KeepDialogWithAStoredChoiceOutsideItsTableSelectsNothingAn
   EXPECT_EQ(w->Picture1.Image(), committed);  // the drawing is removed
   EXPECT_EQ(PictureWindows().size(), 1u);
 }
+
+TEST_F(PicWindowTest, PageDownWalksTheWindowsAndCtrlShiftReachesBeyondTen) {
+  std::vector<frmPic*> windows;
+  for (int i = 0; i < 11; ++i) {
+    windows.push_back(OpenPicWindow("", 2, false));
+    windows.back()->SetWindowState(forms::vbMinimized);
+  }
+  gPicWindowState = forms::vbNormal;
+  ActivateMapWindow('1', 2);  // Ctrl+1, then Page Down twice: the next ones in turn
+  EXPECT_EQ(windows[0]->WindowState(), forms::vbNormal);
+  for (size_t i = 1; i < 3; ++i) {
+    ActivateMapWindow(34, 0);
+    EXPECT_EQ(windows[i]->WindowState(), forms::vbNormal) << i;
+    EXPECT_EQ(windows[i + 1]->WindowState(), forms::vbMinimized) << i;
+  }
+  ActivateMapWindow('1', 3);  // Ctrl+Shift+1: the eleventh
+  EXPECT_EQ(windows[10]->WindowState(), forms::vbNormal);
+  windows[10]->SetWindowState(forms::vbMinimized);
+  ActivateMapWindow(34, 0);  // nothing after the last
+  EXPECT_EQ(windows[10]->WindowState(), forms::vbMinimized);
+  ActivateMapWindow(33, 0);  // Page Up: the tenth
+  EXPECT_EQ(windows[9]->WindowState(), forms::vbNormal);
+  EXPECT_EQ(windows[3]->WindowState(), forms::vbMinimized);
+}
