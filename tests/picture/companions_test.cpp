@@ -1,6 +1,11 @@
 #include "picture/companions.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <QXmlStreamReader>
 #include <cstdio>
@@ -44,15 +49,43 @@ PictureSeams RecordingSeams(Started& s, std::string tool) {
   return seams;
 }
 
-bool HaveTool(const char* name) { return proc::RunAndWait("/bin/sh", {"-c", std::string("command -v ") + name + " >/dev/null"}) == 0; }
-
-std::string RunOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[512];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
+// True when the program is found in one of PATH's folders.
+bool HaveTool(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (!folders.substr(start, end - start).empty() && ::access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
   }
+  return false;
+}
+
+// Runs a program with an argument list (no shell) and returns what it wrote
+// to its standard output.
+std::string RunOutput(const std::string& program, const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
   return out;
 }
 
@@ -222,7 +255,7 @@ TEST(Companions, GdalReadsTheGeoTiffCorners) {
   CompanionResult r = WriteCompanions(save);
   ASSERT_TRUE(r.geotiffStarted);
   ASSERT_TRUE(dir.exists("kaart_geo.tif"));
-  const std::string info = RunOutput("gdalinfo '" + dir.file("kaart_geo.tif") + "'");
+  const std::string info = RunOutput("gdalinfo", {dir.file("kaart_geo.tif")});
   EXPECT_NE(info.find("Upper Left  (   4.0000000,  52.0000000)"), std::string::npos) << info;
   EXPECT_NE(info.find("Lower Right (   6.0000000,  51.0000000)"), std::string::npos) << info;
   EXPECT_NE(info.find("WGS 84"), std::string::npos) << info;

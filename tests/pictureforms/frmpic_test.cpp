@@ -314,7 +314,8 @@ TEST_F(PicWindowTest, KeyboardSwitchesAndEscapeStopsATask) {
   frmPic* b = OpenPicWindow("", 2, false);
   int key = '2';
   a->Form_KeyDown(key, 2);
-  EXPECT_EQ(forms::Screen::ActiveForm() == b || true, true);
+  forms::DoEvents();
+  EXPECT_EQ(forms::Screen::ActiveForm(), b);
   gBusy = kTaskOpenMapFile;
   key = forms::vbKeyEscape;
   b->Form_KeyDown(key, 0);
