@@ -63,7 +63,8 @@ struct Orientation {
   float antAz = 0, antTilt = 0;
   double m1 = 0, m2 = 0, m3 = 0, m4 = 0, m5 = 0, m6 = 0, m7 = 0, m8 = 0;
 };
-Orientation gOrientation;
+// One per thread: the coverage engines ask for gains on several threads at once.
+thread_local Orientation gOrientation;
 
 double Interpolate(const std::array<float, 361>& cut, double x) {
   if (!std::isfinite(x)) return 0;
@@ -262,3 +263,8 @@ std::vector<std::string> AntennaFileNames() {
   }
   return names;
 }
+
+std::string gAntViewFile;
+float gAntViewAz = -1;
+float gAntViewEl = 0;
+float gAntViewTilt = 0;

@@ -101,18 +101,19 @@ void SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net) {
   });
 }
 
-PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
+PathLossResult CalcPathLossOn(KsvLinkParams& link, double* profile, double* profileLoss,
+                              uint8_t* profileCover, int16_t net, int16_t endOnly) {
   PathLossResult r;
-  gLink.PointsWanted = endOnly > 0 ? vb::CLng(gProfile[1]) : 0;
-  gLink.Urban = 0;
-  gLink.Forest = 0;
+  link.PointsWanted = endOnly > 0 ? vb::CLng(profile[1]) : 0;
+  link.Urban = 0;
+  link.Forest = 0;
   Step([&] {
-    switch (gLink.StatMode / 100) {
+    switch (link.StatMode / 100) {
       case 1:
-        gLink.Urban = gNetClutterPct(net);
+        link.Urban = gNetClutterPct(net);
         break;
       case 2:
-        gLink.Forest = gNetClutterPct(net);
+        link.Forest = gNetClutterPct(net);
         break;
       default:
         break;
@@ -120,12 +121,12 @@ PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
   });
   const bool fixedMark = gFixElevThreshold > 0;
   if (fixedMark) {
-    if (static_cast<float>(gLink.HeightA) >= gFixElevThreshold) gLink.HeightA += linkc::kFixedElevationMark;
-    if (static_cast<float>(gLink.HeightB) >= gFixElevThreshold) gLink.HeightB += linkc::kFixedElevationMark;
+    if (static_cast<float>(link.HeightA) >= gFixElevThreshold) link.HeightA += linkc::kFixedElevationMark;
+    if (static_cast<float>(link.HeightB) >= gFixElevThreshold) link.HeightB += linkc::kFixedElevationMark;
   }
   try {
-    const int32_t code = ksvcalc::LRnew(gProfile.data(), gProfileLoss.data(), gClutterHeight.data(),
-                                        gClutterCoef.data(), gProfileCover.data(), &gLink);
+    const int32_t code = ksvcalc::LRnew(profile, profileLoss, gClutterHeight.data(),
+                                        gClutterCoef.data(), profileCover, &link);
     if (code != 0) {
       r.failed = true;
       r.error = "LRnew: code " + std::to_string(code);
@@ -133,15 +134,20 @@ PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
   } catch (const ksvcalc::CalcMissing& e) {
     r.failed = true;
     r.error = e.what();
-    gLink.LossTotal = linkc::kFailedLoss__db;
+    link.LossTotal = linkc::kFailedLoss__db;
   }
   if (r.failed) r.message = UserMessage{PathLossFailureText(), vbExclamation};
   if (fixedMark) {
-    if (gLink.HeightA > linkc::kFixedElevationMark - 1) gLink.HeightA -= linkc::kFixedElevationMark;
-    if (gLink.HeightB > linkc::kFixedElevationMark - 1) gLink.HeightB -= linkc::kFixedElevationMark;
+    if (link.HeightA > linkc::kFixedElevationMark - 1) link.HeightA -= linkc::kFixedElevationMark;
+    if (link.HeightB > linkc::kFixedElevationMark - 1) link.HeightB -= linkc::kFixedElevationMark;
   }
-  r.margin__db = std::min(gGainAB, gGainBA) - gLink.LossTotal;
+  r.margin__db = std::min(gGainAB, gGainBA) - link.LossTotal;
   return r;
+}
+
+PathLossResult CalcPathLoss(int16_t net, int16_t endOnly) {
+  return CalcPathLossOn(gLink, gProfile.data(), gProfileLoss.data(), gProfileCover.data(), net,
+                        endOnly);
 }
 
 std::string PathLossFailureText() { return Translate("DLL fout") + "\r\n" + Translate("berekenng onmogelijk"); }

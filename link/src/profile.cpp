@@ -1,5 +1,6 @@
 #include "link/profile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/globals.h"
@@ -36,53 +37,66 @@ bool OnGrid(float x, float y) {
 }  // namespace
 
 int16_t ExtractGridProfile(int16_t unitA, int16_t unitB) {
-  gProfileMinElev = 0;
-  gProfileMaxElev = 0;
-  gLinkDistance = 0;
-  gProfileCover.fill(0);
   gProfileCurved.fill(0);
-  gProfile.fill(0);
   UnitBearings(unitA, unitB, gAzimuthAB, gAzimuthBA);
+  GridProfileStats st;
+  int16_t n = 0;
+  if (gUnits.InRange(unitA) && gUnits.InRange(unitB)) {
+    n = ExtractGridProfileInto(gUnits(unitA), gUnits(unitB), gProfile.data(), gProfileCover.data(), st);
+  } else {
+    gProfileCover.fill(0);
+    gProfile.fill(0);
+  }
+  gProfileMinElev = st.minElev;
+  gProfileMaxElev = st.maxElev;
+  gLinkDistance = st.distanceKm;
+  return n;
+}
+
+int16_t ExtractGridProfileInto(const UnitRecord& a, const UnitRecord& b, double* profile,
+                               uint8_t* cover, GridProfileStats& st) {
+  st = GridProfileStats{};
+  std::fill(cover, cover + kProfileSize, uint8_t{0});
+  std::fill(profile, profile + kProfileSize, 0.0);
 
   int16_t n = 0;
   const int32_t cols = gElevGrid.UBound1(), rows = gElevGrid.UBound2();
   const double lonSpan = static_cast<double>(gMapCorners.lon2) - gMapCorners.lon1;
   const double latSpan = static_cast<double>(gMapCorners.lat2) - gMapCorners.lat3;
-  if (gMap.sizeKm > 0 && gUnits.InRange(unitA) && gUnits.InRange(unitB) && cols >= 0 && rows > 0 &&
-      lonSpan != 0 && latSpan != 0) {
+  if (gMap.sizeKm > 0 && cols >= 0 && rows > 0 && lonSpan != 0 && latSpan != 0) {
     const float scaleX = static_cast<float>(cols / lonSpan);
     const float scaleY = static_cast<float>(rows / latSpan);
     float xA = 0, yA = 0, xB = 0, yB = 0;
-    GridPosition(gUnits(unitA), scaleX, scaleY, xA, yA);
-    GridPosition(gUnits(unitB), scaleX, scaleY, xB, yB);
+    GridPosition(a, scaleX, scaleY, xA, yA);
+    GridPosition(b, scaleX, scaleY, xB, yB);
     if (OnGrid(xA, yA) && OnGrid(xB, yB)) {
-      gProfileMaxElev = -1000;
-      gProfileMinElev = 9999;
+      st.maxElev = -1000;
+      st.minElev = 9999;
       const float dx = xB - xA, dy = yB - yA;
       const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-      gLinkDistance = d / rows * gMap.sizeKm;
+      st.distanceKm = d / rows * gMap.sizeKm;
       // About one point per cell, never more intervals than the buffers hold.
       const double limit = ProfileIntervalLimit();
       n = vb::CInt(d < limit ? d : limit);
       if (n > 1) {
-        gProfile[2] = gLinkDistance / n * 1000;
+        profile[2] = st.distanceKm / n * 1000;
         const float stepX = dx / n, stepY = dy / n;
         for (int16_t i = 0; i <= n; ++i) {
           float h = 0;
           uint8_t cls = 0;
           GridElevationAt(stepX * i + xA, stepY * i + yA, h, cls);
-          gProfile[3 + i] = h;
-          gProfileCover[3 + i] = cls;
-          if (gProfileMinElev > h) gProfileMinElev = h;
+          profile[3 + i] = h;
+          cover[3 + i] = cls;
+          if (st.minElev > h) st.minElev = h;
           h += static_cast<float>(GetLandCoverHeight(cls));
-          if (gProfileMaxElev < h) gProfileMaxElev = h;
+          if (st.maxElev < h) st.maxElev = h;
         }
       } else {
         n = 0;
       }
     }
   }
-  gProfile[1] = n;
+  profile[1] = n;
   return n;
 }
 

@@ -76,8 +76,13 @@ void UnitBearings(int16_t a, int16_t b, double& azimuthAB, double& azimuthBA) {
   azimuthAB = -1;
   azimuthBA = -1;
   if (!gUnits.InRange(a) || !gUnits.InRange(b)) return;
-  const UnitRecord& ua = gUnits(a);
-  const UnitRecord& ub = gUnits(b);
+  PositionBearings(gUnits(a), gUnits(b), azimuthAB, azimuthBA);
+}
+
+void PositionBearings(const UnitRecord& ua, const UnitRecord& ub, double& azimuthAB,
+                      double& azimuthBA) {
+  azimuthAB = -1;
+  azimuthBA = -1;
   double r = CentralAngle(ua, ub);
   double pa = ua.lat * kRad, pb = ub.lat * kRad;
   double la = ua.lon * kRad, lb = ub.lon * kRad;

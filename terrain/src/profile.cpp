@@ -23,6 +23,8 @@ float gProfileMaxElev = 0;
 std::vector<ProfileGeoPoint> gProfileGeo(1);
 KsvLinkParams gLink{};
 int16_t gCovNet = 0;
+int16_t gCovUnitA = 0;
+int16_t gCovUnitB = 0;
 
 namespace {
 constexpr double kPi = 3.14159265358979;

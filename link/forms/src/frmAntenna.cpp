@@ -21,10 +21,6 @@
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 
-std::string gAntViewFile;
-float gAntViewAz = -1;
-float gAntViewEl = 0;
-float gAntViewTilt = 0;
 
 namespace {
 

@@ -48,8 +48,6 @@ LinkWindowSeams SetLinkWindowSeams(LinkWindowSeams seams) {
 }
 const LinkWindowSeams& CurrentLinkWindowSeams() { return InstalledLinkWindowSeams(); }
 
-int16_t gCovUnitA = 0;
-int16_t gCovUnitB = 0;
 bool gLinkTracking = false;
 bool gAntennaOutlinesDrawn = false;
 

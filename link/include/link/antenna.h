@@ -78,7 +78,8 @@ double PatternGainV(double angle, int16_t slot);
 
 // Gain in dB, two decimals, of the pattern in the slot toward true azimuth az
 // and elevation angle el, for an antenna pointing at azimuth antAz with its
-// boresight antTilt degrees up. Slot 0 gives 0.
+// boresight antTilt degrees up. Slot 0 gives 0. Safe to call from several
+// threads at once for slots already loaded (LoadAntennaPattern is not).
 double AntennaGain(float az, float el, float antAz, float antTilt, int16_t slot);
 
 // Pattern gain of the unit's antenna in the net toward (az, el): the pattern
@@ -91,3 +92,10 @@ double UnitAntennaGain(int16_t net, int16_t unit, float az, float el);
 // of gAntennaFolder other than exactly "omni.ant", sorted without regard to
 // letter case.
 std::vector<std::string> AntennaFileNames();
+
+// The antenna of the pattern viewer and of the polar coverage's centre unit,
+// set by whoever opens the viewer or starts a polar plot.
+extern std::string gAntViewFile;  // pattern file (any letter case)
+extern float gAntViewAz;          // -1 free mode; other negative: no marked direction; else its azimuth
+extern float gAntViewEl;          // elevation angle of the marked direction
+extern float gAntViewTilt;        // elevation angle (tilt) of the antenna, degrees

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/ui.h"
+#include "terrain/profile.h"
 
 // Link result values, written by SetLinkParameters.
 extern double gElevAngleAB;    // elevation angle A toward B, degrees
@@ -48,6 +49,12 @@ struct PathLossResult {
 // call (library or function missing, or a model error code) shows no message:
 // it is returned, so that a loop reports it once (PathLossFailureNotice).
 PathLossResult CalcPathLoss(int16_t net, int16_t endOnly);
+// The same call on a caller's own link block and profile buffers (each of
+// kProfileSize elements), which lets several threads run it at once: it
+// reads only the net table, the clutter tables and the fixed-elevation
+// threshold besides its arguments.
+PathLossResult CalcPathLossOn(KsvLinkParams& link, double* profile, double* profileLoss,
+                              uint8_t* profileCover, int16_t net, int16_t endOnly);
 
 // "DLL fout", a line break and "berekenng onmogelijk" (translated).
 std::string PathLossFailureText();

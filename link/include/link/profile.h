@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "network/model.h"
 #include "terrain/profile.h"
 
 // gProfileCurved[3 + i]: ground height of point i plus the earth bulge, m;
@@ -22,6 +23,18 @@ extern std::array<double, kProfileSize> gProfileCurved;
 // the number of intervals, or 0 when no profile could be made (no map, a unit
 // off the map or not in the unit table, or units less than 1.5 cells apart).
 int16_t ExtractGridProfile(int16_t unitA, int16_t unitB);
+
+// What ExtractGridProfileInto found besides the profile.
+struct GridProfileStats {
+  double distanceKm = 0;
+  float minElev = 0;  // lowest ground, m (9999 seeded when both ends lie on the map)
+  float maxElev = 0;  // highest ground plus clutter, m (-1000 seeded)
+};
+// The same sampling between two positions into a caller's buffers of
+// kProfileSize elements (cleared first), touching no module-level state, so
+// that several threads can sample at once. Returns n, 0 when no profile.
+int16_t ExtractGridProfileInto(const UnitRecord& a, const UnitRecord& b, double* profile,
+                               uint8_t* cover, GridProfileStats& st);
 
 // Direction of (x, y) from the x axis toward the y axis, radians, 0 <= a < 2 pi.
 double AngleRad(double x, double y);

@@ -4,6 +4,8 @@
 // position setter of the current unit.
 #pragma once
 #include <cstdint>
+
+#include "network/model.h"
 #include <string>
 
 // Loads gRoleNames for gTopology (0 voice net, 1 star, else cluster) and
@@ -19,6 +21,9 @@ float UnitLineLoss(int16_t net, int16_t unit);
 // Initial great-circle bearings in degrees between two units; -1 where they
 // cannot be computed.
 void UnitBearings(int16_t a, int16_t b, double& azimuthAB, double& azimuthBA);
+// The same for two positions (only lon and lat are read).
+void PositionBearings(const UnitRecord& ua, const UnitRecord& ub, double& azimuthAB,
+                      double& azimuthBA);
 // Elevation angle in degrees at which the antenna of a sees the antenna of b
 // in the net; 0 on failure.
 double UnitElevationAngle(int16_t net, int16_t a, int16_t b);

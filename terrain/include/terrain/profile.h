@@ -45,6 +45,9 @@ extern std::vector<ProfileGeoPoint> gProfileGeo;
 // coverage code that fill them, because the great-circle sampler reads them.
 extern KsvLinkParams gLink;
 extern int16_t gCovNet;
+// The pair of units of the current link or plot (1-based, 0 none).
+extern int16_t gCovUnitA;
+extern int16_t gCovUnitB;
 
 // Full-circle arctangent: the direction of (x, y) in degrees from the x axis
 // toward the y axis, 0 <= result < 360; 0 for (0, 0).

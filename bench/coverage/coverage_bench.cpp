@@ -1,0 +1,197 @@
+// Coverage engine timing on the SRTM3 tile N39W115 (1201 x 1201 cells, one
+// degree) at 146 MHz.
+//  - BM_PolarCoverage/T: a polar plot of 50 km, 361 radials of about 540
+//    points, on T threads (0: every core);
+//  - BM_PolarPropagationOnly: the same radials' propagation calls alone on
+//    one thread, over profiles sampled beforehand: the floor of the polar
+//    engine's cost;
+//  - BM_CombinedCoverage/T: a combined plot of three fixed units over a
+//    picture of 540 x 540 cells (about 50 km) with cells of 6 pixels.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "coverage/combined.h"
+#include "coverage/engines.h"
+#include "coverage/polar.h"
+#include "link/pathloss.h"
+#include "network/model.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+
+namespace {
+
+constexpr float kWest = -115, kEast = -114, kSouth = 39, kNorth = 40;
+constexpr int kNodes = 1201;
+int drawnCount = 0;
+
+void LoadTile() {
+  static bool done = false;
+  if (done) return;
+  setenv("KSV_CALC_LIB", KSV_REAL_CALC, 1);
+  const std::string path = std::string(KSV_TEST_DATA) + "/srtm3/N39W115.hgt";
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> raw(static_cast<size_t>(kNodes) * kNodes * 2);
+  in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::exit(1);
+  }
+  gMap = MapRecord{};
+  gMap.lon = (kWest + kEast) / 2;
+  gMap.lat = (kSouth + kNorth) / 2;
+  gMap.sizeKm = 111.2f;
+  gElevGrid.Redim(kNodes, kNodes);
+  for (int r = 0; r < kNodes; ++r)
+    for (int c = 0; c < kNodes; ++c) {
+      const size_t k = 2 * (static_cast<size_t>(r) * kNodes + c);
+      gElevGrid(c, kNodes - 1 - r) = static_cast<int16_t>((raw[k] << 8) | raw[k + 1]);
+    }
+  gMapCorners = MapCorners{kWest, kEast, kEast, kWest, kNorth, kNorth, kSouth, kSouth, 0};
+  InitNetwork(1, 6, 1);
+  gNets(1).fmin = gNets(1).fmax = 146;
+  const float pos[5][2] = {{-114.5f, 39.5f}, {-114.45f, 39.45f}, {-114.6f, 39.6f}, {-114.35f, 39.4f},
+                           {-114.55f, 39.35f}};
+  for (int u = 1; u <= 5; ++u) {
+    gUnits(u).lon = pos[u - 1][0];
+    gUnits(u).lat = pos[u - 1][1];
+    float h = 0;
+    ElevationAt(gUnits(u).lon, gUnits(u).lat, h);
+    gUnits(u).elev = h;
+    gNetMember(1, u) = kMemberBit;
+    gNetSystem(1, u) = 1;
+  }
+  gMaxProfilePoints = 2000;
+  gRainbowCount = 6;
+  gColorMode = 1;
+  done = true;
+}
+
+// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
+// row (from the top) r0.
+CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph) {
+  CoveragePlotSeams s;
+  const float step = 1.0f / (kNodes - 1);
+  s.pictureSize = [=](int32_t& w, int32_t& h) {
+    w = pw;
+    h = ph;
+    return true;
+  };
+  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
+    x = (lon - kWest) / step - static_cast<float>(c0);
+    y = (kNorth - lat) / step - static_cast<float>(r0);
+    return x >= 0 && y >= 0 && x < static_cast<float>(pw) && y < static_cast<float>(ph);
+  };
+  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
+    lon = kWest + (x + static_cast<float>(c0)) * step;
+    lat = kNorth - (y + static_cast<float>(r0)) * step;
+    return true;
+  };
+  s.polygon = [](const std::vector<CovPoint>&, int32_t, bool) { ++drawnCount; };
+  s.box = [](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++drawnCount; };
+  s.pictureAreaKm2 = [] { return 50.0 * 50; };
+  return s;
+}
+
+void SetPolarInputs() {
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  gCovNet = 1;
+  gCovDir = 0;
+  gCovThresholdFrom = -110;
+  gCovThresholdTo = -80;
+  gStyle = CoverageStyle{};
+  gStyle.dMax = 50;
+  gStyle.aztMin = 0;
+  gStyle.aztMax = 360;
+  gStyle.aztInc = 1;
+  gStyle.thresholdMode = 1;
+  gStyle.area = 1;
+  gCombSav = 0;
+}
+
+void BM_PolarCoverage(benchmark::State& st) {
+  LoadTile();
+  SetPolarInputs();
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  for (auto _ : st) {
+    const CoverageOutcome r = PolarCoverage();
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.areaKm2);
+  }
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
+BENCHMARK(BM_PolarCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PolarPropagationOnly(benchmark::State& st) {
+  LoadTile();
+  SetPolarInputs();
+  SetLinkParameters(1, 2, 1);
+  float x = (gUnits(1).lon - kWest) * (kNodes - 1), y = (kNorth - gUnits(1).lat) * (kNodes - 1);
+  const PolarSampling smp = PolarSamplingFor(x, y, kNodes - 1, kNodes - 1, gMap.sizeKm, 50, 2000);
+  // The profiles of the 361 radials, sampled as the engine samples them.
+  std::vector<std::vector<double>> profiles;
+  std::vector<std::vector<uint8_t>> covers;
+  const double spacing = static_cast<double>(smp.step) * gMap.sizeKm / (kNodes - 1) * 1000;
+  for (int i = 0; i <= 360; ++i) {
+    std::vector<double> p(kProfileSize, 0.0);
+    const double th = (i - 90) * 0.017453292519943278;
+    const float dx = static_cast<float>(smp.step * std::cos(th)), dy = static_cast<float>(smp.step * std::sin(th));
+    int J = 0;
+    for (int k = 1; k <= smp.points; ++k) {
+      float h = 0;
+      uint8_t cls = 0;
+      const float px = std::nearbyint(k * dx + x), py = std::nearbyint(k * dy + y);
+      if (!GridElevationAt(px, static_cast<float>(kNodes - 1) - py, h, cls)) break;
+      p[static_cast<size_t>(k + 3)] = h;
+      J = k;
+    }
+    p[1] = J;
+    p[2] = spacing;
+    p[3] = gUnits(1).elev;
+    profiles.push_back(p);
+    covers.emplace_back(kProfileSize, 0);
+  }
+  std::vector<double> loss(kProfileSize);
+  for (auto _ : st) {
+    for (size_t i = 0; i < profiles.size(); ++i) {
+      KsvLinkParams link = gLink;
+      benchmark::DoNotOptimize(CalcPathLossOn(link, profiles[i].data(), loss.data(), covers[i].data(), 1, 0));
+    }
+  }
+}
+BENCHMARK(BM_PolarPropagationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CombinedCoverage(benchmark::State& st) {
+  LoadTile();
+  gCombMobile = 2;
+  gCombNet = 1;
+  gCombLevelUnit = 1;
+  gCombThresholds[1] = {-110, -80};
+  gCombSize = 6;
+  gCombSav = 0;
+  gIntfSI = 6;
+  for (int u = 1; u <= 5; ++u) gUnitFlags(u) = (u == 1 || u == 3 || u == 4) ? 1 : 0;
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  for (auto _ : st) {
+    const CoverageOutcome r = CombinedCoverage();
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.areaKm2);
+  }
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
+BENCHMARK(BM_CombinedCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,132 @@
+// The coverage engines: the polar plot of one unit and the combined cartesian
+// plot of several fixed units for one mobile unit. Callers (the coverage
+// windows, the batch job runner) set the module-level inputs below and the
+// shared ones (gCovUnitA, gCovUnitB, gCovNet, gStyle, gCombSav, gCombSize,
+// gUnitFlags, ...) and then call an engine without arguments. The engines
+// draw on the current picture through CoveragePlotSeams, so the computing runs
+// and is tested without a window.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/antenna.h"        // gAntViewFile, gAntViewTilt
+#include "picture/sigfile.h"
+#include "terrain/profile.h"     // gCovUnitA, gCovUnitB, gCovNet
+
+// Inputs of the polar engine.
+extern uint8_t gCovDir;          // 0 centre transmits, 1 centre receives, 2 worst case
+extern uint8_t gCovDir2;         // not 0: draw the centre antenna's pattern outline
+extern float gCovThresholdFrom;  // lower plot threshold, unit of gStyle.thresholdMode
+extern float gCovThresholdTo;    // upper plot threshold
+// Written by the polar engine: 0 budget centre to mobile, 1 mobile to centre.
+extern int16_t gCovFlag;
+
+// Inputs of the combined engine.
+extern int16_t gCombMobile;     // mobile unit
+extern int16_t gCombNet;        // net
+extern int16_t gCombLevelUnit;  // 0 S-units, 1 dBm, 2 microvolts, 3 dBuV/m
+extern int16_t gCombDir;        // 0 fixed units transmit, 1 the mobile transmits
+// Per level unit u: [u][0] lower level "Van ( >= )", [u][1] upper level "Aan ( < )".
+extern std::array<std::array<float, 2>, 4> gCombThresholds;
+extern float gIntfSI;              // least signal-to-interference ratio of a best server, dB
+extern int16_t gCovSelectionOnly;  // Int16 Boolean: work inside the selection rectangle only
+extern int32_t gCovColor;          // RGB of the single-colour mode
+// The combined engine fills picture::gSigHeader for every evaluated unit.
+
+// The most cells a combined grid may have along either side.
+inline constexpr int32_t kMaxCombinedGridSide = 8000;
+
+// A pixel point of the picture.
+struct CovPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const CovPoint&) const = default;
+};
+
+// What the engines need of the current picture window and of the user. The
+// coverage windows install a set that reaches gPic; an empty member does
+// what is said beside it.
+struct CoveragePlotSeams {
+  // Picture size in pixels (ScaleWidth, ScaleHeight). Empty: 0 x 0.
+  std::function<bool(int32_t& w, int32_t& h)> pictureSize;
+  // Geo-reference of the picture. Empty: every conversion fails.
+  std::function<bool(float lon, float lat, float& x, float& y)> lonLatToPicXY;
+  std::function<bool(float x, float y, float& lon, float& lat)> picXYToLonLat;
+  // Before a plot: brings the picture forward and clears the overlays of all
+  // picture windows. Empty: nothing.
+  std::function<void()> preparePicture;
+  // Drawing mode (Mapmode) of the picture window. Empty: 0 (grey already).
+  std::function<int16_t()> pictureMapMode;
+  // Redraws the picture window's map in grey with its own drawing
+  // parameters, leaving gMap and gMapCorners as they were; True when it was
+  // redrawn (the window's Mapmode is then 0). Empty: False.
+  std::function<bool()> redrawGrey;
+  // Filled polygon without outline; copyPen false ANDs the colour into the
+  // picture. Empty: nothing drawn.
+  std::function<void(const std::vector<CovPoint>& pts, int32_t rgb, bool copyPen)> polygon;
+  // Filled box from (x0, y0) to (x1, y1). Empty: nothing drawn.
+  std::function<void(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen)> box;
+  // Line in the copy pen. Empty: nothing drawn.
+  std::function<void(CovPoint a, CovPoint b, int32_t rgb, int32_t width)> line;
+  // Shows what was drawn so far. Empty: nothing.
+  std::function<void()> refresh;
+  // Restores the clean picture (PicCls). Empty: nothing.
+  std::function<void()> clearPicture;
+  // The legend of kind gColorMode. Empty: nothing.
+  std::function<void()> drawLegend;
+  // The pattern outline of a unit's antenna. Empty: nothing.
+  std::function<void(int16_t unit, const std::string& file, float azimuth, bool horizontal,
+                     bool vertical)>
+      drawAntennaPattern;
+  // Offers the drawn result (ChooseOutputPicture); True when it stays in the
+  // window drawn on. Empty: True.
+  std::function<bool(const std::string& title)> chooseOutput;
+  // Hands the combined signal grid to the picture window (an empty grid
+  // clears it). Empty: nothing.
+  std::function<void(const picture::SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
+                     int32_t h)>
+      setSignalGrid;
+  // Caption of the picture window. Empty: "".
+  std::function<std::string()> caption;
+  // Ground area of the picture in km2 (PictureScaleKm). Empty: 0.
+  std::function<double()> pictureAreaKm2;
+  // Selection rectangle left, top, right, bottom; False when none. Empty: none.
+  std::function<bool(int32_t& l, int32_t& t, int32_t& r, int32_t& b)> selection;
+  // Saves the picture as an image file; an error text when it failed.
+  // Empty: "no picture window".
+  std::function<std::string(const std::string& path)> savePicture;
+  // Asks for the file of the data table; "" when cancelled. Empty: "".
+  std::function<std::string(const std::string& proposed)> askSaveFile;
+  // The frames folder: asks whether old frames may be overwritten (True to
+  // go on). Empty: True.
+  std::function<bool(const std::string& folder)> askOverwriteFrames;
+  // Shows a message to the user. Empty: written to standard error.
+  std::function<void(const std::string& text)> showMessage;
+  // Status label of the main window. Empty: nothing.
+  std::function<void(const std::string& text)> setStatus;
+};
+CoveragePlotSeams SetCoveragePlotSeams(CoveragePlotSeams s);
+const CoveragePlotSeams& CurrentCoveragePlotSeams();
+
+// What a plot gave, besides the Boolean its callers act on.
+struct CoverageOutcome {
+  bool ok = false;          // ran to its end
+  double areaKm2 = 0;       // covered area; 0 after a stop or a failure
+  std::string failure;      // why it ended early ("" when it ran or was stopped)
+  int32_t framesFailed = 0; // frames that could not be saved
+};
+
+// The polar plot of gCovUnitA. True when it ran to its end.
+bool PlotPolarCoverage();
+CoverageOutcome PolarCoverage();
+// The combined plot of the selected fixed units for gCombMobile. True when it
+// ran to its end.
+bool PlotCombinedCoverage();
+CoverageOutcome CombinedCoverage();
+// Draws the pattern outline of every selected fixed unit that asks for one.
+void PreviewCombinedCoverage();
+// Offers to redraw the picture in grey first (before a plot's task begins).
+void OfferGreyMap();

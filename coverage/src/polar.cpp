@@ -1,0 +1,185 @@
+// The polar coverage engine and its computing half.
+#include "coverage/polar.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "coverage/engines.h"
+#include "cov_internal.h"
+#include "link/antenna.h"
+#include "link/constants.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
+#include "link/sunits.h"
+#include "network/model.h"
+#include "picture/sigfile.h"
+#include "platform/paths.h"
+#include "platform/vbnum.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+#include "terrain/profile.h"
+
+int32_t gCoverageThreads = 0;
+
+int32_t CoverageThreadCount() {
+  if (gCoverageThreads > 0) return gCoverageThreads;
+  return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943278;
+
+float RoundHalfEven(double v) { return static_cast<float>(std::nearbyint(v)); }
+
+}  // namespace
+
+int32_t PolarRadialCount(float aztMin, float aztMax, float aztInc) {
+  const float span = aztMax >= aztMin ? aztMax - aztMin : aztMax + 360 - aztMin;
+  return static_cast<int32_t>(std::nearbyint(span / aztInc));
+}
+
+PolarSampling PolarSamplingFor(float x, float y, int32_t W, int32_t H, float mapKm, float dMaxKm,
+                               int32_t maxPoints) {
+  PolarSampling p;
+  const double hw = W / 2.0, hh = H / 2.0;
+  const double ex = std::fabs(x - hw) + hw, ey = std::fabs(y - hh) + hh;
+  const int32_t R = static_cast<int32_t>(std::nearbyint(std::sqrt(ex * ex + ey * ey)));
+  p.rangeKm = std::min(dMaxKm, static_cast<float>(R) * mapKm / static_cast<float>(H));
+  const double want = static_cast<double>(p.rangeKm) * H / mapKm;
+  p.points = static_cast<int16_t>(std::nearbyint(std::max(2.0, std::min<double>(maxPoints, want))));
+  p.step = static_cast<float>(static_cast<double>(p.rangeKm) * H / mapKm / p.points);
+  return p;
+}
+
+std::vector<float> PolarAzimuths(float aztMin, float aztInc, int32_t n) {
+  std::vector<float> az(static_cast<size_t>(std::max(0, n + 1)));
+  float a = aztMin;
+  for (auto& v : az) {
+    v = a;
+    a += aztInc;
+  }
+  return az;
+}
+
+PolarRadial ComputePolarRadial(const PolarPlan& plan, float azimuth) {
+  PolarRadial r;
+  r.azimuth = azimuth;
+  std::vector<double> profile(kProfileSize, 0.0), loss(kProfileSize, 0.0);
+  std::vector<uint8_t> cover(kProfileSize, 0);
+  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const float dx = static_cast<float>(plan.step * std::cos(theta));
+  const float dy = static_cast<float>(plan.step * std::sin(theta));
+  const int32_t P = std::min<int32_t>(plan.points, kMaxProfileIntervals);
+  int32_t J = 0;
+  for (int32_t k = 1; k <= P; ++k) {
+    const float px = RoundHalfEven(static_cast<float>(k) * dx + plan.x);
+    const float py = RoundHalfEven(static_cast<float>(k) * dy + plan.y);
+    float h = 0;
+    uint8_t cls = 0;
+    if (!GridElevationAt(px, static_cast<float>(plan.H) - py, h, cls)) break;
+    profile[static_cast<size_t>(k + 3)] = h;
+    cover[static_cast<size_t>(k + 3)] = cls;
+    J = k;
+  }
+  r.J = J;
+  profile[1] = J;
+  profile[2] = plan.spacingM;
+  profile[3] = plan.centreElev;
+  KsvLinkParams link = plan.link;
+  const PathLossResult pl =
+      CalcPathLossOn(link, profile.data(), loss.data(), cover.data(), plan.net, 0);
+  if (pl.failed) {
+    r.failed = true;
+    r.error = pl.error;
+    return r;
+  }
+  r.ground.assign(static_cast<size_t>(J + 1), 0.f);
+  r.level.assign(static_cast<size_t>(J + 1), 0.f);
+  for (int32_t k = 1; k <= J; ++k) {
+    const double e = covinternal::ElevationAngleOn(profile.data(), link, k);
+    const double g = AntennaGain(azimuth, static_cast<float>(e), plan.antAzt, plan.antTilt, plan.slot);
+    r.ground[static_cast<size_t>(k)] = static_cast<float>(profile[static_cast<size_t>(k + 3)]);
+    r.level[static_cast<size_t>(k)] =
+        static_cast<float>(plan.gain - loss[static_cast<size_t>(k + 3)] + g);
+  }
+  return r;
+}
+
+std::vector<PolarRadial> ComputePolarRadials(const PolarPlan& plan, const std::vector<float>& az,
+                                             int32_t first, int32_t last) {
+  const int32_t count = std::max(0, last - first + 1);
+  std::vector<PolarRadial> out(static_cast<size_t>(count));
+  if (count == 0) return out;
+  // The first radial on this thread: it binds the calculation library before
+  // other threads call it.
+  out[0] = ComputePolarRadial(plan, az[static_cast<size_t>(first)]);
+  std::atomic<int32_t> next{1};
+  auto work = [&] {
+    for (int32_t j = next++; j < count; j = next++)
+      out[static_cast<size_t>(j)] = ComputePolarRadial(plan, az[static_cast<size_t>(first + j)]);
+  };
+  const int32_t threads = std::min(CoverageThreadCount(), count - 1);
+  if (threads <= 1) {
+    work();
+    return out;
+  }
+  std::vector<std::thread> pool;
+  for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (auto& t : pool) t.join();
+  return out;
+}
+
+SectorFill PolarSectorFill(const PolarColours& c, float v) {
+  SectorFill f;
+  if (c.linkMode) {
+    if (v >= c.U) {
+      f = {(c.linkThresholds[2] & 128) != 0, 0x00FF00, true};
+    } else if (v >= c.L) {
+      f = {(c.linkThresholds[1] & 128) != 0, 0x00FFFF, true};
+    } else {
+      f = {(c.linkThresholds[0] & 128) != 0, 0x0000FF, false};
+    }
+    return f;
+  }
+  if (c.colorArea != 0) {
+    const bool show = v >= c.L && !(c.bandMode && v >= c.U);
+    return {show, c.colorArea, show};
+  }
+  float t = 0;
+  if (c.thresholdMode != 0) {
+    t = (v - c.L) / (c.U - c.L) * static_cast<float>(c.rainbowCount - 2) + 1;
+    f.rgb = picture::LevelColor(t, c.colors, c.rainbowCount, c.blend);
+    f.counts = t > 0;
+  } else {
+    t = LevelToSUnits(v + c.rxThreshold, v, c.freqMHz);
+    if (t == 0) {
+      f.rgb = c.colors[0];
+    } else {
+      f.rgb = picture::LevelColor(
+          (t - c.fromS) / (c.toS - c.fromS) * static_cast<float>(c.rainbowCount - 2) + 1, c.colors,
+          c.rainbowCount, c.blend);
+      f.counts = true;
+    }
+  }
+  f.draw = t >= 1 || !c.opaque;
+  return f;
+}
+
+std::string PolarColourProblem(const PolarColours& c) {
+  if (c.linkMode || c.colorArea != 0) return "";
+  if (c.thresholdMode != 0 ? c.U == c.L : c.toS == c.fromS)
+    return Translate("De onderste en bovenste drempel zijn gelijk");
+  return "";
+}
+
+double PolarAreaKm2(float aztInc, double weightSum, double spacingM) {
+  const double d = spacingM / 1000;
+  return aztInc * weightSum * kDeg * d * d;
+}

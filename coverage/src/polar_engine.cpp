@@ -1,0 +1,251 @@
+// The polar coverage engine: radials computed in batches on every core, then
+// drawn and listed on this thread in radial order.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "coverage/covlog.h"
+#include "coverage/engines.h"
+#include "coverage/polar.h"
+#include "link/antenna.h"
+#include "link/pathloss.h"
+#include "network/model.h"
+#include "platform/paths.h"
+#include "platform/vbnum.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+#include "terrain/profile.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943278;
+
+CovPoint At(float x, float y, float r, float dx, float dy) {
+  return {static_cast<int32_t>(std::nearbyint(x + r * dx)),
+          static_cast<int32_t>(std::nearbyint(y + r * dy))};
+}
+
+void Vector(float azimuth, float s, float& dx, float& dy) {
+  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  dx = static_cast<float>(s * std::cos(theta));
+  dy = static_cast<float>(s * std::sin(theta));
+}
+
+bool UnitOk(int16_t u) { return u >= 1 && u <= gUnits.UBound(); }
+
+}  // namespace
+
+bool PlotPolarCoverage() { return PolarCoverage().ok; }
+
+CoverageOutcome PolarCoverage() {
+  CoverageOutcome out;
+  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
+  if (gCovNet == 0 || gCovUnitA == 0 || gCovUnitB == 0 || gCovUnitA == gCovUnitB) return out;
+  if (!UnitOk(gCovUnitA) || !UnitOk(gCovUnitB) || gCovNet < 1 || gCovNet > gNets.UBound()) return out;
+  const UnitRecord& centre = gUnits(gCovUnitA);
+  float x = 0, y = 0;
+  if (!sm.lonLatToPicXY || !sm.lonLatToPicXY(centre.lon, centre.lat, x, y)) return out;
+
+  gMapEdit.Mapmode = gMap.Mapmode;
+  if (sm.preparePicture) sm.preparePicture();
+  OfferGreyMap();
+  BeginTask(kTaskCoverage);
+
+  const float inc = gStyle.aztInc;
+  if (!(inc > 0)) out.failure = Translate("De hoekstap moet groter dan 0 zijn");
+  const int32_t n = out.failure.empty() ? PolarRadialCount(gStyle.aztMin, gStyle.aztMax, inc) : -1;
+  gProgressMax = static_cast<float>(n);
+  double weightSum = 0;
+  double spacingM = 0;
+  const bool table = (gCombSav & 1) != 0 && n <= 360;
+  std::vector<std::string> rows;
+
+  PolarPlan plan;
+  PolarColours col;
+  if (out.failure.empty()) {
+    SetLinkParameters(gCovUnitA, gCovUnitB, gCovNet);
+    float G = 0;
+    if (gCovDir == 1 || (gCovDir == 2 && gNominalGainAB > gNominalGainBA)) {
+      G = static_cast<float>(gNominalGainBA);
+      gCovFlag = 1;
+    } else {
+      G = static_cast<float>(gNominalGainAB);
+      gCovFlag = 0;
+    }
+    LinkBudgetRecord rec;
+    try {
+      LinkBudget(rec, gCovUnitA, gCovUnitB, gCovNet, gStyle.thresholdMode,
+                 gStyle.colorArea, gCovFlag, gCovThresholdFrom, gCovThresholdTo,
+                 static_cast<float>(gLink.FreqMHz));
+    } catch (const std::exception& e) {
+      out.failure = e.what();
+    }
+    col.L = rec.MarginLow;
+    col.U = rec.MarginHigh;
+    if ((gCombSav & 8192) != 0) {
+      col.U = static_cast<float>((gLinkThresholds[1] & 127) - 50);
+      col.L = static_cast<float>((gLinkThresholds[0] & 127) - 50);
+    }
+    col.linkMode = (gCombSav & 8192) != 0;
+    col.linkThresholds = gLinkThresholds;
+    col.colorArea = gStyle.colorArea;
+    col.bandMode = (gCombSav & 1024) != 0;
+    col.thresholdMode = gStyle.thresholdMode;
+    col.opaque = (gStyle.area & 2) != 0;
+    col.blend = (gStyle.area & 4) != 0;
+    col.rainbowCount = gRainbowCount;
+    col.colors = gSignalColors.data();
+    col.rxThreshold = rec.RxThreshold;
+    col.freqMHz = static_cast<float>(gLink.FreqMHz);
+    col.fromS = gCovThresholdFrom;
+    col.toS = gCovThresholdTo;
+    if (out.failure.empty() && (gStyle.area & 1) != 0) out.failure = PolarColourProblem(col);
+
+    const int32_t W = gElevGrid.UBound1(), H = gElevGrid.UBound2();
+    const PolarSampling smp = PolarSamplingFor(x, y, W, H, gMap.sizeKm, gStyle.dMax,
+                                               std::min<int32_t>(ProfileIntervalLimit(), gMaxProfilePoints));
+    plan.x = x;
+    plan.y = y;
+    plan.H = H;
+    plan.points = smp.points;
+    plan.step = smp.step;
+    plan.spacingM = static_cast<double>(smp.step) * gMap.sizeKm / H * 1000;
+    spacingM = plan.spacingM;
+    plan.centreElev = centre.elev;
+    plan.link = gLink;
+    plan.net = gCovNet;
+    plan.gain = G;
+    plan.antAzt = gStyle.antAzt;
+    plan.antTilt = gAntViewTilt;
+    plan.slot = LoadAntennaPattern(gAntViewFile);
+    if (H <= 0 || !(gMap.sizeKm > 0)) out.failure = Translate("Geen kaart geladen");
+  }
+
+  if (out.failure.empty()) {
+    const float s = plan.step, S = gMap.sizeKm;
+    const int32_t P = plan.points;
+    const auto az = PolarAzimuths(gStyle.aztMin, inc, n);
+    std::vector<uint8_t> covered(static_cast<size_t>(P + 2), 0);
+    if (table) rows.assign(static_cast<size_t>(n + 1), "");
+    const float h = inc / 2;
+    const int32_t contourW = std::max<int32_t>(0, std::min<int32_t>(2, gStyle.contour));
+    const int32_t batch = std::max(10, CoverageThreadCount() * 4 / 10 * 10);
+    bool stop = false;
+    for (int32_t first = 0; first <= n && !stop; first += batch) {
+      const int32_t last = std::min(n, first + batch - 1);
+      const auto radials = ComputePolarRadials(plan, az, first, last);
+      for (int32_t i = first; i <= last; ++i) {
+        const PolarRadial& r = radials[static_cast<size_t>(i - first)];
+        if (r.failed) {
+          out.failure = PathLossFailureText() + " (" + r.error + ")";
+          stop = true;
+          break;
+        }
+        const float a = r.azimuth;
+        float dx, dy, dxL, dyL, dxR, dyR;
+        Vector(a, s, dx, dy);
+        Vector(a - h, s, dxL, dyL);
+        Vector(a + h, s, dxR, dyR);
+        const int32_t J = r.J;
+        const float m = std::max(1.f, std::min(static_cast<float>(J - 1), gStyle.dMin / s / S * static_cast<float>(plan.H)));
+        uint8_t p = 0;
+        for (int32_t k = 1; k <= J; ++k) {
+          const float v = r.level[static_cast<size_t>(k)];
+          const uint8_t q = gStyle.contour > 0 && v > col.L ? 1 : 0;
+          if (static_cast<float>(k) > m) {
+            const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
+            const CovPoint P0 = At(x, y, r1, dxL, dyL), P1 = At(x, y, r2, dxL, dyL),
+                           P2 = At(x, y, r2, dx, dy), P3 = At(x, y, r2, dxR, dyR),
+                           P4 = At(x, y, r1, dxR, dyR), P5 = At(x, y, r1, dx, dy);
+            if (table && sm.picXYToLonLat) {
+              float lon = 0, lat = 0;
+              if (sm.picXYToLonLat(x + static_cast<float>(k) * dx, y + static_cast<float>(k) * dy, lon, lat)) {
+                rows[static_cast<size_t>(i)] +=
+                    vb::FormatSingle(a, "0.0") + "\t" + vb::Format(k * spacingM / 1000, "0.000") + "\t" +
+                    vb::FormatSingle(lat, "0.000000") + "\t" + vb::FormatSingle(lon, "0.000000") + "\t" +
+                    vb::FormatSingle(r.ground[static_cast<size_t>(k)], "0.0") + "\t" +
+                    vb::FormatSingle(v + col.rxThreshold, "0.00") + "\t" + vb::FormatSingle(v, "0.00") + "\r\n";
+              }
+            }
+            if ((gStyle.area & 1) != 0) {
+              const SectorFill f = PolarSectorFill(col, v);
+              if (f.draw && sm.polygon) sm.polygon({P0, P1, P2, P3, P4, P5}, f.rgb, col.opaque);
+              if (f.counts) weightSum += static_cast<double>(k) - 0.3;
+            }
+            if (q != p && sm.line) {
+              sm.line(P0, P5, gStyle.colorContour, contourW);
+              sm.line(P5, P4, gStyle.colorContour, contourW);
+            }
+            if (i > 0 && q != covered[static_cast<size_t>(k)] && sm.line)
+              sm.line(P0, P1, gStyle.colorContour, contourW);
+          }
+          covered[static_cast<size_t>(k)] = q;
+          p = q;
+        }
+        for (int32_t k = J + 1; k <= P; ++k) covered[static_cast<size_t>(k)] = 0;
+        if (i % 10 == 0) {
+          TaskTick(i);
+          if (sm.refresh) sm.refresh();
+          if (gBusy == 0) {
+            stop = true;
+            break;
+          }
+        }
+        BusyCheckpoint(false);
+      }
+    }
+    if (sm.refresh) sm.refresh();
+    if (gBusy > 0 && out.failure.empty()) {
+      if (gStratLegendCov != 0 && sm.drawLegend) {
+        if (col.linkMode) {
+          const int16_t keep = gColorMode;
+          gColorMode = 3;
+          sm.drawLegend();
+          gColorMode = keep;
+        } else if (gColorMode == 1) {
+          sm.drawLegend();
+        }
+      }
+      out.areaKm2 = PolarAreaKm2(inc, weightSum, spacingM);
+      if (gCovDir2 != 0 && sm.drawAntennaPattern)
+        sm.drawAntennaPattern(gCovUnitA, gAntViewFile, gStyle.antAzt, (gCombSav & 8) == 0,
+                              (gCombSav & 16) == 0);
+      PlayCompleteSound();
+      const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("dekking")) : true;
+      if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
+      if (sm.setSignalGrid) sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+    }
+  }
+
+  // Finish: a stop or a failure reports no area.
+  out.ok = gBusy != 0 && out.failure.empty();
+  EndTask();
+  if (!out.ok) out.areaKm2 = 0;
+  if (!out.failure.empty()) {
+    if (sm.showMessage) sm.showMessage(out.failure);
+    else std::cerr << "polar coverage: " << out.failure << '\n';
+  }
+  if (out.areaKm2 > 0 && out.ok) {
+    const std::string T = Translate("Oppervlaktedekking is ") + vb::Format(out.areaKm2, "0") + Translate(" km²");
+    AppendCoverageLog(Translate("Polaire dekking gecentreerd te ") + centre.name + "\r\n" + T +
+                   Translate(" op ") + (sm.caption ? sm.caption() : std::string()));
+    if (sm.setStatus) sm.setStatus(T);
+    if (table) {
+      if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";
+      const std::string path = sm.askSaveFile ? sm.askSaveFile(gCovTextFile) : std::string();
+      if (!path.empty()) {
+        std::string text = "Azimuth(deg)\tDistance(Km)\tLatitude(deg)\tLongitude(deg)\tElevation(m)\tRx(dBm)\tMargin(dB)\r\n";
+        for (const auto& r : rows) text += r;
+        if (!paths::WriteFileAtomic(path, text)) {
+          const std::string msg = Translate("Kan niet schrijven naar ") + path;
+          if (sm.showMessage) sm.showMessage(msg);
+          else std::cerr << msg << '\n';
+        }
+      }
+    }
+  }
+  return out;
+}

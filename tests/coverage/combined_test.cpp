@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "coverage/combined.h"
+#include "coverage/engines.h"
+#include "coverage/polar.h"
+#include "coverage_fixture.h"
+#include "network/model.h"
+#include "render/palette.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BoundsCase {
+  int32_t w, h, s, W, H;
+  bool ok;
+};
+
+TEST(CombinedGridBounds, CellsOfAPictureAndTheLimit) {
+  const BoundsCase cases[] = {
+      {500, 400, 5, 99, 79, true},  {500, 400, 3, 166, 132, true}, {500, 400, 1, 499, 399, true},
+      {500, 400, 0, -1, -1, false}, {0, 0, 5, -1, -1, false},      {200000, 400, 1, -1, -1, false},
+      {20000, 20000, 1, -1, -1, false},
+  };
+  for (const auto& c : cases) {
+    int32_t W = 0, H = 0;
+    const std::string why = CombinedGridBounds(c.w, c.h, c.s, W, H);
+    EXPECT_EQ(why.empty(), c.ok) << c.w << " " << c.s;
+    EXPECT_EQ(W, c.W);
+    EXPECT_EQ(H, c.H);
+  }
+}
+
+TEST(CombinedCellPoint, OriginForOnePixelCentreOtherwise) {
+  float x = 0, y = 0;
+  CombinedCellPoint(3, 4, 1, x, y);
+  EXPECT_FLOAT_EQ(x, 3);
+  EXPECT_FLOAT_EQ(y, 4);
+  CombinedCellPoint(3, 4, 2, x, y);
+  EXPECT_FLOAT_EQ(x, 7);
+  EXPECT_FLOAT_EQ(y, 9);
+}
+
+struct ServerCase {
+  int16_t best, server, a, k;
+  float m;
+  int16_t bestAfter, serverAfter;
+};
+
+TEST(UpdateBestServer, TheSignalToInterferenceRule) {
+  const ServerCase cases[] = {
+      {20000, 0, -50, 3, 60, -50, 3},   // first unit at a cell leads by far
+      {-50, 3, -110, 4, 60, -110, 4},   // exactly the limit: the stronger one serves
+      {-50, 3, -100, 4, 60, -100, 0},   // less than the limit: nobody
+      {-50, 3, -50, 4, 60, -50, 0},     // a tie removes the server
+      {-50, 3, -50, 4, 0, -50, 3},      // a tie with limit 0 keeps it
+      {-50, 3, -51, 4, 0, -51, 4},      // limit 0: every improvement serves
+      {-50, 3, 20, 4, 60, -50, 3},      // a weak unit changes nothing
+  };
+  for (const auto& c : cases) {
+    int16_t best = c.best, server = c.server;
+    UpdateBestServer(c.a, c.k, c.m, best, server);
+    EXPECT_EQ(best, c.bestAfter) << c.a;
+    EXPECT_EQ(server, c.serverAfter) << c.a;
+  }
+}
+
+TEST(CombinedCellColour, SingleColourAndLeftOutHighLevels) {
+  CombinedColours c;
+  c.single = 0x112233;
+  EXPECT_TRUE(CombinedCellColour(c, 100, 0, 100, 50).paint);
+  EXPECT_TRUE(CombinedCellColour(c, 101, 1, 100, 50).uncovered);
+  c.leaveOutHigh = true;
+  const CellPaint high = CombinedCellColour(c, 40, -60, 100, 50);
+  EXPECT_FALSE(high.paint);
+  EXPECT_TRUE(high.uncovered);
+}
+
+TEST(CombinedCellColour, RainbowIndexAndOpaqueZero) {
+  static const int32_t colors[12] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  CombinedColours c;
+  c.rainbow = true;
+  c.rainbowCount = 6;
+  c.colors = colors;
+  c.levelUnit = 1;
+  // v = 1000, w = 800: a from 0 (lower level) to -200 (upper level).
+  EXPECT_EQ(CombinedCellColour(c, 1000, 0, 1000, 800).rgb, 11);
+  EXPECT_EQ(CombinedCellColour(c, 800, -200, 1000, 800).rgb, 15);
+  const CellPaint weak = CombinedCellColour(c, 1100, 100, 1000, 800);
+  EXPECT_TRUE(weak.uncovered);
+  EXPECT_TRUE(weak.paint);
+  c.opaque = true;
+  EXPECT_FALSE(CombinedCellColour(c, 1100, 100, 1000, 800).paint);
+}
+
+TEST(FrameNamePart, UnsafeCharactersBecomeOneUnderscore) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Site 1/A            ", "Site_1_A"}, {"A - B", "A_B"},     {"  x__y  ", "x_y"},
+      {"a:b*c?d|e<f>g\\h", "a_b_c_d_e_f_g_h"}, {"Toren", "Toren"}, {"..", "_"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(FrameNamePart(in), want) << in;
+}
+
+
+class CombinedRun : public CoverageTest {
+ protected:
+  void SetUp() override {
+    CoverageTest::SetUp();
+    gCombMobile = 2;
+    gCombNet = 1;
+    gCombLevelUnit = 1;
+    gCombThresholds[1] = {-110, -80};
+    gCombDir = 0;
+    gIntfSI = 6;
+    gCombSize = 4;
+    gCombSav = 0;
+    gCovSelectionOnly = 0;
+    gColorMode = 1;
+    gCovFile.clear();
+    gCovTextFile.clear();
+    for (int k : {1, 3, 4}) gUnitFlags(k) = 1;
+  }
+};
+
+TEST_F(CombinedRun, InvalidMobileOrNetDoesNothing) {
+  gCombMobile = 0;
+  EXPECT_FALSE(PlotCombinedCoverage());
+  gCombMobile = 2;
+  gNetMember(1, 2) = 0;
+  EXPECT_FALSE(PlotCombinedCoverage());
+  EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(CombinedRun, ThreeUnitsRunToTheEndAndThreadsChangeNothing) {
+  gUnitCovAntenna(3) = DirectionalPattern();
+  gUnitCovAzimuth(3) = 200;
+  gUnitCovTilt(1) = 3;
+  gCoverageThreads = 1;
+  const CoverageOutcome one = CombinedCoverage();
+  ASSERT_TRUE(one.ok) << one.failure;
+  EXPECT_GT(one.areaKm2, 0);
+  EXPECT_NE(LogText().find("Cartesiaanse"), std::string::npos);
+  const auto first = drawn;
+  drawn.clear();
+  gCoverageThreads = 4;
+  const CoverageOutcome four = CombinedCoverage();
+  ASSERT_TRUE(four.ok);
+  EXPECT_EQ(one.areaKm2, four.areaKm2);
+  EXPECT_EQ(first, drawn);
+  EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);
+}
+
+TEST_F(CombinedRun, CellsLeftOutByTheDistanceLimitDoNotCountAsCovered) {
+  const CoverageOutcome whole = CombinedCoverage();
+  ASSERT_TRUE(whole.ok);
+  gCombSav = 64;
+  gStyle.dMax = 3;
+  const CoverageOutcome near = CombinedCoverage();
+  ASSERT_TRUE(near.ok);
+  EXPECT_LT(near.areaKm2, whole.areaKm2 / 4);
+}
+
+TEST_F(CombinedRun, ATooLargeGridIsRefusedWithAReason) {
+  CoveragePlotSeams s = Seams();
+  s.pictureSize = [](int32_t& w, int32_t& h) {
+    w = 30000;
+    h = 30000;
+    return true;
+  };
+  Install(s);
+  gCombSize = 1;
+  const CoverageOutcome r = CombinedCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.failure.empty());
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(CombinedRun, FramesThatCannotBeSavedAreReportedAndCounted) {
+  gCombSav = 2;
+  CoveragePlotSeams s = Seams();
+  s.savePicture = [](const std::string&) { return std::string("disk full"); };
+  Install(s);
+  const CoverageOutcome r = CombinedCoverage();
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.framesFailed, 4);  // three units and the combined picture
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_TRUE(fs::is_directory(dir + "frames001"));
+}
+
+TEST_F(CombinedRun, FramesGoIntoTheNextFreeFolder) {
+  fs::create_directories(dir + "frames001");
+  gCombSav = 2;
+  std::vector<std::string> saved;
+  CoveragePlotSeams s = Seams();
+  s.savePicture = [&](const std::string& p) {
+    saved.push_back(p);
+    return std::string();
+  };
+  Install(s);
+  ASSERT_TRUE(PlotCombinedCoverage());
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved[0].rfind(dir + "frames002/cov0001_", 0), 0u) << saved[0];
+  EXPECT_EQ(saved[3], dir + "frames002/Combined.bmp");
+}
+
+TEST_F(CombinedRun, RefusingToOverwriteFramesIsNoSuccess) {
+  for (int e = 1; e <= 999; ++e) {
+    char name[16];
+    std::snprintf(name, sizeof name, "frames%03d", e);
+    fs::create_directories(dir + name);
+  }
+  { std::ofstream(dir + "frames999/cov0001_A.bmp") << "x"; }
+  gCombSav = 2;
+  const CoverageOutcome r = CombinedCoverage();  // the message box answers OK, not Yes
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(fs::exists(dir + "frames999/cov0001_A.bmp"));
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(CombinedRun, DataTableOfTheCombinedGrid) {
+  gCombSav = 1;
+  const std::string path = dir + "comb.txt";
+  CoveragePlotSeams s = Seams();
+  s.askSaveFile = [&](const std::string&) { return path; };
+  Install(s);
+  ASSERT_TRUE(PlotCombinedCoverage());
+  const std::string text = ReadBytes(path);
+  EXPECT_EQ(text.rfind("Reikwijdte\t30.0dB\t", 0), 0u) << text.substr(0, 40);
+  EXPECT_NE(text.find("Mobiel station\t2\t"), std::string::npos);
+  EXPECT_NE(text.find("Vast station\t3\t"), std::string::npos);
+  EXPECT_NE(text.find("Latitude\tLongitude\tRx (dB)\tBeste station\r\n"), std::string::npos);
+}
+
+}  // namespace

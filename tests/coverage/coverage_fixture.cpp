@@ -1,0 +1,110 @@
+#include "coverage_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/globals.h"
+#include "common/test_files.h"
+#include "coverage/covlog.h"
+#include "coverage/polar.h"
+#include "link/antenna.h"
+#include "platform/vbnum.h"
+#include "network/model.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+
+namespace {
+constexpr float kWest = 5.0f, kEast = 5.3f, kSouth = 52.0f, kNorth = 52.3f;
+constexpr int kNodes = 121;
+}  // namespace
+
+void CoverageTest::SetUp() {
+  LinkTest::SetUp();
+  ::setenv("KSV_CALC_LIB", KSV_REAL_CALC, 1);
+  SetMap(kWest, kEast, kSouth, kNorth, kNodes, kNodes, 33.4f);
+  for (int i = 0; i < kNodes; ++i)
+    for (int j = 0; j < kNodes; ++j)
+      gElevGrid(i, j) = static_cast<int16_t>(20 + 80 * std::sin(i * 0.11) * std::cos(j * 0.07) +
+                                             60 * std::exp(-((i - 80) * (i - 80) + (j - 40) * (j - 40)) / 200.0));
+  gNets(1).fmin = gNets(1).fmax = 146;
+  PlaceUnit(1, 5.15, 52.15, 40);
+  PlaceUnit(2, 5.10, 52.10, 20);
+  PlaceUnit(3, 5.25, 52.25, 30);
+  PlaceUnit(4, 5.05, 52.25, 30);
+  for (int u = 1; u <= 4; ++u) JoinNet(1, u, 1);
+  gCovNet = 1;
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  gCovDir = 0;
+  gCovDir2 = 0;
+  gCovThresholdFrom = -110;
+  gCovThresholdTo = -80;
+  gStyle = CoverageStyle{};
+  gStyle.dMax = 30;
+  gStyle.aztMin = 0;
+  gStyle.aztMax = 360;
+  gStyle.aztInc = 5;
+  gStyle.thresholdMode = 1;
+  gStyle.area = 1;
+  gCombSav = 0;
+  gRainbowCount = 6;
+  for (int i = 0; i < 12; ++i) gSignalColors[static_cast<size_t>(i)] = 0x010101 * (i * 20);
+  gColorMode = 1;
+  gStratLegendCov = 0;
+  gAntViewFile.clear();
+  gAntViewTilt = 0;
+  gCoverageThreads = 0;
+  drawn.clear();
+  Install(Seams());
+}
+
+void CoverageTest::TearDown() {
+  while (!guards_.empty()) guards_.pop_back();
+  ResetAntennaCache();
+  gCoverageThreads = 0;
+  LinkTest::TearDown();
+}
+
+CoveragePlotSeams CoverageTest::Seams() {
+  CoveragePlotSeams s;
+  const float W = kNodes - 1, H = kNodes - 1;
+  s.pictureSize = [=](int32_t& w, int32_t& h) {
+    w = static_cast<int32_t>(W) + 1;
+    h = static_cast<int32_t>(H) + 1;
+    return true;
+  };
+  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
+    x = (lon - kWest) / (kEast - kWest) * W;
+    y = (kNorth - lat) / (kNorth - kSouth) * H;
+    return x >= 0 && y >= 0 && x <= W && y <= H;
+  };
+  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
+    lon = kWest + x / W * (kEast - kWest);
+    lat = kNorth - y / H * (kNorth - kSouth);
+    return true;
+  };
+  s.polygon = [this](const std::vector<CovPoint>& pts, int32_t rgb, bool) { drawn.push_back({pts, rgb}); };
+  s.box = [this](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool) {
+    drawn.push_back({{{x0, y0}, {x1, y1}}, rgb});
+  };
+  s.refresh = [this] { ++refreshes; };
+  s.showMessage = [this](const std::string& m) { shown.push_back(m); };
+  s.pictureAreaKm2 = [] { return 33.4 * 33.4; };
+  s.caption = [] { return std::string("kaart"); };
+  return s;
+}
+
+std::string CoverageTest::DirectionalPattern() {
+  std::string text;
+  for (int k = 0; k < 360; ++k) text += vb::StrDouble(-std::min(k, 360 - k) / 20.0) + "\r\n";
+  for (int k = 0; k < 360; ++k) text += vb::StrDouble(-(k % 181) / 20.0) + "\r\n";
+  WriteBytes(dir + "beam.ant", text);
+  return "beam.ant";
+}
+
+std::string CoverageTest::LogText() { return ReadBytes(CoverageLogFile()); }
+
+void CoverageTest::Install(CoveragePlotSeams s) {
+  guards_.push_back(std::make_unique<ksv::SeamGuard<CoveragePlotSeams>>(SetCoveragePlotSeams, std::move(s)));
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "coverage/engines.h"
+#include "coverage/polar.h"
+#include "coverage_fixture.h"
+#include "link/antenna.h"
+#include "network/model.h"
+
+namespace {
+
+struct CountCase {
+  float min, max, inc;
+  int32_t n;
+};
+
+TEST(PolarRadialCount, RangesThroughNorthAndRounding) {
+  const CountCase cases[] = {
+      {300, 60, 10, 12}, {0, 360, 1, 360}, {0, 360, 0.5f, 720}, {45, 45, 1, 0}, {0, 10, 0.7f, 14},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PolarRadialCount(c.min, c.max, c.inc), c.n) << c.min << " " << c.max;
+}
+
+TEST(PolarAzimuths, StepPastNorthAndLastOfAnUnevenStep) {
+  const auto a = PolarAzimuths(300, 10, 12);
+  EXPECT_FLOAT_EQ(a.back(), 420);
+  const auto b = PolarAzimuths(0, 0.7f, 14);
+  EXPECT_NEAR(b.back(), 9.8, 1e-4);
+}
+
+TEST(PolarSampling, FarthestCornerCapsTheRange) {
+  // Centre in the middle of a 100 x 100 grid of 50 km: the corner is 71 px away.
+  const PolarSampling s = PolarSamplingFor(50, 50, 100, 100, 50, 1000, 2000);
+  EXPECT_FLOAT_EQ(s.rangeKm, 71 * 50.f / 100);
+  EXPECT_EQ(s.points, 71);
+  const PolarSampling t = PolarSamplingFor(50, 50, 100, 100, 50, 10, 5);
+  EXPECT_EQ(t.points, 5);
+  EXPECT_FLOAT_EQ(t.step, 4);
+}
+
+PolarColours Colours() {
+  static const int32_t colors[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  PolarColours c;
+  c.colors = colors;
+  c.rainbowCount = 6;
+  c.L = 0;
+  c.U = 20;
+  c.thresholdMode = 1;
+  c.linkThresholds = {128 | 50, 128 | 70, 0};
+  return c;
+}
+
+TEST(PolarSectorFill, LinkColoursCountEvenWhenNotPainted) {
+  PolarColours c = Colours();
+  c.linkMode = true;
+  const SectorFill strong = PolarSectorFill(c, 25);  // green switched off
+  EXPECT_FALSE(strong.draw);
+  EXPECT_TRUE(strong.counts);
+  const SectorFill mid = PolarSectorFill(c, 5);
+  EXPECT_TRUE(mid.draw);
+  EXPECT_EQ(mid.rgb, 0x00FFFF);
+  EXPECT_TRUE(mid.counts);
+  const SectorFill weak = PolarSectorFill(c, -1);
+  EXPECT_EQ(weak.rgb, 0x0000FF);
+  EXPECT_FALSE(weak.counts);
+}
+
+TEST(PolarSectorFill, SingleColourBand) {
+  PolarColours c = Colours();
+  c.colorArea = 0x123456;
+  EXPECT_TRUE(PolarSectorFill(c, 30).draw);
+  c.bandMode = true;
+  EXPECT_FALSE(PolarSectorFill(c, 30).draw);
+  EXPECT_FALSE(PolarSectorFill(c, 30).counts);
+  EXPECT_TRUE(PolarSectorFill(c, 10).counts);
+  EXPECT_FALSE(PolarSectorFill(c, -0.5f).draw);
+}
+
+TEST(PolarSectorFill, RainbowBelowTheLowerLevelIsLeftOutWhenOpaque) {
+  PolarColours c = Colours();
+  const SectorFill low = PolarSectorFill(c, -10);  // t below 0
+  EXPECT_FALSE(low.counts);
+  EXPECT_TRUE(low.draw);
+  c.opaque = true;
+  EXPECT_FALSE(PolarSectorFill(c, -10).draw);
+  EXPECT_TRUE(PolarSectorFill(c, 10).counts);
+}
+
+TEST(PolarColourProblem, EqualThresholdsInRainbowOnly) {
+  PolarColours c = Colours();
+  EXPECT_EQ(PolarColourProblem(c), "");
+  c.U = c.L;
+  EXPECT_NE(PolarColourProblem(c), "");
+  c.colorArea = 5;
+  EXPECT_EQ(PolarColourProblem(c), "");
+}
+
+using PolarEngineTest = CoverageTest;
+
+TEST_F(PolarEngineTest, IncompleteInputsDoNothing) {
+  gCovUnitB = gCovUnitA;
+  EXPECT_FALSE(PlotPolarCoverage());
+  gCovUnitB = 2;
+  gCovNet = 0;
+  EXPECT_FALSE(PlotPolarCoverage());
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(LogText(), "");
+}
+
+TEST_F(PolarEngineTest, RunsToItsEndAndReportsTheArea) {
+  const CoverageOutcome r = PolarCoverage();
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_GT(r.areaKm2, 0);
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_NE(LogText().find("kaart"), std::string::npos);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(PolarEngineTest, ThreadsGiveTheSameDrawingAsOneThread) {
+  gStyle.contour = 1;
+  gAntViewFile = DirectionalPattern();
+  gStyle.antAzt = 60;
+  gAntViewTilt = 2;
+  gCoverageThreads = 1;
+  const CoverageOutcome one = PolarCoverage();
+  const auto first = drawn;
+  drawn.clear();
+  gCoverageThreads = 4;
+  const CoverageOutcome four = PolarCoverage();
+  ASSERT_TRUE(one.ok);
+  ASSERT_TRUE(four.ok);
+  EXPECT_EQ(one.areaKm2, four.areaKm2);
+  EXPECT_EQ(first, drawn);
+  EXPECT_NE(LoadAntennaPattern(gAntViewFile), 0);  // the directional pattern took part
+}
+
+TEST_F(PolarEngineTest, AFailureReportsNoArea) {
+  gCovThresholdTo = gCovThresholdFrom;  // rainbow colours between two equal levels
+  const CoverageOutcome r = PolarCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.areaKm2, 0);
+  EXPECT_FALSE(r.failure.empty());
+  EXPECT_EQ(LogText(), "");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(PolarEngineTest, AStopKeepsWhatWasDrawnAndReportsNothing) {
+  CoveragePlotSeams s = Seams();
+  s.refresh = [] { StopTask(); };
+  Install(s);
+  const CoverageOutcome r = PolarCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.areaKm2, 0);
+  EXPECT_EQ(LogText(), "");
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(PolarEngineTest, DataTableListsEveryDrawnPoint) {
+  gCombSav = 1;
+  gStyle.aztMin = 0;
+  gStyle.aztMax = 10;
+  gStyle.aztInc = 10;
+  std::string path = dir + "cov.txt";
+  CoveragePlotSeams s = Seams();
+  s.askSaveFile = [&](const std::string&) { return path; };
+  Install(s);
+  ASSERT_TRUE(PlotPolarCoverage());
+  std::string text = ReadBytes(path);
+  ASSERT_EQ(text.rfind("Azimuth(deg)\tDistance(Km)", 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_EQ(text.find("\r\n\r\n"), std::string::npos);
+}
+
+}  // namespace
