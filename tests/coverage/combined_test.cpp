@@ -6,6 +6,8 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "core/settings.h"
+#include "core/ui.h"
 #include "coverage/combined.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
@@ -237,6 +239,87 @@ TEST_F(CombinedRun, DataTableOfTheCombinedGrid) {
   EXPECT_NE(text.find("Mobiel station\t2\t"), std::string::npos);
   EXPECT_NE(text.find("Vast station\t3\t"), std::string::npos);
   EXPECT_NE(text.find("Latitude\tLongitude\tRx (dB)\tBeste station\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombinedRun, PreviewOutlinesSelectedMembersThatAskForOne) {
+  std::vector<int16_t> outlined;
+  CoveragePlotSeams s = Seams();
+  s.drawAntennaPattern = [&](int16_t unit, const std::string&, float, bool, bool) { outlined.push_back(unit); };
+  Install(s);
+  gUnitFlags(1) = 3;  // selected, outline
+  gUnitFlags(2) = 3;  // the mobile unit
+  gUnitFlags(3) = 2;  // outline but not selected
+  gUnitFlags(4) = 3;
+  gNetMember(1, 4) = 0;  // not a member
+  gUnitFlags(5) = 3;
+  JoinNet(1, 5, 1);
+  PreviewCombinedCoverage();
+  EXPECT_EQ(outlined, (std::vector<int16_t>{1, 5}));
+}
+
+class GreyOffer : public CoverageTest {
+ protected:
+  void SetUp() override {
+    CoverageTest::SetUp();
+    oldSettings_ = gSettingsPath;
+    gSettingsPath = dir + "ksv.ini";  // a settings file of the test's own
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& text, int, const std::string&) {
+      asked.push_back(text);
+      const int a = answers.empty() ? static_cast<int>(vbNo) : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+      return a;
+    };
+    guard_ = std::make_unique<ksv::SeamGuard<UiSeams>>(SetUiSeams, ui);
+    CoveragePlotSeams s = Seams();
+    s.pictureMapMode = [this] { return mode; };
+    s.redrawGrey = [this] {
+      ++redraws;
+      return true;
+    };
+    Install(s);
+  }
+  void TearDown() override {
+    gSettingsPath = oldSettings_;
+    guard_.reset();
+    CoverageTest::TearDown();
+  }
+  int16_t mode = 3;
+  int redraws = 0;
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+  std::unique_ptr<ksv::SeamGuard<UiSeams>> guard_;
+  std::string oldSettings_;
+};
+
+TEST_F(GreyOffer, NoQuestionForGreyOrPlainPictures) {
+  for (int16_t m : {0, 6}) {
+    mode = m;
+    OfferGreyMap();
+  }
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(GreyOffer, YesRedrawsInGrey) {
+  answers = {vbYes};
+  OfferGreyMap();
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(GreyOffer, NoThenNeverAgain) {
+  answers = {vbNo, vbYes};
+  OfferGreyMap();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[1].find("Nooit meer vragen?"), std::string::npos);
+  EXPECT_EQ(redraws, 0);
+  asked.clear();
+  OfferGreyMap();
+  EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace
