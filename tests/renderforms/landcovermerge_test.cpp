@@ -26,6 +26,7 @@
 #include "render/forms/mapdraw.h"
 #include "render/legend.h"
 #include "render/palette.h"
+#include "srtm_map.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -248,34 +249,8 @@ TEST_F(LandCoverMerge, LegendInEachCorner) {
 // --- A real map -----------------------------------------------------------------------
 
 TEST_F(LandCoverMerge, SrtmMapWithItsClassGrid) {
-  const std::string tiles = dir_.file("srtm");
-  fs::create_directories(tiles);
-  for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
-    fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
-  gSrtmInternet = 2;
-  gSrtmLocalPath.clear();
-  gSourceTypes = {1, 0, 0, 0, 0};
-  gSourcePaths = {tiles, "", "", "", ""};
-  gIgnoreMissing = false;
-  gNoDataElev = 0;
-  gMap = MapRecord{};
-  gMap.lat = 39.0f;
-  gMap.lon = -114.25f;
-  gMap.sizeKm = 60;
-  gMap.con = 30;
-  gMap.bri = 70;
-  gMap.light = 335;
+  ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir_.path(), -114.25f, 39.0f, 60, 500));
   gMap.Mapmode = 0;
-  gElevGrid.Redim(500, 500);
-  ComputeMapCorners(gMap);
-  ASSERT_TRUE(BuildMapFromSources(500, 500, false).ok);
-  gBusy = 0;
-  ComputeMapStatistics();
-  gMap.minx = gMap.hmin;
-  gMap.maxx = gMap.hmax;
-  gElevColors = {};
-  gColorFile = dir_.file("none.dat");
-  render::BuildElevationPalette();
   // Classes by height: the valleys bare, the slopes grass and shrub, the
   // mountains forest, the peaks built-up (a mark that is easy to find).
   gLandCover.Redim(500, 500);

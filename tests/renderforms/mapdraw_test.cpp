@@ -25,6 +25,7 @@
 #include "qt_app.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
+#include "srtm_map.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -228,34 +229,8 @@ TEST_F(MapDrawing, ClearMapOverlaysHidesEveryOverlayAndResetsThePicture) {
 // --- A real map -----------------------------------------------------------------------
 
 TEST_F(MapDrawing, SrtmMapInEveryDrawingMode) {
-  const std::string tiles = dir_.file("srtm");
-  fs::create_directories(tiles);
-  for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
-    fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
-  gSrtmInternet = 2;
-  gSrtmLocalPath.clear();
-  gSourceTypes = {1, 0, 0, 0, 0};
-  gSourcePaths = {tiles, "", "", "", ""};
-  gIgnoreMissing = false;
-  gNoDataElev = 0;
-  gMap = MapRecord{};
-  gMap.lat = 39.0f;
-  gMap.lon = -114.25f;
-  gMap.sizeKm = 60;
-  gMap.con = 30;
-  gMap.bri = 70;
-  gMap.light = 335;
+  ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir_.path(), -114.25f, 39.0f, 60, 500));
   gMap.c1 = 2;  // contour lines every 100 m
-  gElevGrid.Redim(500, 500);
-  ComputeMapCorners(gMap);
-  ASSERT_TRUE(BuildMapFromSources(500, 500, false).ok);
-  gBusy = 0;
-  ComputeMapStatistics();
-  gMap.minx = gMap.hmin;
-  gMap.maxx = gMap.hmax;
-  gElevColors = {};
-  gColorFile = dir_.file("none.dat");
-  render::BuildElevationPalette();
   ASSERT_LT(gMap.hmin + 1000, gMap.hmax);  // Snake Valley to Wheeler Peak
   gStratLegend = 1;
   const char* dir = std::getenv("KSV_SCREENSHOT_DIR");

@@ -30,6 +30,7 @@
 #include "render/forms/mapoverlays.h"
 #include "render/palette.h"
 #include "render/seams.h"
+#include "srtm_map.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -305,35 +306,9 @@ TEST_F(NetworkOnPictures, SmallNetworkOverAnSrtmMap) {
   ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
   ksvcalc::ResetCalcBinding();
   gTempFolder = dir_.path() + "/";
-  const std::string tiles = dir_.file("srtm");
-  fs::create_directories(tiles);
-  for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
-    fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
-  gSrtmInternet = 2;
-  gSrtmLocalPath.clear();
-  gSourceTypes = {1, 0, 0, 0, 0};
-  gSourcePaths = {tiles, "", "", "", ""};
-  gIgnoreMissing = false;
-  gNoDataElev = 0;
   gUseLandCover = false;
-  gMap = MapRecord{};
-  gMap.lat = 39.0f;
-  gMap.lon = -114.2f;
-  gMap.sizeKm = 40;
-  gMap.con = 30;
-  gMap.bri = 70;
-  gMap.light = 335;
+  ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir_.path(), -114.2f, 39.0f, 40, 400));
   gMap.Mapmode = 5;
-  gElevGrid.Redim(400, 400);
-  ComputeMapCorners(gMap);
-  ASSERT_TRUE(BuildMapFromSources(400, 400, false).ok);
-  gBusy = 0;
-  ComputeMapStatistics();
-  gMap.minx = gMap.hmin;
-  gMap.maxx = gMap.hmax;
-  gElevColors = {};
-  gColorFile = dir_.file("none.dat");
-  render::BuildElevationPalette();
   gStratLegend = 0;
   gPicBuilding = false;
   ASSERT_TRUE(DrawMapPicture(nullptr));

@@ -1,0 +1,50 @@
+// The map the drawing tests look at: n x n nodes around a place in the Great
+// Basin, built from the four SRTM3 tiles of the test data (linked into
+// <folder>/srtm), with its statistics, colour range and elevation palette.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+
+namespace rendertest {
+
+// True when the map was built. The map record starts from its defaults with
+// the given centre, size and the usual contrast, brightness and light; the
+// caller sets drawing options (mode, contour lines) afterwards.
+inline bool BuildSrtmTestMap(const std::string& folder, float lon, float lat, float sizeKm, int n) {
+  namespace fs = std::filesystem;
+  const std::string tiles = folder + "/srtm";
+  fs::create_directories(tiles);
+  for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
+    fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
+  gSrtmInternet = 2;
+  gSrtmLocalPath.clear();
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {tiles, "", "", "", ""};
+  gIgnoreMissing = false;
+  gNoDataElev = 0;
+  gMap = MapRecord{};
+  gMap.lat = lat;
+  gMap.lon = lon;
+  gMap.sizeKm = sizeKm;
+  gMap.con = 30;
+  gMap.bri = 70;
+  gMap.light = 335;
+  gElevGrid.Redim(n, n);
+  ComputeMapCorners(gMap);
+  if (!BuildMapFromSources(n, n, false).ok) return false;
+  gBusy = 0;
+  ComputeMapStatistics();
+  gMap.minx = gMap.hmin;
+  gMap.maxx = gMap.hmax;
+  gElevColors = {};
+  gColorFile = folder + "/none.dat";
+  render::BuildElevationPalette();
+  return true;
+}
+
+}  // namespace rendertest
