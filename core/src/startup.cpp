@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "platform/passover.h"
 
 std::string gHelpFile;
 std::string gBatchJobFile;
@@ -128,13 +129,7 @@ namespace {
 // Runs one start-up statement; a failure is passed over.
 template <typename F>
 void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    std::cerr << "start-up: step passed over: " << e.what() << '\n';
-  } catch (...) {
-    std::cerr << "start-up: step passed over: unknown failure\n";
-  }
+  ksv::PassOver("start-up", f);
 }
 
 void Wait(const StartupSeams& h, double seconds) {

@@ -5,14 +5,10 @@
 #include "core/helpers.h"
 #include "coverage/covlog.h"
 #include "platform/vbnum.h"
+#include "platform/codepage.h"
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -70,7 +66,7 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   j.color = HexToInt(fields[13]);
   j.elevFolder = fields[14];
   j.landCover = fields[15];
-  if (j.landCover.size() > 2 && !EndsWith(Lower(j.landCover), "lcv") && !EndsWith(j.landCover, "\\")) {
+  if (j.landCover.size() > 2 && !EndsWith(cp::Lower(j.landCover), "lcv") && !EndsWith(j.landCover, "\\")) {
     j.landCover += "\\";
   }
   const double upper = vb::RoundHalfEven(2 * j.rangeKm * 1000 / j.resolution - 1);

@@ -20,6 +20,7 @@
 #include "network/model.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
+#include "platform/codepage.h"
 
 
 namespace {
@@ -35,10 +36,6 @@ void Skip(F&& f) {
 constexpr double kRad = 0.017453292519943278;
 constexpr int32_t kDesignBack = forms::RGB(128, 175, 128);
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 int32_t ColourSetting(const std::string& key, int32_t fallback) {
   const std::string v = GetSettingValue(key, std::to_string(fallback));
@@ -123,9 +120,9 @@ void frmAntenna::Form_Load() {
   });
   Skip([&] {
     if (gAntViewFile.empty()) return;
-    const std::string want = Lower(gAntViewFile);
+    const std::string want = cp::Lower(gAntViewFile);
     for (int i = Combo1.ListCount() - 1; i >= 0; --i)
-      if (Lower(Combo1.List(i)) == want) {
+      if (cp::Lower(Combo1.List(i)) == want) {
         Combo1.SetListIndex(i);
         break;
       }

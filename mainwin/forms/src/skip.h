@@ -1,18 +1,11 @@
 // Runs one statement of a handler whose failures are passed over. A failure
 // is never silent: it is written to standard error, as start-up's steps are.
 #pragma once
-#include <exception>
-#include <iostream>
+#include "platform/passover.h"
 
 namespace mainwin {
 template <typename F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    std::cerr << "main window: statement passed over: " << e.what() << '\n';
-  } catch (...) {
-    std::cerr << "main window: statement passed over: unknown failure\n";
-  }
+  ksv::PassOver("main window", f);
 }
 }  // namespace mainwin

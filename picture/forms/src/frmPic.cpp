@@ -18,16 +18,14 @@
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/profile.h"
+#include "platform/passover.h"
 
 namespace {
 
 // Runs one statement of a handler; a failure is passed over.
 template <class F>
 void Try(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
+  ksv::PassOver("picture window", f);
 }
 
 int32_t Round(double v) { return vb::CLng(v); }

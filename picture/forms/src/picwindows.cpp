@@ -26,6 +26,9 @@
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/pointreaders.h"
+#include "platform/strings.h"
+#include "platform/codepage.h"
+#include "platform/passover.h"
 
 frmPic* gPic = nullptr;
 int16_t gPicWindowState = 0;
@@ -43,25 +46,13 @@ int16_t gActivatedNumber = 0;
 
 template <class F>
 void Try(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
+  ksv::PassOver("picture windows", f);
 }
 
 int32_t Round(double v) { return vb::CLng(v); }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string TrimText(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-  return std::string(s.substr(a, b - a));
-}
+// A path as the open windows are compared: blanks and tabs off, lower case.
+std::string PathKey(std::string_view s) { return cp::Lower(str::TrimAny(s, " \t")); }
 
 forms::Form* MainWindow() { return gSeams.mainWindow ? gSeams.mainWindow() : nullptr; }
 
@@ -71,7 +62,7 @@ void SetReadout(const std::string& text) {
   else gReadout = text;
 }
 
-bool IsStereo(const frmPic& w) { return Lower(w.Source.substr(0, 6)) == "stereo"; }
+bool IsStereo(const frmPic& w) { return cp::Lower(w.Source.substr(0, 6)) == "stereo"; }
 
 void HideCursor(frmPic& w) {
   for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Line1, &w.Line2, &w.Line3, &w.Line5, &w.Shape2})
@@ -222,12 +213,12 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   if (!path.empty()) {
     if (!path.empty() && path.back() == '"') path.pop_back();
     if (!path.empty() && path.front() == '"') path.erase(0, 1);
-    path = Lower(TrimText(path));
+    path = PathKey(path);
     if (!FileExists(path)) {
       const std::string inNet = PathOf(gNetFile) + FileNameOf(path);
       const std::string inProgram = appdirs::ProgramFolder() + "/" + FileNameOf(path);
-      if (FileExists(inNet)) path = Lower(inNet);
-      else if (FileExists(inProgram)) path = Lower(inProgram);
+      if (FileExists(inNet)) path = cp::Lower(inNet);
+      else if (FileExists(inProgram)) path = cp::Lower(inProgram);
       else if (type >= 0) return nullptr;
       else path = FileNameOf(path);
     }
@@ -239,7 +230,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
     if (!path.empty()) {
       for (frmPic* p : PictureWindows()) {
         if (GetCaptionU(p) == gWorldMapTitle) continue;
-        if (Lower(TrimText(p->filename)) == path) {
+        if (PathKey(p->filename) == path) {
           w = p;
           break;
         }
@@ -323,7 +314,7 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   if (!w.dib) Try([&] { w.PicSet(); });
   const std::string name = FileNameOf(path);
   std::string status = name + Translate(" werd opgeslagen");
-  std::string ext = Lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+  std::string ext = cp::Lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   const bool datOnly = ext == "dat";
   if (!datOnly) {

@@ -18,6 +18,7 @@
 #include "render/mapdraw.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
+#include "platform/passover.h"
 
 bool gPicBuilding = false;
 
@@ -27,13 +28,7 @@ MapDrawingSeams gSeams;
 // One statement whose failure is passed over, never silently.
 template <typename F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    std::cerr << "map drawing: statement passed over: " << e.what() << '\n';
-  } catch (...) {
-    std::cerr << "map drawing: statement passed over\n";
-  }
+  ksv::PassOver("map drawing", f);
 }
 
 // The drawing proper; returns at the first failure. window stays alive

@@ -17,6 +17,7 @@
 #include "picture/forms/picwindows.h"
 #include "picture/georef.h"
 #include "render/unitmarks.h"
+#include "platform/passover.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ MapOverlaySeams& Installed() {
 
 template <class F>
 void Try(F&& f) {
-  try {
-    f();
-  } catch (...) {
-  }
+  ksv::PassOver("map overlays", f);
 }
 
 bool IsStereo(const frmPic& w) {

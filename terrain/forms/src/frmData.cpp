@@ -22,6 +22,7 @@
 #include "platform/vbnum.h"
 #include "terrain/landcover.h"
 #include "terrain/timingtest.h"
+#include "platform/strings.h"
 
 int16_t gDataPage = 0;
 
@@ -31,11 +32,7 @@ const char* const kSourceKinds[] = {"Geen", "SRTM", "DTED", "GTOPO30", "GLOBE", 
 constexpr double kHiddenPageLeft = -20000;
 constexpr int kClasses = 15;
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using str::Trim;
 bool EndsWithImg(const std::string& path) {
   return path.size() >= 3 && cp::Lower(path.substr(path.size() - 3)) == "img";
 }

@@ -31,17 +31,14 @@
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/maphistory.h"
+#include "platform/strings.h"
 
 namespace {
 MapBuildSeams gBuildSeams;
 
 const char* const kSourceKinds[] = {"Geen", "SRTM", "DTED", "GTOPO30", "GLOBE", "BIL"};
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using str::Trim;
 
 // Title bar and borders of the dialog, twips.
 constexpr double kFrameAllowance = 600;
