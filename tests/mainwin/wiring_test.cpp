@@ -38,6 +38,7 @@
 #include "network/forms/frmCSV.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "linkforms/frmSunit.h"
 #include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
 #include "mainwin/polltimer.h"
@@ -379,6 +380,25 @@ TEST_F(ProgramWiring, RadioLinkAndAntennaCommandsOpenTheirWindows) {
   gMainForm->RunCommand("mnuAntenna");
   EXPECT_TRUE(seen);
   EXPECT_EQ(gAntViewAz, 0);  // free mode starts its cursor at azimuth 0
+  forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, SUnitCommandShowsTheSMeterOptionsOverTheMainWindow) {
+  ASSERT_TRUE(gMainForm->CommandWired("mnuSunit"));
+  const float saved[4] = {gSU1, gSU2, gSU3, gSU4};
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    auto* f = static_cast<frmSunit*>(forms::FindForm("frmSunit"));
+    if (!f || !f->Visible()) return;
+    seen = f->Owner() == gMainForm;
+    f->Command2.SetValue(true);  // "Annuleren"
+  });
+  gMainForm->RunCommand("mnuSunit");
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(gSU1, saved[0]);
+  EXPECT_EQ(gSU2, saved[1]);
+  EXPECT_EQ(gSU3, saved[2]);
+  EXPECT_EQ(gSU4, saved[3]);
   forms::DoEvents();
 }
 

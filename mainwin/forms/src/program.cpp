@@ -30,6 +30,7 @@
 #include "mainwin/commands.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "linkforms/frmSunit.h"
 #include "linkforms/linklines.h"
 #include "linkdraw/profiledraw.h"
 #include "network/forms/editorseams.h"
@@ -98,6 +99,7 @@ void WireNetworkWindows() {
     gAntGainA = 0;
     ShowAntennaViewer(gMainForm);
   });
+  mainwin::RegisterCommand("mnuSunit", [] { ShowSMeterOptions(gMainForm); });
   NetEditorSeams n = CurrentNetEditorSeams();
   n.unitIcons = [] {
     std::vector<QImage> icons;
