@@ -11,6 +11,7 @@
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
 #include "core/forms/unzipprompt.h"
+#include "coverage/forms/plotwiring.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/mapcentre.h"
@@ -257,6 +258,7 @@ void WireSubsystems(StartupSeams& h) {
   SetNetworkSeams(std::move(network));
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
+  InstallCoveragePlot();
   InstallUnzipPasswordPrompt();
   // The network and station editors. After the network editor the maps show
   // the networks again, or lose their overlays, as the automatic redraw says.
