@@ -11,6 +11,7 @@
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
 #include "core/forms/unzipprompt.h"
+#include "coverage/forms/jobfile.h"
 #include "coverage/forms/plotwiring.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -259,6 +260,22 @@ void WireSubsystems(StartupSeams& h) {
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallCoveragePlot();
+  // The batch job runner: the main window shows the job file and the job
+  // counter, minimised; the run ends the program itself.
+  JobFileSeams jobs;
+  jobs.prepareMainWindow = [](const std::string& path) {
+    if (!gMainForm) return;
+    gMainForm->SetCaption(path);
+    gMainForm->mnuViewGrid.SetChecked(false);
+    if (forms::Form* grid = forms::FindForm("frmGrid")) grid->Unload();
+    gMainForm->SetWindowState(1);
+  };
+  jobs.setMainCaption = [](const std::string& caption) {
+    if (gMainForm) gMainForm->SetCaption(caption);
+  };
+  jobs.wait = [](double seconds) { WaitSeconds(seconds); };
+  SetJobFileSeams(std::move(jobs));
+  h.runJobFile = [](const std::string& path) { RunJobFile(path); };
   InstallUnzipPasswordPrompt();
   // The network and station editors. After the network editor the maps show
   // the networks again, or lose their overlays, as the automatic redraw says.

@@ -1,0 +1,165 @@
+// The batch job runner with its real steps, in-process: a job file over the
+// SRTM3 test tiles builds the map, draws it into a picture window, runs the
+// engine there, saves the picture with its companions and logs every step;
+// the run then ends the program through its seam.
+#include "coverage/forms/jobfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "coverage/forms/plotwiring.h"
+#include "coverage_fixture.h"
+#include "forms/forms.h"
+#include "network/model.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JobFileTest : public CoverageTest {
+ protected:
+  void SetUp() override {
+    CoverageTest::SetUp();
+    windows_ = std::make_unique<ksv::SeamGuard<PictureWindowSeams>>(SetPictureWindowSeams, PicWindowSeams());
+    CoveragePlotSeams plot = PictureWindowPlotSeams();
+    plot.showMessage = [this](const std::string& m) { shown.push_back(m); };
+    Install(plot);
+    JobFileSeams s;
+    s.setMainCaption = [this](const std::string& c) { captions.push_back(c); };
+    s.wait = [this](double seconds) { waited += seconds; };
+    s.endProgram = [this](int code) { exitCodes.push_back(code); };
+    jobs_ = std::make_unique<ksv::SeamGuard<JobFileSeams>>(SetJobFileSeams, s);
+  }
+  void TearDown() override {
+    gBusy = 0;
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+    gNoKeepQuestion = false;
+    jobs_.reset();
+    windows_.reset();
+    CoverageTest::TearDown();
+  }
+  // A polar job over the Great Basin tiles: 5 km at 100 m, all around.
+  static std::string PolarLine(const std::string& picture) {
+    const std::vector<std::string> f = {picture, "107", "", "0", "0", "30", "1500", "1.5", "146",
+                                        "38,5", "-114,5", "100", "5", "FF0000",
+                                        std::string(KSV_TEST_DATA) + "/srtm3", "", "", "", "", "", "",
+                                        "", "360"};
+    std::string s;
+    for (size_t i = 0; i < f.size(); ++i) s += (i ? "\t" : "") + f[i];
+    return s;
+  }
+  std::string WriteJobFile(const std::string& text) {
+    const std::string path = dir + "run1.txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  static std::vector<std::string> LogTags(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> tags;
+    std::string line;
+    while (std::getline(in, line)) {
+      EXPECT_TRUE(!line.empty() && line.back() == '\r') << line;
+      tags.push_back(line.substr(0, line.find('\t')));
+    }
+    return tags;
+  }
+
+  std::vector<std::string> captions;
+  std::vector<int> exitCodes;
+  double waited = 0;
+
+ private:
+  std::unique_ptr<ksv::SeamGuard<PictureWindowSeams>> windows_;
+  std::unique_ptr<ksv::SeamGuard<JobFileSeams>> jobs_;
+};
+
+TEST_F(JobFileTest, PolarJobWritesThePictureItsCompanionsAndItsLog) {
+  const std::string job = WriteJobFile(PolarLine("area1.png") + "\n");
+  testing::internal::CaptureStderr();
+  RunJobFile(job);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Job completed - shutting down"), std::string::npos) << err;
+  EXPECT_EQ(exitCodes, std::vector<int>{0});
+  EXPECT_EQ(waited, 2);
+  ASSERT_FALSE(captions.empty());
+  EXPECT_EQ(captions.front(), "Job 1 of " + job);
+  EXPECT_EQ(captions.back(), "Job completed - shutting down");
+
+  EXPECT_EQ(LogTags(dir + "area1.log"),
+            (std::vector<std::string>{"BEGIN", "SRTM path", "ELEVATION", "Landcover test ", "COMPUTE_COV",
+                                      "SAVE_PIC", "END"}));
+  EXPECT_TRUE(fs::exists(dir + "area1.png"));
+  // A blank map with the coverage in its colour (red in the lowest byte of
+  // field 14, so "FF0000" is blue) over part of it.
+  const QImage image(QString::fromStdString(dir + "area1.png"));
+  ASSERT_EQ(image.width(), 100);
+  int covered = 0, blank = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = image.pixel(x, y) & 0xFFFFFF;
+      covered += rgb == 0x0000FF;
+      blank += rgb == 0xFFFFFF;
+    }
+  EXPECT_GT(covered, 100);
+  EXPECT_GT(blank, 100);
+  EXPECT_EQ(covered + blank, 100 * 100);
+  for (const char* ext : {"dat", "inf", "geo"}) EXPECT_TRUE(fs::exists(dir + "area1." + ext)) << ext;
+  // The window was closed after the save; nothing asked the user anything.
+  EXPECT_TRUE(PictureWindows().empty());
+  EXPECT_EQ(gPic, nullptr);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(messages.empty());
+  // The transmitter stands on the map's ground, not below it.
+  std::ifstream in(dir + "area1.log", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("SRTM="), std::string::npos) << text.str();
+}
+
+TEST_F(JobFileTest, SecondRunComputesNothing) {
+  const std::string job = WriteJobFile(PolarLine("area1.png") + "\n");
+  std::ofstream(dir + "area1.log", std::ios::binary) << "BEGIN\r\n";
+  testing::internal::CaptureStderr();
+  RunJobFile(job);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Job completed - shutting down"), std::string::npos) << err;
+  EXPECT_EQ(exitCodes, std::vector<int>{0});
+  EXPECT_FALSE(fs::exists(dir + "area1.png"));
+  EXPECT_TRUE(PictureWindows().empty());
+}
+
+TEST_F(JobFileTest, MissingOrInvalidJobFilesEndTheProgramWithTheirMessage) {
+  struct Case {
+    bool write;
+    std::string text;
+    std::string message;
+  };
+  for (const Case& c : {Case{false, "", "Bestand niet gevonden"}, Case{true, "", "Ongeldige gegevens"},
+                        Case{true, "a.png\t107\n", "01 - a.png"}}) {
+    exitCodes.clear();
+    const std::string job = c.write ? WriteJobFile(c.text) : dir + "none.txt";
+    testing::internal::CaptureStderr();
+    RunJobFile(job);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(exitCodes, std::vector<int>{1}) << c.text;
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+}  // namespace
