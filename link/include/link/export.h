@@ -16,3 +16,23 @@ std::string ComposeProfileText(int16_t unitA, int16_t unitB, int16_t net);
 // renamed over it. False (and no file) when the profile has fewer than 3
 // intervals or the file cannot be written.
 bool ExportProfileText(const std::string& path, int16_t unitA, int16_t unitB, int16_t net);
+
+// The KML document of the current link for a globe viewer (UTF-8 with its
+// header, CR LF lines): the two units as placemarks with their masts, the
+// radio ray, with a common net the Fresnel zones, and with land cover on the
+// clutter along the path. Built from gProfileGeo as it stands (index 0 at A,
+// its last index N at B); windowCaption names the folder of the ray.
+std::string LinkKmlText(int16_t unitA, int16_t unitB, int16_t net, const std::string& windowCaption);
+// The same after the common start of an export: empty when the profile has
+// fewer than 3 intervals (gProfile untouched); else the units' ground
+// elevations are put at both ends of gProfile and gProfileGeo is sampled along
+// the great circle (gProfileLimit points, or the profile's own n when 0).
+std::string ComposeLinkKml(int16_t unitA, int16_t unitB, int16_t net, const std::string& windowCaption);
+// True when the path's last three characters are "kml" in any case.
+bool IsKmlPath(const std::string& path);
+// Writes the link to path, beside it first and then renamed over it: the KML
+// document when IsKmlPath, else the path-profile text file. False (and no
+// file) when the profile has fewer than 3 intervals, a unit is outside the
+// table or the file cannot be written.
+bool ExportLink(const std::string& path, int16_t unitA, int16_t unitB, int16_t net,
+                const std::string& windowCaption);
