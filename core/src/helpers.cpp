@@ -473,6 +473,8 @@ double RoundDecimals(double v, int decimals) {
 }
 
 // The shortest general decimal form with "." and no zero before the point.
+}  // namespace
+
 std::string KmlNumber(double v) {
   if (v == 0) v = 0.0;  // no "-0"
   std::string s = vb::StrDouble(v);
@@ -481,8 +483,6 @@ std::string KmlNumber(double v) {
   else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
   return s;
 }
-
-}  // namespace
 
 std::string KmlCoord(double lon, double lat, double alt) {
   return KmlNumber(RoundDecimals(lon, 6)) + "," + KmlNumber(RoundDecimals(lat, 6)) + "," +

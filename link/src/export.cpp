@@ -42,16 +42,6 @@ std::string VersionLine() {
          std::string(v.substr(dot1 + 1, dot2 == std::string_view::npos ? std::string_view::npos : dot2 - dot1 - 1));
 }
 
-// A number in the shortest general decimal form: "." as separator, no zero
-// before the point of a value between -1 and 1, no blanks.
-std::string GeneralNumber(double v) {
-  if (v == 0) v = 0.0;  // no "-0"
-  std::string s = vb::StrDouble(v);
-  if (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-  else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-  return s;
-}
 
 // "b0" and the class colour as the RGB Long gives it (blue, green, red), six
 // upper-case hexadecimal digits.
@@ -92,10 +82,10 @@ std::string LinkKmlText(int16_t unitA, int16_t unitB, int16_t net, const std::st
       withNet ? gLinkLines[0] + kCrLf + netName + kCrLf + gLinkLines[1] + kCrLf + gLinkLines[2] + kCrLf + gLinkLines[3]
               : vb::Format(gLinkDistance, "0") + " km";
   const ProfileGeoPoint& mid = gProfileGeo[static_cast<size_t>(std::nearbyint(count / 2.0))];
-  const std::string view = "<LookAt><altitudeMode>absolute</altitudeMode><longitude>" + GeneralNumber(mid.lon) +
-                           "</longitude><latitude>" + GeneralNumber(mid.lat) + "</latitude><altitude>" +
-                           GeneralNumber(mid.rayHeight) + "</altitude><range>" + GeneralNumber(length) +
-                           "</range><tilt>80.0</tilt><heading>" + GeneralNumber(gAzimuthAB - 90) +
+  const std::string view = "<LookAt><altitudeMode>absolute</altitudeMode><longitude>" + KmlNumber(mid.lon) +
+                           "</longitude><latitude>" + KmlNumber(mid.lat) + "</latitude><altitude>" +
+                           KmlNumber(mid.rayHeight) + "</altitude><range>" + KmlNumber(length) +
+                           "</range><tilt>80.0</tilt><heading>" + KmlNumber(gAzimuthAB - 90) +
                            "</heading></LookAt>";
 
   std::string t;
@@ -107,10 +97,10 @@ std::string LinkKmlText(int16_t unitA, int16_t unitB, int16_t net, const std::st
 
   const auto placemark = [&](int16_t unit, const ProfileGeoPoint& p, double height, double heading) {
     line("<Placemark><name>" + XmlEscape(Trimmed(gUnits(unit).name)) + "</name>");
-    line("<LookAt><altitudeMode>absolute</altitudeMode><longitude>" + GeneralNumber(p.lon) + "</longitude><latitude>" +
-         GeneralNumber(p.lat) + "</latitude><altitude>" + GeneralNumber(p.rayHeight) + "</altitude>");
-    line("<range>" + GeneralNumber(std::max(length / 50, height)) + "</range><tilt>70.0</tilt><heading>" +
-         GeneralNumber(heading) + "</heading></LookAt>");
+    line("<LookAt><altitudeMode>absolute</altitudeMode><longitude>" + KmlNumber(p.lon) + "</longitude><latitude>" +
+         KmlNumber(p.lat) + "</latitude><altitude>" + KmlNumber(p.rayHeight) + "</altitude>");
+    line("<range>" + KmlNumber(std::max(length / 50, height)) + "</range><tilt>70.0</tilt><heading>" +
+         KmlNumber(heading) + "</heading></LookAt>");
     line("<description>" + XmlEscape(UnitText(unit, 2)) + "</description>");
     line("<Style><LineStyle><color>ffff0000</color><width>5</width></LineStyle>");
     line("<IconStyle><Icon><href>" + XmlEscape(appdirs::ProgramFolder() + "/antenna.png") +

@@ -203,6 +203,9 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // Replaces every "," by "." in place.
 void CommaToPoint(std::string& text);
 
+// A number of a KML document in its shortest general form: "." as the
+// separator, no zero before the point of a value between -1 and 1, no blanks.
+std::string KmlNumber(double v);
 // One KML coordinate tuple: longitude and latitude rounded to 6 decimals, the
 // altitude to 2 (halves to even), each in the shortest decimal form (up to 15
 // significant digits, "." as separator, no zero before the point of a value
