@@ -111,18 +111,22 @@ double AngleRad(double x, double y) {
   return a + kPi;
 }
 
-double ProfileElevationAngle(int16_t i, int16_t fromPoint) {
-  const double n = gProfile[1];
+double ProfileElevationAngleOn(const double* profile, double heightA, double heightB, int32_t i, bool fromPoint) {
+  const double n = profile[1];
   if (!(i <= n) || i <= 0 || 3 + i >= kProfileSize) return 0;
   const double R = linkc::kProfileEarthRadius__m;
-  const double theta = i * gProfile[2] / R;
-  double a = R + gProfile[3] + gLink.HeightA;
-  double b = R + gProfile[3 + i] + gLink.HeightB;
-  if (fromPoint != 0) std::swap(a, b);
+  const double theta = i * profile[2] / R;
+  double a = R + profile[3] + heightA;
+  double b = R + profile[3 + i] + heightB;
+  if (fromPoint) std::swap(a, b);
   const double d = std::sqrt(b * b + a * a - 2 * a * b * std::cos(theta));
   if (!(d > 0)) return 0;
   const double s = b * (std::sin(theta) / d);
   const double q = (a * a + d * d - b * b) / 2 / a / d;
   const double angle = AngleRad(q, s) / linkc::kDegToRad - 90;
   return std::isfinite(angle) ? angle : 0;
+}
+
+double ProfileElevationAngle(int16_t i, int16_t fromPoint) {
+  return ProfileElevationAngleOn(gProfile.data(), gLink.HeightA, gLink.HeightB, i, fromPoint != 0);
 }

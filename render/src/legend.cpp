@@ -102,10 +102,9 @@ int32_t LegendSwatchColor(int kind, int i, int j, int w, float bri) {
   return c(0) | (c(8) << 8) | (c(16) << 16);
 }
 
-LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
-  const int kind = gColorMode;
-  LegendBox box;
-  gLastLegendKind = static_cast<int16_t>(kind + 1);
+// The canvas's surface set up for a legend: the interface font, plain,
+// solid pen in copy mode.
+static forms::Surface& LegendSurface(forms::Canvas& c) {
   forms::Surface& s = c.CanvasSurface();
   forms::Font font = s.font;
   font.Name = gUiFontName;
@@ -116,6 +115,14 @@ LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
   s.font = font;
   s.drawMode = forms::vbCopyPen;
   s.drawStyle = forms::vbSolid;
+  return s;
+}
+
+LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
+  const int kind = gColorMode;
+  LegendBox box;
+  gLastLegendKind = static_cast<int16_t>(kind + 1);
+  forms::Surface& s = LegendSurface(c);
   s.fillStyle = forms::vbFSSolid;
   s.drawWidth = 1;
   s.foreColor = kTextColor;
@@ -184,16 +191,7 @@ int32_t LandCoverLegendTextColor(int32_t classColor) {
 
 LandCoverLegendBox DrawLandCoverLegend(forms::Canvas& c, int position) {
   if (gLandCoverColors[0] == 0) InitLandCoverTables();
-  forms::Surface& s = c.CanvasSurface();
-  forms::Font font = s.font;
-  font.Name = gUiFontName;
-  font.Size = gUiFontSize;
-  font.Bold = false;
-  font.Italic = false;
-  font.Charset = gCharset;
-  s.font = font;
-  s.drawMode = forms::vbCopyPen;
-  s.drawStyle = forms::vbSolid;
+  forms::Surface& s = LegendSurface(c);
   s.drawWidth = 1;
 
   std::vector<int> classes;

@@ -6,16 +6,14 @@
 
 #include "link/antenna.h"
 #include "network/model.h"
+#include "platform/passover.h"
 
 namespace {
 
 // A statement that fails is passed over and the drawing goes on.
 template <typename F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
+  ksv::PassOver("antenna outline", f);
 }
 
 constexpr double kDegToRad = 0.017453292519943278;

@@ -21,16 +21,14 @@
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 #include "platform/codepage.h"
+#include "platform/passover.h"
 
 
 namespace {
 
 template <class F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
+  ksv::PassOver("antenna viewer", f);
 }
 
 constexpr double kRad = 0.017453292519943278;

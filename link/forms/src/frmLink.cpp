@@ -35,6 +35,7 @@
 #include "picture/georef.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
+#include "platform/passover.h"
 
 namespace {
 LinkWindowSeams& InstalledLinkWindowSeams() {
@@ -56,10 +57,7 @@ namespace {
 // Runs one step of a handler; a step that fails is skipped.
 template <class F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
+  ksv::PassOver("radio link window", f);
 }
 
 std::string TrimBlanks(const std::string& s) {

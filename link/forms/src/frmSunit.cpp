@@ -10,15 +10,13 @@
 #include "forms/constants.h"
 #include "link/sunits.h"
 #include "platform/vbnum.h"
+#include "platform/passover.h"
 
 namespace {
 
 template <class F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
+  ksv::PassOver("S-meter options", f);
 }
 
 // The sample's user scale: S-units 1 .. 12 at x = 1 .. 12, the captions on

@@ -9,15 +9,13 @@
 #include "network/seams.h"
 #include "picture/forms/frmPic.h"
 #include "picture/georef.h"
+#include "platform/passover.h"
 
 namespace {
 
 template <class F>
 void Skip(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
+  ksv::PassOver("link lines", f);
 }
 
 constexpr double kBarbLength = 30.0;

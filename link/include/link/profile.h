@@ -44,3 +44,6 @@ double AngleRad(double x, double y);
 // angle at A's antenna toward point i, any other value the angle at point i
 // toward A's antenna. 0 for i <= 0, i > n or a failed computation.
 double ProfileElevationAngle(int16_t i, int16_t fromPoint);
+// The same on a given profile buffer and antenna heights (the coverage
+// engines' own buffers on their worker threads).
+double ProfileElevationAngleOn(const double* profile, double heightA, double heightB, int32_t i, bool fromPoint);
