@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -261,3 +262,126 @@ TEST_F(MapDrawing, SrtmMapInEveryDrawingMode) {
 }
 
 }  // namespace
+
+// The search for the picture that shows the current map, and the offer to
+// draw one when there is none.
+class MapPictureSearch : public MapDrawing {
+ protected:
+  void SetUp() override {
+    MapDrawing::SetUp();
+    gMap.lat = 52.15f;
+    gMap.lon = 5.2f;
+    ComputeMapCorners(gMap);
+    UiSeams ui;
+    ui.msgBox = [this](const std::string& text, int style, const std::string&) {
+      questions_.push_back(text);
+      EXPECT_EQ(style, vbYesNo | vbQuestion);
+      return answer_;
+    };
+    ui_.emplace(SetUiSeams, ui);
+    PictureFormsSeams ps = CurrentPictureFormsSeams();
+    ps.activeChild = [this] { return active_; };
+    activeGuard_.emplace(SetPictureFormsSeams, ps);
+  }
+  // A map picture of the current map drawn into a new window.
+  frmPic* DrawnMap() {
+    gPicBuilding = false;
+    EXPECT_TRUE(DrawMapPicture(nullptr));
+    gPicBuilding = false;
+    return gPic;
+  }
+
+  int answer_ = vbNo;
+  forms::Form* active_ = nullptr;
+  std::vector<std::string> questions_;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
+  std::optional<ksv::SeamGuard<PictureFormsSeams>> activeGuard_;
+};
+
+TEST_F(MapPictureSearch, DeclinedOfferGivesFalseAndNoWindow) {
+  EXPECT_FALSE(EnsureMapPicture());
+  EXPECT_EQ(gPic, nullptr);
+  EXPECT_TRUE(PictureWindows().empty());
+  ASSERT_EQ(questions_.size(), 1u);
+  EXPECT_EQ(questions_[0], "Geen geldige 2D afbeelding gevonden\r\nEr een tekenen?");
+}
+
+TEST_F(MapPictureSearch, AcceptedOfferDrawsTheMapIntoANewWindow) {
+  answer_ = vbYes;
+  ASSERT_TRUE(EnsureMapPicture());
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  EXPECT_EQ(gPic, PictureWindows()[0]);
+  EXPECT_EQ(gPic->Pictype, 1);
+  // The new picture is found by the next search without a question.
+  questions_.clear();
+  gPicBuilding = false;
+  EXPECT_TRUE(EnsureMapPicture());
+  EXPECT_TRUE(questions_.empty());
+  EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+TEST_F(MapPictureSearch, StoppedDrawingGivesFalse) {
+  answer_ = vbYes;
+  EventLoopSeams events;
+  events.doEvents = [] { gBusy = 0; };
+  ksv::SeamGuard stop(SetEventLoopSeams, events);
+  EXPECT_FALSE(EnsureMapPicture());
+}
+
+TEST_F(MapPictureSearch, ExistingMapPictureIsTakenWithoutAQuestion) {
+  frmPic* photo = OpenPicWindow("", 2, false);
+  frmPic* map = DrawnMap();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(photo, map);
+  gPic = photo;
+  ASSERT_TRUE(EnsureMapPicture());
+  EXPECT_EQ(gPic, map);
+  EXPECT_TRUE(questions_.empty());
+}
+
+TEST_F(MapPictureSearch, ActiveChildComesBeforeTheOtherWindows) {
+  frmPic* first = DrawnMap();
+  frmPic* second = DrawnMap();
+  ASSERT_NE(first, second);
+  active_ = second;
+  ASSERT_TRUE(EnsureMapPicture());
+  EXPECT_EQ(gPic, second);
+  active_ = nullptr;
+  ASSERT_TRUE(EnsureMapPicture());
+  EXPECT_EQ(gPic, first);  // the forms collection's order
+}
+
+TEST_F(MapPictureSearch, WhatQualifiesAsThePictureOfTheMap) {
+  frmPic* map = DrawnMap();
+  ASSERT_NE(map, nullptr);
+  const int32_t w = gElevGrid.UBound1(), h = gElevGrid.UBound2();
+  struct Case {
+    const char* what;
+    std::function<void(frmPic&)> change;
+    int32_t width, height;
+    bool qualifies;
+  };
+  const std::vector<Case> cases = {
+      {"as drawn", [](frmPic&) {}, w + 1, h + 1, true},
+      {"as wide as the highest index", [](frmPic&) {}, w, h, true},
+      {"two pixels wider", [](frmPic&) {}, w + 2, h + 1, false},
+      {"two pixels lower", [](frmPic&) {}, w + 1, h - 2, false},
+      {"a photo", [](frmPic& p) { p.Pictype = 2; }, w + 1, h + 1, false},
+      {"stereo copy", [](frmPic& p) { p.Source = "STEREO - rood en blauw"; }, w + 1, h + 1, false},
+      {"world map", [](frmPic& p) { p.Source = gWorldMapTitle; }, w + 1, h + 1, false},
+      {"corner 1 moved", [](frmPic& p) { p.lon1 += 0.0002f; }, w + 1, h + 1, false},
+      {"corner 3 moved a little", [](frmPic& p) { p.lat3 += 0.00005f; }, w + 1, h + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int16_t type = map->Pictype;
+    const std::string source = map->Source;
+    const float lon1 = map->lon1, lat3 = map->lat3;
+    c.change(*map);
+    EXPECT_EQ(ShowsCurrentMap(*map, c.width, c.height), c.qualifies);
+    map->Pictype = type;
+    map->Source = source;
+    map->lon1 = lon1;
+    map->lat3 = lat3;
+  }
+}

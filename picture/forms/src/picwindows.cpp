@@ -62,8 +62,6 @@ void SetReadout(const std::string& text) {
   else gReadout = text;
 }
 
-bool IsStereo(const frmPic& w) { return cp::Lower(w.Source.substr(0, 6)) == "stereo"; }
-
 void HideCursor(frmPic& w) {
   for (forms::Control* c : std::initializer_list<forms::Control*>{&w.Line1, &w.Line2, &w.Line3, &w.Line5, &w.Shape2})
     c->SetVisible(false);
@@ -111,6 +109,12 @@ frmPic* AsPicture(forms::Form* form) {
   if (!form || form->Name() != "frmPic") return nullptr;
   return dynamic_cast<frmPic*>(form);
 }
+
+forms::Form* ActiveChildWindow() {
+  return gSeams.activeChild ? gSeams.activeChild() : forms::Screen::ActiveForm();
+}
+
+bool IsStereoPicture(const frmPic& w) { return cp::Lower(w.Source.substr(0, 6)) == "stereo"; }
 
 std::vector<frmPic*> PictureWindows() {
   std::vector<frmPic*> out;
@@ -528,7 +532,7 @@ void ShowCursorInfo(float lon, float lat, bool scroll) {
   while (folded < -180) folded += 360;
   gCursorLon = folded;
   if (gSeams.updateGridWindow) Try([&] { gSeams.updateGridWindow(lon, lat); });
-  forms::Form* active = gSeams.activeChild ? gSeams.activeChild() : nullptr;
+  forms::Form* active = ActiveChildWindow();
   for (frmPic* w : PictureWindows()) {
     Try([&] {
       float px = 0, py = 0;
@@ -546,10 +550,10 @@ void ShowCursorInfo(float lon, float lat, bool scroll) {
         const double top = w->Picture1.ScaleTop(), left = w->Picture1.ScaleLeft();
         w->Line1.SetEnds(px, top, px, top + w->Picture1.ScaleHeight());
         w->Line2.SetEnds(left, py, left + w->Picture1.ScaleWidth(), py);
-        const bool show = !IsStereo(*w);
+        const bool show = !IsStereoPicture(*w);
         w->Line1.SetVisible(show);
         w->Line2.SetVisible(show);
-        if (w == active && !IsStereo(*w)) {
+        if (w == active && !IsStereoPicture(*w)) {
           const std::string sig = w->CurSig(Round(px), Round(py));
           if (!sig.empty()) SetReadout(Readout() + " S=" + sig);
         }

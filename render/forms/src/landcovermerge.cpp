@@ -14,6 +14,7 @@
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "render/forms/mapdraw.h"
 #include "render/legend.h"
 #include "terrain/grid.h"
 #include "terrain/landcoverpaint.h"
@@ -42,17 +43,10 @@ PictureCorners CornersOf(const frmPic& w) {
 }
 
 // Whether the window shows the current map at the class grid's size.
-bool ShowsCurrentMap(const frmPic& w, int32_t width, int32_t height) {
-  if (!gUseLandCover || w.Pictype != 1) return false;
+bool ShowsCurrentMapClasses(const frmPic& w, int32_t width, int32_t height) {
+  if (!gUseLandCover) return false;
   ComputeMapCorners(gMap);
-  const auto near = [](float a, float b) { return std::fabs(a - b) < 0.0001f; };
-  if (!near(w.lon1, gMapCorners.lon1) || !near(w.lon3, gMapCorners.lon3) || !near(w.lat1, gMapCorners.lat1) ||
-      !near(w.lat3, gMapCorners.lat3))
-    return false;
-  std::string head = w.Source.substr(0, 6);
-  for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (head == "stereo" || w.Source == gWorldMapTitle) return false;
-  return std::abs(width - gElevGrid.UBound1()) < 2 && std::abs(height - gElevGrid.UBound2()) < 2;
+  return ShowsCurrentMap(w, width, height);
 }
 
 // Paints from the class grid; false when stopped. painted tells whether a
@@ -116,7 +110,7 @@ void MergeLandCover(int16_t mode, forms::Form* target, int16_t legend) {
 
     bool painted = false;
     bool going = true;
-    if (ShowsCurrentMap(*w, width, height)) going = PaintFromGrid(*w, pixels, width, height, mode, painted);
+    if (ShowsCurrentMapClasses(*w, width, height)) going = PaintFromGrid(*w, pixels, width, height, mode, painted);
     if (going && !painted) going = PaintFromFiles(*w, pixels, mode);
     if (going) {
       int32_t rop = 0;

@@ -2,6 +2,8 @@
 
 #include <FreeImage.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -10,6 +12,8 @@
 #include "core/helpers.h"
 #include "core/picfiles.h"
 #include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -144,6 +148,45 @@ bool DrawMapPicture(forms::Form* window) {
   if (frmPic* alive = wref.get()) Skip([&] { alive->Picture1.SetEnabled(true); });
   EndTask();
   return result;
+}
+
+bool ShowsCurrentMap(const frmPic& w, int32_t width, int32_t height) {
+  if (w.Pictype != 1) return false;
+  const auto near = [](float a, float b) { return std::fabs(a - b) < 0.0001f; };
+  if (!near(w.lon1, gMapCorners.lon1) || !near(w.lon3, gMapCorners.lon3) || !near(w.lat1, gMapCorners.lat1) ||
+      !near(w.lat3, gMapCorners.lat3))
+    return false;
+  if (IsStereoPicture(w) || w.Source == gWorldMapTitle) return false;
+  return std::abs(width - gElevGrid.UBound1()) < 2 && std::abs(height - gElevGrid.UBound2()) < 2;
+}
+
+bool EnsureMapPicture() {
+  gPic = nullptr;
+  const bool searched = ksv::PassOver("map picture search", [] {
+    ComputeMapCorners(gMap);
+    const auto qualifies = [](forms::Form* f) {
+      const frmPic* w = AsPicture(f);
+      return w && ShowsCurrentMap(*w, w->PicWidth(), w->PicHeight());
+    };
+    forms::Form* active = ActiveChildWindow();
+    if (qualifies(active)) {
+      gPic = AsPicture(active);
+      return;
+    }
+    // The forms collection in its order (its first entry, the main window,
+    // never qualifies).
+    for (forms::Form* f : forms::Forms())
+      if (qualifies(f)) {
+        gPic = AsPicture(f);
+        return;
+      }
+  });
+  if (searched && gPic) return true;
+  gPic = nullptr;
+  const std::string question = Translate("Geen geldige 2D afbeelding gevonden") + "\r\n" + Translate("Er een tekenen?");
+  if (MsgBoxU(question, vbYesNo | vbQuestion) != vbYes) return false;
+  frmPic* w = OpenPicWindow("", -1, false);
+  return w && DrawMapPicture(w);
 }
 
 void ClearMapOverlays() {

@@ -31,12 +31,6 @@ void Try(F&& f) {
   ksv::PassOver("map overlays", f);
 }
 
-bool IsStereo(const frmPic& w) {
-  std::string s = w.Source.substr(0, 6);
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s == "stereo";
-}
-
 bool AprsSaveAll() { return (gAprsMode & 1) != 0 && gAprsLog != 0; }
 
 // The unit's icon picture, or none.
@@ -118,7 +112,7 @@ void DrawUnits(int16_t unit, int16_t mode) {
   for (int16_t u = first; u <= last; ++u)
     shown[u] = render::UnitShown(gModel, u, gUnitShowIfMember != 0 && !single);
   for (frmPic* w : PictureWindows()) {
-    if ((w->Pictype != 1 && w->Pictype != 2) || IsStereo(*w)) continue;
+    if ((w->Pictype != 1 && w->Pictype != 2) || IsStereoPicture(*w)) continue;
     Try([&] {
       forms::PictureBox& pic = w->Picture1;
       if (mode == 1) w->PicCls();
@@ -152,7 +146,7 @@ render::NetDrawResult DrawNetworks(int16_t mode) {
     for (frmPic* w : PictureWindows()) {
       render::NetPicture p;
       p.canvas = &w->Picture1;
-      p.kind = IsStereo(*w) ? render::kStereoPicture : w->Pictype;
+      p.kind = IsStereoPicture(*w) ? render::kStereoPicture : w->Pictype;
       p.place = [w](float lon, float lat, float& x, float& y) {
         return picture::LonLatToPicXY(w->Geo(), w->PicWidth(), w->PicHeight(), lon, lat, x, y);
       };

@@ -97,6 +97,12 @@ PictureWindowSeams PicWindowSeams();
 std::vector<frmPic*> PictureWindows();
 // The window as a picture window, or nullptr.
 frmPic* AsPicture(forms::Form* form);
+// The main window's active child window (the active form when no main
+// window is installed).
+forms::Form* ActiveChildWindow();
+// A red/blue stereo copy of a map picture: its Source starts with "stereo"
+// in any case.
+bool IsStereoPicture(const frmPic& window);
 
 // Opens a picture file in a picture window (reusing the window that shows it
 // already), or a new empty window for an empty path. Type 0..2 becomes the

@@ -34,6 +34,19 @@ const MapDrawingSeams& CurrentMapDrawingSeams();
 // unless stopped (or no picture was produced).
 bool DrawMapPicture(forms::Form* window);
 
+// Whether the window is a 2-D map picture (Pictype 1, neither stereo nor the
+// world map) of the current map: its corners 1 and 3 within 0.0001 degree of
+// gMapCorners (computed beforehand) and a picture of width x height pixels
+// within one pixel of the grid's highest column and row index.
+bool ShowsCurrentMap(const frmPic& window, int32_t width, int32_t height);
+
+// Makes gPic the picture window that shows the current map: the active child
+// first, then the other windows in the order of the forms collection. When
+// none qualifies, asks "Geen geldige 2D afbeelding gevonden" / "Er een
+// tekenen?" and, on Yes, draws the map into a new window. True when gPic is
+// now such a picture; False when declined or when the drawing was stopped.
+bool EnsureMapPicture();
+
 // On every picture window: hides the overlay lines and shapes, the unit
 // labels and icons and the radio link's lines, and shows the window's
 // picture without what was drawn on it.
