@@ -143,7 +143,7 @@ frmLink::frmLink() : Form("frmLink") {
   Text2[1].Move(1440, 240, 1200, 285);
 
   menu[1].SetCaption("&Aanpassen");
-  menu1[0].SetCaption("-");
+  SetUpEditMenu();
   menu[2].SetCaption("&Bekijk");
   static const char* const kView[13] = {"", "&Profiel", "-", "&Details", "&Draagwijdte", "&Verdeling", "-",
                                         "&Groot venster", "-", "&Observeer", "-", "Antennepatroon", "Coördinaten"};

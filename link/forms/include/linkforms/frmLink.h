@@ -78,7 +78,7 @@ class frmLink : public forms::Form {
 
   // Menus: 1 "&Aanpassen", 2 "&Bekijk", 3 "&Omkeren", 4 "&Stop".
   forms::ControlArray<forms::Menu> menu{*this, "menu", {1, 2, 3, 4}};
-  forms::ControlArray<forms::Menu> menu1{menu[1], "menu1", {0}};
+  forms::ControlArray<forms::Menu> menu1{menu[1], "menu1", {1, 2, 3}};
   forms::ControlArray<forms::Menu> menu2{menu[2], "menu2", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
   forms::ControlArray<forms::Menu> menu21{menu2[9], "menu21", {1, 2, 3, 4, 5}};
   forms::ControlArray<forms::Menu> menu22{menu2[11], "menu22", {0, 1, 2, 3}};
@@ -94,6 +94,9 @@ class frmLink : public forms::Form {
   void Command3_Click(int Index);
   void Command4_Click(int Index);
   void menu_Click(int Index);
+  // The edit menu: 1 copies the profile picture and the details to the
+  // clipboard, 3 exports the link to a file and opens it.
+  void menu1_Click(int Index);
   // The view menu; index 12 (coordinates on/off) becomes 1 in the caller's
   // variable. 1 recomputes the link and shows the profile.
   void menu2_Click(int& Index);
@@ -132,6 +135,9 @@ class frmLink : public forms::Form {
   void DrawAntennaOutlines();
   void FillSide(int side, int16_t unit, int16_t sys);
   void PaintReadOut();
+  void SetUpEditMenu();
+  void CopyLinkToClipboard();
+  void ExportLinkToFile();
 
   int16_t unitA_ = 0, unitB_ = 0;
   std::vector<int16_t> netOfItem_;

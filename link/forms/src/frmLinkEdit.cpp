@@ -1,0 +1,92 @@
+// The radio link window's edit menu: copying the link to the clipboard and
+// exporting it to a file that a program then opens.
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <iostream>
+#include <string>
+
+#include "core/forms/dialogs.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "forms/clipboard.h"
+#include "link/details.h"
+#include "link/export.h"
+#include "link/exporttarget.h"
+#include "linkforms/frmExport.h"
+#include "linkforms/frmLink.h"
+#include "platform/passover.h"
+#include "platform/strings.h"
+
+namespace {
+
+template <class F>
+void Skip(F&& f) {
+  ksv::PassOver("radio link window", f);
+}
+
+// Why an export stopped short; written to standard error, the user sees no
+// message for it.
+void ExportStopped(const std::string& why) { std::cerr << "radio link window: export: " << why << '\n'; }
+
+}  // namespace
+
+void frmLink::SetUpEditMenu() {
+  menu1[1].SetCaption("&Kopi\xC3\xABren");
+  menu1[2].SetCaption("-");
+  menu1[3].SetCaption("&Exporteer naar...");
+  menu1[3].SetShortcut("Ctrl+F9");
+  for (int i : {1, 3}) menu1[i].Click = [this, i] { menu1_Click(i); };
+}
+
+void frmLink::menu1_Click(int Index) {
+  if (Index == 1) CopyLinkToClipboard();
+  if (Index == 3) ExportLinkToFile();
+}
+
+void frmLink::CopyLinkToClipboard() {
+  Skip([] { forms::Clipboard::Clear(); });
+  // The whole profile picture as it stands; the box keeps its scale.
+  Skip([&] { forms::Clipboard::SetData(Picture1.Image()); });
+  Skip([] {
+    forms::Clipboard::SetText(gLinkLines[0] + "\r\n" + gLinkLines[1] + "\r\n" + gLinkLines[2] + "\r\n" +
+                              gLinkLines[3]);
+  });
+}
+
+void frmLink::ExportLinkToFile() {
+  ShowExportDialog(this);
+  const int16_t destination = gBusy;
+  if (destination == kExportCancelled) return;
+  try {
+    std::string offered = OfferedProfileName();
+    if (unitA_ < 1 || unitB_ < 1 || unitA_ == unitB_) {
+      MsgBoxU(Translate("Geen geldige gegevens te exporteren"), vbOKOnly);
+      throw std::runtime_error("no valid pair of units");
+    }
+    const int16_t net = netOfItem_.at(static_cast<size_t>(Combo2.ListIndex()));
+    const ExportFileType type = ExportFileTypeFor(destination);
+    const std::optional<std::string> named = WithExportExtension(offered, type.extension);
+    if (!named) throw std::runtime_error("offered name too short: " + offered);
+    offered = *named;
+    const std::string answer = ShowSaveFileDialog(Window(), offered, type.description, "*." + type.extension,
+                                                  Translate("Bewaar profiel"), type.extension);
+    if (!answer.empty()) {
+      SaveSettingValue("profile", offered);
+      const std::string path = str::Trim(answer);
+      SetMousePointer(11);
+      if (!ExportLink(path, unitA_, unitB_, net, Caption()))
+        ExportStopped("not written: " + path);
+      else if (!OpenExportedFile(destination, path))
+        ExportStopped("no program opened " + path);
+    }
+  } catch (const std::exception& e) {
+    ExportStopped(e.what());
+  }
+  // Clean-up, also after a failure: the link is computed and drawn again.
+  SetMousePointer(0);
+  gBusy = 0;
+  if (IsLoaded()) menu2_Click(1);
+}
