@@ -3,6 +3,8 @@
 // the modal showing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,9 +47,10 @@ class ExportDialog : public LinkTest {
       if (f.Option1[i].Value()) return i;
     return -1;
   }
+  // Escape pressed on the window; the form sees it before its controls.
   static void Escape(frmExport& f) {
-    int key = forms::vbKeyEscape;
-    f.Form_KeyDown(key, 0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.Window(), &press);
   }
 
  private:
@@ -135,6 +138,7 @@ TEST_F(ExportDialog, EscapeLeavesTheAnswerButKeepsTheClickedDestination) {
   f.Option2[1].SetValue(true);
   f.Text1.SetText("700");
   Escape(f);
+  EXPECT_FALSE(f.IsLoaded());
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(gProfileLimit, 40);
   EXPECT_EQ(GetSettingValue("pflExport", ""), "2");

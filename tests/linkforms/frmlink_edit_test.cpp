@@ -3,8 +3,13 @@
 // dialog to the written file and the program started on it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,8 +125,8 @@ class LinkEditMenu : public LinkTest {
       if (!e || !e->Visible()) return;
       answered = true;
       if (option < 0) {
-        int key = forms::vbKeyEscape;
-        e->Form_KeyDown(key, 0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(e->Window(), &press);
         return;
       }
       e->Option1[option].SetValue(true);
@@ -155,6 +160,16 @@ TEST_F(LinkEditMenu, TheMenuHasCopyAndExport) {
   EXPECT_EQ(f.menu1[2].Caption(), "-");
   EXPECT_EQ(f.menu1[3].Caption(), "&Exporteer naar...");
   EXPECT_EQ(f.menu1[3].Shortcut(), "Ctrl+F9");
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) {
+    f.Show();
+    QMenu* m = f.menu[1].DropDown();
+    ASSERT_NE(m, nullptr);
+    m->popup(QPoint(0, 0));
+    forms::DoEvents();
+    EXPECT_TRUE(m->grab().save(QString::fromStdString(std::string(out) + "/link_edit_menu.png")));
+    m->hide();
+    EXPECT_TRUE(f.Window()->grab().save(QString::fromStdString(std::string(out) + "/link_window.png")));
+  }
 }
 
 TEST_F(LinkEditMenu, CopyPutsThePictureAndTheFourDetailLinesOnTheClipboard) {
