@@ -2,7 +2,6 @@
 // exporting it to a file that a program then opens.
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <iostream>
 #include <string>
 
@@ -60,32 +59,36 @@ void frmLink::ExportLinkToFile() {
   ShowExportDialog(this);
   const int16_t destination = gBusy;
   if (destination == kExportCancelled) return;
-  try {
-    std::string offered = OfferedProfileName();
+  // Empty when the export ran to its end or the save dialog was cancelled;
+  // otherwise why it stopped.
+  const auto run = [&]() -> std::string {
+    const std::string proposed = OfferedProfileName();
     if (unitA_ < 1 || unitB_ < 1 || unitA_ == unitB_) {
       MsgBoxU(Translate("Geen geldige gegevens te exporteren"), vbOKOnly);
-      throw std::runtime_error("no valid pair of units");
+      return "no valid pair of units";
     }
     const int16_t net = netOfItem_.at(static_cast<size_t>(Combo2.ListIndex()));
     const ExportFileType type = ExportFileTypeFor(destination);
-    const std::optional<std::string> named = WithExportExtension(offered, type.extension);
-    if (!named) throw std::runtime_error("offered name too short: " + offered);
-    offered = *named;
-    const std::string answer = ShowSaveFileDialog(Window(), offered, type.description, "*." + type.extension,
+    const std::optional<std::string> offered = WithExportExtension(proposed, type.extension);
+    if (!offered) return "offered name too short: " + proposed;
+    const std::string answer = ShowSaveFileDialog(Window(), *offered, type.description, "*." + type.extension,
                                                   Translate("Bewaar profiel"), type.extension);
-    if (!answer.empty()) {
-      SaveSettingValue("profile", offered);
-      const std::string path = str::Trim(answer);
-      SetMousePointer(11);
-      if (!ExportLink(path, unitA_, unitB_, net, Caption()))
-        ExportStopped("not written: " + path);
-      else if (!OpenExportedFile(destination, path))
-        ExportStopped("no program opened " + path);
-    }
+    if (answer.empty()) return {};
+    SaveSettingValue("profile", *offered);
+    const std::string path = str::Trim(answer);
+    SetMousePointer(11);
+    if (!ExportLink(path, unitA_, unitB_, net, Caption())) return "not written: " + path;
+    if (!OpenExportedFile(destination, path)) return "no program opened " + path;
+    return {};
+  };
+  std::string stopped;
+  try {
+    stopped = run();
   } catch (const std::exception& e) {
-    ExportStopped(e.what());
+    stopped = e.what();
   }
-  // Clean-up, also after a failure: the link is computed and drawn again.
+  if (!stopped.empty()) ExportStopped(stopped);
+  // Clean-up, after a failure too: the link is computed and drawn again.
   SetMousePointer(0);
   gBusy = 0;
   if (IsLoaded()) menu2_Click(1);
