@@ -312,7 +312,7 @@ TEST_F(LinkEditMenu, NoValidPairIsSaidAndNothingIsWritten) {
   EXPECT_EQ(gBusy, 0);
 }
 
-TEST_F(LinkEditMenu, AFileThatCannotBeWrittenStartsNothing) {
+TEST_F(LinkEditMenu, AFileThatCannotBeWrittenIsSaidAndStartsNothing) {
   frmLink& f = forms::Default<frmLink>();
   f.Show();
   chosenPath = dir + "no such folder/f.txt";
@@ -320,7 +320,8 @@ TEST_F(LinkEditMenu, AFileThatCannotBeWrittenStartsNothing) {
   Export(f, 0);
   EXPECT_EQ(requests.size(), 1u);
   EXPECT_TRUE(started.empty());
-  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Kan niet schrijven naar " + dir + "no such folder/f.txt");
   EXPECT_NE(gLinkLines[0], "unchanged");  // cleaned up: recomputed
   EXPECT_EQ(gBusy, 0);
 }

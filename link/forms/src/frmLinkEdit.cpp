@@ -26,8 +26,8 @@ void Skip(F&& f) {
   ksv::PassOver("radio link window", f);
 }
 
-// Why an export stopped short; written to standard error, the user sees no
-// message for it.
+// Why an export stopped short; written to standard error (a file that could
+// not be written has been shown to the user as well).
 void ExportStopped(const std::string& why) { std::cerr << "radio link window: export: " << why << '\n'; }
 
 }  // namespace
@@ -77,7 +77,11 @@ void frmLink::ExportLinkToFile() {
     SaveSettingValue("profile", *offered);
     const std::string path = str::Trim(answer);
     SetMousePointer(11);
-    if (!ExportLink(path, unitA_, unitB_, net, Caption())) return "not written: " + path;
+    if (!ExportLink(path, unitA_, unitB_, net, Caption())) {
+      // The user must not believe the file was written.
+      MsgBoxU(Translate("Kan niet schrijven naar ") + path, vbExclamation);
+      return "not written: " + path;
+    }
     if (!OpenExportedFile(destination, path)) return "no program opened " + path;
     return {};
   };
