@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -380,6 +381,79 @@ TEST_F(LinkWindow, DetailsViewShowsTheLinesAndProfileComesBack) {
   EXPECT_EQ(index, 1);
   EXPECT_NE(f.Frame2.Caption().find(' '), std::string::npos);
   EXPECT_GT(f.Frame2.Caption().size(), std::string("Zender ").size());
+}
+
+TEST_F(LinkWindow, RangePlotPutsTheCursorWhereTheMarginFirstFails) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const int n = static_cast<int>(gProfile[1]);
+  ASSERT_GT(n, 10);
+  // The lower threshold one dB above the margin at unit B, so the margin
+  // falls below it somewhere along the path.
+  const double end = PointMargin(1, 1, 2, static_cast<int16_t>(n));
+  const int low = static_cast<int>(std::floor(end)) + 1;
+  ASSERT_GT(low, -50);
+  ASSERT_LT(low, 70);
+  gLinkThresholds = {static_cast<uint8_t>(0x80 | (low + 50)), static_cast<uint8_t>(0x80 | (low + 56)), 129};
+  int expected = n;
+  for (int j = 1; j <= n && expected == n; ++j)
+    if (PointMargin(1, 1, 2, static_cast<int16_t>(j)) < low) expected = j;
+  const std::array<double, kProfileSize> losses = gProfileLoss;
+
+  f.menu2_Click(4);
+  EXPECT_TRUE(f.menu2[4].Checked());
+  EXPECT_FALSE(f.menu2[1].Checked());
+  EXPECT_TRUE(f.Line1.Visible());
+  EXPECT_TRUE(f.Picture3.Visible());
+  EXPECT_EQ(f.CursorX(), expected);
+  EXPECT_EQ(gProfileLoss, losses);  // nothing recomputed
+  // The cursor line stands on that point of the plot: points -0.05 n .. 1.05 n
+  // across the picture.
+  const double width = f.Picture1.ScaleX(f.Picture1.ScaleWidth(), f.Picture1.ScaleMode(), forms::vbPixels);
+  const double x = (expected + 0.05 * n) / (1.1 * n) * static_cast<int>(width);
+  EXPECT_NEAR(f.Line1.X1() / forms::kTwipsPerPixel, x, 1.0);
+  // A click goes to the point under it on the plot.
+  f.Picture1.MouseDown(1, 0, (0.5 * n + 0.05 * n) / (1.1 * n) * static_cast<int>(width) * forms::kTwipsPerPixel, 0);
+  EXPECT_NEAR(f.CursorX(), std::round(0.5 * n), 1.0);
+  const QImage img = f.Picture1.Image();
+  int good = 0, failed = 0, band = 0;
+  for (int py = 0; py < img.height(); ++py)
+    for (int px = 0; px < img.width(); ++px) {
+      const QRgb c = img.pixel(px, py) & 0xFFFFFF;
+      good += c == 0x00FF00;
+      failed += c == 0xFF0000;
+      band += c == 0x808080;
+    }
+  EXPECT_GT(good, 20);
+  EXPECT_GT(failed, 2);
+  EXPECT_GT(band, 100);
+  if (const char* shots = std::getenv("KSV_SCREENSHOTS")) {
+    forms::DoEvents();
+    f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_range.png"));
+  }
+  // Back to the profile: the cursor goes by the profile's scaling again.
+  f.menu2_Click(1);
+  EXPECT_NEAR(f.Line1.X1() / forms::kTwipsPerPixel, ProfileX(static_cast<float>(n)), 1.0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LinkWindow, RangePlotNeedsThePerPointLossesAndACommonNet) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  gProfileLoss[5] = 0;  // the last computation gave the loss of the whole path alone
+  f.menu2_Click(4);
+  EXPECT_TRUE(f.menu2[4].Checked());
+  EXPECT_FALSE(f.Line1.Visible());
+  EXPECT_FALSE(f.Picture3.Visible());
+  const QImage img = f.Picture1.Image();
+  for (int py = 0; py < img.height(); py += 7)
+    for (int px = 0; px < img.width(); px += 7)
+      ASSERT_EQ(img.pixel(px, py) & 0xFFFFFF, 0xBEBEBEu) << px << "," << py;
+  // Unit 3 shares no net with unit 1: nothing is drawn either.
+  f.menu2_Click(1);
+  f.Combo1[1].SetListIndex(2);
+  f.menu2_Click(4);
+  EXPECT_FALSE(f.Line1.Visible());
 }
 
 // A map picture window over the link's map, for what the window draws there.

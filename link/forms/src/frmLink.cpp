@@ -26,6 +26,7 @@
 #include "link/sunits.h"
 #include "linkdraw/antennaoutline.h"
 #include "linkdraw/profiledraw.h"
+#include "linkdraw/rangeplot.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
@@ -179,7 +180,7 @@ frmLink::frmLink() : Form("frmLink") {
   for (int i = 0; i < 4; ++i) menu22[i].Click = [this, i] { menu22_Click(i); };
   // The mouse gives twips; the cursor works in profile points.
   Picture1.MouseDown = [this](int b, int s, double x, double y) {
-    const double px = x / forms::kTwipsPerPixel, p0 = ProfileX(0), p1 = ProfileX(1);
+    const double px = x / forms::kTwipsPerPixel, p0 = CursorPixel(0), p1 = CursorPixel(1);
     Picture1_MouseDown(b, s, p1 != p0 ? (px - p0) / (p1 - p0) : 0, y);
   };
   Picture3.Click = [this] { Picture3_Click(); };
@@ -436,11 +437,13 @@ void frmLink::menu2_Click(int& Index) {
     });
     Line1.SetVisible(false);
     Picture3.SetVisible(false);
+    rangePointStep_ = 0;
     smeter(0, 0);
     smeter(0, 1);
     for (int i = 1; i <= 6; ++i) Skip([&] { menu2[i].SetChecked(i == Index); });
     if (Index == 1) ProfileView();
     if (Index == 3) DetailsView();
+    if (Index == 4) RangeView();
     if (Index == 5 && Combo2.ListIndex() >= 0 && unitA_ >= 1 && unitB_ >= 1 && unitA_ != unitB_) {
       Skip([&] {
         notice_.Note(DrawSignalBar(Picture1, netOfItem_.at(static_cast<size_t>(Combo2.ListIndex())), unitA_, unitB_));
@@ -593,6 +596,32 @@ void frmLink::DetailsView() {
   });
 }
 
+// The range plot: the margin left along the path of the last computation,
+// with the cursor at the first point below the lower link threshold.
+void frmLink::RangeView() {
+  int16_t net = 0;
+  Skip([&] { net = netOfItem_.at(static_cast<size_t>(Combo2.ListIndex())); });
+  if (net == 0 || unitA_ == unitB_) return;
+  RangePlot plot;
+  Skip([&] {
+    const int w = std::max(1, static_cast<int>(Picture1.ScaleX(Picture1.ScaleWidth(), Picture1.ScaleMode(), forms::vbPixels)));
+    const int h = std::max(1, static_cast<int>(Picture1.ScaleY(Picture1.ScaleHeight(), Picture1.ScaleMode(), forms::vbPixels)));
+    forms::ImageCanvas canvas(w, h, kGrey);
+    plot = DrawRangePlot(canvas, gCovNet, unitA_, unitB_);
+    Picture1.SetPicture(canvas.Image());
+  });
+  if (!plot.drawn) return;
+  Line1.SetVisible(true);
+  rangePoint0_ = plot.point0__px;
+  rangePointStep_ = plot.pointStep__px;
+  Picture1_MouseDown(0, 0, plot.range, 0);
+}
+
+double frmLink::CursorPixel(double point) const {
+  if (rangePointStep_ != 0) return rangePoint0_ + point * rangePointStep_;
+  return ProfileX(static_cast<float>(point));
+}
+
 void frmLink::menu22_Click(int Index) {
   const bool on = !menu22[Index].Checked();
   menu22[Index].SetChecked(on);
@@ -696,7 +725,7 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   const double t = static_cast<double>(i) / n, u = 1 - t;
   const double D = gLinkDistance;
   Skip([&] {
-    const double px = ProfileX(static_cast<float>(i));
+    const double px = CursorPixel(i);
     Line1.SetEnds(px * forms::kTwipsPerPixel, 0, px * forms::kTwipsPerPixel, Picture1.Height());
   });
   for (auto& row : readOut_)

@@ -132,6 +132,10 @@ class frmLink : public forms::Form {
  private:
   void ProfileView();
   void DetailsView();
+  void RangeView();
+  // Where the cursor of profile point p stands across Picture1, in pixels:
+  // on the profile by its plot scaling, on the range plot by the plot's own.
+  double CursorPixel(double point) const;
   void DrawAntennaOutlines();
   void FillSide(int side, int16_t unit, int16_t sys);
   void PaintReadOut();
@@ -156,6 +160,9 @@ class frmLink : public forms::Form {
   size_t warningAt_ = std::string::npos;  // where the red warning code starts in the path loss text
   bool relNegative_ = false;              // the relative level is shown in red
   PathLossFailureNotice notice_;  // one message per window action
+  // Pixels of point 0 and per point on the range plot; a step of 0 while
+  // another view is shown.
+  double rangePoint0_ = 0, rangePointStep_ = 0;
 };
 
 // Shows the radio link window without making it modal and gives it the focus.
