@@ -101,7 +101,7 @@ frmLink::frmLink() : Form("frmLink") {
   Picture1.Move(60, 60, 11160, 3600);
   Picture1.SetBackColor(kGrey);
   Line1.SetVisible(false);
-  Line1.SetBorderColor(forms::RGB(255, 0, 0));
+  Line1.SetBorderColor(forms::RGB(0, 0, 255));
   Picture3.SetVisible(false);
   Picture3.SetBackColor(forms::RGB(255, 255, 225));
   Label2.SetVisible(false);
@@ -828,7 +828,7 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
 void frmLink::PaintReadOut() {
   Skip([&] {
     const int rows = readOut_[1][0].empty() && readOut_[1][2].empty() ? 2 : 3;
-    Picture3.Move(0, Picture1.Height() - rows * 240 - 60, Picture1.Width(), rows * 240 + 30);
+    Picture3.Move(0, 0, Picture1.Width(), rows * 240 + 30);  // across the top of the profile
     Picture3.Cls();
     const double colW = Picture1.Width() / 5;
     double y = 0;
