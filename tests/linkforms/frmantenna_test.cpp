@@ -2,7 +2,11 @@
 // mouse and keys in both cuts, fixed mode, and the colour settings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "../coreforms/qt_app.h"
@@ -10,6 +14,7 @@
 #include "forms/constants.h"
 #include "forms/form.h"
 #include "link/pathloss.h"
+#include "link/pattern3d.h"
 #include "link_fixture.h"
 #include "linkforms/antennalist.h"
 #include "linkforms/frmAntenna.h"
@@ -133,6 +138,58 @@ TEST_F(AntennaViewer, PatternChoiceListStartsWithTheIsotropicAntenna) {
   EXPECT_EQ(f.Combo1.List(0), "omni.ant");
   EXPECT_EQ(f.Combo1.List(1), "dipool.ANT");
   EXPECT_EQ(f.Combo1.List(2), "Yagi.ant");
+}
+
+// The button switches between the 3-D view and the diagram; any redraw
+// brings the diagram back.
+TEST_F(AntennaViewer, ButtonTogglesTheThreeDimensionalView) {
+  frmAntenna& f = forms::Default<frmAntenna>();
+  const QImage diagram = f.Picture1.Image();
+  const auto redraws = std::vector<std::function<void()>>{[&] { f.Command1.SetValue(true); },
+                                                          [&] { f.Check1.SetValue(0); },
+                                                          [&] { f.Check3.SetValue(1); },
+                                                          [&] { f.Text3.SetText("30"); }};
+  for (const auto& redraw : redraws) {
+    EXPECT_EQ(f.Command1.Caption(), "3D");
+    f.Command1.SetValue(true);
+    EXPECT_EQ(f.Command1.Caption(), "2D");
+    EXPECT_FLOAT_EQ(gPatternPicWidth, static_cast<float>(f.Picture1.PixelWidth()));
+    // The sphere of "omni.ant" (radius 0.9575 at 2.15 dBi) is brightest at
+    // the centre, which the diagram's coordinates address again.
+    EXPECT_EQ(f.Picture1.Point(0, 0), forms::RGB(200, 200, 91));
+    EXPECT_NE(f.Picture1.Image(), diagram);
+    redraw();
+    EXPECT_EQ(f.Command1.Caption(), "3D");
+  }
+}
+
+// After the 3-D view a click is read in the diagram's coordinates and the
+// cursor is drawn over the kept 3-D picture.
+TEST_F(AntennaViewer, ClickAfterTheThreeDimensionalViewUsesTheDiagramScale) {
+  frmAntenna& f = forms::Default<frmAntenna>();
+  f.Command1.SetValue(true);
+  const QImage view = f.Picture1.Image();
+  const int c = f.Picture1.PixelWidth() / 2;
+  const double border = f.Picture1.BorderStyle() != 0 ? 2 : 0;  // the box's widget includes its border
+  const QPointF at(f.Picture1.ToPixelX(0.5) + border, f.Picture1.ToPixelY(0) + border);
+  QMouseEvent press(QEvent::MouseButtonPress, at, f.Picture1.Widget()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f.Picture1.Widget(), &press);
+  EXPECT_EQ(f.CursorAngle(), 90);
+  EXPECT_EQ(f.Command1.Caption(), "2D");
+  const QImage shown = f.Picture1.Image();
+  EXPECT_EQ(shown.pixel(c - 100, c + 40), view.pixel(c - 100, c + 40));  // the 3-D picture stays
+  // The cursor line runs from the centre to the right.
+  const QRgb cursor = 0xFF000000u | forms::SwapRB(~f.Picture1.BackColor() & 0xFFFFFF);
+  const auto cursorPixels = [&](const QImage& img, int x1, int x2) {
+    int n = 0;
+    for (int y = c - 3; y <= c + 3; ++y)
+      for (int x = x1; x <= x2; ++x) n += img.pixel(x, y) == cursor;
+    return n;
+  };
+  EXPECT_EQ(cursorPixels(view, 0, 2 * c - 1), 0);
+  EXPECT_GT(cursorPixels(shown, c + 5, 2 * c - 5), c / 2);
+  EXPECT_EQ(cursorPixels(shown, 5, c - 5), 0);
 }
 
 }  // namespace

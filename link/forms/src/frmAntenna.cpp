@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "forms/constants.h"
 #include "link/antenna.h"
+#include "linkdraw/pattern3ddraw.h"
 #include "link/pathloss.h"
 #include "network/model.h"
 #include "platform/vbnum.h"
@@ -33,6 +34,8 @@ void Skip(F&& f) {
 
 constexpr double kRad = 0.017453292519943278;
 constexpr int32_t kDesignBack = forms::RGB(128, 175, 128);
+constexpr int kDefaultPointer = 0;
+constexpr int kHourglass = 11;
 
 
 int32_t ColourSetting(const std::string& key, int32_t fallback) {
@@ -102,7 +105,7 @@ frmAntenna::frmAntenna() : Form("frmAntenna") {
     DrawPolarPattern();
   };
   Picture1.MouseDown = [this](int b, int s, double px, double py) { Picture1_MouseDown(b, s, px, py); };
-  Command1.Click = [this] { DrawPolarPattern(); };  // the 3-D view is not built: always the diagram
+  Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
   Command3.Click = [this] { Command3_Click(); };
   Command4.Click = [this] { Command4_Click(); };
@@ -325,6 +328,51 @@ void frmAntenna::Picture1_MouseDown(int, int, double X, double Y) {
     const int az = static_cast<int>(vb::RoundHalfEven(AngleDeg(y, x) + 360)) % 360;
     ShowPatternCursor(static_cast<float>(az), 0);
   }
+}
+
+void frmAntenna::Command1_Click() {
+  if (drawBusy_) return;
+  std::string caption;
+  Skip([&] { caption = GetCaptionU(&Command1); });
+  if (caption == "3D")
+    Draw3DView();
+  else
+    DrawPolarPattern();
+  drawBusy_ = false;
+}
+
+void frmAntenna::Draw3DView() {
+  drawBusy_ = true;
+  Skip([&] { SetCaptionU(&Command1, "2D"); });
+  Skip([&] {
+    Picture1.SetPicture(QImage());
+    saved_ = false;
+    forms::Screen::SetMousePointer(kHourglass);
+    Picture1.SetScaleMode(forms::vbPixels);
+  });
+  Skip([&] {
+    PatternView3D view;
+    view.slot = LoadAntennaPattern(Combo1.Text());
+    view.plotColor = plotColor_;
+    view.gridColor = gridColor_;
+    view.nominalGain = nominalGain_;
+    view.scaleDb = scaleDb_;
+    view.antAzimuth = antAzimuth_;
+    view.antTilt = antTilt_;
+    view.markAzimuth = gAntViewAz;
+    view.sideView = Check3.Value() == 1;
+    view.grid = Check1.Value() == 1;
+    view.labels = Check2.Value() == 1;
+    DrawPattern3D(Picture1, view);
+  });
+  // The 3-D picture becomes what a cursor move paints back.
+  Skip([&] {
+    Picture1.KeepDrawing();
+    saved_ = true;
+  });
+  Skip([&] { Picture1.Scale(-1.1, 1.1, 1.1, -1.1); });
+  forms::Screen::SetMousePointer(kDefaultPointer);
+  drawBusy_ = false;
 }
 
 void frmAntenna::Command2_Click() {

@@ -5,6 +5,8 @@
 // mode (gAntViewAz = -1) every pattern file can be browsed and the cursor is
 // picked by mouse or Shift/Ctrl/Alt with the arrow keys; in fixed mode the
 // opener's antenna is shown, with its marked direction when gAntViewAz >= 0.
+// The "3D" button shows the whole pattern as a shaded surface instead, seen
+// from above or, with "Vertikaal", from the side.
 #pragma once
 #include <string>
 
@@ -46,6 +48,8 @@ class frmAntenna : public forms::Form {
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
   void Picture1_MouseDown(int Button, int Shift, double X, double Y);
+  // "3D" draws the shaded 3-D view of the whole pattern, "2D" the diagram.
+  void Command1_Click();
   void Command2_Click();
   void Command3_Click();
   void Command4_Click();
@@ -68,6 +72,7 @@ class frmAntenna : public forms::Form {
  private:
   bool FreeMode() const { return freeMode_; }
   void Restore();
+  void Draw3DView();
 
   int32_t gridColor_ = 0, plotColor_ = 0;
   float nominalGain_ = 0, scaleDb_ = 20, antAzimuth_ = 0, antTilt_ = 0;
