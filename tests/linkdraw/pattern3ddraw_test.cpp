@@ -132,6 +132,15 @@ TEST_F(Pattern3D, WeakLevelsCollapseIntoTheCentre) {
   EXPECT_LE(100 * 100 - Count(c, 0, 0, 99, 99, kBack), 1);
 }
 
+// Levels above the top have no upper limit: at twice the outer ring the
+// surface covers the whole picture.
+TEST_F(Pattern3D, StrongLevelsReachBeyondTheOuterRing) {
+  view.slot = Uniform("strong.ant", 20);
+  const auto picture = Draw(100, 100);
+  const forms::ImageCanvas& c = *picture;
+  EXPECT_EQ(Count(c, 0, 0, 99, 99, kBack), 0);
+}
+
 // The plane of rings and spokes lies between the far and the near half: it
 // shows outside a smaller sphere and is covered inside it.
 TEST_F(Pattern3D, GridLiesBetweenTheHalves) {
