@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,3 +43,11 @@ struct TableColours {
 };
 // The colour of one cell, or empty when it is not drawn.
 std::optional<int32_t> CoverageTableColour(const CoverageTableRow& row, double span, const TableColours& c);
+
+// Draws a coverage data table again on the current picture (through
+// CoveragePlotSeams) as a long task: one square of gCombSize pixels per data
+// line at its position, coloured by gCombSav, gColorMode, the signal colours,
+// gCovColor, the link thresholds and the units' background colours; the
+// legend when gStratLegendCov is set; then the result is offered. A file that
+// cannot be read draws nothing and is offered all the same.
+void LoadCombinedData(const std::string& path);
