@@ -256,10 +256,14 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(CurrentPictureFormsSeams().clearMapOverlays);
   for (const char* key : {"mnuShowNet(0)", "mnuShowNet(1)", "mnuShowNet(2)", "mnuViewHideNet"})
     EXPECT_TRUE(mainwin::FindCommand(key)) << key;
+  // The combined coverage dialog over the active picture window.
+  EXPECT_TRUE(mainwin::FindCommand("mnuCov(1)"));
   // The matrix's profiles and margins come from the radio link.
   EXPECT_TRUE(CurrentRenderSeams().gridProfile);
   EXPECT_TRUE(CurrentRenderSeams().linkMargin);
   EXPECT_TRUE(CurrentRenderSeams().linkMatrixStarts);
+  // A new network resets the combined coverage's start values.
+  EXPECT_TRUE(network.newNetworkDefaults);
   // Coverage and live positions are not there yet.
   EXPECT_FALSE(network.coverageColorRead);
   EXPECT_FALSE(network.unitMoved);

@@ -11,6 +11,8 @@
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
 #include "core/forms/unzipprompt.h"
+#include "coverage/combinedsetup.h"
+#include "coverage/forms/frmCombine.h"
 #include "coverage/forms/jobfile.h"
 #include "coverage/forms/plotwiring.h"
 #include "core/globals.h"
@@ -256,10 +258,23 @@ void WireSubsystems(StartupSeams& h) {
     forms::Screen::SetMousePointer(busy ? 11 : 0);
     forms::DoEvents();
   };
+  // A new network also resets the combined coverage's thresholds, cell size
+  // and colour.
+  network.newNetworkDefaults = [previous = network.newNetworkDefaults] {
+    if (previous) previous();
+    SetCombinedStartValues();
+  };
   SetNetworkSeams(std::move(network));
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallCoveragePlot();
+  // The combined coverage dialog over the active picture window.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 1), [] {
+    frmPic* pic = AsPicture(gMainForm ? gMainForm->ActiveForm() : nullptr);
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowCombinedCoverage(gMainForm);
+  });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.
   JobFileSeams jobs;
