@@ -38,6 +38,7 @@
 #include "network/forms/frmCSV.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "coverage/forms/frmCombine.h"
 #include "linkforms/frmSunit.h"
 #include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
@@ -404,6 +405,34 @@ TEST_F(ProgramWiring, SUnitCommandShowsTheSMeterOptionsOverTheMainWindow) {
   EXPECT_EQ(gSU3, saved[2]);
   EXPECT_EQ(gSU4, saved[3]);
   forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, CombinedCoverageOpensOverA2DPictureWindow) {
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+  // A 3-D view becomes the current picture but gets no dialog.
+  gPic = nullptr;
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuCov(1)");
+  EXPECT_EQ(gPic, pic);
+  EXPECT_FALSE(forms::FindForm("frmCombine"));
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    auto* f = static_cast<frmCombine*>(forms::FindForm("frmCombine"));
+    if (!f || !f->Visible()) return;
+    seen = f->Owner() == gMainForm;
+    f->Command3.SetValue(true);  // "Annuleren"
+  });
+  pic->Pictype = 1;
+  gMainForm->RunCommand("mnuCov(1)");
+  EXPECT_TRUE(seen);
+  forms::DoEvents();
+  pic->Unload();
+  forms::DoEvents();
+  gPic = nullptr;
 }
 
 TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
