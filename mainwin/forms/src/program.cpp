@@ -270,7 +270,7 @@ void WireSubsystems(StartupSeams& h) {
   InstallCoveragePlot();
   // The combined coverage dialog over the active picture window.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 1), [] {
-    frmPic* pic = AsPicture(gMainForm ? gMainForm->ActiveForm() : nullptr);
+    frmPic* pic = AsPicture(ActiveChildWindow());
     if (!pic) return;
     gPic = pic;
     if (pic->Pictype == 1 || pic->Pictype == 2) ShowCombinedCoverage(gMainForm);
