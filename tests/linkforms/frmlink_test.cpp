@@ -32,9 +32,13 @@
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "linkforms/linklines.h"
+#include "linkforms/observeview.h"
+#include "render/forms/mapdraw.h"
+#include "linkdraw/largeprofile.h"
 #include "linkdraw/profiledraw.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/pictures.h"
+#include "core/forms/wintext.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "picture/georef.h"
@@ -609,6 +613,285 @@ TEST_F(LinkWindow, NegativeRelativeLevelIsShownInRed) {
     f.Unload();
     forms::DoEvents();
   }
+}
+
+// The large window of the view menu and the observation submenu.
+class LinkViews : public LinkWindow {
+ protected:
+  void SetUp() override {
+    LinkWindow::SetUp();
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    frmLink::lastangle = 0;
+  }
+  void TearDown() override {
+    if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    windows_.reset();
+    frmLink::lastangle = 0;
+    gLinkTracking = false;
+    gPicBuilding = false;
+    LinkWindow::TearDown();
+  }
+  // The picture window opened last.
+  static frmPic* LastPicture() {
+    const std::vector<frmPic*> all = PictureWindows();
+    return all.empty() ? nullptr : all.back();
+  }
+  // Pixels of a colour (an RGB value of the forms) in a rectangle.
+  static int Count(const QImage& img, int x0, int y0, int x1, int y1, int32_t rgb) {
+    const QRgb colour = qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    int k = 0;
+    for (int x = std::max(0, x0); x <= std::min(img.width() - 1, x1); ++x)
+      for (int y = std::max(0, y0); y <= std::min(img.height() - 1, y1); ++y)
+        if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++k;
+    return k;
+  }
+  // The column holding the most pixels of the colour; -1 for none.
+  static int Column(const QImage& img, int32_t colour) {
+    int best = -1, most = 0;
+    for (int x = 0; x < img.width(); ++x) {
+      const int k = Count(img, x, 0, x, img.height() - 1, colour);
+      if (k > most) {
+        most = k;
+        best = x;
+      }
+    }
+    return best;
+  }
+  // What the observation views were asked for.
+  struct Call {
+    std::string what;
+    forms::PictureBox* picture = nullptr;
+    int16_t net = -1, a = -1, b = -1, stereo = 9, flight = 9;
+    float angle = -1;
+    double rate = 0;
+    bool building = false;
+  };
+  ObservationSeams Recording() {
+    ObservationSeams s;
+    s.drawObservationView = [this](forms::PictureBox* p, int16_t net, int16_t a, int16_t b, float angle,
+                                   int16_t stereo, int16_t flight) {
+      calls.push_back({"draw", p, net, a, b, stereo, flight, angle, 0, gPicBuilding});
+    };
+    s.startObservationView = [this](float angle, int16_t a, int16_t b, int16_t net, int16_t stereo) {
+      calls.push_back({"start", nullptr, net, a, b, stereo, 9, angle, 0, gPicBuilding});
+    };
+    s.unloadAnimation = [this] { calls.push_back({"unload"}); };
+    s.playFlight = [this](double rate) {
+      Call c{"play"};
+      c.rate = rate;
+      calls.push_back(c);
+    };
+    s.showOptions = [this](forms::Form& owner) {
+      Call c{"options"};
+      c.what += owner.Name();
+      calls.push_back(c);
+    };
+    return s;
+  }
+  std::vector<Call> calls;
+
+ private:
+  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
+};
+
+TEST_F(LinkViews, LargeWindowRedrawsTheProfileWithNamesCursorAndReadOut) {
+  SaveSettingValue("PicExt", "png");
+  frmLink::profilePicNo = 0;
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const double linkRatio = f.Picture1.Height() / f.Picture1.Width();
+  f.Picture1_MouseDown(0, 0, 12, 0);  // the cursor on point 12
+  const QImage readOut = f.Picture3.Image();
+  const int n = static_cast<int>(gProfile[1]);
+  f.menu2_Click(7);
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("frmLink"), nullptr);  // the link window closed
+  frmPic* w = LastPicture();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->filename, "Pad1.png");
+  EXPECT_EQ(GetCaptionU(static_cast<forms::Form*>(w)), "Pad1.png");
+  EXPECT_EQ(w->Pictype, 4);
+  EXPECT_EQ(w->Source, "Radioverbinding vanaf Unit 1 naar Unit 2");
+  EXPECT_FLOAT_EQ(w->lon1, gUnits(1).lon);
+  EXPECT_FLOAT_EQ(w->lat1, gUnits(1).lat);
+  EXPECT_FLOAT_EQ(w->lon2, gUnits(2).lon);
+  EXPECT_FLOAT_EQ(w->lat2, gUnits(2).lat);
+  // 95 % of the screen's width, the link picture's proportions.
+  const int width = static_cast<int>(std::floor(0.95 * forms::Screen::Width() / forms::Screen::TwipsPerPixelX()));
+  EXPECT_EQ(w->PicWidth(), width);
+  EXPECT_EQ(w->PicHeight(), static_cast<int>(std::floor(width * linkRatio)));
+  // The drawing is the window's lasting picture, and shown.
+  ASSERT_NE(w->dib, nullptr);
+  EXPECT_TRUE(w->Picture1.Visible());
+  const QImage img = w->Picture1.Image();
+  ASSERT_EQ(img.width(), width);
+  EXPECT_GT(Count(img, 0, 0, width - 1, img.height() - 1, kProfileSkyColour), 1000);
+  // The cursor line at point 12 of the new picture.
+  const int x = Column(img, kLargeProfileCursorColour);
+  EXPECT_NEAR(x, ((12.0 / n) / 1.01 + 0.005) * width, 1.0);
+  // The read-out box of the link window, centred at the top.
+  const int left = static_cast<int>(std::lround((width - readOut.width()) / 2.0));
+  ASSERT_LE(readOut.width(), width);
+  int same = 0;
+  for (int bx = 0; bx < readOut.width(); ++bx)
+    for (int by = 0; by < readOut.height(); ++by)
+      if ((img.pixel(left + bx, by) & 0xFFFFFF) == (readOut.pixel(bx, by) & 0xFFFFFF)) ++same;
+  EXPECT_EQ(same, readOut.width() * readOut.height());
+  w->Show();
+  w->Move(0, 0, (width + 40) * forms::kTwipsPerPixel, (img.height() + 60) * forms::kTwipsPerPixel);
+  forms::DoEvents();
+  if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
+    w->Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_large_window.png"));
+}
+
+TEST_F(LinkViews, LargeWindowsAreNumberedAndACursorOnTheEndDrawsNoLine) {
+  frmLink::profilePicNo = 0;
+  for (const char* name : {"Pad1.bmp", "Pad2.bmp"}) {
+    frmLink& f = forms::Default<frmLink>();
+    f.Show();  // the profile view leaves the cursor on unit B
+    const QImage readOut = f.Picture3.Image();
+    f.menu2_Click(7);
+    forms::DoEvents();
+    frmPic* w = LastPicture();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->filename, name);
+    const QImage img = w->Picture1.Image();
+    EXPECT_EQ(Column(img, kLargeProfileCursorColour), -1) << name;
+    // The box is the one of the last read-out.
+    const int left = static_cast<int>(std::lround((img.width() - readOut.width()) / 2.0));
+    EXPECT_EQ(img.copy(left, 0, readOut.width(), readOut.height()).convertToFormat(QImage::Format_RGB32),
+              readOut.convertToFormat(QImage::Format_RGB32))
+        << name;
+  }
+  EXPECT_EQ(frmLink::profilePicNo, 2);
+}
+
+TEST_F(LinkViews, LargeWindowNeedsAPairInANet) {
+  gCovUnitB = 1;  // the same unit on both sides
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const size_t before = PictureWindows().size();
+  const int32_t count = frmLink::profilePicNo;
+  f.menu2_Click(7);
+  EXPECT_EQ(PictureWindows().size(), before);
+  EXPECT_EQ(frmLink::profilePicNo, count);
+  EXPECT_TRUE(f.IsLoaded());
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(f.menu2[i].Checked()) << i;
+  // While the route window tracks the link, the item does nothing at all.
+  gLinkTracking = true;
+  f.menu2_Click(1);
+  f.menu2_Click(7);
+  EXPECT_TRUE(f.menu2[1].Checked());
+}
+
+TEST_F(LinkViews, ObservationItemsNeedTheViewsAndTheAngleItemsTick) {
+  {
+    frmLink& f = forms::Default<frmLink>();
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13}) EXPECT_FALSE(f.menu21[i].Enabled()) << i;
+    EXPECT_EQ(f.menu21[4].Caption(), "40" + gDegText);
+    EXPECT_EQ(f.menu21[1].Shortcut(), "Ctrl+F1");
+    EXPECT_EQ(f.menu21[6].Shortcut(), "Ctrl+F6");
+    EXPECT_EQ(f.menu21[8].Caption(), "-");
+    // Without the views a click only moves the ticks.
+    f.menu21_Click(2);
+    EXPECT_TRUE(f.menu21[2].Checked());
+    EXPECT_EQ(frmLink::lastangle, 10);
+    f.Unload();
+    forms::DoEvents();
+  }
+  ksv::SeamGuard guard(SetObservationSeams, Recording());
+  frmLink& f = forms::Default<frmLink>();
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13}) EXPECT_TRUE(f.menu21[i].Enabled()) << i;
+  EXPECT_EQ(frmLink::lastangle, 10);  // kept from the window closed before
+  struct Case {
+    int item;
+    int16_t angle;
+  };
+  for (const Case c : {Case{1, 5}, Case{5, 80}, Case{3, 20}}) {
+    calls.clear();
+    f.menu21_Click(c.item);
+    ASSERT_EQ(calls.size(), 1u) << c.item;
+    EXPECT_EQ(calls[0].what, "draw");
+    EXPECT_EQ(calls[0].picture, &f.Picture1);
+    EXPECT_FALSE(calls[0].building);
+    EXPECT_EQ(calls[0].angle, c.angle);
+    EXPECT_EQ(calls[0].stereo, 0);
+    EXPECT_EQ(calls[0].flight, 0);
+    EXPECT_EQ(calls[0].net, 1);
+    EXPECT_EQ(calls[0].a, 1);
+    EXPECT_EQ(calls[0].b, 2);
+    EXPECT_EQ(frmLink::lastangle, c.angle);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(f.menu21[i].Checked(), i == c.item) << c.item << " " << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_FALSE(f.menu2[i].Checked()) << i;
+  }
+  // The title over the view, the inputs enabled again, the S-meters cleared.
+  EXPECT_TRUE(f.Picture3.Visible());
+  EXPECT_FALSE(f.Line1.Visible());
+  EXPECT_TRUE(f.Combo1[0].Enabled());
+  EXPECT_TRUE(f.Combo3[0].Enabled());
+  EXPECT_EQ(f.Label1[1].Caption(), "S-100");
+  const double titleWidth = f.Picture1.TextWidth(" Unit 2 zoals gezien vanaf Unit 1 ") + 2;
+  EXPECT_NEAR(f.Picture3.Width(), titleWidth, forms::kTwipsPerPixel);  // whole pixels
+  EXPECT_NEAR(f.Picture3.Left(), (f.Picture1.ScaleWidth() - titleWidth) / 2, forms::kTwipsPerPixel);
+  f.Show();
+  forms::DoEvents();
+  if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
+    f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_observation_title.png"));
+  // Flights and playback use the angle chosen; separators only move the ticks.
+  calls.clear();
+  f.menu21_Click(10);
+  f.menu21_Click(9);
+  f.menu21_Click(11);
+  f.menu21_Click(8);
+  f.menu21_Click(12);
+  f.menu21_Click(13);
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[0].what, "start");
+  EXPECT_EQ(calls[0].stereo, -1);
+  EXPECT_EQ(calls[0].angle, 20);
+  EXPECT_EQ(calls[0].net, 1);
+  EXPECT_EQ(calls[1].what, "unload");
+  EXPECT_EQ(calls[2].what, "start");
+  EXPECT_EQ(calls[2].stereo, 0);
+  EXPECT_EQ(calls[4].what, "play");
+  EXPECT_DOUBLE_EQ(calls[4].rate, 3.0);
+  EXPECT_EQ(calls[5].what, "optionsfrmLink");
+  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(f.menu21[i].Checked()) << i;
+  EXPECT_TRUE(f.IsLoaded());
+}
+
+TEST_F(LinkViews, NewWindowViewsCloseTheLinkWindowAndStartAt40Degrees) {
+  ksv::SeamGuard guard(SetObservationSeams, Recording());
+  for (int item : {6, 7}) {
+    frmLink::lastangle = 0;
+    calls.clear();
+    frmLink& f = forms::Default<frmLink>();
+    f.Show();
+    f.menu21_Click(item);
+    EXPECT_FALSE(f.IsLoaded()) << item;
+    ASSERT_EQ(calls.size(), 1u) << item;
+    EXPECT_EQ(calls[0].picture, nullptr);
+    EXPECT_TRUE(calls[0].building);
+    EXPECT_EQ(calls[0].angle, 40);
+    EXPECT_EQ(calls[0].stereo, item == 7 ? -1 : 0);
+    EXPECT_EQ(frmLink::lastangle, 40);
+    forms::DoEvents();
+  }
+}
+
+TEST_F(LinkViews, AngleItemsRaiseUnsetUnitsToTheFirst) {
+  ksv::SeamGuard guard(SetObservationSeams, Recording());
+  frmLink& f = forms::Default<frmLink>();
+  gCovUnitA = 0;
+  gCovUnitB = 0;
+  f.menu21_Click(4);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].a, 1);
+  EXPECT_EQ(calls[0].b, 1);
+  EXPECT_EQ(gCovUnitA, 1);
+  EXPECT_EQ(gCovUnitB, 1);
 }
 
 }  // namespace

@@ -150,9 +150,11 @@ frmLink::frmLink() : Form("frmLink") {
                                         "&Groot venster", "-", "&Observeer", "-", "Antennepatroon", "Coördinaten"};
   for (int i = 1; i <= 12; ++i) menu2[i].SetCaption(kView[i]);
   menu2[1].SetChecked(true);
-  static const char* const kObserve[6] = {"", "Observeer 1", "Observeer 2", "Observeer 3", "Observeer 4",
-                                          "Observeer 5"};
-  for (int i = 1; i <= 5; ++i) menu21[i].SetCaption(kObserve[i]);
+  static const char* const kObserve[14] = {"",  "5", "10", "20", "40", "80", "&Groot venster", "&Stereozicht", "-",
+                                           "Creëer normale vlucht", "Creëer stereovlucht", "&Bekijk vlucht", "-",
+                                           "&Opties"};
+  for (int i = 1; i <= 13; ++i) menu21[i].SetCaption(kObserve[i]);
+  for (int i = 1; i <= 6; ++i) menu21[i].SetShortcut("Ctrl+F" + std::to_string(i));
   static const char* const kAnt[4] = {"Teken antennediagram", "Klein", "Teken achtergrond", ""};
   for (int i = 0; i < 4; ++i) menu22[i].SetCaption(kAnt[i]);
   menu[3].SetCaption("&Omkeren");
@@ -177,6 +179,7 @@ frmLink::frmLink() : Form("frmLink") {
       int index = i;
       menu2_Click(index);
     };
+  for (int i = 1; i <= 13; ++i) menu21[i].Click = [this, i] { menu21_Click(i); };
   for (int i = 0; i < 4; ++i) menu22[i].Click = [this, i] { menu22_Click(i); };
   // The mouse gives twips; the cursor works in profile points.
   Picture1.MouseDown = [this](int b, int s, double x, double y) {
@@ -207,6 +210,7 @@ void frmLink::Form_Load() {
   });
   if (gLinkTracking)
     for (int i = 6; i <= 12; ++i) Skip([&] { menu2[i].SetEnabled(false); });
+  EnableObservationItems();
   Skip([&] { Picture1.SetPicture(QImage()); });
   for (int side = 0; side < 2; ++side) {
     for (int u = 1; u <= gUnits.UBound(); ++u) Combo1[side].AddItem(TrimBlanks(gUnits(u).name));
@@ -444,6 +448,7 @@ void frmLink::menu2_Click(int& Index) {
     if (Index == 1) ProfileView();
     if (Index == 3) DetailsView();
     if (Index == 4) RangeView();
+    if (Index == 7) LargeWindow();
     if (Index == 5 && Combo2.ListIndex() >= 0 && unitA_ >= 1 && unitB_ >= 1 && unitA_ != unitB_) {
       Skip([&] {
         notice_.Note(DrawSignalBar(Picture1, netOfItem_.at(static_cast<size_t>(Combo2.ListIndex())), unitA_, unitB_));
@@ -471,17 +476,7 @@ void frmLink::ProfileView() {
     }
   });
   gCovNet = netOfItem_.empty() ? 0 : netOfItem_.at(static_cast<size_t>(Combo2.ListIndex()));
-  // The link is computed and drawn on a canvas of the picture's size, which
-  // then becomes the picture's background.
-  Skip([&] {
-    const int w = std::max(1, static_cast<int>(Picture1.ScaleX(Picture1.ScaleWidth(), Picture1.ScaleMode(), forms::vbPixels)));
-    const int h = std::max(1, static_cast<int>(Picture1.ScaleY(Picture1.ScaleHeight(), Picture1.ScaleMode(), forms::vbPixels)));
-    forms::ImageCanvas canvas(w, h, kGrey);
-    const LinkProfileResult r = DrawLinkProfile(canvas, unitA_, unitB_, gCovNet);
-    notice_.Note(r.loss);
-    if (r.n > 1) ComposeLinkDetails(unitA_, unitB_, gCovNet);
-    Picture1.SetPicture(canvas.Image());
-  });
+  DrawProfilePicture();
   if (gCovNet > 0) {
     Skip([&] {
       const int16_t sysB = gNetSystem(gCovNet, unitB_);
@@ -556,6 +551,20 @@ void frmLink::ProfileView() {
   aim(unitA_, unitB_, antAzimuthA_, antElevationA_);
   aim(unitB_, unitA_, antAzimuthB_, antElevationB_);
   DrawAntennaOutlines();
+}
+
+// The link is computed and drawn on a canvas of the picture's size, which
+// then becomes the picture's background.
+void frmLink::DrawProfilePicture() {
+  Skip([&] {
+    const int w = std::max(1, static_cast<int>(Picture1.ScaleX(Picture1.ScaleWidth(), Picture1.ScaleMode(), forms::vbPixels)));
+    const int h = std::max(1, static_cast<int>(Picture1.ScaleY(Picture1.ScaleHeight(), Picture1.ScaleMode(), forms::vbPixels)));
+    forms::ImageCanvas canvas(w, h, kGrey);
+    const LinkProfileResult r = DrawLinkProfile(canvas, unitA_, unitB_, gCovNet);
+    notice_.Note(r.loss);
+    if (r.n > 1) ComposeLinkDetails(unitA_, unitB_, gCovNet);
+    Picture1.SetPicture(canvas.Image());
+  });
 }
 
 void frmLink::DrawAntennaOutlines() {

@@ -134,6 +134,7 @@ void frmPic::PicSet() {
   const int32_t oldW = dib ? static_cast<int32_t>(FreeImage_GetWidth(dib)) : -1;
   const int32_t oldH = dib ? static_cast<int32_t>(FreeImage_GetHeight(dib)) : -1;
   dib = PictureRectToFreeImage(Picture1, dib, 0, 0, 0, 0);
+  if (dib) Picture1.SetVisible(true);
   LayoutPicWindow(*this);
   if (dib && (static_cast<int32_t>(FreeImage_GetWidth(dib)) != oldW ||
               static_cast<int32_t>(FreeImage_GetHeight(dib)) != oldH))

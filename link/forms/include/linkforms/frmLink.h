@@ -80,7 +80,7 @@ class frmLink : public forms::Form {
   forms::ControlArray<forms::Menu> menu{*this, "menu", {1, 2, 3, 4}};
   forms::ControlArray<forms::Menu> menu1{menu[1], "menu1", {1, 2, 3}};
   forms::ControlArray<forms::Menu> menu2{menu[2], "menu2", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
-  forms::ControlArray<forms::Menu> menu21{menu2[9], "menu21", {1, 2, 3, 4, 5}};
+  forms::ControlArray<forms::Menu> menu21{menu2[9], "menu21", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}};
   forms::ControlArray<forms::Menu> menu22{menu2[11], "menu22", {0, 1, 2, 3}};
 
   void Form_Load() override;
@@ -102,6 +102,10 @@ class frmLink : public forms::Form {
   void menu2_Click(int& Index);
   void menu2_Click(int&& Index) { menu2_Click(Index); }
   void menu22_Click(int Index);
+  // The observation submenu: 1 to 5 a view with that angle in the profile
+  // picture, 6 and 7 a view and a stereo view in a new picture window, 9 and
+  // 10 the frames of a flight, 11 plays them, 13 the options.
+  void menu21_Click(int Index);
   void Text1_Change(int Index);
   void Text1_MouseUp(int Index, int Button, int Shift, double X, double Y);
   void Text2_Change(int Index);
@@ -127,10 +131,18 @@ class frmLink : public forms::Form {
   // The last propagation failure of a window action, when one was shown.
   bool FailureShown() const { return notice_.Shown(); }
 
-  int16_t lastangle = 0;
+  // The view angle of the observation views in degrees; 0 until one is
+  // chosen. Kept when the window closes.
+  static inline int16_t lastangle = 0;
+  // The number of large profile windows made so far; kept when the window
+  // closes.
+  static inline int32_t profilePicNo = 0;
 
  private:
   void ProfileView();
+  void DrawProfilePicture();
+  void LargeWindow();
+  void EnableObservationItems();
   void DetailsView();
   void RangeView();
   // Where the cursor of profile point p stands across Picture1, in pixels:
