@@ -227,6 +227,17 @@ TEST_F(PicWindowTest, LayoutAddsScrollBarsOnlyWhenNeeded) {
   EXPECT_EQ(w->Picture1.Left(), -1);
 }
 
+TEST_F(PicWindowTest, ANewWindowShowsWhatWasDrawnOnceItIsKept) {
+  frmPic* w = OpenPicWindow("", -1, false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->Picture1.Visible());  // nothing to show yet
+  w->Picture1.Move(0, 0, 40, 30);
+  w->Picture1.Line(0, 0, 39, 29, forms::RGB(10, 20, 30), "BF");
+  w->PicSet();
+  ASSERT_NE(w->dib, nullptr);
+  EXPECT_TRUE(w->Picture1.Visible());
+}
+
 TEST_F(PicWindowTest, OutputChoice) {
   frmPic* w = MapWindow();
   const QImage committed = w->Picture1.Image();

@@ -79,6 +79,7 @@ void frmLink::LargeWindow() {
   ++profilePicNo;
   Skip([&] {
     const std::string name = Translate("Pad") + std::to_string(profilePicNo) + "." + GetSettingValue("PicExt", "bmp");
+    if (!pic) return;  // no window was made, or it has been closed
     frmPic& w = *pic;
     w.filename = name;
     SetCaptionU(static_cast<forms::Form*>(&w), name);
@@ -92,13 +93,16 @@ void frmLink::LargeWindow() {
   // The picture takes 95 % of the screen's width and keeps the proportions
   // of the link window's profile.
   Skip([&] {
+    if (!pic) return;  // no window was made, or it has been closed
     frmPic& w = *pic;
     const double width = std::floor(kScreenShare * (forms::Screen::Width() / forms::Screen::TwipsPerPixelX()));
     const double height = std::floor(width * (Picture1.Height() / Picture1.Width()));
     w.Picture1.SetWidth(w.ScaleX(width, forms::vbPixels, w.ScaleMode()));
     w.Picture1.SetHeight(w.ScaleY(height, forms::vbPixels, w.ScaleMode()));
   });
-  Skip([&] { LayoutPicWindow(*pic); });
+  Skip([&] {
+    if (pic) LayoutPicWindow(*pic);
+  });
   // The cursor stays where the user put it; the profile view leaves it on
   // the receiver's end, where it does not count.
   const double x = cursorX_;
@@ -108,6 +112,7 @@ void frmLink::LargeWindow() {
   // The read-out at the cursor; without one the box keeps the last read-out.
   if (placed) Picture1_MouseDown(0, 0, x, 0);
   Skip([&] {
+    if (!pic) return;  // no window was made, or it has been closed
     frmPic& w = *pic;
     LargeProfileMarks marks;
     marks.nameA = UnitName(unitA_);
@@ -119,7 +124,9 @@ void frmLink::LargeWindow() {
     w.Picture1.SetAutoRedraw(true);
     w.Picture1.PaintPicture(canvas.Image(), 0, 0);
   });
-  Skip([&] { RefreshPicture(pic->Picture1); });
+  Skip([&] {
+    if (pic) RefreshPicture(pic->Picture1);
+  });
   Unload();
 }
 
