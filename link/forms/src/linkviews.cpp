@@ -149,6 +149,7 @@ void frmLink::menu21_Click(int Index) {
     UpdateLinkControls(-2);
     if (seams.drawObservationView)
       Skip([&] { seams.drawObservationView(&Picture1, gCovNet, gCovUnitA, gCovUnitB, lastangle, 0, 0); });
+    if (!IsLoaded()) return;  // closed while the view was drawn
     Skip([&] {
       const std::string title =
           " " + UnitName(gCovUnitB) + Translate(" zoals gezien vanaf ") + UnitName(gCovUnitA) + " ";
