@@ -881,6 +881,21 @@ TEST_F(LinkViews, NewWindowViewsCloseTheLinkWindowAndStartAt40Degrees) {
   }
 }
 
+TEST_F(LinkViews, AngleItemClosedDuringTheViewLeavesTheWindowAlone) {
+  ObservationSeams s = Recording();
+  s.drawObservationView = [](forms::PictureBox*, int16_t, int16_t, int16_t, float, int16_t, int16_t) {
+    forms::Default<frmLink>().Unload();  // the user closes the window meanwhile
+  };
+  ksv::SeamGuard guard(SetObservationSeams, s);
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  f.menu21_Click(1);
+  EXPECT_FALSE(f.IsLoaded());
+  EXPECT_FALSE(f.Picture3.Visible());  // no title after the window closed
+  EXPECT_FALSE(f.Combo1[0].Enabled());
+  forms::DoEvents();
+}
+
 TEST_F(LinkViews, AngleItemsRaiseUnsetUnitsToTheFirst) {
   ksv::SeamGuard guard(SetObservationSeams, Recording());
   frmLink& f = forms::Default<frmLink>();
