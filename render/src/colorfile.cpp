@@ -78,12 +78,10 @@ std::string EncodeColorFile(const ColorFileContent& c) {
   return out;
 }
 
-bool LoadColorFile(const std::string& path, int16_t kind) {
-  if (kind == 0) gElevColorRelative = -1;
-  std::string bytes;
-  if (path.empty() || !paths::ReadFileBytes(paths::ResolvePath(path), bytes)) return false;
-  const ColorFileRead r = DecodeColorFile(bytes);
-  if (!r.isColorFile) return false;
+namespace {
+// Puts what was read into the palette of the kind: the values of the lines
+// read, and the file setting when all 26 were.
+bool Apply(const ColorFileRead& r, const std::string& path, int16_t kind) {
   const int n = r.linesRead;
   if (kind == 0) {
     if (n >= 2) gElevColorRelative = r.scale;
@@ -95,6 +93,32 @@ bool LoadColorFile(const std::string& path, int16_t kind) {
   if (!r.complete()) return false;
   (kind == 0 ? gColorFile : gColorFile2) = path;
   return true;
+}
+}  // namespace
+
+bool LoadColorFile(const std::string& path, int16_t kind) {
+  if (kind == 0) gElevColorRelative = -1;
+  std::string bytes;
+  if (path.empty() || !paths::ReadFileBytes(paths::ResolvePath(path), bytes)) return false;
+  const ColorFileRead r = DecodeColorFile(bytes);
+  if (!r.isColorFile) return false;
+  return Apply(r, path, kind);
+}
+
+ColorFileLoaded LoadWholeColorFile(const std::string& path, int16_t kind) {
+  ColorFileLoaded result;
+  std::string bytes;
+  if (path.empty() || !paths::ReadFileBytes(paths::ResolvePath(path), bytes)) {
+    result.error = Translate("Kan niet lezen van ") + path;
+    return result;
+  }
+  const ColorFileRead r = DecodeColorFile(bytes);
+  if (!r.complete()) {
+    result.error = Translate("Ongeldig kleurbestand: ") + path;
+    return result;
+  }
+  result.loaded = Apply(r, path, kind);
+  return result;
 }
 
 ColorFileSaved SaveColorFile(const std::string& path, const ColorFileContent& content, int16_t kind) {

@@ -3,6 +3,7 @@
 // settings file buttons, "Laad gegevens" and "Toon" closing the dialog and
 // drawing on the current picture.
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 #include "qt_app.h"
+#include "render/forms/frmColors.h"
+#include "render/palette.h"
 
 namespace {
 
@@ -367,6 +370,49 @@ TEST_F(CombineDialog, SelectionOfThePictureIsChosenAtOpening) {
   EXPECT_NE(gCovSelectionOnly, 0);
   f.Option3[0].SetValue(true);
   EXPECT_EQ(gCovSelectionOnly, 0);
+}
+
+TEST_F(CombineDialog, ColourOpensTheEditorOfTheColoursDrawn) {
+  frmCombine& f = Open();
+  struct Case {
+    bool network;
+    int16_t mode;
+    const char* caption;
+  };
+  for (const Case& c : {Case{false, 1, "Regenboogkleuren"}, Case{true, 3, "Stijl van het netwerk"}}) {
+    SCOPED_TRACE(c.caption);
+    f.Check1.SetValue(c.network ? forms::vbUnchecked : forms::vbChecked);
+    f.Check16.SetValue(c.network ? forms::vbChecked : forms::vbUnchecked);
+    gRainbowLevels.fill(0);
+    std::string caption;
+    forms::Form* owner = nullptr;
+    int16_t mode = -1;
+    QTimer::singleShot(0, [&] {
+      auto* editor = static_cast<frmColors*>(forms::FindForm("frmColors"));
+      if (!editor) return;
+      caption = editor->Caption();
+      owner = editor->Owner();
+      mode = gColorMode;
+      editor->Command3.SetValue(true);
+    });
+    f.Command1.SetValue(true);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(owner, &f);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_FLOAT_EQ(gRainbowLevels[0], -107);
+    EXPECT_FLOAT_EQ(gRainbowLevels[10], -67);
+    EXPECT_TRUE(IsOpen());
+  }
+  EXPECT_TRUE(requests.empty());  // no colour dialog
+  // A single colour: the colour dialog instead.
+  f.Check16.SetValue(forms::vbUnchecked);
+  f.Check1.SetValue(forms::vbUnchecked);
+  answer = "x";
+  f.Command1.SetValue(true);
+  EXPECT_EQ(forms::FindForm("frmColors"), nullptr);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].kind, commondlg::Kind::Color);
+  EXPECT_EQ(gCovColor, 0x0000FF);
 }
 
 TEST_F(CombineDialog, CancelKeepsWhatWasTyped) {

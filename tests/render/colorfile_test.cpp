@@ -180,6 +180,49 @@ TEST_F(ColourFiles, TwentySixLinesAreEnough) {
   EXPECT_EQ(gElevColors[11], Sample().colors[11]);
 }
 
+TEST_F(ColourFiles, WholeLoadTakesAFileOfTwentySixLines) {
+  WriteBytes(path, render::EncodeColorFile(Sample()));
+  const render::ColorFileLoaded r = render::LoadWholeColorFile(path, 0);
+  EXPECT_TRUE(r.loaded);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(gElevColorRelative, 1);
+  EXPECT_EQ(gElevColors, Sample().colors);
+  EXPECT_EQ(gColorFile, path);
+  ASSERT_TRUE(render::LoadWholeColorFile(path, 2).loaded);
+  EXPECT_EQ(gSignalColors, Sample().colors);
+  EXPECT_EQ(gColorFile2, path);
+}
+
+TEST_F(ColourFiles, WholeLoadOfADamagedFileChangesNothingAndSaysWhy) {
+  const std::vector<std::string> lines = SplitLines(render::EncodeColorFile(Sample()));
+  std::string shortFile;
+  for (int i = 0; i < 20; ++i) shortFile += lines[i] + "\r\n";
+  std::string overflow = render::EncodeColorFile(Sample());
+  overflow.replace(overflow.find("\r\n-20\r\n") + 2, 3, "99999");  // threshold 0 beyond 16 bits
+  struct Case {
+    const char* what;
+    std::string bytes;  // empty: no file at all
+  };
+  const Case cases[] = {{"short", shortFile}, {"overflow", overflow}, {"foreign", "Kestavo Labels\r\n"}, {"missing", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    if (!c.bytes.empty()) WriteBytes(path, c.bytes);
+    for (int16_t kind : {0, 1}) {
+      const render::ColorFileLoaded r = render::LoadWholeColorFile(path, kind);
+      EXPECT_FALSE(r.loaded);
+      EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+      EXPECT_EQ(gElevColorRelative, 0);
+      EXPECT_EQ(gElevLayered, 5);
+      EXPECT_EQ(gElevSteps[0], -1);
+      EXPECT_EQ(gElevColors[0], RGB(1, 1, 1));
+      EXPECT_EQ(gSignalColors[0], RGB(2, 2, 2));
+      EXPECT_EQ(gColorFile, "old.dat");
+      EXPECT_EQ(gColorFile2, "old2.dat");
+    }
+  }
+}
+
 TEST_F(ColourFiles, SaveNamesTheFileOnlyWhenWritten) {
   const render::ColorFileSaved ok = render::SaveColorFile(path, Sample(), 0);
   EXPECT_TRUE(ok.saved);

@@ -29,6 +29,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "render/forms/frmColors.h"
 #include "render/palette.h"
 
 namespace {
@@ -552,9 +553,11 @@ void frmCombine::MakeRainbowLevels() {
 // --- Buttons ------------------------------------------------------------------------
 
 void frmCombine::Command1_Click() {
-  if (Check16.Value() == forms::vbChecked || Check1.Value() == forms::vbChecked) {
+  const bool network = Check16.Value() == forms::vbChecked;
+  if (network || Check1.Value() == forms::vbChecked) {
     MakeRainbowLevels();
-    gColorMode = Check16.Value() == forms::vbChecked ? int16_t{3} : int16_t{1};
+    gColorMode = network ? int16_t{3} : int16_t{1};
+    ShowColourEditor(this, network ? Check16.Caption() : std::string());
     return;
   }
   gCovColor = ShowColorDialog(Window(), gCovColor);

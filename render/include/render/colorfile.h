@@ -51,6 +51,15 @@ std::string ColorFileHex(int32_t rgb);
 // gColorFile2) then names it. Nothing is reported to the user.
 bool LoadColorFile(const std::string& path, int16_t kind);
 
+// Loads a colour file all or nothing, for a user who chose it: a file that
+// cannot be read, is no colour file or ends before its 26th line changes
+// nothing and gives a message naming it. Otherwise as LoadColorFile.
+struct ColorFileLoaded {
+  bool loaded = false;
+  std::string error;
+};
+ColorFileLoaded LoadWholeColorFile(const std::string& path, int16_t kind);
+
 // Writes a colour file beside and renames it into place. On success the file
 // setting of the kind (0: gColorFile, else gColorFile2) names it; on failure
 // nothing changes and the message says why.
