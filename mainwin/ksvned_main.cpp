@@ -1,18 +1,35 @@
 // ksvned: the main program.
 #include <QApplication>
 
+#include <cstdlib>
 #include <string>
 
+#include "core/startup.h"
 #include "mainwin/forms/program.h"
 
+namespace {
+
+bool IsSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
   // The command line is one file path, possibly split at blanks by the shell.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  // A batch job needs no user: without a display (and without a platform
+  // chosen by the caller) it runs on the offscreen platform instead of
+  // failing to open the main window.
+  if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob && !IsSet("DISPLAY") &&
+      !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM"))
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
   return RunMainProgram(commandLine);
 }

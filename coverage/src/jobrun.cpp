@@ -72,7 +72,11 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
     }
     if (r.status == JobLineStatus::Skip) continue;
     out.status = 1;
-    if (FileExists(job.picture) || FileExists(job.logFile)) continue;
+    if (FileExists(job.picture)) {
+      out.pictures.push_back(job.picture);
+      continue;
+    }
+    if (FileExists(job.logFile)) continue;
 
     AppendLog(job.logFile, Stamp("BEGIN", id));
     if (r.status == JobLineStatus::Refused) {
@@ -114,6 +118,7 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
     }
     AppendLog(job.logFile, Stamp("END", id));
     ++out.done;
+    out.pictures.push_back(job.picture);
   }
 
   if (out.status == 1) {

@@ -57,13 +57,17 @@ std::string DefaultProgramFolder() {
 
 // Copies every file of `from` (and its sub-folders) that `to` does not have
 // yet, matching names without regard to letter case as the program does.
-void CopyMissing(const std::string& from, const std::string& to) {
+// The shipped folder's "demo" sub-folder (a job file with its elevation tile
+// and network) stays where it is: it is run from there, not configuration.
+const char kDemoFolder[] = "demo";
+
+void CopyMissing(const std::string& from, const std::string& to, bool top) {
   DIR* d = ::opendir(from.c_str());
   if (!d) return;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
+    if (n != "." && n != ".." && !(top && n == kDemoFolder)) names.push_back(n);
   }
   ::closedir(d);
   for (const std::string& n : names) {
@@ -72,7 +76,7 @@ void CopyMissing(const std::string& from, const std::string& to) {
     if (::stat(src.c_str(), &st) != 0) continue;
     std::string dst = paths::ResolvePath(to + "/" + n);
     if (S_ISDIR(st.st_mode)) {
-      if (paths::MakeFolder(dst)) CopyMissing(src, dst);
+      if (paths::MakeFolder(dst)) CopyMissing(src, dst, false);
     } else if (S_ISREG(st.st_mode) && paths::FileLength(dst) < 0 && !IsFolder(dst)) {
       std::string bytes;
       if (paths::ReadFileBytes(src, bytes)) paths::WriteFileAtomic(dst, bytes);
@@ -152,7 +156,7 @@ bool SeedFolder(const std::string& folder) {
     bool same = a && b && std::string(a) == std::string(b);
     std::free(a);
     std::free(b);
-    if (!same) CopyMissing(from, to);
+    if (!same) CopyMissing(from, to, true);
   }
   return true;
 }

@@ -121,6 +121,8 @@ TEST_F(JobRunTest, ASecondRunComputesNothing) {
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.message, "Job completed - shutting down");
+  // The picture that is already there is still named, so the caller can say where it is.
+  EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "area1.png").string()});
 }
 
 TEST_F(JobRunTest, FailedStepsEndTheirJobOnlyAndNeverLogEnd) {
@@ -154,6 +156,8 @@ TEST_F(JobRunTest, FailedStepsEndTheirJobOnlyAndNeverLogEnd) {
     EXPECT_NE(log.find(c.failure), std::string::npos) << log;
   }
   EXPECT_NE(Log("e.log").find("END\t"), std::string::npos);
+  // Only the picture that was saved is named; failed jobs name none.
+  EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "e.png").string()});
 }
 
 TEST_F(JobRunTest, MissingStepsAreFailuresNotCrashes) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "picture/forms/picwindows.h"
 #include "platform/appdirs.h"
 #include "platform/passover.h"
+#include "platform/paths.h"
 #include "platform/seams.h"
 #include "render/colorfile.h"
 #include "render/forms/mapdraw.h"
@@ -260,6 +262,12 @@ void RunJobFile(const std::string& path) {
   const JobRunOutcome out = RunJobLines(path, std::to_string(::getpid()));
   gBusy = 0;
   EndTask();
+  // Where the pictures are: the person who started the run sees no window.
+  for (const std::string& picture : out.pictures) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(paths::ResolvePath(picture), ec);
+    std::cerr << "Picture: " << (ec ? picture : full.string()) << '\n';
+  }
   std::cerr << out.message << '\n';
   if (out.status == 1) {
     SetStatus("");

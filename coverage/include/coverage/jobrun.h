@@ -43,6 +43,9 @@ struct JobRunOutcome {
   int jobs = 0;     // lines counted as jobs
   int done = 0;     // jobs that logged END
   int failed = 0;   // jobs that logged FAILED
+  // The output pictures there are after the run: of the jobs that logged END
+  // and of those skipped because their picture was already there.
+  std::vector<std::string> pictures;
   // What the run ends with: "Job completed - shutting down", or the text of
   // the file-not-found or invalid-data message.
   std::string message;

@@ -1,0 +1,270 @@
+// The demo job shipped in data/demo, end to end: the ksvned program runs it
+// without a display in a copy of the folder, writes the polar and the
+// combined picture with their companions and logs, says where the pictures
+// are, and a second run computes nothing. The pictures open as images and,
+// when gdalinfo is installed, in it too, their GeoTIFF copies geo-referenced.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "common/test_files.h"
+#include "core/forms/pictures.h"
+#include "core/task.h"
+#include "coverage/jobline.h"
+#include "forms/forms.h"
+#include "network/model.h"
+#include "network/netfile.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDemo = std::string(KSV_SHIPPED_DIR) + "/demo";
+const std::string kJob = "andorra.txt";
+const std::vector<std::string> kPictures = {"andorra_polar", "andorra_combined"};
+
+// The job lines of the demo, checked as the runner checks them.
+std::vector<JobLineResult> DemoJobs() {
+  std::vector<JobLineResult> jobs;
+  std::istringstream text(ReadBytes(kDemo + "/" + kJob));
+  std::string line;
+  std::vector<std::string> fields;
+  while (std::getline(text, line)) {
+    const int n = ReadJobFields(line, fields);
+    jobs.push_back(ParseJobLine(fields, n, kDemo + "/" + kJob));
+  }
+  return jobs;
+}
+
+TEST(DemoJob, HasAPolarAndACombinedJobOverItsOwnTile) {
+  const std::vector<JobLineResult> jobs = DemoJobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const JobSpec& job = jobs[i].job;
+    EXPECT_EQ(jobs[i].status, JobLineStatus::Job) << i;
+    EXPECT_EQ(fs::path(job.picture).filename().string(), kPictures[i] + ".tif");
+    // The tile folder is the demo folder, named from the repository folder.
+    EXPECT_EQ(job.elevFolder, "data/demo");
+    EXPECT_TRUE(job.landCover.empty());
+    // The whole map lies on the shipped tile N42E001.
+    const double dLat = job.rangeKm / 111.0, dLon = job.rangeKm / (111.0 * std::cos(job.lat * M_PI / 180));
+    EXPECT_GT(job.lat - dLat, 42.0);
+    EXPECT_LT(job.lat + dLat, 43.0);
+    EXPECT_GT(job.lon - dLon, 1.0);
+    EXPECT_LT(job.lon + dLon, 2.0);
+  }
+  EXPECT_NE(jobs[0].job.aztInc, 0);
+  EXPECT_EQ(jobs[1].job.aztInc, 0);
+  // The combined job keeps its signal grid (a transmitter power is given).
+  EXPECT_GT(jobs[1].job.powerW, 0);
+  EXPECT_TRUE(fs::exists(kDemo + "/N42E001.hgt.zip"));
+}
+
+TEST(DemoJob, NetworkFileReadsWithTheTransmitterOfTheJobs) {
+  std::vector<std::string> pictures;
+  const NetFileResult r = ReadNetFile(kDemo + "/andorra.net", pictures);
+  ASSERT_EQ(r.status, NetFileStatus::Read) << r.error;
+  ASSERT_GE(gModel.UnitCount(), 2);
+  const JobSpec job = DemoJobs().at(0).job;
+  EXPECT_NEAR(gUnits(1).lat, job.lat, 1e-4);
+  EXPECT_NEAR(gUnits(1).lon, job.lon, 1e-4);
+  EXPECT_NEAR(gNets(1).fmin, job.freqMHz, 1e-3);
+  for (int16_t u = 1; u <= gModel.UnitCount(); ++u) {
+    EXPECT_NE(gNetMember(1, u) & 128, 0) << u;
+    EXPECT_TRUE(gUnits(u).lat > 42 && gUnits(u).lat < 43 && gUnits(u).lon > 1 && gUnits(u).lon < 2) << u;
+  }
+}
+
+// A program found on PATH, or "".
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':'))
+    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+  return "";
+}
+
+struct ProgramRun {
+  int code = -1;
+  std::string err;
+};
+
+class DemoJobRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("ksv_demo_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    // A fresh clone's demo folder: only what is committed.
+    fs::create_directories(root_ / "data/demo");
+    for (const char* name : {"andorra.txt", "andorra.net", "N42E001.hgt.zip"})
+      fs::copy_file(kDemo + "/" + name, root_ / "data/demo" / name);
+    fs::create_directories(root_ / "tmp");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string Demo(const std::string& name) const { return (root_ / "data/demo" / name).string(); }
+
+  // The program as tools/ksv.sh starts it: from the repository folder, the
+  // job file relative to it, no display and no platform chosen.
+  ProgramRun RunProgram() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    env.insert("KSV_HOME", QString::fromStdString((root_ / "home").string()));
+    env.insert("KSV_REGISTRY", QString::fromStdString((root_ / "registry.ini").string()));
+    env.insert("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so");
+    env.insert("TMPDIR", QString::fromStdString((root_ / "tmp").string()));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QString::fromStdString(root_.string()));
+    p.start(KSV_BIN_DIR "/ksvned", {"data/demo/" + QString::fromStdString(kJob)});
+    ProgramRun r;
+    if (!p.waitForFinished(600000)) {
+      p.kill();
+      p.waitForFinished();
+      r.err = "timed out";
+      return r;
+    }
+    r.err = p.readAllStandardError().toStdString();
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+  }
+  // gdalinfo's report of a file; empty when it failed.
+  static std::string GdalInfo(const std::string& tool, const std::string& file) {
+    QProcess p;
+    p.start(QString::fromStdString(tool), {QString::fromStdString(file)});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return "";
+    return p.readAllStandardOutput().toStdString();
+  }
+  static std::vector<std::string> LogTags(const std::string& path) {
+    std::istringstream in(ReadBytes(path));
+    std::vector<std::string> tags;
+    std::string line;
+    while (std::getline(in, line)) tags.push_back(line.substr(0, line.find('\t')));
+    return tags;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
+  const ProgramRun first = RunProgram();
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.err.find("Job completed - shutting down"), std::string::npos) << first.err;
+  const std::vector<std::string> tags = {"BEGIN",       "SRTM path", "ELEVATION", "Landcover test ",
+                                         "COMPUTE_COV", "SAVE_PIC",  "END"};
+  for (const std::string& name : kPictures) {
+    const std::string picture = Demo(name + ".tif");
+    // The run says where the picture is.
+    EXPECT_NE(first.err.find("Picture: " + picture + "\n"), std::string::npos) << first.err;
+    EXPECT_EQ(LogTags(Demo(name + ".log")), tags) << ReadBytes(Demo(name + ".log"));
+    for (const char* ext : {".dat", ".inf", ".geo", ".kml"}) EXPECT_TRUE(fs::exists(Demo(name + ext))) << name << ext;
+  }
+  // The combined plot keeps its signal grid beside the picture.
+  EXPECT_TRUE(fs::exists(Demo("andorra_combined.sig")));
+
+  const std::string gdal = OnPath("gdalinfo");
+  if (gdal.empty()) {
+    std::fprintf(stderr, "gdalinfo is not installed: the pictures were not checked with it\n");
+  } else {
+    for (const std::string& name : kPictures) {
+      const std::string info = GdalInfo(gdal, Demo(name + ".tif"));
+      EXPECT_NE(info.find("Size is 200, 200"), std::string::npos) << info;
+      // The GeoTIFF copy is written by geotifcp, which the save starts and
+      // does not wait for.
+      const std::string copy = Demo(name + "_geo.tif");
+      if (OnPath("geotifcp").empty()) continue;
+      std::string geo;
+      for (int i = 0; i < 600 && geo.find("Origin = (") == std::string::npos; ++i) {
+        if (fs::exists(copy)) geo = GdalInfo(gdal, copy);
+        if (geo.find("Origin = (") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      ASSERT_NE(geo.find("WGS 84"), std::string::npos) << copy << "\n" << geo;
+      // The picture covers the transmitter's position.
+      double x0 = 0, y0 = 0, dx = 0, dy = 0;
+      ASSERT_EQ(std::sscanf(geo.c_str() + geo.find("Origin = ("), "Origin = (%lf,%lf)", &x0, &y0), 2) << geo;
+      ASSERT_EQ(std::sscanf(geo.c_str() + geo.find("Pixel Size = ("), "Pixel Size = (%lf,%lf)", &dx, &dy), 2) << geo;
+      const JobSpec job = DemoJobs().at(0).job;
+      EXPECT_LT(x0, job.lon);
+      EXPECT_GT(x0 + 200 * dx, job.lon);
+      EXPECT_GT(y0, job.lat);
+      EXPECT_LT(y0 + 200 * dy, job.lat);
+    }
+  }
+
+  // The pictures open in the program as maps of the job's area; the combined
+  // one reads out its signal levels.
+  {
+    ksv::SeamGuard<PictureWindowSeams> windows(SetPictureWindowSeams, PicWindowSeams());
+    const JobSpec job = DemoJobs().at(0).job;
+    for (const std::string& name : kPictures) {
+      frmPic* w = OpenPicWindow(Demo(name + ".tif"), 2, true);
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_EQ(w->Pictype, 1) << name;
+      // A 10 km range at 100 m a cell: a map of 200 x 200 cells, one pixel
+      // each, blank, with the coverage drawn on part of it.
+      const QImage image = w->Picture1.Image();
+      ASSERT_EQ(image.size(), QSize(200, 200)) << name;
+      int white = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) white += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      EXPECT_GT(white, 200 * 200 / 10) << name;
+      EXPECT_LT(white, 200 * 200 * 9 / 10) << name;
+      const picture::PicGeo geo = w->Geo();
+      EXPECT_LT(geo.lon[0], job.lon) << name;
+      EXPECT_GT(geo.lon[1], job.lon) << name;
+      EXPECT_GT(geo.lat[0], job.lat) << name;
+      EXPECT_LT(geo.lat[2], job.lat) << name;
+      picture::SigGrid grid;
+      EXPECT_EQ(w->GetSig(grid), name == "andorra_combined") << name;
+      if (name == "andorra_combined") {
+        int levels = 0;
+        for (int32_t y = 0; y < 200; y += 5)
+          for (int32_t x = 0; x < 200; x += 5) levels += w->CurSig(x, y).find("dBm") != std::string::npos;
+        EXPECT_GT(levels, 100);
+      }
+      w->Unload();
+    }
+    forms::DoEvents();
+    gPic = nullptr;
+  }
+
+  // Again: both jobs are skipped, nothing is written, the pictures are named.
+  std::vector<std::string> before;
+  std::vector<fs::file_time_type> times;
+  for (const std::string& name : kPictures) {
+    before.push_back(ReadBytes(Demo(name + ".log")));
+    times.push_back(fs::last_write_time(Demo(name + ".tif")));
+  }
+  const ProgramRun second = RunProgram();
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.err.find("Job completed - shutting down"), std::string::npos) << second.err;
+  for (size_t i = 0; i < kPictures.size(); ++i) {
+    EXPECT_NE(second.err.find("Picture: " + Demo(kPictures[i] + ".tif") + "\n"), std::string::npos) << second.err;
+    EXPECT_EQ(ReadBytes(Demo(kPictures[i] + ".log")), before[i]);
+    EXPECT_EQ(fs::last_write_time(Demo(kPictures[i] + ".tif")), times[i]);
+  }
+}
+
+}  // namespace
