@@ -82,9 +82,10 @@ CoverageOutcome CombinedCoverage() {
   const bool sel = gCovSelectionOnly != 0 && sm.selection && sm.selection(selL, selT, selR, selB);
   auto inX = [&](float x) { return !sel || (selL <= x && x < selR); };
   auto inY = [&](float y) { return !sel || (selT <= y && y < selB); };
-  const std::string ext = ((gCombSav & 16384) != 0 && (gCombSav & 2) != 0)
-                              ? std::string("png")
-                              : GetSettingValue("PicExt", "bmp");
+  // The PNG overlay: the frames are saved from a transparent copy of the map.
+  const bool overlay = (gCombSav & 16384) != 0 && (gCombSav & 2) != 0;
+  const std::string ext = overlay ? std::string("png") : GetSettingValue("PicExt", "bmp");
+  if (overlay && sm.prepareOverlayPng) sm.prepareOverlayPng();
 
   BeginTask(kTaskCoverage);
   const std::string status = gStatusText;
@@ -98,8 +99,10 @@ CoverageOutcome CombinedCoverage() {
     if (frames.empty()) {
       out.failure = Translate("Kan de map voor de beelden niet maken in ") + base;
     } else if (HasOldFrames(frames)) {
-      const bool yes = MsgBoxU(Translate("Oveschrijven ") + "cov" + Translate(" BMP bestanden ?"),
-                               vbYesNo | vbQuestion) == vbYes;
+      const bool yes = sm.askOverwriteFrames
+                           ? sm.askOverwriteFrames(frames)
+                           : MsgBoxU(Translate("Oveschrijven ") + "cov" + Translate(" BMP bestanden ?"),
+                                     vbYesNo | vbQuestion) == vbYes;
       if (!yes) refused = true;
       else if (DeleteOldFrames(frames) > 0) out.failure = Translate("Kan oude beelden niet wissen in ") + frames;
     }

@@ -1,9 +1,18 @@
 // The coverage engines drawing on a real picture window offscreen: a polar
-// plot changes the window's pixels, a combined plot fills its signal raster.
+// plot changes the window's pixels, a combined plot fills its signal raster;
+// the grey redraw, the antenna outline, the selection, the questions, the
+// status line and the PNG overlay of the combined plot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "core/forms/dialogs.h"
 #include "core/globals.h"
 #include "core/task.h"
+#include "core/ui.h"
 #include "coverage/combined.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
@@ -13,9 +22,11 @@
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "picture/outputchoice.h"
 #include "picture/sigfile.h"
 #include "qt_app.h"
 #include "render/palette.h"
+#include "terrain/grid.h"
 
 namespace {
 
@@ -47,12 +58,14 @@ class PlotWiringTest : public CoverageTest {
     windows_.reset();
     CoverageTest::TearDown();
   }
-  int NonWhitePixels() const {
+  int NonWhitePixels() const { return Pixels([](QRgb c) { return (c & 0xFFFFFF) != 0xFFFFFF; }); }
+  template <class F>
+  int Pixels(F&& counts) const {
     const QImage img = window_->Picture1.Image();
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
+        if (counts(img.pixel(x, y))) ++n;
     return n;
   }
 
@@ -136,6 +149,145 @@ TEST_F(PlotWiringTest, CombinedPlotFillsTheSignalRaster) {
   EXPECT_GT(g.UpperW(), 1);
   EXPECT_EQ(window_->Signal().Header().CellSize, 4);
   EXPECT_GT(NonWhitePixels(), 100);
+}
+
+TEST_F(PlotWiringTest, GreyRedrawUsesTheWindowsParametersAndLeavesTheMapAsItWas) {
+  gMap.Mapmode = 3;
+  gMap.con = 10;
+  gMap.bri = 20;
+  gMapCorners.city = 0;
+  window_->Mapmode = 3;
+  window_->con = 55;
+  window_->bri = 45;
+  window_->city = 1;
+  const MapRecord map = gMap;
+  const MapCorners corners = gMapCorners;
+  ASSERT_TRUE(CurrentCoveragePlotSeams().redrawGrey());
+  EXPECT_EQ(gPic, window_);
+  EXPECT_EQ(window_->Mapmode, 0);
+  EXPECT_EQ(std::memcmp(&gMap, &map, sizeof map), 0);
+  EXPECT_EQ(gMapCorners.city, corners.city);
+  // Grey everywhere, and not the blank picture it was.
+  EXPECT_EQ(Pixels([](QRgb c) { return qRed(c) != qGreen(c) || qGreen(c) != qBlue(c); }), 0);
+  EXPECT_GT(NonWhitePixels(), 1000);
+  gPic = nullptr;
+  EXPECT_FALSE(CurrentCoveragePlotSeams().redrawGrey());
+}
+
+TEST_F(PlotWiringTest, AntennaOutlineIsDrawnAtTheUnit) {
+  auto yellow = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFF00; };
+  ASSERT_EQ(Pixels(yellow), 0);
+  CurrentCoveragePlotSeams().drawAntennaPattern(1, "", 0, false, false);
+  const int small = Pixels(yellow);
+  EXPECT_GT(small, 50);
+  // Unit 1 stands in the middle of the picture: the outline is around it.
+  const QImage img = window_->Picture1.Image();
+  EXPECT_TRUE(yellow(img.pixel(60, 30)) || yellow(img.pixel(60, 31)) || yellow(img.pixel(60, 29)));
+  EXPECT_FALSE(yellow(img.pixel(60, 60)));
+  // Large doubles the circle.
+  window_->PicCls();
+  CurrentCoveragePlotSeams().drawAntennaPattern(1, "", 0, false, true);
+  EXPECT_GT(Pixels(yellow), small * 3 / 2);
+}
+
+TEST_F(PlotWiringTest, SelectionIsTheVisibleRectangle) {
+  const CoveragePlotSeams& s = CurrentCoveragePlotSeams();
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  window_->Shape2.Move(10, 20, 30, 40);
+  window_->Shape2.SetVisible(false);
+  EXPECT_FALSE(s.selection(l, t, r, b));
+  window_->Shape2.SetVisible(true);
+  ASSERT_TRUE(s.selection(l, t, r, b));
+  EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{10, 20, 40, 60}));
+  gPic = nullptr;
+  EXPECT_FALSE(s.selection(l, t, r, b));
+}
+
+TEST_F(PlotWiringTest, DataTableFileIsAskedWithTheSaveDialog) {
+  std::optional<commondlg::Request> asked;
+  std::string answer = dir + "dekking.txt";
+  commondlg::DialogSeams d;
+  d.answer = [&](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
+    asked = r;
+    if (answer.empty()) return std::nullopt;
+    commondlg::Answer a;
+    a.path = answer;
+    return a;
+  };
+  ksv::SeamGuard<commondlg::DialogSeams> guard(commondlg::SetDialogSeams, d);
+  EXPECT_EQ(CurrentCoveragePlotSeams().askSaveFile("CoverageData.txt"), answer);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->kind, commondlg::Kind::Save);
+  EXPECT_EQ(asked->title, "Opslaan dekkingsgegevens");
+  EXPECT_EQ(asked->proposedName, "CoverageData.txt");
+  EXPECT_EQ(asked->defaultExtension, "txt");
+  ASSERT_FALSE(asked->filters.empty());
+  EXPECT_EQ(asked->filters.front().second, "*.txt");
+  answer.clear();
+  EXPECT_EQ(CurrentCoveragePlotSeams().askSaveFile("CoverageData.txt"), "");
+}
+
+TEST_F(PlotWiringTest, OldFramesQuestionAndStatusLine) {
+  const CoveragePlotSeams& s = CurrentCoveragePlotSeams();
+  UiSeams ui = CurrentUiSeams();
+  int reply = vbNo;
+  ui.msgBox = [&](const std::string& text, int, const std::string&) {
+    messages.push_back(text);
+    return reply;
+  };
+  ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  EXPECT_FALSE(s.askOverwriteFrames(dir + "frames001/"));
+  reply = vbYes;
+  EXPECT_TRUE(s.askOverwriteFrames(dir + "frames001/"));
+  EXPECT_EQ(messages, (std::vector<std::string>(2, "Oveschrijven cov BMP bestanden ?")));
+  s.setStatus("Bedekte oppervlakte is 12 km²");
+  EXPECT_EQ(gStatusText, "Bedekte oppervlakte is 12 km²");
+}
+
+TEST_F(PlotWiringTest, PngOverlayOptionDrawsAndSavesOnATransparentCopy) {
+  window_->filename = dir + "kaart.bmp";
+  int optionsShown = 0;
+  PictureFormsSeams p;
+  p.activeChild = [this]() -> forms::Form* { return window_; };
+  p.showPngOptions = [&] { ++optionsShown; };
+  ksv::SeamGuard<PictureFormsSeams> guard(SetPictureFormsSeams, p);
+  gCombMobile = 2;
+  gCombNet = 1;
+  gCombLevelUnit = 1;
+  gCombThresholds[1] = {-110, -80};
+  gCombDir = 0;
+  gIntfSI = 0;
+  gCombSize = 4;
+  gCombSav = 16384 | 2;
+  gCovSelectionOnly = 0;
+  gCovFile = dir + "net.cov";
+  gCovTextFile.clear();
+  gUnitFlags(1) = 1;
+  const CoverageOutcome r = CombinedCoverage();
+  ASSERT_TRUE(r.ok) << r.failure;
+  // The plot went onto the overlay copy; the map window stayed blank.
+  ASSERT_NE(gPic, nullptr);
+  EXPECT_NE(gPic, window_);
+  EXPECT_EQ(gPic->filename, picture::OverlayPngName(window_->filename));
+  EXPECT_EQ(optionsShown, 1);
+  EXPECT_EQ(NonWhitePixels(), 0);
+  // The frame of the unit was saved as PNG.
+  std::vector<std::string> frames;
+  for (const auto& f : std::filesystem::directory_iterator(dir + "frames001"))
+    frames.push_back(f.path().extension().string());
+  EXPECT_FALSE(frames.empty());
+  for (const std::string& ext : frames)
+    EXPECT_TRUE(ext == ".png" || ext == ".dat" || ext == ".inf" || ext == ".geo" || ext == ".kml" || ext == ".sig")
+        << ext;
+  EXPECT_NE(std::find(frames.begin(), frames.end(), ".png"), frames.end());
+  // Without the frames bit there is no overlay.
+  gPic = window_;
+  gCombSav = 16384;
+  gNoKeepQuestion = true;
+  optionsShown = 0;
+  ASSERT_TRUE(CombinedCoverage().ok);
+  EXPECT_EQ(gPic, window_);
+  EXPECT_EQ(optionsShown, 0);
 }
 
 }  // namespace

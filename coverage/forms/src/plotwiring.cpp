@@ -3,13 +3,19 @@
 #include <utility>
 #include <vector>
 
-#include "draw/gdi.h"
+#include "core/forms/dialogs.h"
+#include "core/text.h"
 #include "core/ui.h"
+#include "draw/gdi.h"
+#include "forms/form.h"
+#include "linkdraw/antennaoutline.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "picture/georef.h"
 #include "picture/sigfile.h"
+#include "platform/passover.h"
 #include "render/forms/mapdraw.h"
+#include "terrain/grid.h"
 
 namespace {
 
@@ -34,6 +40,38 @@ bool PicSize(int32_t& w, int32_t& h) {
   w = gPic->PicWidth();
   h = gPic->PicHeight();
   return w > 0 && h > 0;
+}
+
+// Redraws gPic's map in grey with the window's own drawing parameters;
+// gMap and gMapCorners are what they were afterwards, drawn or not.
+bool RedrawGrey() {
+  frmPic* w = gPic;
+  if (!w) return false;
+  gMapEdit = gMap;
+  gMapEditCorners = gMapCorners;
+  gMap.minx = w->minx;
+  gMap.maxx = w->maxx;
+  gMap.light = w->light;
+  gMap.con = w->con;
+  gMap.bri = w->bri;
+  gMap.c1 = w->c1;
+  gMap.adjust = w->adjust;
+  gMapCorners.city = w->city != 0 ? -1 : 0;
+  gMap.Mapmode = 0;
+  forms::FormRef<frmPic> ref(w);
+  bool drawn = false;
+  ksv::PassOver("grey map", [&] { drawn = DrawMapPicture(w); });
+  if (frmPic* alive = ref.get(); drawn && alive) alive->Mapmode = 0;
+  gMap = gMapEdit;
+  gMapCorners = gMapEditCorners;
+  return drawn;
+}
+
+// The owner of the dialogs: the main window.
+QWidget* DialogOwner() {
+  const PictureFormsSeams& p = CurrentPictureFormsSeams();
+  forms::Form* main = p.mainWindow ? p.mainWindow() : nullptr;
+  return main ? main->Window() : nullptr;
 }
 
 }  // namespace
@@ -114,6 +152,37 @@ CoveragePlotSeams PictureWindowPlotSeams() {
     return text.empty() ? "not saved" : text;
   };
   s.showMessage = [](const std::string& text) { MsgBoxU(text); };
+  s.redrawGrey = [] { return RedrawGrey(); };
+  s.drawAntennaPattern = [](int16_t unit, const std::string& file, float azimuth, bool shade, bool large) {
+    if (!gPic) return;
+    frmPic* w = gPic;
+    const PicturePlacer place = [w](float lon, float lat, float& x, float& y) {
+      return picture::LonLatToPicXY(w->Geo(), w->PicWidth(), w->PicHeight(), lon, lat, x, y);
+    };
+    DrawAntennaPattern(w->Picture1, place, unit, file, azimuth, shade ? -1 : 0, large ? -1 : 0);
+  };
+  s.selection = [](int32_t& l, int32_t& t, int32_t& r, int32_t& b) {
+    if (!gPic || !gPic->Shape2.Visible()) return false;
+    const forms::Shape& sh = gPic->Shape2;
+    l = static_cast<int32_t>(sh.Left());
+    t = static_cast<int32_t>(sh.Top());
+    r = static_cast<int32_t>(sh.Left() + sh.Width());
+    b = static_cast<int32_t>(sh.Top() + sh.Height());
+    return true;
+  };
+  s.askSaveFile = [](const std::string& proposed) {
+    return ShowSaveFileDialog(DialogOwner(), proposed, Translate("Tekstbestand (TXT)"), "*.txt",
+                              Translate("Opslaan dekkingsgegevens"), "txt");
+  };
+  s.askOverwriteFrames = [](const std::string&) {
+    return MsgBoxU(Translate("Oveschrijven ") + "cov" + Translate(" BMP bestanden ?"), vbYesNo | vbQuestion) ==
+           vbYes;
+  };
+  s.setStatus = [](const std::string& text) { SetStatus(text); };
+  s.prepareOverlayPng = [] {
+    const PictureFormsSeams& p = CurrentPictureFormsSeams();
+    if (frmPic* active = AsPicture(p.activeChild ? p.activeChild() : nullptr)) PrepareOverlayPng(*active);
+  };
   return s;
 }
 

@@ -100,9 +100,13 @@ struct CoveragePlotSeams {
   std::function<std::string(const std::string& path)> savePicture;
   // Asks for the file of the data table; "" when cancelled. Empty: "".
   std::function<std::string(const std::string& proposed)> askSaveFile;
-  // The frames folder: asks whether old frames may be overwritten (True to
-  // go on). Empty: True.
+  // The frames folder holds old frames: asks whether they may be
+  // overwritten (True to go on). Empty: the question in a message box.
   std::function<bool(const std::string& folder)> askOverwriteFrames;
+  // The combined plot's PNG overlay: makes the transparent copy of the main
+  // window's active picture window the picture drawn on and saved (gPic).
+  // Empty: the plot draws on the picture it has.
+  std::function<void()> prepareOverlayPng;
   // Shows a message to the user. Empty: written to standard error.
   std::function<void(const std::string& text)> showMessage;
   // Status label of the main window. Empty: nothing.
