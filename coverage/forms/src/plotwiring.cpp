@@ -180,8 +180,7 @@ CoveragePlotSeams PictureWindowPlotSeams() {
   };
   s.setStatus = [](const std::string& text) { SetStatus(text); };
   s.prepareOverlayPng = [] {
-    const PictureFormsSeams& p = CurrentPictureFormsSeams();
-    if (frmPic* active = AsPicture(p.activeChild ? p.activeChild() : nullptr)) PrepareOverlayPng(*active);
+    if (frmPic* active = AsPicture(ActiveChildWindow())) PrepareOverlayPng(*active);
   };
   return s;
 }
