@@ -55,12 +55,13 @@ std::string DefaultProgramFolder() {
   return HomeFolder() + "/.local/share/kestavo";
 }
 
-// Copies every file of `from` (and its sub-folders) that `to` does not have
-// yet, matching names without regard to letter case as the program does.
 // The shipped folder's "demo" sub-folder (a job file with its elevation tile
 // and network) stays where it is: it is run from there, not configuration.
 const char kDemoFolder[] = "demo";
 
+// Copies every file of `from` (and its sub-folders) that `to` does not have
+// yet, matching names without regard to letter case as the program does;
+// `top` for the shipped folder itself, whose demo folder is left out.
 void CopyMissing(const std::string& from, const std::string& to, bool top) {
   DIR* d = ::opendir(from.c_str());
   if (!d) return;
