@@ -77,9 +77,9 @@ struct CoveragePlotSeams {
   std::function<void()> clearPicture;
   // The legend of kind gColorMode. Empty: nothing.
   std::function<void()> drawLegend;
-  // The pattern outline of a unit's antenna. Empty: nothing.
-  std::function<void(int16_t unit, const std::string& file, float azimuth, bool horizontal,
-                     bool vertical)>
+  // The pattern outline of a unit's antenna; shade darkens a disc under it
+  // first, large doubles its radius. Empty: nothing.
+  std::function<void(int16_t unit, const std::string& file, float azimuth, bool shade, bool large)>
       drawAntennaPattern;
   // Offers the drawn result (ChooseOutputPicture); True when it stays in the
   // window drawn on. Empty: True.
