@@ -42,6 +42,7 @@
 #include "linkforms/frmSunit.h"
 #include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
+#include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
 #include "render/seams.h"
 #include "render/forms/mapoverlays.h"
@@ -606,5 +607,45 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   gMainForm->RunCommand("mnuFileUnit");
   EXPECT_EQ(seenUnit, 1);
   gMainForm->mnuViewAutoRedraw.SetChecked(false);
+  forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, PolarCoverageCommandNeedsAMapPicture) {
+  const std::string key = mainwin::CommandKey("mnuCov", 0);
+  ASSERT_TRUE(gMainForm->CommandWired(key));
+  // Declining to draw a map picture shows no dialog.
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    forms::Form* f = forms::FindForm("frmCoverage");
+    if (!f || !f->IsLoaded()) return;
+    seen = true;
+    f->Unload();
+  });
+  {
+    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
+                                              {[](const std::string&, int, const std::string&) { return 7; }});
+    gMainForm->RunCommand(key);
+  }
+  forms::DoEvents();
+  EXPECT_FALSE(seen);
+  // Agreeing draws one and opens the dialog over the main window (the map
+  // drawing runs events first, so the closer waits for the dialog).
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
+    forms::Form* f = forms::FindForm("frmCoverage");
+    if (!f || !f->IsLoaded() || !f->Visible()) return;
+    closer.stop();
+    seen = f->Owner() == gMainForm;
+    int key = forms::vbKeyEscape;
+    f->Form_KeyDown(key, 0);
+  });
+  closer.start();
+  gMainForm->RunCommand(key);
+  EXPECT_TRUE(seen);
+  EXPECT_NE(gPic, nullptr);
+  for (frmPic* w : PictureWindows()) w->Unload();
   forms::DoEvents();
 }

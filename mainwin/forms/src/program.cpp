@@ -13,6 +13,7 @@
 #include "core/forms/unzipprompt.h"
 #include "coverage/combinedsetup.h"
 #include "coverage/forms/frmCombine.h"
+#include "coverage/forms/frmCoverage.h"
 #include "coverage/forms/jobfile.h"
 #include "coverage/forms/plotwiring.h"
 #include "core/globals.h"
@@ -268,6 +269,10 @@ void WireSubsystems(StartupSeams& h) {
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallCoveragePlot();
+  // The polar coverage dialog, over a picture of the current map.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 0), [] {
+    if (EnsureMapPicture()) ShowPolarCoverageDialog(gMainForm);
+  });
   // The combined coverage dialog over the active picture window.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 1), [] {
     frmPic* pic = AsPicture(ActiveChildWindow());
