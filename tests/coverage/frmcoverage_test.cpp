@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/forms/dialogs.h"
 #include "core/forms/frmConversion.h"
@@ -356,6 +357,10 @@ TEST_F(CoverageDialog, Screenshots) {
   double v = 0.3;
   s.previewRandom = [&v] { return v = std::fmod(v * 7.31 + 0.17, 1.0); };
   ksv::SeamGuard<PolarDialogSeams> g(SetPolarDialogSeams, s);
+  {
+    std::ofstream ant(dir + "yagi.ant");
+    for (int i = 0; i < 360; ++i) ant << "0\n";
+  }
   frmCoverage& f = Dialog();
   f.Check1[1].SetValue(1);
   f.Check1[2].SetValue(1);
@@ -367,6 +372,14 @@ TEST_F(CoverageDialog, Screenshots) {
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coverage-shots";
   EXPECT_TRUE(f.Picture1.Image().scaled(4 * kStylePreviewSide, 4 * kStylePreviewSide)
                   .save(QString::fromStdString((shots / "stylepreview.png").string())));
+  // Network style with a directed antenna of the network.
+  gSystemAntenna(1) = "yagi.ant";
+  gNetAntAzimuth(1, 1) = 450;
+  f.Check10.SetValue(1);
+  f.Check8.SetValue(1);
+  Screenshot(f, "frmCoverage-netstyle");
+  EXPECT_EQ(f.Combo1.Text(), "yagi.ant");
+  EXPECT_TRUE(f.Text4.Visible());
 }
 
 }  // namespace
