@@ -8,6 +8,7 @@
 #include "core/pixels.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "coverage/combinedsetup.h"
 #include "coverage/engines.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
@@ -210,23 +211,15 @@ StoredThresholds StoreThresholds(int16_t mode, double low, double high, bool aut
   return s;
 }
 
-std::optional<std::array<float, 11>> RainbowLevelsFor(int16_t mode, double low, double high,
-                                                      int otherDecimals) {
-  std::array<float, 11> levels{};
-  for (int i = 0; i <= 10; ++i) {
-    double v = 0;
-    if (mode == 2) {
-      if (!(low > 0) || !(high > 0)) return std::nullopt;
-      v = vb::RoundHalfEven(low * std::pow(10.0, std::log10(high / low) * i / 10), 2);
-    } else {
-      v = low + (high - low) * i / 10;
-      if (otherDecimals >= 0) v = vb::RoundHalfEven(v, otherDecimals);
-    }
-    const auto f = vb::ToSingle(v);
-    if (!f) return std::nullopt;
-    levels[static_cast<size_t>(i)] = *f;
+void StorePlotRainbowLevels(int16_t mode, double low, double high) {
+  if (mode == 2) {
+    MakeRainbowLevels(low, high, mode, gRainbowLevels);
+    return;
   }
-  return levels;
+  for (int i = 0; i <= 10; ++i) {
+    const double v = vb::RoundHalfEven(low + (high - low) * i / 10, 1);
+    if (auto f = vb::ToSingle(v)) gRainbowLevels[static_cast<size_t>(i)] = *f;
+  }
 }
 
 bool CentreIsReceiver(int direction, double gainAB, double gainBA) {
@@ -293,9 +286,7 @@ PolarStoreResult StorePolarChoice(const PolarDialogChoice& c) {
 
   gCovThresholdFrom = low;
   gCovThresholdTo = high;
-  if (gStyle.colorArea == 0 && t) {
-    if (auto levels = RainbowLevelsFor(c.thresholdMode, t->boxLow, t->boxHigh, 1)) gRainbowLevels = *levels;
-  }
+  if (gStyle.colorArea == 0 && t) StorePlotRainbowLevels(c.thresholdMode, t->boxLow, t->boxHigh);
 
   gAntViewFile = cp::Lower(c.antennaText);
   if (gUnitCovAntenna.InRange(gCovUnitA)) gUnitCovAntenna(gCovUnitA) = str::Trim(gAntViewFile);

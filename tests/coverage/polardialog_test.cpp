@@ -112,18 +112,19 @@ TEST(ThresholdUnits, BoxLimitsKeepLowBelowHigh) {
   EXPECT_DOUBLE_EQ(ThresholdBoxLimits(2, 1, 100).lowMax, 100 - 0.0001);
 }
 
-TEST(RainbowLevels, GeometricForMicrovoltsLinearOtherwise) {
-  const auto uv = RainbowLevelsFor(2, 1, 100, 1);
-  ASSERT_TRUE(uv);
+TEST(RainbowLevels, GeometricForMicrovoltsLinearInTenthsOtherwise) {
+  StorePlotRainbowLevels(2, 1, 100);
   const float want[11] = {1, 1.58f, 2.51f, 3.98f, 6.31f, 10, 15.85f, 25.12f, 39.81f, 63.1f, 100};
-  for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ((*uv)[static_cast<size_t>(i)], want[i]) << i;
-  const auto dbm = RainbowLevelsFor(1, -107, -67, 1);
-  ASSERT_TRUE(dbm);
-  for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ((*dbm)[static_cast<size_t>(i)], -107 + 4 * i) << i;
-  // Unrounded for the colour editor, rounded to tenths (halves to even) for the plot.
-  EXPECT_FLOAT_EQ((*RainbowLevelsFor(0, 1, 1.5, -1))[1], 1.05f);
-  EXPECT_FLOAT_EQ((*RainbowLevelsFor(0, 1, 1.5, 1))[1], 1.0f);
-  EXPECT_FALSE(RainbowLevelsFor(2, 0, 100, 1));
+  for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ(gRainbowLevels[static_cast<size_t>(i)], want[i]) << i;
+  StorePlotRainbowLevels(1, -107, -67);
+  for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ(gRainbowLevels[static_cast<size_t>(i)], -107 + 4 * i) << i;
+  // Tenths, halves to even.
+  StorePlotRainbowLevels(0, 1, 1.5);
+  EXPECT_FLOAT_EQ(gRainbowLevels[1], 1.0f);
+  EXPECT_FLOAT_EQ(gRainbowLevels[3], 1.2f);
+  // A microvolt pair that is not above 0 keeps the levels.
+  StorePlotRainbowLevels(2, 0, 100);
+  EXPECT_FLOAT_EQ(gRainbowLevels[3], 1.2f);
 }
 
 TEST(Direction, WorstCaseWithEqualGainsMakesTheCentreReceive) {

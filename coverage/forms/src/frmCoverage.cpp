@@ -11,6 +11,7 @@
 #include "core/helpers.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "coverage/combinedsetup.h"
 #include "coverage/engines.h"
 #include "forms/constants.h"
 #include "link/antenna.h"
@@ -484,7 +485,7 @@ void frmCoverage::Command2_Click(int Index) {
     if (Ticked(Check10) || Ticked(Check3)) {
       const double low = vb::ParseLocaleNumber(Text6.Text()).value_or(0);
       const double high = vb::ParseLocaleNumber(Text7.Text()).value_or(0);
-      if (auto levels = RainbowLevelsFor(ThresholdUnit(), low, high, -1)) gRainbowLevels = *levels;
+      MakeRainbowLevels(low, high, ThresholdUnit(), gRainbowLevels);
       gColorMode = Ticked(Check10) ? 3 : 1;
       const std::string caption = Ticked(Check10) ? Check10.Caption() : std::string();
       const PolarDialogSeams& s = CurrentPolarDialogSeams();

@@ -80,12 +80,11 @@ struct StoredThresholds {
 };
 StoredThresholds StoreThresholds(int16_t mode, double low, double high, bool autoset, float rx__dbm);
 
-// The 11 rainbow levels between low and high: geometric for microvolts
-// (2 decimals), linear otherwise, rounded to otherDecimals when that is
-// not negative. Empty when they cannot be computed (a microvolt pair that
-// is not above 0).
-std::optional<std::array<float, 11>> RainbowLevelsFor(int16_t mode, double low, double high,
-                                                      int otherDecimals);
+// The 11 rainbow levels "Toon" puts into gRainbowLevels from the boxes' pair:
+// as MakeRainbowLevels (coverage/combinedsetup.h) for microvolts, linear
+// steps rounded to tenths (halves to even) for the other units. A level that
+// cannot be computed keeps its value.
+void StorePlotRainbowLevels(int16_t mode, double low, double high);
 
 // True when the centre unit is the receiving side: direction 1, or worst
 // case (2) when the gain back is not greater than the gain out.
