@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QPixmap>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "linkforms/frmAntenna.h"
 #include "network/model.h"
 #include "qt_app.h"
+#include "render/forms/frmColors.h"
 #include "render/palette.h"
 
 namespace fs = std::filesystem;
@@ -332,24 +334,46 @@ TEST_F(CoverageDialog, ColourButtonsChooseTheColoursOrOpenTheEditor) {
     return std::optional<commondlg::Answer>(a);
   };
   ksv::SeamGuard<commondlg::DialogSeams> dlg(commondlg::SetDialogSeams, d);
-  std::string editorCaption = "-";
-  PolarDialogSeams s = CurrentPolarDialogSeams();
-  s.showColorEditor = [&](forms::Form&, const std::string& caption) { editorCaption = caption; };
-  ksv::SeamGuard<PolarDialogSeams> g(SetPolarDialogSeams, s);
   frmCoverage& f = Dialog();
   f.Command2_Click(1);
   EXPECT_EQ(f.ContourColor(), 0x00FF00);
   f.Check3.SetValue(0);
   f.Command2_Click(2);
   EXPECT_EQ(f.AreaColor(), 0x00FF00);
+  // Rainbow or network style: the colour editor over the dialog.
   f.Option1[1].SetValue(true);
   f.Text6.SetText("-107");
   f.Text7.SetText("-67");
-  f.Check3.SetValue(1);
-  f.Command2_Click(2);
-  EXPECT_EQ(editorCaption, "");
-  EXPECT_EQ(gColorMode, 1);
-  EXPECT_FLOAT_EQ(gRainbowLevels[10], -67);
+  f.Check1[2].SetValue(1);
+  struct Case {
+    bool network;
+    int16_t mode;
+    const char* caption;
+  };
+  for (const Case& c : {Case{false, 1, "Regenboogkleuren"}, Case{true, 3, "Stijl van het netwerk"}}) {
+    f.Check10.SetValue(c.network ? 1 : 0);
+    f.Check3.SetValue(c.network ? 0 : 1);
+    gRainbowLevels.fill(0);
+    std::string caption;
+    forms::Form* owner = nullptr;
+    int16_t mode = -1;
+    QTimer::singleShot(0, [&] {
+      auto* editor = static_cast<frmColors*>(forms::FindForm("frmColors"));
+      if (!editor) return;
+      caption = editor->Caption();
+      owner = editor->Owner();
+      mode = gColorMode;
+      editor->Command3.SetValue(true);
+    });
+    f.Command2_Click(2);
+    forms::DoEvents();
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(owner, &f);
+    EXPECT_EQ(mode, c.mode);
+    EXPECT_FLOAT_EQ(gRainbowLevels[0], -107);
+    EXPECT_FLOAT_EQ(gRainbowLevels[10], -67);
+  }
+  EXPECT_EQ(f.AreaColor(), 0x00FF00);
 }
 
 TEST_F(CoverageDialog, Screenshots) {

@@ -23,6 +23,7 @@
 #include "platform/passover.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "render/forms/frmColors.h"
 #include "render/palette.h"
 
 namespace {
@@ -489,7 +490,10 @@ void frmCoverage::Command2_Click(int Index) {
       gColorMode = Ticked(Check10) ? 3 : 1;
       const std::string caption = Ticked(Check10) ? Check10.Caption() : std::string();
       const PolarDialogSeams& s = CurrentPolarDialogSeams();
-      if (s.showColorEditor) s.showColorEditor(*this, caption);
+      if (s.showColorEditor)
+        s.showColorEditor(*this, caption);
+      else
+        ShowColourEditor(this, caption);
     } else {
       mAreaColor = ShowColorDialog(Window(), mAreaColor);
     }

@@ -20,7 +20,7 @@
 // said beside them.
 struct PolarDialogSeams {
   // The signal colour editor, modal over the dialog, with a caption ("" keeps
-  // its own). Empty: nothing (this build has no colour editor).
+  // its own). Empty: ShowColourEditor(&owner, caption).
   std::function<void(forms::Form& owner, const std::string& caption)> showColorEditor;
   // The antenna pattern viewer. Empty: ShowAntennaViewer(&owner).
   std::function<void(forms::Form& owner)> showAntennaViewer;
