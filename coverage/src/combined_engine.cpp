@@ -192,7 +192,7 @@ CoverageOutcome CombinedCoverage() {
       col.freqMHz = static_cast<float>(gLink.FreqMHz);
       if (col.rainbow && !col.linkMode &&
           (gCombLevelUnit != 0 ? w == v : col.toS == col.fromS)) {
-        out.failure = Translate("De onderste en bovenste drempel zijn gelijk");
+        out.failure = EqualThresholdsMessage();
         break;
       }
       plan.fixed = gUnits(k);

@@ -71,7 +71,7 @@ std::string CombinedRainbowRefusal(bool rainbow, bool networkStyle) {
   if (gCombLevelUnit < 0 || gCombLevelUnit > 3) return "";
   const auto& t = gCombThresholds[static_cast<size_t>(gCombLevelUnit)];
   if (TenthsOf(gCombLevelUnit, t[0]) != TenthsOf(gCombLevelUnit, t[1])) return "";
-  return Translate("De onderste en bovenste drempel zijn gelijk");
+  return EqualThresholdsMessage();
 }
 
 void LoadCombinedNetAntennas(int16_t net) {

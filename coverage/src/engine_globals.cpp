@@ -3,6 +3,8 @@
 
 #include "coverage/engines.h"
 
+#include "core/text.h"
+
 uint8_t gCovDir = 0;
 uint8_t gCovDir2 = 0;
 float gCovThresholdFrom = 0;
@@ -27,3 +29,5 @@ CoveragePlotSeams& Installed() {
 
 CoveragePlotSeams SetCoveragePlotSeams(CoveragePlotSeams s) { return std::exchange(Installed(), std::move(s)); }
 const CoveragePlotSeams& CurrentCoveragePlotSeams() { return Installed(); }
+
+std::string EqualThresholdsMessage() { return Translate("De onderste en bovenste drempel zijn gelijk"); }

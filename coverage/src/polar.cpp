@@ -175,7 +175,7 @@ SectorFill PolarSectorFill(const PolarColours& c, float v) {
 std::string PolarColourProblem(const PolarColours& c) {
   if (c.linkMode || c.colorArea != 0) return "";
   if (c.thresholdMode != 0 ? c.U == c.L : c.toS == c.fromS)
-    return Translate("De onderste en bovenste drempel zijn gelijk");
+    return EqualThresholdsMessage();
   return "";
 }
 

@@ -274,7 +274,7 @@ PolarStoreResult StorePolarChoice(const PolarDialogChoice& c) {
   const float low = t ? t->low : gCovThresholdFrom, high = t ? t->high : gCovThresholdTo;
   if (c.rainbow && c.fill && !c.networkStyle && low == high) {
     r.what = PolarStore::Refused;
-    r.message = {Translate("Bij regenboogkleuren moeten de drempels Van en Tot verschillen"), vbExclamation};
+    r.message = {EqualThresholdsMessage(), vbExclamation};
     return r;
   }
 

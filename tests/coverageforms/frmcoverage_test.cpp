@@ -240,7 +240,7 @@ TEST_F(CoverageDialog, RainbowBetweenEqualThresholdsIsRefusedAndTheDialogStays) 
   f.Command1_Click();
   EXPECT_EQ(plots, 0);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Bij regenboogkleuren moeten de drempels Van en Tot verschillen");
+  EXPECT_EQ(messages[0], "De onderste en bovenste drempel zijn gelijk");
   EXPECT_TRUE(f.IsLoaded());
   f.Text7.SetText("-60");
   f.Command1_Click();

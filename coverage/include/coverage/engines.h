@@ -134,3 +134,6 @@ CoverageOutcome CombinedCoverage();
 void PreviewCombinedCoverage();
 // Offers to redraw the picture in grey first (before a plot's task begins).
 void OfferGreyMap();
+// The refusal of rainbow colours between equal lower and upper thresholds
+// (the colour step would divide by zero), shown by the dialogs and the engines.
+std::string EqualThresholdsMessage();
