@@ -75,6 +75,28 @@ FIBITMAP* ReduceToPalette(FIBITMAP* copy24) {
   return quantized;
 }
 
+namespace {
+// A TIFF has no standard place for a palette's transparency (the library
+// would write a second sample per pixel that readers cannot name): a palette
+// that is wholly opaque is saved without it, one that is not is saved as
+// red, green, blue and alpha.
+FIBITMAP* TiffWithTransparency(FIBITMAP* palette) {
+  if (!palette || FreeImage_GetBPP(palette) != 8 || !FreeImage_IsTransparent(palette)) return palette;
+  const BYTE* table = FreeImage_GetTransparencyTable(palette);
+  const unsigned count = FreeImage_GetTransparencyCount(palette);
+  bool opaque = true;
+  for (unsigned i = 0; table && i < count; ++i) opaque = opaque && table[i] == 255;
+  if (opaque) {
+    FreeImage_SetTransparent(palette, FALSE);
+    return palette;
+  }
+  FIBITMAP* rgba = FreeImage_ConvertTo32Bits(palette);
+  if (!rgba) return palette;
+  FreeImage_Unload(palette);
+  return rgba;
+}
+}  // namespace
+
 PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path) {
   PictureSaveResult out;
   const auto format = PictureFormatOf(path);
@@ -88,6 +110,7 @@ PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& p
   if (format->depth == D::Palette ||
       (format->depth == D::PaletteOnRequest && (gPngWhiteTrans || gPngOptPalette))) {
     copy = ReduceToPalette(copy);
+    if (format->format == FIF_TIFF) copy = TiffWithTransparency(copy);
   }
   out.ok = picfiles::SaveAtomically(copy, format->format, format->flags, path);
   FreeImage_Unload(copy);

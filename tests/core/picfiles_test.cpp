@@ -197,6 +197,7 @@ TEST_F(PicFilesTest, AllWhiteMapIsTransparent) {
 
 TEST_F(PicFilesTest, GifAndPaletteTiff) {
   gPngOptPalette = true;  // the neural-net quantizer, with its status text
+  gPngWhiteTrans = false;  // an opaque palette
   FIBITMAP* b = Sample();
   ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.gif")));
   ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.tiff")));
@@ -212,6 +213,30 @@ TEST_F(PicFilesTest, GifAndPaletteTiff) {
     EXPECT_GT(q.rgbGreen, 235) << name;
     FreeImage_Unload(r);
   }
+  // One sample per pixel: no extra channel that readers cannot name.
+  FIBITMAP* t = FreeImage_Load(FIF_TIFF, dir_.file("p.tiff").c_str(), 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_FALSE(FreeImage_IsTransparent(t));
+  FreeImage_Unload(t);
+}
+
+TEST_F(PicFilesTest, TransparentTiffIsSavedWithAnAlphaChannel) {
+  // White transparency on a palette: a TIFF has no standard place for the
+  // palette's transparency, so it becomes red, green, blue and alpha.
+  FIBITMAP* b = Sample();
+  ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.tif")));
+  FreeImage_Unload(b);
+  FIBITMAP* r = FreeImage_Load(FIF_TIFF, dir_.file("p.tif").c_str(), 0);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(FreeImage_GetBPP(r), 32u);
+  RGBQUAD q{};
+  FreeImage_GetPixelColor(r, 0, 1, &q);  // white, top left
+  EXPECT_EQ(q.rgbReserved, 0);
+  FreeImage_GetPixelColor(r, 1, 1, &q);  // red
+  EXPECT_EQ(q.rgbReserved, 255);
+  EXPECT_GT(q.rgbRed, 235);
+  EXPECT_LT(q.rgbGreen, 20);
+  FreeImage_Unload(r);
 }
 
 TEST_F(PicFilesTest, RefusedSaveLeavesTheOldFile) {
