@@ -2,6 +2,7 @@
 // threshold unit switch, the enabling rules, the option bits, "Toon" closing
 // before the plot, the refusal of rainbow colours between equal thresholds,
 // the settings saved on every close, and screenshots.
+#include "core/forms/landcoverpicture.h"
 #include "coverage/forms/frmCoverage.h"
 
 #include <gtest/gtest.h>
@@ -407,3 +408,23 @@ TEST_F(CoverageDialog, Screenshots) {
 }
 
 }  // namespace
+
+TEST_F(CoverageDialog, LandCoverStateIsTheBackgroundWhenTheSettingIsOn) {
+  struct Case {
+    bool icon, inUse;
+  };
+  for (const Case c : {Case{false, true}, Case{true, true}, Case{true, false}}) {
+    SCOPED_TRACE(std::to_string(c.icon) + std::to_string(c.inUse));
+    gLandCoverIcon = c.icon;
+    gUseLandCover = c.inUse;
+    frmCoverage& f = Dialog();
+    if (c.icon)
+      EXPECT_EQ(f.Picture(), LandCoverIcon(c.inUse));
+    else
+      EXPECT_TRUE(f.Picture().isNull());
+    f.Unload();
+    forms::DoEvents();
+  }
+  gLandCoverIcon = false;
+  gUseLandCover = false;
+}

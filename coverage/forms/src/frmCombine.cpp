@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/forms/landcoverpicture.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/textbox.h"
@@ -247,6 +248,7 @@ frmCombine::frmCombine() : Form("frmCombine") {
 
 void frmCombine::Form_Load() {
   Skip([&] { TranslateForm(*this); });
+  Skip([&] { ApplyLandCoverPicture(*this); });
   Check15.SetCaption(Check2.Caption() + " (SIG)");
   Check2.SetCaption(Check2.Caption() + " (TXT)");
   Label1.SetCaption(Label1.Caption() + " (" + gDegText + ")");

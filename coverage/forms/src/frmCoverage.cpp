@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/forms/landcoverpicture.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/textbox.h"
@@ -207,6 +208,7 @@ frmCoverage::frmCoverage() : Form("frmCoverage") {
 
 void frmCoverage::Form_Load() {
   Skip([&] { TranslateForm(*this); });
+  Skip([&] { ApplyLandCoverPicture(*this); });
   Skip([&] {
     const std::string deg = " (" + gDegText + ")";
     Check11.SetCaption(Check11.Caption() + " (TXT)");

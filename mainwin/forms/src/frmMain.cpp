@@ -10,6 +10,7 @@
 #include "core/forms/frmAbout.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
+#include "core/forms/landcoverpicture.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"

@@ -655,24 +655,6 @@ QImage ProgramIcon(int size) {
   return img;
 }
 
-QImage LandCoverIcon(bool inUse) {
-  QImage img = Blank(16);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(30, 120, 40));
-  for (QPointF c : {QPointF(4, 7), QPointF(9, 5), QPointF(12, 9)}) p.drawEllipse(c, 3.2, 3.2);
-  p.fillRect(QRectF(3.5, 9, 1, 4), kBrown);
-  p.fillRect(QRectF(8.5, 7, 1, 5), kBrown);
-  p.fillRect(QRectF(11.5, 11, 1, 3), kBrown);
-  p.fillRect(QRectF(0, 14, 16, 2), QColor(120, 90, 50));
-  if (!inUse) {
-    p.setPen(QPen(kRed, 2));
-    p.drawLine(QPointF(2, 2), QPointF(14, 14));
-  }
-  return img;
-}
-
 }  // namespace mainwin
 
 namespace mainwin {

@@ -51,9 +51,10 @@ class FormClient : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!form_) return;
     form_->HandlePaint();
-    if (!form_->HasDrawing()) return;
+    if (!form_->HasDrawing() && form_->Picture().isNull()) return;
     QPainter p(this);
-    p.drawImage(0, 0, form_->CanvasSurface().OwnedImage());
+    if (!form_->Picture().isNull()) p.drawImage(0, 0, form_->Picture());
+    if (form_->HasDrawing()) p.drawImage(0, 0, form_->CanvasSurface().OwnedImage());
   }
   void resizeEvent(QResizeEvent*) override {
     if (form_) form_->SyncDrawing();
@@ -648,6 +649,11 @@ void Form::SetWindowState(int state) {
     o->setWindowState(s);
   }
   HandleResize();
+}
+
+void Form::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  if (client_) client_->update();
 }
 
 void Form::SetBackColor(int32_t c) {

@@ -25,6 +25,7 @@
 // (or of the MDI client area for child windows). Inside, controls use the
 // form's ScaleMode (twips by default).
 #pragma once
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -113,6 +114,10 @@ class Form : public Container, public Canvas {
   const Font& GetFont() const { return font_; }
   void SetFont(const Font& f);
   void SetIcon(const QImage& icon);
+  // The background picture, shown once at the top left of the client area
+  // under whatever is drawn on the form.
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return picture_; }
   void SetMousePointer(int shape);
   void SetFocus();
   void Refresh();
@@ -220,6 +225,7 @@ class Form : public Container, public Canvas {
   std::vector<Control*> controls_;
   Font font_;
   int32_t backColor_ = vbButtonFace;
+  QImage picture_;
   bool loaded_ = false;
   bool keyPreview_ = false;
   bool mdiChild_ = false;

@@ -9,7 +9,6 @@ namespace mainwin {
 QImage ToolbarIcon(int button);   // 0..63, 16 x 16
 QImage SizeGripIcon();            // 16 x 16
 QImage ProgramIcon(int size = 32);
-QImage LandCoverIcon(bool inUse); // 16 x 16
 
 }  // namespace mainwin
 
