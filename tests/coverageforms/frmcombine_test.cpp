@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "colour_editor_probe.h"
 #include "../common/test_files.h"
 #include "combined_stores.h"
 #include "core/forms/dialogs.h"
@@ -384,21 +385,12 @@ TEST_F(CombineDialog, ColourOpensTheEditorOfTheColoursDrawn) {
     f.Check1.SetValue(c.network ? forms::vbUnchecked : forms::vbChecked);
     f.Check16.SetValue(c.network ? forms::vbChecked : forms::vbUnchecked);
     gRainbowLevels.fill(0);
-    std::string caption;
-    forms::Form* owner = nullptr;
-    int16_t mode = -1;
-    QTimer::singleShot(0, [&] {
-      auto* editor = static_cast<frmColors*>(forms::FindForm("frmColors"));
-      if (!editor) return;
-      caption = editor->Caption();
-      owner = editor->Owner();
-      mode = gColorMode;
-      editor->Command3.SetValue(true);
-    });
+    ColourEditorProbe probe;
+    probe.Arm();
     f.Command1.SetValue(true);
-    EXPECT_EQ(caption, c.caption);
-    EXPECT_EQ(owner, &f);
-    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(probe.caption, c.caption);
+    EXPECT_EQ(probe.owner, &f);
+    EXPECT_EQ(probe.mode, c.mode);
     EXPECT_FLOAT_EQ(gRainbowLevels[0], -107);
     EXPECT_FLOAT_EQ(gRainbowLevels[10], -67);
     EXPECT_TRUE(IsOpen());

@@ -2,6 +2,7 @@
 // threshold unit switch, the enabling rules, the option bits, "Toon" closing
 // before the plot, the refusal of rainbow colours between equal thresholds,
 // the settings saved on every close, and screenshots.
+#include "colour_editor_probe.h"
 #include "core/forms/landcoverpicture.h"
 #include "coverage/forms/frmCoverage.h"
 
@@ -355,22 +356,13 @@ TEST_F(CoverageDialog, ColourButtonsChooseTheColoursOrOpenTheEditor) {
     f.Check10.SetValue(c.network ? 1 : 0);
     f.Check3.SetValue(c.network ? 0 : 1);
     gRainbowLevels.fill(0);
-    std::string caption;
-    forms::Form* owner = nullptr;
-    int16_t mode = -1;
-    QTimer::singleShot(0, [&] {
-      auto* editor = static_cast<frmColors*>(forms::FindForm("frmColors"));
-      if (!editor) return;
-      caption = editor->Caption();
-      owner = editor->Owner();
-      mode = gColorMode;
-      editor->Command3.SetValue(true);
-    });
+    ColourEditorProbe probe;
+    probe.Arm();
     f.Command2_Click(2);
     forms::DoEvents();
-    EXPECT_EQ(caption, c.caption);
-    EXPECT_EQ(owner, &f);
-    EXPECT_EQ(mode, c.mode);
+    EXPECT_EQ(probe.caption, c.caption);
+    EXPECT_EQ(probe.owner, &f);
+    EXPECT_EQ(probe.mode, c.mode);
     EXPECT_FLOAT_EQ(gRainbowLevels[0], -107);
     EXPECT_FLOAT_EQ(gRainbowLevels[10], -67);
   }
