@@ -19,6 +19,7 @@
 #include "core/task.h"
 #include "coverage/combined.h"
 #include "coverage/engines.h"
+#include "coverage/interference.h"
 #include "coverage/polar.h"
 #include "link/pathloss.h"
 #include "network/model.h"
@@ -191,6 +192,35 @@ void BM_CombinedCoverage(benchmark::State& st) {
   SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The interference plot of units 1 and 3 for the mobile 2: two profiles and
+// two propagation calls per cell of 6 pixels.
+void BM_InterferenceCoverage(benchmark::State& st) {
+  LoadTile();
+  gCovUnitA = 1;
+  gIntfUnit = 3;
+  gCovUnitB = 2;
+  gCovNet = 1;
+  gCovThresholdFrom = -110;
+  gStyle = CoverageStyle{};
+  gStyle.thresholdMode = 1;
+  gIntfSI = 10;
+  gIntfAD = 1e-5f;
+  gCombSize = 6;
+  gCombSav = 0;
+  gCovSelectionOnly = 0;
+  for (int u = 1; u <= 5; ++u) gUnitFlags(u) = 0;
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  for (auto _ : st) {
+    const CoverageOutcome r = InterferenceCoverage();
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.ok);
+  }
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
+BENCHMARK(BM_InterferenceCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -79,10 +79,17 @@ void LoadCombinedNetAntennas(int16_t net) {
   for (int16_t i = 1; i <= gUnits.UBound(); ++i) {
     if (!gNetSystem.InRange(net, i) || !gUnitCovAntenna.InRange(i)) continue;
     const int16_t s = gNetSystem(net, i);
-    if (gSystems.InRange(s)) {
-      gAntGainA = gSystems(s).antGain;
-      if (gSystemAntenna.InRange(s)) gUnitCovAntenna(i) = gSystemAntenna(s);
-    }
+    if (gSystems.InRange(s)) gAntGainA = gSystems(s).antGain;
+  }
+  LoadNetCoverageAntennas(net);
+}
+
+void LoadNetCoverageAntennas(int16_t net) {
+  if (net < 1 || net > gNets.UBound()) return;
+  for (int16_t i = 1; i <= gUnits.UBound(); ++i) {
+    if (!gNetSystem.InRange(net, i) || !gUnitCovAntenna.InRange(i)) continue;
+    const int16_t s = gNetSystem(net, i);
+    if (gSystems.InRange(s) && gSystemAntenna.InRange(s)) gUnitCovAntenna(i) = gSystemAntenna(s);
     const int32_t a = gNetAntAzimuth(net, i);
     if (a > 9999) {
       const int16_t k = static_cast<int16_t>(a - kAimedAtUnit);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/ui.h"
 #include "coverage/combined.h"
 #include "coverage/engines.h"
+#include "coverage/interference.h"
 #include "coverage/polar.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
@@ -288,6 +290,32 @@ TEST_F(PlotWiringTest, PngOverlayOptionDrawsAndSavesOnATransparentCopy) {
   ASSERT_TRUE(CombinedCoverage().ok);
   EXPECT_EQ(gPic, window_);
   EXPECT_EQ(optionsShown, 0);
+}
+
+TEST_F(PlotWiringTest, InterferencePlotPaintsTheCellsInItsColours) {
+  gCovUnitA = 1;
+  gIntfUnit = 3;
+  gCovUnitB = 2;
+  gCovNet = 1;
+  gIntfSI = 10;
+  gIntfAD = 0;
+  gIntfColor = 0x0000FF;
+  gStyle.colorArea = 0x00FF00;
+  gCovThresholdFrom = -110;
+  gCombSize = 4;
+  gCombSav = 128;  // opaque cells: the colours as they are
+  gCovSelectionOnly = 0;
+  gUnitFlags(1) = 2;
+  const CoverageOutcome r = InterferenceCoverage();
+  ASSERT_TRUE(r.ok) << r.failure;
+  if (const char* folder = std::getenv("KSV_SCREENSHOTS"))
+    window_->Picture1.Image().save(QString::fromStdString(std::string(folder) + "/interference_plot.png"));
+  const int met = Pixels([](QRgb c) { return (c & 0xFFFFFF) == 0x00FF00; });
+  const int notMet = Pixels([](QRgb c) { return (c & 0xFFFFFF) == 0xFF0000; });
+  EXPECT_GT(met, 100);
+  EXPECT_GT(notMet, 100);
+  EXPECT_TRUE(shown.empty());
+  gUnitFlags(1) = 0;
 }
 
 }  // namespace

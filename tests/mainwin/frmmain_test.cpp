@@ -294,7 +294,7 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   EXPECT_FALSE(gMainForm->mnuSwapWmap.Enabled());
   RegisterCommand("mnuSwapWmap", swap);
   const auto unwired = gMainForm->UnwiredCommands();
-  EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuCov(2)"), unwired.end());
+  EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuGPS"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
 }
 

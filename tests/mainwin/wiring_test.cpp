@@ -39,6 +39,7 @@
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "coverage/forms/frmCombine.h"
+#include "coverage/forms/frmInterference.h"
 #include "linkforms/frmSunit.h"
 #include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
@@ -260,6 +261,8 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
     EXPECT_TRUE(mainwin::FindCommand(key)) << key;
   // The combined coverage dialog over the active picture window.
   EXPECT_TRUE(mainwin::FindCommand("mnuCov(1)"));
+  // The interference coverage dialog over the active picture window.
+  EXPECT_TRUE(mainwin::FindCommand("mnuCov(2)"));
   // The matrix's profiles and margins come from the radio link.
   EXPECT_TRUE(CurrentRenderSeams().gridProfile);
   EXPECT_TRUE(CurrentRenderSeams().linkMargin);
@@ -431,6 +434,37 @@ TEST_F(ProgramWiring, CombinedCoverageOpensOverA2DPictureWindow) {
   gMainForm->RunCommand("mnuCov(1)");
   EXPECT_TRUE(seen);
   forms::DoEvents();
+  pic->Unload();
+  forms::DoEvents();
+  gPic = nullptr;
+}
+
+TEST_F(ProgramWiring, InterferenceCoverageOpensOverA2DPictureWindow) {
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+  for (int16_t type : {0, 3, 4}) {
+    gPic = nullptr;
+    pic->Pictype = type;
+    gMainForm->RunCommand("mnuCov(2)");
+    EXPECT_EQ(gPic, pic) << type;
+    EXPECT_FALSE(forms::FindForm("frmInterference")) << type;
+  }
+  for (int16_t type : {1, 2}) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      auto* f = static_cast<frmInterference*>(forms::FindForm("frmInterference"));
+      if (!f || !f->Visible()) return;
+      seen = f->Owner() == gMainForm;
+      f->Command3.SetValue(true);  // "Annuleren"
+    });
+    pic->Pictype = type;
+    gMainForm->RunCommand("mnuCov(2)");
+    EXPECT_TRUE(seen) << type;
+    forms::DoEvents();
+  }
   pic->Unload();
   forms::DoEvents();
   gPic = nullptr;

@@ -52,6 +52,8 @@ std::string CombinedRainbowRefusal(bool rainbow, bool networkStyle);
 // elevation angle toward it). gAntGainA ends as the gain of the last unit's
 // system. Nothing happens for a net outside the table.
 void LoadCombinedNetAntennas(int16_t net);
+// The same without touching gAntGainA (the interference dialog's rule).
+void LoadNetCoverageAntennas(int16_t net);
 
 // The start values of a new network: the combined thresholds (S-units 1 and
 // 40, dBm -107 and -67, microvolt 1 and 100, dBuV/m 50 and 200), the cell

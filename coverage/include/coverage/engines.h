@@ -137,3 +137,8 @@ void OfferGreyMap();
 // The refusal of rainbow colours between equal lower and upper thresholds
 // (the colour step would divide by zero), shown by the dialogs and the engines.
 std::string EqualThresholdsMessage();
+
+// The interference plot of gCovUnitA and gIntfUnit (coverage/interference.h)
+// for the mobile gCovUnitB. True when it ran to its end.
+bool PlotInterferenceCoverage();
+CoverageOutcome InterferenceCoverage();

@@ -14,6 +14,7 @@
 #include "coverage/combinedsetup.h"
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmCoverage.h"
+#include "coverage/forms/frmInterference.h"
 #include "coverage/forms/jobfile.h"
 #include "coverage/forms/plotwiring.h"
 #include "core/globals.h"
@@ -279,6 +280,13 @@ void WireSubsystems(StartupSeams& h) {
     if (!pic) return;
     gPic = pic;
     if (pic->Pictype == 1 || pic->Pictype == 2) ShowCombinedCoverage(gMainForm);
+  });
+  // The interference coverage dialog over the active picture window.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 2), [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowInterferenceCoverage(gMainForm);
   });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.

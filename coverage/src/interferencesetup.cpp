@@ -1,0 +1,97 @@
+// The interference coverage dialog's reading and storing, without its window.
+#include "coverage/interferencesetup.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <type_traits>
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "coverage/engines.h"
+#include "coverage/interference.h"
+#include "coverage/polardialog.h"
+#include "network/model.h"
+#include "platform/vbnum.h"
+
+namespace {
+
+template <class T>
+void ReadNumber(const std::string& key, const std::string& defaultText, T& target) {
+  const auto n = vb::ParseLocaleNumber(GetSettingValue(key, defaultText));
+  if (!n) return;
+  if constexpr (std::is_same_v<T, float>) {
+    if (auto f = vb::ToSingle(*n)) target = *f;
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    if (auto v = vb::ToInt32(*n)) target = *v;
+  } else {
+    if (auto v = vb::ToInt16(*n)) target = *v;
+  }
+}
+
+// A time of at least 0 from a box; a text that is no number keeps the value.
+void StoreTime(const std::string& text, float& target) {
+  const auto n = vb::ParseLocaleNumber(text);
+  if (!n) return;
+  if (auto f = vb::ToSingle(std::max(0.0, *n))) target = *f;
+}
+
+}  // namespace
+
+void ReadInterferenceSettings() {
+  ReadNumber("CovLow", "-107", gCovThresholdFrom);
+  ReadNumber("IntfUnit", "3", gIntfUnit);
+  ReadNumber("IntfSI", "10", gIntfSI);
+  ReadNumber("IntfAD", "0", gIntfAD);
+  ReadNumber("IntfColor", "255", gIntfColor);
+  ReadNumber("IntfADcol", "65535", gIntfADcol);
+  ReadNumber("IntfTO1", "0", gIntfTO1);
+  ReadNumber("IntfTO2", "0", gIntfTO2);
+}
+
+void SaveInterferenceSettings() {
+  SaveSettingValue("CovLow", vb::CStrSingle(gCovThresholdFrom));
+  SaveSettingValue("IntfUnit", std::to_string(gIntfUnit));
+  SaveSettingValue("IntfColor", std::to_string(gIntfColor));
+  SaveSettingValue("IntfSI", vb::CStrSingle(gIntfSI));
+  SaveSettingValue("IntfAD", vb::CStrSingle(gIntfAD));
+  SaveSettingValue("IntfADcol", std::to_string(gIntfADcol));
+  SaveSettingValue("IntfTO1", vb::CStrSingle(gIntfTO1));
+  SaveSettingValue("IntfTO2", vb::CStrSingle(gIntfTO2));
+}
+
+std::vector<int16_t> InterferenceNets(int16_t wanted, int16_t second, int16_t mobile) {
+  std::vector<int16_t> nets;
+  if (second == mobile) return nets;
+  // Each pair with the wanted unit is enabled, different and shares the net.
+  const std::vector<int16_t> a = CommonNets(wanted, second), b = CommonNets(wanted, mobile);
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(nets));
+  return nets;
+}
+
+std::string InterferenceNetsLabel(size_t count) {
+  if (count == 0) return Translate("Geen gemeenschappelijk netwerk");
+  return std::to_string(count) + Translate(" Gemeenschappelijk(e) netwerk(en)");
+}
+
+void StoreInterferenceChoice(const InterferenceChoice& c) {
+  gStyle.thresholdMode = c.thresholdMode;
+  if (const auto typed = vb::ParseLocaleNumber(c.lowText))
+    gCovThresholdFrom = StoreThresholds(c.thresholdMode, *typed, *typed, false, 0).low;
+  gStyle.colorArea = c.colours[0];
+  gIntfColor = c.colours[1];
+  gIntfADcol = c.colours[2];
+  gCovUnitA = c.wanted;
+  gCovUnitB = c.mobile;
+  gIntfUnit = c.second;
+  gCovNet = c.net;
+  if (c.delay) {
+    StoreTime(c.delayText, gIntfAD);
+    StoreTime(c.start1Text, gIntfTO1);
+    StoreTime(c.start2Text, gIntfTO2);
+  } else {
+    gIntfAD = 0;
+  }
+  SaveInterferenceSettings();
+}
