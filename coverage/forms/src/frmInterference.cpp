@@ -61,20 +61,21 @@ frmInterference::frmInterference() : Form("frmInterference") {
   SetCaption("Interferentie Radioreikwijdte");
   SetBorderStyle(3);
   SetStartUpPosition(1);
-  Move(0, 0, 9600 + 120, 7380 + 420);
+  Move(0, 0, 9600 + 120, 7740 + 420);
 
-  // Left: the two transmitters and the mobile, each in its frame; the three
-  // station lists lie over their frames.
+  // The two transmitters side by side, the rule below them across the
+  // dialog, the mobile under it; the three station lists lie over their
+  // frames.
   Frame2.SetCaption("Gewenst");
   Frame2.Move(120, 60, 4620, 2640);
   Frame5.SetCaption("Interferentie");
-  Frame5.Move(120, 2760, 4620, 2640);
+  Frame5.Move(4860, 60, 4620, 2640);
   Frame6.SetCaption("Mobiel");
-  Frame6.Move(120, 5460, 4620, 1860);
+  Frame6.Move(120, 5460, 4620, 1560);
+  const int frameLeft[3] = {120, 4860, 120}, frameTop[3] = {60, 60, 5460};
   for (int i = 0; i < 3; ++i) {
     Combo1[i].SetStyle(2);
-    const int top = i == 0 ? 60 : i == 1 ? 2760 : 5460;
-    Combo1[i].Move(120 + 1620, top + 270, 2880, 315);
+    Combo1[i].Move(frameLeft[i] + 1620, frameTop[i] + 270, 2880, 315);
     Combo1[i].Click = [this, i] { Combo1_Click(i); };
   }
   struct Block {
@@ -118,13 +119,13 @@ frmInterference::frmInterference() : Form("frmInterference") {
   Combo6.Move(1620, 660, 2880, 315);
   Label1.Move(120, 1110, 4380, 255);
 
-  // Right: the rule, its colours, the options and the buttons.
+  // The rule and its colours.
   Frame4.SetCaption("Dekking op basis van benodigde Signaal/Interferentie (S/I) verhouding of toegestane tijdvertraging ");
-  Frame4.Move(4860, 60, 4740, 4740);
+  Frame4.Move(120, 2760, 9360, 2580);
   const char* units[4] = {"S-Unit", "dBm", "uV", "dBuV/m"};
   for (int i = 0; i < 4; ++i) {
     Option1[i].SetCaption(units[i]);
-    Option1[i].Move(120 + (i % 2) * 2280, 330 + (i / 2) * 300, 2160, 255);
+    Option1[i].Move(120 + (i % 2) * 2160, 330 + (i / 2) * 300, 2040, 255);
     Option1[i].Click = [this, i] { Option1_Click(i); };
     Option1[i].KeyDown = [this, i](int& key, int shift) { Option1_KeyDown(i, key, shift); };
   }
@@ -134,51 +135,54 @@ frmInterference::frmInterference() : Form("frmInterference") {
     const char* caption;
     int top;
   };
-  for (const Row& r : {Row{&Label11, &Text1, "Minimum signaal (>=)", 1020}, Row{&Label14, &Text2, "Minimum S/I (dB)", 1380},
-                       Row{&Label8, &Text6, "Maximale tijdvertraging (sec)", 2100},
-                       Row{&Label6, &Text3, "Tekengrootte 'pixels)", 2460}}) {
+  for (const Row& r : {Row{&Label11, &Text1, "Minimum signaal (>=)", 990}, Row{&Label14, &Text2, "Minimum S/I (dB)", 1350},
+                       Row{&Label6, &Text3, "Tekengrootte 'pixels)", 1710}}) {
     r.label->SetCaption(r.caption);
-    r.label->Move(120, r.top + 30, 3000, 255);
-    r.box->Move(3240, r.top, 1380, 285);
+    r.label->Move(120, r.top + 30, 2760, 255);
+    r.box->Move(3000, r.top, 1380, 285);
   }
   Check3.SetCaption("Tijdvertraging");
-  Check3.Move(120, 1770, 3000, 255);
+  Check3.Move(120, 2100, 2760, 255);
+  Label8.SetCaption("Maximale tijdvertraging (sec)");
+  Label8.Move(4740, 2100, 2880, 255);
+  Text6.Move(7680, 2070, 1560, 285);
   Label8.SetVisible(false);
   Text6.SetVisible(false);
   const char* legends[3] = {"Vereiste S/I voldoende", "Vereiste S/I onvoldoende",
                             "S/I onvoldoende maar met aanvaardbare tijdvertraging"};
   forms::Label* legendLabels[3] = {&Label19, &Label2, &Label3};
   for (int i = 0; i < 3; ++i) {
-    const int top = 2880 + i * 420;
+    const int top = 330 + i * 420;
     Shape1[i].SetFillStyle(0);
-    Shape1[i].Move(120, top, 375, 315);
+    Shape1[i].Move(4740, top, 375, 315);
     Command1[i].SetCaption("Kleur");
-    Command1[i].Move(600, top - 15, 900, 345);
+    Command1[i].Move(5220, top - 15, 900, 345);
     Command1[i].Click = [this, i] { Command1_Click(i); };
     legendLabels[i]->SetCaption(legends[i]);
-    legendLabels[i]->Move(1620, top + 30, 3060, 255);
+    legendLabels[i]->Move(6240, top + 30, 3000, 255);
   }
-  Label3.Move(1620, 2880 + 2 * 420 - 60, 3060, 420);
+  Label3.Move(6240, 330 + 2 * 420 - 60, 3000, 420);
   Label3.SetWordWrap(true);
   Shape1[2].SetVisible(false);
   Command1[2].SetVisible(false);
   Label3.SetVisible(false);
   Label15.SetCaption("Onvoldoende signaal");
-  Label15.Move(120, 4170, 1440, 255);
+  Label15.Move(4740, 1680, 2340, 255);
   Label17.SetCaption("Geen kleur");
-  Label17.Move(1620, 4170, 3000, 255);
+  Label17.Move(7140, 1680, 2100, 255);
 
+  // The options, the mode and the buttons beside the mobile.
   Check8.SetCaption("Gebruik antenne-instellingen netwerk");
-  Check8.Move(4980, 4920, 4620, 255);
+  Check8.Move(4980, 5460, 4500, 255);
   Check6.SetCaption("Teken achtergrond");
-  Check6.Move(4980, 5220, 2280, 255);
+  Check6.Move(4980, 5760, 2280, 255);
   Check7.SetCaption("Klein");
-  Check7.Move(7320, 5220, 1200, 255);
+  Check7.Move(7320, 5760, 1200, 255);
   Check4.SetCaption("Solide");
-  Check4.Move(4980, 5520, 2280, 255);
+  Check4.Move(4980, 6060, 2280, 255);
 
   Frame3.SetCaption("Mode");
-  Frame3.Move(4860, 5880, 2280, 1020);
+  Frame3.Move(4860, 6420, 2280, 1020);
   Option3[0].SetCaption("Gans beeld");
   Option3[0].Move(120, 300, 2040, 255);
   Option3[1].SetCaption("Selektie");
@@ -188,13 +192,13 @@ frmInterference::frmInterference() : Form("frmInterference") {
   for (int i = 0; i < 2; ++i) Option3[i].Click = [this, i] { Option3_Click(i); };
 
   Command2.SetCaption("Tekenen");
-  Command2.Move(7320, 5880, 2280, 375);
+  Command2.Move(7320, 6420, 2160, 375);
   Command2.SetDefault(true);
   Command2.SetEnabled(false);
   Command3.SetCaption("Annuleren");
-  Command3.Move(7320, 6330, 2280, 375);
+  Command3.Move(7320, 6870, 2160, 375);
   Command6.SetCaption("Omkeren");
-  Command6.Move(7320, 6780, 2280, 375);
+  Command6.Move(7320, 7320, 2160, 375);
 
   Combo4.Click = [this] { Combo4_Click(); };
   Combo5.Click = [this] { Combo5_Click(); };
