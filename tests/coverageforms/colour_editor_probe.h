@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "forms/forms.h"
 #include "render/forms/frmColors.h"
+#include "render/palette.h"  // gColorMode
 
 struct ColourEditorProbe {
   std::string caption;
