@@ -278,11 +278,7 @@ PolarStoreResult StorePolarChoice(const PolarDialogChoice& c) {
     return r;
   }
 
-  if (auto v = Typed(c.aztMinText)) gStyle.aztMin = static_cast<float>(Clamp(0, 360, *v));
-  if (auto v = Typed(c.aztMaxText)) gStyle.aztMax = static_cast<float>(Clamp(0, 360, *v));
-  if (auto v = Typed(c.aztIncText)) gStyle.aztInc = static_cast<float>(Clamp(0.01, 45, *v));
-  if (auto v = Typed(c.dMaxText)) gStyle.dMax = static_cast<float>(Clamp(0.01, 1000, *v));
-  if (auto v = Typed(c.dMinText)) gStyle.dMin = static_cast<float>(Clamp(0.001, gStyle.dMax, *v));
+  StoreStyleRanges(c.aztMinText, c.aztMaxText, c.aztIncText, c.dMaxText, c.dMinText);
 
   gCovThresholdFrom = low;
   gCovThresholdTo = high;
@@ -294,4 +290,13 @@ PolarStoreResult StorePolarChoice(const PolarDialogChoice& c) {
   if (gUnitCovTilt.InRange(gCovUnitA)) gUnitCovTilt(gCovUnitA) = gAntViewTilt;
   r.what = PolarStore::Plot;
   return r;
+}
+
+void StoreStyleRanges(const std::string& aztMin, const std::string& aztMax, const std::string& aztInc,
+                      const std::string& dMax, const std::string& dMin) {
+  if (auto v = Typed(aztMin)) gStyle.aztMin = static_cast<float>(Clamp(0, 360, *v));
+  if (auto v = Typed(aztMax)) gStyle.aztMax = static_cast<float>(Clamp(0, 360, *v));
+  if (auto v = Typed(aztInc)) gStyle.aztInc = static_cast<float>(Clamp(0.01, 45, *v));
+  if (auto v = Typed(dMax)) gStyle.dMax = static_cast<float>(Clamp(0.01, 1000, *v));
+  if (auto v = Typed(dMin)) gStyle.dMin = static_cast<float>(Clamp(0.001, gStyle.dMax, *v));
 }

@@ -182,6 +182,12 @@ CoveragePlotSeams PictureWindowPlotSeams() {
   s.prepareOverlayPng = [] {
     if (frmPic* active = AsPicture(ActiveChildWindow())) PrepareOverlayPng(*active);
   };
+  s.mapCursor = [](float& lon, float& lat, float& elevM) {
+    lon = gCursorLon;
+    lat = gCursorLat;
+    elevM = gCursorElev;
+    return true;
+  };
   return s;
 }
 

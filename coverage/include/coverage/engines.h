@@ -111,6 +111,9 @@ struct CoveragePlotSeams {
   std::function<void(const std::string& text)> showMessage;
   // Status label of the main window. Empty: nothing.
   std::function<void(const std::string& text)> setStatus;
+  // The map cursor (gCursorLon, gCursorLat, gCursorElev): position, degrees,
+  // and ground elevation, m. Empty: no cursor (False).
+  std::function<bool(float& lon, float& lat, float& elevM)> mapCursor;
 };
 CoveragePlotSeams SetCoveragePlotSeams(CoveragePlotSeams s);
 const CoveragePlotSeams& CurrentCoveragePlotSeams();
@@ -142,3 +145,7 @@ std::string EqualThresholdsMessage();
 // for the mobile gCovUnitB. True when it ran to its end.
 bool PlotInterferenceCoverage();
 CoverageOutcome InterferenceCoverage();
+// The visual (line-of-sight) plot of the observer gCurUnit, or of the map
+// cursor when gCurUnit names no unit (inputs in coverage/visual.h).
+void PlotVisualCoverage();
+CoverageOutcome VisualCoverage();

@@ -129,3 +129,10 @@ struct PolarStoreResult {
 // parameters are filled for the pair. Rainbow colours between two equal
 // thresholds are refused before the ranges and thresholds are stored.
 PolarStoreResult StorePolarChoice(const PolarDialogChoice& c);
+
+// The azimuth range and step and the distance range of gStyle from the typed
+// texts, as the coverage dialogs store them: azimuths in [0, 360], the step in
+// [0.01, 45], "D max" in [0.01, 1000] km, then "D min" in [0.001, "D max"]. A
+// text that is no number leaves its value as it was.
+void StoreStyleRanges(const std::string& aztMin, const std::string& aztMax, const std::string& aztInc,
+                      const std::string& dMax, const std::string& dMin);

@@ -1,0 +1,106 @@
+// The computing half of the visual coverage: sampling, the plan and the seen
+// states along the radials.
+#include "coverage/visual.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "coverage/polar.h"
+#include "network/model.h"
+#include "terrain/grid.h"
+#include "terrain/landcover.h"
+
+int16_t gVisualOption = -1;
+float gVisualMinAngle = -89;
+float gVisualMaxAngle = 89;
+
+namespace {
+constexpr double kDeg = 0.017453292519943278;
+}  // namespace
+
+VisualSampling VisualSamplingFor(float x, float y, int32_t W, int32_t H, float mapKm, float dMaxKm,
+                                 float dMinKm) {
+  VisualSampling s;
+  // The range to the farthest grid corner, capped by "D max", as the polar plot takes it.
+  const PolarSampling polar = PolarSamplingFor(x, y, W, H, mapKm, dMaxKm, 2);
+  s.rangeKm = std::max(0.01f, polar.rangeKm);
+  const float dMin = std::max(0.001f, std::min(dMinKm, s.rangeKm));
+  const double perKm = static_cast<double>(H) / mapKm;
+  s.points = static_cast<int32_t>(std::nearbyint(std::max(2.0, s.rangeKm * perKm)));
+  s.dMinIndex = static_cast<int32_t>(std::nearbyint(std::max(1.0, dMin * perKm)));
+  s.spacingM = s.rangeKm / static_cast<float>(s.points) * 1000;
+  return s;
+}
+
+VisualPlan VisualPlanFor(float x, float y, float groundM) {
+  VisualPlan p;
+  p.x = x;
+  p.y = y;
+  p.W = gElevGrid.UBound1();
+  p.H = gElevGrid.UBound2();
+  const VisualSampling s = VisualSamplingFor(x, y, p.W, p.H, gMap.sizeKm, gStyle.dMax, gStyle.dMin);
+  p.points = s.points;
+  p.dMinIndex = s.dMinIndex;
+  p.spacingM = s.spacingM;
+  p.eye = groundM + gStyle.sensorH;
+  p.targetH = gStyle.targetH;
+  p.aboveTerrain = gVisualOption != 0;
+  p.tanMin = static_cast<float>(std::tan(gVisualMinAngle * kDeg));
+  p.tanMax = static_cast<float>(std::tan(gVisualMaxAngle * kDeg));
+  // The table is filled here, before any thread reads it.
+  for (size_t c = 0; c < p.clutter.size(); ++c) p.clutter[c] = GetLandCoverHeight(static_cast<int16_t>(c));
+  return p;
+}
+
+VisualRadial ComputeVisualRadial(const VisualPlan& plan, float azimuth) {
+  VisualRadial r;
+  r.azimuth = azimuth;
+  r.seen.assign(static_cast<size_t>(std::max(0, plan.points) + 1), 0);
+  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const float dx = static_cast<float>(std::cos(theta));
+  const float dy = static_cast<float>(std::sin(theta));
+  double horizon = -1E+99;  // greatest terrain tangent so far
+  for (int32_t k = 1; k <= plan.points; ++k) {
+    const float px = std::nearbyint(static_cast<float>(k) * dx + plan.x);
+    const float row = static_cast<float>(plan.H) - std::nearbyint(static_cast<float>(k) * dy + plan.y);
+    if (px < 0 || px > static_cast<float>(plan.W) || row < 0 || row > static_cast<float>(plan.H)) break;
+    const float d = plan.spacingM * static_cast<float>(k);
+    const float drop = d * d * kVisualCurvature;
+    float ground = 0;
+    uint8_t cls = 0;
+    if (!GridElevationAt(px, row, ground, cls)) break;
+    // The terrain top relative to the eye; this point's own terrain counts
+    // before its target is tested.
+    const double top = static_cast<double>(ground) + plan.clutter[std::min<size_t>(cls, 15)] - drop - plan.eye;
+    horizon = std::max(horizon, top / d);
+    const float f = plan.aboveTerrain ? static_cast<float>((top + plan.targetH) / d)
+                                      : (plan.targetH - drop - plan.eye) / d;
+    const bool hidden = static_cast<float>(horizon) > f || k < plan.dMinIndex || f < plan.tanMin ||
+                        f > plan.tanMax;
+    r.seen[static_cast<size_t>(k)] = hidden ? 0 : 1;
+    r.J = k;
+  }
+  return r;
+}
+
+std::vector<VisualRadial> ComputeVisualRadials(const VisualPlan& plan, const std::vector<float>& az,
+                                               int32_t first, int32_t last) {
+  const int32_t count = std::max(0, last - first + 1);
+  std::vector<VisualRadial> out(static_cast<size_t>(count));
+  std::atomic<int32_t> next{0};
+  auto work = [&] {
+    for (int32_t j = next++; j < count; j = next++)
+      out[static_cast<size_t>(j)] = ComputeVisualRadial(plan, az[static_cast<size_t>(first + j)]);
+  };
+  const int32_t threads = std::min(CoverageThreadCount(), count);
+  if (threads <= 1) {
+    work();
+    return out;
+  }
+  std::vector<std::thread> pool;
+  for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (auto& t : pool) t.join();
+  return out;
+}

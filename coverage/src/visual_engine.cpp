@@ -1,0 +1,136 @@
+// The visual coverage engine: radials computed in batches on every core, then
+// drawn on this thread in radial order.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "core/globals.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "coverage/engines.h"
+#include "coverage/polar.h"
+#include "coverage/visual.h"
+#include "network/model.h"
+#include "terrain/grid.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943278;
+
+CovPoint At(float x, float y, float r, float dx, float dy) {
+  return {static_cast<int32_t>(std::nearbyint(x + r * dx)),
+          static_cast<int32_t>(std::nearbyint(y + r * dy))};
+}
+
+void Vector(float azimuth, float& dx, float& dy) {
+  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  dx = static_cast<float>(std::cos(theta));
+  dy = static_cast<float>(std::sin(theta));
+}
+
+// The observer: the unit gCurUnit, else the map cursor. False when neither
+// can be placed.
+bool Observer(const CoveragePlotSeams& sm, float& lon, float& lat, float& ground) {
+  if (gCurUnit >= 1 && gCurUnit <= gUnits.UBound()) {
+    const UnitRecord& u = gUnits(gCurUnit);
+    lon = u.lon;
+    lat = u.lat;
+    ground = u.elev;
+    return true;
+  }
+  return sm.mapCursor && sm.mapCursor(lon, lat, ground);
+}
+
+}  // namespace
+
+void PlotVisualCoverage() { VisualCoverage(); }
+
+CoverageOutcome VisualCoverage() {
+  CoverageOutcome out;
+  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
+  float lon = 0, lat = 0, ground = 0, x = 0, y = 0;
+  if (!Observer(sm, lon, lat, ground)) return out;
+  // An observer outside the picture: nothing happens.
+  if (!sm.lonLatToPicXY || !sm.lonLatToPicXY(lon, lat, x, y)) return out;
+
+  gMapEdit.Mapmode = gMap.Mapmode;
+  if (sm.preparePicture) sm.preparePicture();
+  OfferGreyMap();
+  BeginTask(kTaskCoverage);
+
+  const float inc = gStyle.aztInc;
+  if (!(inc > 0)) out.failure = Translate("De hoekstap moet groter dan 0 zijn");
+  const int32_t n = out.failure.empty() ? PolarRadialCount(gStyle.aztMin, gStyle.aztMax, inc) : -1;
+  gProgressMax = static_cast<float>(n);
+  if (out.failure.empty() && (gElevGrid.UBound2() <= 0 || !(gMap.sizeKm > 0)))
+    out.failure = Translate("Geen kaart geladen");
+
+  if (out.failure.empty()) {
+    const VisualPlan plan = VisualPlanFor(x, y, ground);
+    const int32_t P = plan.points, m = plan.dMinIndex;
+    const auto az = PolarAzimuths(gStyle.aztMin, inc, n);
+    const float h = inc / 2;
+    const bool fill = (gStyle.area & 1) != 0;
+    const bool opaque = (gStyle.area & 2) != 0;
+    const int32_t contourW = std::max<int32_t>(0, std::min<int32_t>(2, gStyle.contour));
+    std::vector<uint8_t> previous(static_cast<size_t>(P + 1), 0);  // states of the previous radial
+    uint8_t p = 0;
+    const int32_t batch = std::max(10, CoverageThreadCount() * 16 / 10 * 10);
+    bool stop = false;
+    for (int32_t first = 0; first <= n && !stop; first += batch) {
+      const int32_t last = std::min(n, first + batch - 1);
+      const auto radials = ComputeVisualRadials(plan, az, first, last);
+      for (int32_t i = first; i <= last; ++i) {
+        const VisualRadial& r = radials[static_cast<size_t>(i - first)];
+        const float a = r.azimuth;
+        float dx, dy, dxL, dyL, dxR, dyR;
+        Vector(a, dx, dy);
+        Vector(a - h, dxL, dyL);
+        Vector(a + h, dxR, dyR);
+        for (int32_t k = 1; k <= r.J; ++k) {
+          const uint8_t v = r.seen[static_cast<size_t>(k)];
+          const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
+          const CovPoint P0 = At(x, y, r1, dxL, dyL), P1 = At(x, y, r2, dxL, dyL),
+                         P2 = At(x, y, r2, dx, dy), P3 = At(x, y, r2, dxR, dyR),
+                         P4 = At(x, y, r1, dxR, dyR), P5 = At(x, y, r1, dx, dy);
+          if (v == 1 && fill && sm.polygon) sm.polygon({P0, P1, P2, P3, P4, P5}, gStyle.visualColor, opaque);
+          if (contourW > 0 && sm.line) {
+            if (v != p && k > m) {
+              sm.line(P0, P5, gStyle.colorContour, contourW);
+              sm.line(P5, P4, gStyle.colorContour, contourW);
+            }
+            if (i > 0 && v != previous[static_cast<size_t>(k)]) sm.line(P0, P1, gStyle.colorContour, contourW);
+          }
+          previous[static_cast<size_t>(k)] = v;
+          p = v;
+        }
+        for (int32_t k = r.J + 1; k <= P; ++k) previous[static_cast<size_t>(k)] = 0;
+        if (i % 10 == 0) {
+          TaskTick(i);
+          if (sm.refresh) sm.refresh();
+          if (gBusy == 0) {
+            stop = true;
+            break;
+          }
+        }
+        BusyCheckpoint(false);
+      }
+    }
+    if (sm.refresh) sm.refresh();
+    // After a stop the sectors drawn so far stay and nothing is offered.
+    if (gBusy > 0) {
+      const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("dekking")) : true;
+      if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
+      if (sm.setSignalGrid) sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+    }
+  }
+
+  // Finish: a stop or a failure is no result.
+  out.ok = gBusy != 0 && out.failure.empty();
+  EndTask();
+  if (!out.failure.empty()) {
+    if (sm.showMessage) sm.showMessage(out.failure);
+    else std::cerr << "visual coverage: " << out.failure << '\n';
+  }
+  return out;
+}
