@@ -40,6 +40,7 @@
 #include "linkforms/frmLink.h"
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmInterference.h"
+#include "coverage/visual.h"
 #include "linkforms/frmSunit.h"
 #include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
@@ -682,4 +683,48 @@ TEST_F(ProgramWiring, PolarCoverageCommandNeedsAMapPicture) {
   EXPECT_NE(gPic, nullptr);
   for (frmPic* w : PictureWindows()) w->Unload();
   forms::DoEvents();
+}
+
+TEST_F(ProgramWiring, VisualCoverageCommandNeedsAMapPicture) {
+  const std::string key = mainwin::CommandKey("mnuVisualCoverage", -1);
+  ASSERT_TRUE(gMainForm->CommandWired(key));
+  // Declining to draw a map picture shows no dialog.
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    forms::Form* f = forms::FindForm("frmVisual");
+    if (!f || !f->IsLoaded()) return;
+    seen = true;
+    f->Unload();
+  });
+  {
+    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
+                                              {[](const std::string&, int, const std::string&) { return 7; }});
+    gMainForm->RunCommand(key);
+  }
+  forms::DoEvents();
+  EXPECT_FALSE(seen);
+  // Agreeing draws one and opens the dialog modally over the main window.
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
+    forms::Form* f = forms::FindForm("frmVisual");
+    if (!f || !f->IsLoaded() || !f->Visible()) return;
+    closer.stop();
+    seen = f->Owner() == gMainForm;
+    int key = forms::vbKeyEscape;
+    f->Form_KeyDown(key, 0);
+  });
+  closer.start();
+  gMainForm->RunCommand(key);
+  EXPECT_TRUE(seen);
+  EXPECT_NE(gPic, nullptr);
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  // A new network counts the target height above the ground again.
+  gVisualOption = 0;
+  ASSERT_TRUE(CurrentNetworkSeams().newNetworkDefaults);
+  CurrentNetworkSeams().newNetworkDefaults();
+  EXPECT_EQ(gVisualOption, -1);
 }

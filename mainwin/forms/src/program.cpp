@@ -17,6 +17,8 @@
 #include "coverage/forms/frmInterference.h"
 #include "coverage/forms/jobfile.h"
 #include "coverage/forms/plotwiring.h"
+#include "coverage/forms/frmVisual.h"
+#include "coverage/visual.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/mapcentre.h"
@@ -261,10 +263,11 @@ void WireSubsystems(StartupSeams& h) {
     forms::DoEvents();
   };
   // A new network also resets the combined coverage's thresholds, cell size
-  // and colour.
+  // and colour, and counts the visual coverage's target height above ground.
   network.newNetworkDefaults = [previous = network.newNetworkDefaults] {
     if (previous) previous();
     SetCombinedStartValues();
+    gVisualOption = -1;
   };
   SetNetworkSeams(std::move(network));
   // The CSV set's separator window and the unzip wrapper's password box.
@@ -287,6 +290,10 @@ void WireSubsystems(StartupSeams& h) {
     if (!pic) return;
     gPic = pic;
     if (pic->Pictype == 1 || pic->Pictype == 2) ShowInterferenceCoverage(gMainForm);
+  });
+  // The visual coverage dialog, over a picture of the current map.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuVisualCoverage", -1), [] {
+    if (EnsureMapPicture()) ShowVisualCoverageDialog(gMainForm);
   });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.
