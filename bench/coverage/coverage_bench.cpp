@@ -5,6 +5,7 @@
 //  - BM_PolarPropagationOnly: the same radials' propagation calls alone on
 //    one thread, over profiles sampled beforehand: the floor of the polar
 //    engine's cost;
+//  - BM_VisualCoverage/T: a visual plot of 50 km, 3601 radials, on T threads;
 //  - BM_CombinedCoverage/T: a combined plot of three fixed units over a
 //    picture of 540 x 540 cells (about 50 km) with cells of 6 pixels.
 #include <benchmark/benchmark.h>
@@ -170,6 +171,27 @@ void BM_PolarPropagationOnly(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_PolarPropagationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The visual plot of 50 km around unit 1 with a contour, 3601 radials
+// (0.1 degree) of about 540 points, on T threads (0: every core).
+void BM_VisualCoverage(benchmark::State& st) {
+  LoadTile();
+  SetPolarInputs();
+  gStyle.aztInc = 0.1f;
+  gStyle.contour = 1;
+  gStyle.sensorH = 10;
+  gStyle.targetH = 2;
+  gCurUnit = 1;
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  for (auto _ : st) {
+    const CoverageOutcome r = VisualCoverage();
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+  }
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
+BENCHMARK(BM_VisualCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CombinedCoverage(benchmark::State& st) {
   LoadTile();

@@ -89,17 +89,20 @@ CoverageOutcome VisualCoverage() {
         Vector(a + h, dxR, dyR);
         for (int32_t k = 1; k <= r.J; ++k) {
           const uint8_t v = r.seen[static_cast<size_t>(k)];
-          const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
-          const CovPoint P0 = At(x, y, r1, dxL, dyL), P1 = At(x, y, r2, dxL, dyL),
-                         P2 = At(x, y, r2, dx, dy), P3 = At(x, y, r2, dxR, dyR),
-                         P4 = At(x, y, r1, dxR, dyR), P5 = At(x, y, r1, dx, dy);
-          if (v == 1 && fill && sm.polygon) sm.polygon({P0, P1, P2, P3, P4, P5}, gStyle.visualColor, opaque);
-          if (contourW > 0 && sm.line) {
-            if (v != p && k > m) {
+          const bool paint = v == 1 && fill && sm.polygon;
+          const bool arc = contourW > 0 && sm.line && v != p && k > m;
+          const bool edge = contourW > 0 && sm.line && i > 0 && v != previous[static_cast<size_t>(k)];
+          if (paint || arc || edge) {
+            const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
+            const CovPoint P0 = At(x, y, r1, dxL, dyL), P1 = At(x, y, r2, dxL, dyL),
+                           P4 = At(x, y, r1, dxR, dyR), P5 = At(x, y, r1, dx, dy);
+            if (paint)
+              sm.polygon({P0, P1, At(x, y, r2, dx, dy), At(x, y, r2, dxR, dyR), P4, P5}, gStyle.visualColor, opaque);
+            if (arc) {
               sm.line(P0, P5, gStyle.colorContour, contourW);
               sm.line(P5, P4, gStyle.colorContour, contourW);
             }
-            if (i > 0 && v != previous[static_cast<size_t>(k)]) sm.line(P0, P1, gStyle.colorContour, contourW);
+            if (edge) sm.line(P0, P1, gStyle.colorContour, contourW);
           }
           previous[static_cast<size_t>(k)] = v;
           p = v;
