@@ -304,7 +304,7 @@ TEST_F(VisualDialog, TekenenPlotsOnThePictureWindowFromTheUnitOrTheCursor) {
   const QImage byUnit = w->Picture1.Image();
   EXPECT_GT(Yellow(byUnit), 500);
   EXPECT_TRUE(shown.empty());
-  EXPECT_TRUE(byUnit.save(QString::fromStdString((Shots() / "visual-plot.png").string())));
+  EXPECT_TRUE(byUnit.scaled(byUnit.size() * 4).save(QString::fromStdString((Shots() / "visual-plot.png").string())));
   // The same from the map cursor standing on unit 1, on a fresh window.
   w->Unload();
   forms::DoEvents();
