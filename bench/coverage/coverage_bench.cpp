@@ -7,7 +7,9 @@
 //    engine's cost;
 //  - BM_VisualCoverage/T: a visual plot of 50 km, 3601 radials, on T threads;
 //  - BM_CombinedCoverage/T: a combined plot of three fixed units over a
-//    picture of 540 x 540 cells (about 50 km) with cells of 6 pixels.
+//    picture of 540 x 540 cells (about 50 km) with cells of 6 pixels;
+//  - BM_BestSites/T: the best-sites search for four positions over that
+//    picture with cells of 12 pixels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +20,7 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "coverage/bestsites.h"
 #include "coverage/combined.h"
 #include "coverage/engines.h"
 #include "coverage/interference.h"
@@ -243,6 +246,28 @@ void BM_InterferenceCoverage(benchmark::State& st) {
   SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_InterferenceCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The best-sites search over the same picture with cells of 12 pixels (45 x
+// 45 cells) for the four other units of the net as positions.
+void BM_BestSites(benchmark::State& st) {
+  LoadTile();
+  gCovUnitA = 1;
+  gCovNet = 1;
+  gCovDir = 2;
+  gCombSize = 12;
+  gCovSelectionOnly = 0;
+  gStratLegendCov = 0;
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  for (auto _ : st) {
+    const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.counts.data());
+  }
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
+BENCHMARK(BM_BestSites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -38,6 +38,7 @@
 #include "network/forms/frmCSV.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
+#include "coverage/forms/frmBestSites.h"
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmInterference.h"
 #include "coverage/visual.h"
@@ -727,4 +728,35 @@ TEST_F(ProgramWiring, VisualCoverageCommandNeedsAMapPicture) {
   ASSERT_TRUE(CurrentNetworkSeams().newNetworkDefaults);
   CurrentNetworkSeams().newNetworkDefaults();
   EXPECT_EQ(gVisualOption, -1);
+}
+
+TEST_F(ProgramWiring, BestSitesSearchOpensOverA2DPictureWindow) {
+  EXPECT_TRUE(mainwin::FindCommand("mnuCov(5)"));
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+  // A 3-D view becomes the current picture but gets no dialog.
+  gPic = nullptr;
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuCov(5)");
+  EXPECT_EQ(gPic, pic);
+  EXPECT_FALSE(forms::FindForm("frmBestSites"));
+  for (int16_t type : {1, 2}) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      auto* f = static_cast<frmBestSites*>(forms::FindForm("frmBestSites"));
+      if (!f || !f->Visible()) return;
+      seen = f->Owner() == gMainForm;
+      f->Command4.SetValue(true);  // "Annuleren"
+    });
+    pic->Pictype = type;
+    gMainForm->RunCommand("mnuCov(5)");
+    EXPECT_TRUE(seen) << type;
+    forms::DoEvents();
+  }
+  pic->Unload();
+  forms::DoEvents();
+  gPic = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "picture/sigfile.h"
 #include "platform/passover.h"
 #include "render/forms/mapdraw.h"
+#include "render/forms/mapoverlays.h"
 #include "terrain/grid.h"
 
 namespace {
@@ -188,6 +189,7 @@ CoveragePlotSeams PictureWindowPlotSeams() {
     elevM = gCursorElev;
     return true;
   };
+  s.drawUnit = [](int16_t unit) { DrawUnits(unit, 0); };
   return s;
 }
 

@@ -114,6 +114,9 @@ struct CoveragePlotSeams {
   // The map cursor (gCursorLon, gCursorLat, gCursorElev): position, degrees,
   // and ground elevation, m. Empty: no cursor (False).
   std::function<bool(float& lon, float& lat, float& elevM)> mapCursor;
+  // Shows a unit's icon and label at its stored position on the map
+  // pictures (DrawUnits with mode 0). Empty: nothing.
+  std::function<void(int16_t unit)> drawUnit;
 };
 CoveragePlotSeams SetCoveragePlotSeams(CoveragePlotSeams s);
 const CoveragePlotSeams& CurrentCoveragePlotSeams();

@@ -12,6 +12,7 @@
 #include "core/forms/msgbox.h"
 #include "core/forms/unzipprompt.h"
 #include "coverage/combinedsetup.h"
+#include "coverage/forms/frmBestSites.h"
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmCoverage.h"
 #include "coverage/forms/frmInterference.h"
@@ -294,6 +295,13 @@ void WireSubsystems(StartupSeams& h) {
   // The visual coverage dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuVisualCoverage", -1), [] {
     if (EnsureMapPicture()) ShowVisualCoverageDialog(gMainForm);
+  });
+  // The best-sites search dialog over the active picture window.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 5), [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowBestSitesDialog(gMainForm);
   });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.

@@ -1,0 +1,87 @@
+// The best-sites search: for every cell of a grid over the current picture,
+// how many of a set of mobile positions a central unit placed at the cell's
+// centre would reach, painted as a percentage in the signal colours. The
+// positions are the units of a net or the points of a track (.plt), label
+// (.dat) or unit list (.txt) file. The cells of one position are computed on
+// every core; counting and painting run on the calling thread in the order
+// of a one-thread run. Also what the search dialog decides without its
+// window: the nets it offers and the colour levels of its scale.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The most positions a search takes.
+inline constexpr int32_t kMaxBestSitePositions = 1024;
+
+// Where the positions come from, by the last three characters of the file
+// name in any case: "net" the units of the net, else a file.
+enum class BestSitesSource { Network, Track, Labels, UnitList, Unknown };
+BestSitesSource BestSitesSourceOf(const std::string& file);
+
+struct BestSitePosition {
+  float lat = 0;
+  float lon = 0;
+  float height = 0;  // m; only track and unit-list files carry one
+};
+
+// What a positions file gave.
+struct BestSitePositions {
+  std::vector<BestSitePosition> positions;
+  bool hasHeights = false;  // track and unit list
+  bool tooMany = false;     // more than kMaxBestSitePositions usable lines
+  bool unreadable = false;  // missing, not openable, or of an unknown kind
+};
+// Reads the positions of a file:
+//  - track (.plt): line 7 onward, lines of 3 to 10 comma-separated fields:
+//    latitude, longitude, -, altitude; the altitude is in feet when the
+//    first field of line 3 ends with "feet", else in metres;
+//  - labels (.dat): line 2 onward, lines of at least 3 fields: -, latitude,
+//    longitude; no height;
+//  - unit list (.txt): line 2 onward, TAB-separated lines of at least 8
+//    fields: -, -, latitude, longitude, height, in the user's number format;
+//    a line whose latitude or longitude is no number is passed over.
+// Track and label numbers are read with a point.
+BestSitePositions ReadBestSitePositions(const std::string& file);
+
+// The signal colour index (0..11) of a cell that reaches pct percent of the
+// positions: minPct gives 1, maxPct 11, lower shares 0. With equal limits a
+// share of at least the limit gives 11, a lower one 0.
+int32_t BestSiteColourIndex(double pct, float minPct, float maxPct);
+
+// The eleven colour-scale levels from minPct to maxPct in equal steps.
+std::array<float, 11> BestSiteLevels(float minPct, float maxPct);
+
+// What a search gave.
+struct BestSitesOutcome {
+  bool ok = false;                 // ran to its end and painted the percentages
+  std::string failure;             // why it ended early ("" when it ran or was stopped)
+  int32_t positions = 0;           // positions taken (read or units of the net)
+  int32_t positionsEvaluated = 0;  // positions on the map that were worked through
+  int32_t W = -1, H = -1;          // upper bounds of the grid
+  std::vector<int16_t> counts;     // (W + 1) x (H + 1), row by row: positions reached from each cell
+  int32_t framesFailed = 0;        // frames that could not be saved
+};
+
+// The search over the current picture (CoveragePlotSeams) with the central
+// unit gCovUnitA, the net gCovNet, the direction gCovDir, the cell size
+// gCombSize and gCovSelectionOnly. file "…net" takes the enabled members of
+// the net other than the central unit, any other file the positions in it,
+// with the mobile unit gCovUnitB standing at each of them. Returns at once,
+// doing nothing, without a central unit or net, and in file mode without a
+// distinct mobile unit or without the file.
+BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, bool saveFrames,
+                           bool useFileHeights);
+// The same for the dialog: Int16 Booleans, no result.
+void SearchBestSites(const std::string& file, float minPct, float maxPct, int16_t saveFrames,
+                     int16_t useFileHeights);
+
+// The nets the dialog offers, in index order: those of which the central
+// unit is an enabled member; with a file source the mobile unit must also be
+// an enabled member and differ from the central one.
+std::vector<int16_t> BestSitesNets(int16_t centre, int16_t mobile, bool fileSource);
+
+// What "Teken" of the dialog may start: the central unit chosen, and with a
+// file source a mobile unit that differs from it.
+bool BestSitesChoiceComplete(int16_t centre, int16_t mobile, bool fileSource);

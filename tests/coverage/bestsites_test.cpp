@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/test_files.h"
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "coverage/bestsites.h"
+#include "coverage/engines.h"
+#include "coverage/polar.h"
+#include "coverage_fixture.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
+#include "network/model.h"
+#include "platform/vbnum.h"
+#include "render/palette.h"
+#include "terrain/grid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(BestSitesSourceOf, TheLastThreeCharactersInAnyCase) {
+  const std::pair<const char*, BestSitesSource> cases[] = {
+      {"net", BestSitesSource::Network},        {"route.NET", BestSitesSource::Network},
+      {"/a/track.plt", BestSitesSource::Track}, {"x.Dat", BestSitesSource::Labels},
+      {"units.TXT ", BestSitesSource::UnitList}, {"route.kml", BestSitesSource::Unknown},
+      {"", BestSitesSource::Unknown},
+  };
+  for (const auto& [file, want] : cases) EXPECT_EQ(BestSitesSourceOf(file), want) << file;
+}
+
+TEST(BestSiteColourIndex, PercentagesSpreadOverTheSignalColours) {
+  struct Case {
+    double pct;
+    float lo, hi;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {50, 20, 80, 6}, {10, 20, 80, 0}, {100, 20, 80, 11}, {20, 20, 80, 1}, {80, 20, 80, 11},
+      {17, 20, 80, 0}, {23, 20, 80, 2},  // t = 0.5 and 1.5: halves go to the even neighbour
+      {90, 90, 90, 11}, {89.9, 90, 90, 0},  // equal limits: reached or not
+  };
+  for (const Case& c : cases) EXPECT_EQ(BestSiteColourIndex(c.pct, c.lo, c.hi), c.want) << c.pct;
+}
+
+TEST(BestSiteLevels, EqualStepsFromTheLowerToTheUpperPercentage) {
+  const auto levels = BestSiteLevels(90, 100);
+  for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ(levels[static_cast<size_t>(i)], 90.0f + i);
+}
+
+class BestSitesFiles : public CoverageTest {};
+
+TEST_F(BestSitesFiles, TrackHeightsInFeetOrMetresAndFieldCounts) {
+  const std::string head = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\n";
+  const std::string rest = "Reserved 3\r\n0,2,255,track,0,0,2,8421376\r\n4\r\n";
+  const std::string lines =
+      "52.1,5.1,0,100,1,,\r\n"          // 7 fields: used
+      "52.2,5.2\r\n"                    // 2 fields: passed over
+      "52.3,5.3,0,50,1,2,3,4,5,6,7\r\n" // 11 fields: passed over
+      "52.4,5.4,0\r\n"                  // 3 fields: used, no altitude
+      "52.5,5.5,0,10,1,2,3,4,5,6\r\n";  // 10 fields: used
+  WriteBytes(dir + "feet.plt", head + "Altitude is in Feet\r\n" + rest + lines);
+  WriteBytes(dir + "metres.plt", head + "Altitude is in Metres\r\n" + rest + lines);
+  const BestSitePositions feet = ReadBestSitePositions(dir + "feet.plt");
+  ASSERT_EQ(feet.positions.size(), 3u);
+  EXPECT_TRUE(feet.hasHeights);
+  EXPECT_FLOAT_EQ(feet.positions[0].lat, 52.1f);
+  EXPECT_FLOAT_EQ(feet.positions[0].lon, 5.1f);
+  EXPECT_FLOAT_EQ(feet.positions[0].height, 30.48f);
+  EXPECT_FLOAT_EQ(feet.positions[1].lat, 52.4f);
+  EXPECT_FLOAT_EQ(feet.positions[2].height, 3.048f);
+  const BestSitePositions metres = ReadBestSitePositions(dir + "metres.plt");
+  ASSERT_EQ(metres.positions.size(), 3u);
+  EXPECT_FLOAT_EQ(metres.positions[0].height, 100);
+}
+
+TEST_F(BestSitesFiles, LabelsCarryNoHeightUnitListsUseTheUsersNumbers) {
+  WriteBytes(dir + "labels.DAT", "header,x,y\r\nToren,52.15,5.12,3\r\nKort,52.2\r\nKerk,52.05,5.2\r\n");
+  const BestSitePositions dat = ReadBestSitePositions(dir + "labels.DAT");
+  ASSERT_EQ(dat.positions.size(), 2u);
+  EXPECT_FALSE(dat.hasHeights);
+  EXPECT_FLOAT_EQ(dat.positions[0].lat, 52.15f);
+  EXPECT_FLOAT_EQ(dat.positions[1].lon, 5.2f);
+
+  vb::SetDecimalSeparator(',');
+  WriteBytes(dir + "units.txt",
+             "Nr\tName\tLat\tLon\tH\ta\tb\tc\r\n"
+             "1\tA\t52,1\t5,25\t12,5\ta\tb\tc\r\n"
+             "2\tB\t52,2\t5,1\t7\ta\tb\r\n"              // 7 fields: passed over
+             "3\tC\tnorth\t5,1\t7\ta\tb\tc\r\n"          // no latitude: passed over
+             "4\tD\t52,3\t5,0\t1\ta\tb\tc\td\te\tf\r\n"); // more fields: used
+  const BestSitePositions txt = ReadBestSitePositions(dir + "units.txt");
+  ASSERT_EQ(txt.positions.size(), 2u);
+  EXPECT_TRUE(txt.hasHeights);
+  EXPECT_FLOAT_EQ(txt.positions[0].lat, 52.1f);
+  EXPECT_FLOAT_EQ(txt.positions[0].lon, 5.25f);
+  EXPECT_FLOAT_EQ(txt.positions[0].height, 12.5f);
+  EXPECT_FLOAT_EQ(txt.positions[1].lat, 52.3f);
+}
+
+TEST_F(BestSitesFiles, AtMost1024PositionsAndMissingOrUnknownFiles) {
+  std::string text = "h\r\n";
+  for (int i = 0; i < 1024; ++i) text += "p,52.1,5.1\r\n";
+  WriteBytes(dir + "full.dat", text);
+  WriteBytes(dir + "over.dat", text + "p,52.1,5.1\r\n");
+  const BestSitePositions full = ReadBestSitePositions(dir + "full.dat");
+  EXPECT_FALSE(full.tooMany);
+  EXPECT_EQ(full.positions.size(), 1024u);
+  EXPECT_TRUE(ReadBestSitePositions(dir + "over.dat").tooMany);
+  EXPECT_TRUE(ReadBestSitePositions(dir + "none.dat").unreadable);
+  WriteBytes(dir + "route.kml", "<kml/>");
+  EXPECT_TRUE(ReadBestSitePositions(dir + "route.kml").unreadable);
+}
+
+class BestSitesNetsTest : public CoverageTest {};
+
+TEST_F(BestSitesNetsTest, NetsOfTheCentralUnitAndWithAFileOfTheMobileToo) {
+  JoinNet(2, 1, 1);
+  JoinNet(3, 1, 1);
+  JoinNet(3, 2, 1);
+  EXPECT_EQ(BestSitesNets(1, 0, false), (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(BestSitesNets(1, 2, true), (std::vector<int16_t>{1, 3}));
+  EXPECT_TRUE(BestSitesNets(1, 1, true).empty());
+  EXPECT_TRUE(BestSitesNets(0, 2, false).empty());
+  gUnits(2).flags = 0;
+  EXPECT_TRUE(BestSitesNets(1, 2, true).empty());
+  EXPECT_EQ(BestSitesNets(1, 2, false).size(), 3u);
+  EXPECT_TRUE(BestSitesChoiceComplete(1, 0, false));
+  EXPECT_FALSE(BestSitesChoiceComplete(1, 0, true));
+  EXPECT_FALSE(BestSitesChoiceComplete(1, 1, true));
+  EXPECT_FALSE(BestSitesChoiceComplete(0, 2, false));
+}
+
+class BestSitesRun : public CoverageTest {
+ protected:
+  void SetUp() override {
+    CoverageTest::SetUp();
+    gCombSize = 10;
+    gCovSelectionOnly = 0;
+    gCovDir = 2;
+    gCovFile.clear();
+    gStyle.colorArea = 0x00FF00;
+    for (int i = 0; i < 12; ++i) gSignalColors[static_cast<size_t>(i)] = 0x100 + i;
+    CoveragePlotSeams s = Seams();
+    s.drawLegend = [this] { ++legends; };
+    s.chooseOutput = [this](const std::string& t) {
+      chosen.push_back(t);
+      return true;
+    };
+    s.savePicture = [this](const std::string& path) {
+      saved.push_back(fs::path(path).filename().string());
+      return std::string();
+    };
+    s.drawUnit = [this](int16_t u) { unitsDrawn.push_back(u); };
+    Install(s);
+  }
+  // The colour index of each painted box of the percentage map.
+  std::vector<int32_t> PaintedIndexes() const {
+    std::vector<int32_t> idx;
+    for (const DrawnShape& d : drawn) idx.push_back(d.rgb - 0x100);
+    return idx;
+  }
+  int legends = 0;
+  std::vector<std::string> chosen, saved;
+  std::vector<int16_t> unitsDrawn;
+};
+
+TEST_F(BestSitesRun, NothingWithoutACentralUnitNetOrDistinctMobile) {
+  struct Case {
+    int16_t a, b, net;
+    std::string file;
+  };
+  WriteBytes(dir + "p.dat", "h\r\nx,52.1,5.1\r\n");
+  const Case cases[] = {{0, 2, 1, "net"}, {1, 2, 0, "net"}, {1, 1, 1, dir + "p.dat"},
+                        {1, 0, 1, dir + "p.dat"}, {1, 2, 1, dir + "gone.dat"}, {1, 2, 1, dir + "p.kml"}};
+  for (const Case& c : cases) {
+    gCovUnitA = c.a;
+    gCovUnitB = c.b;
+    gCovNet = c.net;
+    const BestSitesOutcome r = BestSites(c.file, 0, 100, false, false);
+    EXPECT_FALSE(r.ok) << c.file;
+    EXPECT_TRUE(r.counts.empty());
+  }
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BestSitesRun, NetworkModeCountsTheEnabledMembersOnlyAndThreadsChangeNothing) {
+  gUnits(4).flags = 0;           // disabled: not a position
+  PlaceUnit(5, 5.2, 52.2, 30);   // not in the net
+  gCoverageThreads = 1;
+  const BestSitesOutcome one = BestSites("route.net", 0, 100, false, false);
+  ASSERT_TRUE(one.ok) << one.failure;
+  EXPECT_EQ(one.positionsEvaluated, 2);  // units 2 and 3
+  EXPECT_EQ(unitsDrawn, (std::vector<int16_t>{2, 3}));
+  const auto first = drawn;
+  drawn.clear();
+  gCoverageThreads = 4;
+  const BestSitesOutcome four = BestSites("net", 0, 100, false, false);
+  ASSERT_TRUE(four.ok);
+  EXPECT_EQ(one.counts, four.counts);
+  EXPECT_EQ(first, drawn);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Dekking", "Dekking"}));
+  EXPECT_FLOAT_EQ(gUnits(1).lon, 5.15f);
+  EXPECT_FLOAT_EQ(gUnits(1).lat, 52.15f);
+  EXPECT_EQ(gCovUnitB, 2);
+}
+
+// Flat ground at sea level: the reach of a link falls with distance only, so
+// the cells near the middle of three positions reach all three.
+TEST_F(BestSitesRun, OnFlatGroundTheBestSitesLieAmongThePositions) {
+  for (int i = 0; i <= 120; ++i)
+    for (int j = 0; j <= 120; ++j) gElevGrid(i, j) = 0;
+  for (int u = 1; u <= 4; ++u) gUnits(u).elev = 0;
+  PlaceUnit(2, 5.10, 52.15, 0);
+  PlaceUnit(3, 5.20, 52.15, 0);
+  PlaceUnit(4, 5.15, 52.20, 0);
+  gStratLegendCov = 1;
+  const BestSitesOutcome r = BestSites("net", 50, 100, false, false);
+  ASSERT_TRUE(r.ok) << r.failure;
+  ASSERT_EQ(r.positionsEvaluated, 3);
+  ASSERT_EQ(r.W, 11);  // 121 pixels in cells of 10
+  auto count = [&](float lon, float lat) {
+    const int32_t j = static_cast<int32_t>((lon - 5.0f) / 0.3f * 120 / 10);
+    const int32_t k = static_cast<int32_t>((52.3f - lat) / 0.3f * 120 / 10);
+    return r.counts[static_cast<size_t>(k * (r.W + 1) + j)];
+  };
+  EXPECT_EQ(count(5.15f, 52.165f), 3);
+  for (const auto& [lon, lat] : {std::pair{5.01f, 52.01f}, {5.29f, 52.01f}, {5.01f, 52.29f}, {5.29f, 52.29f}})
+    EXPECT_EQ(count(lon, lat), 0) << lon << " " << lat;
+  EXPECT_EQ(*std::max_element(r.counts.begin(), r.counts.end()), 3);
+  // Every cell is painted once in the colour of its share: 3 of 3 is colour
+  // 11, 0 of 3 colour 0.
+  ASSERT_EQ(drawn.size(), r.counts.size());
+  const std::vector<int32_t> idx = PaintedIndexes();
+  for (size_t i = 0; i < idx.size(); ++i)
+    EXPECT_EQ(idx[i], BestSiteColourIndex(r.counts[i] * 100.0 / 3, 50, 100)) << i;
+  EXPECT_EQ(legends, 1);
+  EXPECT_EQ(gColorMode, 2);
+  EXPECT_FLOAT_EQ(gRainbowLevels[5], 75);
+}
+
+TEST_F(BestSitesRun, TrackHeightsRaiseTheMobileEndOnlyWhenAsked) {
+  WriteBytes(dir + "high.plt",
+             "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\nx\r\n1\r\n"
+             "52.15,5.15,0,6000,1\r\n");
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  const BestSitesOutcome ground = BestSites(dir + "high.plt", 0, 100, false, false);
+  ASSERT_TRUE(ground.ok) << ground.failure;
+  const BestSitesOutcome high = BestSites(dir + "high.plt", 0, 100, false, true);
+  ASSERT_TRUE(high.ok);
+  int32_t reachedGround = 0, reachedHigh = 0;
+  for (size_t i = 0; i < ground.counts.size(); ++i) {
+    reachedGround += ground.counts[i];
+    reachedHigh += high.counts[i];
+  }
+  EXPECT_LT(reachedGround, reachedHigh);
+  // The mobile unit stood at the track point and is back where it was.
+  EXPECT_EQ(unitsDrawn.front(), 2);
+  EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);
+  EXPECT_FLOAT_EQ(gUnits(2).lat, 52.10f);
+}
+
+TEST_F(BestSitesRun, TooManyPositionsEndWithTheMessageAndComputeNothing) {
+  std::string text = "h\r\n";
+  for (int i = 0; i < 1025; ++i) text += "p,52.1,5.1\r\n";
+  WriteBytes(dir + "many.dat", text);
+  const BestSitesOutcome r = BestSites(dir + "many.dat", 0, 100, false, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(messages, std::vector<std::string>{"Teveel posities (max=1024)"});
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(BestSitesRun, PositionsOffTheMapPaintNothingButTheRestFollows) {
+  WriteBytes(dir + "far.dat", "h\r\na,40.0,-3.0\r\nb,60.0,20.0\r\n");
+  gStratLegendCov = 1;
+  const BestSitesOutcome r = BestSites(dir + "far.dat", 0, 100, true, false);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.positions, 2);
+  EXPECT_EQ(r.positionsEvaluated, 0);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(legends, 1);
+  EXPECT_EQ(chosen, std::vector<std::string>{"Dekking"});
+  EXPECT_EQ(saved, std::vector<std::string>{"Combined.bmp"});
+}
+
+TEST_F(BestSitesRun, FramesHoldOnePicturePerPositionAndTheResult) {
+  gCombSize = 20;
+  const BestSitesOutcome r = BestSites("net", 0, 100, true, false);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(saved, (std::vector<std::string>{"cov0001.bmp", "cov0002.bmp", "cov0003.bmp", "Combined.bmp"}));
+  EXPECT_TRUE(fs::is_directory(dir + "frames001"));
+  // The reached cells of each position in the area colour, then the map.
+  int32_t reached = 0;
+  for (int16_t c : r.counts) reached += c;
+  const auto areaBoxes = std::count_if(drawn.begin(), drawn.end(), [](const DrawnShape& d) { return d.rgb == 0x00FF00; });
+  EXPECT_EQ(areaBoxes, reached);
+  EXPECT_EQ(drawn.size(), static_cast<size_t>(reached) + r.counts.size());
+  EXPECT_EQ(unitsDrawn, (std::vector<int16_t>{2, 3, 4}));
+}
+
+TEST_F(BestSitesRun, ASelectionLimitsTheCellsByTheirCentres) {
+  CoveragePlotSeams s = CurrentCoveragePlotSeams();
+  s.selection = [](int32_t& l, int32_t& t, int32_t& r, int32_t& b) {
+    l = 20;
+    t = 30;
+    r = 45;   // centres 25 and 35 inside, 45 not
+    b = 55;
+    return true;
+  };
+  Install(s);
+  gCovSelectionOnly = -1;
+  const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+  ASSERT_TRUE(r.ok);
+  std::vector<std::vector<CovPoint>> boxes;
+  for (const DrawnShape& d : drawn) boxes.push_back(d.pts);
+  EXPECT_EQ(boxes, (std::vector<std::vector<CovPoint>>{{{20, 30}, {30, 40}}, {{30, 30}, {40, 40}},
+                                                       {{20, 40}, {30, 50}}, {{30, 40}, {40, 50}}}));
+  for (size_t i = 0; i < r.counts.size(); ++i) {
+    const int32_t j = static_cast<int32_t>(i) % (r.W + 1), k = static_cast<int32_t>(i) / (r.W + 1);
+    if (j < 2 || j > 3 || k < 3 || k > 4) {
+      EXPECT_EQ(r.counts[i], 0) << i;
+    }
+  }
+}
+
+TEST_F(BestSitesRun, AFailingPropagationCallIsReportedAndGivesNoMap) {
+  ::setenv("KSV_CALC_LIB", "/nonexistent/libksvcalc32.so", 1);
+  ksvcalc::ResetCalcBinding();
+  const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+  ::setenv("KSV_CALC_LIB", KSV_REAL_CALC, 1);
+  ksvcalc::ResetCalcBinding();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.failure.find("DLL fout"), std::string::npos);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_FLOAT_EQ(gUnits(1).lon, 5.15f);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(BestSitesRun, ATooLargeGridIsRefusedWithAReason) {
+  CoveragePlotSeams s = CurrentCoveragePlotSeams();
+  s.pictureSize = [](int32_t& w, int32_t& h) {
+    w = 30000;
+    h = 30000;
+    return true;
+  };
+  Install(s);
+  gCombSize = 1;
+  const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.failure.empty());
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(r.counts.empty());
+}
+
+TEST_F(BestSitesRun, AStopEndsWithoutAMap) {
+  CoveragePlotSeams s = CurrentCoveragePlotSeams();
+  s.clearPicture = [] { StopTask(); };  // at the first position
+  Install(s);
+  const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.failure.empty());
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
+// A piece of the SRTM3 tile N39W115 (0.2 degree square): every cell's count
+// is what the ordinary link computation between the units gives.
+class BestSitesSrtm : public BestSitesRun {
+ protected:
+  void SetUp() override {
+    BestSitesRun::SetUp();
+    constexpr int kTile = 1201, kNodes = 241, kCol0 = 480, kRow0 = 480;  // from the south-west corner
+    std::ifstream in(std::string(KSV_TEST_DATA) + "/srtm3/N39W115.hgt", std::ios::binary);
+    std::vector<unsigned char> raw(static_cast<size_t>(kTile) * kTile * 2);
+    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    ASSERT_TRUE(in.good());
+    west = -115 + kCol0 / 1200.0f;
+    south = 39 + kRow0 / 1200.0f;
+    SetMap(west, west + 0.2f, south, south + 0.2f, kNodes, kNodes, 22.2f);
+    for (int r = 0; r < kNodes; ++r)
+      for (int c = 0; c < kNodes; ++c) {
+        const size_t k = 2 * (static_cast<size_t>(kTile - 1 - (kRow0 + r)) * kTile + (kCol0 + c));
+        gElevGrid(c, r) = static_cast<int16_t>((raw[k] << 8) | raw[k + 1]);
+      }
+    const float pos[4][2] = {{0.10f, 0.10f}, {0.05f, 0.04f}, {0.16f, 0.12f}, {0.08f, 0.17f}};
+    for (int u = 1; u <= 4; ++u) {
+      float h = 0;
+      ASSERT_TRUE(ElevationAt(west + pos[u - 1][0], south + pos[u - 1][1], h));
+      PlaceUnit(u, west + pos[u - 1][0], south + pos[u - 1][1], h);
+    }
+    CoveragePlotSeams s = CurrentCoveragePlotSeams();
+    const float w0 = west, s0 = south;
+    s.pictureSize = [](int32_t& w, int32_t& h) {
+      w = 241;
+      h = 241;
+      return true;
+    };
+    s.picXYToLonLat = [w0, s0](float x, float y, float& lon, float& lat) {
+      lon = w0 + x / 240 * 0.2f;
+      lat = s0 + 0.2f - y / 240 * 0.2f;
+      return true;
+    };
+    Install(s);
+    gCombSize = 16;
+  }
+  float west = 0, south = 0;
+};
+
+TEST_F(BestSitesSrtm, CountsAreThoseOfTheLinksAndThreadsChangeNothing) {
+  gCoverageThreads = 1;
+  const BestSitesOutcome one = BestSites("net", 0, 100, false, false);
+  ASSERT_TRUE(one.ok) << one.failure;
+  ASSERT_EQ(one.positionsEvaluated, 3);
+  gCoverageThreads = 0;
+  const BestSitesOutcome all = BestSites("net", 0, 100, false, false);
+  EXPECT_EQ(one.counts, all.counts);
+  const auto [lo, hi] = std::minmax_element(one.counts.begin(), one.counts.end());
+  EXPECT_LT(*lo, *hi);  // the terrain makes a difference
+  const UnitRecord centre = gUnits(1);
+  for (int32_t k = 0; k <= one.H; k += 3)
+    for (int32_t j = 0; j <= one.W; j += 2) {
+      gUnits(1).lon = west + (j * 16 + 8) / 240.0f * 0.2f;
+      gUnits(1).lat = south + 0.2f - (k * 16 + 8) / 240.0f * 0.2f;
+      int16_t reached = 0;
+      for (int16_t p = 2; p <= 4; ++p) {
+        const int16_t n = ExtractGridProfile(1, p);
+        if (n == 0) continue;
+        gProfile[static_cast<size_t>(3 + n)] = gUnits(p).elev;
+        SetLinkParameters(1, p, 1);
+        CalcPathLoss(1, 1);
+        if (std::min(gNominalGainAB, gNominalGainBA) - gLink.LossTotal > 0) ++reached;
+      }
+      EXPECT_EQ(one.counts[static_cast<size_t>(k * (one.W + 1) + j)], reached) << j << " " << k;
+    }
+  gUnits(1) = centre;
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The best-sites search dialog driven offscreen: what it opens with, the net
+// list of either source, the percentage boxes, the file kind, the colour
+// scale, and "Teken" storing the choice and starting the search or closing
+// without one.
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../common/test_files.h"
+#include "combined_stores.h"
+#include "core/forms/dialogs.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "coverage/forms/frmBestSites.h"
+#include "forms/constants.h"
+#include "forms/forms.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+#include "render/forms/frmColors.h"
+#include "render/palette.h"
+#include "terrain/profile.h"
+
+namespace {
+
+struct SearchCall {
+  std::string file;
+  float lo = 0, hi = 0;
+  int16_t frames = 0, heights = 0;
+};
+
+class BestSitesDialog : public CombinedStores {
+ protected:
+  void SetUp() override {
+    CombinedStores::SetUp();
+    settings_ = gSettingsPath;
+    gSettingsPath = Path("ksv.ini");
+    stores_ = {gCovUnitA, gCovUnitB, gCovNet};
+    covDir_ = gCovDir;
+    ResetTaskState();
+    BestSitesDialogSeams s;
+    s.search = [this](const std::string& file, float lo, float hi, int16_t frames, int16_t heights) {
+      calls.push_back({file, lo, hi, frames, heights});
+    };
+    seams_ = std::make_unique<ksv::SeamGuard<BestSitesDialogSeams>>(SetBestSitesDialogSeams, s);
+    commondlg::DialogSeams d;
+    d.answer = [this](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
+      requests.push_back(r);
+      if (answer.empty()) return std::nullopt;
+      commondlg::Answer a;
+      a.path = answer;
+      a.color = 0x0000FF;
+      return a;
+    };
+    dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
+    gCovUnitA = 2;
+    gCovUnitB = 1;
+    gCovNet = 1;
+    gCombSize = 5;
+    gStyle.colorArea = 0x00FF00;
+  }
+  void TearDown() override {
+    if (forms::FindForm("frmBestSites")) forms::Default<frmBestSites>().Unload();
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+    dialogs_.reset();
+    seams_.reset();
+    ResetTaskState();
+    gCovUnitA = stores_[0];
+    gCovUnitB = stores_[1];
+    gCovNet = stores_[2];
+    gCovDir = covDir_;
+    gSettingsPath = settings_;
+    CombinedStores::TearDown();
+  }
+  frmBestSites& Open() { return forms::Default<frmBestSites>(); }
+  bool IsOpen() const { return forms::FindForm("frmBestSites") != nullptr; }
+  static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
+  // Saves the dialog's picture when KSV_SCREENSHOTS names a folder.
+  static void Shot(frmBestSites& f, const std::string& name) {
+    const QImage img = f.Window()->grab().toImage();
+    EXPECT_FALSE(img.isNull());
+    if (const char* folder = std::getenv("KSV_SCREENSHOTS"))
+      img.save(QString::fromStdString(std::string(folder) + "/" + name));
+  }
+  static std::vector<std::string> Items(const forms::ComboBox& c) {
+    std::vector<std::string> items;
+    for (int i = 0; i < c.ListCount(); ++i) items.push_back(str(c.List(i)));
+    return items;
+  }
+  static std::string str(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
+
+  std::vector<SearchCall> calls;
+  std::vector<commondlg::Request> requests;
+  std::string answer;
+
+ private:
+  std::string settings_;
+  std::array<int16_t, 3> stores_{};
+  uint8_t covDir_ = 0;
+  std::unique_ptr<ksv::SeamGuard<BestSitesDialogSeams>> seams_;
+  std::unique_ptr<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
+};
+
+TEST_F(BestSitesDialog, OpensWithTheSettingsAndTheStores) {
+  gCombSav = 0x100;
+  frmBestSites& f = Open();
+  f.Show();
+  forms::DoEvents();
+  Shot(f, "frmBestSites.png");
+  EXPECT_EQ(f.Caption(), "Zoek potentiëel beste plaatsen voor centraal station");
+  EXPECT_EQ(f.Combo2[0].ListCount(), 5);
+  EXPECT_EQ(f.Combo2[0].ListIndex(), 1);
+  EXPECT_EQ(f.CentreUnit(), 2);
+  EXPECT_TRUE(f.Option1[0].Value());
+  EXPECT_FALSE(f.Frame1.Visible());
+  EXPECT_FALSE(f.Combo2[1].Visible());
+  EXPECT_EQ(Items(f.Combo3), std::vector<std::string>{"Noord"});
+  EXPECT_EQ(f.Text1.Text(), "L1.plt");
+  EXPECT_EQ(f.Text2.Text(), "90");
+  EXPECT_EQ(f.Text4.Text(), "100");
+  EXPECT_EQ(f.Text3.Text(), "5");
+  EXPECT_TRUE(f.Option2[2].Value());
+  EXPECT_TRUE(f.Option3[0].Value());
+  EXPECT_FALSE(f.Option3[1].Enabled());
+  EXPECT_EQ(f.Check6.Value(), forms::vbChecked);
+  EXPECT_EQ(f.Check1.Value(), forms::vbUnchecked);
+  EXPECT_FALSE(f.Command5.Enabled());
+  EXPECT_FALSE(f.Shape1.Visible());
+  EXPECT_EQ(f.Shape1.FillColor(), 0x00FF00);
+}
+
+TEST_F(BestSitesDialog, FileSourceListsTheNetsOfBothUnits) {
+  gCovUnitA = 1;  // member of both nets
+  gCovUnitB = 4;  // only of "Zuid"
+  frmBestSites& f = Open();
+  EXPECT_EQ(Items(f.Combo3), (std::vector<std::string>{"Noord", "Zuid"}));
+  f.Option1[1].SetValue(true);
+  EXPECT_TRUE(f.Frame1.Visible());
+  EXPECT_TRUE(f.Combo2[1].Visible());
+  EXPECT_EQ(Items(f.Combo3), std::vector<std::string>{"Zuid"});
+  f.Show();
+  forms::DoEvents();
+  Shot(f, "frmBestSites_file.png");
+  f.Combo2[1].SetListIndex(0);  // the central unit as mobile
+  EXPECT_EQ(Items(f.Combo3), std::vector<std::string>{"Geen netwerk"});
+}
+
+TEST_F(BestSitesDialog, PercentageBoxesHoldEachOtherAndTheCellSizeIsBounded) {
+  frmBestSites& f = Open();
+  f.Text4.SetText("90");
+  f.Text2.SetText("95");
+  EXPECT_FLOAT_EQ(f.MinCov(), 90);
+  EXPECT_TRUE(Red(f.Text2));
+  f.Text2.SetText("40.5");  // whole numbers, halves to even
+  EXPECT_FLOAT_EQ(f.MinCov(), 40);
+  EXPECT_FALSE(Red(f.Text2));
+  f.Text4.SetText("120");
+  EXPECT_FLOAT_EQ(f.MaxCov(), 100);
+  f.Text3.SetText("0");
+  EXPECT_EQ(gCombSize, 1);
+  f.Text3.SetText("80");
+  EXPECT_EQ(gCombSize, 50);
+}
+
+TEST_F(BestSitesDialog, TheFileKindEnablesRouteDrawingAndHeights) {
+  frmBestSites& f = Open();
+  struct Case {
+    const char* file;
+    bool route, heights;
+  };
+  const Case cases[] = {{"a.plt", true, true}, {"B.DAT", true, false}, {"c.txt", false, true},
+                        {"d.kml", false, true}};  // another kind changes nothing
+  for (const Case& c : cases) {
+    f.Text1.SetText(c.file);
+    EXPECT_EQ(f.Command6.Enabled(), c.route) << c.file;
+    EXPECT_EQ(f.Check2.Enabled(), c.heights) << c.file;
+  }
+}
+
+TEST_F(BestSitesDialog, ColourScaleOpensTheEditorWithThePercentageLevels) {
+  frmBestSites& f = Open();
+  f.Text2.SetText("90");
+  f.Text4.SetText("100");
+  forms::Form* owner = nullptr;
+  int16_t mode = -1;
+  QTimer::singleShot(0, [&] {
+    auto* editor = static_cast<frmColors*>(forms::FindForm("frmColors"));
+    if (!editor) return;
+    owner = editor->Owner();
+    mode = gColorMode;
+    editor->Command3.SetValue(true);
+  });
+  f.Command2.SetValue(true);
+  EXPECT_EQ(owner, &f);
+  EXPECT_EQ(mode, 2);
+  for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ(gRainbowLevels[static_cast<size_t>(i)], 90.0f + i);
+}
+
+TEST_F(BestSitesDialog, BrowseTakesTheChosenFile) {
+  frmBestSites& f = Open();
+  answer = Path("track.DAT");
+  f.Command1.SetValue(true);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(f.Text1.Text(), answer);
+  EXPECT_FALSE(f.Check2.Enabled());
+  answer.clear();
+  f.Command1.SetValue(true);
+  EXPECT_EQ(f.Text1.Text(), Path("track.DAT"));
+}
+
+TEST_F(BestSitesDialog, StartStoresTheChoiceAndSearchesTheNet) {
+  frmBestSites& f = Open();
+  f.Text2.SetText("60");
+  f.Text4.SetText("80");
+  f.Option2[0].SetValue(true);
+  f.Check1.SetValue(forms::vbChecked);
+  answer = "colour";
+  f.Command5.SetValue(true);  // the colour answer: red
+  f.Command3.SetValue(true);
+  forms::DoEvents();
+  EXPECT_FALSE(IsOpen());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].file, "net");
+  EXPECT_FLOAT_EQ(calls[0].lo, 60);
+  EXPECT_FLOAT_EQ(calls[0].hi, 80);
+  EXPECT_EQ(calls[0].frames, -1);
+  EXPECT_EQ(calls[0].heights, 0);
+  EXPECT_EQ(gCovUnitA, 2);
+  EXPECT_EQ(gCovNet, 1);
+  EXPECT_EQ(gCovDir, 0);
+  EXPECT_EQ(gStyle.colorArea, 0x0000FF);
+  EXPECT_EQ(GetSettingValue("MinCovPer", ""), "60");
+  EXPECT_EQ(GetSettingValue("MaxCovPer", ""), "80");
+  EXPECT_EQ(GetSettingValue("SavMobPic", ""), "1");
+  EXPECT_EQ(GetSettingValue("WayUseNet", ""), "0");
+  EXPECT_EQ(GetSettingValue("CovDir", ""), "0");
+  // The next opening reads them back.
+  frmBestSites& again = Open();
+  EXPECT_EQ(again.Text2.Text(), "60");
+  EXPECT_TRUE(again.Option2[0].Value());
+  EXPECT_EQ(again.Check1.Value(), forms::vbChecked);
+}
+
+TEST_F(BestSitesDialog, StartWithAFileNeedsADistinctMobileUnit) {
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  frmBestSites& f = Open();
+  f.Option1[1].SetValue(true);
+  f.Text1.SetText(Path("route.plt"));
+  f.Check2.SetValue(forms::vbChecked);
+  f.Command3.SetValue(true);
+  forms::DoEvents();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].file, Path("route.plt"));
+  EXPECT_EQ(calls[0].heights, -1);
+  EXPECT_EQ(gCovUnitB, 2);
+  EXPECT_EQ(GetSettingValue("MobileRoute", ""), Path("route.plt"));
+  EXPECT_EQ(GetSettingValue("WayUseNet", ""), "1");
+
+  frmBestSites& g = Open();
+  g.Combo2[1].SetListIndex(0);  // the central unit: "Geen netwerk"
+  g.Command3.SetValue(true);
+  forms::DoEvents();
+  EXPECT_FALSE(IsOpen());
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(BestSitesDialog, ACentralUnitInNoNetOnlyCloses) {
+  gCovUnitA = 5;
+  frmBestSites& f = Open();
+  EXPECT_EQ(Items(f.Combo3), std::vector<std::string>{"Geen netwerk"});
+  f.Command3.SetValue(true);
+  forms::DoEvents();
+  EXPECT_FALSE(IsOpen());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(BestSitesDialog, SelectionOfThePictureIsChosenAtOpening) {
+  frmPic* pic = OpenPicWindow("", -1, true);
+  ASSERT_NE(pic, nullptr);
+  pic->Shape2.SetVisible(true);
+  gPic = pic;
+  frmBestSites& f = Open();
+  EXPECT_TRUE(f.Option3[1].Enabled());
+  EXPECT_TRUE(f.Option3[1].Value());
+  EXPECT_NE(gCovSelectionOnly, 0);
+  f.Option3[0].SetValue(true);
+  EXPECT_EQ(gCovSelectionOnly, 0);
+}
+
+}  // namespace
