@@ -9,7 +9,7 @@
 //  - BM_CombinedCoverage/T: a combined plot of three fixed units over a
 //    picture of 540 x 540 cells (about 50 km) with cells of 6 pixels;
 //  - BM_BestSites/T: the best-sites search for four positions over that
-//    picture with cells of 12 pixels.
+//    picture with cells of 6 pixels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -247,21 +247,21 @@ void BM_InterferenceCoverage(benchmark::State& st) {
 }
 BENCHMARK(BM_InterferenceCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The best-sites search over the same picture with cells of 12 pixels (45 x
-// 45 cells) for the four other units of the net as positions.
+// The best-sites search over the same picture with cells of 6 pixels (90 x
+// 90 cells) for the four other units of the net as positions.
 void BM_BestSites(benchmark::State& st) {
   LoadTile();
   gCovUnitA = 1;
   gCovNet = 1;
   gCovDir = 2;
-  gCombSize = 12;
+  gCombSize = 6;
   gCovSelectionOnly = 0;
   gStratLegendCov = 0;
   const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
     const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
-    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    if (!r.ok || r.positionsEvaluated != 4) st.SkipWithError(r.ok ? "positions off the map" : r.failure.c_str());
     benchmark::DoNotOptimize(r.counts.data());
   }
   gCoverageThreads = 0;

@@ -24,6 +24,8 @@
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "picture/outputchoice.h"
+#include "render/forms/mapdraw.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 #include "render/forms/frmColors.h"
@@ -297,6 +299,39 @@ TEST_F(BestSitesDialog, SelectionOfThePictureIsChosenAtOpening) {
   EXPECT_NE(gCovSelectionOnly, 0);
   f.Option3[0].SetValue(true);
   EXPECT_EQ(gCovSelectionOnly, 0);
+}
+
+TEST_F(BestSitesDialog, DrawRouteDrawsTheFileOnThePictureAndComesBack) {
+  frmPic* pic = OpenPicWindow("", -1, true);
+  ASSERT_NE(pic, nullptr);
+  gPic = pic;
+  gNoKeepQuestion = true;
+  struct Drawn {
+    frmPic* window;
+    std::string pattern;
+    int16_t mode;
+    bool positions;
+  };
+  std::vector<Drawn> drawn;
+  MapDrawingSeams md = CurrentMapDrawingSeams();
+  md.drawObjects = [&](frmPic& w, const std::string& pattern, int16_t mode, bool positions) {
+    drawn.push_back({&w, pattern, mode, positions});
+    EXPECT_NE(gBusy, 0);
+  };
+  ksv::SeamGuard<MapDrawingSeams> guard(SetMapDrawingSeams, md);
+  frmBestSites& f = Open();
+  f.Option1[1].SetValue(true);
+  f.Text1.SetText("  " + Path("route.plt") + " ");
+  f.Command6.SetValue(true);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].window, pic);
+  EXPECT_EQ(drawn[0].pattern, Path("route.plt"));
+  EXPECT_EQ(drawn[0].mode, 0);
+  EXPECT_FALSE(drawn[0].positions);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_TRUE(IsOpen());
+  EXPECT_TRUE(f.Visible());
+  gNoKeepQuestion = false;
 }
 
 }  // namespace
