@@ -3,7 +3,6 @@
 // scale, and "Teken" storing the choice and starting the search or closing
 // without one.
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "../common/test_files.h"
+#include "colour_editor_probe.h"
 #include "combined_stores.h"
 #include "core/forms/dialogs.h"
 #include "core/settings.h"
@@ -28,7 +28,6 @@
 #include "render/forms/mapdraw.h"
 #include "platform/seams.h"
 #include "qt_app.h"
-#include "render/forms/frmColors.h"
 #include "render/palette.h"
 #include "terrain/profile.h"
 
@@ -194,18 +193,11 @@ TEST_F(BestSitesDialog, ColourScaleOpensTheEditorWithThePercentageLevels) {
   frmBestSites& f = Open();
   f.Text2.SetText("90");
   f.Text4.SetText("100");
-  forms::Form* owner = nullptr;
-  int16_t mode = -1;
-  QTimer::singleShot(0, [&] {
-    auto* editor = static_cast<frmColors*>(forms::FindForm("frmColors"));
-    if (!editor) return;
-    owner = editor->Owner();
-    mode = gColorMode;
-    editor->Command3.SetValue(true);
-  });
+  ColourEditorProbe probe;
+  probe.Arm();
   f.Command2.SetValue(true);
-  EXPECT_EQ(owner, &f);
-  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(probe.owner, &f);
+  EXPECT_EQ(probe.mode, 2);
   for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ(gRainbowLevels[static_cast<size_t>(i)], 90.0f + i);
 }
 
