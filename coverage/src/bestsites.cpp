@@ -307,6 +307,8 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
       }
       float ground = 0;
       if (!ElevationAt(plan.mobile.lon, plan.mobile.lat, ground)) continue;
+      // The overlays of every picture go, the unit icons included.
+      if (sm.preparePicture) sm.preparePicture();
       if (sm.clearPicture) sm.clearPicture();
       if (!saveFrames && sm.drawUnit) sm.drawUnit(mobileUnit);
       plan.central = centralSaved;
@@ -368,6 +370,7 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
 
     // The percentage map.
     if (!stop && out.failure.empty()) {
+      if (sm.preparePicture) sm.preparePicture();
       if (sm.clearPicture) sm.clearPicture();
       if (out.positionsEvaluated > 0) {
         for (int32_t r = 0; r <= H && !stop; ++r) {

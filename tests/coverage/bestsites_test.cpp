@@ -265,6 +265,9 @@ TEST_F(BestSitesRun, TrackHeightsRaiseTheMobileEndOnlyWhenAsked) {
     reachedHigh += high.counts[i];
   }
   EXPECT_LT(reachedGround, reachedHigh);
+  // A label file at the same point has no heights to use.
+  WriteBytes(dir + "point.dat", "h\r\np,52.15,5.15\r\n");
+  EXPECT_EQ(BestSites(dir + "point.dat", 0, 100, false, true).counts, ground.counts);
   // The mobile unit stood at the track point and is back where it was.
   EXPECT_EQ(unitsDrawn.front(), 2);
   EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);
