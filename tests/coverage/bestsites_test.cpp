@@ -382,7 +382,7 @@ TEST_F(BestSitesRun, AStopEndsWithoutAMap) {
   EXPECT_EQ(gBusy, 0);
 }
 
-// A piece of the SRTM3 tile N39W115 (0.2 degree square): every cell's count
+// A 0.2 degree square of the SRTM3 tile N39W115: every cell's count
 // is what the ordinary link computation between the units gives.
 class BestSitesSrtm : public BestSitesRun {
  protected:
