@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/forms/dialogs.h"
+#include "core/forms/pictures.h"
+#include "core/pixels.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "draw/gdi.h"
@@ -190,6 +192,14 @@ CoveragePlotSeams PictureWindowPlotSeams() {
     return true;
   };
   s.drawUnit = [](int16_t unit) { DrawUnits(unit, 0); };
+  s.readPixels = [](PixelArray& pixels) { return gPic && gPic->dib && FreeImageToDib(gPic->dib, pixels, false); };
+  s.writePixels = [](const PixelArray& pixels) {
+    if (!gPic) return;
+    int32_t rop = 0;
+    DibToPicture(gPic->Picture1, pixels, rop);
+    gPic->Picture1.Refresh();
+  };
+  s.currentPicture = []() -> const void* { return gPic; };
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pixels.h"
 #include "link/antenna.h"        // gAntViewFile, gAntViewTilt
 #include "picture/sigfile.h"
 #include "terrain/profile.h"     // gCovUnitA, gCovUnitB, gCovNet
@@ -117,6 +118,15 @@ struct CoveragePlotSeams {
   // Shows a unit's icon and label at its stored position on the map
   // pictures (DrawUnits with mode 0). Empty: nothing.
   std::function<void(int16_t unit)> drawUnit;
+  // The picture window's bitmap (dib) as a top-down pixel array; False when
+  // it has none. Empty: False.
+  std::function<bool(PixelArray& pixels)> readPixels;
+  // Draws a pixel array over the whole picture (from its top-left corner) and
+  // shows it. Empty: nothing.
+  std::function<void(const PixelArray& pixels)> writePixels;
+  // Which window is the current picture (gPic), to tell whether the output
+  // choice moved the result into a new one. Empty: nullptr.
+  std::function<const void*()> currentPicture;
 };
 CoveragePlotSeams SetCoveragePlotSeams(CoveragePlotSeams s);
 const CoveragePlotSeams& CurrentCoveragePlotSeams();
@@ -152,3 +162,9 @@ CoverageOutcome InterferenceCoverage();
 // cursor when gCurUnit names no unit (inputs in coverage/visual.h).
 void PlotVisualCoverage();
 CoverageOutcome VisualCoverage();
+
+// The Fresnel clearance plot of gCovUnitA for gCovUnitB in gCovNet on the
+// current picture, an elevation map drawn one pixel per grid cell (inputs in
+// coverage/fresnel.h). True when it ran to its end.
+bool PlotFresnelCoverage();
+CoverageOutcome FresnelCoverage();
