@@ -16,6 +16,7 @@
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmCoverage.h"
 #include "coverage/forms/frmInterference.h"
+#include "coverage/forms/frmFresnel.h"
 #include "coverage/forms/jobfile.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage/forms/frmVisual.h"
@@ -302,6 +303,11 @@ void WireSubsystems(StartupSeams& h) {
     if (!pic) return;
     gPic = pic;
     if (pic->Pictype == 1 || pic->Pictype == 2) ShowBestSitesDialog(gMainForm);
+  });
+  // The Fresnel clearance dialog, over a picture of the current map.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 3), [] {
+    gPic = AsPicture(ActiveChildWindow());
+    if (EnsureMapPicture()) ShowFresnelCoverageDialog(gMainForm);
   });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.
