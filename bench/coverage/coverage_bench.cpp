@@ -10,6 +10,8 @@
 //    picture of 540 x 540 cells (about 50 km) with cells of 6 pixels;
 //  - BM_BestSites/T: the best-sites search for four positions over that
 //    picture with cells of 6 pixels.
+//  - BM_FresnelCoverage/T: the Fresnel clearance of unit 1 over the whole
+//    tile (rays to its 4800 edge points up to 50 km), on T threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "coverage/bestsites.h"
 #include "coverage/combined.h"
 #include "coverage/engines.h"
+#include "coverage/fresnel.h"
 #include "coverage/interference.h"
 #include "coverage/polar.h"
 #include "link/pathloss.h"
@@ -267,7 +270,31 @@ void BM_BestSites(benchmark::State& st) {
   gCoverageThreads = 0;
   SetCoveragePlotSeams(old);
 }
+
+// The Fresnel clearance of unit 1 for the mobile 2 over the whole tile.
+void BM_FresnelCoverage(benchmark::State& st) {
+  LoadTile();
+  SetPolarInputs();
+  gNetAntHeight(1, 1) = 30;
+  gNetAntHeight(1, 2) = 10;
+  gStyle.dMin = 0.1f;
+  gStyle.colorArea = 0x0000FF;
+  gFresnelMin = 0.55f;
+  gFresnelMax = 1.05f;
+  CoveragePlotSeams s = PictureSeams(0, 0, kNodes, kNodes);
+  s.readPixels = [](PixelArray& p) { return AllocPixelArray(p, kNodes, kNodes); };
+  s.writePixels = [](const PixelArray&) { ++drawnCount; };
+  const CoveragePlotSeams old = SetCoveragePlotSeams(s);
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  for (auto _ : st) {
+    const CoverageOutcome r = FresnelCoverage();
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+  }
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
 BENCHMARK(BM_BestSites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FresnelCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
