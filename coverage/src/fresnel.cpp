@@ -96,7 +96,7 @@ FresnelMarks::FresnelMarks(int32_t nxUpper, int32_t nyUpper)
     : nx(std::max(0, nxUpper)), ny(std::max(0, nyUpper)),
       mark(static_cast<size_t>(nx + 1) * static_cast<size_t>(ny + 1), 0) {}
 
-int32_t FresnelMarks::Index(int32_t cx, int32_t cy) const {
+int32_t FresnelMarks::IndexIn(int32_t nx, int32_t ny, int32_t cx, int32_t cy) {
   if (cx < 0 || cy < 0 || cx > nx || cy > ny) return -1;
   return cx + cy * (nx + 1);
 }
@@ -124,9 +124,7 @@ std::vector<FresnelCell> ComputeFresnelRay(const FresnelPlan& plan, CovPoint tar
     FresnelCell c;
     c.px = RoundHalfEven(x);
     c.py = RoundHalfEven(y);
-    c.index = marks ? marks->Index(c.px, c.py) : (c.px < 0 || c.py < 0 || c.px > plan.nx || c.py > plan.ny
-                                                        ? -1
-                                                        : c.px + c.py * (plan.nx + 1));
+    c.index = FresnelMarks::IndexIn(plan.nx, plan.ny, c.px, c.py);
     if (c.index < 0) continue;
     if (marks && marks->mark[static_cast<size_t>(c.index)] != 0) continue;
     // The line of sight from the centre antenna to the mobile antenna here,

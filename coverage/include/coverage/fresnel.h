@@ -68,8 +68,8 @@ struct FresnelMarks {
   int32_t nx = 0, ny = 0;
   std::vector<uint8_t> mark;
   explicit FresnelMarks(int32_t nxUpper = 0, int32_t nyUpper = 0);
-  // Index of cell (cx, cy); -1 outside.
-  int32_t Index(int32_t cx, int32_t cy) const;
+  // Index of cell (cx, cy) of a grid of upper indexes nx, ny; -1 outside.
+  static int32_t IndexIn(int32_t nx, int32_t ny, int32_t cx, int32_t cy);
 };
 
 // One cell a ray may decide: the cell, the pixel, the worst ratio of the
