@@ -269,4 +269,29 @@ TEST_F(FresnelDialog, TekenPaintsTheBandOnTheMapPicture) {
   EXPECT_TRUE(img.save(QString::fromStdString((Shots() / "fresnel_plot.png").string())));
 }
 
+// A new picture window that holds no bitmap yet: the plot ends with nothing
+// drawn, no question and no message.
+TEST_F(FresnelDialog, APictureWindowWithoutBitmapGetsNothing) {
+  windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+  frmPic* w = OpenPicWindow("", -1, true);
+  ASSERT_NE(w, nullptr);
+  w->Picture1.Move(0, 0, 121, 121);
+  w->SetGeo({1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  ASSERT_EQ(w->dib, nullptr);
+  gPic = w;
+  CoveragePlotSeams s = PictureWindowPlotSeams();
+  s.showMessage = [this](const std::string& m) { shown.push_back(m); };
+  int prepared = 0;
+  s.preparePicture = [&prepared, prepare = s.preparePicture] {
+    ++prepared;
+    prepare();
+  };
+  Install(s);
+  const CoverageOutcome r = FresnelCoverage();
+  EXPECT_EQ(prepared, 1);  // the centre lies on the picture
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
 }  // namespace
