@@ -93,47 +93,6 @@ void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
   gUnits(1).lon = 5.2f;
   ASSERT_TRUE(SaveNetwork(path)) << path;
 }
-TEST_F(ProgramWiring, FresnelCoverageCommandNeedsAMapPicture) {
-  const std::string key = mainwin::CommandKey("mnuCov", 3);
-  ASSERT_TRUE(gMainForm->CommandWired(key));
-  // Declining to draw a map picture shows no dialog.
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-  bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    forms::Form* f = forms::FindForm("frmFresnel");
-    if (!f || !f->IsLoaded()) return;
-    seen = true;
-    f->Unload();
-  });
-  {
-    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
-                                              {[](const std::string&, int, const std::string&) { return 7; }});
-    gMainForm->RunCommand(key);
-  }
-  forms::DoEvents();
-  EXPECT_FALSE(seen);
-  EXPECT_EQ(gPic, nullptr);
-  // Agreeing draws one, which becomes the current picture, and opens the
-  // dialog over the main window.
-  QTimer closer;
-  closer.setInterval(20);
-  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
-    forms::Form* f = forms::FindForm("frmFresnel");
-    if (!f || !f->IsLoaded() || !f->Visible()) return;
-    closer.stop();
-    seen = f->Owner() == gMainForm && f->Caption() == "Dekking Fresnel zone";
-    int key = forms::vbKeyEscape;
-    f->Form_KeyDown(key, 0);
-  });
-  closer.start();
-  gMainForm->RunCommand(key);
-  EXPECT_TRUE(seen);
-  ASSERT_NE(gPic, nullptr);
-  EXPECT_EQ(gPic->Pictype, 1);
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-}
 
 }  // namespace
 
@@ -801,4 +760,46 @@ TEST_F(ProgramWiring, BestSitesSearchOpensOverA2DPictureWindow) {
   pic->Unload();
   forms::DoEvents();
   gPic = nullptr;
+}
+
+TEST_F(ProgramWiring, FresnelCoverageCommandNeedsAMapPicture) {
+  const std::string key = mainwin::CommandKey("mnuCov", 3);
+  ASSERT_TRUE(gMainForm->CommandWired(key));
+  // Declining to draw a map picture shows no dialog.
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    forms::Form* f = forms::FindForm("frmFresnel");
+    if (!f || !f->IsLoaded()) return;
+    seen = true;
+    f->Unload();
+  });
+  {
+    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
+                                              {[](const std::string&, int, const std::string&) { return 7; }});
+    gMainForm->RunCommand(key);
+  }
+  forms::DoEvents();
+  EXPECT_FALSE(seen);
+  EXPECT_EQ(gPic, nullptr);
+  // Agreeing draws one, which becomes the current picture, and opens the
+  // dialog over the main window.
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
+    forms::Form* f = forms::FindForm("frmFresnel");
+    if (!f || !f->IsLoaded() || !f->Visible()) return;
+    closer.stop();
+    seen = f->Owner() == gMainForm && f->Caption() == "Dekking Fresnel zone";
+    int key = forms::vbKeyEscape;
+    f->Form_KeyDown(key, 0);
+  });
+  closer.start();
+  gMainForm->RunCommand(key);
+  EXPECT_TRUE(seen);
+  ASSERT_NE(gPic, nullptr);
+  EXPECT_EQ(gPic->Pictype, 1);
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
 }
