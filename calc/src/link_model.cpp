@@ -173,26 +173,87 @@ void LinkModel::PrepareShortened() {
   }
 }
 
-double LinkModel::PointLoss(int i, PointScratch& scratch) const {
-  // The receiver's point on its bare ground for this path only.
-  struct Restore {
-    double& slot;
-    double value;
-    ~Restore() { slot = value; }
-  } restore{scratch.z[i], scratch.z[i]};
-  scratch.z[i] = bare_[i];
-  return Compute(i, scratch.z.data(), false, &scratch.hints).loss__db;
+void LinkModel::PointLosses(int first, int last, PointScratch& scratch, double* loss) const {
+  struct Path {
+    itm::ItmResult r;
+    double h2 = 0.0;
+    int warnings = 0;
+    bool going = false;  // PathStart found the inputs usable
+  };
+  std::array<Path, kPathsPerStep> paths;
+  // Runs `step` on the profile cut at point i, whose receiver stands on the
+  // bare ground of its point (for this step only: the heights are put back).
+  const auto onProfile = [&](int i, auto&& step) {
+    struct Restore {
+      double& slot;
+      double value;
+      ~Restore() { slot = value; }
+    } restore{scratch.z[i], scratch.z[i]};
+    scratch.z[i] = bare_[i];
+    step(itm::ItmTerrain{scratch.z.data(), i, xi_});
+  };
+  itm::PathHints& hints = scratch.hints;
+  for (int start = first; start <= last; start += kPathsPerStep) {
+    const int count = std::min(kPathsPerStep, last - start + 1);
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      const int i = start + k;
+      p.warnings = inputWarnings_;
+      p.h2 = ClampWarn(fixedB_ ? heightB_ - bare_[i] : heightB_, 0.5, 3000.0, p.warnings);
+      onProfile(i, [&](const itm::ItmTerrain& t) {
+        p.going = itm::PathStart(setup_, t, h1_, p.h2, tables_, p.r);
+      });
+    }
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      if (!p.going) continue;
+      onProfile(start + k, [&](const itm::ItmTerrain& t) {
+        itm::PathHorizons(t, h1_, p.h2, tables_, &hints, p.r);
+      });
+    }
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      if (!p.going) continue;
+      onProfile(start + k,
+                [&](const itm::ItmTerrain& t) { itm::PathIrregularity(t, h1_, p.h2, p.r); });
+    }
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      if (!p.going) continue;
+      onProfile(start + k, [&](const itm::ItmTerrain& t) {
+        itm::PathHeights(t, h1_, p.h2, tables_, &hints, p.r);
+      });
+    }
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      if (p.going) itm::ReferenceAttenuation(setup_, h1_, p.h2, p.r, &hints.transmitter);
+    }
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      if (p.going && p.r.error == 0) itm::PathVariability(setup_, p.r);
+    }
+    for (int k = 0; k < count; ++k) {
+      const Path& p = paths[k];
+      loss[start + k] = Finish(start + k, scratch.z.data(), false, p.h2, p.warnings, p.r).loss__db;
+    }
+  }
 }
 
 PathOutcome LinkModel::Compute(int i, const double* z, bool allResults,
                                itm::PathHints* hints) const {
-  PathOutcome out;
   int warn = inputWarnings_;
   double h2 = fixedB_ ? heightB_ - bare_[i] : heightB_;
   h2 = ClampWarn(h2, 0.5, 3000.0, warn);
 
   const itm::ItmTerrain terrain{z, i, xi_};
   const itm::ItmResult r = itm::PointToPoint(setup_, terrain, h1_, h2, &tables_, hints);
+  return Finish(i, z, allResults, h2, warn, r);
+}
+
+// z[i] may be a raised height here: the receiver's ground is bare_[i].
+PathOutcome LinkModel::Finish(int i, const double* z, bool allResults, double h2, int warn,
+                              const itm::ItmResult& r) const {
+  PathOutcome out;
   out.itm = r;
   out.warnings = warn | r.warnings | (r.nsClamped ? kWarnRefractivityClamped : 0);
   if (r.error != 0) {
@@ -207,7 +268,7 @@ PathOutcome LinkModel::Compute(int i, const double* z, bool allResults,
   double nuMax = 0.0;  // in line of sight unless a point rises above the ray
   if (allResults || modelMode_ != 2) {
     const double zTx = z[0] + h1_;
-    const double zRx = z[i] + h2;
+    const double zRx = bare_[i] + h2;
     const double rise = (zRx - zTx) / d;
     const double curvature = 0.5 / r.a_e__meter;
     // nu = h sqrt(2 d / (lambda x (d - x))) grows with h |h| / (x (d - x)):

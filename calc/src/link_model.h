@@ -62,14 +62,16 @@ class LinkModel {
   // The whole path, with every result the call reports.
   PathOutcome ComputeWhole() const;
   // Prepares what only the shortened paths share (the transmitter's angles
-  // to every point); PointLoss gives the same values with or without it.
+  // to every point); PointLosses gives the same values with or without it.
   void PrepareShortened();
-  // The loss over the path from point 0 to point i (1 <= i < intervals()), the
-  // receiver standing at point i with B's antenna height: the same value as a
-  // whole-path call on the profile cut at point i. `scratch` comes from
-  // NewScratch() and each thread keeps its own (its heights are handed back
-  // unchanged).
-  double PointLoss(int i, PointScratch& scratch) const;
+  // loss[i] for i = first .. last (1 <= first, last < intervals()): the loss
+  // over the path from point 0 to point i, the receiver standing at point i
+  // with B's antenna height, the same value as a whole-path call on the
+  // profile cut at point i. `scratch` comes from NewScratch() and each thread
+  // keeps its own (its heights are handed back unchanged). The paths are
+  // taken kPathsPerStep at a time, each step of the model over all of them
+  // before the next.
+  void PointLosses(int first, int last, PointScratch& scratch, double* loss) const;
   PointScratch NewScratch() const { return PointScratch{raised_, {}}; }
 
  private:
@@ -78,6 +80,11 @@ class LinkModel {
   // two-ray treatment needs it.
   PathOutcome Compute(int i, const double* z, bool allResults,
                       itm::PathHints* hints = nullptr) const;
+  // Our terms over the model's result r for the path to point i (antenna
+  // height h2, input warnings `warn`), and the line-of-sight test.
+  PathOutcome Finish(int i, const double* z, bool allResults, double h2, int warn,
+                     const itm::ItmResult& r) const;
+  static constexpr int kPathsPerStep = 8;
 
   itm::ItmSetup setup_;
   bool setupReady_ = false;  // setup_ was made from setup_.p

@@ -104,7 +104,7 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
       int start = 0;
       while (take(start)) {
         const int end = std::min(last, start + kPointsPerChunk - 1);
-        for (int i = start; i <= end; ++i) loss[i] = model.PointLoss(i, scratch);
+        model.PointLosses(start, end, scratch, loss);
       }
     } catch (...) {  // out of memory: the remaining points keep 1000 dB
       std::lock_guard<std::mutex> lock(mutex);

@@ -228,5 +228,24 @@ struct PathHints {
 ItmResult PointToPoint(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter,
                        double h2__meter, const ProfileTables* tables = nullptr,
                        PathHints* hints = nullptr);
+// PointToPoint in its steps, for a caller that computes several paths and
+// takes each step over all of them before the next: the paths are
+// independent, so the processor overlaps one path's step with the next
+// path's, where within one path the exponentials, logarithms and divisions
+// wait on each other. Each step takes what the steps before it wrote into r;
+// the steps after PathStart run only when it returned true, PathVariability
+// only while r.error is 0 after ReferenceAttenuation. The hints pass from path
+// to path within each step.
+// Validation, mean elevation, refractivity, curvature and the distance.
+bool PathStart(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter, double h2__meter,
+               const ProfileTables& tables, ItmResult& r);
+void PathHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter,
+                  const ProfileTables& tables, PathHints* hints, ItmResult& r);
+void PathIrregularity(const ItmTerrain& terrain, double h1__meter, double h2__meter, ItmResult& r);
+void PathHeights(const ItmTerrain& terrain, double h1__meter, double h2__meter,
+                 const ProfileTables& tables, PathHints* hints, ItmResult& r);
+// (ReferenceAttenuation between these two.) Free space, variability and the
+// basic transmission loss.
+void PathVariability(const ItmSetup& s, ItmResult& r);
 
 }  // namespace ksvcalc::itm
