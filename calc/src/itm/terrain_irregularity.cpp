@@ -2,6 +2,7 @@
 // over the analysed stretch, converted to its asymptotic value.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -145,18 +146,23 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
     const __m128d limit = _mm_set1_pd(lastInterval + 0.5);
     __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
     __m128d b01 = _mm_setzero_pd(), b23 = _mm_setzero_pd();
+    // The positions k, k + 1 as doubles, counted up by 2 (small integers,
+    // exact); both indices leave the vector register in one move.
+    __m128d pos = _mm_set_pd(2.0, 1.0);
+    const __m128d two = _mm_set1_pd(2.0);
     const auto twoSamples = [&](int k, __m128d& aSum, __m128d& bSum) {
-      const __m128d pos = _mm_set_pd(k + 1, k);
       const __m128d x = _mm_add_pd(xa, _mm_mul_pd(pos, dx));
       const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(x, limit));
-      const int i0 = _mm_cvtsi128_si32(i);
-      const int i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+      const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(i));
+      const auto i0 = static_cast<std::uint32_t>(both);  // indices are at least 0
+      const auto i1 = static_cast<std::uint32_t>(both >> 32);
       const __m128d z0 = _mm_set_pd(z[i1], z[i0]);
       const __m128d z1 = _mm_set_pd(z[i1 + 1], z[i0 + 1]);
       const __m128d y = _mm_add_pd(z0, _mm_mul_pd(_mm_sub_pd(z1, z0), _mm_sub_pd(x, _mm_cvtepi32_pd(i))));
       _mm_storeu_pd(out + k, y);
       aSum = _mm_add_pd(aSum, y);
       bSum = _mm_add_pd(bSum, _mm_mul_pd(y, _mm_sub_pd(pos, mid)));
+      pos = _mm_add_pd(pos, two);
     };
     for (; j + 3 < N; j += 4) {
       twoSamples(j, a01, b01);
