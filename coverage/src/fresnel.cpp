@@ -29,12 +29,6 @@ int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v))
 // A typed number in the user's format; a text that is none counts as 0.
 double Typed(const std::string& text) { return vb::ParseLocaleNumber(text).value_or(0); }
 
-void ReadSetting(const std::string& key, const std::string& defaultText, float& target) {
-  const auto n = vb::ParseLocaleNumber(GetSettingValue(key, defaultText));
-  if (!n) return;
-  if (auto f = vb::ToSingle(*n)) target = *f;
-}
-
 }  // namespace
 
 FresnelPlanResult FresnelPlanFor(float xc, float yc) {
@@ -188,8 +182,8 @@ int32_t ApplyFresnelRay(const std::vector<FresnelCell>& cells, FresnelMarks& mar
 // --- The dialog ------------------------------------------------------------------
 
 void ReadFresnelSettings() {
-  ReadSetting("FresnelMin", "0.55", gFresnelMin);
-  ReadSetting("FresnelMax", "1.05", gFresnelMax);
+  ReadSettingNumber("FresnelMin", "0.55", gFresnelMin);
+  ReadSettingNumber("FresnelMax", "1.05", gFresnelMax);
 }
 
 bool StoreFresnelChoice(const FresnelDialogChoice& c) {

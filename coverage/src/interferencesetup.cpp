@@ -17,19 +17,6 @@
 
 namespace {
 
-template <class T>
-void ReadNumber(const std::string& key, const std::string& defaultText, T& target) {
-  const auto n = vb::ParseLocaleNumber(GetSettingValue(key, defaultText));
-  if (!n) return;
-  if constexpr (std::is_same_v<T, float>) {
-    if (auto f = vb::ToSingle(*n)) target = *f;
-  } else if constexpr (std::is_same_v<T, int32_t>) {
-    if (auto v = vb::ToInt32(*n)) target = *v;
-  } else {
-    if (auto v = vb::ToInt16(*n)) target = *v;
-  }
-}
-
 // A time of at least 0 from a box; a text that is no number keeps the value.
 void StoreTime(const std::string& text, float& target) {
   const auto n = vb::ParseLocaleNumber(text);
@@ -40,14 +27,14 @@ void StoreTime(const std::string& text, float& target) {
 }  // namespace
 
 void ReadInterferenceSettings() {
-  ReadNumber("CovLow", "-107", gCovThresholdFrom);
-  ReadNumber("IntfUnit", "3", gIntfUnit);
-  ReadNumber("IntfSI", "10", gIntfSI);
-  ReadNumber("IntfAD", "0", gIntfAD);
-  ReadNumber("IntfColor", "255", gIntfColor);
-  ReadNumber("IntfADcol", "65535", gIntfADcol);
-  ReadNumber("IntfTO1", "0", gIntfTO1);
-  ReadNumber("IntfTO2", "0", gIntfTO2);
+  ReadSettingNumber("CovLow", "-107", gCovThresholdFrom);
+  ReadSettingNumber("IntfUnit", "3", gIntfUnit);
+  ReadSettingNumber("IntfSI", "10", gIntfSI);
+  ReadSettingNumber("IntfAD", "0", gIntfAD);
+  ReadSettingNumber("IntfColor", "255", gIntfColor);
+  ReadSettingNumber("IntfADcol", "65535", gIntfADcol);
+  ReadSettingNumber("IntfTO1", "0", gIntfTO1);
+  ReadSettingNumber("IntfTO2", "0", gIntfTO2);
 }
 
 void SaveInterferenceSettings() {

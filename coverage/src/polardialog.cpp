@@ -28,19 +28,6 @@ namespace {
 
 // Reads a number in the user's format into a variable of type T; a text
 // that is no number, or one the type cannot hold, leaves it as it was.
-template <class T>
-void ReadNumber(const std::string& key, const std::string& defaultText, T& target) {
-  const auto n = vb::ParseLocaleNumber(GetSettingValue(key, defaultText));
-  if (!n) return;
-  if constexpr (std::is_same_v<T, float>) {
-    if (auto f = vb::ToSingle(*n)) target = *f;
-  } else if constexpr (std::is_same_v<T, uint8_t>) {
-    if (auto v = vb::ToInt32(*n); v && *v >= 0 && *v <= 255) target = static_cast<uint8_t>(*v);
-  } else {
-    if (auto v = vb::ToInt16(*n)) target = *v;
-  }
-}
-
 double Clamp(double lo, double hi, double v) { return MaxV(lo, MinV(hi, v)); }
 
 // A typed number (user's format); empty when the text is none.
@@ -64,12 +51,12 @@ void SetCombSavBit(int16_t bit, bool on) {
 }
 
 void ReadPolarDialogSettings() {
-  ReadNumber("CovLow", "-107", gCovThresholdFrom);
-  ReadNumber("CovHigh", "-67", gCovThresholdTo);
-  ReadNumber("CovDir", "2", gCovDir);
-  ReadNumber("CovAntDraw", "0", gCovDir2);
-  ReadNumber("CovIndex", "0", gCovIndex);
-  ReadNumber("CovAutoset", "1", gCovAutoset);
+  ReadSettingNumber("CovLow", "-107", gCovThresholdFrom);
+  ReadSettingNumber("CovHigh", "-67", gCovThresholdTo);
+  ReadSettingNumber("CovDir", "2", gCovDir);
+  ReadSettingNumber("CovAntDraw", "0", gCovDir2);
+  ReadSettingNumber("CovIndex", "0", gCovIndex);
+  ReadSettingNumber("CovAutoset", "1", gCovAutoset);
 }
 
 void SavePolarDialogSettings() {

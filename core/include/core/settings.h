@@ -13,9 +13,12 @@
 // through a temporary file renamed over the old one, so a failed write never
 // loses the settings. TAB, CR and LF in a key or value are written as blanks.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "core/text.h"  // gTitle
+#include "platform/vbnum.h"
 
 // Full path of the settings file, or empty for the registry. Set once by
 // InitSettingsStore at start-up.
@@ -26,6 +29,24 @@ std::string GetSettingValue(const std::string& key, const std::string& defaultTe
 // Stores the text under the key, replacing an earlier value. Never fails
 // (a file that cannot be written keeps its old content).
 void SaveSettingValue(const std::string& key, const std::string& value);
+// Reads a numeric setting written in the user's number format into a
+// float, 16- or 32-bit integer or byte. A text that is no number, or a value
+// the target cannot hold, leaves the target as it was.
+template <class T>
+void ReadSettingNumber(const std::string& key, const std::string& defaultText, T& target) {
+  const auto n = vb::ParseLocaleNumber(GetSettingValue(key, defaultText));
+  if (!n) return;
+  if constexpr (std::is_same_v<T, float>) {
+    if (auto f = vb::ToSingle(*n)) target = *f;
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    if (auto v = vb::ToInt32(*n)) target = *v;
+  } else if constexpr (std::is_same_v<T, uint8_t>) {
+    if (auto v = vb::ToInt32(*n); v && *v >= 0 && *v <= 255) target = static_cast<uint8_t>(*v);
+  } else {
+    static_assert(std::is_same_v<T, int16_t>, "float, int16_t, int32_t or uint8_t");
+    if (auto v = vb::ToInt16(*n)) target = *v;
+  }
+}
 // Replaces the settings file at gSettingsPath with the registry's settings.
 void ImportRegistrySettings();
 
