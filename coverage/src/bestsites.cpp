@@ -1,6 +1,7 @@
 // The best-sites search: per position the cells of a batch of rows are
 // computed on every core, then counted and painted in row order on this
 // thread.
+#include "cov_internal.h"
 #include "coverage/bestsites.h"
 
 #include <algorithm>
@@ -43,10 +44,7 @@ std::string LowerTail(const std::string& file) {
   return cp::Lower(t.size() >= 3 ? t.substr(t.size() - 3) : t);
 }
 
-void Report(const CoveragePlotSeams& sm, const std::string& text) {
-  if (sm.showMessage) sm.showMessage(text);
-  else std::cerr << "best sites: " << text << '\n';
-}
+void Report(const CoveragePlotSeams& sm, const std::string& text) { covinternal::ReportToUser(sm, "best sites", text); }
 
 // Everything a cell of one position needs, taken once per position.
 struct SitePlan {

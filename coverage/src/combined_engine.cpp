@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cov_internal.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/settings.h"
@@ -39,8 +40,7 @@ bool Counts(int16_t k) {
 }
 
 void Report(const CoveragePlotSeams& sm, const std::string& text) {
-  if (sm.showMessage) sm.showMessage(text);
-  else std::cerr << "combined coverage: " << text << '\n';
+  covinternal::ReportToUser(sm, "combined coverage", text);
 }
 
 std::string Signed(double v, const char* pattern) {

@@ -2,6 +2,10 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "coverage/engines.h"
 
 #include "ksvcalc32/ksvcalc32.h"
 #include "link/constants.h"
@@ -12,6 +16,13 @@ namespace covinternal {
 // The elevation angle from antenna A toward point i of a profile buffer.
 inline double ElevationAngleOn(const double* profile, const KsvLinkParams& link, int32_t i) {
   return ProfileElevationAngleOn(profile, link.HeightA, link.HeightB, i, false);
+}
+
+// A message of a plot for the user through the plot seams; without a window
+// it goes to standard error, named after the plot.
+inline void ReportToUser(const CoveragePlotSeams& sm, const char* plot, const std::string& text) {
+  if (sm.showMessage) sm.showMessage(text);
+  else std::cerr << plot << ": " << text << '\n';
 }
 
 }  // namespace covinternal

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cov_internal.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -88,9 +89,6 @@ CoverageOutcome FresnelCoverage() {
 
   out.ok = gBusy != 0 && !stopped && out.failure.empty();
   EndTask();
-  if (!out.failure.empty()) {
-    if (sm.showMessage) sm.showMessage(out.failure);
-    else std::cerr << "Fresnel coverage: " << out.failure << '\n';
-  }
+  if (!out.failure.empty()) covinternal::ReportToUser(sm, "Fresnel coverage", out.failure);
   return out;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "cov_internal.h"
 #include "core/globals.h"
 #include "core/grids.h"
 #include "core/task.h"
@@ -200,9 +201,6 @@ CoverageOutcome InterferenceCoverage() {
   // Finish: a stop or a failure is no result.
   out.ok = gBusy != 0 && out.failure.empty();
   EndTask();
-  if (!out.failure.empty()) {
-    if (sm.showMessage) sm.showMessage(out.failure);
-    else std::cerr << "interference coverage: " << out.failure << '\n';
-  }
+  if (!out.failure.empty()) covinternal::ReportToUser(sm, "interference coverage", out.failure);
   return out;
 }

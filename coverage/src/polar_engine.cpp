@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cov_internal.h"
 #include "core/globals.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -224,10 +225,7 @@ CoverageOutcome PolarCoverage() {
   out.ok = gBusy != 0 && out.failure.empty();
   EndTask();
   if (!out.ok) out.areaKm2 = 0;
-  if (!out.failure.empty()) {
-    if (sm.showMessage) sm.showMessage(out.failure);
-    else std::cerr << "polar coverage: " << out.failure << '\n';
-  }
+  if (!out.failure.empty()) covinternal::ReportToUser(sm, "polar coverage", out.failure);
   if (out.areaKm2 > 0 && out.ok) {
     const std::string T = Translate("Oppervlaktedekking is ") + vb::Format(out.areaKm2, "0") + Translate(" km²");
     AppendCoverageLog(Translate("Polaire dekking gecentreerd te ") + centre.name + "\r\n" + T +
@@ -240,9 +238,7 @@ CoverageOutcome PolarCoverage() {
         std::string text = "Azimuth(deg)\tDistance(Km)\tLatitude(deg)\tLongitude(deg)\tElevation(m)\tRx(dBm)\tMargin(dB)\r\n";
         for (const auto& r : rows) text += r;
         if (!paths::WriteFileAtomic(path, text)) {
-          const std::string msg = Translate("Kan niet schrijven naar ") + path;
-          if (sm.showMessage) sm.showMessage(msg);
-          else std::cerr << msg << '\n';
+          covinternal::ReportToUser(sm, "polar coverage", Translate("Kan niet schrijven naar ") + path);
         }
       }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "cov_internal.h"
 #include "core/globals.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -131,9 +132,6 @@ CoverageOutcome VisualCoverage() {
   // Finish: a stop or a failure is no result.
   out.ok = gBusy != 0 && out.failure.empty();
   EndTask();
-  if (!out.failure.empty()) {
-    if (sm.showMessage) sm.showMessage(out.failure);
-    else std::cerr << "visual coverage: " << out.failure << '\n';
-  }
+  if (!out.failure.empty()) covinternal::ReportToUser(sm, "visual coverage", out.failure);
   return out;
 }
