@@ -414,63 +414,110 @@ TEST_F(ProgramWiring, SUnitCommandShowsTheSMeterOptionsOverTheMainWindow) {
   forms::DoEvents();
 }
 
-TEST_F(ProgramWiring, CombinedCoverageOpensOverA2DPictureWindow) {
-  frmPic* pic = OpenPicWindow("", -1, false);
-  ASSERT_NE(pic, nullptr);
-  pic->SetFocus();
-  forms::DoEvents();
-  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
-  // A 3-D view becomes the current picture but gets no dialog.
-  gPic = nullptr;
-  pic->Pictype = 3;
-  gMainForm->RunCommand("mnuCov(1)");
-  EXPECT_EQ(gPic, pic);
-  EXPECT_FALSE(forms::FindForm("frmCombine"));
-  bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    auto* f = static_cast<frmCombine*>(forms::FindForm("frmCombine"));
-    if (!f || !f->Visible()) return;
-    seen = f->Owner() == gMainForm;
-    f->Command3.SetValue(true);  // "Annuleren"
-  });
-  pic->Pictype = 1;
-  gMainForm->RunCommand("mnuCov(1)");
-  EXPECT_TRUE(seen);
-  forms::DoEvents();
-  pic->Unload();
-  forms::DoEvents();
-  gPic = nullptr;
+// The coverage dialogs that draw on the active picture window: any picture
+// window becomes the current picture, but only a 2-D one gets the dialog,
+// modal over the main window.
+TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
+  struct Case {
+    const char* command;
+    const char* form;
+  };
+  for (const Case c : {Case{"mnuCov(1)", "frmCombine"}, Case{"mnuCov(2)", "frmInterference"},
+                       Case{"mnuCov(5)", "frmBestSites"}}) {
+    SCOPED_TRACE(c.command);
+    EXPECT_TRUE(mainwin::FindCommand(c.command));
+    frmPic* pic = OpenPicWindow("", -1, false);
+    ASSERT_NE(pic, nullptr);
+    pic->SetFocus();
+    forms::DoEvents();
+    ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+    for (int16_t type : {0, 3, 4}) {
+      gPic = nullptr;
+      pic->Pictype = type;
+      gMainForm->RunCommand(c.command);
+      EXPECT_EQ(gPic, pic) << type;
+      EXPECT_FALSE(forms::FindForm(c.form)) << type;
+    }
+    for (int16_t type : {1, 2}) {
+      bool seen = false;
+      QTimer::singleShot(0, [&seen, &c] {
+        forms::Form* f = forms::FindForm(c.form);
+        if (!f || !f->Visible()) return;
+        seen = f->Owner() == gMainForm;
+        f->Unload();
+      });
+      pic->Pictype = type;
+      gMainForm->RunCommand(c.command);
+      EXPECT_TRUE(seen) << type;
+      forms::DoEvents();
+    }
+    pic->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+  }
 }
 
-TEST_F(ProgramWiring, InterferenceCoverageOpensOverA2DPictureWindow) {
-  frmPic* pic = OpenPicWindow("", -1, false);
-  ASSERT_NE(pic, nullptr);
-  pic->SetFocus();
-  forms::DoEvents();
-  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
-  for (int16_t type : {0, 3, 4}) {
+// The coverage dialogs that need a picture of the current map: declining to
+// draw one shows no dialog; agreeing draws one, which becomes the current
+// picture, and opens the dialog modally over the main window.
+TEST_F(ProgramWiring, CoverageCommandsNeedAMapPicture) {
+  struct Case {
+    std::string command;
+    const char* form;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {mainwin::CommandKey("mnuCov", 0), "frmCoverage", "Enkelvoudige polaire Radioreikwijdte"},
+      {mainwin::CommandKey("mnuVisualCoverage", -1), "frmVisual", nullptr},
+      {mainwin::CommandKey("mnuCov", 3), "frmFresnel", "Dekking Fresnel zone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(gMainForm->CommandWired(c.command));
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
     gPic = nullptr;
-    pic->Pictype = type;
-    gMainForm->RunCommand("mnuCov(2)");
-    EXPECT_EQ(gPic, pic) << type;
-    EXPECT_FALSE(forms::FindForm("frmInterference")) << type;
-  }
-  for (int16_t type : {1, 2}) {
     bool seen = false;
-    QTimer::singleShot(0, [&seen] {
-      auto* f = static_cast<frmInterference*>(forms::FindForm("frmInterference"));
-      if (!f || !f->Visible()) return;
-      seen = f->Owner() == gMainForm;
-      f->Command3.SetValue(true);  // "Annuleren"
+    QTimer::singleShot(0, [&seen, &c] {
+      forms::Form* f = forms::FindForm(c.form);
+      if (!f || !f->IsLoaded()) return;
+      seen = true;
+      f->Unload();
     });
-    pic->Pictype = type;
-    gMainForm->RunCommand("mnuCov(2)");
-    EXPECT_TRUE(seen) << type;
+    {
+      ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
+                                                {[](const std::string&, int, const std::string&) { return 7; }});
+      gMainForm->RunCommand(c.command);
+    }
+    forms::DoEvents();
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(gPic, nullptr);
+    // The map drawing runs events first, so the closer waits for the dialog.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer, &c] {
+      forms::Form* f = forms::FindForm(c.form);
+      if (!f || !f->IsLoaded() || !f->Visible()) return;
+      closer.stop();
+      seen = f->Owner() == gMainForm && (!c.caption || f->Caption() == c.caption);
+      int key = forms::vbKeyEscape;
+      f->Form_KeyDown(key, 0);
+    });
+    closer.start();
+    gMainForm->RunCommand(c.command);
+    EXPECT_TRUE(seen);
+    ASSERT_NE(gPic, nullptr);
+    EXPECT_EQ(gPic->Pictype, 1);
+    for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
   }
-  pic->Unload();
-  forms::DoEvents();
-  gPic = nullptr;
+}
+
+TEST_F(ProgramWiring, NewNetworkCountsTheTargetHeightAboveTheGroundAgain) {
+  gVisualOption = 0;
+  ASSERT_TRUE(CurrentNetworkSeams().newNetworkDefaults);
+  CurrentNetworkSeams().newNetworkDefaults();
+  EXPECT_EQ(gVisualOption, -1);
 }
 
 TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
@@ -647,159 +694,3 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   forms::DoEvents();
 }
 
-TEST_F(ProgramWiring, PolarCoverageCommandNeedsAMapPicture) {
-  const std::string key = mainwin::CommandKey("mnuCov", 0);
-  ASSERT_TRUE(gMainForm->CommandWired(key));
-  // Declining to draw a map picture shows no dialog.
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-  bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    forms::Form* f = forms::FindForm("frmCoverage");
-    if (!f || !f->IsLoaded()) return;
-    seen = true;
-    f->Unload();
-  });
-  {
-    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
-                                              {[](const std::string&, int, const std::string&) { return 7; }});
-    gMainForm->RunCommand(key);
-  }
-  forms::DoEvents();
-  EXPECT_FALSE(seen);
-  // Agreeing draws one and opens the dialog over the main window (the map
-  // drawing runs events first, so the closer waits for the dialog).
-  QTimer closer;
-  closer.setInterval(20);
-  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
-    forms::Form* f = forms::FindForm("frmCoverage");
-    if (!f || !f->IsLoaded() || !f->Visible()) return;
-    closer.stop();
-    seen = f->Owner() == gMainForm;
-    int key = forms::vbKeyEscape;
-    f->Form_KeyDown(key, 0);
-  });
-  closer.start();
-  gMainForm->RunCommand(key);
-  EXPECT_TRUE(seen);
-  EXPECT_NE(gPic, nullptr);
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-}
-
-TEST_F(ProgramWiring, VisualCoverageCommandNeedsAMapPicture) {
-  const std::string key = mainwin::CommandKey("mnuVisualCoverage", -1);
-  ASSERT_TRUE(gMainForm->CommandWired(key));
-  // Declining to draw a map picture shows no dialog.
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-  bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    forms::Form* f = forms::FindForm("frmVisual");
-    if (!f || !f->IsLoaded()) return;
-    seen = true;
-    f->Unload();
-  });
-  {
-    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
-                                              {[](const std::string&, int, const std::string&) { return 7; }});
-    gMainForm->RunCommand(key);
-  }
-  forms::DoEvents();
-  EXPECT_FALSE(seen);
-  // Agreeing draws one and opens the dialog modally over the main window.
-  QTimer closer;
-  closer.setInterval(20);
-  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
-    forms::Form* f = forms::FindForm("frmVisual");
-    if (!f || !f->IsLoaded() || !f->Visible()) return;
-    closer.stop();
-    seen = f->Owner() == gMainForm;
-    int key = forms::vbKeyEscape;
-    f->Form_KeyDown(key, 0);
-  });
-  closer.start();
-  gMainForm->RunCommand(key);
-  EXPECT_TRUE(seen);
-  EXPECT_NE(gPic, nullptr);
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-  // A new network counts the target height above the ground again.
-  gVisualOption = 0;
-  ASSERT_TRUE(CurrentNetworkSeams().newNetworkDefaults);
-  CurrentNetworkSeams().newNetworkDefaults();
-  EXPECT_EQ(gVisualOption, -1);
-}
-
-TEST_F(ProgramWiring, BestSitesSearchOpensOverA2DPictureWindow) {
-  EXPECT_TRUE(mainwin::FindCommand("mnuCov(5)"));
-  frmPic* pic = OpenPicWindow("", -1, false);
-  ASSERT_NE(pic, nullptr);
-  pic->SetFocus();
-  forms::DoEvents();
-  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
-  // A 3-D view becomes the current picture but gets no dialog.
-  gPic = nullptr;
-  pic->Pictype = 3;
-  gMainForm->RunCommand("mnuCov(5)");
-  EXPECT_EQ(gPic, pic);
-  EXPECT_FALSE(forms::FindForm("frmBestSites"));
-  for (int16_t type : {1, 2}) {
-    bool seen = false;
-    QTimer::singleShot(0, [&seen] {
-      auto* f = static_cast<frmBestSites*>(forms::FindForm("frmBestSites"));
-      if (!f || !f->Visible()) return;
-      seen = f->Owner() == gMainForm;
-      f->Command4.SetValue(true);  // "Annuleren"
-    });
-    pic->Pictype = type;
-    gMainForm->RunCommand("mnuCov(5)");
-    EXPECT_TRUE(seen) << type;
-    forms::DoEvents();
-  }
-  pic->Unload();
-  forms::DoEvents();
-  gPic = nullptr;
-}
-
-TEST_F(ProgramWiring, FresnelCoverageCommandNeedsAMapPicture) {
-  const std::string key = mainwin::CommandKey("mnuCov", 3);
-  ASSERT_TRUE(gMainForm->CommandWired(key));
-  // Declining to draw a map picture shows no dialog.
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-  bool seen = false;
-  QTimer::singleShot(0, [&seen] {
-    forms::Form* f = forms::FindForm("frmFresnel");
-    if (!f || !f->IsLoaded()) return;
-    seen = true;
-    f->Unload();
-  });
-  {
-    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
-                                              {[](const std::string&, int, const std::string&) { return 7; }});
-    gMainForm->RunCommand(key);
-  }
-  forms::DoEvents();
-  EXPECT_FALSE(seen);
-  EXPECT_EQ(gPic, nullptr);
-  // Agreeing draws one, which becomes the current picture, and opens the
-  // dialog over the main window.
-  QTimer closer;
-  closer.setInterval(20);
-  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer] {
-    forms::Form* f = forms::FindForm("frmFresnel");
-    if (!f || !f->IsLoaded() || !f->Visible()) return;
-    closer.stop();
-    seen = f->Owner() == gMainForm && f->Caption() == "Dekking Fresnel zone";
-    int key = forms::vbKeyEscape;
-    f->Form_KeyDown(key, 0);
-  });
-  closer.start();
-  gMainForm->RunCommand(key);
-  EXPECT_TRUE(seen);
-  ASSERT_NE(gPic, nullptr);
-  EXPECT_EQ(gPic->Pictype, 1);
-  for (frmPic* w : PictureWindows()) w->Unload();
-  forms::DoEvents();
-}
