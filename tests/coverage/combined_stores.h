@@ -4,6 +4,7 @@
 //   net 2 "Zuid":  units 1, 4 (Mast C)
 //   unit 5 "Mast A" again (a second unit of that name), in no net
 #pragma once
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,7 +58,8 @@ class CombinedStores : public ::testing::Test {
     gColorMode = 0;
     gCombRainbow = 0;
     dir_ = std::filesystem::temp_directory_path() /
-           ("ksv_combined_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ksv_combined_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -1,6 +1,7 @@
 // The coverage log entries and the completion sound's conditions.
 #include "coverage/covlog.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,8 @@ class CovLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("covlog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("covlog_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     appdirs::SetProgramFolder(dir_.string());

@@ -2,6 +2,7 @@
 // rules, and failures that end one job but not the run.
 #include "coverage/jobrun.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,8 @@ class JobRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("jobrun_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("jobrun_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     savedSep_ = vb::DecimalSeparator();
