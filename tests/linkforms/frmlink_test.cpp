@@ -376,6 +376,11 @@ TEST_F(LinkWindow, DetailsViewShowsTheLinesAndProfileComesBack) {
   f.menu2_Click(3);
   EXPECT_TRUE(f.menu2[3].Checked());
   EXPECT_FALSE(f.Line1.Visible());
+  // A click on the details changes nothing: the cursor belongs to the profile.
+  const double before = f.CursorX();
+  f.Picture1_MouseDown(1, 0, 3, 0);
+  EXPECT_EQ(f.CursorX(), before);
+  EXPECT_FALSE(f.Line1.Visible());
   f.menu2_Click(1);
   EXPECT_TRUE(f.menu2[1].Checked());
   EXPECT_TRUE(f.Line1.Visible());

@@ -721,6 +721,8 @@ void frmLink::UpdateLinkControls(int side) {
 void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   (void)Y;
   if (cursorBusy_) return;
+  // The cursor belongs to the profile and the range plot only.
+  if (!Line1.Visible()) return;
   const int n = static_cast<int>(gProfile[1]);
   if (n < 1) return;
   cursorBusy_ = true;
