@@ -2,6 +2,7 @@
 // over the analysed stretch, converted to its asymptotic value.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -85,18 +86,33 @@ void Extremes(double* v, int n, int p, double F0, double m, double* work, double
     top = std::min(top, groupMax[g]);
     bottom = std::max(bottom, groupMin[g]);
   }
+  // Every value is written at the end of both lists, and an end moves on
+  // only when the value passes (no branch); two values per round, the counts
+  // kept as full-width indices.
   double* high = work;
   double* low = work + n;
-  int nHigh = 0, nLow = 0;
-  for (int k = 0; k < n; ++k) {
+  std::size_t nHigh = 0, nLow = 0;
+  int k = 0;
+  for (; k + 1 < n; k += 2) {
+    const double x0 = v[k], x1 = v[k + 1];
+    high[nHigh] = x0;
+    nHigh += x0 >= top ? 1 : 0;
+    low[nLow] = x0;
+    nLow += x0 <= bottom ? 1 : 0;
+    high[nHigh] = x1;
+    nHigh += x1 >= top ? 1 : 0;
+    low[nLow] = x1;
+    nLow += x1 <= bottom ? 1 : 0;
+  }
+  if (k < n) {
     const double x = v[k];
     high[nHigh] = x;
     nHigh += x >= top ? 1 : 0;
     low[nLow] = x;
     nLow += x <= bottom ? 1 : 0;
   }
-  pthLargest = PthLargest(high, nHigh, p);
-  pthSmallest = PthSmallest(low, nLow, p);
+  pthLargest = PthLargest(high, static_cast<int>(nHigh), p);
+  pthSmallest = PthSmallest(low, static_cast<int>(nLow), p);
 }
 
 }  // namespace
