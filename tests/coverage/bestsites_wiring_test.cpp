@@ -15,6 +15,7 @@
 #include "coverage/engines.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
+#include "picture_window_fixture.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -25,36 +26,7 @@
 
 namespace {
 
-class BestSitesWiring : public CoverageTest {
- protected:
-  void SetUp() override {
-    CoverageTest::SetUp();
-    windows_ = std::make_unique<ksv::SeamGuard<PictureWindowSeams>>(SetPictureWindowSeams, PicWindowSeams());
-    gNoKeepQuestion = true;
-    window_ = OpenPicWindow("", -1, true);
-    ASSERT_NE(window_, nullptr);
-    window_->Picture1.Move(0, 0, 121, 121);
-    window_->Picture1.Line(0, 0, 120, 120, 0xFFFFFF, "BF");
-    window_->PicSet();
-    window_->SetGeo({1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
-    gPic = window_;
-    CoveragePlotSeams s = PictureWindowPlotSeams();
-    s.showMessage = [this](const std::string& m) { shown.push_back(m); };
-    Install(s);
-  }
-  void TearDown() override {
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
-    windows_.reset();
-    CoverageTest::TearDown();
-  }
-
-  frmPic* window_ = nullptr;
-  std::unique_ptr<ksv::SeamGuard<PictureWindowSeams>> windows_;
-};
+using BestSitesWiring = PictureWindowTest;
 
 TEST_F(BestSitesWiring, ThePercentageMapIsPaintedInTheSignalColours) {
   static const int32_t rainbow[12] = {0xFFFFFF, 0xFF0000, 0xFF4000, 0xFF8000, 0xFFC000, 0xFFFF00,

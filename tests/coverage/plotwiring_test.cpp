@@ -20,6 +20,7 @@
 #include "coverage/polar.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
+#include "picture_window_fixture.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -32,33 +33,11 @@
 
 namespace {
 
-class PlotWiringTest : public CoverageTest {
+class PlotWiringTest : public PictureWindowTest {
  protected:
   void SetUp() override {
-    CoverageTest::SetUp();
-    windows_ = std::make_unique<ksv::SeamGuard<PictureWindowSeams>>(SetPictureWindowSeams, PicWindowSeams());
-    gNoKeepQuestion = true;
-    // A white map window of the fixture's grid, one pixel a node.
-    window_ = OpenPicWindow("", -1, true);
-    ASSERT_NE(window_, nullptr);
-    window_->Picture1.Move(0, 0, 121, 121);
-    window_->Picture1.Line(0, 0, 120, 120, 0xFFFFFF, "BF");
-    window_->PicSet();
-    window_->SetGeo({1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+    PictureWindowTest::SetUp();
     window_->SetCaption("kaart");
-    gPic = window_;
-    CoveragePlotSeams s = PictureWindowPlotSeams();
-    s.showMessage = [this](const std::string& m) { shown.push_back(m); };
-    Install(s);
-  }
-  void TearDown() override {
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
-    windows_.reset();
-    CoverageTest::TearDown();
   }
   int NonWhitePixels() const { return Pixels([](QRgb c) { return (c & 0xFFFFFF) != 0xFFFFFF; }); }
   template <class F>
@@ -70,9 +49,6 @@ class PlotWiringTest : public CoverageTest {
         if (counts(img.pixel(x, y))) ++n;
     return n;
   }
-
-  frmPic* window_ = nullptr;
-  std::unique_ptr<ksv::SeamGuard<PictureWindowSeams>> windows_;
 };
 
 TEST_F(PlotWiringTest, PictureSizeAndGeoReferenceComeFromTheWindow) {

@@ -41,9 +41,6 @@ BestSitesDialogSeams& Installed() {
   return s;
 }
 
-bool Ticked(const forms::CheckBox& c) { return c.Value() == forms::vbChecked; }
-void Tick(forms::CheckBox& c, bool on) { c.SetValue(on ? forms::vbChecked : forms::vbUnchecked); }
-
 // A whole-number setting; a stored text that is no number gives the default.
 float NumberSetting(const std::string& key, float fallback) {
   const std::string text = GetSettingValue(key, vb::CStrSingle(fallback));
@@ -190,9 +187,9 @@ void frmBestSites::Form_Load() {
     Option2[gCovDir].SetValue(true);
   });
   Skip([&] {
-    Tick(Check1, mSaveFrames == 1);
+    Check1.SetTicked(mSaveFrames == 1);
     Check1_Click();
-    Tick(Check2, mUseFileHeight == 1);
+    Check2.SetTicked(mUseFileHeight == 1);
     Check2_Click();
   });
   Skip([&] {
@@ -215,7 +212,7 @@ void frmBestSites::Form_Load() {
     SetTextSelected(std::to_string(gCombSize), Text3);
   });
   Skip([&] { Shape1.SetFillColor(gStyle.colorArea); });
-  Skip([&] { Tick(Check6, (gCombSav & 0x100) != 0); });
+  Skip([&] { Check6.SetTicked((gCombSav & 0x100) != 0); });
   Skip([&] { ApplyLandCoverPicture(*this); });
 }
 
@@ -276,16 +273,16 @@ void frmBestSites::Option3_Click(int Index) { gCovSelectionOnly = Index == 1 ? i
 // --- Check boxes and number boxes ----------------------------------------------
 
 void frmBestSites::Check1_Click() {
-  mSaveFrames = Ticked(Check1) ? 1 : 0;
+  mSaveFrames = Check1.Ticked() ? 1 : 0;
   Command5.SetEnabled(mSaveFrames == 1);
   Shape1.SetVisible(mSaveFrames == 1);
 }
 
-void frmBestSites::Check2_Click() { mUseFileHeight = Ticked(Check2) ? 1 : 0; }
+void frmBestSites::Check2_Click() { mUseFileHeight = Check2.Ticked() ? 1 : 0; }
 
 void frmBestSites::Check6_Click() {
   gCombSav = static_cast<int16_t>(gCombSav & ~0x100);
-  if (Ticked(Check6)) gCombSav = static_cast<int16_t>(gCombSav | 0x100);
+  if (Check6.Ticked()) gCombSav = static_cast<int16_t>(gCombSav | 0x100);
 }
 
 void frmBestSites::Text2_Change() { mMinCov = Whole(CheckRange(0, mMaxCov, Text2)); }

@@ -39,11 +39,6 @@ PolarDialogSeams& Installed() {
   return s;
 }
 
-bool Ticked(const forms::CheckBox& c) { return c.Value() == 1; }
-
-// Ticks or clears a check box; its click handler runs when the state changes.
-void Tick(forms::CheckBox& c, bool on) { c.SetValue(on ? 1 : 0); }
-
 }  // namespace
 
 PolarDialogSeams SetPolarDialogSeams(PolarDialogSeams s) { return std::exchange(Installed(), std::move(s)); }
@@ -241,27 +236,27 @@ void frmCoverage::Form_Load() {
   Skip([&] { SetTextSelected(vb::CStrSingle(gAntViewTilt), Text9); });
   Skip([&] {
     ReadPolarDialogSettings();
-    Tick(Check5, gCovAutoset != 0);
+    Check5.SetTicked(gCovAutoset != 0);
   });
   Skip([&] {
     Option2[MaxV(0, MinV(2, static_cast<int>(gCovDir)))].SetValue(true);
-    Tick(Check4, gCovDir2 != 0);
+    Check4.SetTicked(gCovDir2 != 0);
   });
   Skip([&] {
-    Tick(Check11, (gCombSav & kCovBitDataTable) != 0);
-    Tick(Check6, (gCombSav & kCovBitNoBackground) == 0);
-    Tick(Check7, (gCombSav & kCovBitSmallPattern) != 0);
-    Tick(Check2, (gCombSav & kCovBitUpperLimit) != 0);
+    Check11.SetTicked((gCombSav & kCovBitDataTable) != 0);
+    Check6.SetTicked((gCombSav & kCovBitNoBackground) == 0);
+    Check7.SetTicked((gCombSav & kCovBitSmallPattern) != 0);
+    Check2.SetTicked((gCombSav & kCovBitUpperLimit) != 0);
     if (gStyle.thresholdMode == 3) SetCombSavBit(kCovBitNetStyle, false);
-    Tick(Check10, (gCombSav & kCovBitNetStyle) != 0);
+    Check10.SetTicked((gCombSav & kCovBitNetStyle) != 0);
   });
   Skip([&] { Option1[MaxV(0, MinV(3, static_cast<int>(gStyle.thresholdMode)))].SetValue(true); });
   Skip([&] {
-    if (gStyle.contour > 0) Tick(Check1[1], true);
+    if (gStyle.contour > 0) Check1[1].SetTicked(true);
     if (gStyle.contour > 1) Command4_Click();
-    Tick(Check1[2], (gStyle.area & 1) != 0);
-    Tick(Check1[3], (gStyle.area & 2) != 0);
-    Tick(Check1[4], (gStyle.area & 4) != 0);
+    Check1[2].SetTicked((gStyle.area & 1) != 0);
+    Check1[3].SetTicked((gStyle.area & 2) != 0);
+    Check1[4].SetTicked((gStyle.area & 4) != 0);
   });
   Skip([&] {
     SetTextSelected(vb::CStrSingle(MaxV(0.f, MinV(360.f, gStyle.aztMin))), Text1);
@@ -273,15 +268,15 @@ void frmCoverage::Form_Load() {
   Skip([&] {
     mContourColor = gStyle.colorContour;
     mAreaColor = gCovColor;
-    if (gStyle.colorArea == 0) Tick(Check3, true);
+    if (gStyle.colorArea == 0) Check3.SetTicked(true);
   });
   Skip([&] {
     Combo2[0].SetListIndex(MaxV(0, gCovUnitA - 1));
     Combo2[1].SetListIndex(MaxV(0, gCovUnitB - 1));
   });
   Skip([&] {
-    if ((gCombSav & kCovBitNetAntenna) != 0) Tick(Check8, true);
-    if ((gCombSav & kCovBitSound) != 0) Tick(Check9, true);
+    if ((gCombSav & kCovBitNetAntenna) != 0) Check8.SetTicked(true);
+    if ((gCombSav & kCovBitSound) != 0) Check9.SetTicked(true);
   });
   EnableCovOptions();
 }
@@ -328,7 +323,7 @@ void frmCoverage::LoadNetAntenna() {
   const int16_t net =
       item >= 0 && item < static_cast<int>(mNetOfItem.size()) ? mNetOfItem[static_cast<size_t>(item)] : 0;
   if (u <= 0 || net <= 0) return;
-  if (Ticked(Check8)) {
+  if (Check8.Ticked()) {
     const std::optional<NetAntenna> a = NetAntennaOf(u, net);
     if (!a) return;
     gAntViewFile = a->file;
@@ -360,7 +355,7 @@ void frmCoverage::Combo1_Click() {
 }
 
 void frmCoverage::Check8_Click() {
-  const bool own = !Ticked(Check8);
+  const bool own = !Check8.Ticked();
   Combo1.SetEnabled(own);
   Text4.SetEnabled(own);
   Text9.SetEnabled(own);
@@ -430,44 +425,44 @@ void frmCoverage::Text_MouseUp(forms::TextBox& box, int Shift) {
 void frmCoverage::EnableCovOptions() {
   const int16_t unit = ThresholdUnit();
   Skip([&] {
-    Command2[1].SetEnabled(Ticked(Check1[1]));
-    Command2[2].SetEnabled(Ticked(Check1[2]));
+    Command2[1].SetEnabled(Check1[1].Ticked());
+    Command2[2].SetEnabled(Check1[2].Ticked());
   });
   DrawCov();
   Skip([&] {
-    Check1[3].SetEnabled(Ticked(Check1[2]));
+    Check1[3].SetEnabled(Check1[2].Ticked());
     Check10.SetEnabled(Check1[3].Enabled() && unit != 3);
-    Check3.SetEnabled(Check1[3].Enabled() && !Ticked(Check10));
-    Check1[4].SetEnabled(Check1[3].Enabled() && Check3.Enabled() && Ticked(Check3));
+    Check3.SetEnabled(Check1[3].Enabled() && !Check10.Ticked());
+    Check1[4].SetEnabled(Check1[3].Enabled() && Check3.Enabled() && Check3.Ticked());
     Check5.SetEnabled(unit == 1 || unit == 2);
-    Text6.SetEnabled((Ticked(Check1[1]) || Ticked(Check1[2])) && !Ticked(Check5));
-    Text7.SetEnabled(Text6.Enabled() && !Ticked(Check5) && (Ticked(Check2) || Ticked(Check3)));
-    Check6.SetEnabled(Ticked(Check4));
+    Text6.SetEnabled((Check1[1].Ticked() || Check1[2].Ticked()) && !Check5.Ticked());
+    Text7.SetEnabled(Text6.Enabled() && !Check5.Ticked() && (Check2.Ticked() || Check3.Ticked()));
+    Check6.SetEnabled(Check4.Ticked());
     Check7.SetEnabled(Check6.Enabled());
-    Frame1.SetVisible(!Ticked(Check10));
+    Frame1.SetVisible(!Check10.Ticked());
     Command4.SetVisible(Command2[1].Enabled());
   });
 }
 
 void frmCoverage::Check1_Click(int) { EnableCovOptions(); }
 void frmCoverage::Check2_Click() {
-  SetCombSavBit(kCovBitUpperLimit, Ticked(Check2));
+  SetCombSavBit(kCovBitUpperLimit, Check2.Ticked());
   EnableCovOptions();
 }
 void frmCoverage::Check3_Click() { EnableCovOptions(); }
 void frmCoverage::Check4_Click() { EnableCovOptions(); }
 void frmCoverage::Check5_Click() {
-  gCovAutoset = Ticked(Check5) ? 1 : 0;
+  gCovAutoset = Check5.Ticked() ? 1 : 0;
   EnableCovOptions();
 }
-void frmCoverage::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Ticked(Check6)); }
-void frmCoverage::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Ticked(Check7)); }
-void frmCoverage::Check9_Click() { SetCombSavBit(kCovBitSound, Ticked(Check9)); }
+void frmCoverage::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Check6.Ticked()); }
+void frmCoverage::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Check7.Ticked()); }
+void frmCoverage::Check9_Click() { SetCombSavBit(kCovBitSound, Check9.Ticked()); }
 void frmCoverage::Check10_Click() {
-  SetCombSavBit(kCovBitNetStyle, Ticked(Check10));
+  SetCombSavBit(kCovBitNetStyle, Check10.Ticked());
   EnableCovOptions();
 }
-void frmCoverage::Check11_Click() { SetCombSavBit(kCovBitDataTable, Ticked(Check11)); }
+void frmCoverage::Check11_Click() { SetCombSavBit(kCovBitDataTable, Check11.Ticked()); }
 
 void frmCoverage::Command4_Click() {
   forms::Font f = Command4.GetFont();
@@ -485,12 +480,12 @@ void frmCoverage::Command2_Click(int Index) {
     return;
   }
   Skip([&] {
-    if (Ticked(Check10) || Ticked(Check3)) {
+    if (Check10.Ticked() || Check3.Ticked()) {
       const double low = vb::ParseLocaleNumber(Text6.Text()).value_or(0);
       const double high = vb::ParseLocaleNumber(Text7.Text()).value_or(0);
       MakeRainbowLevels(low, high, ThresholdUnit(), gRainbowLevels);
-      gColorMode = Ticked(Check10) ? 3 : 1;
-      const std::string caption = Ticked(Check10) ? Check10.Caption() : std::string();
+      gColorMode = Check10.Ticked() ? 3 : 1;
+      const std::string caption = Check10.Ticked() ? Check10.Caption() : std::string();
       const PolarDialogSeams& s = CurrentPolarDialogSeams();
       if (s.showColorEditor)
         s.showColorEditor(*this, caption);
@@ -507,9 +502,9 @@ StylePreviewStyle frmCoverage::PreviewStyle() const {
   StylePreviewStyle s;
   s.fill = Command2[2].Enabled();
   s.contour = Command2[1].Enabled();
-  s.solid = Ticked(Check1[3]);
-  s.networkStyle = Ticked(Check10);
-  s.rainbow = Ticked(Check3);
+  s.solid = Check1[3].Ticked();
+  s.networkStyle = Check10.Ticked();
+  s.rainbow = Check3.Ticked();
   s.areaColor = mAreaColor;
   s.contourColor = mContourColor;
   s.signalColors = gSignalColors;
@@ -537,18 +532,18 @@ PolarDialogChoice frmCoverage::Choice() const {
   c.highText = Text7.Text();
   for (int i = 0; i < 3; ++i)
     if (Option2[i].Value()) c.direction = static_cast<int16_t>(i);
-  c.drawPattern = Ticked(Check4);
+  c.drawPattern = Check4.Ticked();
   c.antennaIndex = static_cast<int16_t>(Combo1.ListIndex());
   c.antennaText = Combo1.Text();
-  c.contour = Ticked(Check1[1]);
+  c.contour = Check1[1].Ticked();
   c.contourBold = Check1[1].GetFont().Bold;
   c.contourColor = mContourColor;
-  c.fill = Ticked(Check1[2]);
-  c.solid = Ticked(Check1[3]);
-  c.fade = Ticked(Check1[4]);
+  c.fill = Check1[2].Ticked();
+  c.solid = Check1[3].Ticked();
+  c.fade = Check1[4].Ticked();
   c.thresholdMode = ThresholdUnit();
-  c.rainbow = Ticked(Check3);
-  c.networkStyle = Ticked(Check10);
+  c.rainbow = Check3.Ticked();
+  c.networkStyle = Check10.Ticked();
   c.areaColor = mAreaColor;
   c.aztMinText = Text1.Text();
   c.aztMaxText = Text2.Text();

@@ -46,8 +46,6 @@ InterferenceDialogSeams& Installed() {
 
 constexpr const char* kOmni = "omni.ant";
 
-bool Ticked(const forms::CheckBox& c) { return c.Value() == forms::vbChecked; }
-
 std::string Single(float v) { return vb::CStrSingle(v); }
 
 }  // namespace
@@ -310,7 +308,7 @@ void frmInterference::Combo1_Click(int) {
 }
 
 void frmInterference::Combo6_Click() {
-  if (Ticked(Check8)) LoadNetAntenna();
+  if (Check8.Ticked()) LoadNetAntenna();
 }
 
 void frmInterference::LoadNetAntenna() {
@@ -385,13 +383,13 @@ void frmInterference::Angle_MouseUp(forms::TextBox& box, int Shift) {
 void frmInterference::Check1_Click() {
   const int16_t u = UnitOf(0);
   if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(Ticked(Check1) ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
+    gUnitFlags(u) = static_cast<int16_t>(Check1.Ticked() ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
 }
 
 void frmInterference::Check2_Click() {
   const int16_t u = UnitOf(1);
   if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(Ticked(Check2) ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
+    gUnitFlags(u) = static_cast<int16_t>(Check2.Ticked() ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
 }
 
 // --- The rule and its options -------------------------------------------------
@@ -427,7 +425,7 @@ void frmInterference::Text3_Change() {
 }
 
 void frmInterference::Check3_Click() {
-  const bool delay = Ticked(Check3);
+  const bool delay = Check3.Ticked();
   Command6.SetVisible(!delay);
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Label8, &Text6, &Label3, &Shape1[2], &Command1[2],
                                                                   &Text7, &Text8, &Label18, &Label20})
@@ -436,12 +434,12 @@ void frmInterference::Check3_Click() {
   Frame5.SetCaption(Translate(delay ? "Tx #2" : "Interfereerder"));
 }
 
-void frmInterference::Check4_Click() { SetCombSavBit(0x80, Ticked(Check4)); }
-void frmInterference::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Ticked(Check6)); }
-void frmInterference::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Ticked(Check7)); }
+void frmInterference::Check4_Click() { SetCombSavBit(0x80, Check4.Ticked()); }
+void frmInterference::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Check6.Ticked()); }
+void frmInterference::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Check7.Ticked()); }
 
 void frmInterference::Check8_Click() {
-  const bool net = Ticked(Check8);
+  const bool net = Check8.Ticked();
   SetCombSavBit(kCovBitNetAntenna, net);
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Combo4, &Combo5, &Text4, &Text10, &Text5, &Text9})
     c->SetEnabled(!net);
@@ -487,7 +485,7 @@ void frmInterference::Command2_Click() {
   c.mobile = mReceiverUnit;
   const int p = Combo6.ListIndex();
   c.net = p >= 0 && p < static_cast<int>(mNetOfEntry.size()) ? mNetOfEntry[static_cast<size_t>(p)] : int16_t{0};
-  c.delay = Ticked(Check3);
+  c.delay = Check3.Ticked();
   c.delayText = Text6.Text();
   c.start1Text = Text7.Text();
   c.start2Text = Text8.Text();

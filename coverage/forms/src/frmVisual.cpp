@@ -31,8 +31,6 @@ VisualDialogSeams& Installed() {
   return s;
 }
 
-bool Ticked(const forms::CheckBox& c) { return c.Value() == 1; }
-
 double Number(const forms::TextBox& box, double fallback) {
   return vb::ParseLocaleNumber(box.Text()).value_or(fallback);
 }
@@ -185,7 +183,7 @@ void frmVisual::Option2_Click(int Index) {
 }
 
 void frmVisual::Check1_Click(int Index) {
-  if (Index == 1 || Index == 2) Command2[Index].SetEnabled(Ticked(Check1[Index]));
+  if (Index == 1 || Index == 2) Command2[Index].SetEnabled(Check1[Index].Ticked());
   Command4.SetVisible(Command2[1].Enabled());
 }
 
@@ -245,10 +243,10 @@ VisualDialogChoice frmVisual::Choice() const {
   c.dMaxText = Text7.Text();
   c.minAngleText = Text8.Text();
   c.maxAngleText = Text9.Text();
-  c.contour = Ticked(Check1[1]);
+  c.contour = Check1[1].Ticked();
   c.contourBold = Check1[1].GetFont().Bold;
-  c.fill = Ticked(Check1[2]);
-  c.solid = Ticked(Check1[3]);
+  c.fill = Check1[2].Ticked();
+  c.solid = Check1[3].Ticked();
   c.contourColor = Check1[1].ForeColor();
   c.fillColor = Check1[2].ForeColor();
   return c;

@@ -137,6 +137,9 @@ class CheckBox : public ButtonControl {
   int Value() const;
   // Raises Click when the value changes.
   void SetValue(int v);
+  // Checked (not cleared or grayed), and setting checked or cleared.
+  bool Ticked() const { return Value() == vbChecked; }
+  void SetTicked(bool on) { SetValue(on ? vbChecked : vbUnchecked); }
 };
 
 class OptionButton : public ButtonControl {
