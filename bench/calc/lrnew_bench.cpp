@@ -2,9 +2,12 @@
 // 500 and 2000 intervals): the whole-path loss alone (PointsWanted = n), the
 // losses to every point (PointsWanted = 0) on one thread and on all threads,
 // and the n separate calls on the shortened profiles that the per-point
-// losses replace. KSV_CALC_THREADS caps the library's threads.
+// losses replace, and the ratio of the last two measured side by side.
+// KSV_CALC_THREADS caps the library's threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -116,10 +119,45 @@ void BM_SeparatePrefixCalls(benchmark::State& state) {
   c.profile[1] = n;
 }
 
+// The two above side by side: each round times the per-point losses on one
+// thread and then the n separate calls, so that both see the same machine (on
+// a shared machine the speed drifts, and bursts of other work come and go);
+// the counter `share` is the median per-point time over the median time of
+// the separate calls, taken over all rounds.
+void BM_PerPointShareOfSeparateCalls(benchmark::State& state) {
+  const ThreadCap cap("1");
+  const int n = static_cast<int>(state.range(0));
+  Case perPoint(n), separate(n);
+  perPoint.link.PointsWanted = 0;
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> onePass, prefixes;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    perPoint.Run();
+    benchmark::DoNotOptimize(perPoint.loss.data());
+    const auto t1 = Clock::now();
+    for (int i = 1; i <= n; ++i) {
+      separate.profile[1] = i;
+      separate.link.PointsWanted = i;
+      separate.Run();
+      benchmark::DoNotOptimize(separate.link.LossTotal);
+    }
+    const auto t2 = Clock::now();
+    onePass.push_back(std::chrono::duration<double>(t1 - t0).count());
+    prefixes.push_back(std::chrono::duration<double>(t2 - t1).count());
+  }
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  if (!onePass.empty()) state.counters["share"] = median(onePass) / median(prefixes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WholePath)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PerPointOneThread)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PerPointAllThreads)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SeparatePrefixCalls)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PerPointShareOfSeparateCalls)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <complex>
 #include <numbers>
 
+#include "itm/exp_log.h"
 #include "terms.h"
 
 namespace ksvcalc {
@@ -28,7 +29,7 @@ double TwoRayLoss(double he1, double he2, double d, double f__mhz, double epsilo
   std::complex<double> gamma = pol == 1 ? (eps_c * sinPsi - root) / (eps_c * sinPsi + root)
                                         : (sinPsi - root) / (sinPsi + root);
   const double g = k * sigmaH * sinPsi;
-  gamma *= std::exp(-2.0 * g * g);
+  gamma *= itm::Exp(-2.0 * g * g);
   const std::complex<double> sum = 1.0 + gamma * std::polar(1.0, -phase) * (rDirect / rReflected);
   const double loss = -20.0 * std::log10(std::max(std::abs(sum), 1e-5));
   if (!interference) return std::max(loss, 0.0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "itm/exp_log.h"
 #include "terms.h"
 
 namespace ksvcalc {
@@ -29,7 +30,7 @@ double ForestLoss(double pct, const ShareFactors& k, double d__meter) {
   if (!(pct > 0.0) || !(d__meter > 0.0)) return 0.0;
   const double depth__meter = std::min(pct, 100.0) / 100.0 * d__meter;
   const double A_m = k.forestMax__db;
-  return A_m * (1.0 - std::exp(-depth__meter * k.forestRate__db_per_m / A_m));
+  return A_m * (1.0 - itm::Exp(-depth__meter * k.forestRate__db_per_m / A_m));
 }
 
 }  // namespace ksvcalc

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -20,6 +22,7 @@
 
 #include "calc_lib.h"
 #include "itm/cube_root.h"
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/log10.h"
 
@@ -723,11 +726,14 @@ TEST(ItmSteps, HorizonSearchMatchesThePlainScan) {
       const ProfileTables* tableChoices[] = {nullptr, &tables, &withAngles};
       const HorizonHints* hintChoices[] = {nullptr, &previous, &arbitrary};
       HorizonHints found;
-      for (int v = 0; v < 9; ++v) {
+      // Every table, hint and vector width (the four-lane candidate masks and
+      // the plain loops).
+      for (int v = 0; v < 18; ++v) {
         HorizonHints hints = hintChoices[v % 3] != nullptr ? *hintChoices[v % 3] : HorizonHints{};
         double g1, g2, gL1, gL2;
-        FindHorizons(t, h1, h2, a_e, tableChoices[v / 3], g1, g2, gL1, gL2,
-                     hintChoices[v % 3] != nullptr ? &hints : nullptr);
+        FindHorizons(t, h1, h2, a_e, tableChoices[v / 3 % 3], g1, g2, gL1, gL2,
+                     hintChoices[v % 3] != nullptr ? &hints : nullptr,
+                     v < 9 ? VectorWidth::kWidest : VectorWidth::kNarrow);
         SCOPED_TRACE("case " + std::to_string(c) + ", " + std::to_string(i) + " intervals, variant " +
                      std::to_string(v));
         EXPECT_EQ(g1, e1);
@@ -787,6 +793,64 @@ TEST(ItmSteps, TerrainIrregularityMatchesAPlainComputation) {
     EXPECT_NEAR(TerrainIrregularity(ItmTerrain{z.data(), np, xi}, d_a, d_b), expected,
                 1e-9 * std::max(1.0, std::fabs(expected)))
         << "case " << c;
+  }
+}
+
+// The model's exponential and logarithm are the C library's values, bit for
+// bit: random doubles of every magnitude and sign, the arguments the model
+// takes, and the edges (overflow, underflow, zero, subnormal, infinite, NaN).
+TEST(ItmSteps, ExpAndLogAreTheLibrarysValues) {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
+  };
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> model(-50.0, 50.0);
+  std::vector<double> args = {0.0, -0.0, 1.0, -1.0, 709.78, 709.79, -745.2, -745.13, -708.5,
+                              1e-310, 4.9e-324, 2.2250738585072014e-308,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::max()};
+  for (int k = 0; k < 200000; ++k) {
+    args.push_back(std::bit_cast<double>(rng()));
+    args.push_back(model(rng));
+    args.push_back(std::fabs(model(rng)) * 1e3 + 1e-6);
+  }
+  int differ = 0;
+  for (const double x : args) {
+    if (!same(Exp(x), std::exp(x))) ++differ;
+    if (!same(Log(x), std::log(x))) ++differ;
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// The four-lane loops (on processors with AVX2) give the two-lane loops'
+// doubles exactly: random, stepped (many equal residuals) and flat terrain,
+// every sample count and every stretch start within an interval.
+TEST(ItmSteps, TerrainIrregularityIsTheSameForEveryVectorWidth) {
+  if (!HasFourLanes()) GTEST_LOG_(INFO) << "no AVX2 here: both widths run the two-lane loops";
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int c = 0; c < 2000; ++c) {
+    const int np = 3 + static_cast<int>(u(rng) * (c % 2 == 0 ? 300 : 4000));
+    const double xi = 1.0 + u(rng) * 500.0;
+    std::vector<double> z(np + 1);
+    for (int j = 0; j <= np; ++j) {
+      switch (c % 4) {
+        case 0: z[j] = 250.0; break;                              // flat
+        case 1: z[j] = 10.0 * std::floor(j / 7.0); break;          // steps
+        case 2: z[j] = std::round(40.0 * u(rng)); break;           // whole metres, many ties
+        default: z[j] = 500.0 * std::sin(j * 0.013) + 90.0 * u(rng); break;
+      }
+    }
+    const double d = np * xi;
+    const double d_a = u(rng) * 0.3 * d, d_b = d - u(rng) * 0.3 * d;
+    const ItmTerrain t{z.data(), np, xi};
+    const double widest = TerrainIrregularity(t, d_a, d_b, VectorWidth::kWidest);
+    const double two = TerrainIrregularity(t, d_a, d_b, VectorWidth::kNarrow);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(widest), std::bit_cast<std::uint64_t>(two))
+        << "case " << c << ": " << widest << " against " << two;
   }
 }
 

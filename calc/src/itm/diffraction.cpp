@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "itm/cube_root.h"
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/log10.h"
 #include "itm/itm_constants.h"
@@ -11,10 +12,10 @@
 namespace ksvcalc::itm {
 
 double TerrainDeltaH(double delta_h, double x) {
-  return delta_h * (1.0 - kDeltaHAsymptote * std::exp(-x / kDeltaHScale__meter));
+  return delta_h * (1.0 - kDeltaHAsymptote * Exp(-x / kDeltaHScale__meter));
 }
 
-double SigmaH(double v) { return 0.78 * v * std::exp(-0.5 * std::sqrt(std::sqrt(v))); }  // v^(1/4)
+double SigmaH(double v) { return 0.78 * v * Exp(-0.5 * std::sqrt(std::sqrt(v))); }  // v^(1/4)
 
 namespace {
 
@@ -25,18 +26,19 @@ double Fn(double v) {
 
 double Fh(double X, double K) {
   if (X < 200.0) {
-    const double w = -std::log(K);
+    const double w = -Log(K);
     if (K < 1e-5 || X * w * w * w > 5495.0) {
       double fh = -117.0;
-      if (X > 1.0) fh += 17.372 * std::log(X);
+      if (X > 1.0) fh += 17.372 * Log(X);
       return fh;
     }
     return 2.5e-5 * X * X / K - 8.686 * w - 15.0;
   }
-  double fh = 0.05751 * X - 4.343 * std::log(X);
+  const double lnX = Log(X);
+  double fh = 0.05751 * X - 4.343 * lnX;
   if (X < 2000.0) {
-    const double w = 0.0134 * X * std::exp(-0.005 * X);
-    fh = (1.0 - w) * fh + w * (17.372 * std::log(X) - 117.0);
+    const double w = 0.0134 * X * Exp(-0.005 * X);
+    fh = (1.0 - w) * fh + w * (17.372 * lnX - 117.0);
   }
   return fh;
 }

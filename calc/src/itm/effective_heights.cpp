@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 
 namespace ksvcalc::itm {
@@ -18,7 +19,7 @@ double SmoothHorizon(double he__meter, double a_e__meter) {
 // The horizon distance of an effective height whose smooth-earth horizon
 // distance is dLs.
 double HorizonDistance(double dLs__meter, double he__meter, double delta_h__meter) {
-  return dLs__meter * std::exp(-0.07 * std::sqrt(delta_h__meter / std::max(he__meter, 5.0)));
+  return dLs__meter * Exp(-0.07 * std::sqrt(delta_h__meter / std::max(he__meter, 5.0)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ground transfer impedance.
 #include <cmath>
 
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -31,12 +32,12 @@ double MeanElevation(const ItmTerrain& t, const ProfileTables* tables) {
 
 double SurfaceRefractivity(double N_0__n, double h_sys__meter) {
   if (h_sys__meter == 0.0) return N_0__n;
-  return N_0__n * std::exp(-h_sys__meter / kRefractivityScaleHeight__meter);
+  return N_0__n * Exp(-h_sys__meter / kRefractivityScaleHeight__meter);
 }
 
 double EffectiveCurvature(double N_s__n) {
   return kCurvatureActual__per_meter *
-         (1.0 - kCurvatureRefractivityFactor * std::exp(N_s__n / kCurvatureRefractivityScale__n));
+         (1.0 - kCurvatureRefractivityFactor * Exp(N_s__n / kCurvatureRefractivityScale__n));
 }
 
 std::complex<double> GroundImpedance(double f__mhz, double epsilon, double sigma, int pol) {

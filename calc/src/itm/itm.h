@@ -123,6 +123,16 @@ double SurfaceRefractivity(double N_0__n, double h_sys__meter);
 double EffectiveCurvature(double N_s__n);
 std::complex<double> GroundImpedance(double f__mhz, double epsilon, double sigma, int pol);
 
+// The width of the vector loops of the horizon search and delta-h: the widest
+// the processor has (four lanes with AVX2), or two lanes or one (on every
+// x86-64 processor). The four-lane loops do a scalar computation's operations
+// in its order in every lane, or only pick out candidates that the scalar
+// code then judges, so the values are the same for every width; tests
+// compare them.
+enum class VectorWidth { kWidest, kNarrow };
+// True when the processor runs the four-lane loops.
+bool HasFourLanes();
+
 // horizons.cpp
 // The horizon points of one path, as a hint for the search on a path that
 // shares most of its points (the next shortened profile): the hinted points
@@ -136,7 +146,8 @@ struct HorizonHints {
 // With `hints`, its points are tried first and then replaced by this path's.
 void FindHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter, double a_e__meter,
                   const ProfileTables* tables, double& theta1, double& theta2, double& dL1__meter,
-                  double& dL2__meter, HorizonHints* hints = nullptr);
+                  double& dL2__meter, HorizonHints* hints = nullptr,
+                  VectorWidth width = VectorWidth::kWidest);
 
 // line_fit.cpp
 void LineFit(const double* y, int N, double delta, double xa, double xb, double& yStart,
@@ -157,7 +168,9 @@ double ProfileLineFitStart(const ItmTerrain& terrain, const ProfileTables& table
                            double xb, FitStart* kept);
 
 // terrain_irregularity.cpp
-double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter);
+double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter,
+                           VectorWidth width = VectorWidth::kWidest);
+
 
 // effective_heights.cpp
 // Also gives the smooth-earth horizon distances of the effective heights.

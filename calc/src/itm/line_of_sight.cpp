@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/log10.h"
 
@@ -23,7 +24,7 @@ double TwoRayRoughEarth(const DiffractionContext& c, const std::complex<double>&
   const double sa = sin_psi + a;
   const double den = sa * sa + b * b;
   const double rough =
-      std::exp(-std::min(10.0, c.k__per_meter * SigmaH(TerrainDeltaH(c.delta_h__meter, x)) * sin_psi));
+      Exp(-std::min(10.0, c.k__per_meter * SigmaH(TerrainDeltaH(c.delta_h__meter, x)) * sin_psi));
   std::complex<double> R((sin_psi * sin_psi - a * a - b * b) / den * rough,
                          -2.0 * b * sin_psi / den * rough);
   const double q = std::norm(R);
@@ -58,9 +59,9 @@ double LineOfSightReference(const DiffractionContext& c, const std::complex<doub
   double k_1 = 0.0, k_2 = 0.0;
   if (d_0 < d_1) {
     const double A_0 = TwoRayRoughEarth(c, Z_g, M_d, A_d0, d_0);
-    const double q = std::log(dLs / d_0);
+    const double q = Log(dLs / d_0);
     k_2 = std::max(0.0, ((dLs - d_0) * (A_1 - A_0) - (d_1 - d_0) * (A_Ls - A_0)) /
-                            ((dLs - d_0) * std::log(d_1 / d_0) - (d_1 - d_0) * q));
+                            ((dLs - d_0) * Log(d_1 / d_0) - (d_1 - d_0) * q));
     flag = (A_d0 > 0.0) || (k_2 > 0.0);
     if (flag) {
       k_1 = (A_Ls - A_0 - k_2 * q) / (dLs - d_0);
@@ -78,7 +79,7 @@ double LineOfSightReference(const DiffractionContext& c, const std::complex<doub
   }
   // A_o + k_1 d + k_2 ln d with A_o = A_Ls - k_1 dLs - k_2 ln dLs, one
   // logarithm fewer.
-  return A_Ls + k_1 * (d - dLs) + k_2 * std::log(d / dLs);
+  return A_Ls + k_1 * (d - dLs) + k_2 * Log(d / dLs);
 }
 
 }  // namespace ksvcalc::itm

@@ -3,12 +3,12 @@
 // which splits off the exponent and then takes the natural logarithm anyway.
 // It differs from std::log10 by rounding only (a few units in the last place).
 #pragma once
-#include <cmath>
+#include "itm/exp_log.h"
 
 namespace ksvcalc::itm {
 
 inline constexpr double kInvLn10 = 0.43429448190325182765;  // 1 / ln 10
 
-inline double Log10(double x) { return std::log(x) * kInvLn10; }
+inline double Log10(double x) { return Log(x) * kInvLn10; }
 
 }  // namespace ksvcalc::itm

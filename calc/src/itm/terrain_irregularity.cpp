@@ -1,16 +1,19 @@
 // Terrain irregularity delta-h: the interdecile range of the detrended terrain
 // over the analysed stretch, converted to its asymptotic value.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "itm/four_lanes.h"
+
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -115,9 +118,194 @@ void Extremes(double* v, int n, int p, double F0, double m, double* work, double
   pthSmallest = PthSmallest(low, static_cast<int>(nLow), p);
 }
 
+
+// The delta-h samples from j = 1 on in groups of four, sample j + q adding to
+// part q of the line fit's sums; two samples at a time with SSE2, each lane
+// doing what the scalar form does to its own sample: the same operations in
+// the same order, so the same doubles. The index min(trunc(x), last) is taken
+// as trunc(min(x, last + 0.5)), the same integer for every x. Returns the
+// first sample not taken.
+int SampleTwoLanes(const double* z, int lastInterval, double x_a, double step, int N,
+                   double centre, double* out, double* as, double* bs) {
+  int j = 1;
+#if defined(__SSE2__)
+  const __m128d xa = _mm_set1_pd(x_a), dx = _mm_set1_pd(step), mid = _mm_set1_pd(centre);
+  const __m128d limit = _mm_set1_pd(lastInterval + 0.5);
+  __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
+  __m128d b01 = _mm_setzero_pd(), b23 = _mm_setzero_pd();
+  // The positions k, k + 1 as doubles, counted up by 2 (small integers,
+  // exact); both indices leave the vector register in one move.
+  __m128d pos = _mm_set_pd(2.0, 1.0);
+  const __m128d two = _mm_set1_pd(2.0);
+  const auto twoSamples = [&](int k, __m128d& aSum, __m128d& bSum) {
+    const __m128d x = _mm_add_pd(xa, _mm_mul_pd(pos, dx));
+    const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(x, limit));
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(i));
+    const auto i0 = static_cast<std::uint32_t>(both);  // indices are at least 0
+    const auto i1 = static_cast<std::uint32_t>(both >> 32);
+    const __m128d z0 = _mm_set_pd(z[i1], z[i0]);
+    const __m128d z1 = _mm_set_pd(z[i1 + 1], z[i0 + 1]);
+    const __m128d y = _mm_add_pd(z0, _mm_mul_pd(_mm_sub_pd(z1, z0), _mm_sub_pd(x, _mm_cvtepi32_pd(i))));
+    _mm_storeu_pd(out + k, y);
+    aSum = _mm_add_pd(aSum, y);
+    bSum = _mm_add_pd(bSum, _mm_mul_pd(y, _mm_sub_pd(pos, mid)));
+    pos = _mm_add_pd(pos, two);
+  };
+  for (; j + 3 < N; j += 4) {
+    twoSamples(j, a01, b01);
+    twoSamples(j + 2, a23, b23);
+  }
+  _mm_storeu_pd(as, a01);
+  _mm_storeu_pd(as + 2, a23);
+  _mm_storeu_pd(bs, b01);
+  _mm_storeu_pd(bs + 2, b23);
+#else
+  for (; j + 3 < N; j += 4) {
+    for (int q = 0; q < 4; ++q) {
+      const double x = x_a + (j + q) * step;
+      const int i = std::min(static_cast<int>(x), lastInterval);
+      const double y = z[i] + (z[i + 1] - z[i]) * (x - i);
+      out[j + q] = y;
+      as[q] += y;
+      bs[q] += y * (j + q - centre);
+    }
+  }
+#endif
+  return j;
+}
+
+#if defined(KSV_FOUR_LANES)
+// Extremes with four lanes: the residuals four at a time by the same
+// operations as above, so the same doubles. The groups are the indices
+// modulo G, G the multiple of four at or above p: at least G >= p values lie
+// at or above the lowest group maximum, which is all the selection needs
+// (any such threshold leaves the same p-th largest). The lists take four
+// values per step, the passing lanes moved to the front by a lane shuffle.
+__attribute__((target("avx2,popcnt"))) void ExtremesFourLanes(double* v, int n, int p, double F0,
+                                                             double m, double* work,
+                                                             double& pthLargest,
+                                                             double& pthSmallest) {
+  constexpr int kMaxVectors = (kMaxQuantileRank + 3) / 4;
+  const int G = (p + 3) & ~3;
+  const int vectors = G / 4;
+  __m256d groupMax[kMaxVectors], groupMin[kMaxVectors];
+  const __m256d f0 = _mm256_set1_pd(F0), slope = _mm256_set1_pd(m), four = _mm256_set1_pd(4.0);
+  __m256d index = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);  // small integers, exact
+  int k = 0;
+  for (int q = 0; q < vectors; ++q, k += 4) {
+    const __m256d x =
+        _mm256_sub_pd(_mm256_loadu_pd(v + k), _mm256_add_pd(f0, _mm256_mul_pd(index, slope)));
+    _mm256_storeu_pd(v + k, x);
+    index = _mm256_add_pd(index, four);
+    groupMax[q] = groupMin[q] = x;
+  }
+  for (; k + G <= n; k += G) {
+    for (int q = 0; q < vectors; ++q) {
+      const __m256d x = _mm256_sub_pd(_mm256_loadu_pd(v + k + 4 * q),
+                                      _mm256_add_pd(f0, _mm256_mul_pd(index, slope)));
+      _mm256_storeu_pd(v + k + 4 * q, x);
+      index = _mm256_add_pd(index, four);
+      groupMax[q] = _mm256_max_pd(x, groupMax[q]);
+      groupMin[q] = _mm256_min_pd(x, groupMin[q]);
+    }
+  }
+  alignas(32) double gMax[4 * kMaxVectors], gMin[4 * kMaxVectors];
+  for (int q = 0; q < vectors; ++q) {
+    _mm256_store_pd(gMax + 4 * q, groupMax[q]);
+    _mm256_store_pd(gMin + 4 * q, groupMin[q]);
+  }
+  for (int g = 0; k + g < n; ++g) {
+    const double x = v[k + g] - (F0 + (k + g) * m);
+    v[k + g] = x;
+    gMax[g] = x > gMax[g] ? x : gMax[g];
+    gMin[g] = x < gMin[g] ? x : gMin[g];
+  }
+  double top = gMax[0], bottom = gMin[0];
+  for (int g = 1; g < G; ++g) {
+    top = std::min(top, gMax[g]);
+    bottom = std::max(bottom, gMin[g]);
+  }
+  // For each mask of passing lanes, the 32-bit lanes that bring them to the
+  // front in their order.
+  alignas(32) static constexpr int kCompress[16][8] = {
+      {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {2, 3, 0, 1, 4, 5, 6, 7},
+      {0, 1, 2, 3, 4, 5, 6, 7}, {4, 5, 0, 1, 2, 3, 6, 7}, {0, 1, 4, 5, 2, 3, 6, 7},
+      {2, 3, 4, 5, 0, 1, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {6, 7, 0, 1, 2, 3, 4, 5},
+      {0, 1, 6, 7, 2, 3, 4, 5}, {2, 3, 6, 7, 0, 1, 4, 5}, {0, 1, 2, 3, 6, 7, 4, 5},
+      {4, 5, 6, 7, 0, 1, 2, 3}, {0, 1, 4, 5, 6, 7, 2, 3}, {2, 3, 4, 5, 6, 7, 0, 1},
+      {0, 1, 2, 3, 4, 5, 6, 7}};
+  const auto* lanes = reinterpret_cast<const __m256i*>(kCompress);
+  // Four values go to the end of each list and its end moves on by the
+  // number that passed; n values leave room for the overhang.
+  double* high = work;
+  double* low = work + n;
+  std::size_t nHigh = 0, nLow = 0;
+  const __m256d topV = _mm256_set1_pd(top), bottomV = _mm256_set1_pd(bottom);
+  k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m256d x = _mm256_loadu_pd(v + k);
+    const int h = _mm256_movemask_pd(_mm256_cmp_pd(x, topV, _CMP_GE_OQ));
+    const int l = _mm256_movemask_pd(_mm256_cmp_pd(x, bottomV, _CMP_LE_OQ));
+    const __m256i bits = _mm256_castpd_si256(x);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(high + nHigh), _mm256_permutevar8x32_epi32(bits, _mm256_load_si256(lanes + h)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(low + nLow), _mm256_permutevar8x32_epi32(bits, _mm256_load_si256(lanes + l)));
+    nHigh += static_cast<std::size_t>(_mm_popcnt_u32(static_cast<unsigned>(h)));
+    nLow += static_cast<std::size_t>(_mm_popcnt_u32(static_cast<unsigned>(l)));
+  }
+  for (; k < n; ++k) {
+    const double x = v[k];
+    high[nHigh] = x;
+    nHigh += x >= top ? 1 : 0;
+    low[nLow] = x;
+    nLow += x <= bottom ? 1 : 0;
+  }
+  pthLargest = PthLargest(high, static_cast<int>(nHigh), p);
+  pthSmallest = PthSmallest(low, static_cast<int>(nLow), p);
+}
+
+// The delta-h samples from j = 1 on, four at a time, lane q holding part q
+// of the line fit's sums: the two-lane loop below with twice the lanes, the
+// same operations per sample. Returns the first sample not taken.
+__attribute__((target("avx2"))) int SampleFourLanes(const double* z, int lastInterval, double x_a,
+                                                    double step, int N, double centre, double* out,
+                                                    double* as, double* bs) {
+  const __m256d xa = _mm256_set1_pd(x_a), dx = _mm256_set1_pd(step), mid = _mm256_set1_pd(centre);
+  const __m256d limit = _mm256_set1_pd(lastInterval + 0.5), four = _mm256_set1_pd(4.0);
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  __m256d pos = _mm256_set_pd(4.0, 3.0, 2.0, 1.0);
+  __m256d a = _mm256_setzero_pd(), b = _mm256_setzero_pd();
+  int j = 1;
+  for (; j + 3 < N; j += 4) {
+    const __m256d x = _mm256_add_pd(xa, _mm256_mul_pd(pos, dx));
+    const __m128i i = _mm256_cvttpd_epi32(_mm256_min_pd(x, limit));
+    const __m256d z0 = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), z, i, all, 8);
+    const __m256d z1 = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), z + 1, i, all, 8);
+    const __m256d y =
+        _mm256_add_pd(z0, _mm256_mul_pd(_mm256_sub_pd(z1, z0), _mm256_sub_pd(x, _mm256_cvtepi32_pd(i))));
+    _mm256_storeu_pd(out + j, y);
+    a = _mm256_add_pd(a, y);
+    b = _mm256_add_pd(b, _mm256_mul_pd(y, _mm256_sub_pd(pos, mid)));
+    pos = _mm256_add_pd(pos, four);
+  }
+  _mm256_storeu_pd(as, a);
+  _mm256_storeu_pd(bs, b);
+  return j;
+}
+#endif
+
 }  // namespace
 
-double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__meter) {
+bool HasFourLanes() {
+#if defined(KSV_FOUR_LANES)
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return has;
+#else
+  return false;
+#endif
+}
+
+double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__meter,
+                           VectorWidth width) {
   const double x_a = d_a__meter / t.xi__meter;
   const double x_b = d_b__meter / t.xi__meter;
   if (x_b - x_a < 2.0) return 0.0;
@@ -125,13 +313,17 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   p = std::min(std::max(4, p), kMaxQuantileRank);
   const int n = 10 * p - 5;
   const double step = (x_b - x_a) / (n - 1);
+  // Needed last, taken first: it depends on the stretch alone.
+  const double asymptote =
+      1.0 - kDeltaHAsymptote * Exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter);
 
   // Linear interpolation at the fractional indices x_a + j step, each
   // position computed on its own rather than by a cursor carried from sample
   // to sample (the samples then differ from a carried cursor's only by
   // rounding, and do not wait for each other).
-  thread_local std::vector<double> S;
-  S.resize(3 * n);  // the samples, then room for the quantile selection
+  // The samples, then room for the quantile selection: at most 3 (10 p - 5)
+  // doubles, kept on the stack.
+  std::array<double, 3 * (10 * kMaxQuantileRank - 5)> S;
   const double* z = t.z;
   const int lastInterval = t.np - 1;
   const auto sample = [&](int j) {
@@ -150,55 +342,14 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   const double centre = L + (-0.5 * L);
   double as[4] = {0.0, 0.0, 0.0, 0.0}, bs[4] = {0.0, 0.0, 0.0, 0.0};
   S[0] = sample(0);
+  const bool fourLanes = width == VectorWidth::kWidest && HasFourLanes();
   int j = 1;
-#if defined(__SSE2__)
-  // Two samples at a time, each lane doing what sample() does to its own
-  // sample: the same operations in the same order, so the same doubles. The
-  // index min(trunc(x), last) is taken as trunc(min(x, last + 0.5)), the
-  // same integer for every x. The lanes hold the parts 0, 1 and 2, 3.
-  {
-    double* out = S.data();
-    const __m128d xa = _mm_set1_pd(x_a), dx = _mm_set1_pd(step), mid = _mm_set1_pd(centre);
-    const __m128d limit = _mm_set1_pd(lastInterval + 0.5);
-    __m128d a01 = _mm_setzero_pd(), a23 = _mm_setzero_pd();
-    __m128d b01 = _mm_setzero_pd(), b23 = _mm_setzero_pd();
-    // The positions k, k + 1 as doubles, counted up by 2 (small integers,
-    // exact); both indices leave the vector register in one move.
-    __m128d pos = _mm_set_pd(2.0, 1.0);
-    const __m128d two = _mm_set1_pd(2.0);
-    const auto twoSamples = [&](int k, __m128d& aSum, __m128d& bSum) {
-      const __m128d x = _mm_add_pd(xa, _mm_mul_pd(pos, dx));
-      const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(x, limit));
-      const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(i));
-      const auto i0 = static_cast<std::uint32_t>(both);  // indices are at least 0
-      const auto i1 = static_cast<std::uint32_t>(both >> 32);
-      const __m128d z0 = _mm_set_pd(z[i1], z[i0]);
-      const __m128d z1 = _mm_set_pd(z[i1 + 1], z[i0 + 1]);
-      const __m128d y = _mm_add_pd(z0, _mm_mul_pd(_mm_sub_pd(z1, z0), _mm_sub_pd(x, _mm_cvtepi32_pd(i))));
-      _mm_storeu_pd(out + k, y);
-      aSum = _mm_add_pd(aSum, y);
-      bSum = _mm_add_pd(bSum, _mm_mul_pd(y, _mm_sub_pd(pos, mid)));
-      pos = _mm_add_pd(pos, two);
-    };
-    for (; j + 3 < N; j += 4) {
-      twoSamples(j, a01, b01);
-      twoSamples(j + 2, a23, b23);
-    }
-    _mm_storeu_pd(as, a01);
-    _mm_storeu_pd(as + 2, a23);
-    _mm_storeu_pd(bs, b01);
-    _mm_storeu_pd(bs + 2, b23);
-  }
-#else
-  for (; j + 3 < N; j += 4) {
-    for (int k = 0; k < 4; ++k) {
-      const double y = sample(j + k);
-      S[j + k] = y;
-      as[k] += y;
-      bs[k] += y * (j + k - centre);
-    }
-  }
+#if defined(KSV_FOUR_LANES)
+  if (fourLanes)
+    j = SampleFourLanes(z, lastInterval, x_a, step, N, centre, S.data(), as, bs);
+  else
 #endif
+    j = SampleTwoLanes(z, lastInterval, x_a, step, N, centre, S.data(), as, bs);
   for (; j < N; ++j) {
     const double y = sample(j);
     S[j] = y;
@@ -219,9 +370,14 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // Order statistics of the residuals in descending order: the p-th largest
   // and the p-th smallest (the same values as a full sort gives).
   double q10 = 0.0, q90 = 0.0;
-  Extremes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
+#if defined(KSV_FOUR_LANES)
+  if (fourLanes)
+    ExtremesFourLanes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
+  else
+#endif
+    Extremes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
   const double dh_d = q10 - q90;
-  return dh_d / (1.0 - kDeltaHAsymptote * std::exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter));
+  return dh_d / asymptote;
 }
 
 }  // namespace ksvcalc::itm

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/log10.h"
 #include "itm/itm_constants.h"
@@ -65,7 +66,7 @@ double ScatterLoss(double x, double k, double N_s, double theta1, double theta2,
     const double eta_s =
         (h_0 / 1755.6) *
         (1.0 + (0.031 - 2.32e-3 * N_s + 5.67e-6 * N_s * N_s) *
-                   std::exp(-sixth(std::min(1.7, h_0 / 8000.0))));
+                   Exp(-sixth(std::min(1.7, h_0 / 8000.0))));
     const double H_00 = (H0(r_1, eta_s) + H0(r_2, eta_s)) / 2.0;
     const double DH =
         std::min(H_00, 6.0 * (0.6 - Log10(std::max(eta_s, 1.0))) * Log10(s) * Log10(q));
@@ -79,7 +80,7 @@ double ScatterLoss(double x, double k, double N_s, double theta1, double theta2,
   H = H_0;
   const double th = x / a_e + theta_e;
   return Fs(th * x) + 10.0 * Log10(k * kWaveNumberDivisor__mhz_meter * th * th * th * th) -
-         0.1 * (N_s - 301.0) * std::exp(-th * x / 40000.0) + H_0;
+         0.1 * (N_s - 301.0) * Exp(-th * x / 40000.0) + H_0;
 }
 
 }  // namespace ksvcalc::itm

@@ -1,6 +1,7 @@
 // Input validation and the profile-independent preparation of one model run.
 #include <cmath>
 
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -82,7 +83,7 @@ ItmSetup PrepareSetup(const ItmParams& params) {
   s.absZ_g = std::abs(s.Z_g);
   s.fCbrt = std::cbrt(params.f__mhz);
   s.fInvCbrt = std::pow(params.f__mhz, -1.0 / 3.0);
-  s.fLog = std::log(params.f__mhz);
+  s.fLog = Log(params.f__mhz);
   s.freeSpaceBase__db = 32.45 + 20.0 * std::log10(params.f__mhz);
   FrequencyFactors(params.climate, s.k__per_meter, s.gMinus, s.gPlus);
   return s;

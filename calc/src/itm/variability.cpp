@@ -2,6 +2,7 @@
 // effective distance, climate curves, and their combination.
 #include <cmath>
 
+#include "itm/exp_log.h"
 #include "itm/itm.h"
 #include "itm/itm_constants.h"
 
@@ -9,7 +10,7 @@ namespace ksvcalc::itm {
 
 double InverseComplementaryNormal(double q) {
   const double x = q <= 0.5 ? q : 1.0 - q;
-  const double T = std::sqrt(-2.0 * std::log(x));
+  const double T = std::sqrt(-2.0 * Log(x));
   const double zeta = ((0.010328 * T + 0.802853) * T + 2.515516) /
                       (((0.001308 * T + 0.189269) * T + 1.432788) * T + 1.0);
   double z = T - zeta;
@@ -57,7 +58,7 @@ double Cv(const CurveParams& p, int c, double d_e) {
 
 void FrequencyFactors(int climate, double k, double& gMinus, double& gPlus) {
   const int c = climate - 1;
-  const double q_f = std::log(0.133 * k);
+  const double q_f = Log(0.133 * k);
   gMinus = kGm1[c] + kGm2[c] / ((kGm3[c] * q_f) * (kGm3[c] * q_f) + 1.0);
   gPlus = kGp1[c] + kGp2[c] / ((kGp3[c] * q_f) * (kGp3[c] * q_f) + 1.0);
 }
@@ -73,20 +74,27 @@ void Variability(const ItmSetup& s, ItmResult& r) {
                               : kEffectiveDistanceRef__meter + d - d_ex;
 
   const double V_med = Cv(kMedian, c, d_e);
-  const double sigma_S = s.elimSituation ? 0.0 : 5.0 + 3.0 * std::exp(-d_e / 100000.0);
+  const double sigma_S = s.elimSituation ? 0.0 : 5.0 + 3.0 * Exp(-d_e / 100000.0);
   const double kdh = k * TerrainDeltaH(r.delta_h__meter, d);
   const double sigma_L = s.elimLocation ? 0.0 : 10.0 * kdh / (kdh + 13.0);
   const double Y_L = sigma_L * s.z_L;
 
-  const double sigma_Tm = Cv(kTimeMinus, c, d_e) * s.gMinus;
-  const double sigma_Tp = Cv(kTimePlus, c, d_e) * s.gPlus;
-  const double sigma_TD = kCD[c] * sigma_Tp;
-  const double t_D = (sigma_Tp - sigma_TD) * kZD[c];
+  // Below the median of time the lower curve, above it the upper one (each
+  // taken only where it is used).
   const double z_T = s.z_T;
   double sigma_T;
-  if (z_T < 0.0) sigma_T = sigma_Tm;
-  else if (z_T <= kZD[c]) sigma_T = sigma_Tp;
-  else sigma_T = sigma_TD + t_D / z_T;
+  if (z_T < 0.0) {
+    sigma_T = Cv(kTimeMinus, c, d_e) * s.gMinus;
+  } else {
+    const double sigma_Tp = Cv(kTimePlus, c, d_e) * s.gPlus;
+    if (z_T <= kZD[c]) {
+      sigma_T = sigma_Tp;
+    } else {
+      const double sigma_TD = kCD[c] * sigma_Tp;
+      const double t_D = (sigma_Tp - sigma_TD) * kZD[c];
+      sigma_T = sigma_TD + t_D / z_T;
+    }
+  }
   const double Y_T = sigma_T * z_T;
 
   const double z_S = s.z_S;
