@@ -181,6 +181,8 @@ void LinkModel::PointLosses(int first, int last, PointScratch& scratch, double* 
     bool going = false;  // PathStart found the inputs usable
   };
   std::array<Path, kPathsPerStep> paths;
+  std::array<itm::DeltaHWork, kPathsPerStep> deltaH;
+  std::array<double, kPathsPerStep * itm::kDeltaHRoom> samples;  // not filled: written before read
   // Runs `step` on the profile cut at point i, whose receiver stands on the
   // bare ground of its point (for this step only: the heights are put back).
   const auto onProfile = [&](int i, auto&& step) {
@@ -211,11 +213,26 @@ void LinkModel::PointLosses(int first, int last, PointScratch& scratch, double* 
         itm::PathHorizons(t, h1_, p.h2, tables_, &hints, p.r);
       });
     }
+    // Delta-h in its three parts, each over all the paths before the next
+    // (only the samples read the heights); the samples packed one path after
+    // the other.
+    std::size_t used = 0;
     for (int k = 0; k < count; ++k) {
       Path& p = paths[k];
       if (!p.going) continue;
-      onProfile(start + k,
-                [&](const itm::ItmTerrain& t) { itm::PathIrregularity(t, h1_, p.h2, p.r); });
+      itm::PathIrregularityStart(itm::ItmTerrain{scratch.z.data(), start + k, xi_}, h1_, p.h2, p.r,
+                                 deltaH[k]);
+    }
+    for (int k = 0; k < count; ++k) {
+      if (!paths[k].going) continue;
+      onProfile(start + k, [&](const itm::ItmTerrain& t) {
+        itm::DeltaHSample(t, deltaH[k], samples.data() + used);
+      });
+      used += 3 * static_cast<std::size_t>(deltaH[k].n);
+    }
+    for (int k = 0; k < count; ++k) {
+      Path& p = paths[k];
+      if (p.going) p.r.delta_h__meter = itm::DeltaHEnd(deltaH[k]);
     }
     for (int k = 0; k < count; ++k) {
       Path& p = paths[k];

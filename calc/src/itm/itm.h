@@ -170,6 +170,25 @@ double ProfileLineFitStart(const ItmTerrain& terrain, const ProfileTables& table
 // terrain_irregularity.cpp
 double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double d_b__meter,
                            VectorWidth width = VectorWidth::kWidest);
+// The same in three parts, which the per-point losses run over several
+// paths, each part over all of them before the next: the stretch, its sample
+// count and step (DeltaHStart); the samples and their line fit's sums, the
+// only part that reads the heights (DeltaHSample, into `room`, which has
+// space for kDeltaHRoom doubles and is used again by DeltaHEnd); the fit, the
+// residuals' quantiles and delta-h (DeltaHEnd).
+inline constexpr int kMaxQuantileRank = 25;                   // p <= 25
+inline constexpr int kDeltaHRoom = 3 * (10 * kMaxQuantileRank - 5);  // 3 samples' worth
+struct DeltaHWork {
+  double x_a = 0.0, step = 0.0, asymptote = 1.0;
+  int p = 0, n = 0;  // n = 0: no stretch, delta-h is 0
+  bool fourLanes = false;
+  double a = 0.0, b = 0.0;  // the line fit's sums
+  double* S = nullptr;      // the samples
+};
+void DeltaHStart(const ItmTerrain& terrain, double d_a__meter, double d_b__meter,
+                 VectorWidth width, DeltaHWork& work);
+void DeltaHSample(const ItmTerrain& terrain, DeltaHWork& work, double* room);
+double DeltaHEnd(DeltaHWork& work);
 
 
 // effective_heights.cpp
@@ -221,6 +240,7 @@ double ScatterLoss(double x__meter, double k__per_meter, double N_s__n, double t
 void ReferenceAttenuation(const ItmSetup& s, double h1__meter, double h2__meter, ItmResult& r,
                           TerminalTerms* transmitter = nullptr);
 
+
 // variability.cpp
 double InverseComplementaryNormal(double q);
 void FrequencyFactors(int climate, double k__per_meter, double& gMinus, double& gPlus);
@@ -255,6 +275,10 @@ bool PathStart(const ItmSetup& s, const ItmTerrain& terrain, double h1__meter, d
 void PathHorizons(const ItmTerrain& terrain, double h1__meter, double h2__meter,
                   const ProfileTables& tables, PathHints* hints, ItmResult& r);
 void PathIrregularity(const ItmTerrain& terrain, double h1__meter, double h2__meter, ItmResult& r);
+// PathIrregularity's first part (DeltaHStart over the path's analysed
+// stretch); DeltaHSample and DeltaHEnd follow, the last giving delta-h.
+void PathIrregularityStart(const ItmTerrain& terrain, double h1__meter, double h2__meter,
+                           const ItmResult& r, DeltaHWork& work);
 void PathHeights(const ItmTerrain& terrain, double h1__meter, double h2__meter,
                  const ProfileTables& tables, PathHints* hints, ItmResult& r);
 // (ReferenceAttenuation between these two.) Free space, variability and the

@@ -63,6 +63,13 @@ void PathIrregularity(const ItmTerrain& t, double h1, double h2, ItmResult& r) {
   r.delta_h__meter = TerrainIrregularity(t, d_a, d_b);
 }
 
+void PathIrregularityStart(const ItmTerrain& t, double h1, double h2, const ItmResult& r,
+                           DeltaHWork& work) {
+  double d_a = 0.0, d_b = 0.0;
+  AnalysedStretch(h1, h2, r, d_a, d_b);
+  DeltaHStart(t, d_a, d_b, VectorWidth::kWidest, work);
+}
+
 void PathHeights(const ItmTerrain& t, double h1, double h2, const ProfileTables& tables,
                  PathHints* hints, ItmResult& r) {
   double d_a = 0.0, d_b = 0.0;

@@ -21,7 +21,6 @@ namespace ksvcalc::itm {
 
 namespace {
 
-constexpr int kMaxQuantileRank = 25;
 
 // The k-th value of v[0 .. n - 1] in the order `before` (k = 1 the first):
 // for small k one pass keeping the k first values seen, else a selection.
@@ -209,7 +208,7 @@ __attribute__((target("avx2,popcnt"))) void ExtremesFourLanes(double* v, int n, 
       groupMin[q] = _mm256_min_pd(x, groupMin[q]);
     }
   }
-  alignas(32) double gMax[4 * kMaxVectors], gMin[4 * kMaxVectors];
+  alignas(32) double gMax[4 * kMaxVectors] = {}, gMin[4 * kMaxVectors] = {};
   for (int q = 0; q < vectors; ++q) {
     _mm256_store_pd(gMax + 4 * q, groupMax[q]);
     _mm256_store_pd(gMin + 4 * q, groupMin[q]);
@@ -220,11 +219,19 @@ __attribute__((target("avx2,popcnt"))) void ExtremesFourLanes(double* v, int n, 
     gMax[g] = x > gMax[g] ? x : gMax[g];
     gMin[g] = x < gMin[g] ? x : gMin[g];
   }
-  double top = gMax[0], bottom = gMin[0];
-  for (int g = 1; g < G; ++g) {
-    top = std::min(top, gMax[g]);
-    bottom = std::max(bottom, gMin[g]);
+  // The lowest group maximum and the highest group minimum, four lanes at a
+  // time and then across the lanes (which of two equal values is kept does
+  // not matter: only comparisons with it follow).
+  __m256d topV = _mm256_load_pd(gMax), bottomV = _mm256_load_pd(gMin);
+  for (int q = 1; q < vectors; ++q) {
+    topV = _mm256_min_pd(topV, _mm256_load_pd(gMax + 4 * q));
+    bottomV = _mm256_max_pd(bottomV, _mm256_load_pd(gMin + 4 * q));
   }
+  topV = _mm256_min_pd(topV, _mm256_permute2f128_pd(topV, topV, 1));
+  topV = _mm256_min_pd(topV, _mm256_permute_pd(topV, 5));
+  bottomV = _mm256_max_pd(bottomV, _mm256_permute2f128_pd(bottomV, bottomV, 1));
+  bottomV = _mm256_max_pd(bottomV, _mm256_permute_pd(bottomV, 5));
+  const double top = _mm256_cvtsd_f64(topV), bottom = _mm256_cvtsd_f64(bottomV);
   // For each mask of passing lanes, the 32-bit lanes that bring them to the
   // front in their order.
   alignas(32) static constexpr int kCompress[16][8] = {
@@ -240,7 +247,6 @@ __attribute__((target("avx2,popcnt"))) void ExtremesFourLanes(double* v, int n, 
   double* high = work;
   double* low = work + n;
   std::size_t nHigh = 0, nLow = 0;
-  const __m256d topV = _mm256_set1_pd(top), bottomV = _mm256_set1_pd(bottom);
   k = 0;
   for (; k + 4 <= n; k += 4) {
     const __m256d x = _mm256_loadu_pd(v + k);
@@ -304,28 +310,30 @@ bool HasFourLanes() {
 #endif
 }
 
-double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__meter,
-                           VectorWidth width) {
-  const double x_a = d_a__meter / t.xi__meter;
+void DeltaHStart(const ItmTerrain& t, double d_a__meter, double d_b__meter, VectorWidth width,
+                 DeltaHWork& w) {
+  w.x_a = d_a__meter / t.xi__meter;
   const double x_b = d_b__meter / t.xi__meter;
-  if (x_b - x_a < 2.0) return 0.0;
-  int p = static_cast<int>(std::trunc(0.1 * (x_b - x_a + 8.0)));
-  p = std::min(std::max(4, p), kMaxQuantileRank);
-  const int n = 10 * p - 5;
-  const double step = (x_b - x_a) / (n - 1);
-  // Needed last, taken first: it depends on the stretch alone.
-  const double asymptote =
-      1.0 - kDeltaHAsymptote * Exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter);
+  w.fourLanes = width == VectorWidth::kWidest && HasFourLanes();
+  w.n = 0;
+  if (x_b - w.x_a < 2.0) return;  // no stretch to analyse: delta-h is 0
+  w.p = std::min(std::max(4, static_cast<int>(std::trunc(0.1 * (x_b - w.x_a + 8.0)))),
+                 kMaxQuantileRank);
+  w.n = 10 * w.p - 5;
+  w.step = (x_b - w.x_a) / (w.n - 1);
+  w.asymptote = 1.0 - kDeltaHAsymptote * Exp(-(d_b__meter - d_a__meter) / kDeltaHScale__meter);
+}
 
+void DeltaHSample(const ItmTerrain& t, DeltaHWork& w, double* room) {
+  w.S = room;
+  if (w.n == 0) return;
   // Linear interpolation at the fractional indices x_a + j step, each
   // position computed on its own rather than by a cursor carried from sample
   // to sample (the samples then differ from a carried cursor's only by
   // rounding, and do not wait for each other).
-  // The samples, then room for the quantile selection: at most 3 (10 p - 5)
-  // doubles, kept on the stack.
-  std::array<double, 3 * (10 * kMaxQuantileRank - 5)> S;
   const double* z = t.z;
   const int lastInterval = t.np - 1;
+  const double x_a = w.x_a, step = w.step;
   const auto sample = [&](int j) {
     const double x = x_a + j * step;
     const int i = std::min(static_cast<int>(x), lastInterval);
@@ -337,19 +345,19 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // sums LineFit takes, in its order: trapezoid ends, the inner samples
   // 1 .. N - 1 in four parts by groups of four, the samples after the last
   // whole group in the first part.
-  const int N = n - 1;
+  const int N = w.n - 1;
   const double L = N;
   const double centre = L + (-0.5 * L);
+  double* S = room;
   double as[4] = {0.0, 0.0, 0.0, 0.0}, bs[4] = {0.0, 0.0, 0.0, 0.0};
   S[0] = sample(0);
-  const bool fourLanes = width == VectorWidth::kWidest && HasFourLanes();
   int j = 1;
 #if defined(KSV_FOUR_LANES)
-  if (fourLanes)
-    j = SampleFourLanes(z, lastInterval, x_a, step, N, centre, S.data(), as, bs);
+  if (w.fourLanes)
+    j = SampleFourLanes(z, lastInterval, x_a, step, N, centre, S, as, bs);
   else
 #endif
-    j = SampleTwoLanes(z, lastInterval, x_a, step, N, centre, S.data(), as, bs);
+    j = SampleTwoLanes(z, lastInterval, x_a, step, N, centre, S, as, bs);
   for (; j < N; ++j) {
     const double y = sample(j);
     S[j] = y;
@@ -357,12 +365,17 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
     bs[0] += y * (j - centre);
   }
   S[N] = sample(N);
-  double a = 0.5 * (S[0] + S[N]);
-  double b = 0.5 * (S[0] - S[N]) * (-0.5 * L);
-  a += (as[0] + as[1]) + (as[2] + as[3]);
-  b += (bs[0] + bs[1]) + (bs[2] + bs[3]);
-  a /= L;
-  b = b * 12.0 / ((L * L + 2.0) * L);
+  w.a = 0.5 * (S[0] + S[N]) + ((as[0] + as[1]) + (as[2] + as[3]));
+  w.b = 0.5 * (S[0] - S[N]) * (-0.5 * L) + ((bs[0] + bs[1]) + (bs[2] + bs[3]));
+}
+
+double DeltaHEnd(DeltaHWork& w) {
+  if (w.n == 0) return 0.0;
+  const int n = w.n;
+  const double L = n - 1;
+  const double centre = L + (-0.5 * L);
+  const double a = w.a / L;
+  const double b = w.b * 12.0 / ((L * L + 2.0) * L);
   const double F0 = a - b * centre;
   const double F1 = a + b * (L - centre);
   const double m_s = (F1 - F0) / (n - 1);
@@ -371,13 +384,21 @@ double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__m
   // and the p-th smallest (the same values as a full sort gives).
   double q10 = 0.0, q90 = 0.0;
 #if defined(KSV_FOUR_LANES)
-  if (fourLanes)
-    ExtremesFourLanes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
+  if (w.fourLanes)
+    ExtremesFourLanes(w.S, n, w.p, F0, m_s, w.S + n, q10, q90);
   else
 #endif
-    Extremes(S.data(), n, p, F0, m_s, S.data() + n, q10, q90);
-  const double dh_d = q10 - q90;
-  return dh_d / asymptote;
+    Extremes(w.S, n, w.p, F0, m_s, w.S + n, q10, q90);
+  return (q10 - q90) / w.asymptote;
+}
+
+double TerrainIrregularity(const ItmTerrain& t, double d_a__meter, double d_b__meter,
+                           VectorWidth width) {
+  DeltaHWork w;
+  DeltaHStart(t, d_a__meter, d_b__meter, width, w);
+  std::array<double, kDeltaHRoom> room;
+  DeltaHSample(t, w, room.data());
+  return DeltaHEnd(w);
 }
 
 }  // namespace ksvcalc::itm
