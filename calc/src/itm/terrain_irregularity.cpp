@@ -208,24 +208,27 @@ __attribute__((target("avx2,popcnt"))) void ExtremesFourLanes(double* v, int n, 
       groupMin[q] = _mm256_min_pd(x, groupMin[q]);
     }
   }
-  alignas(32) double gMax[4 * kMaxVectors] = {}, gMin[4 * kMaxVectors] = {};
-  for (int q = 0; q < vectors; ++q) {
-    _mm256_store_pd(gMax + 4 * q, groupMax[q]);
-    _mm256_store_pd(gMin + 4 * q, groupMin[q]);
-  }
-  for (int g = 0; k + g < n; ++g) {
-    const double x = v[k + g] - (F0 + (k + g) * m);
-    v[k + g] = x;
-    gMax[g] = x > gMax[g] ? x : gMax[g];
-    gMin[g] = x < gMin[g] ? x : gMin[g];
+  // The last values (fewer than G) go to the first groups, four lanes at a
+  // time with the lanes past the end masked off (not read, not written, not
+  // counted).
+  const __m256i laneIndex = _mm256_set_epi64x(3, 2, 1, 0);
+  for (int q = 0; k + 4 * q < n; ++q) {
+    const __m256i valid = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - k - 4 * q), laneIndex);
+    const __m256d x = _mm256_sub_pd(_mm256_maskload_pd(v + k + 4 * q, valid),
+                                    _mm256_add_pd(f0, _mm256_mul_pd(index, slope)));
+    _mm256_maskstore_pd(v + k + 4 * q, valid, x);
+    index = _mm256_add_pd(index, four);
+    const __m256d keep = _mm256_castsi256_pd(valid);
+    groupMax[q] = _mm256_blendv_pd(groupMax[q], _mm256_max_pd(x, groupMax[q]), keep);
+    groupMin[q] = _mm256_blendv_pd(groupMin[q], _mm256_min_pd(x, groupMin[q]), keep);
   }
   // The lowest group maximum and the highest group minimum, four lanes at a
   // time and then across the lanes (which of two equal values is kept does
   // not matter: only comparisons with it follow).
-  __m256d topV = _mm256_load_pd(gMax), bottomV = _mm256_load_pd(gMin);
+  __m256d topV = groupMax[0], bottomV = groupMin[0];
   for (int q = 1; q < vectors; ++q) {
-    topV = _mm256_min_pd(topV, _mm256_load_pd(gMax + 4 * q));
-    bottomV = _mm256_max_pd(bottomV, _mm256_load_pd(gMin + 4 * q));
+    topV = _mm256_min_pd(topV, groupMax[q]);
+    bottomV = _mm256_max_pd(bottomV, groupMin[q]);
   }
   topV = _mm256_min_pd(topV, _mm256_permute2f128_pd(topV, topV, 1));
   topV = _mm256_min_pd(topV, _mm256_permute_pd(topV, 5));
