@@ -59,6 +59,22 @@ double PthSmallest(double* v, int n, int p) {
                         : Rank(v, n, p, std::less<double>());
 }
 
+// The values v[k .. n - 1] not yet dealt go to the ends of both lists, then
+// the p-th largest and smallest are selected from the lists.
+void SelectFromLists(const double* v, int k, int n, int p, double top, double bottom, double* high,
+                     std::size_t nHigh, double* low, std::size_t nLow, double& pthLargest,
+                     double& pthSmallest) {
+  for (; k < n; ++k) {
+    const double x = v[k];
+    high[nHigh] = x;
+    nHigh += x >= top ? 1 : 0;
+    low[nLow] = x;
+    nLow += x <= bottom ? 1 : 0;
+  }
+  pthLargest = PthLargest(high, static_cast<int>(nHigh), p);
+  pthSmallest = PthSmallest(low, static_cast<int>(nLow), p);
+}
+
 // The p-th largest and the p-th smallest of the residuals v[k] - (F0 + k m)
 // (p <= 25, 2p <= n), which replace v[0 .. n - 1]; `work` has room for 2n
 // values.
@@ -69,7 +85,10 @@ double PthSmallest(double* v, int n, int p) {
 void Extremes(double* v, int n, int p, double F0, double m, double* work, double& pthLargest,
               double& pthSmallest) {
   double groupMax[kMaxQuantileRank], groupMin[kMaxQuantileRank];
-  for (int g = 0; g < p; ++g) {
+  const double first = v[0] - (F0 + 0 * m);
+  v[0] = first;
+  groupMax[0] = groupMin[0] = first;
+  for (int g = 1; g < p; ++g) {
     const double x = v[g] - (F0 + g * m);
     v[g] = x;
     groupMax[g] = groupMin[g] = x;
@@ -106,15 +125,7 @@ void Extremes(double* v, int n, int p, double F0, double m, double* work, double
     low[nLow] = x1;
     nLow += x1 <= bottom ? 1 : 0;
   }
-  if (k < n) {
-    const double x = v[k];
-    high[nHigh] = x;
-    nHigh += x >= top ? 1 : 0;
-    low[nLow] = x;
-    nLow += x <= bottom ? 1 : 0;
-  }
-  pthLargest = PthLargest(high, static_cast<int>(nHigh), p);
-  pthSmallest = PthSmallest(low, static_cast<int>(nLow), p);
+  SelectFromLists(v, k, n, p, top, bottom, high, nHigh, low, nLow, pthLargest, pthSmallest);
 }
 
 
@@ -261,15 +272,7 @@ __attribute__((target("avx2,popcnt"))) void ExtremesFourLanes(double* v, int n, 
     nHigh += static_cast<std::size_t>(_mm_popcnt_u32(static_cast<unsigned>(h)));
     nLow += static_cast<std::size_t>(_mm_popcnt_u32(static_cast<unsigned>(l)));
   }
-  for (; k < n; ++k) {
-    const double x = v[k];
-    high[nHigh] = x;
-    nHigh += x >= top ? 1 : 0;
-    low[nLow] = x;
-    nLow += x <= bottom ? 1 : 0;
-  }
-  pthLargest = PthLargest(high, static_cast<int>(nHigh), p);
-  pthSmallest = PthSmallest(low, static_cast<int>(nLow), p);
+  SelectFromLists(v, k, n, p, top, bottom, high, nHigh, low, nLow, pthLargest, pthSmallest);
 }
 
 // The delta-h samples from j = 1 on, four at a time, lane q holding part q
