@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../common/test_files.h"
 #include "colour_editor_probe.h"
+#include "selection_mode_probe.h"
+#include "../common/test_files.h"
 #include "combined_stores.h"
 #include "core/forms/dialogs.h"
 #include "core/settings.h"
@@ -281,16 +282,7 @@ TEST_F(BestSitesDialog, ACentralUnitInNoNetOnlyCloses) {
 }
 
 TEST_F(BestSitesDialog, SelectionOfThePictureIsChosenAtOpening) {
-  frmPic* pic = OpenPicWindow("", -1, true);
-  ASSERT_NE(pic, nullptr);
-  pic->Shape2.SetVisible(true);
-  gPic = pic;
-  frmBestSites& f = Open();
-  EXPECT_TRUE(f.Option3[1].Enabled());
-  EXPECT_TRUE(f.Option3[1].Value());
-  EXPECT_NE(gCovSelectionOnly, 0);
-  f.Option3[0].SetValue(true);
-  EXPECT_EQ(gCovSelectionOnly, 0);
+  ExpectSelectionChosenAtOpening([this]() -> frmBestSites& { return Open(); });
 }
 
 TEST_F(BestSitesDialog, DrawRouteDrawsTheFileOnThePictureAndComesBack) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "colour_editor_probe.h"
+#include "selection_mode_probe.h"
 #include "../common/test_files.h"
 #include "combined_stores.h"
 #include "core/forms/dialogs.h"
@@ -361,16 +362,7 @@ TEST_F(CombineDialog, LoadDataClosesAndDrawsTheTable) {
 }
 
 TEST_F(CombineDialog, SelectionOfThePictureIsChosenAtOpening) {
-  frmPic* pic = OpenPicWindow("", -1, true);
-  ASSERT_NE(pic, nullptr);
-  pic->Shape2.SetVisible(true);
-  gPic = pic;
-  frmCombine& f = Open();
-  EXPECT_TRUE(f.Option3[1].Enabled());
-  EXPECT_TRUE(f.Option3[1].Value());
-  EXPECT_NE(gCovSelectionOnly, 0);
-  f.Option3[0].SetValue(true);
-  EXPECT_EQ(gCovSelectionOnly, 0);
+  ExpectSelectionChosenAtOpening([this]() -> frmCombine& { return Open(); });
 }
 
 TEST_F(CombineDialog, ColourOpensTheEditorOfTheColoursDrawn) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "selection_mode_probe.h"
 #include "../common/test_files.h"
 #include "combined_stores.h"
 #include "core/forms/dialogs.h"
@@ -328,15 +329,7 @@ TEST_F(InterferenceDialog, EscapeOnAUnitButtonCloses) {
 }
 
 TEST_F(InterferenceDialog, SelectionOfThePictureIsChosenAtOpening) {
-  frmPic* pic = OpenPicWindow("", -1, true);
-  ASSERT_NE(pic, nullptr);
-  pic->Shape2.SetVisible(true);
-  gPic = pic;
-  frmInterference& f = Open();
-  EXPECT_TRUE(f.Option3[1].Value());
-  EXPECT_NE(gCovSelectionOnly, 0);
-  f.Option3[0].SetValue(true);
-  EXPECT_EQ(gCovSelectionOnly, 0);
+  ExpectSelectionChosenAtOpening([this]() -> frmInterference& { return Open(); });
 }
 
 }  // namespace
