@@ -1,4 +1,4 @@
-// The exponential and natural logarithm, which the model takes some twenty
+// The exponential and natural logarithm, which the model takes some thirty
 // times per path. With the GNU C library on x86-64 they are the library's own
 // functions without the wrapper around them that looks at the result to set
 // errno (which the model never reads): the library keeps them for older

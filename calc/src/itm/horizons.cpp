@@ -33,7 +33,6 @@ std::vector<double>& ReceiverDistances() {
   return kept;
 }
 
-
 #if defined(KSV_FOUR_LANES)
 // Which points of a block may reach the best angle: bit k for the point
 // lo + k when its estimate less its dip does not fall short of `best` by more

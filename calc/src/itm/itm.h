@@ -176,8 +176,9 @@ double TerrainIrregularity(const ItmTerrain& terrain, double d_a__meter, double 
 // only part that reads the heights (DeltaHSample, into `room`, which has
 // space for kDeltaHRoom doubles and is used again by DeltaHEnd); the fit, the
 // residuals' quantiles and delta-h (DeltaHEnd).
-inline constexpr int kMaxQuantileRank = 25;                   // p <= 25
-inline constexpr int kDeltaHRoom = 3 * (10 * kMaxQuantileRank - 5);  // 3 samples' worth
+inline constexpr int kMaxQuantileRank = 25;  // p <= 25, so at most 10 p - 5 = 245 samples
+// The samples, then twice their number for the quantiles' candidate lists.
+inline constexpr int kDeltaHRoom = 3 * (10 * kMaxQuantileRank - 5);
 struct DeltaHWork {
   double x_a = 0.0, step = 0.0, asymptote = 1.0;
   int p = 0, n = 0;  // n = 0: no stretch, delta-h is 0
@@ -189,7 +190,6 @@ void DeltaHStart(const ItmTerrain& terrain, double d_a__meter, double d_b__meter
                  VectorWidth width, DeltaHWork& work);
 void DeltaHSample(const ItmTerrain& terrain, DeltaHWork& work, double* room);
 double DeltaHEnd(DeltaHWork& work);
-
 
 // effective_heights.cpp
 // Also gives the smooth-earth horizon distances of the effective heights.
@@ -239,7 +239,6 @@ double ScatterLoss(double x__meter, double k__per_meter, double N_s__n, double t
 // Takes the effective heights and their smooth-earth horizon distances from r.
 void ReferenceAttenuation(const ItmSetup& s, double h1__meter, double h2__meter, ItmResult& r,
                           TerminalTerms* transmitter = nullptr);
-
 
 // variability.cpp
 double InverseComplementaryNormal(double q);
