@@ -28,6 +28,7 @@
 #include "render/forms/frmColors.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
+#include "dialoglists.h"
 
 namespace {
 
@@ -164,13 +165,7 @@ frmBestSites::frmBestSites() : Form("frmBestSites") {
 
 void frmBestSites::Form_Load() {
   Skip([&] { TranslateForm(*this); });
-  Skip([&] {
-    for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
-      const std::string name = str::Trim(gUnits(u).name);
-      Combo2[0].AddItem(name);
-      Combo2[1].AddItem(name);
-    }
-  });
+  Skip([&] { covdialog::AddUnitNames(Combo2[0], Combo2[1]); });
   Skip([&] {
     mRouteFile = GetSettingValue("MobileRoute", "L1.plt");
     mMaxCov = Whole(MaxV(0.f, MinV(100.f, NumberSetting("MaxCovPer", 100))));
@@ -225,14 +220,9 @@ void frmBestSites::Combo2_Click() {
   mMobileUnit = static_cast<int16_t>(Combo2[1].ListIndex() + 1);
   if (mCentreUnit < 1) return;
   const bool fileSource = Option1[1].Value();
-  int chosen = 0, n = 0;
-  for (int16_t net : BestSitesNets(mCentreUnit, mMobileUnit, fileSource)) {
-    Combo3.AddItem(gNets(net).name);
-    mNetOfItem[static_cast<size_t>(n)] = net;
-    if (net == gCovNet) chosen = n;
-    ++n;
-  }
-  if (n == 0) Combo3.AddItem(Translate("Geen netwerk"));
+  const std::vector<int16_t> nets = BestSitesNets(mCentreUnit, mMobileUnit, fileSource);
+  const int chosen = covdialog::AddNets(Combo3, nets, mNetOfItem);
+  if (nets.empty()) Combo3.AddItem(Translate("Geen netwerk"));
   Combo3.SetListIndex(chosen);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/vbnum.h"
 #include "render/forms/frmColors.h"
 #include "render/palette.h"
+#include "dialoglists.h"
 
 namespace {
 
@@ -213,13 +214,7 @@ void frmCoverage::Form_Load() {
     Option1[2].SetCaption(gMicroVoltText);
     Option1[3].SetCaption("dB" + gMicroVoltText + "/m");
   });
-  Skip([&] {
-    for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
-      const std::string name = str::Trim(gUnits(u).name);
-      Combo2[0].AddItem(name);
-      Combo2[1].AddItem(name);
-    }
-  });
+  Skip([&] { covdialog::AddUnitNames(Combo2[0], Combo2[1]); });
   Skip([&] {
     const std::string f = cp::Lower(gAntViewFile);
     FillAntennaList(Combo1);
@@ -300,17 +295,13 @@ void frmCoverage::Combo2_Click(int) {
   Combo3.Clear();
   mCentreUnit = static_cast<int16_t>(Combo2[0].ListIndex() + 1);
   mMobileUnit = static_cast<int16_t>(Combo2[1].ListIndex() + 1);
-  int n = 0;
-  int s = 0;
+  size_t n = 0;
   if (mCentreUnit >= 1 && mMobileUnit >= 1 && mCentreUnit != mMobileUnit) {
-    for (int16_t i : CommonNets(mCentreUnit, mMobileUnit)) {
-      Combo3.AddItem(gNets(i).name);
-      mNetOfItem[static_cast<size_t>(n)] = i;
-      if (i == gCovNet) s = n;
-      ++n;
-    }
+    const std::vector<int16_t> nets = CommonNets(mCentreUnit, mMobileUnit);
+    const int chosen = covdialog::AddNets(Combo3, nets, mNetOfItem);
+    n = nets.size();
     if (n == 0) Combo3.AddItem(Translate("Geen gemeenschappelijk net"));
-    Combo3.SetListIndex(s);
+    Combo3.SetListIndex(chosen);
   }
   Command1.SetEnabled(n > 0);
 }

@@ -15,6 +15,7 @@
 #include "platform/passover.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "dialoglists.h"
 
 namespace {
 
@@ -106,13 +107,7 @@ void frmFresnel::Form_Load() {
   Skip([&] { TranslateForm(*this); });
   Skip([&] { Frame3.SetCaption(Frame3.Caption() + " (" + gDegText + ")"); });
   Skip([&] { ReadFresnelSettings(); });
-  Skip([&] {
-    for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
-      const std::string name = str::Trim(gUnits(u).name);
-      Combo2[0].AddItem(name);
-      Combo2[1].AddItem(name);
-    }
-  });
+  Skip([&] { covdialog::AddUnitNames(Combo2[0], Combo2[1]); });
   Skip([&] {
     SetTextSelected(vb::CStrSingle(gFresnelMin), Text1);
     SetTextSelected(vb::CStrSingle(gFresnelMax), Text2);
@@ -139,16 +134,11 @@ void frmFresnel::Combo2_Click(int) {
   mMobileUnit = static_cast<int16_t>(Combo2[1].ListIndex() + 1);
   Combo3.Clear();
   mNetOfItem.assign(static_cast<size_t>(MaxV(0, gNets.UBound())) + 1, 0);
-  int n = 0, s = 0;
-  for (int16_t i : CommonNets(mCentreUnit, mMobileUnit)) {
-    Combo3.AddItem(gNets(i).name);
-    mNetOfItem[static_cast<size_t>(n)] = i;
-    if (i == gCovNet) s = n;
-    ++n;
-  }
-  if (n == 0) Combo3.AddItem(Translate("Geen gemeenschappelijk netwerk"));
-  Combo3.SetListIndex(s);
-  Command1.SetEnabled(mCentreUnit != mMobileUnit && n > 0);
+  const std::vector<int16_t> nets = CommonNets(mCentreUnit, mMobileUnit);
+  const int chosen = covdialog::AddNets(Combo3, nets, mNetOfItem);
+  if (nets.empty()) Combo3.AddItem(Translate("Geen gemeenschappelijk netwerk"));
+  Combo3.SetListIndex(chosen);
+  Command1.SetEnabled(mCentreUnit != mMobileUnit && !nets.empty());
 }
 
 void frmFresnel::Check1_Click() { SetCombSavBit(kFresnelBitSolid, Check1.Value() == 1); }

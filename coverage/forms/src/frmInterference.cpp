@@ -31,6 +31,7 @@
 #include "platform/passover.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "dialoglists.h"
 
 namespace {
 
@@ -235,8 +236,7 @@ void frmInterference::Form_Load() {
   Label22.SetCaption(Label21.Caption());
   Skip([] { ReadInterferenceSettings(); });
   Option1[std::clamp<int>(gStyle.thresholdMode, 0, 3)].SetValue(true);
-  for (int i = 0; i < 3; ++i)
-    for (int16_t u = 1; u <= gUnits.UBound(); ++u) Combo1[i].AddItem(str::Trim(gUnits(u).name));
+  covdialog::AddUnitNames(Combo1[0], Combo1[1], Combo1[2]);
   for (int16_t n = 1; n <= gNets.UBound(); ++n) Combo6.AddItem(str::Trim(gNets(n).name));
   Skip([&] { FillAntennaList(Combo4); });
   Skip([&] { FillAntennaList(Combo5); });

@@ -18,6 +18,7 @@
 #include "platform/passover.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "dialoglists.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void frmVisual::Form_Load() {
     Label4.SetCaption(Label8.Caption());
   });
   Skip([&] {
-    for (int16_t u = 1; u <= gUnits.UBound(); ++u) Combo1.AddItem(str::Trim(gUnits(u).name));
+    covdialog::AddUnitNames(Combo1);
     Combo1.AddItem(Translate("Aanwijzer"));
   });
   Skip([&] { Combo1.SetListIndex(VisualObserverIndex()); });
