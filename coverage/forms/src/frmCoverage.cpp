@@ -53,20 +53,7 @@ frmCoverage::frmCoverage() : Form("frmCoverage") {
   Move(0, 0, 10290 + 120, 6240 + 420);
 
   // Units and net.
-  Label4.SetCaption("Center station");
-  Label4.Move(120, 120, 3000, 255);
-  Combo2[0].Move(120, 360, 3000, 315);
-  Label5.SetCaption("Mobiel station");
-  Label5.Move(120, 780, 3000, 255);
-  Combo2[1].Move(120, 1020, 3000, 315);
-  Label6.SetCaption("Netwerk");
-  Label6.Move(120, 1440, 3000, 255);
-  Combo3.Move(120, 1680, 3000, 315);
-  for (int i = 0; i < 2; ++i) {
-    Combo2[i].SetStyle(2);
-    Combo2[i].Click = [this, i] { Combo2_Click(i); };
-  }
-  Combo3.SetStyle(2);
+  covdialog::LayOutStationLists(*this);
   Combo3.Click = [this] { Combo3_Click(); };
 
   // Link direction.
