@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set up a Debian machine for this project, build it, then run the main
 # program ("run") or the whole test suite ("test"). The test suite is run by
-# ctest, then each test binary once more in shuffled order; then the logic
+# ctest, then each test binary as a whole in plain and in shuffled orders
+# (seeds KSV_SHUFFLE_SEEDS, default "1 2 3"); then the logic
 # tests are built and run again with the address and undefined-behaviour
 # sanitizers (build-san/), and each fuzz target runs for KSV_FUZZ_SECONDS
 # (default 15) seconds from a fixed mutation seed (KSV_FUZZ_SEED, default 1).
@@ -39,25 +40,44 @@ case "$what" in
     failed=()
     (cd build && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(ctest)
 
-    # Each test binary once more as a whole, its tests in shuffled order (the
-    # binaries ctest knows, so that none left over from an earlier build runs).
-    rm -rf build/shuffled && mkdir -p build/shuffled
-    shuffled_ok=true
+    # Each test binary once more as a whole (the binaries ctest knows, so that
+    # none left over from an earlier build runs): in plain order, then shuffled
+    # with each seed of KSV_SHUFFLE_SEEDS. ctest runs one test per process;
+    # these runs find tests that depend on what an earlier one left behind.
+    # HOME is a fresh folder that must still be empty afterwards: tests write
+    # only into their own temporary folders.
+    rm -rf build/whole && mkdir -p build/whole
+    seeds=${KSV_SHUFFLE_SEEDS:-"1 2 3"}
+    testhome=$(mktemp -d "${TMPDIR:-/tmp}/ksv-test-home-XXXXXX")
+    whole_ok=true
     ctest --test-dir build --show-only=json-v1 |
       python3 -c 'import json, sys
-print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] if t.get("command")})))' |
-      xargs -d '\n' -n 1 -P "$jobs" sh -c 'n=$(basename "$1"); cd build &&
-        KSV_BIN_DIR="$PWD/bin" timeout 900 "$1" --gtest_shuffle --gtest_brief=1 \
-          >"shuffled/$n.log" 2>&1 || echo "$n" >>shuffled/failed' sh || true
-    ls build/shuffled/*.log >/dev/null 2>&1 || { echo "No test binary found for the shuffled runs"; shuffled_ok=false; }
-    if [ -s build/shuffled/failed ]; then
-      shuffled_ok=false
-      for t in $(sort build/shuffled/failed); do
-        echo "=== shuffled run failed: $t"
-        tail -n 30 "build/shuffled/$t.log"
+print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] if t.get("command")})))' \
+      >build/whole/binaries
+    [ -s build/whole/binaries ] || { echo "No test binary found for the whole runs"; whole_ok=false; }
+    while read -r b; do
+      echo "$b|plain"
+      for s in $seeds; do echo "$b|$s"; done
+    done <build/whole/binaries |
+      HOME="$testhome" xargs -d '\n' -n 1 -P "$jobs" sh -c 'b=${1%|*}; m=${1##*|}; n=$(basename "$b");
+        if [ "$m" = plain ]; then order=; log="$n.plain"; else order="--gtest_shuffle --gtest_random_seed=$m"; log="$n.seed$m"; fi
+        cd build && KSV_BIN_DIR="$PWD/bin" timeout 900 "$b" $order --gtest_brief=1 \
+          >"whole/$log.log" 2>&1 || echo "$log" >>whole/failed' sh || true
+    if [ -s build/whole/failed ]; then
+      whole_ok=false
+      for t in $(sort build/whole/failed); do
+        echo "=== whole run failed: $t"
+        tail -n 30 "build/whole/$t.log"
       done
     fi
-    $shuffled_ok && echo "Shuffled runs: every test binary passed" || failed+=(shuffled)
+    if [ -n "$(ls -A "$testhome")" ]; then
+      whole_ok=false
+      echo "=== tests wrote into HOME:"
+      (cd "$testhome" && find . | head -n 40)
+    fi
+    rm -rf "$testhome"
+    $whole_ok && echo "Whole runs: every test binary passed in plain order and shuffled (seeds $seeds)" ||
+      failed+=(whole)
 
     # The sanitizer build: logic libraries, their tests and the fuzz targets.
     CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -171,6 +171,12 @@ LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
   return box;
 }
 
+int LandCoverLegendRowsThatFit(int height, int rowHeight, int rows) {
+  if (rowHeight <= 0) return 0;
+  // 2 pixels above the frame and 4 below it, as the corners place it.
+  return std::clamp((height - 6 - 4) / rowHeight, 0, rows);
+}
+
 void PlaceLandCoverLegend(int width, int height, int boxWidth, int boxHeight, int position, int& x0, int& y0) {
   x0 = width - 4 - boxWidth;
   y0 = height - 4 - boxHeight;
@@ -198,13 +204,17 @@ LandCoverLegendBox DrawLandCoverLegend(forms::Canvas& c, int position) {
   for (int k = 0; k < kLandCoverClasses; ++k)
     if (!gLandCoverNames[static_cast<size_t>(k)].empty()) classes.push_back(k);
   LandCoverLegendBox box;
-  box.rows = static_cast<int>(classes.size());
   box.rowHeight = Px(c.TextHeight("Fj")) + 4;
   for (int k : classes) box.innerWidth = std::max(box.innerWidth, Px(c.TextWidth(gLandCoverNames[static_cast<size_t>(k)])));
+  const int width = Px(c.CanvasScale().ScaleWidth());
+  const int height = Px(c.CanvasScale().ScaleHeight());
+  box.rows = LandCoverLegendRowsThatFit(height, box.rowHeight, static_cast<int>(classes.size()));
+  if (box.rows == 0) return box;
   const int boxWidth = box.innerWidth + 4;
   const int boxHeight = box.rows * box.rowHeight + 4;
-  PlaceLandCoverLegend(Px(c.CanvasScale().ScaleWidth()), Px(c.CanvasScale().ScaleHeight()), boxWidth, boxHeight,
-                       position, box.x0, box.y0);
+  PlaceLandCoverLegend(width, height, boxWidth, boxHeight, position, box.x0, box.y0);
+  // Wider than the picture: the names are read from their left end.
+  box.x0 = std::max(box.x0, 2);
   box.x1 = box.x0 + boxWidth;
   box.y1 = box.y0 + boxHeight;
 

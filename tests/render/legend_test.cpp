@@ -180,6 +180,54 @@ TEST(LandCoverLegend, CornerOfTheBox) {
   }
 }
 
+TEST(LandCoverLegend, RowsThatFitThePicture) {
+  struct Case {
+    int height, rowHeight, rows, fit;
+  };
+  // 2 pixels above the frame, 4 below, 2 on each side inside it.
+  for (const Case& c : {Case{310, 20, 15, 15}, Case{309, 20, 15, 14}, Case{300, 20, 15, 14}, Case{1000, 20, 15, 15},
+                        Case{30, 20, 15, 1}, Case{29, 20, 15, 0}, Case{5, 20, 15, 0}, Case{0, 20, 15, 0},
+                        Case{300, 0, 15, 0}, Case{300, 20, 0, 0}})
+    EXPECT_EQ(render::LandCoverLegendRowsThatFit(c.height, c.rowHeight, c.rows), c.fit)
+        << c.height << " " << c.rowHeight << " " << c.rows;
+}
+
+TEST_F(Legend, LandCoverTallerThanThePictureKeepsItsFirstRowsInside) {
+  InitLandCoverTables();
+  for (int position : {1, 2, 3, 4}) {
+    forms::ImageCanvas small(120, 100);
+    small.SetScaleMode(forms::vbPixels);
+    small.Cls();
+    const render::LandCoverLegendBox b = render::DrawLandCoverLegend(small, position);
+    const int rowHeight = b.rowHeight;
+    ASSERT_EQ(rowHeight, static_cast<int>(small.TextHeight("Fj") + 0.5) + 4);
+    EXPECT_EQ(b.rows, (100 - 10) / rowHeight) << position;
+    ASSERT_GT(b.rows, 0);
+    EXPECT_LT(b.rows, 15);
+    EXPECT_GE(b.x0, 2) << position;
+    EXPECT_GE(b.y0, 2) << position;
+    EXPECT_LE(b.y1, 100 - 4) << position;
+    EXPECT_EQ(b.y1 - b.y0, b.rows * rowHeight + 4);
+    // The frame closes: both corners drawn, the last row whole above it.
+    EXPECT_EQ(small.CanvasSurface().GetPixel(b.x0, b.y0), forms::vbBlack) << position;
+    EXPECT_EQ(small.CanvasSurface().GetPixel(b.x0, b.y1), forms::vbBlack) << position;
+    EXPECT_EQ(small.CanvasSurface().GetPixel(b.x0 + 2, b.y0 + 2 + (b.rows - 1) * rowHeight),
+              LandCoverColor(static_cast<uint8_t>(b.rows - 1)))
+        << position;
+  }
+}
+
+TEST_F(Legend, LandCoverNoRowFitsDrawsNothing) {
+  InitLandCoverTables();
+  forms::ImageCanvas tiny(200, 20);
+  tiny.SetScaleMode(forms::vbPixels);
+  tiny.Cls();
+  const render::LandCoverLegendBox b = render::DrawLandCoverLegend(tiny, 3);
+  EXPECT_EQ(b.rows, 0);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(tiny.CanvasSurface().GetPixel(x, y), forms::vbWhite) << x << "," << y;
+}
+
 TEST(LandCoverLegend, NameColourOnItsSwatch) {
   EXPECT_EQ(render::LandCoverLegendTextColor(RGB(0, 255, 255)), forms::vbBlack);
   EXPECT_EQ(render::LandCoverLegendTextColor(RGB(140, 72, 9)), forms::vbWhite);

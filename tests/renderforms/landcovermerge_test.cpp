@@ -64,6 +64,10 @@ class LandCoverMerge : public ::testing::Test {
     gDrawObject = false;
     gStratLegend = 0;
     gColorMode = 0;
+    // The first form a process opens loads the language settings, which set
+    // the interface font: done here, so that every test draws with the font
+    // set below whichever test runs first.
+    LoadLanguage();
     gUiFontName = "Arial";
     gUiFontSize = 8;
     gMergeFactor1 = 1;
@@ -221,7 +225,7 @@ TEST_F(LandCoverMerge, GridSmallerThanThePictureEndsWithoutAChange) {
 }
 
 TEST_F(LandCoverMerge, LegendInEachCorner) {
-  SetWhiteMap(400, 300);
+  SetWhiteMap(400, 400);
   frmPic* w = DrawMap();
   ASSERT_NE(w, nullptr);
   for (int16_t position : {1, 2, 3, 4}) {
@@ -244,6 +248,23 @@ TEST_F(LandCoverMerge, LegendInEachCorner) {
       EXPECT_EQ(box.x1, w->PicWidth() - 4);
     }
   }
+}
+
+TEST_F(LandCoverMerge, LegendTallerThanThePictureKeepsItsFirstRows) {
+  SetWhiteMap(400, 120);
+  frmPic* w = DrawMap();
+  ASSERT_NE(w, nullptr);
+  forms::ImageCanvas canvas(w->PicWidth(), w->PicHeight());
+  canvas.SetScaleMode(forms::vbPixels);
+  const render::LandCoverLegendBox box = render::DrawLandCoverLegend(canvas, 3);
+  ASSERT_GT(box.rows, 0);
+  ASSERT_LT(box.rows, 15);
+  MergeLandCover(kResampleReplace, w, 3);
+  EXPECT_EQ(At(*w, box.x0, box.y0), forms::vbBlack);
+  EXPECT_EQ(At(*w, box.x1, box.y1), forms::vbBlack);
+  EXPECT_LE(box.y1, w->PicHeight() - 4);
+  for (int r = 0; r < box.rows; ++r)
+    EXPECT_EQ(At(*w, box.x0 + 2, box.y0 + 2 + r * box.rowHeight), ClassColour(static_cast<uint8_t>(r))) << r;
 }
 
 // --- A real map -----------------------------------------------------------------------

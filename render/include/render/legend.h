@@ -51,6 +51,11 @@ struct LandCoverLegendBox {
   int innerWidth = 0;                  // widest name
   int rows = 0;
 };
+// How many of `rows` swatches of rowHeight pixels fit whole, frame and
+// margins included, on a picture `height` pixels high. A legend taller than
+// its picture keeps its first rows and leaves the others out, so that no
+// swatch is cut and the frame always closes.
+int LandCoverLegendRowsThatFit(int height, int rowHeight, int rows);
 // The frame's top-left corner for a box of boxWidth x boxHeight on a picture
 // of width x height pixels: 1 top left, 2 top right, 3 bottom right, any
 // other value bottom left, 4 pixels from a right or bottom edge and 2 from
