@@ -577,6 +577,9 @@ TEST_F(MainProgram, OpenMapWithoutLandCoverTilesSaysSo) {
   const std::string loaded = path + "\r\nBreedte= 50\r\nHoogte= 50\r\nHoogtegegevens succesvol geladen\r\n";
   EXPECT_EQ(gMessages[0].substr(0, loaded.size()), loaded);
   EXPECT_NE(gMessages[0].find("\r\nGeen stoffering: "), std::string::npos) << gMessages[0];
+  // The status line says so too.
+  EXPECT_EQ(gStatusText.rfind("Geen stoffering: ", 0), 0u) << gStatusText;
+  Shot("open_map_without_land_cover");
   gUseLandCover = useBefore;
   gLandCoverFile = fileBefore;
   gLcvInternet = internetBefore;
