@@ -11,12 +11,13 @@
 #include "core/helpers.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 std::optional<PictureFileFormat> PictureFormatOf(std::string_view path) {
   if (path.size() < 4) return std::nullopt;
-  std::string_view ext = path.substr(path.size() - 4);
-  if (ext[0] == '.') ext = ext.substr(1);
+  std::string ext = cp::Lower(path.substr(path.size() - 4));
+  if (ext[0] == '.') ext.erase(0, 1);
   using D = PictureFileFormat::Depth;
   if (ext == "bmp") return PictureFileFormat{FIF_BMP, 0, D::Rgb24};
   if (ext == "ico") return PictureFileFormat{FIF_ICO, 0, D::Rgb24};

@@ -1,9 +1,11 @@
 #include "coverage/jobrun.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
 #include "core/helpers.h"
+#include "core/pixels.h"
 #include "coverage/covlog.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -18,22 +20,88 @@ BatchJobSeams& Installed() {
 
 const char kUnavailable[] = "niet beschikbaar";
 
-void AppendLog(const std::string& logFile, const std::string& line) {
+// A reason on one line: the engines' messages may hold line breaks.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// One line of a job's log; false, with the system's reason in `why`, when it
+// could not be written.
+bool AppendLog(const std::string& logFile, const std::string& line, std::string& why) {
   std::FILE* f = std::fopen(paths::ResolvePath(logFile).c_str(), "ab");
-  if (!f) return;
+  if (!f) {
+    why = OneLine(SystemErrorText(errno));
+    return false;
+  }
   const std::string bytes = cp::ToCp1252(line) + "\r\n";
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int error = errno;
+  if (std::fclose(f) != 0 || !written) {
+    why = OneLine(SystemErrorText(written ? errno : error));
+    return false;
+  }
+  return true;
 }
 
 std::string Stamp(const std::string& tag, const std::string& id) {
   return JobLogStamp(tag, id, CoverageNow());
 }
 
-void LogFailure(const JobSpec& job, const std::string& id, const std::string& reason, JobRunOutcome& out) {
-  AppendLog(job.logFile, Stamp("FAILED", id) + "\t" + reason);
-  ++out.failed;
+// The log of the job of one line. The first line that cannot be written is
+// said in the notes; the job then counts as failed.
+class JobLog {
+ public:
+  JobLog(const JobSpec& job, int lineNo, JobRunOutcome& out) : job_(job), lineNo_(lineNo), out_(out) {}
+  bool Write(const std::string& line) {
+    std::string why;
+    if (AppendLog(job_.logFile, line, why)) return true;
+    if (ok_) Note("job log cannot be written: " + job_.logFile + " (" + why + ")");
+    ok_ = false;
+    return false;
+  }
+  void Fail(const std::string& id, const std::string& reason) {
+    const std::string text = OneLine(reason);
+    Write(Stamp("FAILED", id) + "\t" + text);
+    Note(text);
+    ++out_.failed;
+  }
+  bool ok() const { return ok_; }
+  void Note(const std::string& text) {
+    out_.notes.push_back("FAILED line " + std::to_string(lineNo_) + ", " + job_.picture + ": " + text);
+  }
+
+ private:
+  const JobSpec& job_;
+  int lineNo_;
+  JobRunOutcome& out_;
+  bool ok_ = true;
+};
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+
+// The lines of text from `start` on that are not blank.
+int LinesLeft(const std::string& text, size_t start) {
+  int n = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (!IsBlank(text.substr(start, end - start))) ++n;
+    start = end + 1;
+  }
+  return n;
 }
+
+// "1 line", "2 lines".
+std::string Count(int n, const std::string& noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
 std::string TwoDigits(int v) {
   char buf[16];
@@ -41,11 +109,20 @@ std::string TwoDigits(int v) {
   return buf;
 }
 
+// Elevations in the log: the unit's ground is a Single, written in the
+// general number format ("2949.2").
+std::string LogNumber(double v) { return vb::CStrSingle(static_cast<float>(v)); }
+
 }  // namespace
 
 BatchJobSeams SetBatchJobSeams(BatchJobSeams seams) { return std::exchange(Installed(), std::move(seams)); }
 
 const BatchJobSeams& CurrentBatchJobSeams() { return Installed(); }
+
+std::string JobRunOutcome::Summary() const {
+  return std::to_string(done) + " jobs computed, " + std::to_string(skipped) + " skipped, " +
+         std::to_string(failed) + " failed";
+}
 
 JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
   JobRunOutcome out;
@@ -58,71 +135,100 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
   const BatchJobSeams& seams = Installed();
   std::vector<std::string> fields;
   size_t start = 0;
-  while (true) {
+  for (int lineNo = 1;; ++lineNo) {
+    const bool endOfFile = start >= text.size();
     const size_t end = text.find('\n', start);
-    const std::string line = start < text.size() ? text.substr(start, end == std::string::npos ? std::string::npos : end - start) : std::string();
+    const std::string line = endOfFile ? std::string() : text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     start = end == std::string::npos ? text.size() : end + 1;
     const int count = ReadJobFields(line, fields);
     const JobLineResult r = ParseJobLine(fields, count, jobFile);
-    if (r.status == JobLineStatus::EndOfRun) break;
+    if (r.status == JobLineStatus::EndOfRun) {
+      const int left = endOfFile ? 0 : LinesLeft(text, start);
+      if (!endOfFile && (!IsBlank(line) || left > 0)) {
+        out.stopLine = lineNo;
+        out.linesNotRun = left;
+        out.notes.push_back("Line " + std::to_string(lineNo) +
+                            (IsBlank(line) ? std::string(" is blank")
+                                           : " has " + Count(count, "field") + ", " +
+                                                 std::to_string(kJobMinFields) + " are needed") +
+                            ": the run stopped there, " + Count(left, "line") + " not run");
+      }
+      break;
+    }
     const JobSpec& job = r.job;
     if (job.resolution > 0) {
       ++out.jobs;
       if (seams.jobStarted) seams.jobStarted(out.jobs);
     }
-    if (r.status == JobLineStatus::Skip) continue;
+    if (r.status == JobLineStatus::Skip) {
+      ++out.skipped;
+      continue;
+    }
     out.status = 1;
     if (FileExists(job.picture)) {
+      ++out.skipped;
       out.pictures.push_back(job.picture);
       continue;
     }
-    if (FileExists(job.logFile)) continue;
+    if (FileExists(job.logFile)) {
+      ++out.skipped;
+      continue;
+    }
 
-    AppendLog(job.logFile, Stamp("BEGIN", id));
+    JobLog log(job, lineNo, out);
+    // Without its log a job leaves no trace and would be computed again by
+    // every later run: it is not started.
+    if (!log.Write(Stamp("BEGIN", id))) {
+      ++out.failed;
+      continue;
+    }
     if (r.status == JobLineStatus::Refused) {
-      LogFailure(job, id, r.reason, out);
+      log.Fail(id, r.reason);
       continue;
     }
     const JobMapResult map = seams.buildMap ? seams.buildMap(job) : JobMapResult{kUnavailable};
     if (!map.error.empty()) {
-      LogFailure(job, id, map.error, out);
+      log.Fail(id, map.error);
       continue;
     }
-    AppendLog(job.logFile, "SRTM path\t" + job.elevFolder);
-    if (map.landCover) AppendLog(job.logFile, "Landcover path\t" + job.landCover);
-    std::string elevation = "ELEVATION\tFile=" + vb::CStrDouble(job.ground1);
+    log.Write("SRTM path\t" + job.elevFolder);
+    if (map.landCover) log.Write("Landcover path\t" + job.landCover);
+    std::string elevation = "ELEVATION\tFile=" + LogNumber(job.ground1);
     double used = job.ground1;
     if (map.centreOnMap) {
-      elevation += "\tSRTM=" + vb::CStrDouble(map.mapElevation);
+      elevation += "\tSRTM=" + LogNumber(map.mapElevation);
       if (map.mapElevation > used) used = map.mapElevation;
     }
-    AppendLog(job.logFile, elevation + "\tUsed=" + vb::CStrDouble(used));
-    AppendLog(job.logFile, "Landcover test \t" + map.landClass);
+    log.Write(elevation + "\tUsed=" + LogNumber(used));
+    log.Write("Landcover test \t" + map.landClass);
 
     std::string error = seams.drawMap ? seams.drawMap(job) : kUnavailable;
     if (!error.empty()) {
-      LogFailure(job, id, error, out);
+      log.Fail(id, error);
       continue;
     }
-    AppendLog(job.logFile, Stamp("COMPUTE_COV", id));
+    log.Write(Stamp("COMPUTE_COV", id));
     error = seams.runEngine ? seams.runEngine(job) : kUnavailable;
     if (!error.empty()) {
-      LogFailure(job, id, error, out);
+      log.Fail(id, error);
       continue;
     }
-    AppendLog(job.logFile, Stamp("SAVE_PIC", id));
+    log.Write(Stamp("SAVE_PIC", id));
     error = seams.savePicture ? seams.savePicture(job) : kUnavailable;
     if (!error.empty()) {
-      LogFailure(job, id, error, out);
+      log.Fail(id, error);
       continue;
     }
-    AppendLog(job.logFile, Stamp("END", id));
-    ++out.done;
+    log.Write(Stamp("END", id));
     out.pictures.push_back(job.picture);
+    if (log.ok())
+      ++out.done;
+    else
+      ++out.failed;
   }
 
   if (out.status == 1) {
-    out.message = "Job completed - shutting down";
+    out.message = out.Clean() ? "Job completed - shutting down" : kJobRunFailedText;
   } else {
     out.message = "Ongeldige gegevens\n" + jobFile;
     for (int i = 0; i < kJobFields; ++i) out.message += "\n" + TwoDigits(i + 1) + " - " + fields[i];

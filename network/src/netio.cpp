@@ -48,9 +48,11 @@ void PrepareTerrain() {
 
 void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   SetStatus(gStatusText + " " + FileNameOf(gMapFile));
+  std::string landCoverError;
   if (!gMapFile.empty()) {
     const MapFileResult map = LoadMapFile(gMapFile);
     if (!map.error.empty()) MsgBoxU(map.error, vbCritical);
+    landCoverError = map.landCoverError;
   }
   for (const std::string& p : pictures) {
     BeginTask(kTaskDraw2D);
@@ -59,6 +61,9 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   }
   if (CurrentNetworkSeams().drawNetworks) CurrentNetworkSeams().drawNetworks();
   if (gBusy != 0) EndTask();
+  // The pictures and networks had their own status texts: a map without land
+  // cover is what the status line says last.
+  if (!landCoverError.empty()) SetStatus(landCoverError);
 }
 
 }  // namespace

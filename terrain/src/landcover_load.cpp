@@ -127,10 +127,13 @@ void ReadLandCoverTile(int16_t lat, int16_t lon) {
   std::fclose(file);
 }
 
-int16_t LoadLandCover() {
+int16_t LoadLandCover() { return BuildLandCover() ? -1 : 0; }
+
+LandCoverLoadResult BuildLandCover() {
+  LandCoverLoadResult out;
   if (!gUseLandCover) {
     gLandCover.Redim(1, 1);
-    return 0;
+    return out;
   }
   const std::string remembered = gLandCoverFile;
   ComputeMapCorners(gMap);
@@ -195,11 +198,20 @@ int16_t LoadLandCover() {
   gLandCoverFile = remembered;
   if (gBusy <= 0) stopped = true;
   EndTask();
+  out.stopped = stopped;
   if (gLandCoverTilesMissing > 0) {
-    SetStatus(Translate("Stoffering onvolledig: ") + std::to_string(gLandCoverTilesMissing) + " " +
-              Translate("van") + " " + std::to_string(tilesInAll) + " " + Translate("tegels niet gevonden"));
+    const std::string missing = std::to_string(gLandCoverTilesMissing) + " " + Translate("van") + " " +
+                                std::to_string(tilesInAll) + " " + Translate("tegels niet gevonden");
+    if (!stopped && gLandCoverTilesMissing >= tilesInAll) {
+      // Not one tile: the grid holds no land cover at all.
+      out.error = Translate("Geen stoffering: ") + missing;
+      SetStatus(out.error);
+      return out;
+    }
+    SetStatus(Translate("Stoffering onvolledig: ") + missing);
   }
-  return stopped ? 0 : -1;
+  out.ok = !stopped;
+  return out;
 }
 
 void RefreshLandCover(int16_t force) {

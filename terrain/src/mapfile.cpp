@@ -260,7 +260,7 @@ MapFileResult LoadMapFile(const std::string& path) {
   }
   if (const auto& build = CurrentTerrainSeams().buildElevationPalette) build();
   EndTask();
-  if (result && gUseLandCover && !coverFromFile) LoadLandCover();
+  if (result && gUseLandCover && !coverFromFile) out.landCoverError = BuildLandCover().error;
   gMapUnsaved = result ? 0 : -1;
   out.ok = result;
   return out;

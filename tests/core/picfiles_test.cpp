@@ -83,7 +83,8 @@ TEST_F(PicFilesTest, FormatFromTheExtension) {
   } cases[] = {
       {"a.bmp", FIF_BMP},   {"a.ico", FIF_ICO},    {"a.jpg", FIF_JPEG}, {"a.jpeg", FIF_JPEG},
       {"a.png", FIF_PNG},   {"a.tif", FIF_TIFF},   {"a.tiff", FIF_TIFF}, {"a.gif", FIF_GIF},
-      {"a.PNG", -1},        {"a.Jpg", -1},         {"a.txt", -1},        {"png", -1},
+      {"a.PNG", FIF_PNG},   {"a.Jpg", FIF_JPEG},   {"X2.BMP", FIF_BMP},  {"a.TIFF", FIF_TIFF},
+      {"a.txt", -1},        {"a.TXT", -1},         {"png", -1},
       {"", -1},             {"c:\\maps\\x.gif", FIF_GIF},
   };
   for (auto c : cases) {
@@ -96,11 +97,26 @@ TEST_F(PicFilesTest, FormatFromTheExtension) {
 
 TEST_F(PicFilesTest, UnknownExtensionWritesNothingSilently) {
   FIBITMAP* b = Sample();
-  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("x.PNG")));
-  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("x.Jpg")));
-  EXPECT_FALSE(dir_.exists("x.PNG"));
+  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("x.txt")));
+  EXPECT_FALSE(SaveBitmapAsPictureFile(b, dir_.file("x.pn")));
+  EXPECT_FALSE(dir_.exists("x.txt"));
+  EXPECT_FALSE(dir_.exists("x.pn"));
   EXPECT_TRUE(messages_.empty());
   FreeImage_Unload(b);
+}
+
+TEST_F(PicFilesTest, UpperCaseExtensionWritesItsFormat) {
+  struct Case {
+    const char* name;
+    FREE_IMAGE_FORMAT format;
+  };
+  for (const Case c : {Case{"X2.BMP", FIF_BMP}, Case{"x.PNG", FIF_PNG}, Case{"x.Jpg", FIF_JPEG}}) {
+    FIBITMAP* b = Sample();
+    EXPECT_TRUE(SaveBitmapAsPictureFile(b, dir_.file(c.name))) << c.name;
+    FreeImage_Unload(b);
+    EXPECT_EQ(FreeImage_GetFileType(dir_.file(c.name).c_str(), 0), c.format) << c.name;
+  }
+  EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(PicFilesTest, NoBitmapGivesTheMissingMessage) {

@@ -195,7 +195,12 @@ TEST_F(PicturesTest, SavePictureFileFromTheBox) {
   PixelArray back;
   ASSERT_TRUE(LoadImageFile((dir / "box.bmp").string(), back));
   EXPECT_EQ(back(4, 3), in(4, 3));
-  EXPECT_FALSE(SavePictureFile(f_->Picture1, (dir / "box.BMP").string(), fromBox));
+  // The extension in any letter case; an unknown one writes nothing.
+  ASSERT_TRUE(SavePictureFile(f_->Picture1, (dir / "box.BMP").string(), fromBox));
+  ASSERT_TRUE(LoadImageFile((dir / "box.BMP").string(), back));
+  EXPECT_EQ(back(4, 3), in(4, 3));
+  EXPECT_FALSE(SavePictureFile(f_->Picture1, (dir / "box.txt").string(), fromBox));
+  EXPECT_FALSE(fs::exists(dir / "box.txt"));
   // The window's own bitmap.
   FIBITMAP* dib = NewBitmap24(5, 5);
   PictureWindowSeams hooks;

@@ -93,7 +93,8 @@ TEST_F(JobFileTest, PolarJobWritesThePictureItsCompanionsAndItsLog) {
   testing::internal::CaptureStderr();
   RunJobFile(job);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Job completed - shutting down"), std::string::npos) << err;
+  EXPECT_NE(err.find("Job completed - shutting down\n1 jobs computed, 0 skipped, 0 failed\n"), std::string::npos)
+      << err;
   EXPECT_EQ(exitCodes, std::vector<int>{0});
   EXPECT_EQ(waited, 2);
   ASSERT_FALSE(captions.empty());
@@ -140,6 +141,41 @@ TEST_F(JobFileTest, SecondRunComputesNothing) {
   EXPECT_NE(err.find("Job completed - shutting down"), std::string::npos) << err;
   EXPECT_EQ(exitCodes, std::vector<int>{0});
   EXPECT_FALSE(fs::exists(dir + "area1.png"));
+  EXPECT_TRUE(PictureWindows().empty());
+}
+
+// Jobs whose elevation or land-cover source gives no data at all fail with
+// the reason instead of plotting a flat map; the run says each failure and
+// ends with exit code 1.
+TEST_F(JobFileTest, JobsWithoutTerrainDataFailAndAreSaid) {
+  const std::string noTiles = dir + "no-tiles";
+  fs::create_directories(noTiles);
+  auto with = [](std::string line, int field, const std::string& text) {
+    size_t start = 0;
+    for (int i = 1; i < field; ++i) start = line.find('\t', start) + 1;
+    const size_t end = line.find('\t', start);
+    return line.replace(start, end - start, text);
+  };
+  const std::string text = with(PolarLine("nofolder.png"), 15, dir + "missing") + "\n" +
+                           with(PolarLine("latitude.png"), 10, "noord") + "\n" +
+                           with(PolarLine("landcover.png"), 16, noTiles) + "\n";
+  testing::internal::CaptureStderr();
+  RunJobFile(WriteJobFile(text));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCodes, std::vector<int>{1});
+  for (const std::string& said :
+       {"FAILED line 1, " + dir + "nofolder.png: Geen hoogtegegevens (" + dir + "missing)\n",
+        "FAILED line 2, " + dir + "latitude.png: Geen hoogtegegevens (",
+        "FAILED line 3, " + dir + "landcover.png: Geen stoffering: 1 van 1 tegels niet gevonden (" + noTiles,
+        std::string("Job ended with errors - shutting down\n0 jobs computed, 0 skipped, 3 failed\n")})
+    EXPECT_NE(err.find(said), std::string::npos) << said << "\n" << err;
+  ASSERT_FALSE(captions.empty());
+  EXPECT_EQ(captions.back(), kJobRunFailedText);
+  for (const char* name : {"nofolder", "latitude", "landcover"}) {
+    EXPECT_FALSE(fs::exists(dir + name + ".png")) << name;
+    EXPECT_EQ(LogTags(dir + name + ".log"), (std::vector<std::string>{"BEGIN", "FAILED"})) << name;
+  }
+  // No picture window was left open by the failed jobs.
   EXPECT_TRUE(PictureWindows().empty());
 }
 

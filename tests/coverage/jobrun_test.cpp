@@ -93,6 +93,9 @@ TEST_F(JobRunTest, OneJobWritesItsLogBesideTheJobFile) {
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.done, 1);
   EXPECT_EQ(out.message, "Job completed - shutting down");
+  EXPECT_TRUE(out.Clean());
+  EXPECT_EQ(out.Summary(), "1 jobs computed, 0 skipped, 0 failed");
+  EXPECT_TRUE(out.notes.empty());
   EXPECT_EQ(calls_, (std::vector<std::string>{"build area1.png", "draw area1.png", "combined area1.png",
                                               "save area1.png"}));
   EXPECT_EQ(Log("area1.log"),
@@ -123,6 +126,8 @@ TEST_F(JobRunTest, ASecondRunComputesNothing) {
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(out.status, 1);
   EXPECT_EQ(out.message, "Job completed - shutting down");
+  EXPECT_TRUE(out.Clean());
+  EXPECT_EQ(out.Summary(), "0 jobs computed, 1 skipped, 0 failed");
   // The picture that is already there is still named, so the caller can say where it is.
   EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "area1.png").string()});
 }
@@ -160,6 +165,82 @@ TEST_F(JobRunTest, FailedStepsEndTheirJobOnlyAndNeverLogEnd) {
   EXPECT_NE(Log("e.log").find("END\t"), std::string::npos);
   // Only the picture that was saved is named; failed jobs name none.
   EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "e.png").string()});
+  // The run does not call itself completed, and says every failure.
+  EXPECT_FALSE(out.Clean());
+  EXPECT_EQ(out.message, kJobRunFailedText);
+  EXPECT_EQ(out.Summary(), "1 jobs computed, 0 skipped, 4 failed");
+  ASSERT_EQ(out.notes.size(), 4u);
+  EXPECT_EQ(out.notes[0], "FAILED line 1, " + (dir_ / "a.png").string() + ": Schijf vol");
+  EXPECT_EQ(out.notes[2], "FAILED line 3, " + (dir_ / "c.png").string() + ": Geen hoogtebestanden");
+  EXPECT_NE(out.notes[3].find("FAILED line 4, " + (dir_ / "d.png").string() + ": Ongeldig azimutbereik"),
+            std::string::npos)
+      << out.notes[3];
+}
+
+TEST_F(JobRunTest, TheModelsErrorCodeReachesTheLogAndTheNotesOnOneLine) {
+  steps_.runEngine = [](const JobSpec&) { return std::string("DLL fout\r\nberekenng onmogelijk (LRnew: code 4)"); };
+  const JobRunOutcome out = Run(JobLine("area1.png"));
+  EXPECT_EQ(out.failed, 1);
+  const std::string log = Log("area1.log");
+  EXPECT_NE(log.find("FAILED\t4711\t03-15-2024\t14:05:09\tDLL fout berekenng onmogelijk (LRnew: code 4)\r\n"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(out.notes.size(), 1u);
+  EXPECT_EQ(out.notes[0],
+            "FAILED line 1, " + (dir_ / "area1.png").string() + ": DLL fout berekenng onmogelijk (LRnew: code 4)");
+}
+
+TEST_F(JobRunTest, ElevationsAreWrittenInTheGeneralNumberFormat) {
+  steps_.buildMap = [](const JobSpec&) {
+    JobMapResult m;
+    m.centreOnMap = true;
+    m.mapElevation = 2949.2f;  // a Single read from the map: 2949.19995117188 as a Double
+    return m;
+  };
+  Run(JobLine("area1.png"));
+  EXPECT_NE(Log("area1.log").find("ELEVATION\tFile=12\tSRTM=2949.2\tUsed=2949.2\r\n"), std::string::npos)
+      << Log("area1.log");
+  std::string line = JobLine("area2.png");
+  line.replace(line.find("\t12\t"), 4, "\t1234.5\t");
+  Run(line);
+  EXPECT_NE(Log("area2.log").find("ELEVATION\tFile=1234.5\tSRTM=2949.2\tUsed=2949.2\r\n"), std::string::npos)
+      << Log("area2.log");
+}
+
+// A picture folder that cannot be written: the path lies under a regular file,
+// which refuses even root.
+TEST_F(JobRunTest, AJobWhoseLogCannotBeWrittenIsNotStartedAndIsSaid) {
+  WriteBytes((dir_ / "plain").string(), "a file, not a folder");
+  const std::string picture = (dir_ / "plain" / "area1.png").string();
+  const JobRunOutcome out = Run(JobLine(picture) + JobLine("area2.png"));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"build area2.png", "draw area2.png", "combined area2.png",
+                                              "save area2.png"}));
+  EXPECT_EQ(out.failed, 1);
+  EXPECT_EQ(out.done, 1);
+  EXPECT_FALSE(out.Clean());
+  ASSERT_EQ(out.notes.size(), 1u);
+  EXPECT_EQ(out.notes[0].rfind("FAILED line 1, " + picture + ": job log cannot be written: " +
+                                   (dir_ / "plain" / "area1.log").string() + " (",
+                               0),
+            0u)
+      << out.notes[0];
+}
+
+// A log that fails part of the way (here: turned into a folder under the
+// runner's hands) makes its job a failure even when the picture was saved.
+TEST_F(JobRunTest, ALogThatStopsBeingWritableFailsItsJob) {
+  steps_.runEngine = [this](const JobSpec& job) {
+    fs::remove(job.logFile);
+    fs::create_directories(job.logFile);
+    return std::string();
+  };
+  const JobRunOutcome out = Run(JobLine("area1.png"));
+  EXPECT_EQ(out.done, 0);
+  EXPECT_EQ(out.failed, 1);
+  ASSERT_EQ(out.notes.size(), 1u);
+  EXPECT_NE(out.notes[0].find("job log cannot be written: " + (dir_ / "area1.log").string()), std::string::npos)
+      << out.notes[0];
+  EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "area1.png").string()});
 }
 
 TEST_F(JobRunTest, MissingStepsAreFailuresNotCrashes) {
@@ -178,11 +259,48 @@ TEST_F(JobRunTest, SkippedLinesWriteNothingAndShortLinesEndTheRun) {
   EXPECT_FALSE(fs::exists(dir_ / "zero.log"));
   EXPECT_FALSE(fs::exists(dir_ / "never.log"));
   EXPECT_EQ(out.done, 1);
+  EXPECT_EQ(out.skipped, 1);
+  EXPECT_EQ(out.stopLine, 3);
+  EXPECT_EQ(out.linesNotRun, 1);
+  EXPECT_FALSE(out.Clean());
+  EXPECT_EQ(out.message, kJobRunFailedText);
+  EXPECT_EQ(out.notes, std::vector<std::string>{"Line 3 has 2 fields, 15 are needed: the run stopped there, 1 line not run"});
+}
+
+TEST_F(JobRunTest, WhereTheRunStopped) {
+  struct Case {
+    std::string text;
+    int stopLine;
+    int notRun;
+    int done;
+    std::string note;
+  };
+  const std::string a = JobLine("a.png"), b = JobLine("b.png"), c = JobLine("c.png");
+  const Case cases[] = {
+      {a + b, 0, 0, 2, ""},
+      {a + b.substr(0, b.size() - 1), 0, 0, 2, ""},  // no line end after the last line
+      {a + b + "\n\n", 0, 0, 2, ""},                 // blank lines at the end are the end
+      {a + "\r\n" + " \t\r\n", 0, 0, 1, ""},
+      {a + "\n" + b + c, 2, 2, 1, "Line 2 is blank: the run stopped there, 2 lines not run"},
+      {a + "  \r\n\n" + b, 2, 1, 1, "Line 2 is blank: the run stopped there, 1 line not run"},
+      {a + b + "end\n", 3, 0, 2, "Line 3 has 1 field, 15 are needed: the run stopped there, 0 lines not run"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"a", "b", "c"})
+      for (const char* ext : {".png", ".log"}) fs::remove(dir_ / (std::string(name) + ext));
+    const JobRunOutcome out = Run(c.text);
+    EXPECT_EQ(out.stopLine, c.stopLine) << c.text;
+    EXPECT_EQ(out.linesNotRun, c.notRun) << c.text;
+    EXPECT_EQ(out.done, c.done) << c.text;
+    EXPECT_EQ(out.Clean(), c.stopLine == 0) << c.text;
+    EXPECT_EQ(out.notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.text;
+  }
 }
 
 TEST_F(JobRunTest, NoUsableLineGivesTheInvalidDataText) {
   const JobRunOutcome out = Run("area1.png\t107\n");
   EXPECT_EQ(out.status, 0);
+  EXPECT_FALSE(out.Clean());
   EXPECT_NE(out.message.find(JobFile() + "\n01 - area1.png\n02 - 107\n03 - \n"), std::string::npos);
   EXPECT_NE(out.message.find("\n25 - "), std::string::npos);
   EXPECT_EQ(Run("").status, 0);

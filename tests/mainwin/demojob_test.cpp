@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "ksvned_run.h"
 #include "core/forms/pictures.h"
 #include "core/task.h"
 #include "coverage/jobline.h"
@@ -104,11 +104,6 @@ std::string OnPath(const std::string& name) {
   return "";
 }
 
-struct ProgramRun {
-  int code = -1;
-  std::string err;
-};
-
 class DemoJobRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,7 +113,6 @@ class DemoJobRun : public ::testing::Test {
     fs::create_directories(root_ / "data/demo");
     for (const char* name : {"andorra.txt", "andorra.net", "N42E001.hgt.zip"})
       fs::copy_file(kDemo + "/" + name, root_ / "data/demo" / name);
-    fs::create_directories(root_ / "tmp");
   }
   void TearDown() override {
     std::error_code ec;
@@ -127,28 +121,9 @@ class DemoJobRun : public ::testing::Test {
   std::string Demo(const std::string& name) const { return (root_ / "data/demo" / name).string(); }
 
   // The program as tools/ksv.sh starts it: from the repository folder, the
-  // job file relative to it, no display and no platform chosen.
-  ProgramRun RunProgram() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-    env.insert("KSV_HOME", QString::fromStdString((root_ / "home").string()));
-    env.insert("KSV_REGISTRY", QString::fromStdString((root_ / "registry.ini").string()));
-    env.insert("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so");
-    env.insert("TMPDIR", QString::fromStdString((root_ / "tmp").string()));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(root_.string()));
-    p.start(KSV_BIN_DIR "/ksvned", {"data/demo/" + QString::fromStdString(kJob)});
-    ProgramRun r;
-    if (!p.waitForFinished(600000)) {
-      p.kill();
-      p.waitForFinished();
-      r.err = "timed out";
-      return r;
-    }
-    r.err = p.readAllStandardError().toStdString();
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
+  // job file relative to it.
+  ksvnedtest::ProgramRun RunProgram() const {
+    return ksvnedtest::RunKsvned(root_, root_, {"data/demo/" + QString::fromStdString(kJob)});
   }
   // gdalinfo's report of a file; empty when it failed.
   static std::string GdalInfo(const std::string& tool, const std::string& file) {
@@ -169,9 +144,11 @@ class DemoJobRun : public ::testing::Test {
 };
 
 TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
-  const ProgramRun first = RunProgram();
+  const ksvnedtest::ProgramRun first = RunProgram();
   ASSERT_EQ(first.code, 0) << first.err;
-  EXPECT_NE(first.err.find("Job completed - shutting down"), std::string::npos) << first.err;
+  EXPECT_NE(first.err.find("Job completed - shutting down\n2 jobs computed, 0 skipped, 0 failed\n"),
+            std::string::npos)
+      << first.err;
   const std::vector<std::string> tags = {"BEGIN",       "SRTM path", "ELEVATION", "Landcover test ",
                                          "COMPUTE_COV", "SAVE_PIC",  "END"};
   for (const std::string& name : kPictures) {
@@ -257,9 +234,11 @@ TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
     before.push_back(ReadBytes(Demo(name + ".log")));
     times.push_back(fs::last_write_time(Demo(name + ".tif")));
   }
-  const ProgramRun second = RunProgram();
+  const ksvnedtest::ProgramRun second = RunProgram();
   ASSERT_EQ(second.code, 0) << second.err;
-  EXPECT_NE(second.err.find("Job completed - shutting down"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("Job completed - shutting down\n0 jobs computed, 2 skipped, 0 failed\n"),
+            std::string::npos)
+      << second.err;
   for (size_t i = 0; i < kPictures.size(); ++i) {
     EXPECT_NE(second.err.find("Picture: " + Demo(kPictures[i] + ".tif") + "\n"), std::string::npos) << second.err;
     EXPECT_EQ(ReadBytes(Demo(kPictures[i] + ".log")), before[i]);

@@ -546,6 +546,51 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   gNetFile = "Default.net";
 }
 
+// A map opened with land cover on but no land-cover tile anywhere: the map
+// is loaded, and the message says that its land cover is missing.
+TEST_F(MainProgram, OpenMapWithoutLandCoverTilesSaysSo) {
+  using commondlg::Answer;
+  using commondlg::Request;
+  const std::string path = (gDir / "bare.map").string();
+  const std::string mapBefore = gMapFile;
+  const auto historyBefore = gMapHistory;
+  const auto historyPosBefore = gMapHistoryPos;
+  const auto gridBefore = gElevGrid;
+  const bool useBefore = gUseLandCover;
+  const std::string fileBefore = gLandCoverFile;
+  const int16_t internetBefore = gLcvInternet;
+  gElevGrid.Redim(50, 50, 120);
+  gLandCover.Redim(1, 1);
+  ASSERT_TRUE(SaveMapFile(path));
+  fs::create_directories(gDir / "no-tiles");
+  gUseLandCover = true;
+  gLandCoverFile = (gDir / "no-tiles").string() + "/";
+  gLcvInternet = 2;
+  ksv::SeamGuard asking(commondlg::SetDialogSeams, commondlg::DialogSeams{[&](const Request&) -> std::optional<Answer> {
+                          Answer a;
+                          a.path = path;
+                          return a;
+                        }});
+  gMessages.clear();
+  gMainForm->mnuFileOpenMap_Click();
+  ASSERT_EQ(gMessages.size(), 1u);
+  const std::string loaded = path + "\r\nBreedte= 50\r\nHoogte= 50\r\nHoogtegegevens succesvol geladen\r\n";
+  EXPECT_EQ(gMessages[0].substr(0, loaded.size()), loaded);
+  EXPECT_NE(gMessages[0].find("\r\nGeen stoffering: "), std::string::npos) << gMessages[0];
+  // The status line says so too.
+  EXPECT_EQ(gStatusText.rfind("Geen stoffering: ", 0), 0u) << gStatusText;
+  Shot("open_map_without_land_cover");
+  gUseLandCover = useBefore;
+  gLandCoverFile = fileBefore;
+  gLcvInternet = internetBefore;
+  gLandCover.Redim(1, 1);
+  gElevGrid = gridBefore;
+  gMapFile = mapBefore;
+  gMapHistory = historyBefore;
+  gMapHistoryPos = historyPosBefore;
+  fs::remove(path);
+}
+
 TEST_F(MainProgram, OpenMapReportsTheGridSize) {
   using commondlg::Answer;
   using commondlg::Request;
@@ -563,7 +608,12 @@ TEST_F(MainProgram, OpenMapReportsTheGridSize) {
                           return a;
                         }});
   gMessages.clear();
+  // The map alone: no land-cover build, which would look for tiles on the
+  // internet and report what it found.
+  const bool useBefore = gUseLandCover;
+  gUseLandCover = false;
   gMainForm->mnuFileOpenMap_Click();
+  gUseLandCover = useBefore;
   ASSERT_EQ(gMessages.size(), 1u);
   EXPECT_EQ(gMessages[0], path + "\r\nBreedte= 514\r\nHoogte= 514\r\nHoogtegegevens succesvol geladen");
   EXPECT_EQ(gElevGrid.nx(), 514);

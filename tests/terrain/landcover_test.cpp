@@ -534,19 +534,27 @@ TEST_F(LandCoverTest, CursorReadOutDuringTheBuildChangesNothing) {
       ASSERT_EQ(gLandCover(x, y), reference(x, y)) << x << "," << y;
 }
 
+// A build that finds no tile at all loads no land cover: it fails and says so,
+// where a partial one succeeds with its missing count.
 TEST_F(LandCoverTest, NothingOnDiskAndNoDownloads) {
   SetFourTileMap();
   gLandCoverFile = dir + "lcv/N46W075.lcv";
   gLcvInternet = 2;
-  EXPECT_NE(LoadLandCover(), 0);
+  const LandCoverLoadResult r = BuildLandCover();
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.error, "Geen stoffering: 4 van 4 tegels niet gevonden");
+  EXPECT_EQ(statuses.back(), r.error);
   EXPECT_EQ(gLandCoverTilesMissing, 4);
   for (size_t i = 0; i < gLandCover.size(); ++i) ASSERT_EQ(gLandCover.data()[i], kLandCoverNoData);
+  EXPECT_EQ(LoadLandCover(), 0);
 }
 
 TEST_F(LandCoverTest, MissingWorldImageLeavesNoData) {
   SetFourTileMap();
   gLandCoverFile = dir + "world.img";
-  EXPECT_NE(LoadLandCover(), 0);
+  EXPECT_EQ(LoadLandCover(), 0);
+  EXPECT_EQ(statuses.back(), "Geen stoffering: 4 van 4 tegels niet gevonden");
   EXPECT_EQ(gLandCoverTilesMissing, 4);
   for (size_t i = 0; i < gLandCover.size(); ++i) ASSERT_EQ(gLandCover.data()[i], kLandCoverNoData);
 }
@@ -654,7 +662,7 @@ TEST_F(LandCoverTest, RefusedDownloadLeavesTheTileMissing) {
   gLcvLocalPath = dir + "local/";
   gLcvInternetPath = dir + "mirror/";
   gLcvInternet = 0;
-  EXPECT_NE(LoadLandCover(), 0);
+  EXPECT_EQ(BuildLandCover().error, "Geen stoffering: 4 van 4 tegels niet gevonden");
   EXPECT_EQ(gLandCoverTilesMissing, 4);
   EXPECT_TRUE(fs::is_empty(dir + "local"));
 }
@@ -673,7 +681,10 @@ TEST_F(LandCoverTest, StopEndsTheBuild) {
     ksv::SeamGuard guard(SetEventLoopSeams, WithEvents([&] {
                            if (gBusy == 5 && ++events == 30) StopTask();
                          }));
-    EXPECT_EQ(LoadLandCover(), 0);
+    const LandCoverLoadResult r = BuildLandCover();
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(r.error.empty());  // a stop is no failure to report
   }
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(gLandCoverFile, dir + "lcv/N45W074.lcv");

@@ -155,12 +155,16 @@ TEST_F(MapFileTest, LandCoverOffFileReadWithLandCoverOn) {
   gLcvInternet = 2;  // local land-cover files only: none exist
   gLandCoverFile = dir + "lcv\\";
   gLandCover.Redim(1, 1);
-  ASSERT_TRUE(LoadMapFile(dir + "off.map"));
+  const MapFileResult loaded = LoadMapFile(dir + "off.map");
+  ASSERT_TRUE(loaded);
   gUseLandCover = false;
   // The block was skipped and the land cover built for the map instead.
   EXPECT_EQ(gLandCover.nx(), 12);
   EXPECT_EQ(gLandCover.ny(), 9);
   EXPECT_EQ(gLandCover(5, 5), 15);  // no land-cover data
+  // No tile was found: the map is loaded, its land cover is said to be missing.
+  EXPECT_TRUE(loaded.error.empty());
+  EXPECT_EQ(loaded.landCoverError.rfind("Geen stoffering: ", 0), 0u) << loaded.landCoverError;
 }
 
 TEST_F(MapFileTest, TrailingBytesAfterTheBlocksAreIgnored) {

@@ -28,6 +28,7 @@
 #include "temp_dir.h"
 #include "terrain/forms/frmMapPro.h"
 #include "terrain/grid.h"
+#include "terrain/landcover.h"
 #include "terrain/maphistory.h"
 #include "terrain/pointreaders.h"
 
@@ -300,6 +301,32 @@ TEST_F(MapPro, GreatBasinIsBuiltDrawnAndRemembered) {
   EXPECT_EQ(gMapHistory.size(), 2u);
   EXPECT_EQ(gMapHistoryPos, 2);
   Screenshot(*PictureWindows()[0], "mappro_greatbasin_second.png");
+}
+
+// Land cover on, and not one land-cover tile of the map anywhere: the map is
+// built, and the status line says at the end that it has no land cover.
+TEST_F(MapPro, ABuildWithoutLandCoverTilesSaysSo) {
+  const bool useBefore = gUseLandCover;
+  const std::string fileBefore = gLandCoverFile;
+  const int16_t internetBefore = gLcvInternet;
+  fs::create_directories(dir_.file("no-tiles"));
+  gUseLandCover = true;
+  gLandCoverFile = dir_.file("no-tiles") + "/";
+  gLcvInternet = 2;
+  frmMapPro& f = Open();
+  Propose(f, "-114.25", "39", "100", "100", "20");
+  f.Combo1[0].SetListIndex(1);
+  f.Text7[0].SetText(Tiles());
+  f.Command5.Click();
+  forms::DoEvents();
+  const std::string status = gStatusText;
+  gUseLandCover = useBefore;
+  gLandCoverFile = fileBefore;
+  gLcvInternet = internetBefore;
+  gLandCover.Redim(1, 1);
+  EXPECT_EQ(gElevGrid.UBound1(), 99);
+  EXPECT_GT(gMap.hmin, 1000);  // the elevations are there
+  EXPECT_EQ(status.rfind("Geen stoffering: ", 0), 0u) << status;
 }
 
 TEST_F(MapPro, UnitGroundsFollowOnlyCoveredGround) {

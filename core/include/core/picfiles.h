@@ -23,7 +23,7 @@ struct PictureFileFormat {
 };
 
 // The format of a path: its last four characters, or the last three when the
-// four begin with "."; lower case only ("x.PNG" is no picture here).
+// four begin with ".", in any letter case ("x.PNG" is a PNG picture).
 std::optional<PictureFileFormat> PictureFormatOf(std::string_view path);
 
 // Saves a bitmap (any depth; not freed) in the format of the path's

@@ -130,6 +130,13 @@ void SetUpPlot(const JobSpec& job) {
   if (job.model > 0) gLink.ModelMode = std::min<int16_t>(2, job.model);
 }
 
+// Whether any cell of the built grid holds a height from a source (the grid
+// was preset with the no-data height).
+bool GridHasElevation() {
+  const int16_t* cell = gElevGrid.data();
+  return std::any_of(cell, cell + gElevGrid.size(), [](int16_t h) { return h != gNoDataElev; });
+}
+
 JobMapResult BuildJobMap(const JobSpec& job) {
   JobMapResult out;
   SetUpNetwork(job);
@@ -143,7 +150,8 @@ JobMapResult BuildJobMap(const JobSpec& job) {
   gNoDataElev = -1;
   gSrtmInternet = 0;
   gSrtmUse = 0;
-  gLcvInternet = 0;
+  // Local land-cover tiles only: a job fetches nothing from the internet.
+  gLcvInternet = 2;
   if (!job.landHeightFile.empty()) {
     gLandHeightFile = job.landHeightFile;
     GetLandCoverHeight(-2);
@@ -172,10 +180,18 @@ JobMapResult BuildJobMap(const JobSpec& job) {
     out.error = built.error.empty() ? "kaart niet gebouwd" : built.error;
     return out;
   }
+  if (!GridHasElevation()) {
+    // A missing folder, no tile of the area or a position off every tile: a
+    // flat map at the no-data height would plot a coverage of nothing real.
+    out.error = "Geen hoogtegegevens (" + job.elevFolder + ")";
+    return out;
+  }
   ComputeMapStatistics();
   if (gUseLandCover) {
-    if (!LoadLandCover()) {
-      out.error = "landgebruik niet geladen";
+    const LandCoverLoadResult landCover = BuildLandCover();
+    if (!landCover) {
+      out.error = (landCover.error.empty() ? std::string("landgebruik niet geladen") : landCover.error) + " (" +
+                  job.landCover + ")";
       return out;
     }
     gBusy = 0;
@@ -203,9 +219,11 @@ std::string DrawJobMap(const JobSpec&) {
 std::string RunJobEngine(const JobSpec& job) {
   if (!gPic) return "geen afbeeldingsvenster";
   gNoKeepQuestion = true;
-  const bool ok = job.aztInc != 0 ? PlotPolarCoverage() : PlotCombinedCoverage();
+  const CoverageOutcome plot = job.aztInc != 0 ? PolarCoverage() : CombinedCoverage();
   gBusy = 0;
-  return ok ? "" : "dekking niet berekend";
+  if (plot.ok) return "";
+  // The engine's reason names the model's error code where there is one.
+  return plot.failure.empty() ? "dekking niet berekend" : "dekking niet berekend: " + plot.failure;
 }
 
 std::string SaveJobPicture(const JobSpec& job) {
@@ -262,19 +280,21 @@ void RunJobFile(const std::string& path) {
   const JobRunOutcome out = RunJobLines(path, std::to_string(::getpid()));
   gBusy = 0;
   EndTask();
-  // Where the pictures are: the person who started the run sees no window.
+  // What went wrong, then where the pictures are: the person who started the
+  // run sees no window.
+  for (const std::string& note : out.notes) std::cerr << note << '\n';
   for (const std::string& picture : out.pictures) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(paths::ResolvePath(picture), ec);
     std::cerr << "Picture: " << (ec ? picture : full.string()) << '\n';
   }
-  std::cerr << out.message << '\n';
+  std::cerr << out.message << '\n' << out.Summary() << '\n';
   if (out.status == 1) {
     SetStatus("");
     if (seams.setMainCaption) seams.setMainCaption(out.message);
     if (seams.wait) seams.wait(2);
   }
-  const int code = out.status == 1 ? 0 : 1;
+  const int code = out.Clean() ? 0 : 1;
   if (seams.endProgram) {
     seams.endProgram(code);
     return;

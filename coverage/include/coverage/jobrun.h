@@ -42,14 +42,33 @@ struct JobRunOutcome {
   int status = 0;
   int jobs = 0;     // lines counted as jobs
   int done = 0;     // jobs that logged END
-  int failed = 0;   // jobs that logged FAILED
+  int failed = 0;   // jobs that logged FAILED, or whose log could not be written
+  int skipped = 0;  // lines passed over: the position check, or picture or log already there
+  // The line (counted from 1) that ended the run before the file's end: a
+  // line of too few fields, or a blank line with more lines after it; 0 when
+  // the run read the whole file.
+  int stopLine = 0;
+  int linesNotRun = 0;  // the lines after stopLine that are not blank
   // The output pictures there are after the run: of the jobs that logged END
   // and of those skipped because their picture was already there.
   std::vector<std::string> pictures;
-  // What the run ends with: "Job completed - shutting down", or the text of
-  // the file-not-found or invalid-data message.
+  // For the person who started the run, in the order they happened: every
+  // failed job with its reason, every job log that could not be written, and
+  // the line that ended the run early.
+  std::vector<std::string> notes;
+  // What the run ends with: "Job completed - shutting down" after a clean
+  // run, kJobRunFailedText after one with a failed job or a line that ended
+  // it early, or the text of the file-not-found or invalid-data message.
   std::string message;
+
+  // Every line of the file was read and no job failed.
+  bool Clean() const { return status == 1 && failed == 0 && stopLine == 0; }
+  // "n jobs computed, k skipped, f failed".
+  std::string Summary() const;
 };
+
+// What a run with a failed job or a bad line ends with.
+inline constexpr const char* kJobRunFailedText = "Job ended with errors - shutting down";
 
 // Runs every job of the file. `id` names this run in the logs.
 JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id);

@@ -736,10 +736,12 @@ void frmMain::mnuFileOpenMap_Click() {
     const MapFileResult loaded = LoadMapFile(path);
     if (!loaded.error.empty()) MsgBoxU(loaded.error, vbCritical);
     if (loaded) {
-      MsgBoxU(path + "\r\n" + Translate("Breedte=") + vb::StrDouble(gElevGrid.UBound1() + 1) + "\r\n" +
-                  Translate("Hoogte=") + vb::StrDouble(gElevGrid.UBound2() + 1) + "\r\n" +
-                  Translate("Hoogtegegevens succesvol geladen"),
-              vbInformation);
+      std::string text = path + "\r\n" + Translate("Breedte=") + vb::StrDouble(gElevGrid.UBound1() + 1) + "\r\n" +
+                         Translate("Hoogte=") + vb::StrDouble(gElevGrid.UBound2() + 1) + "\r\n" +
+                         Translate("Hoogtegegevens succesvol geladen");
+      // The map is there; its land cover may not be.
+      if (!loaded.landCoverError.empty()) text += "\r\n" + loaded.landCoverError;
+      MsgBoxU(text, loaded.landCoverError.empty() ? vbInformation : vbExclamation);
     } else {
       MsgBoxU(Translate("Fout bij het laden ") + "\r\n" + path, vbExclamation);
     }

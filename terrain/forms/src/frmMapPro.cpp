@@ -364,12 +364,15 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   }
   if ((gMap.adjust & 2) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
   if ((gMap.adjust & 4) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
-  LoadLandCover();
+  const LandCoverLoadResult landCover = BuildLandCover();
   if (gBuildSeams.autoRedrawNetworks && gBuildSeams.autoRedrawNetworks() && gUnits.UBound() <= 50 &&
       gBuildSeams.drawNetworks)
     gBuildSeams.drawNetworks();
   UpdateMapHistory(0);
   gBusy = 0;
+  // The redrawn networks have their own status texts: a map without land
+  // cover is what the status line says last.
+  if (!landCover.error.empty()) SetStatus(landCover.error);
 }
 
 void ShowMapProperties() {

@@ -88,10 +88,22 @@ bool LandCoverCacheOpen();
 // Builds gLandCover again when land cover is in use and force is set or the
 // grid's shape differs from gElevGrid.
 void RefreshLandCover(int16_t force);
-// Builds gLandCover for the current map inside task 5. True when it ran to
-// its end; false when stopped or land cover is off (grid then 1 x 1).
-// Cells of tiles that were found nowhere stay class 15; the status line then
-// says how many tiles were missing (see gLandCoverTilesMissing).
+// What a build of the land-cover grid came to.
+struct LandCoverLoadResult {
+  bool ok = false;       // ran to its end with at least one tile (or the world image) found
+  bool stopped = false;  // the task was stopped
+  // Why nothing was loaded although land cover is on and the build ran to its
+  // end: "Geen stoffering: 4 van 4 tegels niet gevonden". Empty otherwise.
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+// Builds gLandCover for the current map inside task 5. Not ok when stopped,
+// when land cover is off (grid then 1 x 1) and when no tile of the map was
+// found anywhere (nor the world image). Cells of tiles that were found
+// nowhere stay class 15; the status line then says how many tiles were
+// missing (see gLandCoverTilesMissing), or the error when none was found.
+LandCoverLoadResult BuildLandCover();
+// The same as an Int16 Boolean: True (-1) when the build was ok.
 int16_t LoadLandCover();
 // Copies the classes of the one-degree cell (south-west corner lat, lon) from
 // the file named by gLandCoverFile into gLandCover.

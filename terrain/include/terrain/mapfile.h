@@ -54,6 +54,9 @@ bool DecodeMapCorners(std::string_view bytes, MapCorners& c);
 struct MapFileResult {
   bool ok = false;
   std::string error;
+  // After a load: why the land cover of the map could not be built
+  // (BuildLandCover's error); the map itself is loaded. Empty otherwise.
+  std::string landCoverError;
   explicit operator bool() const { return ok; }
 };
 

@@ -32,8 +32,10 @@ const JobFileSeams& CurrentJobFileSeams();
 // engines and picture windows.
 BatchJobSeams RealBatchJobSeams();
 
-// Runs every job of the file with the real steps, writes what the run ends
-// with to standard error and ends the program (exit code 0 after a run in
-// which a line passed the position check, else 1). Returns only when the
-// installed endProgram returns.
+// Runs every job of the file with the real steps, writes to standard error
+// what went wrong (each failed job with its reason, each job log that could
+// not be written, the line that ended the run early), where the pictures
+// are, what the run ends with and "n jobs computed, k skipped, f failed",
+// and ends the program: exit code 0 when every line was read and no job
+// failed, else 1. Returns only when the installed endProgram returns.
 void RunJobFile(const std::string& path);
