@@ -169,7 +169,7 @@ int16_t LoadAntennaPattern(const std::string& fileName) {
   slot = Slot{};
   slot.name = s;
   if (gAntennaFolder.empty()) gAntennaFolder = appdirs::ProgramFolder() + "/";
-  slot.path = gAntennaFolder + s;
+  slot.path = paths::ResolvePath(gAntennaFolder + s);  // as the file is named on disk
   AntennaDecodeResult r;
   std::string bytes;
   const long long length = paths::FileLength(slot.path);

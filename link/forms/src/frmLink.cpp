@@ -108,8 +108,6 @@ constexpr int32_t kReadOutCells[2] = {forms::RGB(160, 255, 160), forms::RGB(220,
 // the least room between two texts of a row.
 constexpr double kReadOutTextLeft = 3, kReadOutTextTop = -1, kReadOutTextGap = 6;
 
-}  // namespace
-
 // The window's arrangement, twips: the client area, the profile picture
 // across the top, the two side frames below it and the network and
 // frequency frames at the bottom, 50 twips above the client's lower edge.
@@ -125,12 +123,10 @@ constexpr double kInset = 120;
 constexpr double kMeterTop = 285, kMeterWidth = 4155, kMeterHeight = 150;
 constexpr double kChooserTop = 510, kChooserHeight = 315;
 constexpr double kRowTop = 900, kRowPitch = 290, kRowHeight = 240, kLabelDrop = 30;
-constexpr double kCaptionWidth = 1960, kValueLeft = 2100, kSecondValue = 1230;
-constexpr double kButtonHeight = 270, kSmallButton = 270, kHeightBoxWidth = 690, kButtonGap = 30;
+constexpr double kCaptionWidth = 2000, kValueLeft = 2145, kSecondValue = 1230;
+constexpr double kButtonHeight = 270, kSmallButton = 270, kHeightBoxWidth = 645, kButtonGap = 30;
 constexpr double kBottomInnerTop = 330, kFrequencyCaption = 900, kFrequencyBox = 1290;
 }  // namespace linklayout
-
-namespace {
 
 }  // namespace
 
