@@ -16,7 +16,6 @@
 #include "network/queries.h"
 #include "platform/passover.h"
 #include "platform/vbnum.h"
-#include "terrain/grid.h"
 #include "terrain/profile.h"
 
 namespace {
