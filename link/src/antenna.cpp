@@ -1,5 +1,6 @@
 #include "link/antenna.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/globals.h"
@@ -10,6 +11,7 @@
 #include "network/queries.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
@@ -18,10 +20,9 @@ namespace {
 
 constexpr int kHorizontalLines = 360;
 constexpr int kVerticalLines = 360;
-// The vertical cut must reach the nadir (angle 180) when it is given at all.
-constexpr int kSymmetricLines = kHorizontalLines + 181;
-constexpr float kGainLimit__db = 100;
 const char* const kIsotropicName = "omni.ant";
+// The most of an offending line the fault keeps for the message.
+constexpr size_t kFaultTextChars = 24;
 
 // The text lines of the bytes: LF, CR LF and a lone CR each end a line.
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
@@ -47,11 +48,19 @@ bool StartsWithNumber(std::string_view t) {
   return i < t.size() && t[i] >= '0' && t[i] <= '9';
 }
 
+// The offending line as the message shows it: printable ASCII only, cut short.
+std::string FaultLineText(std::string_view t) {
+  std::string s;
+  for (char c : t.substr(0, kFaultTextChars)) s += c >= ' ' && c <= '~' ? c : '?';
+  if (t.size() > kFaultTextChars) s += "...";
+  return s;
+}
+
 struct Slot {
   std::string name;
+  std::string path;  // where it was read from
   AntennaPattern pattern;
-  AntennaFault fault = AntennaFault::None;
-  int32_t line = 0;
+  AntennaDecodeResult fault;  // its pattern is not kept here
 };
 std::array<Slot, kPatternSlots + 1> gSlots;  // element 0 unused
 int16_t gNextSlot = 0;
@@ -79,65 +88,75 @@ double Interpolate(const std::array<float, 361>& cut, double x) {
 
 AntennaDecodeResult DecodeAntennaPattern(std::string_view bytes) {
   AntennaDecodeResult r;
-  const auto fail = [&r](AntennaFault f, int32_t line) {
+  const auto fail = [&r](AntennaFault f, int32_t line, std::string_view text) {
     r.pattern = AntennaPattern{};
     r.fault = f;
     r.line = line;
+    r.text = FaultLineText(text);
     return r;
   };
-  if (bytes.find('\0') != std::string_view::npos) return fail(AntennaFault::NotText, 0);
+  if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+    return fail(AntennaFault::NotText, static_cast<int32_t>(SplitLines(bytes.substr(0, nul + 1)).size()), {});
   const std::vector<std::string_view> lines = SplitLines(bytes);
-  std::vector<std::string> texts;
-  texts.reserve(kHorizontalLines + kVerticalLines);
-  int32_t used = 0;  // lines up to the last one that holds anything
-  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kHorizontalLines + kVerticalLines); ++i) {
-    std::string t = str::TrimAny(lines[i], " \t");
+  // The value of line `index` (from 0): 0 for a line that is empty or missing
+  // at the end of the file, a fault for anything but a number that a pattern
+  // can hold. Values past +/-100 dB are held to it; one past the absurd limit
+  // or beyond the number range is refused.
+  bool faulty = false;
+  const auto value = [&](int index, float& out, bool& empty) {
+    std::string t = index < static_cast<int>(lines.size()) ? str::TrimAny(lines[index], " \t") : std::string();
     CommaToPoint(t);
-    if (!t.empty()) used = static_cast<int32_t>(i) + 1;
-    texts.push_back(std::move(t));
-  }
-  if (used < kHorizontalLines || (used > kHorizontalLines && used < kSymmetricLines))
-    return fail(AntennaFault::Truncated, used);
-  texts.resize(kHorizontalLines + kVerticalLines);
-
-  const auto value = [](const std::string& t) {
-    const double v = vb::Val(t);
-    return static_cast<float>(v < -kGainLimit__db ? -kGainLimit__db : v > kGainLimit__db ? kGainLimit__db : v);
-  };
-  for (int k = 0; k < kHorizontalLines; ++k) {
-    const std::string& t = texts[k];
-    if (!StartsWithNumber(t)) return fail(AntennaFault::NoNumber, k + 1);
-    r.pattern.h[k] = value(t);
-  }
-  const bool vertical = used > kHorizontalLines;
-  for (int k = 0; k < kVerticalLines; ++k) {
-    const std::string& t = texts[kHorizontalLines + k];
-    if (t.empty() && (k > 180 || !vertical)) {
-      r.pattern.v[k] = k > 180 ? r.pattern.v[360 - k] : 0;
-      continue;
+    empty = t.empty();
+    out = 0;
+    if (empty) return;
+    if (!StartsWithNumber(t)) {
+      fail(AntennaFault::NoNumber, index + 1, t);
+      faulty = true;
+      return;
     }
-    if (!StartsWithNumber(t)) return fail(AntennaFault::NoNumber, kHorizontalLines + k + 1);
-    r.pattern.v[k] = value(t);
+    const double v = vb::Val(t);
+    if (!std::isfinite(v) || std::fabs(v) > linkc::kAbsurdPatternGain__db) {
+      fail(AntennaFault::BadValue, index + 1, t);
+      faulty = true;
+      return;
+    }
+    out = static_cast<float>(std::clamp(v, -linkc::kPatternGainLimit__db, linkc::kPatternGainLimit__db));
+  };
+  bool empty = false;
+  for (int k = 0; k < kHorizontalLines; ++k) {
+    value(k, r.pattern.h[k], empty);
+    if (faulty) return r;
+  }
+  for (int k = 0; k < kVerticalLines; ++k) {
+    value(kHorizontalLines + k, r.pattern.v[k], empty);
+    if (faulty) return r;
+    // An empty angle of the back half mirrors the front half.
+    if (empty && k > 180) r.pattern.v[k] = r.pattern.v[360 - k];
   }
   r.pattern.h[360] = r.pattern.h[0];
   r.pattern.v[360] = r.pattern.v[0];
   return r;
 }
 
-std::string AntennaFaultText(AntennaFault fault, int32_t line, const std::string& fileName) {
-  switch (fault) {
+std::string AntennaFaultText(const AntennaDecodeResult& r, const std::string& path) {
+  switch (r.fault) {
     case AntennaFault::None:
       return {};
     case AntennaFault::Missing:
-      return Translate("Antennediagram niet gevonden: ") + fileName;
+      return Translate("Antennediagram niet gevonden: ") + path;
+    case AntennaFault::Unreadable:
     case AntennaFault::NotText:
-      return Translate("Geen antennediagram: ") + fileName;
-    case AntennaFault::Truncated:
-      return Translate("Antennediagram onvolledig") + " (" + std::to_string(line) + "): " + fileName;
     case AntennaFault::NoNumber:
-      return Translate("Geen getal op lijn ") + std::to_string(line) + ": " + fileName;
+    case AntennaFault::BadValue:
+      break;
   }
-  return {};
+  std::string t = Translate("Ongeldig antennebestand: ") + path;
+  if (r.line > 0) {
+    t += " (" + Translate("regel") + " " + std::to_string(r.line);
+    if (!r.text.empty()) t += ": " + r.text;
+    t += ")";
+  }
+  return t;
 }
 
 int16_t LoadAntennaPattern(const std::string& fileName) {
@@ -150,17 +169,20 @@ int16_t LoadAntennaPattern(const std::string& fileName) {
   slot = Slot{};
   slot.name = s;
   if (gAntennaFolder.empty()) gAntennaFolder = appdirs::ProgramFolder() + "/";
-  const std::string path = gAntennaFolder + s;
+  slot.path = paths::ResolvePath(gAntennaFolder + s);  // as the file is named on disk
   AntennaDecodeResult r;
-  if (!FileExists(path)) {
+  std::string bytes;
+  const long long length = paths::FileLength(slot.path);
+  if (!FileExists(slot.path) || length < 0) {
     r.fault = AntennaFault::Missing;
+  } else if (length > linkc::kMaxPatternFile__bytes || !paths::ReadFileBytes(slot.path, bytes)) {
+    r.fault = AntennaFault::Unreadable;
   } else {
-    // An empty, unreadable or oversized file reads as no lines at all.
-    r = DecodeAntennaPattern(ReadWholeFile(path));
+    r = DecodeAntennaPattern(bytes);
   }
   slot.pattern = r.pattern;
-  slot.fault = r.fault;
-  slot.line = r.line;
+  slot.fault = r;
+  slot.fault.pattern = AntennaPattern{};
   return gNextSlot;
 }
 
@@ -173,12 +195,12 @@ AntennaPattern AntennaSlotPattern(int16_t slot) {
 }
 
 AntennaDecodeResult AntennaSlotFault(int16_t slot) {
-  AntennaDecodeResult r;
-  if (slot >= 1 && slot <= kPatternSlots) {
-    r.fault = gSlots[slot].fault;
-    r.line = gSlots[slot].line;
-  }
-  return r;
+  return slot >= 1 && slot <= kPatternSlots ? gSlots[slot].fault : AntennaDecodeResult{};
+}
+
+std::string AntennaSlotFaultText(int16_t slot) {
+  if (slot < 1 || slot > kPatternSlots) return {};
+  return AntennaFaultText(gSlots[slot].fault, gSlots[slot].path);
 }
 
 void ResetAntennaCache() {
@@ -236,9 +258,16 @@ double AntennaGain(float az, float el, float antAz, float antTilt, int16_t slot)
   return vb::RoundHalfEven(G, 2);
 }
 
+namespace {
+
+std::string UnitPatternFile(int16_t net, int16_t unit) {
+  return cp::Lower(str::Trim(gSystemAntenna(gNetSystem(net, unit))));
+}
+
+}  // namespace
+
 double UnitAntennaGain(int16_t net, int16_t unit, float az, float el) {
-  const int16_t sys = gNetSystem(net, unit);
-  const std::string file = cp::Lower(str::Trim(gSystemAntenna(sys)));
+  const std::string file = UnitPatternFile(net, unit);
   const int16_t code = gNetAntAzimuth(net, unit);
   double azimuth = 0, tilt = 0;
   if (code >= kAimedAtUnit) {
@@ -251,6 +280,11 @@ double UnitAntennaGain(int16_t net, int16_t unit, float az, float el) {
     tilt = gNetAntTilt(net, unit) / 10.0;
   }
   return AntennaGain(az, el, static_cast<float>(azimuth), static_cast<float>(tilt), LoadAntennaPattern(file));
+}
+
+std::string UnitAntennaFileFault(int16_t net, int16_t unit) {
+  const int16_t slot = LoadAntennaPattern(UnitPatternFile(net, unit));
+  return AntennaSlotFault(slot).invalid() ? AntennaSlotFaultText(slot) : std::string();
 }
 
 std::vector<std::string> AntennaFileNames() {

@@ -58,7 +58,6 @@ void ComposeLinkDetails(int16_t unitA, int16_t unitB, int16_t net) {
   }
   try {
     const KsvLinkParams& k = gLink;
-    const double margin = std::min(gGainAB, gGainBA) - k.LossTotal;
     const std::string nameA = UnitName(unitA), nameB = UnitName(unitB);
 
     gLinkLines[0] = T(" Afstand tussen ") + nameA + T(" en ") + nameB + " is " +
@@ -95,21 +94,27 @@ void ComposeLinkDetails(int16_t unitA, int16_t unitB, int16_t net) {
                      gLossTerms[4] + kBreak + T("Totaal propagatieverlies is ") + vb::Format(k.LossTotal, "0.0 dB");
     if (k.ModelMode == 1) gLinkLines[3] += T(" (interferentiemode (optimistisch))");
 
-    gLinkLines[3] += kBreak + T("Systeemwinst van ") + nameA + T(" tot ") + nameB + " is " +
-                     FormatSigned(gGainAB, "0.0 dB") + AntennaText(net, unitA, gAzimuthAB, gElevAngleAB, gAntGainA) +
-                     kBreak + T("Systeemwinst van ") + nameB + T(" tot ") + nameA + " is " +
-                     FormatSigned(gGainBA, "0.0 dB") + AntennaText(net, unitB, gAzimuthBA, gElevAngleBA, gAntGainB) +
-                     kBreak;
+    if (!gLinkBudget.ok) {
+      // No system gains and no verdict: say why instead.
+      gLinkLines[3] += kBreak + NoLinkBudgetText(gLinkBudget) + kBreak;
+    } else {
+      gLinkLines[3] += kBreak + T("Systeemwinst van ") + nameA + T(" tot ") + nameB + " is " +
+                       FormatSigned(gGainAB, "0.0 dB") + AntennaText(net, unitA, gAzimuthAB, gElevAngleAB, gAntGainA) +
+                       kBreak + T("Systeemwinst van ") + nameB + T(" tot ") + nameA + " is " +
+                       FormatSigned(gGainBA, "0.0 dB") + AntennaText(net, unitB, gAzimuthBA, gElevAngleBA, gAntGainB) +
+                       kBreak;
 
-    const double rounded = vb::RoundHalfEven(margin);
-    std::string reception = T("Slechtste ontvangst ");
-    if (rounded < 0)
-      reception += "is " + vb::Format(std::fabs(margin), "0.0 dB") + T(" onder de");
-    else if (rounded > 0)
-      reception += "is " + vb::Format(std::fabs(margin), "0.0 dB") + T(" over de");
-    else
-      reception += T("komt overeen met");
-    gLinkLines[3] += reception + T(" noodzakelijk signaal voor verbinding") + kBreak;
+      const double margin = std::min(gGainAB, gGainBA) - k.LossTotal;
+      const double rounded = vb::RoundHalfEven(margin);
+      std::string reception = T("Slechtste ontvangst ");
+      if (rounded < 0)
+        reception += "is " + vb::Format(std::fabs(margin), "0.0 dB") + T(" onder de");
+      else if (rounded > 0)
+        reception += "is " + vb::Format(std::fabs(margin), "0.0 dB") + T(" over de");
+      else
+        reception += T("komt overeen met");
+      gLinkLines[3] += reception + T(" noodzakelijk signaal voor verbinding") + kBreak;
+    }
 
     const int32_t variability = k.StatMode & 3;
     if (variability != 0) gLinkLines[3] += vb::Format(k.PctTime, "0.000") + T("% van de tijd, ");

@@ -103,7 +103,7 @@ std::string LinkKmlText(int16_t unitA, int16_t unitB, int16_t net, const std::st
          KmlNumber(heading) + "</heading></LookAt>");
     line("<description>" + XmlEscape(UnitText(unit, 2)) + "</description>");
     line("<Style><LineStyle><color>ffff0000</color><width>5</width></LineStyle>");
-    line("<IconStyle><Icon><href>" + XmlEscape(appdirs::ProgramFolder() + "/antenna.png") +
+    line("<IconStyle><Icon><href>" + XmlEscape(appdirs::ProgramFolder() + "/" + kLinkKmlIconFile) +
          "</href></Icon></IconStyle></Style>");
     line("<MultiGeometry><Point><altitudeMode>absolute</altitudeMode>");
     line("<coordinates>" + KmlCoord(p.lon, p.lat, p.rayHeight) + "</coordinates></Point>");

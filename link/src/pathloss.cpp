@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "core/calcbind.h"
@@ -13,6 +14,7 @@
 #include "link/constants.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
@@ -25,6 +27,7 @@ double gNominalGainAB = 0;
 double gNominalGainBA = 0;
 double gGainAB = 0;
 double gGainBA = 0;
+LinkBudgetState gLinkBudget;
 
 namespace {
 
@@ -48,30 +51,67 @@ const SystemRecord& UnitSystem(int16_t net, int16_t unit) { return gSystems(gNet
 
 }  // namespace
 
-void SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net) {
-  double nomA = 0, nomB = 0;
+LinkBudgetState CheckLinkBudget(int16_t unitA, int16_t unitB, int16_t net) {
+  LinkBudgetState st;
+  const auto fail = [&st](std::string reason) {
+    st.ok = false;
+    st.reason = std::move(reason);
+    return st;
+  };
+  if (!gNets.InRange(net)) return fail(Translate("Geen netwerk ") + std::to_string(net));
+  for (const int16_t u : {unitA, unitB}) {
+    const bool hasSystem = gNetSystem.InRange(net, u) && gSystems.InRange(gNetSystem(net, u));
+    if (!hasSystem) {
+      const std::string name = gUnits.InRange(u) ? str::Trim(gUnits(u).name) : std::to_string(u);
+      return fail(Translate("Geen systeem in het netwerk voor ") + name);
+    }
+  }
+  for (const int16_t u : {unitA, unitB}) {
+    std::string fault;
+    Step([&] { fault = UnitAntennaFileFault(net, u); });
+    if (!fault.empty()) return fail(fault);
+  }
+  return st;
+}
+
+std::string NoLinkBudgetText(const LinkBudgetState& state) {
+  return state.ok ? std::string() : Translate("Geen linkbudget: ") + state.reason;
+}
+
+LinkBudgetState SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net) {
+  gLinkBudget = CheckLinkBudget(unitA, unitB, net);
+  // Each part is known only when its step ran; a sum of parts is set only
+  // when every part is known, so a failed step never mixes the previous
+  // link's values into this one's.
+  std::optional<double> nomA, nomB, antA, antB, baseAB, baseBA;
   Step([&] { nomA = UnitSystem(net, unitA).antGain; });
   Step([&] { nomB = UnitSystem(net, unitB).antGain; });
   gElevAngleAB = UnitElevationAngle(net, unitA, unitB);
   gElevAngleBA = UnitElevationAngle(net, unitB, unitA);
+  if (nomA) {
+    Step([&] {
+      antA = UnitAntennaGain(net, unitA, static_cast<float>(gAzimuthAB), static_cast<float>(gElevAngleAB)) + *nomA;
+    });
+  }
+  if (nomB) {
+    Step([&] {
+      antB = UnitAntennaGain(net, unitB, static_cast<float>(gAzimuthBA), static_cast<float>(gElevAngleBA)) + *nomB;
+    });
+  }
+  if (antA) gAntGainA = *antA;
+  if (antB) gAntGainB = *antB;
   Step([&] {
-    gAntGainA = UnitAntennaGain(net, unitA, static_cast<float>(gAzimuthAB), static_cast<float>(gElevAngleAB)) + nomA;
+    baseAB = PowerDbm(UnitSystem(net, unitA).txPower) - UnitLineLoss(net, unitA) - UnitLineLoss(net, unitB) -
+             UnitSystem(net, unitB).rxThreshold;
   });
   Step([&] {
-    gAntGainB = UnitAntennaGain(net, unitB, static_cast<float>(gAzimuthBA), static_cast<float>(gElevAngleBA)) + nomB;
+    baseBA = PowerDbm(UnitSystem(net, unitB).txPower) - UnitLineLoss(net, unitB) - UnitLineLoss(net, unitA) -
+             UnitSystem(net, unitA).rxThreshold;
   });
-  Step([&] {
-    gGainAB = PowerDbm(UnitSystem(net, unitA).txPower) - UnitLineLoss(net, unitA) - UnitLineLoss(net, unitB) -
-              UnitSystem(net, unitB).rxThreshold;
-  });
-  Step([&] {
-    gGainBA = PowerDbm(UnitSystem(net, unitB).txPower) - UnitLineLoss(net, unitB) - UnitLineLoss(net, unitA) -
-              UnitSystem(net, unitA).rxThreshold;
-  });
-  gNominalGainAB = gGainAB + nomA + nomB;
-  gNominalGainBA = gGainBA + nomA + nomB;
-  gGainAB = gGainAB + gAntGainA + gAntGainB;
-  gGainBA = gGainBA + gAntGainA + gAntGainB;
+  if (baseAB && nomA && nomB) gNominalGainAB = *baseAB + *nomA + *nomB;
+  if (baseBA && nomA && nomB) gNominalGainBA = *baseBA + *nomA + *nomB;
+  if (baseAB && antA && antB) gGainAB = *baseAB + *antA + *antB;
+  if (baseBA && antA && antB) gGainBA = *baseBA + *antA + *antB;
 
   Step([&] {
     const NetRecord& r = gNets(net);
@@ -99,6 +139,7 @@ void SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net) {
     const NetRecord& r = gNets(net);
     gLink.FreqMHz = (static_cast<double>(r.fmin) + r.fmax) * 0.5;
   });
+  return gLinkBudget;
 }
 
 PathLossResult CalcPathLossOn(KsvLinkParams& link, double* profile, double* profileLoss,

@@ -103,13 +103,11 @@ double UnitElevationAngle(int16_t net, int16_t a, int16_t b) {
   const UnitRecord& ua = gUnits(a);
   const UnitRecord& ub = gUnits(b);
   double r = CentralAngle(ua, ub);
-  auto radius = [](double latDeg) {
-    double p = latDeg * kRad;
-    double s = std::sin(p) / gEllipsoidB, c = std::cos(p) / gEllipsoidA;
-    return 1 / std::sqrt(s * s + c * c);
-  };
-  double w = ua.elev + radius(ua.lat) + UnitAntennaHeight(net, a);
-  double u = ub.elev + radius(ub.lat) + UnitAntennaHeight(net, b);
+  // Both ends on one sphere: the ellipsoid's radius changes along the path,
+  // and that change is no height difference between the antennas.
+  const double R = kEarthRadius__km * 1000;
+  double w = ua.elev + R + UnitAntennaHeight(net, a);
+  double u = ub.elev + R + UnitAntennaHeight(net, b);
   double d = std::sqrt(u * u + w * w - 2 * u * w * std::cos(r));
   double x, y;
   if (!Div((w * w + d * d - u * u) / 2, w * d, x) || !Div(u * std::sin(r), d, y)) return 0;

@@ -76,7 +76,8 @@ TEST(AntennaCodec, LineForms) {
   } cases[] = {
       {"-3,5", -3.5f},   {"-150", -100},         {"250", 100},       {"12.5 dB", 12.5f},
       {" \t-7 ", -7},    {"+2", 2},              {".5", 0.5f},       {"-.25", -0.25f},
-      {"0", 0},          {"1E1", 10},            {"1e999", 100},     {"-1,5;remark", -1.5f},
+      {"0", 0},          {"1E1", 10},            {"1000", 100},      {"-1,5;remark", -1.5f},
+      {"-1e3", -100},    {"", 0},
   };
   for (const auto& c : cases) {
     const AntennaDecodeResult r =
@@ -100,43 +101,98 @@ TEST(AntennaCodec, LineForms) {
   EXPECT_TRUE(DecodeAntennaPattern(text).ok());
 }
 
-TEST(AntennaCodec, FaultsGiveTheIsotropicPattern) {
+// Fewer or more lines than the layout read as it says: a line missing at
+// the end counts as empty, an empty line as 0 dB (mirrored in the vertical
+// back half), lines after the 720th are not read.
+TEST(AntennaCodec, FilesShorterOrLongerThanTheLayoutReadAsTheLayoutSays) {
   const auto h = [](int k) { return Num(H0(k)); };
   const auto v = [](int k) { return Num(V0(k)); };
+  const std::string full = PatternText(h, v, 0);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int hLines;  // horizontal values given (the rest 0)
+    int vLines;  // vertical values given, 0 .. vLines - 1
+  } cases[] = {
+      {"empty", "", 0, 0},
+      {"only blank lines", "\r\n \r\n\t\r\n", 0, 0},
+      {"359 lines", full.substr(0, full.rfind("\r\n", full.size() - 3) + 2), 359, 0},
+      {"vertical cut stops at 39", PatternText(h, v, 40), 360, 40},
+      {"vertical cut stops at 179", PatternText(h, v, 180), 360, 180},
+      {"800 lines", PatternText(h, v, 360) + std::string(80, '7') + "\r\n", 360, 360},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AntennaDecodeResult r = DecodeAntennaPattern(c.bytes);
+    ASSERT_TRUE(r.ok());
+    for (int k = 0; k < 360; ++k) ASSERT_FLOAT_EQ(r.pattern.h[k], k < c.hLines ? static_cast<float>(H0(k)) : 0.f) << k;
+    for (int k = 0; k <= 180; ++k) ASSERT_FLOAT_EQ(r.pattern.v[k], k < c.vLines ? static_cast<float>(V0(k)) : 0.f) << k;
+    for (int k = 181; k < 360; ++k)
+      ASSERT_FLOAT_EQ(r.pattern.v[k], k < c.vLines ? static_cast<float>(V0(k)) : r.pattern.v[360 - k]) << k;
+  }
+  // Blank lines inside either cut are 0 dB too.
+  AntennaDecodeResult r = DecodeAntennaPattern(PatternText([](int k) { return k == 4 ? std::string() : "-1"; }, v, 360));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.pattern.h[4], 0);
+  EXPECT_EQ(r.pattern.h[5], -1);
+  r = DecodeAntennaPattern(PatternText(h, [](int k) { return k == 100 ? std::string() : "-2"; }, 360));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.pattern.v[100], 0);
+  EXPECT_EQ(r.pattern.v[260], -2);
+}
+
+// A file that must not be used is refused whole, with the line that made it
+// so: text that is no number, gains beyond the number range or past
+// +/-1000 dB, bytes that are not text.
+TEST(AntennaCodec, DamagedFilesAreRefusedWithTheirLine) {
+  const auto h = [](int k) { return Num(H0(k)); };
+  const auto v = [](int k) { return Num(V0(k)); };
+  const auto hWith = [&](int at, const std::string& line) {
+    return PatternText([=](int k) { return k == at ? line : Num(H0(k)); }, v, 360);
+  };
   std::string withNul = FullPattern();
-  withNul[40] = '\0';
+  withNul[withNul.find("\r\n", withNul.find("\r\n") + 2) + 3] = '\0';  // on the third line
   const struct {
     const char* what;
     std::string bytes;
     AntennaFault fault;
     int32_t line;
+    const char* text;
   } cases[] = {
-      {"empty", "", AntennaFault::Truncated, 0},
-      {"only blank lines", "\r\n \r\n\t\r\n", AntennaFault::Truncated, 0},
-      {"359 lines", PatternText(h, v, 0).substr(0, PatternText(h, v, 0).rfind("\r\n", PatternText(h, v, 0).size() - 3) + 2),
-       AntennaFault::Truncated, 359},
-      {"vertical cut stops at 39", PatternText(h, v, 40), AntennaFault::Truncated, 400},
-      {"vertical cut stops at 179", PatternText(h, v, 180), AntennaFault::Truncated, 540},
-      {"a word in the horizontal cut", PatternText([](int k) { return k == 16 ? std::string("gain") : "0"; }, v, 360),
-       AntennaFault::NoNumber, 17},
-      {"a blank horizontal line", PatternText([](int k) { return k == 4 ? std::string() : "0"; }, v, 360),
-       AntennaFault::NoNumber, 5},
-      {"a sign alone", PatternText([](int k) { return k == 0 ? std::string("-") : "0"; }, v, 0), AntennaFault::NoNumber, 1},
-      {"a point alone", PatternText([](int k) { return k == 0 ? std::string(".") : "0"; }, v, 0), AntennaFault::NoNumber, 1},
-      {"a blank vertical line at 100", PatternText(h, [](int k) { return k == 100 ? std::string() : "0"; }, 360),
-       AntennaFault::NoNumber, 461},
-      {"a word in the vertical back half", PatternText(h, [](int k) { return k == 300 ? std::string("x") : "0"; }, 360),
-       AntennaFault::NoNumber, 661},
-      {"binary", withNul, AntennaFault::NotText, 0},
+      {"1e999", hWith(7, "1e999"), AntennaFault::BadValue, 8, "1e999"},
+      {"1.2e29", hWith(0, "1.2e29"), AntennaFault::BadValue, 1, "1.2e29"},
+      {"-1,2e29 with a comma", hWith(359, "-1,2e29"), AntennaFault::BadValue, 360, "-1.2e29"},
+      {"past 1000 dB", hWith(20, "1000.5"), AntennaFault::BadValue, 21, "1000.5"},
+      {"NaN", hWith(3, "NaN"), AntennaFault::NoNumber, 4, "NaN"},
+      {"a word in the horizontal cut", hWith(16, "gain"), AntennaFault::NoNumber, 17, "gain"},
+      {"a sign alone", hWith(0, "-"), AntennaFault::NoNumber, 1, "-"},
+      {"a point alone", hWith(0, "."), AntennaFault::NoNumber, 1, "."},
+      {"a word in the vertical back half",
+       PatternText(h, [](int k) { return k == 300 ? std::string("x") : "0"; }, 360), AntennaFault::NoNumber, 661, "x"},
+      {"1e999 in the vertical cut", PatternText(h, [](int k) { return k == 9 ? std::string("1e999") : "0"; }, 360),
+       AntennaFault::BadValue, 370, "1e999"},
+      {"binary", withNul, AntennaFault::NotText, 3, ""},
+      {"a long line of control bytes", hWith(2, "\x01\x02" + std::string(40, 'z')), AntennaFault::NoNumber, 3,
+       "??zzzzzzzzzzzzzzzzzzzzzz..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const AntennaDecodeResult r = DecodeAntennaPattern(c.bytes);
     EXPECT_EQ(r.fault, c.fault);
+    EXPECT_TRUE(r.invalid());
     EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.pattern, AntennaPattern{});
-    EXPECT_FALSE(AntennaFaultText(r.fault, r.line, "yagi.ant").empty());
   }
+  // The message names the file and the line.
+  AntennaDecodeResult r = DecodeAntennaPattern(hWith(7, "1e999"));
+  EXPECT_EQ(AntennaFaultText(r, "/data/yagi.ant"), "Ongeldig antennebestand: /data/yagi.ant (regel 8: 1e999)");
+  r = DecodeAntennaPattern(withNul);
+  EXPECT_EQ(AntennaFaultText(r, "/data/yagi.ant"), "Ongeldig antennebestand: /data/yagi.ant (regel 3)");
+  r.fault = AntennaFault::Missing;
+  EXPECT_FALSE(r.invalid());
+  EXPECT_EQ(AntennaFaultText(r, "/data/yagi.ant"), "Antennediagram niet gevonden: /data/yagi.ant");
+  EXPECT_EQ(AntennaFaultText(AntennaDecodeResult{}, "/data/yagi.ant"), "");
 }
 
 TEST(AntennaCodec, EveryTruncationAndRandomDamageEndsInAnAnswer) {
@@ -227,14 +283,50 @@ TEST_F(AntennaCache, MissingOrFaultyFileGivesACleanSlot) {
   EXPECT_EQ(AntennaSlotFault(1).fault, AntennaFault::Missing);
   EXPECT_EQ(AntennaGain(180, 0, 0, 0, 1), 0);
   EXPECT_EQ(LoadAntennaPattern("gone.ant"), 1);  // the name stays in its slot
-  // A faulty file: 0 dB and its fault.
-  WriteBytes(dir + "bad.ant", "1\r\n2\r\n");
+  EXPECT_EQ(AntennaSlotFaultText(1), "Antennediagram niet gevonden: " + dir + "gone.ant");
+  // A faulty file: 0 dB, its fault and the path it was read from.
+  WriteBytes(dir + "bad.ant", "1\r\n2\r\n1.2e29\r\n");
   const int16_t s = LoadAntennaPattern("bad.ant");
   EXPECT_EQ(s, 2);
   EXPECT_EQ(AntennaSlotPattern(s), AntennaPattern{});
-  EXPECT_EQ(AntennaSlotFault(s).fault, AntennaFault::Truncated);
-  EXPECT_EQ(AntennaSlotFault(s).line, 2);
+  EXPECT_EQ(AntennaSlotFault(s).fault, AntennaFault::BadValue);
+  EXPECT_EQ(AntennaSlotFault(s).line, 3);
+  EXPECT_EQ(AntennaSlotFaultText(s), "Ongeldig antennebestand: " + dir + "bad.ant (regel 3: 1.2e29)");
   EXPECT_EQ(AntennaSlotFault(3).fault, AntennaFault::None);
+  EXPECT_EQ(AntennaSlotFaultText(3), "");
+  EXPECT_EQ(AntennaSlotFaultText(0), "");
+  // A file far too large for a pattern is not read at all.
+  WriteBytes(dir + "huge.ant", std::string(2 << 20, '1'));
+  const int16_t big = LoadAntennaPattern("huge.ant");
+  EXPECT_EQ(AntennaSlotFault(big).fault, AntennaFault::Unreadable);
+  EXPECT_EQ(AntennaSlotFaultText(big), "Ongeldig antennebestand: " + dir + "huge.ant");
+  // A short file is no fault: its missing lines are 0 dB.
+  WriteBytes(dir + "short.ant", "3\r\n2\r\n");
+  const int16_t shortSlot = LoadAntennaPattern("short.ant");
+  EXPECT_EQ(AntennaSlotFault(shortSlot).fault, AntennaFault::None);
+  EXPECT_EQ(PatternGainH(1, shortSlot), 2);
+  EXPECT_EQ(PatternGainH(2, shortSlot), 0);
+}
+
+TEST_F(AntennaCache, UnitAntennaFileFaultNamesAnInvalidFileOnly) {
+  JoinNet(1, 1, 2);
+  const struct {
+    const char* file;
+    std::string bytes;  // none: the file is not written
+    bool fault;
+  } cases[] = {{"good.ant", "1\r\n", false}, {"gone.ant", "", false}, {"", "", false},
+               {"omni.ant", "", false},      {"bad.ant", "NaN\r\n", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!c.bytes.empty()) WriteBytes(dir + c.file, c.bytes);
+    gSystemAntenna(2) = c.file;
+    const std::string fault = UnitAntennaFileFault(1, 1);
+    EXPECT_EQ(!fault.empty(), c.fault) << fault;
+    if (c.fault) {
+      EXPECT_EQ(fault, "Ongeldig antennebestand: " + dir + "bad.ant (regel 1: NaN)");
+    }
+  }
+  EXPECT_THROW(UnitAntennaFileFault(1, 7), std::out_of_range);
 }
 
 TEST_F(AntennaCache, FolderDefaultsToTheProgramFolder) {

@@ -227,6 +227,20 @@ TEST_F(Details, ABadSystemStopsWhereItStands) {
   EXPECT_EQ(gLinkLines[3].find("Systeemwinst"), std::string::npos);
 }
 
+// A link whose budget is not known: no system gains and no verdict on the
+// worst reception, the reason in their place; the rest of the text stays.
+TEST_F(Details, NoBudgetNoVerdict) {
+  gLinkBudget = LinkBudgetState{false, "Geen systeem in het netwerk voor Beta"};
+  ComposeLinkDetails(1, 2, 1);
+  EXPECT_NE(gLinkLines[3].find("Totaal propagatieverlies is 120.0 dB\r\n Geen linkbudget: Geen systeem in het "
+                               "netwerk voor Beta\r\n 50.000% van de tijd"),
+            std::string::npos)
+      << gLinkLines[3];
+  EXPECT_EQ(gLinkLines[3].find("Systeemwinst"), std::string::npos);
+  EXPECT_EQ(gLinkLines[3].find("Slechtste ontvangst"), std::string::npos);
+  EXPECT_EQ(gLinkLines[0].substr(0, 16), " Afstand tussen ");
+}
+
 // The whole road: profile on the map, link through the stand-in library,
 // details from what it left.
 TEST_F(Details, LinkDetailsComputesFirst) {

@@ -22,6 +22,8 @@
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 class ProfileText : public LinkTest {
@@ -288,6 +290,28 @@ std::string ReadAll(const std::string& path) {
 TEST_F(LinkKml, WithACommonNetTheRayAndFresnelZonesEscaped) {
   gUseLandCover = false;
   EXPECT_EQ(WithFolderMarked(LinkKmlText(1, 2, 1, "Radioverbinding"), appdirs::ProgramFolder() + "/"), kKml);
+}
+
+// Every picture the document refers to is one the program ships, and the
+// program folder it points into is seeded with it.
+TEST_F(LinkKml, TheIconIsAShippedPictureSeededIntoTheProgramFolder) {
+  const std::string kml = LinkKmlText(1, 2, 1, "Radioverbinding");
+  const std::string open = "<href>", close = "</href>";
+  int icons = 0;
+  for (size_t at = kml.find(open); at != std::string::npos; at = kml.find(open, at + 1)) {
+    const size_t start = at + open.size();
+    const std::string href = kml.substr(start, kml.find(close, start) - start);
+    ++icons;
+    EXPECT_EQ(href, appdirs::ProgramFolder() + "/" + kLinkKmlIconFile);
+    const std::string name = fs::path(href).filename().string();
+    EXPECT_TRUE(fs::is_regular_file(fs::path(KSV_SHIPPED_DIR) / name)) << name;
+  }
+  EXPECT_EQ(icons, 2);  // one per unit
+  const std::string seeded = dir + "seeded";
+  ASSERT_TRUE(appdirs::SeedFolder(seeded));
+  EXPECT_TRUE(fs::is_regular_file(fs::path(seeded) / kLinkKmlIconFile));
+  // A picture indeed: the PNG signature.
+  EXPECT_EQ(ReadAll(seeded + "/" + kLinkKmlIconFile).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST_F(LinkKml, WithoutANetTheDistanceAndNoFresnelZones) {

@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "link/pathloss.h"
 #include "network/model.h"
 #include "network/seams.h"
 #include "platform/appdirs.h"
@@ -70,6 +71,7 @@ void LinkTest::SetUp() {
   gProfileCover.fill(0);
   gProfileLoss.fill(0);
   gLink = KsvLinkParams{};
+  gLinkBudget = LinkBudgetState{};
   gCovNet = 0;
   gLinkThresholds = kDefaultLinkThresholds;
   InitNetwork(3, 6, 3);

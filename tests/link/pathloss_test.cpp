@@ -13,6 +13,7 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/strings.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
 
@@ -134,21 +135,87 @@ TEST_F(LinkParameters, UrbanAndForestShares) {
 }
 
 TEST_F(LinkParameters, FailedStepsKeepThePreviousLink) {
-  SetLinkParameters(1, 2, 1);
+  ASSERT_TRUE(SetLinkParameters(1, 2, 1).ok);
+  EXPECT_EQ(gLinkBudget, LinkBudgetState{});
   const KsvLinkParams before = gLink;
   const double antA = gAntGainA;
-  // A net outside the table: the block keeps its values, nothing escapes.
-  EXPECT_NO_THROW(SetLinkParameters(1, 2, 9));
+  // A net outside the table: the block keeps its values, nothing escapes,
+  // and the budget is not known.
+  LinkBudgetState st;
+  EXPECT_NO_THROW(st = SetLinkParameters(1, 2, 9));
+  EXPECT_FALSE(st.ok);
+  EXPECT_EQ(st.reason, "Geen netwerk 9");
   EXPECT_EQ(gLink.FreqMHz, before.FreqMHz);
   EXPECT_EQ(gLink.Refractivity, before.Refractivity);
   EXPECT_EQ(gLink.PctSituations, before.PctSituations);
   EXPECT_EQ(gAntGainA, antA);
-  // A unit without a usable system in the net: its gain keeps the old value.
-  gNetSystem(1, 1) = 99;
-  gAntGainA = 4.25;
-  EXPECT_NO_THROW(SetLinkParameters(1, 2, 1));
-  EXPECT_EQ(gAntGainA, 4.25);
-  EXPECT_EQ(gLink.FreqMHz, 146);
+  EXPECT_EQ(gLinkBudget, st);
+}
+
+// Unit 3 is a member of the net without a system. The link 1-3 after the
+// link 1-2 has no budget: no system gain of 1-3 is formed from the parts
+// that could not be computed (the previous receiver's gain stays as it was,
+// never added in again), and the state says why.
+TEST_F(LinkParameters, AMemberWithoutASystemLeavesTheLinkWithoutABudget) {
+  gUnits(3).name = FixedText("Gamma", kUnitNameLen);
+  PlaceUnit(3, 10.05, 45.1, 200);
+  gNetMember(1, 3) = kMemberBit;
+  gNetSystem(1, 3) = 0;
+  gAzimuthAB = 30;
+  gAzimuthBA = 210;
+  ASSERT_TRUE(SetLinkParameters(1, 2, 1).ok);
+  const double gainAB = gGainAB, gainBA = gGainBA, nominalAB = gNominalGainAB, nominalBA = gNominalGainBA;
+  const double antB = gAntGainB;
+  const LinkBudgetState st = SetLinkParameters(1, 3, 1);
+  EXPECT_FALSE(st.ok);
+  EXPECT_EQ(st.reason, "Geen systeem in het netwerk voor Gamma");
+  EXPECT_EQ(NoLinkBudgetText(st), "Geen linkbudget: Geen systeem in het netwerk voor Gamma");
+  EXPECT_EQ(gGainAB, gainAB);
+  EXPECT_EQ(gGainBA, gainBA);
+  EXPECT_EQ(gNominalGainAB, nominalAB);
+  EXPECT_EQ(gNominalGainBA, nominalBA);
+  EXPECT_EQ(gAntGainB, antB);
+  EXPECT_EQ(gAntGainA, 2);  // A's own gain is known
+  // The same with the ends exchanged, and a unit outside the table.
+  EXPECT_EQ(SetLinkParameters(3, 1, 1).reason, "Geen systeem in het netwerk voor Gamma");
+  EXPECT_EQ(SetLinkParameters(1, 99, 1).reason, "Geen systeem in het netwerk voor 99");
+  // A good pair again: a budget.
+  EXPECT_TRUE(SetLinkParameters(1, 2, 1).ok);
+  EXPECT_EQ(NoLinkBudgetText(gLinkBudget), "");
+}
+
+TEST_F(LinkParameters, AnInvalidPatternFileLeavesTheLinkWithoutABudget) {
+  std::string text;
+  for (int k = 0; k < 360; ++k) text += (k == 7 ? "1e999" : "-3") + std::string("\r\n");
+  WriteBytes(dir + "yagi.ant", text);
+  gSystemAntenna(2) = "Yagi.ant";
+  const LinkBudgetState st = SetLinkParameters(1, 2, 1);
+  EXPECT_FALSE(st.ok);
+  EXPECT_EQ(st.reason, "Ongeldig antennebestand: " + dir + "yagi.ant (regel 8: 1e999)");
+  // A missing file is the isotropic antenna, as before.
+  gSystemAntenna(2) = "gone.ant";
+  EXPECT_TRUE(SetLinkParameters(1, 2, 1).ok);
+}
+
+// The elevation angle between the antennas over a sphere of the program's
+// radius, 6367 km: unit 3 stands 10 km due north of unit 1. Seen from the
+// centre of the earth, A's antenna is at radius R + 100 + 2 along the
+// vertical, B's at R + 300 + 10 at the angle c = 10 / 6367 rad from it; the
+// angle above A's horizontal is atan(((R + 310) cos c - (R + 102)) /
+// ((R + 310) sin c)) = 1.146547 degrees. The height of the ellipsoid
+// surface drops by some 34 m over those 10 km at 45 degrees north; it is
+// no height difference between the antennas.
+TEST_F(LinkParameters, ElevationAngleOverTheSphere) {
+  const double R = 6367000, c = 10000 / R;
+  PlaceUnit(3, 10.0, 45.0 + c / 0.017453292519943278, 300);
+  gNetMember(1, 3) = kMemberBit;
+  gNetSystem(1, 3) = 2;  // antenna 10 m; unit 1 has 2 m
+  const double expected = std::atan(((R + 310) * std::cos(c) - (R + 102)) / ((R + 310) * std::sin(c))) / 0.017453292519943278;
+  EXPECT_NEAR(expected, 1.146547, 5e-7);
+  SetLinkParameters(1, 3, 1);
+  EXPECT_NEAR(gElevAngleAB, expected, 1e-4);
+  // Back from B: the same slope less the central angle.
+  EXPECT_NEAR(gElevAngleBA, -expected - c / 0.017453292519943278, 1e-4);
 }
 
 TEST_F(LinkParameters, PathLossReturnsTheWeakerMargin) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "linkforms/antennalist.h"
 #include "linkforms/frmAntenna.h"
 #include "network/model.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -138,6 +141,45 @@ TEST_F(AntennaViewer, PatternChoiceListStartsWithTheIsotropicAntenna) {
   EXPECT_EQ(f.Combo1.List(0), "omni.ant");
   EXPECT_EQ(f.Combo1.List(1), "dipool.ANT");
   EXPECT_EQ(f.Combo1.List(2), "Yagi.ant");
+}
+
+// A damaged pattern file is no pattern: the viewer says so, with the file's
+// path and line, in both views, where the pattern would be; a good file
+// afterwards is drawn again.
+TEST_F(AntennaViewer, ADamagedFileIsSaidNotDrawn) {
+  std::string text;
+  for (int k = 0; k < 360; ++k) text += (k == 11 ? "1.2e29" : "-3") + std::string("\r\n");
+  std::ofstream(dir + "yagi.ant", std::ios::binary) << text;
+  std::ofstream(dir + "dipool.ant", std::ios::binary) << "0\r\n";
+  gAntViewFile = "YAGI.ANT";
+  frmAntenna& f = forms::Default<frmAntenna>();
+  ASSERT_EQ(f.Combo1.Text(), "yagi.ant");
+  const std::string said = "Ongeldig antennebestand: " + dir + "yagi.ant (regel 12: 1.2e29)";
+  EXPECT_EQ(f.FileFault(), said);
+  // Not a trace of the plot's colour.
+  const auto plotPixels = [&] {
+    const QImage img = f.Picture1.Image();
+    const QRgb plot = qRgb(220, 220, 100);
+    int k = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) k += (img.pixel(x, y) & 0xFFFFFF) == (plot & 0xFFFFFF);
+    return k;
+  };
+  EXPECT_EQ(plotPixels(), 0);
+  EXPECT_EQ(f.CursorText(), "");  // no gain to read either
+  forms::DoEvents();
+  const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "linkforms-shots";
+  fs::create_directories(shots);
+  EXPECT_TRUE(f.Window()->grab().save(QString::fromStdString((shots / "antenna_damaged.png").string())));
+  f.Command1.SetValue(true);  // the 3-D view says the same
+  EXPECT_EQ(f.FileFault(), said);
+  EXPECT_EQ(plotPixels(), 0);
+  forms::DoEvents();
+  EXPECT_TRUE(f.Window()->grab().save(QString::fromStdString((shots / "antenna_damaged_3d.png").string())));
+  f.Combo1.SetListIndex(1);  // dipool.ant
+  ASSERT_EQ(f.Combo1.Text(), "dipool.ant");
+  EXPECT_EQ(f.FileFault(), "");
+  EXPECT_GT(plotPixels(), 100);
 }
 
 // The button switches between the 3-D view and the diagram; any redraw

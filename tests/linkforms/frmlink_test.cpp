@@ -44,6 +44,7 @@
 #include "picture/georef.h"
 #include "linkforms/signalbar.h"
 #include "network/model.h"
+#include "network/queries.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
@@ -161,6 +162,158 @@ TEST_F(LinkWindow, SavesAPictureOfTheWindow) {
   forms::DoEvents();
   EXPECT_TRUE(f.Picture1.SavePicture(path));
   EXPECT_GT(fs::file_size(path), 1000u);
+}
+
+// The window's picture, for looking at: <build>/linkforms-shots/<name>.png.
+void SaveWindowShot(frmLink& f, const std::string& name) {
+  forms::DoEvents();
+  const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "linkforms-shots";
+  fs::create_directories(shots);
+  const QPixmap shot = f.Window()->grab();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(shot.save(QString::fromStdString((shots / (name + ".png")).string())));
+}
+
+TEST_F(LinkWindow, LayoutAndCaptionsOfTheWindow) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  SaveWindowShot(f, "link_window");
+  const double px = forms::kTwipsPerPixel;
+  // The client area of the design, reaching 50 twips below the network frame
+  // and no further.
+  EXPECT_NEAR(f.ScaleWidth(), 10365, px);
+  EXPECT_NEAR(f.ScaleHeight(), f.Frame1.Top() + f.Frame1.Height() + 50, px);
+  EXPECT_NEAR(f.ScaleHeight(), 6885, 2 * px);
+  EXPECT_NEAR(f.Picture1.Width(), 10275, px);
+  EXPECT_NEAR(f.Picture1.Height(), 2895, px);
+  for (forms::Frame* side : {&f.Frame2, &f.Frame3}) {
+    EXPECT_NEAR(side->Width(), 5100, px);
+    EXPECT_NEAR(side->Height(), 2955, px);
+    EXPECT_GE(side->Top(), f.Picture1.Top() + f.Picture1.Height());
+  }
+  for (forms::Frame* bottom : {&f.Frame1, &f.Frame4}) {
+    EXPECT_NEAR(bottom->Width(), 5100, px);
+    EXPECT_NEAR(bottom->Height(), 855, px);
+    EXPECT_GE(bottom->Top(), f.Frame2.Top() + f.Frame2.Height());
+  }
+  EXPECT_LT(f.Frame2.Left() + f.Frame2.Width(), f.Frame3.Left());
+  // The caption rows of the two side frames, top to bottom.
+  const std::array<const char*, 7> tx = {"Rol", "Tx Systeem naam", "Tx vemogen", "Transmissie demping",
+                                         "Antennewinst", "Uitgestraald vermogen", "Antennehoogte (m)"};
+  const std::array<const char*, 7> rx = {"Rol", "Rx Systeem naam", "Vereist E veld", "Antennewinst",
+                                         "Transmissie demping", "Rx gevoeligheid", "Antennehoogte (m)"};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(f.Label5[100 + k].Caption(), tx[static_cast<size_t>(k)]);
+    EXPECT_EQ(f.Label5[200 + k].Caption(), rx[static_cast<size_t>(k)]);
+    EXPECT_NEAR(f.Label5[100 + k].Top(), f.Label5[200 + k].Top(), 1);
+    if (k > 0) {
+      EXPECT_GT(f.Label5[100 + k].Top(), f.Label5[100 + k - 1].Top());
+    }
+  }
+  EXPECT_EQ(f.Label5[300].Caption(), "Minimum");
+  EXPECT_EQ(f.Label5[301].Caption(), "Maximum");
+  // The rows' controls stand beside their captions.
+  const auto sameRow = [](const forms::Control& caption, const forms::Control& c) {
+    return c.Top() < caption.Top() + caption.Height() && caption.Top() < c.Top() + c.Height();
+  };
+  for (int side = 0; side < 2; ++side) {
+    const int base = side == 0 ? 100 : 200;
+    EXPECT_EQ(f.Command1[side].Caption(), "Ongedaan maken");
+    EXPECT_EQ(f.Command2[side].Caption(), "+");
+    EXPECT_LE(f.Command2[side].Width(), 400);  // the small button at the end of the gain row
+    EXPECT_TRUE(sameRow(f.Label5[base + 1], f.Combo3[side])) << side;
+    EXPECT_TRUE(sameRow(f.Label5[base + (side == 0 ? 4 : 3)], f.Command2[side])) << side;
+    EXPECT_TRUE(sameRow(f.Label5[base + 6], f.Text1[side])) << side;
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&f.Command3[side], &f.Command4[side], &f.Command1[side]})
+      EXPECT_TRUE(sameRow(f.Label5[base + 6], *c)) << side;
+  }
+  EXPECT_TRUE(sameRow(f.Label5[104], f.Label5[5]));
+  EXPECT_TRUE(sameRow(f.Label5[203], f.Label5[13]));
+  EXPECT_LT(f.Label5[6].Left() + f.Label5[6].Width(), f.Command2[0].Left() + 1);
+}
+
+// The read-out box: a chess board of two greens over the top of the
+// profile, two rows without loss terms, three with land cover; the azimuth
+// as the azimuth text gives it; a long text pushes the next one on rather
+// than running over it.
+TEST_F(LinkWindow, ReadOutBoxCellsAndTexts) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  const int n = static_cast<int>(gProfile[1]);
+  ASSERT_EQ(f.CursorX(), n);
+  EXPECT_EQ(f.ReadOut()[0][0], "Azimuth=" + FormatAzimuth(gAzimuthAB));
+  EXPECT_EQ(f.ReadOutRows(), 2);
+  const auto cellColours = [&](int rows) {
+    const QImage img = f.Picture3.Image();
+    const int w = img.width(), h = img.height();
+    EXPECT_NEAR(f.Picture3.Height(), std::fabs(f.Picture1.TextHeight("0") * (rows + 0.2)), forms::kTwipsPerPixel);
+    for (int r = 0; r < rows; ++r)
+      for (int k = 0; k < 5; ++k) {
+        // The lower right corner of each cell holds no text.
+        const QRgb c = img.pixel(std::min(w - 1, (k + 1) * w / 5 - 2), std::min(h - 1, (r + 1) * h / rows - 2));
+        const QRgb expected = (k + r) % 2 == 0 ? qRgb(160, 255, 160) : qRgb(220, 255, 160);
+        EXPECT_EQ(c & 0xFFFFFF, expected & 0xFFFFFF) << k << "," << r;
+      }
+  };
+  cellColours(2);
+  gUseLandCover = true;
+  f.menu2_Click(1);
+  EXPECT_EQ(f.ReadOutRows(), 3);
+  EXPECT_FALSE(f.ReadOut()[1][0].empty());
+  cellColours(3);
+  SaveWindowShot(f, "link_readout_landcover");
+  gUseLandCover = false;
+  // Texts of a row never overlap, whatever their length.
+  for (int r : {0, 2}) {
+    double end = 0;
+    for (int k = 0; k < 5; ++k) {
+      const auto [left, right] = f.ReadOutTextSpan(r, k);
+      if (right == 0) continue;
+      EXPECT_GT(left, end) << r << "," << k;
+      end = right;
+    }
+  }
+}
+
+// Unit 3 is a member of the net without a system: the link 1-3 after the
+// link 1-2 shows no verdict and no values of the receiver before, and says
+// why.
+TEST_F(LinkWindow, AMemberWithoutASystemGivesNoVerdict) {
+  JoinNet(1, 3, 0);
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  ASSERT_TRUE(gLinkBudget.ok);
+  ASSERT_NE(f.Label5[17].Caption(), "-");
+  f.Combo1[1].SetListIndex(2);
+  ASSERT_EQ(f.UnitB(), 3);
+  ASSERT_EQ(f.Combo2.Text(), "Twee meter");
+  EXPECT_FALSE(gLinkBudget.ok);
+  const std::string why = "Geen linkbudget: Geen systeem in het netwerk voor Unit 3";
+  EXPECT_EQ(f.ReadOut()[2][1], why);
+  EXPECT_FALSE(f.ReadOut()[2][0].empty());  // the path loss is known
+  for (int k : {2, 3, 4}) EXPECT_EQ(f.ReadOut()[2][static_cast<size_t>(k)], "") << k;
+  for (int i : {12, 15, 16, 17}) EXPECT_EQ(f.Label5[i].Caption(), "-") << i;
+  for (int i : {13, 14}) EXPECT_EQ(f.Label5[i].Caption(), "") << i;
+  EXPECT_EQ(f.Combo3[1].ListIndex(), -1);
+  EXPECT_EQ(f.Label1[1].Caption(), "S0");
+  EXPECT_NE(gLinkLines[3].find(why), std::string::npos);
+  EXPECT_EQ(gLinkLines[3].find("Slechtste ontvangst"), std::string::npos);
+  SaveWindowShot(f, "link_no_budget");
+  // The distribution: no graph and no verdict, the reason.
+  f.menu2_Click(5);
+  const QImage img = f.Picture1.Image();
+  int green = 0, red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+      green += c == 0x00FF00;
+      red += c == 0xFF0000;
+    }
+  EXPECT_EQ(green + red, 0);
+  // Nor a range plot.
+  f.menu2_Click(4);
+  EXPECT_FALSE(f.Line1.Visible());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(LinkWindow, HeightStepsFollowTheHalfMetreGridAndRecompute) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "core/globals.h"
+#include "core/grids.h"
 #include "core/text.h"
 #include "net_fixture.h"
 #include "network/model.h"
@@ -314,6 +315,21 @@ TEST_F(ModelTest, ElevationAngle) {
   // A mast straight above: 90 degrees up.
   gUnits(2).elev = 1000;
   EXPECT_NEAR(UnitElevationAngle(1, 1, 2), 90, 1e-6);
+  // 10 km due north at 45 degrees and 200 m higher, over the sphere of
+  // R = 6367 km whatever the ellipsoid: c = 10 / 6367 rad and
+  // atan(((R + 210) cos c - (R + 10)) / ((R + 210) sin c)) = 1.100748 degrees.
+  gUnits(1).lat = 45;
+  gUnits(2).lat = static_cast<float>(45 + 0.08998865951481438);
+  gUnits(2).lon = 0;
+  gUnits(2).elev = 200;
+  const double a = gEllipsoidA, b = gEllipsoidB;
+  for (const double flattening : {0.0, 1 / 298.257223563}) {
+    gEllipsoidA = 6378137;
+    gEllipsoidB = 6378137 * (1 - flattening);
+    EXPECT_NEAR(UnitElevationAngle(1, 1, 2), 1.100748, 1e-4) << flattening;
+  }
+  gEllipsoidA = a;
+  gEllipsoidB = b;
 }
 
 TEST_F(ModelTest, AzimuthText) {

@@ -144,7 +144,7 @@ LinkProfileResult DrawLinkProfile(forms::ImageCanvas& picture, int16_t unitA, in
   int32_t colour = PaletteColour(kPaletteBlack), previous = colour;
   double prevY = y(gProfileCurved[3]);
   for (int16_t i = 1; i <= n; ++i) {
-    if (net > 0) {
+    if (net > 0 && gLinkBudget.ok) {
       try {
         colour = PaletteColour(PathColourIndex(PointMargin(net, unitA, unitB, i)));
       } catch (const std::out_of_range& e) {

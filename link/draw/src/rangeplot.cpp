@@ -30,6 +30,11 @@ int32_t MarginColour(MarginClass c) {
 RangePlot DrawRangePlot(forms::ImageCanvas& picture, int16_t net, int16_t unitA, int16_t unitB) {
   RangePlot plot;
   picture.Cls();
+  if (!gLinkBudget.ok) {
+    // No margins from gains that are not known: why, instead of the plot.
+    picture.Print(NoLinkBudgetText(gLinkBudget));
+    return plot;
+  }
   const int16_t n = vb::CInt(gProfile[1]);
   // The loss of point 2 stays 0 when the last computation asked for the
   // loss of the whole path alone.

@@ -36,6 +36,7 @@ constexpr double kRad = 0.017453292519943278;
 constexpr int32_t kDesignBack = forms::RGB(128, 175, 128);
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
+constexpr int32_t kFaultColour = forms::RGB(255, 0, 0);
 
 
 int32_t ColourSetting(const std::string& key, int32_t fallback) {
@@ -217,10 +218,11 @@ void frmAntenna::DrawPolarPattern() {
       }
     }
   });
-  Skip([&] {
+  int16_t slot = 0;
+  Skip([&] { slot = LoadAntennaPattern(Combo1.Text()); });
+  if (CheckPatternFile(slot)) Skip([&] {
     Picture1.SetForeColor(plotColor_);
     Picture1.SetDrawWidth(3);
-    const int16_t slot = LoadAntennaPattern(Combo1.Text());
     for (int curve = 0; curve < 2; ++curve) {
       const int32_t colour = curve == 0 ? gridColor_ : plotColor_;
       for (int a = first; a <= last; ++a) {
@@ -259,6 +261,27 @@ void frmAntenna::DrawPolarPattern() {
   Picture1.SetFontTransparent(true);
 }
 
+bool frmAntenna::CheckPatternFile(int16_t slot) {
+  fileFault_ = AntennaSlotFault(slot).invalid() ? AntennaSlotFaultText(slot) : std::string();
+  if (fileFault_.empty()) return true;
+  // No pattern from a file that must not be used: say so where it would be.
+  Skip([&] {
+    Picture1.Scale(-1.1, 1.1, 1.1, -1.1);
+    Picture1.SetFontSize(9);
+    Picture1.SetForeColor(kFaultColour);
+    const size_t cut = fileFault_.find(": ");
+    const bool wide = Picture1.TextWidth(fileFault_) > 2.1 && cut != std::string::npos;
+    Picture1.SetCurrentY(-0.8);
+    for (const std::string& line : wide ? std::vector<std::string>{fileFault_.substr(0, cut + 1), fileFault_.substr(cut + 2)}
+                                        : std::vector<std::string>{fileFault_}) {
+      Picture1.SetCurrentX(-1.05);
+      Picture1.Print(line);
+    }
+    Picture1.SetForeColor(gridColor_);
+  });
+  return false;
+}
+
 void frmAntenna::Restore() {
   Skip([&] {
     if (saved_) Picture1.Cls();
@@ -267,7 +290,7 @@ void frmAntenna::Restore() {
 }
 
 void frmAntenna::ShowPatternCursor(float az, float el) {
-  if (drawBusy_) return;
+  if (drawBusy_ || !fileFault_.empty()) return;  // no gain to read without a pattern
   Skip([&] {
     Picture1.SetFontSize(9);
     const int32_t colour = ~Picture1.BackColor() & 0xFFFFFF;
@@ -350,9 +373,11 @@ void frmAntenna::Draw3DView() {
     forms::Screen::SetMousePointer(kHourglass);
     Picture1.SetScaleMode(forms::vbPixels);
   });
-  Skip([&] {
+  int16_t slot = 0;
+  Skip([&] { slot = LoadAntennaPattern(Combo1.Text()); });
+  if (CheckPatternFile(slot)) Skip([&] {
     PatternView3D view;
-    view.slot = LoadAntennaPattern(Combo1.Text());
+    view.slot = slot;
     view.plotColor = plotColor_;
     view.gridColor = gridColor_;
     view.nominalGain = nominalGain_;

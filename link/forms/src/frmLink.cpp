@@ -1,6 +1,10 @@
 // The radio link window.
 #include "linkforms/frmLink.h"
 
+#include <QCoreApplication>
+#include <QResizeEvent>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -67,6 +71,15 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
+// Lays the window out at its present size, so that its client area
+// (ScaleWidth, ScaleHeight) is known before it is first shown.
+void LayOutNow(forms::Form& f) {
+  QWidget* w = f.Window();
+  if (!w) return;
+  QResizeEvent e(w->size(), w->size());
+  QCoreApplication::sendEvent(w, &e);
+}
+
 // A number rounded to the decimals, in its short form.
 std::string R(double v, int decimals) { return vb::CStrDouble(vb::RoundHalfEven(v, decimals)); }
 
@@ -87,61 +100,109 @@ double StepHeight(double v, double delta) {
 
 constexpr int32_t kGrey = forms::RGB(190, 190, 190);
 constexpr int32_t kEditedBox = forms::RGB(160, 255, 160);
-constexpr int32_t kBoxColour = forms::RGB(255, 255, 255);
 constexpr int32_t kReadOutText = forms::RGB(0, 0, 0);
 constexpr int32_t kReadOutWarning = forms::RGB(255, 0, 0);
+// The read-out's cells alternate like a chess board: even column + row, odd.
+constexpr int32_t kReadOutCells[2] = {forms::RGB(160, 255, 160), forms::RGB(220, 255, 160)};
+// In the read-out box's pixels: the texts' left margin and row offset, and
+// the least room between two texts of a row.
+constexpr double kReadOutTextLeft = 3, kReadOutTextTop = -1, kReadOutTextGap = 6;
+
+// The window's arrangement, twips: the client area, the profile picture
+// across the top, the two side frames below it and the network and
+// frequency frames at the bottom, 50 twips above the client's lower edge.
+namespace linklayout {
+constexpr double kClientWidth = 10365, kClientHeight = 6885;
+constexpr double kMargin = 45, kGap = 75;
+constexpr double kPictureWidth = 10275, kPictureHeight = 2895;
+constexpr double kSideWidth = 5100, kSideHeight = 2955, kSideTop = kMargin + kPictureHeight + 45;
+constexpr double kBottomHeight = 855, kBottomTop = kSideTop + kSideHeight + 40;
+static_assert(kBottomTop + kBottomHeight + 50 == kClientHeight);
+// Inside a frame (from its top left corner).
+constexpr double kInset = 120;
+constexpr double kMeterTop = 285, kMeterWidth = 4155, kMeterHeight = 150;
+constexpr double kChooserTop = 510, kChooserHeight = 315;
+constexpr double kRowTop = 900, kRowPitch = 290, kRowHeight = 240, kLabelDrop = 30;
+constexpr double kCaptionWidth = 2000, kValueLeft = 2145, kSecondValue = 1230;
+constexpr double kButtonHeight = 270, kSmallButton = 270, kHeightBoxWidth = 645, kButtonGap = 30;
+constexpr double kBottomInnerTop = 330, kFrequencyCaption = 900, kFrequencyBox = 1290;
+}  // namespace linklayout
 
 }  // namespace
 
 frmLink::frmLink() : Form("frmLink") {
+  using namespace linklayout;
   SetCaption("Radio Link");
   SetBorderStyle(1);
   SetKeyPreview(true);
-  Move(0, 0, 11400, 8400);
-  Picture1.Move(60, 60, 11160, 3600);
+  Move(0, 0, kClientWidth, kClientHeight);
+  Picture1.Move(kMargin, kMargin, kPictureWidth, kPictureHeight);
   Picture1.SetBackColor(kGrey);
   Line1.SetVisible(false);
   Line1.SetBorderColor(forms::RGB(0, 0, 255));
   Picture3.SetVisible(false);
-  Picture3.SetBackColor(forms::RGB(255, 255, 225));
+  Picture3.SetBackColor(kReadOutCells[0]);
   Label2.SetVisible(false);
-  Label2.Move(60, 3700, 4000, 240);
+  Label2.SetCaption("-");
+  Label2.Move(kMargin, kMargin + kPictureHeight + 60, 4000, 240);
 
   Frame2.SetCaption("Zender");
   Frame3.SetCaption("Ontvanger");
-  static const char* const kCaptions[18] = {
-      "Rol",  "", "Tx vemogen", "", "Transmissie demping", "Antenne winst", "", "Uitgestraald vermogen", "",
-      "",     "Rol", "", "Vereist E veld", "Antenne winst", "", "Transmissie demping", "Rx gevoeligheid", ""};
+  // The seven rows of each side frame: caption, then the value labels (-1
+  // none) and controls of the row.
+  static const char* const kRows[2][7] = {
+      {"Rol", "Tx Systeem naam", "Tx vemogen", "Transmissie demping", "Antennewinst", "Uitgestraald vermogen",
+       "Antennehoogte (m)"},
+      {"Rol", "Rx Systeem naam", "Vereist E veld", "Antennewinst", "Transmissie demping", "Rx gevoeligheid",
+       "Antennehoogte (m)"}};
+  static const int kValues[2][7][2] = {{{0, -1}, {-1, -1}, {2, 3}, {4, -1}, {5, 6}, {7, 8}, {-1, -1}},
+                                       {{10, -1}, {-1, -1}, {12, -1}, {13, 14}, {15, -1}, {16, 17}, {-1, -1}}};
+  const int gainRow[2] = {4, 3};
   for (int side = 0; side < 2; ++side) {
-    const double x = 60 + side * 5640;
-    (side == 0 ? Frame2 : Frame3).Move(x, 3960, 5520, 3300);
-    Combo1[side].Move(x + 120, 4200, 2700, 315);
-    Combo3[side].Move(x + 2880, 4200, 2520, 315);
-    Picture2[side].Move(x + 120, 4600, 2925, 165);
-    Label1[side].Move(x + 3120, 4560, 900, 240);
-    Text1[side].Move(x + 120, 6900, 900, 285);
-    Command3[side].Move(x + 1080, 6900, 300, 285);
-    Command3[side].SetCaption("-");
-    Command4[side].Move(x + 1440, 6900, 300, 285);
-    Command4[side].SetCaption("+");
-    Command1[side].Move(x + 1800, 6900, 900, 285);
-    Command1[side].SetCaption("Herstel");
-    Command2[side].Move(x + 2760, 6900, 1500, 285);
-    Command2[side].SetCaption("Antennepatroon");
-    for (int k = 0; k < 9; ++k) {
-      const int i = side * 9 + k;
-      Label4[i].SetCaption(kCaptions[i]);
-      Label4[i].Move(x + 120, 4860 + k * 220, 2000, 220);
-      Label5[i].Move(x + 2160, 4860 + k * 220, 3240, 220);
+    const double x = kMargin + side * (kSideWidth + kGap);
+    (side == 0 ? Frame2 : Frame3).Move(x, kSideTop, kSideWidth, kSideHeight);
+    Picture2[side].Move(x + kInset, kSideTop + kMeterTop, kMeterWidth, kMeterHeight);
+    Label1[side].Move(x + kInset + kMeterWidth + 75, kSideTop + kMeterTop - 60, 660, kRowHeight);
+    Label1[side].SetCaption("S");
+    Combo1[side].Move(x + kInset, kSideTop + kChooserTop, kSideWidth - 2 * kInset, kChooserHeight);
+    for (int row = 0; row < 7; ++row) {
+      const double y = kSideTop + kRowTop + row * kRowPitch;
+      Label5[(side + 1) * 100 + row].SetCaption(kRows[side][row]);
+      Label5[(side + 1) * 100 + row].Move(x + kInset, y + kLabelDrop, kCaptionWidth, kRowHeight);
+      for (int k = 0; k < 2; ++k) {
+        const int v = kValues[side][row][k];
+        if (v < 0) continue;
+        Label5[v].SetCaption("-");
+        Label5[v].Move(x + kValueLeft + k * kSecondValue, y + kLabelDrop, kSecondValue - 60, kRowHeight);
+      }
     }
+    const auto rowTop = [&](int row) { return kSideTop + kRowTop + row * kRowPitch; };
+    Combo3[side].Move(x + kValueLeft, rowTop(1) - 15, kSideWidth - kInset - kValueLeft, kChooserHeight);
+    Command2[side].Move(x + kSideWidth - kInset - kSmallButton, rowTop(gainRow[side]), kSmallButton, kButtonHeight);
+    Command2[side].SetCaption("+");
+    const double h = rowTop(6);
+    Text1[side].Move(x + kValueLeft, h, kHeightBoxWidth, kButtonHeight);
+    const double minus = kValueLeft + kHeightBoxWidth + kButtonGap, plus = minus + kSmallButton + kButtonGap;
+    Command3[side].Move(x + minus, h, kSmallButton, kButtonHeight);
+    Command3[side].SetCaption("-");
+    Command4[side].Move(x + plus, h, kSmallButton, kButtonHeight);
+    Command4[side].SetCaption("+");
+    const double undoLeft = plus + kSmallButton + kButtonGap;
+    Command1[side].Move(x + undoLeft, h, kSideWidth - kButtonGap - undoLeft, kButtonHeight);
   }
+  Command1[1].SetCaption("Ongedaan maken");  // side 0 takes it over at load
   Frame1.SetCaption("Netwerk");
-  Frame1.Move(60, 7320, 5520, 600);
-  Combo2.Move(120, 240, 5280, 315);
+  Frame1.Move(kMargin, kBottomTop, kSideWidth, kBottomHeight);
+  Combo2.Move(kInset, kBottomInnerTop, kSideWidth - 2 * kInset, kChooserHeight);
   Frame4.SetCaption("Frequentie (MHz)");
-  Frame4.Move(5700, 7320, 5520, 600);
-  Text2[0].Move(120, 240, 1200, 285);
-  Text2[1].Move(1440, 240, 1200, 285);
+  const double f4 = kMargin + kSideWidth + kGap;
+  Frame4.Move(f4, kBottomTop, kSideWidth, kBottomHeight);
+  for (int k = 0; k < 2; ++k) {
+    const double left = kInset + k * (kSideWidth / 2);
+    Label5[300 + k].SetCaption(k == 0 ? "Minimum" : "Maximum");
+    Label5[300 + k].Move(f4 + left, kBottomTop + kBottomInnerTop + kLabelDrop, kFrequencyCaption, kRowHeight);
+    Text2[k].Move(left + kFrequencyCaption, kBottomInnerTop, kFrequencyBox, kButtonHeight);
+  }
 
   menu[1].SetCaption("&Aanpassen");
   SetUpEditMenu();
@@ -225,18 +286,42 @@ void frmLink::Form_Load() {
       for (int u = 1; u <= gNetAntHeight.Units(); ++u)
         undoHeight_[n][u] = static_cast<float>(vb::RoundHalfEven(UnitAntennaHeight(n, u), 3));
   });
+  // The client area of the design, measured once the window has laid out
+  // its menu bar (a window not yet shown has not).
+  Skip([&] {
+    LayOutNow(*this);
+    FitClientArea();
+  });
   Skip([&] {
     const double left = vb::Val(GetSettingValue("LinkLeft", "0"));
     const double top = vb::Val(GetSettingValue("LinkTop", "0"));
     Move(std::max(0.0, std::min(forms::Screen::Width() - Width(), left)),
          std::max(0.0, std::min(forms::Screen::Height() - Height(), top)));
   });
-  // The client area reaches at least 50 twips below the network frame.
   Skip([&] {
     const double needed = std::floor(Frame1.Top() + Frame1.Height() - ScaleHeight() + 50 + Height());
     if (Height() < needed) SetHeight(needed);
   });
   UpdateLinkControls(-1);
+}
+
+void frmLink::FitClientArea() {
+  using namespace linklayout;
+  if (fitting_) return;  // the resizing below comes back through Form_Resize
+  fitting_ = true;
+  // Within a pixel it fits; a window the system keeps smaller stays so.
+  const double w = kClientWidth - ScaleWidth(), h = kClientHeight - ScaleHeight();
+  if (std::fabs(w) >= forms::kTwipsPerPixel) SetWidth(Width() + w);
+  if (std::fabs(h) >= forms::kTwipsPerPixel) SetHeight(Height() + h);
+  if (!Visible()) LayOutNow(*this);
+  fitting_ = false;
+}
+
+// The window's frame may come only once it is shown, and takes its room from
+// the size given before: the client area keeps the design's size.
+void frmLink::Form_Resize() {
+  if (WindowState() != forms::vbNormal || !Visible()) return;
+  Skip([&] { FitClientArea(); });
 }
 
 void frmLink::Form_QueryUnload(int& Cancel, int UnloadMode) {
@@ -477,13 +562,7 @@ void frmLink::ProfileView() {
   });
   gCovNet = netOfItem_.empty() ? 0 : netOfItem_.at(static_cast<size_t>(Combo2.ListIndex()));
   DrawProfilePicture();
-  if (gCovNet > 0) {
-    Skip([&] {
-      const int16_t sysB = gNetSystem(gCovNet, unitB_);
-      reqField_ = static_cast<float>(UnitLineLoss(gCovNet, unitB_) + gSystems(sysB).rxThreshold - gAntGainB +
-                                     77.21 + 20 * std::log10(gLink.FreqMHz));
-    });
-  }
+  if (gCovNet > 0 && gLinkBudget.ok) Skip([&] { reqField_ = static_cast<float>(RequiredFieldStrength(gCovNet, unitB_)); });
   Picture1_MouseDown(0, 0, keepCursor_ ? cursorX_ : 1e9, 0);
   if (gCovNet < 1) {
     if (keepCursor_) return;
@@ -491,12 +570,20 @@ void frmLink::ProfileView() {
     Skip([&] { SetTextSelected(gDefHeight2, Text1[1]); });
     return;
   }
+  // A side whose unit has no system in the net shows no values rather than
+  // those of the link before.
+  for (int i : {0, 2, 3, 4, 7, 8, 10, 12, 15, 16, 17}) Label5[i].SetCaption("-");
+  const auto showSystem = [&](int side, int16_t sys) {
+    const int index = gSystems.InRange(sys) ? sys - 1 : -1;
+    if (Combo3[side].ListIndex() != index) Combo3[side].SetListIndex(index);
+    return index >= 0;
+  };
   Skip([&] {
     const int16_t sysA = gNetSystem(gCovNet, unitA_);
     gTopology = static_cast<int16_t>(gNets(gCovNet).topology & 0xFF);
     NetRoleNames();
     Label5[0].SetCaption(gRoleNames.at(gNetMember(gCovNet, unitA_) & 3));
-    if (Combo3[0].ListIndex() != sysA - 1) Combo3[0].SetListIndex(sysA - 1);
+    if (!showSystem(0, sysA)) return;
     const double P = std::max(1e-12, static_cast<double>(gSystems(sysA).txPower));
     if (P > 1000)
       Label5[2].SetCaption(R(P / 1000, 4) + " k" + "W");
@@ -524,14 +611,16 @@ void frmLink::ProfileView() {
   }
   Skip([&] {
     const int16_t sysB = gNetSystem(gCovNet, unitB_);
-    const double T = gSystems(sysB).rxThreshold;
     Label5[10].SetCaption(gRoleNames.at(gNetMember(gCovNet, unitB_) & 3));
-    if (Combo3[1].ListIndex() != sysB - 1) Combo3[1].SetListIndex(sysB - 1);
+    if (!showSystem(1, sysB)) return;
+    const double T = gSystems(sysB).rxThreshold;
     Label5[15].SetCaption(LineLossText(UnitLineLoss(gCovNet, unitB_), gSystems(sysB).lineLoss));
     Label5[16].SetCaption(R(std::pow(10.0, (T + 107) / 20), 4) + gMicroVoltText);
     Label5[17].SetCaption(R(T, 2) + " dBm");
     Label5[12].SetCaption(R(reqField_, 2) + " dB" + gMicroVoltText + "/m");
   });
+  if (!gLinkBudget.ok)
+    for (int i : {7, 8, 12}) Label5[i].SetCaption("-");  // they need both antennas' gains
   // Where each antenna points.
   const auto aim = [&](int16_t u, int16_t other, double& az, double& el) {
     Skip([&] {
@@ -692,7 +781,7 @@ void frmLink::UpdateLinkControls(int side) {
   if (side >= 0) {
     activeSide_ = side;
     Text1[activeSide_].SetBackColor(kEditedBox);
-    Text1[1 - activeSide_].SetBackColor(kBoxColour);
+    Skip([&] { Text1[1 - activeSide_].SetBackColor(Text2[0].BackColor()); });
   }
   const bool ok = side > -2 && gCovNet > 0 && unitA_ > 0 && unitB_ > 0 && unitA_ != unitB_;
   for (int i = 0; i < 2; ++i) {
@@ -708,8 +797,8 @@ void frmLink::UpdateLinkControls(int side) {
   }
   Combo2.SetEnabled(ok);
   if (!ok)
-    for (int i = 0; i < 18; ++i)
-      if (i != 9) Label5[i].SetCaption("");
+    for (int i = 0; i <= 17; ++i)
+      if (Label5.Exists(i)) Label5[i].SetCaption("");
   const bool ok2 = side > -2 && unitA_ != unitB_;
   for (int i = 0; i < 2; ++i) {
     Text1[i].SetEnabled(ok2);
@@ -734,78 +823,17 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   if (!keepCursor_ || Button != 0) cursorX_ = x;
   const int i = static_cast<int>(x);
   const double t = static_cast<double>(i) / n, u = 1 - t;
-  const double D = gLinkDistance;
   Skip([&] {
     const double px = CursorPixel(i);
     Line1.SetEnds(px * forms::kTwipsPerPixel, 0, px * forms::kTwipsPerPixel, Picture1.Height());
   });
-  for (auto& row : readOut_)
-    for (auto& c : row) c.clear();
-  warningAt_ = std::string::npos;
-  relNegative_ = false;
-  readOut_[0][4] = "Afstand=" + vb::Format(t * D, "0.00km ");
-  const double L = gProfileLoss[3 + i];
-  if (L > 0 && gCovNet > 0) {
-    Skip([&] {
-      double a = 0;
-      if (t > 0 && u > 0) {
-        a = ProfileElevationAngle(static_cast<int16_t>(i), 0);
-        readOut_[0][0] = "Hoogte=" + FormatSigned(gProfile[3 + i], "0.0m");
-        const double z = u * gRayHeightA + t * gRayHeightB - gProfileCurved[3 + i];
-        const std::string word = z > 0 ? "Vrije ruimte" : "Obstructies";
-        const double f = z * 0.001827906 / std::sqrt(u * t * D / gLink.FreqMHz);
-        readOut_[0][2] = word + "=" +
-                         (std::fabs(z) >= 1000 ? vb::Format(std::fabs(z) / 1000, "0.00km")
-                                               : vb::Format(std::fabs(z), "0.00m"));
-        readOut_[0][3] = (vb::RoundHalfEven(f, 3) == vb::RoundHalfEven(gWorstClearance, 3) ? "Slechtste " : "") +
-                         std::string("Fresnel=") + FormatSigned(f, "0.0") + "F1";
-      } else {
-        a = gElevAngleAB;
-        readOut_[0][0] = "Azimuth=" + vb::Format(gAzimuthAB, "0.0") + gDegText;
-        readOut_[0][2] = std::string(gWorstClearance > 0 ? "Vrije ruimte" : "Obstructies") + " bij " +
-                         FormatSigned(gWorstClearanceKm, "0.00km");
-        readOut_[0][3] = "Slechtste Fresnel=" + FormatSigned(gWorstClearance, "0.0") + "F1";
-      }
-      readOut_[0][1] = "Elev. Hoek=" + FormatSigned(a, "0.000") + gDegText;
-    });
-    if (u == 0)
-      for (int k = 0; k < 5; ++k) {
-        std::string term = gLossTerms[k];
-        const size_t eq = term.find(" = ");
-        if (eq != std::string::npos) term.replace(eq, 3, "=");
-        readOut_[1][k] = term;
-      }
-    Skip([&] {
-      std::array<std::string, 5>& last = readOut_[2];
-      last[0] = "Padverlies=" + vb::Format(L, "0.0dB");
-      if (u == 0 && gLink.WarningCode > 0) {
-        warningAt_ = last[0].size();
-        last[0] += " (" + std::to_string(gLink.WarningCode) + ")";
-      }
-      const double gA = UnitAntennaGain(gCovNet, unitA_, static_cast<float>(gAzimuthAB),
-                                        static_cast<float>(ProfileElevationAngle(static_cast<int16_t>(i), 0)));
-      const double gB = UnitAntennaGain(gCovNet, unitB_, static_cast<float>(gAzimuthBA),
-                                        static_cast<float>(ProfileElevationAngle(static_cast<int16_t>(i), -1)));
-      const SystemRecord& sA = gSystems(gNetSystem(gCovNet, unitA_));
-      const SystemRecord& sB = gSystems(gNetSystem(gCovNet, unitB_));
-      const double GA = sA.antGain + gA, GB = sB.antGain + gB;
-      Label5[5].SetCaption(R(GA, 1) + " dBi");
-      Label5[6].SetCaption(R(GA - 2.15, 1) + " dBd");
-      Label5[13].SetCaption(R(GB, 1) + " dBi");
-      Label5[14].SetCaption(R(GB - 2.15, 1) + " dBd");
-      const double P = sB.rxThreshold + gNominalGainAB + gA + gB - L;
-      last[2] = "Rx niveau=" + FormatSigned(P, "0.0dBm");
-      const double V = std::pow(10.0, (P + 107) / 20);
-      last[3] = "Rx niveau=" + vb::Format(V, V >= 10000 ? "0.00E+0" : "0.00") + gMicroVoltText;
-      const double rel = gNominalGainAB - L + gA + gB;
-      last[4] = "Rx relatief=" + FormatSigned(rel, "0.0dB");
-      relNegative_ = rel < 0;
-      last[1] = "E veld=" + FormatSigned(reqField_ + rel, "0.0") + "dB" + gMicroVoltText + "/m";
-      smeter(LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), static_cast<float>(gLink.FreqMHz)), 1);
-      const double relA = gGainBA - L;
-      const double PA = sA.rxThreshold + relA;
-      smeter(LevelToSUnits(static_cast<float>(PA), static_cast<float>(relA), static_cast<float>(gLink.FreqMHz)), 0);
-    });
+  readOut_ = ComposeLinkReadOut(unitA_, unitB_, gCovNet, i, reqField_);
+  if (readOut_.loss) {
+    // The gains and the S-meters follow the point; without a budget they
+    // show nothing rather than another link's values.
+    for (int k = 0; k < 4; ++k) Label5[k < 2 ? 5 + k : 11 + k].SetCaption(readOut_.gainLabels[static_cast<size_t>(k)]);
+    smeter(readOut_.sUnitsB, 1);
+    smeter(readOut_.sUnitsA, 0);
   }
   PaintReadOut();
   Picture3.SetVisible(true);
@@ -830,40 +858,49 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
       Label2.Move(Picture1.Left() + Picture3.Left() + (Picture3.Width() - Label2.Width()) * 0.5,
                   Picture1.Top() + Picture3.Top() + Picture3.Height());
     }
-    if (seams.showOnMap) seams.showOnMap(readOut_[2][4]);
+    if (seams.showOnMap) seams.showOnMap(readOut_.levels ? readOut_.cells[2][4] : std::string());
   });
   forms::DoEvents();
   cursorBusy_ = false;
 }
 
 void frmLink::PaintReadOut() {
+  for (auto& row : textSpan_) row.fill({0, 0});
   Skip([&] {
-    const int rows = readOut_[1][0].empty() && readOut_[1][2].empty() ? 2 : 3;
-    Picture3.Move(0, 0, Picture1.Width(), rows * 240 + 30);  // across the top of the profile
+    const int rows = readOut_.rows;
+    // Across the top of the profile, 2.2 or 3.2 text lines of the picture.
+    const double lineHeight = Picture1.TextHeight("0");
+    Picture3.Move(Picture1.ScaleLeft(), Picture1.ScaleTop(), Picture1.ScaleWidth(), std::fabs(lineHeight * (rows + 0.2)));
+    Picture3.SetScaleMode(forms::vbPixels);
     Picture3.Cls();
-    const double colW = Picture1.Width() / 5;
-    double y = 0;
-    for (int r = 0; r < 3; ++r) {
-      if (r == 1 && rows == 2) continue;
-      for (int c = 0; c < 5; ++c) {
-        Picture3.SetCurrentX(60 + c * colW);
-        Picture3.SetCurrentY(y);
-        const std::string& text = readOut_[r][c];
-        if (r == 2 && c == 0 && warningAt_ < text.size()) {
+    const double J = Picture3.ScaleWidth() / 5, I = Picture3.ScaleHeight() / rows;
+    for (int r = 0; r < rows; ++r)
+      for (int k = 0; k < 5; ++k) Picture3.Line(k * J, r * I, (k + 1) * J, (r + 1) * I, kReadOutCells[(k + r) % 2], "BF");
+    Picture3.SetForeColor(kReadOutText);
+    for (int r = 0; r < rows; ++r) {
+      // The last row comes from row 2 of the texts whatever the box's rows.
+      const size_t row = r == rows - 1 ? 2 : static_cast<size_t>(r);
+      double end = 0;  // where the row's previous text ended: a long text pushes the next one on
+      for (int k = 0; k < 5; ++k) {
+        const std::string& text = readOut_.cells[row][static_cast<size_t>(k)];
+        if (text.empty()) continue;
+        const double left = std::max(k * J + kReadOutTextLeft, end > 0 ? end + kReadOutTextGap : 0.0);
+        Picture3.SetCurrentX(left);
+        Picture3.SetCurrentY(r * I + kReadOutTextTop);
+        const bool warning = row == 2 && k == 0 && readOut_.warningAt < text.size();
+        if (warning) {
           // The model's warning code after the path loss, in red.
-          Picture3.Print(text.substr(0, warningAt_), false);
+          Picture3.Print(text.substr(0, readOut_.warningAt), false);
           Picture3.SetForeColor(kReadOutWarning);
-          Picture3.Print(text.substr(warningAt_), false);
-          Picture3.SetForeColor(kReadOutText);
-        } else if (r == 2 && c == 4 && relNegative_) {
-          Picture3.SetForeColor(kReadOutWarning);
-          Picture3.Print(text, false);
-          Picture3.SetForeColor(kReadOutText);
+          Picture3.Print(text.substr(readOut_.warningAt), false);
         } else {
+          if (row == 2 && k == 4 && readOut_.relativeNegative) Picture3.SetForeColor(kReadOutWarning);
           Picture3.Print(text, false);
         }
+        Picture3.SetForeColor(kReadOutText);
+        end = Picture3.CurrentX();
+        textSpan_[row][static_cast<size_t>(k)] = {left, end};
       }
-      y += 240;
     }
   });
 }

@@ -67,6 +67,13 @@ PathLossResult DrawSignalBar(forms::PictureBox& p, int16_t net, int16_t unitA, i
   (void)unitB;
   if (gLinkLines[2].empty() || net == 0) return {};
   p.Cls();
+  if (!gLinkBudget.ok) {
+    // No verdict on gains that are not known: why, instead of the graph.
+    p.SetCurrentX(p.ScaleLeft());
+    p.SetCurrentY(p.ScaleTop());
+    p.Print(NoLinkBudgetText(gLinkBudget));
+    return {};
+  }
   const SignalDistribution d = ComputeSignalDistribution(net);
   const double L = d.left, Rt = d.right, G = d.gain;
   p.Scale(L, 2, Rt, -0.1);

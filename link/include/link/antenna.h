@@ -9,11 +9,15 @@
 //  - lines 361 to 720: the vertical cut for the angles 0 to 359, 0 straight
 //    up, 90 the horizon ahead, 180 straight down, 270 the horizon behind.
 // Each line's leading number is taken (a "," counts as the decimal point,
-// the rest of the line is ignored) and limited to -100 .. 100. The vertical
-// cut may be left out (360 lines: 0 dB), and its lines for angles above 180
-// may be empty or missing: such an angle k takes the value of 360 - k, so a
-// file of 541 lines describes a symmetric antenna. "omni.ant" is the
-// isotropic antenna, never read.
+// the rest of the line is ignored) and held to -100 .. 100. An empty line,
+// and every line missing at the end of the file, counts as 0 dB; so the
+// vertical cut may be left out (360 lines: 0 dB), and its empty lines for
+// angles above 180 take the value of 360 - k, so a file of 541 lines
+// describes a symmetric antenna. Lines after the 720th are not read. A line
+// that holds text other than a number, a value beyond the number range or
+// past +/-1000 dB (no pattern's gain) and bytes that are not text make the
+// file invalid: it is refused whole. "omni.ant" is the isotropic antenna,
+// never read.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,25 +35,32 @@ struct AntennaPattern {
 // What is wrong with a pattern file.
 enum class AntennaFault {
   None,
-  Missing,    // the file does not exist (or cannot be read)
-  NotText,    // it holds NUL bytes
-  Truncated,  // fewer than the 360 horizontal values, or a vertical cut that stops before 180
-  NoNumber,   // a line that must hold a value holds none
+  Missing,     // the file does not exist
+  Unreadable,  // it cannot be read, or is far too large for a pattern
+  NotText,     // it holds NUL bytes (line: the line of the first)
+  NoNumber,    // a line holds text that is not a number
+  BadValue,    // a value beyond the number range or past +/-1000 dB
 };
 
 struct AntennaDecodeResult {
   AntennaPattern pattern;  // 0 dB everywhere unless ok()
   AntennaFault fault = AntennaFault::None;
-  int32_t line = 0;  // NoNumber: the line (from 1); Truncated: the lines found
+  int32_t line = 0;  // the offending line, from 1 (0: none)
+  std::string text;  // its text as the message shows it (printable, cut short)
   bool ok() const { return fault == AntennaFault::None; }
+  // A file that exists but must not be used (every fault but Missing).
+  bool invalid() const { return fault != AntennaFault::None && fault != AntennaFault::Missing; }
 };
 
 // Reads a pattern file's bytes. A faulty file gives its fault and a pattern
 // of 0 dB everywhere (the isotropic antenna), never part of a pattern.
 AntennaDecodeResult DecodeAntennaPattern(std::string_view bytes);
 
-// The message for a faulty pattern file (translated), naming the file.
-std::string AntennaFaultText(AntennaFault fault, int32_t line, const std::string& fileName);
+// The message for a faulty pattern file (translated), naming its path:
+// "Ongeldig antennebestand: <path> (regel <n>: <text>)" for a file that must
+// not be used, "Antennediagram niet gevonden: <path>" for a missing one;
+// empty for a good file.
+std::string AntennaFaultText(const AntennaDecodeResult& r, const std::string& path);
 
 // --- The pattern cache --------------------------------------------------------
 
@@ -68,6 +79,9 @@ int16_t LoadAntennaPattern(const std::string& fileName);
 std::string AntennaSlotName(int16_t slot);
 AntennaPattern AntennaSlotPattern(int16_t slot);
 AntennaDecodeResult AntennaSlotFault(int16_t slot);  // pattern left at 0 dB
+// The message for the fault of a slot, with the path the file was read from;
+// empty for a good pattern (and for slot 0).
+std::string AntennaSlotFaultText(int16_t slot);
 // Empties every slot and puts the rotation back to its start.
 void ResetAntennaCache();
 
@@ -87,6 +101,11 @@ double AntennaGain(float az, float el, float antAz, float antTilt, int16_t slot)
 // net, or at unit k for an azimuth code of 10000 + k. A net, unit or system
 // outside the tables throws std::out_of_range.
 double UnitAntennaGain(int16_t net, int16_t unit, float az, float el);
+// The pattern file of the unit's system in the net, loaded: the fault of a
+// file that exists but must not be used, as AntennaSlotFaultText words it;
+// empty for a good, missing or isotropic pattern. A net, unit or system
+// outside the tables throws std::out_of_range.
+std::string UnitAntennaFileFault(int16_t net, int16_t unit);
 
 // The names a pattern choice list offers: "omni.ant", then every ".ant" file
 // of gAntennaFolder other than exactly "omni.ant", sorted without regard to

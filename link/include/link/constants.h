@@ -32,4 +32,11 @@ inline constexpr double kFieldStrengthConst__db = 77.21;
 // 1 uV across 50 ohm is -107 dBm.
 inline constexpr double kMicrovoltDbm = -107;
 
+// Pattern files: gains are held to +/-100 dB; a value past +/-1000 dB is no
+// antenna's gain and makes the file invalid, as does a file larger than any
+// pattern (720 lines of a few characters each) could be.
+inline constexpr double kPatternGainLimit__db = 100;
+inline constexpr double kAbsurdPatternGain__db = 1000;
+inline constexpr long long kMaxPatternFile__bytes = 1 << 20;
+
 }  // namespace linkc

@@ -17,8 +17,13 @@ std::string ComposeProfileText(int16_t unitA, int16_t unitB, int16_t net);
 // intervals or the file cannot be written.
 bool ExportProfileText(const std::string& path, int16_t unitA, int16_t unitB, int16_t net);
 
+// The picture of the units' placemarks in the KML document: a file shipped
+// in data/ and so seeded into the program folder, where the document finds it.
+inline constexpr const char* kLinkKmlIconFile = "antenna.png";
+
 // The KML document of the current link for a globe viewer (UTF-8 with its
-// header, CR LF lines): the two units as placemarks with their masts, the
+// header, CR LF lines): the two units as placemarks with their masts and the
+// icon kLinkKmlIconFile of the program folder, the
 // radio ray, with a common net the Fresnel zones, and with land cover on the
 // clutter along the path. Built from gProfileGeo as it stands (index 0 at A,
 // its last index N at B); windowCaption names the folder of the ray.

@@ -25,12 +25,34 @@ extern double gNominalGainBA;
 extern double gGainAB;         // system gain A to B with gAntGainA and gAntGainB, dB
 extern double gGainBA;
 
+// Whether the link budget of a pair could be computed: both units have a
+// system in the net and no antenna pattern file of theirs is invalid. When
+// not, reason says why (translated) and the system gains are not to be
+// trusted: no verdict may be drawn from them.
+struct LinkBudgetState {
+  bool ok = true;
+  std::string reason;
+  bool operator==(const LinkBudgetState&) const = default;
+};
+// The state of the last SetLinkParameters.
+extern LinkBudgetState gLinkBudget;
+// What a window shows in place of a verdict: "Geen linkbudget: " and the
+// reason (translated); empty when the budget is ok.
+std::string NoLinkBudgetText(const LinkBudgetState& state);
+
+// Why the budget of the pair in the net cannot be computed (the first reason
+// found: a net outside the table, a unit without a system in the net, an
+// invalid antenna pattern file of A's, then of B's system), or ok.
+LinkBudgetState CheckLinkBudget(int16_t unitA, int16_t unitB, int16_t net);
+
 // Fills gLink (all inputs but ModelMode, PointsWanted, Urban and Forest) from
 // the net record and the two units' systems, antenna heights and pattern
-// gains, and the link result values. Every step runs even when an earlier one
-// failed (a unit without a system in the net, a net outside the table); what
-// a failed step would have set keeps the value of the previous link.
-void SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net);
+// gains, and the link result values; returns gLinkBudget. Every step runs
+// even when an earlier one failed (a unit without a system in the net, a net
+// outside the table); what a failed step would have set keeps the value of
+// the previous link, and a gain whose parts are not all known is not
+// changed. gLinkBudget then says why the budget is not to be used.
+LinkBudgetState SetLinkParameters(int16_t unitA, int16_t unitB, int16_t net);
 
 // What the propagation call gave.
 struct PathLossResult {

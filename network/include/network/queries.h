@@ -25,7 +25,8 @@ void UnitBearings(int16_t a, int16_t b, double& azimuthAB, double& azimuthBA);
 void PositionBearings(const UnitRecord& ua, const UnitRecord& ub, double& azimuthAB,
                       double& azimuthBA);
 // Elevation angle in degrees at which the antenna of a sees the antenna of b
-// in the net; 0 on failure.
+// in the net: the angle above the local horizontal at a, over a sphere of the
+// program's earth radius (kEarthRadius__km); 0 on failure.
 double UnitElevationAngle(int16_t net, int16_t a, int16_t b);
 // The angle brought into 0 to below 360, two decimals (a half to the even
 // neighbour, in the user's number format) and the degree text.

@@ -36,5 +36,6 @@ int32_t PaletteColour(int16_t index);
 // picture, in pixels. Returns what the computation gave: n <= 1 leaves the
 // picture only cleared. A failed propagation call draws the path in the
 // colours of a 1000 dB loss and is returned for the caller to show once.
-// Without a net no margin is known: the path and the rays are drawn black.
+// Without a net, or without a link budget (gLinkBudget), no margin is known:
+// the path and the rays are drawn black.
 LinkProfileResult DrawLinkProfile(forms::ImageCanvas& picture, int16_t unitA, int16_t unitB, int16_t net);

@@ -28,7 +28,8 @@ struct RangePlot {
   double pointStep__px = 0;
 };
 
-// Clears the picture. Then, when the profile has a point and the last
+// Clears the picture. A link whose budget is not known (gLinkBudget) gets
+// the reason printed and no plot. Then, when the profile has a point and the last
 // computation left per-point losses (the loss of point 2 is not 0), draws the
 // margins at points 1 .. n of the link in net between unitA and unitB from
 // gProfileLoss (nothing is recomputed): points -0.05 n .. 1.05 n across, the

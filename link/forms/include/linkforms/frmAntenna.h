@@ -8,7 +8,9 @@
 // The "3D" button shows the whole pattern as a shaded surface instead, seen
 // from above or, with "Vertikaal", from the side.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -57,7 +59,8 @@ class frmAntenna : public forms::Form {
 
   // Draws the 2-D diagram of the listed file.
   void DrawPolarPattern();
-  // The cursor line and read-out for the direction (degrees).
+  // The cursor line and read-out for the direction (degrees); none while
+  // the file shown is invalid.
   void ShowPatternCursor(float az, float el);
 
   // The read-out lines of the last cursor, and the diagram's state.
@@ -68,11 +71,17 @@ class frmAntenna : public forms::Form {
   float AntTilt() const { return antTilt_; }
   // The ring labels of the last drawing, outermost first.
   const std::vector<std::string>& RingLabels() const { return ringLabels_; }
+  // What the last drawing said in place of a pattern from an invalid file
+  // ("Ongeldig antennebestand: ..."); empty when the pattern was drawn.
+  const std::string& FileFault() const { return fileFault_; }
 
  private:
   bool FreeMode() const { return freeMode_; }
   void Restore();
   void Draw3DView();
+  // Prints the fault of an invalid pattern file in the diagram and gives
+  // false; true for a pattern that may be drawn.
+  bool CheckPatternFile(int16_t slot);
 
   int32_t gridColor_ = 0, plotColor_ = 0;
   float nominalGain_ = 0, scaleDb_ = 20, antAzimuth_ = 0, antTilt_ = 0;
@@ -82,6 +91,7 @@ class frmAntenna : public forms::Form {
   int cursorAngle_ = 0;
   std::string cursorText_;
   std::vector<std::string> ringLabels_;
+  std::string fileFault_;
 };
 
 // Shows the viewer modally with the given owner.

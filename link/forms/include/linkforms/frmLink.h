@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/controls.h"
@@ -17,6 +18,7 @@
 #include "forms/menu.h"
 #include "forms/picturebox.h"
 #include "link/pathloss.h"
+#include "link/readout.h"
 
 // The pair of units of the link shown (1-based, 0 none); written at every
 // computation of the radio link window, read by it to preselect the pair.
@@ -56,25 +58,29 @@ class frmLink : public forms::Form {
   forms::Line Line1{Picture1, "Line1"};
   forms::PictureBox Picture3{Picture1, "Picture3"};
   forms::Label Label2{*this, "Label2"};  // coordinates of the cursor
-  // Side frames: 0 "Zender", 1 "Ontvanger".
+  // Side frames: 0 "Zender", 1 "Ontvanger"; below them "Netwerk" and
+  // "Frequentie (MHz)". The frames come before the controls drawn over them.
   forms::Frame Frame2{*this, "Frame2"};
   forms::Frame Frame3{*this, "Frame3"};
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::ComboBox Combo2{Frame1, "Combo2"};
+  forms::Frame Frame4{*this, "Frame4"};
+  forms::ControlArray<forms::TextBox> Text2{Frame4, "Text2", 2};  // fmin, fmax
   forms::ControlArray<forms::ComboBox> Combo1{*this, "Combo1", 2};  // units
   forms::ControlArray<forms::ComboBox> Combo3{*this, "Combo3", 2};  // systems
   forms::ControlArray<forms::PictureBox> Picture2{*this, "Picture2", 2};  // S-meter bars
   forms::ControlArray<forms::Label> Label1{*this, "Label1", 2};  // S-meter texts
   forms::ControlArray<forms::TextBox> Text1{*this, "Text1", 2};  // antenna heights, m
   forms::ControlArray<forms::CommandButton> Command1{*this, "Command1", 2};  // undo
-  forms::ControlArray<forms::CommandButton> Command2{*this, "Command2", 2};  // antenna pattern
+  forms::ControlArray<forms::CommandButton> Command2{*this, "Command2", 2};  // "+": the antenna pattern
   forms::ControlArray<forms::CommandButton> Command3{*this, "Command3", 2};  // "-"
   forms::ControlArray<forms::CommandButton> Command4{*this, "Command4", 2};  // "+"
-  forms::ControlArray<forms::Label> Label4{*this, "Label4", 18};  // captions beside Label5
-  forms::ControlArray<forms::Label> Label5{*this, "Label5", 18};  // values
-  // "Netwerk" and "Frequentie (MHz)".
-  forms::Frame Frame1{*this, "Frame1"};
-  forms::ComboBox Combo2{Frame1, "Combo2"};
-  forms::Frame Frame4{*this, "Frame4"};
-  forms::ControlArray<forms::TextBox> Text2{Frame4, "Text2", 2};  // fmin, fmax
+  // Labels: the values 0 .. 8 (transmitter) and 10 .. 17 (receiver), the
+  // captions of the side frames' rows 100 .. 106 and 200 .. 206, and the
+  // frequency boxes' captions 300 "Minimum" and 301 "Maximum".
+  forms::ControlArray<forms::Label> Label5{*this, "Label5", {0,   2,   3,   4,   5,   6,   7,   8,   10,  12,
+                                                            13,  14,  15,  16,  17,  100, 101, 102, 103, 104,
+                                                            105, 106, 200, 201, 202, 203, 204, 205, 206, 300, 301}};
 
   // Menus: 1 "&Aanpassen", 2 "&Bekijk", 3 "&Omkeren", 4 "&Stop".
   forms::ControlArray<forms::Menu> menu{*this, "menu", {1, 2, 3, 4}};
@@ -86,6 +92,7 @@ class frmLink : public forms::Form {
   void Form_Load() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
+  void Form_Resize() override;
   void Combo1_Click(int Index);
   void Combo2_Click();
   void Combo3_Click(int Index);
@@ -120,11 +127,18 @@ class frmLink : public forms::Form {
 
   // The read-out of the profile cursor: row 0 (positions), the loss terms
   // at unit B and the last row (loss, level, field), five columns each.
-  const std::array<std::array<std::string, 5>, 3>& ReadOut() const { return readOut_; }
+  const std::array<std::array<std::string, 5>, 3>& ReadOut() const { return readOut_.cells; }
+  // The rows the read-out box shows (2, or 3 with the loss terms' row).
+  int ReadOutRows() const { return readOut_.rows; }
   // Whether the read-out shows the model's warning code and the relative
   // level in red.
-  bool ReadOutWarningShown() const { return warningAt_ != std::string::npos; }
-  bool ReadOutRelativeRed() const { return relNegative_; }
+  bool ReadOutWarningShown() const { return readOut_.warningAt != std::string::npos; }
+  bool ReadOutRelativeRed() const { return readOut_.relativeNegative; }
+  // Where the text of a cell of the read-out box was painted, in the box's
+  // pixels: its left and right edge (0, 0 for an empty cell).
+  std::pair<double, double> ReadOutTextSpan(int row, int column) const {
+    return textSpan_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  }
   double CursorX() const { return cursorX_; }
   int16_t UnitA() const { return unitA_; }
   int16_t UnitB() const { return unitB_; }
@@ -139,6 +153,8 @@ class frmLink : public forms::Form {
   static inline int32_t profilePicNo = 0;
 
  private:
+  // Sizes the window so that its client area is the design's.
+  void FitClientArea();
   void ProfileView();
   void DrawProfilePicture();
   void LargeWindow();
@@ -160,6 +176,7 @@ class frmLink : public forms::Form {
   float reqField_ = 0;
   double antAzimuthA_ = 0, antAzimuthB_ = 0, antElevationA_ = 0, antElevationB_ = 0;
   bool inUpdate_ = false;
+  bool fitting_ = false;
   bool keepCursor_ = false;
   bool cursorBusy_ = false;
   double cursorX_ = 0;
@@ -168,9 +185,8 @@ class frmLink : public forms::Form {
   std::vector<std::vector<float>> undoHeight_;  // (net, unit)
   std::array<std::string, 2> sideCaption_;
   bool showCoor_ = false;
-  std::array<std::array<std::string, 5>, 3> readOut_;
-  size_t warningAt_ = std::string::npos;  // where the red warning code starts in the path loss text
-  bool relNegative_ = false;              // the relative level is shown in red
+  LinkReadOut readOut_;
+  std::array<std::array<std::pair<double, double>, 5>, 3> textSpan_{};
   PathLossFailureNotice notice_;  // one message per window action
   // Pixels of point 0 and per point on the range plot; a step of 0 while
   // another view is shown.

@@ -33,6 +33,7 @@ std::string SignalMarginText(double margin);
 
 // Draws the graph of the link between the units in the net into the picture.
 // Nothing happens without a computed link (the third details line empty) or
-// without a net. A failed propagation call is returned for the caller to
-// show once.
+// without a net; a link whose budget is not known (gLinkBudget) gets no graph
+// and no verdict, only the reason. A failed propagation call is returned for
+// the caller to show once.
 PathLossResult DrawSignalBar(forms::PictureBox& picture, int16_t net, int16_t unitA, int16_t unitB);
