@@ -255,7 +255,8 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
         out.failure = Translate("Kan niet lezen van ") + file;
       }
       S = static_cast<int32_t>(read.positions.size());
-      SetLinkParameters(A, B, net);
+      if (const LinkBudgetState budget = SetLinkParameters(A, B, net); !budget.ok && out.failure.empty())
+        out.failure = NoLinkBudgetText(budget);
     }
   }
   out.positions = S;
@@ -291,7 +292,10 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
         const int16_t u = static_cast<int16_t>(p);
         if (u == A || !Enabled(u) || !Member(net, u)) continue;
         mobileUnit = u;
-        SetLinkParameters(A, u, net);
+        if (const LinkBudgetState budget = SetLinkParameters(A, u, net); !budget.ok) {
+          out.failure = NoLinkBudgetText(budget);
+          break;
+        }
         plan.mobile = gUnits(u);
         plan.replaceEnd = true;
         plan.endHeight = gUnits(u).elev;

@@ -154,7 +154,10 @@ CoverageOutcome CombinedCoverage() {
       unitGrid.assign(cells, kCellUnreached);
       CombinedUnitPlan plan;
       plan.slot = LoadAntennaPattern(gUnitCovAntenna(k));
-      SetLinkParameters(k, gCombMobile, gCombNet);
+      if (const LinkBudgetState budget = SetLinkParameters(k, gCombMobile, gCombNet); !budget.ok) {
+        out.failure = NoLinkBudgetText(budget);
+        break;
+      }
       float lo = gCombThresholds[static_cast<size_t>(gCombLevelUnit & 3)][0];
       float hi = gCombThresholds[static_cast<size_t>(gCombLevelUnit & 3)][1];
       if (gCombLevelUnit == 2) {

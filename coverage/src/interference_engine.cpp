@@ -89,7 +89,10 @@ CoverageOutcome InterferenceCoverage() {
   if (out.failure.empty()) {
     for (int k = 0; k < 2; ++k) {
       const int16_t id = ids[k];
-      SetLinkParameters(id, mob, net);
+      if (const LinkBudgetState budget = SetLinkParameters(id, mob, net); !budget.ok) {
+        out.failure = NoLinkBudgetText(budget);
+        break;
+      }
       InterferenceTx& t = tx[k];
       t.unit = gUnits(id);
       t.link = gLink;
@@ -102,7 +105,8 @@ CoverageOutcome InterferenceCoverage() {
     }
     LinkBudgetRecord rec;
     try {
-      LinkBudget(rec, ids[0], mob, net, gStyle.thresholdMode, 1, 0, gCovThresholdFrom, gCovThresholdTo,
+      if (out.failure.empty())
+        LinkBudget(rec, ids[0], mob, net, gStyle.thresholdMode, 1, 0, gCovThresholdFrom, gCovThresholdTo,
                  static_cast<float>(gLink.FreqMHz));
     } catch (const std::exception& e) {
       out.failure = e.what();

@@ -67,7 +67,8 @@ CoverageOutcome PolarCoverage() {
   PolarPlan plan;
   PolarColours col;
   if (out.failure.empty()) {
-    SetLinkParameters(gCovUnitA, gCovUnitB, gCovNet);
+    const LinkBudgetState budget = SetLinkParameters(gCovUnitA, gCovUnitB, gCovNet);
+    if (!budget.ok) out.failure = NoLinkBudgetText(budget);
     float G = 0;
     if (gCovDir == 1 || (gCovDir == 2 && gNominalGainAB > gNominalGainBA)) {
       G = static_cast<float>(gNominalGainBA);
@@ -78,9 +79,10 @@ CoverageOutcome PolarCoverage() {
     }
     LinkBudgetRecord rec;
     try {
-      LinkBudget(rec, gCovUnitA, gCovUnitB, gCovNet, gStyle.thresholdMode,
-                 gStyle.colorArea, gCovFlag, gCovThresholdFrom, gCovThresholdTo,
-                 static_cast<float>(gLink.FreqMHz));
+      if (out.failure.empty())
+        LinkBudget(rec, gCovUnitA, gCovUnitB, gCovNet, gStyle.thresholdMode,
+                   gStyle.colorArea, gCovFlag, gCovThresholdFrom, gCovThresholdTo,
+                   static_cast<float>(gLink.FreqMHz));
     } catch (const std::exception& e) {
       out.failure = e.what();
     }

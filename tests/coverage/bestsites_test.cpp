@@ -194,6 +194,13 @@ TEST_F(BestSitesRun, NothingWithoutACentralUnitNetOrDistinctMobile) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(BestSitesRun, AMemberWithoutASystemEndsTheSearchWithItsReason) {
+  gNetSystem(gCovNet, 3) = 0;
+  const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.failure.find("Geen systeem in het netwerk voor"), std::string::npos) << r.failure;
+}
+
 TEST_F(BestSitesRun, NetworkModeCountsTheEnabledMembersOnlyAndThreadsChangeNothing) {
   gUnits(4).flags = 0;           // disabled: not a position
   PlaceUnit(5, 5.2, 52.2, 30);   // not in the net

@@ -139,6 +139,14 @@ TEST_F(CombinedRun, InvalidMobileOrNetDoesNothing) {
   EXPECT_TRUE(drawn.empty());
 }
 
+TEST_F(CombinedRun, ATransmitterWithoutASystemEndsThePlotWithItsReason) {
+  gNetSystem(gCombNet, 3) = 0;
+  const CoverageOutcome r = CombinedCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.failure.find("Geen systeem in het netwerk voor"), std::string::npos) << r.failure;
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(CombinedRun, ThreeUnitsRunToTheEndAndThreadsChangeNothing) {
   gUnitCovAntenna(3) = DirectionalPattern();
   gUnitCovAzimuth(3) = 200;

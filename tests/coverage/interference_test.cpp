@@ -121,6 +121,15 @@ TEST_F(InterferenceRun, IncompleteInputsDoNothing) {
   EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(InterferenceRun, ATransmitterWithoutASystemEndsWithItsReason) {
+  gNetSystem(gCovNet, gIntfUnit) = 0;
+  EXPECT_FALSE(PlotInterferenceCoverage());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back().find("Geen systeem in het netwerk voor"), std::string::npos) << shown.back();
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(InterferenceRun, ATransmitterOffTheMapEndsBeforeTheTask) {
   PlaceUnit(3, 6.5, 52.1, 30);
   int offers = 0;

@@ -146,6 +146,19 @@ TEST_F(PolarEngineTest, AFailureReportsNoArea) {
   EXPECT_EQ(gBusy, 0);
 }
 
+TEST_F(PolarEngineTest, AMemberWithoutASystemIsRefusedWithItsReason) {
+  // A stale budget of an earlier pair must never colour the plot.
+  ASSERT_TRUE(PolarCoverage().ok);
+  drawn.clear();
+  shown.clear();
+  gNetSystem(gCovNet, gCovUnitB) = 0;
+  const CoverageOutcome r = PolarCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.failure.find("Geen systeem in het netwerk voor"), std::string::npos) << r.failure;
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(PolarEngineTest, AStopKeepsWhatWasDrawnAndReportsNothing) {
   CoveragePlotSeams s = Seams();
   s.refresh = [] { StopTask(); };

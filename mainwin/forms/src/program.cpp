@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 
 #include "core/forms/frmSplash.h"
@@ -525,7 +526,8 @@ void WireMapOverlays() {
   RenderSeams link = CurrentRenderSeams();
   link.gridProfile = [](int16_t a, int16_t b) { return ExtractGridProfile(a, b); };
   link.linkMargin = [](int16_t net, int16_t a, int16_t b) {
-    SetLinkParameters(a, b, net);
+    // A pair whose budget cannot be computed counts as the worst link.
+    if (!SetLinkParameters(a, b, net).ok) return std::numeric_limits<double>::quiet_NaN();
     const PathLossResult r = CalcPathLoss(net, 0);
     matrixNotice.Note(r);
     return r.margin__db;
