@@ -354,6 +354,24 @@ TEST_F(NetEditorTest, RadioSystemsLibrary) {
   EXPECT_EQ(f.Combo1.List(0), "Selekteer uit Radiosys05.dat");
 }
 
+// The library number is saved in the network file: choosing another one
+// marks the network changed, also when the editor is cancelled (which keeps
+// the choice).
+TEST_F(NetEditorTest, ChoosingAnotherLibraryMarksTheNetworkChanged) {
+  gNetEditTab = 3;
+  for (bool cancel : {false, true}) {
+    gRadioSysIndex = 0;
+    gNetChanged = 0;
+    frmNet& f = Open();
+    f.Combo6.SetListIndex(3);
+    if (cancel) f.Command3.SetValue(true);
+    else Ok(f);
+    forms::DoEvents();
+    EXPECT_EQ(gRadioSysIndex, 3) << cancel;
+    EXPECT_EQ(gNetChanged, -1) << cancel;
+  }
+}
+
 TEST_F(NetEditorTest, StylePageStoredByOk) {
   gNetEditTab = 4;
   frmNet& f = Open();
