@@ -335,9 +335,9 @@ bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
   p.folder = slash == std::string::npos ? std::string() : folder;
   p.temp = tmpl;
   p.fd = fd;
-  // Held until the rename, so no other writer takes it for stale.
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-  }
+  // Held until the rename, so no other writer takes it for stale (nobody
+  // else can hold a name this new: never wait for it).
+  ::flock(fd, LOCK_EX | LOCK_NB);
   bool ok = true;
   mode_t mode = hadOld ? (old.st_mode & 07777) : static_cast<mode_t>(0666 & ~CurrentUmask());
   if (::fchmod(fd, mode) != 0) ok = false;
@@ -383,11 +383,10 @@ void MakeBackup(const Pending& p, Backup& b) {
   struct stat st;
   if (::lstat(p.target.c_str(), &st) != 0) return;  // nothing to keep
   b.existed = true;
+  // Locked when nobody else holds the file (another program's lock on it is
+  // never waited for): only an old backup could be taken for stale.
   b.fd = ::open(p.target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (b.fd >= 0) {
-    while (::flock(b.fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+  if (b.fd >= 0) ::flock(b.fd, LOCK_EX | LOCK_NB);
   const size_t slash = p.target.rfind('/');
   const std::string base = p.target.substr(slash == std::string::npos ? 0 : slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
