@@ -71,8 +71,19 @@ bool SameKey(const std::string& a, const std::string& b) {
   return cp::Lower(a) == cp::Lower(b);
 }
 
-void WriteSettingsFile(const std::string& text) {
-  paths::WriteFileAtomic(gSettingsPath, EncodeFile(text));
+bool WriteSettingsFile(const std::string& text) {
+  return paths::WriteFileAtomic(gSettingsPath, EncodeFile(text));
+}
+
+// Held around every read-modify-write of the settings file.
+std::string LockPath() { return gSettingsPath + ".lock"; }
+
+std::string UnreadableMessage(const std::string& path) {
+  return Translate("De instellingen kunnen niet gelezen worden en worden niet overschreven") + ": " +
+         path;
+}
+std::string UnwritableMessage(const std::string& path) {
+  return Translate("De instellingen kunnen niet bewaard worden") + ": " + path;
 }
 
 }  // namespace
@@ -93,11 +104,21 @@ std::string GetSettingValue(const std::string& key, const std::string& defaultTe
   return defaultText;
 }
 
-void SaveSettingValue(const std::string& key, const std::string& value) {
-  if (gSettingsPath.empty()) {
-    reg::SaveSetting(gTitle, kSettingsSection, key, value);
-    return;
+std::string SaveRegistryValue(const std::string& app, const std::string& key,
+                              const std::string& value) {
+  switch (reg::SaveSetting(app, kSettingsSection, key, value)) {
+    case reg::StoreResult::Stored: return {};
+    case reg::StoreResult::Unreadable: return UnreadableMessage(reg::StorePath());
+    case reg::StoreResult::WriteFailed: return UnwritableMessage(reg::StorePath());
   }
+  return {};
+}
+
+std::string SaveSettingValue(const std::string& key, const std::string& value) {
+  if (gSettingsPath.empty()) return SaveRegistryValue(gTitle, key, value);
+  // Another copy of the program may save at the same time: it waits, and
+  // the file is read again under the lock, so its keys stay.
+  paths::FileLock lock(LockPath());
   const std::string safeKey = FileSafe(key);
   const std::string safeValue = FileSafe(value);
   std::string out;
@@ -114,7 +135,7 @@ void SaveSettingValue(const std::string& key, const std::string& value) {
     // A file that is there but cannot be read is left alone: rewriting it
     // from nothing would lose every other setting in it.
     std::vector<std::string> lines;
-    if (!ReadLines(gSettingsPath, lines)) return;
+    if (!ReadLines(gSettingsPath, lines)) return UnreadableMessage(gSettingsPath);
     for (const std::string& line : lines) {
       if (line.empty()) continue;
       std::string k, v;
@@ -130,10 +151,11 @@ void SaveSettingValue(const std::string& key, const std::string& value) {
     }
   }
   if (!met) appendLine(safeKey, safeValue);
-  WriteSettingsFile(out);
+  return WriteSettingsFile(out) ? std::string() : UnwritableMessage(gSettingsPath);
 }
 
 void ImportRegistrySettings() {
+  paths::FileLock lock(LockPath());
   std::string out;
   for (const auto& [name, value] : reg::GetAllSettings(gTitle, kSettingsSection)) {
     if (name.empty()) continue;

@@ -13,10 +13,21 @@ double Num(const std::string& key, double def) {
   if (auto v = vb::ParseLocaleNumber(s)) return *v;
   return vb::Val(s);
 }
-void Int(const char* key, long v) { SaveSettingValue(key, std::to_string(v)); }
-void Sng(const char* key, float v) { SaveSettingValue(key, vb::CStrSingle(v)); }
-void Bool(const char* key, bool v) { SaveSettingValue(key, BoolText(v)); }
-void Text(const char* key, const std::string& v) { SaveSettingValue(key, v); }
+// Saves settings one by one and keeps the first failure for the caller.
+class Saver {
+ public:
+  void Text(const std::string& key, const std::string& v) {
+    std::string failure = SaveSettingValue(key, v);
+    if (first_.empty()) first_ = std::move(failure);
+  }
+  void Int(const char* key, long v) { Text(key, std::to_string(v)); }
+  void Sng(const char* key, float v) { Text(key, vb::CStrSingle(v)); }
+  void Bool(const char* key, bool v) { Text(key, BoolText(v)); }
+  const std::string& FirstFailure() const { return first_; }
+
+ private:
+  std::string first_;
+};
 }  // namespace
 
 Placement ReadPlacement(double screenW, double screenH) {
@@ -36,78 +47,84 @@ Placement ReadPlacement(double screenW, double screenH) {
   return p;
 }
 
-void SavePlacement(int windowState, double left, double top, double width, double height) {
+std::string SavePlacement(int windowState, double left, double top, double width, double height) {
+  Saver s;
   if (windowState == 0) {
-    Int("MainLeft", vb::CLng(left));
-    Int("MainTop", vb::CLng(top));
-    Int("MainWidth", vb::CLng(width));
-    Int("MainHeight", vb::CLng(height));
+    s.Int("MainLeft", vb::CLng(left));
+    s.Int("MainTop", vb::CLng(top));
+    s.Int("MainWidth", vb::CLng(width));
+    s.Int("MainHeight", vb::CLng(height));
   } else {
-    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) SaveSettingValue(k, "0");
+    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) s.Text(k, "0");
   }
+  return s.FirstFailure();
 }
 
-void SaveExitSettings(bool netAutoRedraw) {
-  Int("UnitFontSize", gUnitFontSize);
-  Text("DrawFontName", gDrawFontName);
-  Int("DrawFontSize", gDrawFontSize);
-  Bool("DrawFontBold", gDrawFontBold);
-  Bool("DrawFontItalic", gDrawFontItalic);
-  Bool("DrawTransparent", gDrawTransparent);
-  Bool("DrawObject", gDrawObject);
-  Text("AdrgDrive", gAdrgDrive);
-  Text("ObjectDrive", gObjectDrive);
-  Sng("Def_h1", gDefHeight1);
-  Sng("Def_h2", gDefHeight2);
-  Int("GPSstatus", gGpsStatus);
-  Int("GPSserial", gGpsSerial);
-  Int("GPSspeed", gGpsSpeed);
-  Int("GPSunit", gGpsUnit);
-  Text("GPSlog", gGpsLog);
-  Text("GPSudp", gGpsUdp);
-  Int("GPSport", gGpsPort);
-  Int("GPSTTL", gGpsTtl);
-  Sng("GPStx", gGpsTx);
-  Sng("GPSdraw", gGpsDraw);
-  Sng("GPSplay", gGpsPlay);
-  Text("LocalGPSHost", gLocalGpsHost);
-  Int("LocalGPSport", gLocalGpsPort);
-  Text("AprsHost", gAprsHost);
-  Int("AprsPort", gAprsPort);
-  Int("AprsMode", gAprsMode);
-  Int("AprsMinUnit", gAprsMinUnit);
-  Text("AprsServerFilter", gAprsServerFilter);
-  Int("AprsLog", gAprsLog);
-  Text("ColorFile", gColorFile);
-  Text("ColorFile2", gColorFile2);
-  Int("PngTransparency", gPngTransparency);
-  Bool("PngWhiteTrans", gPngWhiteTrans);
-  Bool("PngOptPallette", gPngOptPalette);
-  Int("KeepChoice", gKeepChoice);
-  Int("UnitShowIfMember", gUnitShowIfMember);
-  Sng("NetHeight", gNetHeight);
-  Sng("SU1", gSU1);
-  Sng("SU2", gSU2);
-  Sng("SU3", gSU3);
-  Sng("SU4", gSU4);
-  Sng("HomeLat", gHomeLat);
-  Sng("HomeLon", gHomeLon);
-  Sng("HomeSize", gHomeSize);
-  Int("CombSav", gCombSav);
-  Bool("UseLandCover", gUseLandCover);
-  Int("WmapMode", gWorldMapMode);
-  Int("RadioSysIndex", gRadioSysIndex);
-  Bool("SetSlave", gSetSlave);
-  Bool("NetAutoRedraw", netAutoRedraw);
-  Int("StratLegend", gStratLegend);
-  Int("StratLegendCov", gStratLegendCov);
-  Int("RainbowNbCol", gRainbowCount);
+std::string SaveExitSettings(bool netAutoRedraw) {
+  Saver s;
+  s.Int("UnitFontSize", gUnitFontSize);
+  s.Text("DrawFontName", gDrawFontName);
+  s.Int("DrawFontSize", gDrawFontSize);
+  s.Bool("DrawFontBold", gDrawFontBold);
+  s.Bool("DrawFontItalic", gDrawFontItalic);
+  s.Bool("DrawTransparent", gDrawTransparent);
+  s.Bool("DrawObject", gDrawObject);
+  s.Text("AdrgDrive", gAdrgDrive);
+  s.Text("ObjectDrive", gObjectDrive);
+  s.Sng("Def_h1", gDefHeight1);
+  s.Sng("Def_h2", gDefHeight2);
+  s.Int("GPSstatus", gGpsStatus);
+  s.Int("GPSserial", gGpsSerial);
+  s.Int("GPSspeed", gGpsSpeed);
+  s.Int("GPSunit", gGpsUnit);
+  s.Text("GPSlog", gGpsLog);
+  s.Text("GPSudp", gGpsUdp);
+  s.Int("GPSport", gGpsPort);
+  s.Int("GPSTTL", gGpsTtl);
+  s.Sng("GPStx", gGpsTx);
+  s.Sng("GPSdraw", gGpsDraw);
+  s.Sng("GPSplay", gGpsPlay);
+  s.Text("LocalGPSHost", gLocalGpsHost);
+  s.Int("LocalGPSport", gLocalGpsPort);
+  s.Text("AprsHost", gAprsHost);
+  s.Int("AprsPort", gAprsPort);
+  s.Int("AprsMode", gAprsMode);
+  s.Int("AprsMinUnit", gAprsMinUnit);
+  s.Text("AprsServerFilter", gAprsServerFilter);
+  s.Int("AprsLog", gAprsLog);
+  s.Text("ColorFile", gColorFile);
+  s.Text("ColorFile2", gColorFile2);
+  s.Int("PngTransparency", gPngTransparency);
+  s.Bool("PngWhiteTrans", gPngWhiteTrans);
+  s.Bool("PngOptPallette", gPngOptPalette);
+  s.Int("KeepChoice", gKeepChoice);
+  s.Int("UnitShowIfMember", gUnitShowIfMember);
+  s.Sng("NetHeight", gNetHeight);
+  s.Sng("SU1", gSU1);
+  s.Sng("SU2", gSU2);
+  s.Sng("SU3", gSU3);
+  s.Sng("SU4", gSU4);
+  s.Sng("HomeLat", gHomeLat);
+  s.Sng("HomeLon", gHomeLon);
+  s.Sng("HomeSize", gHomeSize);
+  s.Int("CombSav", gCombSav);
+  s.Bool("UseLandCover", gUseLandCover);
+  s.Int("WmapMode", gWorldMapMode);
+  s.Int("RadioSysIndex", gRadioSysIndex);
+  s.Bool("SetSlave", gSetSlave);
+  s.Bool("NetAutoRedraw", netAutoRedraw);
+  s.Int("StratLegend", gStratLegend);
+  s.Int("StratLegendCov", gStratLegendCov);
+  s.Int("RainbowNbCol", gRainbowCount);
+  return s.FirstFailure();
 }
 
-void SaveRecentFiles() {
-  for (int i = 0; i < 8; ++i) SaveSettingValue("Previous" + std::to_string(i), gRecentFiles[i]);
+std::string SaveRecentFiles() {
+  Saver s;
+  for (int i = 0; i < 8; ++i) s.Text("Previous" + std::to_string(i), gRecentFiles[i]);
+  return s.FirstFailure();
 }
 
-void SaveToolbarChoice() { SaveSettingValue("ActBut", FormatActBut(gToolbarShown)); }
+std::string SaveToolbarChoice() { return SaveSettingValue("ActBut", FormatActBut(gToolbarShown)); }
 
 }  // namespace mainwin

@@ -292,11 +292,13 @@ CsvWriteResult WriteNetCsvSet(const std::string& path, std::string& error) {
   std::vector<std::string> pictures;
   if (CurrentNetworkSeams().openPictureFiles) pictures = CurrentNetworkSeams().openPictureFiles();
   NetCsvFiles f = BuildNetCsvSet(path, sep, pictures);
-  for (size_t i = 0; i < f.paths.size(); ++i) {
-    if (!paths::WriteFileAtomic(paths::ResolvePath(f.paths[i]), f.contents[i])) {
-      error = Translate("Schrijven mislukt") + ": " + f.paths[i];
-      return CsvWriteResult::Failed;
-    }
+  // The set is replaced as a whole: a half-replaced set would pair new units
+  // with old net data.
+  std::vector<paths::FileImage> images;
+  for (size_t i = 0; i < f.paths.size(); ++i) images.push_back({f.paths[i], f.contents[i]});
+  if (const int failed = paths::WriteFilesAtomic(images); failed >= 0) {
+    error = Translate("Schrijven mislukt") + ": " + f.paths[static_cast<size_t>(failed)];
+    return CsvWriteResult::Failed;
   }
   gNetFile = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + ".csv";
   return CsvWriteResult::Written;

@@ -65,6 +65,18 @@ std::string FixedText(std::string_view utf8, int n) {
   return cp::FromFixedField(cp::ToFixedField(utf8, static_cast<size_t>(n)));
 }
 
+std::vector<std::string> UnstorableNameChars(std::string_view typed) {
+  return cp::CharsNotInCp1252(typed);
+}
+
+std::string UnstorableNameWarning(std::string_view typed) {
+  const std::vector<std::string> lost = UnstorableNameChars(typed);
+  if (lost.empty()) return {};
+  std::string out = Translate("Kan niet bewaard worden (wordt ?)") + ":";
+  for (const std::string& c : lost) out += " " + c;
+  return out;
+}
+
 void LinkMatrix::Redim(int32_t nets, int32_t units) {
   if (nets < 1 || units < 1) throw std::length_error("array bound below 1");
   v_.assign(static_cast<size_t>(nets) * units * units, 0);

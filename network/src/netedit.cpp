@@ -172,6 +172,7 @@ NetEditorBackup TakeNetEditorBackup() {
   NetEditorBackup b;
   b.netCount = gModel.NetCount();
   b.unitCount = gModel.UnitCount();
+  b.radioSysIndex = gRadioSysIndex;
   b.nets.assign(static_cast<size_t>(b.netCount) + 1, NetRecord{});
   b.clutter.assign(static_cast<size_t>(b.netCount) + 1, 0.0);
   for (int16_t n = 1; n <= b.netCount; ++n) {
@@ -237,7 +238,7 @@ void RestoreNetEditorBackup(const NetEditorBackup& b) {
 }
 
 bool ModelDiffersFromBackup(const NetEditorBackup& b) {
-  if (!SameSize(b)) return true;
+  if (!SameSize(b) || gRadioSysIndex != b.radioSysIndex) return true;
   if (gSystems.data() != b.systems || gSystemExtraLoss.data() != b.extraLoss ||
       gSystemAntenna.data() != b.antenna)
     return true;

@@ -180,7 +180,9 @@ void SetUnitPosition(float lon, float lat) {
     found = SourceElevationAt(lat, lon, h) >= 0;
   else
     found = ElevationAt(lon, lat, h);
-  u.elev = found ? h : 0;
+  // Off the map (or without a tile) nothing is known about the ground there:
+  // the elevation the unit has, perhaps typed by hand, stays.
+  if (found) u.elev = h;
   if (CurrentNetworkSeams().drawUnits) CurrentNetworkSeams().drawUnits(gCurUnit, 1);
   if (CurrentNetworkSeams().unitMoved) CurrentNetworkSeams().unitMoved(gCurUnit);
 }

@@ -131,6 +131,20 @@ std::string ToCp1252(std::string_view utf8) {
   return out;
 }
 
+std::vector<std::string> CharsNotInCp1252(std::string_view utf8) {
+  std::vector<std::string> out;
+  ForEachCodePoint(utf8, [&](char32_t c, std::string_view raw) {
+    if (c != kBad && CodePageByte(c) >= 0) return;
+    std::string ch;
+    if (c == kBad) AppendUtf8(ch, 0xFFFD);
+    else ch.assign(raw);
+    for (const std::string& o : out)
+      if (o == ch) return;
+    out.push_back(std::move(ch));
+  });
+  return out;
+}
+
 std::string FromCp1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

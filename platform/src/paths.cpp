@@ -4,13 +4,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -270,7 +273,41 @@ bool ReadFileBytes(std::string_view path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
+namespace {
+
+// A file written beside its target, not yet renamed over it.
+struct Pending {
+  std::string target;  // native path of the file to replace
+  std::string folder;  // its folder with the closing "/" ("" for the working folder)
+  std::string temp;    // the temporary beside it
+  int fd = -1;         // the temporary, open and locked until it is renamed
+};
+
+constexpr std::string_view kTempMark = ".tmp";
+constexpr size_t kTempRandomLen = 6;  // the "XXXXXX" of mkostemp
+
+// True for a name the atomic save gives its temporaries: "." + name +
+// ".tmp" + six letters or digits.
+bool IsTemporaryName(std::string_view n) {
+  const size_t tail = kTempMark.size() + kTempRandomLen;
+  if (n.size() < 2 + tail || n[0] != '.') return false;
+  if (n.substr(n.size() - tail, kTempMark.size()) != kTempMark) return false;
+  for (char c : n.substr(n.size() - kTempRandomLen))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+void Abandon(Pending& p) {
+  if (p.fd >= 0) ::close(p.fd);
+  p.fd = -1;
+  if (!p.temp.empty()) ::unlink(p.temp.c_str());
+  p.temp.clear();
+}
+
+// Resolves the target and writes the bytes into a locked temporary beside
+// it, synced to disk. False (and nothing left behind) on failure.
+bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
+  p = Pending{};
   std::string target = ResolvePath(path);
   if (target.empty() || target.back() == '/') return false;
   // Saving through a link writes the file it points to.
@@ -290,28 +327,196 @@ bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) return false;
 
-  std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + name + ".tmp" +
-                     "XXXXXX";
+  std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + name +
+                     std::string(kTempMark) + std::string(kTempRandomLen, 'X');
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  p.target = target;
+  p.folder = slash == std::string::npos ? std::string() : folder;
+  p.temp = tmpl;
+  p.fd = fd;
+  // Held until the rename, so no other writer takes it for stale (nobody
+  // else can hold a name this new: never wait for it).
+  ::flock(fd, LOCK_EX | LOCK_NB);
   bool ok = true;
   mode_t mode = hadOld ? (old.st_mode & 07777) : static_cast<mode_t>(0666 & ~CurrentUmask());
   if (::fchmod(fd, mode) != 0) ok = false;
   if (ok && !WriteAll(fd, bytes)) ok = false;
   if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmpl.c_str());
+  if (!ok) Abandon(p);
+  return ok;
+}
+
+// Renames the temporary over the target. False (temporary removed) when the
+// rename fails.
+bool Commit(Pending& p) {
+  if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
+    Abandon(p);
     return false;
   }
-  // Make the rename itself durable.
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  p.temp.clear();
+  ::close(p.fd);  // written and synced before the rename
+  p.fd = -1;
+  return true;
+}
+
+// Makes the renames of a folder durable.
+void SyncFolder(const std::string& folder) {
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+// A second name for an existing file, made so that the file's old content
+// can be put back after it has been replaced. The file stays locked (fd)
+// while the backup exists, so no other writer takes it for stale.
+struct Backup {
+  bool existed = false;  // the target was there before the swap
+  std::string name;      // its second name; empty when none could be made
+  int fd = -1;
+};
+
+void MakeBackup(const Pending& p, Backup& b) {
+  b = Backup{};
+  struct stat st;
+  if (::lstat(p.target.c_str(), &st) != 0) return;  // nothing to keep
+  b.existed = true;
+  // Locked when nobody else holds the file (another program's lock on it is
+  // never waited for): only an old backup could be taken for stale.
+  b.fd = ::open(p.target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (b.fd >= 0) ::flock(b.fd, LOCK_EX | LOCK_NB);
+  const size_t slash = p.target.rfind('/');
+  const std::string base = p.target.substr(slash == std::string::npos ? 0 : slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // mkostemp picks a free name of our naming; the link takes its place.
+    std::string tmpl = p.folder + "." + base + std::string(kTempMark) +
+                       std::string(kTempRandomLen, 'X');
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    if (::link(p.target.c_str(), tmpl.c_str()) == 0) {
+      b.name = tmpl;
+      return;
+    }
+    // A file system without second names: this file has no way back.
+    if (errno != EEXIST) return;
+  }
+}
+
+void DropBackup(Backup& b) {
+  if (!b.name.empty()) ::unlink(b.name.c_str());
+  if (b.fd >= 0) ::close(b.fd);
+  b = Backup{};
+}
+
+double NowSeconds() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(std::string_view folder) {
+  std::string f = ResolvePath(folder);
+  if (f.empty()) f = ".";
+  if (f.back() != '/') f += '/';
+  DIR* d = ::opendir(f.c_str());
+  if (!d) return 0;
+  std::vector<std::string> candidates;
+  while (dirent* e = ::readdir(d))
+    if (IsTemporaryName(e->d_name)) candidates.push_back(e->d_name);
+  ::closedir(d);
+  const double now = NowSeconds();
+  int removed = 0;
+  for (const std::string& n : candidates) {
+    const std::string p = f + n;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const double mtime = static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+    if (now - mtime < kStaleTemporaryAge__s) continue;
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held;
+    // A writer still holding its temporary keeps it; so does a name that
+    // changed hands since it was looked at.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        held.st_ino == st.st_ino && held.st_dev == st.st_dev && ::lstat(p.c_str(), &st) == 0 &&
+        held.st_ino == st.st_ino && held.st_dev == st.st_dev && ::unlink(p.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  Pending p;
+  if (!Prepare(path, bytes, p)) return false;
+  if (!Commit(p)) return false;
+  SyncFolder(p.folder);
+  RemoveStaleTemporaries(p.folder);
   return true;
+}
+
+int WriteFilesAtomic(const std::vector<FileImage>& files) {
+  std::vector<Pending> pending(files.size());
+  auto abandonAll = [&pending] {
+    for (Pending& p : pending) Abandon(p);
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!Prepare(files[i].path, files[i].bytes, pending[i])) {
+      abandonAll();
+      return static_cast<int>(i);
+    }
+  }
+  // Every file is written: keep a second name of each old file, then swap.
+  std::vector<Backup> backups(files.size());
+  auto dropBackups = [&backups] {
+    for (Backup& b : backups) DropBackup(b);
+  };
+  for (size_t i = 0; i < files.size(); ++i) MakeBackup(pending[i], backups[i]);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (Commit(pending[i])) continue;
+    // Put back what was replaced; a target that was not there before goes.
+    for (size_t k = 0; k < i; ++k) {
+      if (!backups[k].name.empty()) {
+        if (::rename(backups[k].name.c_str(), pending[k].target.c_str()) == 0) backups[k].name.clear();
+      } else if (!backups[k].existed) {
+        ::unlink(pending[k].target.c_str());
+      }
+    }
+    dropBackups();
+    abandonAll();
+    return static_cast<int>(i);
+  }
+  dropBackups();
+  std::vector<std::string> folders;
+  for (const Pending& p : pending)
+    if (std::find(folders.begin(), folders.end(), p.folder) == folders.end()) folders.push_back(p.folder);
+  for (const std::string& f : folders) {
+    SyncFolder(f);
+    RemoveStaleTemporaries(f);
+  }
+  return -1;
+}
+
+FileLock::FileLock(const std::string& lockPath) {
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 bool RemoveFile(std::string_view path) {

@@ -11,12 +11,13 @@
 // back unambiguously. Blank and unreadable lines are ignored and dropped at
 // the next save. Names are compared without regard to letter case; the first
 // of two equal keys counts. Every call reads the file anew; every change
-// re-reads it under a lock, changes it and replaces it atomically.
+// re-reads it under a lock, changes it and replaces it atomically. A file that
+// is there but cannot be read is never replaced.
 #include "platform/registry.h"
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,10 +146,24 @@ std::string Serialize(const std::vector<Section>& secs) {
   return out;
 }
 
-std::vector<Section> Load() {
+// The store's sections; a missing store has none. False when the store is
+// there (or may be) but cannot be read.
+bool Load(std::vector<Section>& secs) {
+  secs.clear();
+  const std::string path = StorePath();
   std::string text;
-  if (!paths::ReadFileBytes(StorePath(), text)) return {};
-  return Parse(text);
+  if (paths::ReadFileBytes(path, text)) {
+    secs = Parse(text);
+    return true;
+  }
+  struct stat st;
+  return ::stat(paths::ResolvePath(path).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+std::vector<Section> Load() {
+  std::vector<Section> secs;
+  Load(secs);
+  return secs;
 }
 
 // Every section of the store that is (app, section), in file order; hand
@@ -169,35 +184,27 @@ std::string Parent(const std::string& p) {
 // Holds the store's lock file for one read-modify-write.
 class StoreLock {
  public:
-  StoreLock() {
-    std::string path = StorePath();
-    std::string folder = Parent(path);
-    if (!folder.empty()) paths::MakeFolder(folder);
-    path += ".lock";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
+  StoreLock() : lock_(Prepare()) {}
 
  private:
-  int fd_ = -1;
+  static std::string Prepare() {
+    const std::string path = StorePath();
+    const std::string folder = Parent(path);
+    if (!folder.empty()) paths::MakeFolder(folder);
+    return path + ".lock";
+  }
+  paths::FileLock lock_;
 };
 
-bool Store(const std::vector<Section>& secs) {
+StoreResult Store(const std::vector<Section>& secs) {
   std::string path = StorePath();
   // A new store is readable by its user only; the atomic save keeps the mode.
   if (paths::FileLength(path) < 0) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
   }
-  return paths::WriteFileAtomic(path, Serialize(secs));
+  return paths::WriteFileAtomic(path, Serialize(secs)) ? StoreResult::Stored
+                                                       : StoreResult::WriteFailed;
 }
 
 std::string HomeFolder() {
@@ -226,10 +233,11 @@ std::string GetSetting(const std::string& app, const std::string& section, const
   return defaultText;
 }
 
-void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                 const std::string& value) {
+StoreResult SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                        const std::string& value) {
   StoreLock lock;
-  std::vector<Section> secs = Load();
+  std::vector<Section> secs;
+  if (!Load(secs)) return StoreResult::Unreadable;
   std::string v = StoredValue(value);
   bool found = false, changed = false;
   for (Section* s : Find(secs, app, section)) {
@@ -255,12 +263,14 @@ void SaveSetting(const std::string& app, const std::string& section, const std::
     else secs.push_back({app, section, {{key, v}}});
     changed = true;
   }
-  if (changed) Store(secs);
+  return changed ? Store(secs) : StoreResult::Stored;
 }
 
-void DeleteSetting(const std::string& app, const std::string& section, const std::string& key) {
+StoreResult DeleteSetting(const std::string& app, const std::string& section,
+                          const std::string& key) {
   StoreLock lock;
-  std::vector<Section> secs = Load();
+  std::vector<Section> secs;
+  if (!Load(secs)) return StoreResult::Unreadable;
   bool changed = false;
   for (Section* s : Find(secs, app, section)) {
     for (auto it = s->entries.begin(); it != s->entries.end();) {
@@ -272,7 +282,7 @@ void DeleteSetting(const std::string& app, const std::string& section, const std
       }
     }
   }
-  if (changed) Store(secs);
+  return changed ? Store(secs) : StoreResult::Stored;
 }
 
 std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
 #include <cstdlib>
 
@@ -31,10 +32,48 @@ class SettingsStore : public ::testing::Test {
   }
   void File(const std::string& bytes) { dir.write("ksv.ini", bytes); }
   std::string Bytes() { return dir.read("ksv.ini"); }
+  // Files of the folder besides the settings file's lock file, which stays.
   int FilesInFolder() {
     int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) n += e.exists() ? 1 : 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      n += e.exists() && e.path().filename() != "ksv.ini.lock" ? 1 : 0;
     return n;
+  }
+  // Runs the save as a user who owns the folder and the file `name` but may
+  // not read it (made writable only); root, who reads everything, saves as
+  // "nobody" in a child process. Returns the message of the save.
+  std::string SaveIntoUnreadable(const std::string& name, const std::string& key,
+                                 const std::string& value) {
+    EXPECT_EQ(::chmod(dir.file(name).c_str(), 0200), 0);
+    std::string message;
+    if (::geteuid() != 0) {
+      message = SaveSettingValue(key, value);
+    } else {
+      const uid_t nobody = 65534;
+      EXPECT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+      EXPECT_EQ(::chown(dir.file(name).c_str(), nobody, nobody), 0);
+      int pipeFds[2];
+      EXPECT_EQ(::pipe(pipeFds), 0);
+      pid_t pid = ::fork();
+      EXPECT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+        const std::string m = SaveSettingValue(key, value);
+        const bool sent = ::write(pipeFds[1], m.data(), m.size()) == static_cast<ssize_t>(m.size());
+        ::_exit(sent ? 0 : 3);
+      }
+      ::close(pipeFds[1]);
+      char buf[512];
+      ssize_t n;
+      while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) message.append(buf, static_cast<size_t>(n));
+      ::close(pipeFds[0]);
+      int status = 0;
+      EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ::chmod(dir.file(name).c_str(), 0600);
+    return message;
   }
 
   TempDir dir;
@@ -231,9 +270,10 @@ TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
   small.rlim_cur = 4;
   auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveSettingValue("C", "3");
+  const std::string message = SaveSettingValue("C", "3");
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(message, "De instellingen kunnen niet bewaard worden: " + dir.file("ksv.ini"));
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");
   EXPECT_EQ(GetSettingValue("B", ""), "2");
   EXPECT_EQ(FilesInFolder(), 1);  // no half-written file left behind
@@ -241,28 +281,41 @@ TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
 
 TEST_F(SettingsStore, UnreadableFileIsNotWrittenOver) {
   File("A\t1\r\nB\t2");
-  ASSERT_EQ(::chmod(dir.file("ksv.ini").c_str(), 0200), 0);  // writable, not readable
-  if (::geteuid() != 0) {
-    SaveSettingValue("C", "3");
-  } else {
-    // Root reads everything: save as a user who owns the folder and the file
-    // but may not read the file.
-    const uid_t nobody = 65534;
-    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
-    ASSERT_EQ(::chown(dir.file("ksv.ini").c_str(), nobody, nobody), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
-      SaveSettingValue("C", "3");
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  ::chmod(dir.file("ksv.ini").c_str(), 0600);
+  const std::string message = SaveIntoUnreadable("ksv.ini", "C", "3");
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");  // the other settings are still there
+  EXPECT_EQ(message, "De instellingen kunnen niet gelezen worden en worden niet overschreven: " +
+                         dir.file("ksv.ini"));
+}
+
+TEST_F(SettingsStore, SaveReportsSuccessWithAnEmptyText) {
+  File("A\t1\r\nB\t2");
+  EXPECT_EQ(SaveSettingValue("C", "3"), "");
+  gSettingsPath.clear();
+  EXPECT_EQ(SaveSettingValue("C", "3"), "");
+}
+
+// Two copies of the program (two threads here, each with nothing cached)
+// save different keys into one ksv.ini at the same time: the lock and the
+// read under it keep every key of the other copy.
+TEST_F(SettingsStore, CopiesSavingAtOnceKeepEachOthersKeys) {
+  File("Start\t1");
+  const int kKeys = 40;
+  auto saver = [](char copy) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = std::string(1, copy) + std::to_string(k);
+      EXPECT_EQ(SaveSettingValue(key, std::to_string(k)), "") << key;
+    }
+  };
+  std::thread a(saver, 'a'), b(saver, 'b');
+  a.join();
+  b.join();
+  for (char copy : {'a', 'b'})
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = std::string(1, copy) + std::to_string(k);
+      EXPECT_EQ(GetSettingValue(key, "lost"), std::to_string(k)) << key;
+    }
+  EXPECT_EQ(GetSettingValue("Start", "lost"), "1");
+  EXPECT_EQ(FilesInFolder(), 1);
 }
 
 TEST_F(SettingsStore, VanishedFileIsCreatedWithTheOneKey) {
@@ -284,6 +337,24 @@ TEST_F(SettingsStore, RegistryMode) {
   // The application name is the program title.
   gTitle = "Du Dozu";
   EXPECT_EQ(GetSettingValue("HomeLat", "none"), "none");
+}
+
+// A per-user store that is there but cannot be read is never rewritten from
+// nothing: the save fails and says so, and the other settings stay.
+TEST_F(SettingsStore, RegistryModeNeverWritesOverAnUnreadableStore) {
+  gSettingsPath.clear();
+  SaveSettingValue("HomeLat", "51.5");
+  SaveSettingValue("NetFile", "/home/u/net.net");
+  SaveSettingValue("Proxy", "proxy:8080");
+  const std::string before = dir.read("registry.ini");
+  const std::string message = SaveIntoUnreadable("registry.ini", "HomeLon", "4.9");
+  EXPECT_EQ(message, "De instellingen kunnen niet gelezen worden en worden niet overschreven: " +
+                         dir.file("registry.ini"));
+  EXPECT_EQ(dir.read("registry.ini"), before);
+  EXPECT_EQ(GetSettingValue("HomeLat", ""), "51.5");
+  EXPECT_EQ(GetSettingValue("NetFile", ""), "/home/u/net.net");
+  EXPECT_EQ(GetSettingValue("Proxy", ""), "proxy:8080");
+  EXPECT_EQ(GetSettingValue("HomeLon", "none"), "none");
 }
 
 TEST_F(SettingsStore, RegistryModeKeepsEveryCharacter) {

@@ -915,6 +915,24 @@ TEST_F(MainProgram, LanguageSwitchStoresTheLanguageAndStartsTheProgramAgain) {
   reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", "1");
 }
 
+// A settings store that is there but cannot be read is left alone by the
+// close sequence, and the user hears that the settings were not saved.
+TEST_F(MainProgram, CloseSequenceSaysWhenTheSettingsCannotBeSaved) {
+  SkippingClock clock;
+  const fs::path store = gDir / "registry.ini";
+  fs::remove(store);
+  fs::create_directory(store);  // in the way of the store: it cannot be read
+  gAnswer = vbYes;
+  gMessages.clear();
+  ASSERT_TRUE(gMainForm->Unload());
+  EXPECT_TRUE(fs::is_directory(store));
+  fs::remove(store);
+  ASSERT_EQ(gMessages.size(), 2u);
+  EXPECT_EQ(gMessages[0], "Ben je zeker het programma te beëindigen ");
+  EXPECT_EQ(gMessages[1],
+            "De instellingen kunnen niet gelezen worden en worden niet overschreven: " + store.string());
+}
+
 TEST_F(MainProgram, PathViewerIsStartedFromTheExecutableFolder) {
   gMainForm->mnuKSpath_Click();
   ASSERT_EQ(gStarted.size(), 1u);

@@ -165,6 +165,23 @@ TEST_F(MainSettings, ExitSettingsInTheirOrderAndForms) {
   EXPECT_EQ(Keys(), order);  // rewritten in place
 }
 
+// Each saver says when its settings could not be stored: empty when all
+// were, else the message of the first failure for the close sequence to show.
+TEST_F(MainSettings, SaversReturnTheFirstFailure) {
+  EXPECT_EQ(SavePlacement(0, 1, 2, 3, 4), "");
+  EXPECT_EQ(SaveExitSettings(true), "");
+  EXPECT_EQ(SaveRecentFiles(), "");
+  EXPECT_EQ(SaveToolbarChoice(), "");
+  gSettingsPath = (dir_ / "folder").string();
+  fs::create_directories(gSettingsPath);  // no file can be written here
+  const std::string failure = "De instellingen kunnen niet bewaard worden: " + gSettingsPath;
+  EXPECT_EQ(SavePlacement(0, 1, 2, 3, 4), failure);
+  EXPECT_EQ(SavePlacement(2, 1, 2, 3, 4), failure);
+  EXPECT_EQ(SaveExitSettings(true), failure);
+  EXPECT_EQ(SaveRecentFiles(), failure);
+  EXPECT_EQ(SaveToolbarChoice(), failure);
+}
+
 TEST_F(MainSettings, RecentFilesAndToolbarChoiceAfterTheSettings) {
   for (auto& f : gRecentFiles) f.clear();
   gRecentFiles[1] = "C:\\nets\\b.net";

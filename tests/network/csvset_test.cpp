@@ -1,5 +1,7 @@
 // The CSV network set: helpers, the writer's exact lines, round trips under
 // both separators and both decimal separators, and the reader's tolerance.
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -209,6 +211,46 @@ TEST_F(CsvTest, CancelWritesNothing) {
   EXPECT_EQ(gBusy, 0);
   EXPECT_FALSE(Exists(dir + "c.csv"));
   EXPECT_EQ(gNetFile, before);
+}
+
+// A set that cannot be written whole is not written at all: with the third
+// file blocked (a folder in its place) every old file keeps its content and
+// no temporary is left; once the way is clear the whole new set goes out.
+TEST_F(CsvTest, FailedSaveKeepsTheOldSetWhole) {
+  BuildSmall();
+  const std::string set = dir + "set/";
+  std::filesystem::create_directory(set);
+  gNetFile = "before.csv";
+  ASSERT_EQ(Write(set + "w.csv"), CsvWriteResult::Written);
+  const std::vector<std::string> names = {"w.csv", "w_Network.csv", "w_Unit.csv", "w_System.csv",
+                                          "w_NetData.csv"};
+  std::map<std::string, std::string> old;
+  for (const std::string& n : names) old[n] = ReadBytes(set + n);
+  gNetFile = "before.csv";
+
+  gUnits(1).name = FixedText("Renamed", kUnitNameLen);
+  gNets(1).fmin = 150;
+  gSystems(2).antHeight = 20;
+  gMapFile = "other.map";
+  std::filesystem::remove(set + "w_Unit.csv");
+  std::filesystem::create_directory(set + "w_Unit.csv");
+  std::string err;
+  EXPECT_EQ(WriteNetCsvSet(set + "w.csv", err), CsvWriteResult::Failed);
+  EXPECT_NE(err.find("w_Unit.csv"), std::string::npos) << err;
+  for (const std::string& n : names)
+    if (n != "w_Unit.csv") EXPECT_EQ(ReadBytes(set + n), old[n]) << n;
+  EXPECT_EQ(gNetFile, "before.csv");
+  std::vector<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(set)) entries.push_back(e.path().filename());
+  std::sort(entries.begin(), entries.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected) << "a temporary was left behind";
+
+  std::filesystem::remove(set + "w_Unit.csv");
+  ASSERT_EQ(Write(set + "w.csv"), CsvWriteResult::Written);
+  for (const std::string& n : names) EXPECT_NE(ReadBytes(set + n), old[n]) << n;
+  EXPECT_EQ(gNetFile, set + "w.csv");
 }
 
 TEST_F(CsvTest, DialogLogic) {

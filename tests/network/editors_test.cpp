@@ -4,6 +4,7 @@
 // the link thresholds and the editor's backup copies.
 #include <cmath>
 
+#include "core/globals.h"
 #include "net_fixture.h"
 #include "network/model.h"
 #include "network/netedit.h"
@@ -324,6 +325,20 @@ TEST_F(NetEditTest, BackupRestoresSystemsNetsAndMemberships) {
   RestoreNetEditorBackup(b);
   EXPECT_FALSE(ModelDiffersFromBackup(b));
   EXPECT_TRUE(gModel == before);
+}
+
+// The library number is saved with the network, so choosing another library
+// is a change to save; cancelling the editor keeps the choice.
+TEST_F(NetEditTest, ChoosingAnotherRadioSystemsLibraryChangesTheNetwork) {
+  gRadioSysIndex = 0;
+  NetEditorBackup b = TakeNetEditorBackup();
+  gRadioSysIndex = 7;
+  EXPECT_TRUE(ModelDiffersFromBackup(b));
+  RestoreNetEditorBackup(b);
+  EXPECT_EQ(gRadioSysIndex, 7);
+  EXPECT_TRUE(ModelDiffersFromBackup(b));
+  gRadioSysIndex = 0;
+  EXPECT_FALSE(ModelDiffersFromBackup(b));
 }
 
 TEST_F(NetEditTest, CopyAndPasteAWholeNet) {

@@ -376,6 +376,26 @@ TEST_F(ModelTest, IconEncoding) {
   SetUnitIcon(999, 5);  // outside: nothing
 }
 
+// A name with letters the network files cannot hold is stored with "?" in
+// their place; the editors name those letters as they are typed.
+TEST(NameText, LettersTheFilesCannotHold) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> lost;
+    const char* warning;
+  } cases[] = {
+      {"Mast Noord", {}, ""},
+      {"Zürich Œ €", {}, ""},
+      {"Москва 1", {"М", "о", "с", "к", "в", "а"}, "Kan niet bewaard worden (wordt ?): М о с к в а"},
+      {"Łódź", {"Ł", "ź"}, "Kan niet bewaard worden (wordt ?): Ł ź"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnstorableNameChars(c.typed), c.lost) << c.typed;
+    EXPECT_EQ(UnstorableNameWarning(c.typed), c.warning) << c.typed;
+  }
+  EXPECT_EQ(str::Trim(FixedText("Москва 1", kUnitNameLen)), "?????? 1");
+}
+
 TEST_F(ModelTest, SetUnitPositionTakesGridElevation) {
   gMap = MapRecord{};
   gMap.lat = 45;
@@ -395,12 +415,30 @@ TEST_F(ModelTest, SetUnitPositionTakesGridElevation) {
   EXPECT_EQ(gUnits(3).lon, 5.0f);
   EXPECT_EQ(gUnits(3).lat, 45.0f);
   EXPECT_NEAR(gUnits(3).elev, 250, 0.1);
-  SetUnitPosition(50.0f, 10.0f);  // off the map
-  EXPECT_EQ(gUnits(3).elev, 0);
+  gUnits(3).elev = 2400;  // typed by hand
+  SetUnitPosition(50.0f, 10.0f);  // off the map: nothing known there
+  EXPECT_EQ(gUnits(3).lon, 50.0f);
+  EXPECT_EQ(gUnits(3).lat, 10.0f);
+  EXPECT_EQ(gUnits(3).elev, 2400);
   EXPECT_EQ(drawn, 2);
   EXPECT_EQ(moved, 6);
   gCurUnit = 51;
   EXPECT_THROW(SetUnitPosition(1, 1), std::out_of_range);
+}
+
+// Where the tiles know nothing (no source covers the point) the unit keeps
+// its elevation too.
+TEST_F(ModelTest, SetUnitPositionWithoutATileKeepsTheElevation) {
+  const auto savedTypes = gSourceTypes;
+  gSourceTypes = {0, 0, 0, 0, 0};
+  gSrtmUse = 1;
+  gCurUnit = 2;
+  gUnits(2).elev = 2400;
+  SetUnitPosition(7.0f, 46.0f);
+  EXPECT_EQ(gUnits(2).lon, 7.0f);
+  EXPECT_EQ(gUnits(2).elev, 2400);
+  gSrtmUse = 0;
+  gSourceTypes = savedTypes;
 }
 
 // --- ordering --------------------------------------------------------------

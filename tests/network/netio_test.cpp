@@ -135,8 +135,8 @@ TEST_F(NetIoTest, FailedSaveKeepsTheOldFile) {
   // No temporary file is left behind.
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) ++files;
-  EXPECT_EQ(files, 2);  // keep.net and the settings file
+    if (e.is_regular_file() && e.path().filename() != "ksv.ini.lock") ++files;
+  EXPECT_EQ(files, 2);  // keep.net and the settings file (beside its lock file)
 }
 
 TEST_F(NetIoTest, SaveWithAnotherExtension) {

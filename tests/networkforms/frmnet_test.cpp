@@ -9,6 +9,7 @@
 #include "editor_fixture.h"
 #include "network/forms/frmNet.h"
 #include "network/radiosys.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -48,6 +49,26 @@ TEST_F(NetEditorTest, OpeningAndClosingWithoutEditsChangesNothing) {
   Ok(g);
   EXPECT_EQ(gNetChanged, -1);
   EXPECT_FLOAT_EQ(gNets(1).fmin, 150);
+}
+
+// Net and system names with letters the network files cannot hold: the
+// editor names those letters below the pages while they stand in the field.
+TEST_F(NetEditorTest, NamesLettersThatCannotBeStored) {
+  frmNet& f = Open();
+  EXPECT_EQ(f.Label35.Caption(), "");
+  f.Text1.SetText("Київ Noord");
+  EXPECT_EQ(f.Label35.Caption(), "Kan niet bewaard worden (wordt ?): К и ї в");
+  EXPECT_EQ(str::Trim(gNets(1).name), "???? Noord");
+  Shot(f, "frmNet-unstorable-net");
+  f.Text1.SetText("Kyiv Noord");
+  EXPECT_EQ(f.Label35.Caption(), "");
+  f.Command4[3].SetValue(true);
+  f.Text10.SetText("Связь");
+  EXPECT_EQ(f.Label35.Caption(), "Kan niet bewaard worden (wordt ?): С в я з ь");
+  Shot(f, "frmNet-unstorable-system");
+  // Another system shows its stored name, which holds none.
+  f.List5.SetListIndex(1);
+  EXPECT_EQ(f.Label35.Caption(), "");
 }
 
 TEST_F(NetEditorTest, NetFieldsStoreClampedValues) {
@@ -352,6 +373,24 @@ TEST_F(NetEditorTest, RadioSystemsLibrary) {
   EXPECT_EQ(gRadioSysIndex, 5);
   EXPECT_EQ(f.Command8.Caption(), "Verwijder uit Radiosys05.dat");
   EXPECT_EQ(f.Combo1.List(0), "Selekteer uit Radiosys05.dat");
+}
+
+// The library number is saved in the network file: choosing another one
+// marks the network changed, also when the editor is cancelled (which keeps
+// the choice).
+TEST_F(NetEditorTest, ChoosingAnotherLibraryMarksTheNetworkChanged) {
+  gNetEditTab = 3;
+  for (bool cancel : {false, true}) {
+    gRadioSysIndex = 0;
+    gNetChanged = 0;
+    frmNet& f = Open();
+    f.Combo6.SetListIndex(3);
+    if (cancel) f.Command3.SetValue(true);
+    else Ok(f);
+    forms::DoEvents();
+    EXPECT_EQ(gRadioSysIndex, 3) << cancel;
+    EXPECT_EQ(gNetChanged, -1) << cancel;
+  }
 }
 
 TEST_F(NetEditorTest, StylePageStoredByOk) {

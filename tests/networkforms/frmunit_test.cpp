@@ -17,6 +17,7 @@
 #include "network/queries.h"
 #include "core/grids.h"
 #include "core/postext.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST_F(StationEditorTest, FieldEditsAndUndo) {
   f.Check6.SetValue(forms::vbChecked);
   EXPECT_EQ(gUnitFontSize, 0);
   EXPECT_FALSE(f.Command7.Enabled());
+}
+
+// Letters the network files cannot hold (Cyrillic) are stored as "?": the
+// editor names them above the name field while they stand in it.
+TEST_F(StationEditorTest, NamesLettersThatCannotBeStored) {
+  gCurUnit = 2;
+  frmUnit& f = Open();
+  EXPECT_EQ(f.Frame3.Caption(), "");
+  f.Text1.SetText("Москва 2");
+  EXPECT_EQ(f.Frame3.Caption(), "Kan niet bewaard worden (wordt ?): М о с к в а");
+  EXPECT_EQ(str::Trim(gUnits(2).name), "?????? 2");
+  Shot(f, "frmUnit-unstorable");
+  f.Text1.SetText("Moskou 2");
+  EXPECT_EQ(f.Frame3.Caption(), "");
+  f.Text1.SetText("Łódź");
+  EXPECT_EQ(f.Frame3.Caption(), "Kan niet bewaard worden (wordt ?): Ł ź");
+  // Another unit shows its stored name, which holds none.
+  SelectOnly(f, {0});
+  f.List1.SetListIndex(0);
+  EXPECT_EQ(f.Frame3.Caption(), "");
 }
 
 TEST_F(StationEditorTest, UndoSnapshotIsTakenWhenAnotherUnitIsChosen) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,34 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeQuestionMarks) {
       {"\xED\xA0\x80", "???"},  // encoded surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(cp::ToCp1252(c.utf8), c.bytes) << c.utf8;
+}
+
+// What a name loses on its way into an 8-bit file: exactly the characters
+// that ToCp1252 turns into '?', each named once.
+TEST(CodePage, CharactersTheCodePageCannotHold) {
+  const struct {
+    const char* utf8;
+    std::vector<std::string> lost;
+  } cases[] = {
+      {"", {}},
+      {"Mast \"A\" 12", {}},
+      {"Café Œuvre € ™ ÿ", {}},       // all in the code page, 0x80..0xFF included
+      {"Москва", {"М", "о", "с", "к", "в", "а"}},
+      {"Тверь-Твер", {"Т", "в", "е", "р", "ь"}},  // each once, first-seen order
+      {"Łódź", {"Ł", "ź"}},           // ó is in the code page
+      {"a\xF0\x9F\x93\xA1z?", {"\xF0\x9F\x93\xA1"}},  // beyond the BMP; '?' itself is kept
+      {"\xC2\x80", {"\xC2\x80"}},      // U+0080 has no byte
+      {"x\xFFy\xFE", {"\xEF\xBF\xBD"}},  // malformed bytes: U+FFFD, once
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp::CharsNotInCp1252(c.utf8), c.lost) << c.utf8;
+    // The list agrees with the conversion: without them nothing becomes '?'.
+    const std::string bytes = cp::ToCp1252(c.utf8);
+    const size_t marks = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '?'));
+    const std::string typed = c.utf8;
+    const size_t ownMarks = static_cast<size_t>(std::count(typed.begin(), typed.end(), '?'));
+    EXPECT_EQ(marks > ownMarks, !c.lost.empty()) << c.utf8;
+  }
 }
 
 TEST(CodePage, FixedFieldsHaveExactByteCounts) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -236,6 +240,130 @@ TEST_F(PathsTest, WriteFileAtomicThroughALinkWritesItsTarget) {
   struct stat st;
   ASSERT_EQ(::lstat((root_ + "/Data/link.map").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// --- A set of files saved as one -----------------------------------------
+
+TEST_F(PathsTest, WriteFilesAtomicWritesTheWholeSet) {
+  const std::vector<paths::FileImage> set = {{"Q:\\data\\maps\\ALPHA.map", "A2"},
+                                             {"Q:\\data\\maps\\beta.map", "B2"},
+                                             {"Q:\\data\\maps\\gamma.map", "C2"}};
+  EXPECT_EQ(paths::WriteFilesAtomic(set), -1);
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "A2");
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/beta.map"), "B2");
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/gamma.map"), "C2");
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"),
+            (std::vector<std::string>{"Alpha.MAP", "README", "beta.map", "gamma.map"}));
+  EXPECT_EQ(paths::WriteFilesAtomic({}), -1);
+}
+
+// When any file of a set cannot be written, none is replaced: every old file
+// keeps its content, no new file appears and no temporary is left.
+TEST_F(PathsTest, WriteFilesAtomicReplacesNothingWhenOneFails) {
+  Mk("/Data/Maps/gamma.map");  // a folder in the way of the third file
+  const struct {
+    const char* name;
+    std::string third;
+  } cases[] = {
+      {"a folder in the way", "Q:\\data\\maps\\gamma.map"},
+      {"a missing folder", "Q:\\data\\absent\\gamma.map"},
+      {"a file as folder", "Q:\\data\\maps\\readme\\gamma.map"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<paths::FileImage> set = {{"Q:\\data\\maps\\alpha.map", "A2"},
+                                               {"Q:\\data\\maps\\delta.map", "D2"},
+                                               {c.third, "C2"},
+                                               {"Q:\\data\\maps\\beta.map", "B2"}};
+    EXPECT_EQ(paths::WriteFilesAtomic(set), 2) << c.name;
+    EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha") << c.name;
+    EXPECT_EQ(Slurp(root_ + "/Data/Maps/beta.map"), "beta!") << c.name;
+    EXPECT_EQ(Entries(root_ + "/Data/Maps"),
+              (std::vector<std::string>{"Alpha.MAP", "README", "beta.map", "gamma.map"}))
+        << c.name;
+  }
+}
+
+// --- Temporaries left by an interrupted save --------------------------------
+
+namespace {
+
+// Sets a file's modification time `age__s` seconds into the past.
+void Age(const std::string& path, long age__s) {
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= age__s;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+}  // namespace
+
+TEST_F(PathsTest, StaleTemporariesGoWhenTheFolderIsNextWritten) {
+  const std::string maps = root_ + "/Data/Maps/";
+  const long stale = paths::kStaleTemporaryAge__s + 60;
+  struct Case {
+    const char* name;
+    long age__s;
+    bool removed;
+  } cases[] = {
+      {".Alpha.MAP.tmpAb12Cd", stale, true},     // an interrupted save
+      {".beta.map.tmpZZZZZZ", stale, true},
+      {".x.tmp123456", stale, true},
+      {".Alpha.MAP.tmpQw34Er", 5, false},         // fresh: a save may be running
+      {".Alpha.MAP.tmp12345", stale, false},      // not our pattern: five characters
+      {".Alpha.MAP.tmp1234567", stale, false},    // seven
+      {".Alpha.MAP.tmp12-456", stale, false},     // not a letter or digit
+      {"Alpha.MAP.tmpAb12Cd", stale, false},      // no leading dot
+      {".tmpAb12Cd", stale, false},               // no name
+      {"notes.tmp", stale, false},
+  };
+  for (const Case& c : cases) {
+    Put("/Data/Maps/" + std::string(c.name), "left over");
+    Age(maps + c.name, c.age__s);
+  }
+  // A folder of the pattern is never touched, nor a link of it.
+  Mk("/Data/Maps/.dir.tmpAAAAAA");
+  ASSERT_EQ(::symlink((maps + "README").c_str(), (maps + ".link.tmpBBBBBB").c_str()), 0);
+  // Another writer still holds its (old) temporary: it stays.
+  Put("/Data/Maps/.held.map.tmpHHHHHH", "busy");
+  Age(maps + ".held.map.tmpHHHHHH", stale);
+  int held = ::open((maps + ".held.map.tmpHHHHHH").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
+  for (const Case& c : cases)
+    EXPECT_EQ(std::filesystem::exists(maps + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::exists(maps + ".dir.tmpAAAAAA"));
+  EXPECT_TRUE(std::filesystem::is_symlink(maps + ".link.tmpBBBBBB"));
+  EXPECT_TRUE(std::filesystem::exists(maps + ".held.map.tmpHHHHHH"));
+  EXPECT_EQ(Slurp(maps + "README"), "r");
+  // Once its writer has gone, it is stale like the others.
+  ::close(held);
+  EXPECT_EQ(paths::RemoveStaleTemporaries("Q:\\DATA\\maps"), 1);
+  EXPECT_EQ(paths::RemoveStaleTemporaries(maps), 0);
+  EXPECT_FALSE(std::filesystem::exists(maps + ".held.map.tmpHHHHHH"));
+}
+
+// --- The lock file --------------------------------------------------------------
+
+TEST_F(PathsTest, FileLockIsExclusiveWhileHeld) {
+  const std::string lockPath = root_ + "/Data/x.lock";
+  auto freeNow = [&] {
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool got = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return got;
+  };
+  {
+    paths::FileLock lock(lockPath);
+    EXPECT_TRUE(lock.Held());
+    EXPECT_FALSE(freeNow());
+  }
+  EXPECT_TRUE(freeNow());
+  paths::FileLock none(root_ + "/Data/absent/x.lock");
+  EXPECT_FALSE(none.Held());
 }
 
 TEST_F(PathsTest, RemoveFile) {

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -167,6 +168,62 @@ TEST_F(RegistryTest, StoreIsPrivateAndEditsAreSeenAtOnce) {
   EXPECT_EQ(st.st_mode & 077, 0u);
   Put("[Kestavo][Settings]\na=edited\n");
   EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "a", ""), "edited");
+}
+
+// Runs `fn` in a child process as an ordinary user ("nobody" when the tests
+// run as root, who may read and write everything) and returns its exit code.
+int AsOrdinaryUser(const std::string& tree, const std::function<int()>& fn) {
+  const uid_t kNobody = 65534;
+  if (::geteuid() == 0) {
+    std::string cmd = "chown -R 65534:65534 '" + tree + "'";
+    if (std::system(cmd.c_str()) != 0) return -1;
+  }
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
+    ::_exit(fn());
+  }
+  int st = 0;
+  if (::waitpid(pid, &st, 0) != pid || !WIFEXITED(st)) return -1;
+  return WEXITSTATUS(st);
+}
+
+// A store that is there but cannot be read is never rewritten from nothing:
+// one save would lose every other setting. The change fails and says why.
+TEST_F(RegistryTest, UnreadableStoreIsNeverWrittenOver) {
+  reg::SaveSetting("Kestavo", "Settings", "HomeLat", "45,5");
+  reg::SaveSetting("Kestavo", "Settings", "NetFile", "/home/u/a.net");
+  reg::SaveSetting("Kestavo", "Settings", "Proxy", "proxy:8080");
+  const std::string before = Slurp();
+  ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);  // writable, not readable
+  const int saved = AsOrdinaryUser(dir_, [] {
+    return static_cast<int>(reg::SaveSetting("Kestavo", "Settings", "HomeLon", "4"));
+  });
+  const int deleted = AsOrdinaryUser(dir_, [] {
+    return static_cast<int>(reg::DeleteSetting("Kestavo", "Settings", "Proxy"));
+  });
+  ::chmod(file_.c_str(), 0600);
+  EXPECT_EQ(saved, static_cast<int>(reg::StoreResult::Unreadable));
+  EXPECT_EQ(deleted, static_cast<int>(reg::StoreResult::Unreadable));
+  EXPECT_EQ(Slurp(), before);
+  // A folder where the store should be cannot be read either.
+  ::setenv("KSV_REGISTRY", (dir_ + "/conf").c_str(), 1);
+  EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "1"), reg::StoreResult::Unreadable);
+}
+
+TEST_F(RegistryTest, ChangesSayWhetherTheyWereStored) {
+  EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "1"), reg::StoreResult::Stored);
+  EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "1"), reg::StoreResult::Stored);  // no change
+  EXPECT_EQ(reg::DeleteSetting("Kestavo", "Settings", "none"), reg::StoreResult::Stored);
+  // A readable store in a folder the user may not write: the old store stays.
+  ASSERT_EQ(::chmod((dir_ + "/conf").c_str(), 0555), 0);
+  const int r = AsOrdinaryUser(dir_, [] {
+    return static_cast<int>(reg::SaveSetting("Kestavo", "Settings", "a", "2"));
+  });
+  ::chmod((dir_ + "/conf").c_str(), 0700);
+  EXPECT_EQ(r, static_cast<int>(reg::StoreResult::WriteFailed));
+  EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "a", ""), "1");
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {

@@ -9,9 +9,11 @@
 // to letter case; the first line of a key counts; lines without a TAB are
 // ignored (and dropped by the next write). The file is read only when it is
 // longer than 5 bytes; a write keeps the old lines only when it is longer
-// than 2 bytes. Every read reads the file anew; every write rewrites it
-// through a temporary file renamed over the old one, so a failed write never
-// loses the settings. TAB, CR and LF in a key or value are written as blanks.
+// than 2 bytes. Every read reads the file anew; every write re-reads it under
+// the lock file "ksv.ini.lock" (so copies of the program saving at once keep
+// each other's keys) and rewrites it through a temporary file renamed over
+// the old one, so a failed write never loses the settings. TAB, CR and LF in
+// a key or value are written as blanks.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,9 +28,16 @@ extern std::string gSettingsPath;
 
 // The stored text of the setting, or defaultText when there is none. Never fails.
 std::string GetSettingValue(const std::string& key, const std::string& defaultText);
-// Stores the text under the key, replacing an earlier value. Never fails
-// (a file that cannot be written keeps its old content).
-void SaveSettingValue(const std::string& key, const std::string& value);
+// Stores the text under the key, replacing an earlier value. Returns an
+// empty text when it is stored, else the message for the user: a store that
+// is there but cannot be read is never rewritten (that would lose every other
+// setting in it), and one that cannot be written keeps its old content.
+std::string SaveSettingValue(const std::string& key, const std::string& value);
+// Stores a value in the per-user registry, section "Settings" of `app`,
+// whatever the store in use (the language index always lives there).
+// Returns an empty text or the message for the user, as SaveSettingValue.
+std::string SaveRegistryValue(const std::string& app, const std::string& key,
+                              const std::string& value);
 // Reads a numeric setting written in the user's number format into a
 // float, 16- or 32-bit integer or byte. A text that is no number, or a value
 // the target cannot hold, leaves the target as it was.

@@ -32,7 +32,6 @@
 #include "platform/codepage.h"
 #include "platform/vbnum.h"
 #include "platform/process.h"
-#include "platform/registry.h"
 #include "web/download.h"
 #include "network/model.h"
 #include "network/netio.h"
@@ -529,10 +528,15 @@ void frmMain::MDIForm_QueryUnload(int& Cancel, int UnloadMode) {
     return;
   }
   Skip([&] { SetStatus(Translate("Instellingen bewaren...")); });
-  Skip([&] { SavePlacement(WindowState(), Left(), Top(), Width(), Height()); });
-  Skip([&] { SaveExitSettings(mnuViewAutoRedraw.Checked()); });
-  Skip([&] { SaveRecentFiles(); });
-  Skip([&] { SaveToolbarChoice(); });
+  std::string failure;
+  auto keepFirst = [&failure](std::string f) {
+    if (failure.empty()) failure = std::move(f);
+  };
+  Skip([&] { keepFirst(SavePlacement(WindowState(), Left(), Top(), Width(), Height())); });
+  Skip([&] { keepFirst(SaveExitSettings(mnuViewAutoRedraw.Checked())); });
+  Skip([&] { keepFirst(SaveRecentFiles()); });
+  Skip([&] { keepFirst(SaveToolbarChoice()); });
+  if (!failure.empty()) MsgBoxU(failure, vbExclamation);
   if (CleanNet()) {
     Cancel = 1;
     gExitCancelled = true;
@@ -823,7 +827,10 @@ void frmMain::mnuLanguage_Click(int Index) {
     return;
   Unload();
   if (gExitCancelled) return;
-  Skip([&] { reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", std::to_string(Index)); });
+  Skip([&] {
+    const std::string failure = SaveRegistryValue(kLanguageApp, "LangueIndex", std::to_string(Index));
+    if (!failure.empty()) MsgBoxU(failure, vbExclamation);
+  });
   Skip([&] { proc::Start(JoinPath(appdirs::ExeFolder(), "ksvned"), {}); });
   QCoreApplication::exit(0);
 }

@@ -15,16 +15,19 @@ struct Placement {
 // screen (twips): the top left corner must lie on it and the size be at least
 // 1. Invalid values give the default placement, maximised.
 Placement ReadPlacement(double screenWidthTw, double screenHeightTw);
+// The savers below return an empty text when every setting was stored, else
+// the message of the first that was not (SaveSettingValue).
+//
 // Writes the placement: the window's values in the normal state, "0" for
 // each when minimised or maximised.
-void SavePlacement(int windowState, double left, double top, double width, double height);
+std::string SavePlacement(int windowState, double left, double top, double width, double height);
 // The settings written at exit, in their order; NetAutoRedraw from the check
 // mark of the View menu.
-void SaveExitSettings(bool netAutoRedraw);
+std::string SaveExitSettings(bool netAutoRedraw);
 // "Previous0" .. "Previous7" from gRecentFiles.
-void SaveRecentFiles();
+std::string SaveRecentFiles();
 // "ActBut" from gToolbarShown.
-void SaveToolbarChoice();
+std::string SaveToolbarChoice();
 // The text a Boolean setting is written as.
 inline const char* BoolText(bool v) { return v ? "True" : "False"; }
 

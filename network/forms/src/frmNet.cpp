@@ -71,6 +71,8 @@ frmNet::frmNet() : Form("frmNet") {
   Command3.SetCaption("Annuleren");
   Place(Command3, 10080, 6120, 1440, 420);
   for (int i = 0; i < 5; ++i) Place(tabframe[i], i == 0 ? 2700 : kHidden, 600, 8880, 5280);
+  Label35.SetForeColor(forms::RGB(192, 0, 0));
+  Place(Label35, 2700, 5895, 8880, 225);
 
   // Page 0 "Parameters".
   const double lx = 120, tx = 4080, tw = 1200, rowH = 300;
@@ -445,6 +447,7 @@ void frmNet::updatefields() {
 }
 
 void frmNet::Text1_Change() {
+  Label35.SetCaption(UnstorableNameWarning(Text1.Text()));
   if (!gNets.InRange(gCurNet)) return;
   NetRecord& net = gNets(gCurNet);
   net.name = FixedText(str::Trim(Text1.Text()), kNetNameLen);
@@ -807,6 +810,7 @@ void frmNet::List5_Click() {
 }
 
 void frmNet::Text10_Change() {
+  Label35.SetCaption(UnstorableNameWarning(Text10.Text()));
   const int16_t s = SelectedSystem();
   if (s < 1) return;
   SystemRecord& rec = gSystems(s);

@@ -284,6 +284,9 @@ void frmUnit::UndoOn() {
 // --- Field edits -------------------------------------------------------------------
 
 void frmUnit::Text1_Change() {
+  // Letters the network files cannot hold are named above the field as they
+  // are typed; a name shown from the model has none.
+  SetCaptionU(&Frame3, UnstorableNameWarning(Text1.Text()));
   if (mFilling || !gUnits.InRange(gCurUnit)) return;
   SetListItem(List1, gCurUnit - 1, StoreUnitName(gCurUnit, Text1.Text()));
   UndoOn();

@@ -46,9 +46,10 @@ void CsvDialogCancel();
 
 enum class CsvWriteResult { Written, Cancelled, Failed };
 // Asks for the separator (NetworkSeams::showCsvSeparatorDialog; without it
-// the stored choice), writes the five files, each atomically, and sets
-// gNetFile to B + ".csv". Cancelled: gBusy = 0 and nothing written. Failed:
-// error says why; files written before stay, gNetFile is unchanged.
+// the stored choice), writes the five files as one set (all written beside
+// the old ones, then swapped) and sets gNetFile to B + ".csv". Cancelled:
+// gBusy = 0 and nothing written. Failed: error names the file that failed;
+// the old set stays whole and gNetFile is unchanged.
 CsvWriteResult WriteNetCsvSet(const std::string& path, std::string& error);
 
 enum class CsvReadStatus {

@@ -52,6 +52,12 @@ inline constexpr int16_t kNetVisible = 0x100;
 // code page (characters it lacks become '?'), cut at n or blank-padded, and
 // returned as UTF-8.
 std::string FixedText(std::string_view utf8, int n);
+// The characters of a typed name that the code page of the network files
+// cannot hold, each once, in order of appearance: they are stored as "?".
+std::vector<std::string> UnstorableNameChars(std::string_view typed);
+// What the editors show beside a name field for them: empty when every
+// character can be stored, else the characters after a short text.
+std::string UnstorableNameWarning(std::string_view typed);
 
 // A dynamic 1-based array (1 To n); never dimensioned: UBound() = 0.
 template <class T>

@@ -150,12 +150,16 @@ struct NetEditorBackup {
   std::vector<int16_t> azimuth;
   std::vector<int16_t> tilt;
   bool clipboardFilled = false;
+  // The radio-systems library number: network files hold it, so choosing
+  // another library changes the network ("Annuleren" keeps the choice).
+  int16_t radioSysIndex = 0;
 };
 NetEditorBackup TakeNetEditorBackup();
 // Puts every system, net and per-net-per-unit value back ("Annuleren"); slot
 // 0 is not used. Does nothing when the tables changed size meanwhile.
 void RestoreNetEditorBackup(const NetEditorBackup& b);
-// Whether the model differs from the copies (nets, systems, memberships).
+// Whether the network differs from the copies (nets, systems, memberships,
+// the radio-systems library number).
 bool ModelDiffersFromBackup(const NetEditorBackup& b);
 // "Kopiëer net" and "plakken net" through slot 0; false when the net does not
 // exist (or nothing was copied yet).

@@ -42,6 +42,7 @@ void EncodeUnitIcon(int16_t icon, int16_t& flags, uint8_t& iconByte);
 int16_t DecodeUnitIcon(int16_t flags, uint8_t iconByte);
 
 // Moves the current unit to the position, with the ground elevation found
-// there (0 when none), redraws it and tells the live-position layer. A
+// there (the unit keeps its elevation where none is found: off the loaded
+// map, or no tile), redraws it and tells the live-position layer. A
 // gCurUnit outside the table throws std::out_of_range before anything changes.
 void SetUnitPosition(float lon, float lat);

@@ -3,11 +3,15 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cp {
 
 // UTF-8 to Windows-1252; characters without a code-page byte become '?'.
 std::string ToCp1252(std::string_view utf8);
+// The characters of UTF-8 text that ToCp1252 turns into '?', each once, in
+// order of first appearance (a malformed byte counts as U+FFFD).
+std::vector<std::string> CharsNotInCp1252(std::string_view utf8);
 // Windows-1252 bytes to UTF-8; the five unassigned bytes map to the
 // same-numbered C1 controls, as the system's conversion does.
 std::string FromCp1252(std::string_view bytes);

@@ -29,9 +29,50 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 long long FileLength(std::string_view path);
 // Reads a whole file (empty optional-like: returns false on failure).
 bool ReadFileBytes(std::string_view path, std::string& out);
-// Writes beside the target and renames over it, so a failure never leaves a
-// half-written file or loses the old one. False on failure (old file intact).
+// Writes beside the target (a temporary ".<name>.tmpXXXXXX", locked while it
+// is written) and renames over it, so a failure never leaves a half-written
+// file or loses the old one. False on failure (old file intact). A successful
+// write also clears the folder of stale temporaries (RemoveStaleTemporaries).
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
+
+// One file of a set that is saved together.
+struct FileImage {
+  std::string path;
+  std::string bytes;
+};
+// Saves a set of files as one: every file is written beside its target
+// first, and only when all of them are written are they renamed over their
+// targets. When a file cannot be written nothing is replaced; when a rename
+// fails part-way the files already replaced get their old content back. So
+// the old set stays whole on any failure. Returns the index of the file that
+// failed, or -1 when the whole set is written.
+int WriteFilesAtomic(const std::vector<FileImage>& files);
+
+// A temporary of an interrupted save counts as stale when nobody has written
+// it for this long and no writer holds its lock.
+inline constexpr long kStaleTemporaryAge__s = 600;
+// Removes the stale temporaries of the folder: ordinary files named
+// ".<name>.tmp" + six letters or digits (the atomic save's naming) that are
+// older than kStaleTemporaryAge__s and not locked by a running writer (the
+// folder is a program path).
+// Returns how many were removed.
+int RemoveStaleTemporaries(std::string_view folder);
+
+// An exclusive lock on a lock file, held from construction to destruction;
+// the constructor waits while another holder (thread or process) has it.
+// A lock file that cannot be opened or made gives no lock (Held() false) and
+// the caller goes on without one.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& lockPath);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 // Deletes a file; true when it is gone afterwards.
 bool RemoveFile(std::string_view path);
 bool MakeFolder(std::string_view path);

@@ -11,12 +11,22 @@
 
 namespace reg {
 
+// What a change of the store came to.
+enum class StoreResult {
+  Stored,      // written (or nothing needed writing)
+  Unreadable,  // the store is there but cannot be read: left as it was
+  WriteFailed  // the new store could not be written: the old one stays
+};
+
 std::string GetSetting(const std::string& app, const std::string& section,
                        const std::string& key, const std::string& defaultText);
-void SaveSetting(const std::string& app, const std::string& section,
-                 const std::string& key, const std::string& value);
-// An empty key deletes the whole section.
-void DeleteSetting(const std::string& app, const std::string& section, const std::string& key);
+// A store that exists but cannot be read is never rewritten (that would lose
+// every other setting in it): the change fails with Unreadable.
+StoreResult SaveSetting(const std::string& app, const std::string& section,
+                        const std::string& key, const std::string& value);
+// An empty key deletes the whole section. Fails as SaveSetting does.
+StoreResult DeleteSetting(const std::string& app, const std::string& section,
+                          const std::string& key);
 // All names and values of a section, in stored order.
 std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
                                                                 const std::string& section);

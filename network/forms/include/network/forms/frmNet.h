@@ -130,6 +130,9 @@ class frmNet : public forms::Form {
   forms::CheckBox Check5{Frame6, "Check5"};
   forms::ControlArray<forms::OptionButton> Option6{Frame6, "Option6", 2};
   forms::Label Label21{tabframe[4], "Label21"};
+  // Below the pages: the letters of a typed net or system name that the
+  // network files cannot hold.
+  forms::Label Label35{*this, "Label35"};
 
   // Public operations.
   void updatefields();
