@@ -1,6 +1,8 @@
 #include "picture/forms/picwindows.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -76,6 +78,19 @@ bool StillOpen(const frmPic* w) {
   return false;
 }
 
+// Gives Picture1 the focus once the main window has settled which child is
+// active, and only when that is this window: a layout runs also while the
+// main window switches its children (a maximised window is restored as
+// another one opens), and a focus given then would take the activation back
+// from the window being opened.
+void FocusPictureWhenActive(frmPic& w) {
+  QTimer::singleShot(0, qApp, [ref = forms::FormRef<frmPic>(&w)] {
+    frmPic* p = ref.get();
+    if (!p || !p->IsLoaded() || ActiveChildWindow() != p || !p->Picture1.Visible()) return;
+    p->Picture1.SetFocus();
+  });
+}
+
 void ShowPngOptions() {
   if (gSeams.showPngOptions) gSeams.showPngOptions();
   else forms::New<frmPng>()->Show(forms::vbModal, MainWindow());
@@ -125,6 +140,24 @@ std::vector<frmPic*> PictureWindows() {
 
 // --- Layout ------------------------------------------------------------------
 
+namespace {
+// A window that shows its picture for the first time, in the normal state,
+// takes the picture's size (its frame added) as far as the main window's
+// client area allows, and stays inside that area.
+void SizeToPicture(frmPic& w) {
+  const double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
+  int32_t areaW = Round(forms::Screen::Width() / tx), areaH = Round(forms::Screen::Height() / ty);
+  if (gSeams.mainInnerSize) gSeams.mainInnerSize(areaW, areaH);
+  if (areaW < 1 || areaH < 1) return;
+  const double frameW = w.Width() / tx - w.ScaleWidth(), frameH = w.Height() / ty - w.ScaleHeight();
+  const double width = std::min<double>(areaW, w.Picture1.Width() + frameW);
+  const double height = std::min<double>(areaH, w.Picture1.Height() + frameH);
+  const double left = std::max(0.0, std::min(w.Left() / tx, areaW - width));
+  const double top = std::max(0.0, std::min(w.Top() / ty, areaH - height));
+  w.Move(left * tx, top * ty, width * tx, height * ty);
+}
+}  // namespace
+
 void LayoutPicWindow(frmPic& w) {
   // Raising a scroll bar can make the window system report a state change of
   // the child window, whose resize lays it out again: one layout at a time.
@@ -138,6 +171,11 @@ void LayoutPicWindow(frmPic& w) {
     if (w.WindowState() == forms::vbMinimized) return;
     gPicWindowState = static_cast<int16_t>(w.WindowState());
     if (w.ScaleMode() != forms::vbPixels) w.SetScaleMode(forms::vbPixels);
+    const bool onScreen = w.Window() && w.Window()->isVisible();
+    if (!w.mSizedToPicture && w.dib && onScreen && w.WindowState() == forms::vbNormal) {
+      w.mSizedToPicture = true;
+      SizeToPicture(w);
+    }
     double availW = w.ScaleWidth(), availH = w.ScaleHeight();
     double shownW = w.Picture1.Width(), shownH = w.Picture1.Height();
     bool hBar = false, vBar = false;
@@ -203,7 +241,7 @@ void LayoutPicWindow(frmPic& w) {
     } else {
       w.Picture2.SetVisible(false);
     }
-    if (w.Picture1.Visible()) w.Picture1.SetFocus();
+    if (w.Picture1.Visible()) FocusPictureWhenActive(w);
     if (gUnicodeMode && gSeams.refreshMainCaption) gSeams.refreshMainCaption(w);
   } catch (...) {
   }
@@ -294,6 +332,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
       return nullptr;
     }
     w->Show();
+    LayoutPicWindow(*w);  // shown now: it takes its picture's size
   } else {
     w->SetVisible(false);
   }
