@@ -37,6 +37,7 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/appdirs.h"
+#include "platform/paths.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
@@ -240,13 +241,54 @@ TEST_F(PictureCommands, NewPictureDrawsTheMapIntoANewWindow) {
   EXPECT_EQ(gKeepChoice, 0);
   EXPECT_EQ(gBusy, 0);
 
-  // Its properties redraw it in place; a white drawing gives its mode back.
+  // Its properties, once the dialog accepts, redraw it in place; a white
+  // drawing gives its mode back.
+  int asked = 0;
+  mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
+  s.showPictureProperties = [&] {
+    ++asked;
+    gBusy = 1;
+  };
+  ksv::SeamGuard dialog(mainwin::SetMainWindowSeams, s);
   w->Mapmode = 1;
   gMap.Mapmode = 6;
   gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(PictureWindows().size(), 1u);
   EXPECT_EQ(w->Mapmode, 1);
   EXPECT_EQ(w->Picture1.CanvasSurface().GetPixel(30, 20), forms::vbWhite);
+}
+
+TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFileAlone) {
+  // A saved coverage plot on a map picture.
+  frmPic* plot = ActivePicture();
+  plot->Picture1.Circle(150, 100, 40, forms::RGB(0, 0, 255));
+  plot->PicSet();
+  const std::string file = (gDir / "plot.bmp").string();
+  ASSERT_TRUE(SavePicWindow(*plot, file, true).saved);
+  std::string before;
+  ASSERT_TRUE(paths::ReadFileBytes(file, before));
+  const QImage shown = plot->Picture1.Image();
+  gElevGrid.Redim(60, 40);
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gMap.Mapmode = 6;
+  ASSERT_FALSE(mainwin::CurrentMainWindowSeams().showPictureProperties);
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  EXPECT_EQ(plot->Picture1.Image(), shown);
+  EXPECT_FALSE(plot->PicIsNew);
+  EXPECT_EQ(plot->Source, "utrecht.map");
+  // Saving it again writes the plot, not a map.
+  ASSERT_TRUE(SavePicWindow(*plot, file, true).saved);
+  std::string after;
+  ASSERT_TRUE(paths::ReadFileBytes(file, after));
+  EXPECT_EQ(after, before);
+  // Without any picture window the command opens none either.
+  plot->Unload();
+  forms::DoEvents();
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_TRUE(PictureWindows().empty());
 }
 
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
