@@ -31,9 +31,9 @@ struct PictureSeams {
   // proc::Start). True when it started.
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
   // The S-unit of a level (dBm), the level relative to the reference and the
-  // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Default: none,
-  // so a signal raster in S-units shows no read-out until the link subsystem
-  // installs its S-meter.
+  // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Start-up
+  // installs the radio link's S-meter; without one a signal raster in S-units
+  // shows no read-out.
   std::function<int16_t(float levelDbm, float relativeLevel, float freqMHz)> levelToSUnits;
 };
 PictureSeams SetPictureSeams(PictureSeams seams);
