@@ -23,6 +23,7 @@
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 #include "terrain/grid.h"
+#include "terrain/landcover.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 
@@ -318,6 +319,50 @@ TEST_F(PicWindowTest, CursorReadoutWithSignalAndCrossHair) {
   gBusy = kTaskDraw2D;
   ShowCursorInfo(lon, lat, false);
   EXPECT_EQ(decLon, " 190");
+}
+
+TEST_F(PicWindowTest, WithoutAMapEveryPositionIsOffTheMap) {
+  // The map grid and corners are put back for the other tests.
+  struct Restore {
+    ElevGrid grid = gElevGrid;
+    MapCorners corners = gMapCorners;
+    bool landCover = gUseLandCover;
+    std::string water = gLandCoverNames[0];
+    int16_t srtm = gSrtmUse;
+    ~Restore() {
+      gElevGrid = grid;
+      gMapCorners = corners;
+      gUseLandCover = landCover;
+      gLandCoverNames[0] = water;
+      gSrtmUse = srtm;
+    }
+  } restore;
+  // A new network dimensions the grid before any map is built.
+  gElevGrid.Redim(514, 514);
+  gMapCorners = {};
+  gUseLandCover = true;
+  gLandCoverNames[0] = "Water";
+  gSrtmUse = 0;
+  gCursorLabel = 4 + 8 + 16;
+  gCursorX = 17;
+  gCursorY = 23;
+  for (const auto& [lon, lat] : std::vector<std::pair<float, float>>{{0, 0}, {5, 52}, {-120.5f, -40}, {0.001f, 0.001f}}) {
+    EXPECT_EQ(CursorReadoutText(lon, lat), "<Buiten de kaartlimieten> ") << lon << " " << lat;
+    EXPECT_EQ(gCursorX, 17);  // the cell of the last position on a map stays
+    EXPECT_EQ(gCursorY, 23);
+  }
+  // The mouse read-out over a picture shows no elevation either.
+  frmPic* w = MapWindow();
+  SetStatus("");
+  gCursorLabel = 8;
+  w->Picture1_MouseMove(0, 0, 55, 55);
+  EXPECT_EQ(gStatusText.find('m'), std::string::npos) << gStatusText;
+  // Once a map is there, its positions read their cell and elevation.
+  gMapCorners = {4, 6, 6, 4, 52, 52, 51, 51, 0};
+  gElevGrid(256, 256) = 42;  // the middle: 256.5 rounds to the even 256
+  gCursorLabel = 4 + 8;
+  EXPECT_EQ(CursorReadoutText(5, 51.5f), " x=256 y=256 Kaart= 42m");
+  EXPECT_EQ(CursorReadoutText(7, 51.5f), "<Buiten de kaartlimieten>");
 }
 
 TEST_F(PicWindowTest, KeyboardSwitchesAndEscapeStopsATask) {
