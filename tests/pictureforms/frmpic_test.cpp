@@ -208,6 +208,56 @@ TEST_F(PicWindowTest, DamagedSignalGridIsIgnored) {
   EXPECT_NE(gStatusText.find("d.sig"), std::string::npos);
 }
 
+TEST_F(PicWindowTest, DamagedGeoReferenceIsToldAndThePictureOpensWithoutOne) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("g.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  const std::string dat = dir_.read("g.dat");
+  std::filesystem::remove(dir_.file("g.sig"));
+  struct Case {
+    const char* what;
+    const char* companion;  // the file written, the other removed
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", "g.dat", dat.substr(0, dat.find("\r\n6,51") + 5)},
+      {"x,y corners", "g.dat", "1\r\nx,y\r\nx,y\r\nx,y\r\nx,y\r\nnoord.map\r\n"},
+      {"NaN corners", "g.dat", "2\r\nNaN,52\r\n6,52\r\n6,NaN\r\n4,51\r\nscan\r\n"},
+      {"20 MB line", "g.dat", "1\r\n4,52\r\n6,52\r\n6,51\r\n4,51\r\n" + std::string(20 << 20, 'x') + "\r\n"},
+      {"garbage older form", "g.adr", std::string("\xff\xfe\x00garbage\n\x01,\x02\n", 16)},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.file("g.dat"));
+    std::filesystem::remove(dir_.file("g.adr"));
+    dir_.write(c.companion, c.bytes);
+    answers_.asked.clear();
+    frmPic* back = OpenPicWindow(dir_.file("g.bmp"), 2, false);
+    ASSERT_NE(back, nullptr) << c.what;
+    ASSERT_EQ(answers_.asked.size(), 1u) << c.what;
+    EXPECT_NE(answers_.asked[0].find(dir_.file(c.companion)), std::string::npos) << c.what << ": " << answers_.asked[0];
+    EXPECT_NE(answers_.asked[0].find("zonder geo-referentie"), std::string::npos) << c.what;
+    EXPECT_EQ(back->Pictype, 0) << c.what;
+    EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{})) << c.what;
+    EXPECT_EQ(back->Geo().lat, (std::array<float, 4>{})) << c.what;
+    EXPECT_EQ(back->Source, "Gebruikers afbeelding") << c.what;
+    EXPECT_NE(back->dib, nullptr) << c.what;  // the picture itself is there
+    float x = 0, y = 0;
+    EXPECT_FALSE(picture::LonLatToPicXY(back->Geo(), back->PicWidth(), back->PicHeight(), 5, 51.5f, x, y)) << c.what;
+    back->Unload();
+    forms::DoEvents();
+  }
+  // A whole companion opens as before, without a word.
+  std::filesystem::remove(dir_.file("g.adr"));
+  dir_.write("g.dat", dat);
+  answers_.asked.clear();
+  frmPic* back = OpenPicWindow(dir_.file("g.bmp"), 2, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(answers_.asked.empty());
+  EXPECT_EQ(back->Pictype, 1);
+  EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
+}
+
 TEST_F(PicWindowTest, LayoutAddsScrollBarsOnlyWhenNeeded) {
   frmPic* w = MapWindow();
   w->SetScaleMode(forms::vbPixels);

@@ -301,18 +301,20 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   const bool loadFile = !pathIn.empty() && type >= 0 && !isNew;
   picture::PicGeoRecord rec;
   rec.geo.Pictype = w->Pictype;
+  std::string damagedGeoReference;
   try {
     if (loadFile) {
       w->PicLoad(path);
-      const std::string base = picture::CompanionBase(path);
       if (w->Pictype == 2) w->Pictype = 0;
-      std::string bytes;
-      if (FileExists(base + "dat") && paths::ReadFileBytes(paths::ResolvePath(base + "dat"), bytes)) {
-        rec = picture::DecodeGeoFile(bytes).record;
+      const picture::GeoReferenceRead geo = picture::ReadGeoReference(path);
+      if (geo.status == picture::GeoReferenceStatus::Read) {
+        rec = geo.record;
         w->Pictype = rec.geo.Pictype;
-      } else if (FileExists(base + "adr") && paths::ReadFileBytes(paths::ResolvePath(base + "adr"), bytes)) {
-        rec = picture::DecodeAdrFile(bytes).record;
-        w->Pictype = rec.geo.Pictype;
+      } else if (geo.status == picture::GeoReferenceStatus::Damaged) {
+        // A damaged companion gives no geo-reference, never a wrong one.
+        rec = geo.record;
+        w->Pictype = 0;
+        damagedGeoReference = geo.message;
       }
     } else {
       w->PicLoad("");
@@ -340,6 +342,16 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
     const picture::SigLoadResult r = w->SigLoadPic(picture::CompanionBase(path) + "sig");
     // A damaged signal grid is passed over: the picture opens without read-out.
     if (r.status == picture::SigLoad::Damaged) SetStatus(r.error);
+  }
+  if (!damagedGeoReference.empty()) {
+    forms::FormRef<frmPic> ref(w);
+    MsgBoxU(Translate("Beschadigde geo-referentie: ") + damagedGeoReference + "\n" +
+                Translate("De afbeelding wordt geopend zonder geo-referentie."),
+            vbExclamation);
+    if (!ref.Loaded()) {
+      forms::Screen::SetMousePointer(0);
+      return nullptr;
+    }
   }
   if (isNew) w->PicIsNew = false;
   forms::Screen::SetMousePointer(0);
