@@ -481,6 +481,52 @@ TEST_F(PicWindowTest, WorldMapOpensOnce) {
   EXPECT_EQ(y, 180);
 }
 
+TEST_F(PicWindowTest, TheWorldMapShowsLandAndSeaWhereTheyAre) {
+  gWorldMapTitle = "Wereldkaart";
+  OpenWorldMap(false);
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  const QImage map = w->Picture1.Image();
+  ASSERT_EQ(map.size(), QSize(721, 361));
+  // Land and sea as the shipped picture paints them; a coast pixel mixes both.
+  const QColor land(196, 186, 146), sea(70, 110, 170);
+  auto isLand = [&](float lon, float lat) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(picture::LonLatToPicXY(w->Geo(), 721, 361, lon, lat, x, y)) << lon << " " << lat;
+    const QColor c = map.pixelColor(static_cast<int>(x), static_cast<int>(y));
+    auto distance = [&](const QColor& o) {
+      return std::abs(c.red() - o.red()) + std::abs(c.green() - o.green()) + std::abs(c.blue() - o.blue());
+    };
+    return distance(land) < distance(sea);
+  };
+  struct Place {
+    const char* name;
+    float lon, lat;
+    bool land;
+  };
+  // (Places off the graticule lines; the Natural Earth land has the Caspian
+  // Sea as its one lake.)
+  for (const Place& p : {Place{"Congo basin", 22, -2, true}, Place{"mid Atlantic", -31, 2, false},
+                         Place{"Andorra", 1.5f, 42.5f, true}, Place{"central Pacific", -151, 5, false},
+                         Place{"near the South Pole", 10, -89, true}, Place{"Arctic Ocean", 10, 88, false},
+                         Place{"Australia", 134, -25, true}, Place{"Ionian Sea", 19, 37, false},
+                         Place{"Caspian Sea", 51, 42, false}, Place{"Greenland", -40, 72, true},
+                         Place{"Chukotka, west of 180", 178, 67.5f, true},
+                         Place{"Chukotka, east of 180", -175, 66.5f, true}, Place{"Bering Sea", -178, 58, false},
+                         Place{"Sahara", 10, 23, true}})
+    EXPECT_EQ(isLand(p.lon, p.lat), p.land) << p.name;
+  // Most of the earth is sea.
+  int seaPixels = 0;
+  for (int y = 0; y < 361; ++y)
+    for (int x = 0; x < 721; ++x) seaPixels += map.pixelColor(x, y) == sea;
+  EXPECT_GT(seaPixels, 721 * 361 / 2);
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) {
+    w->Show();
+    forms::DoEvents();
+    w->Window()->grab().save(QString::fromStdString(std::string(out) + "/worldmap.png"));
+  }
+}
+
 TEST_F(PicWindowTest, ScreenshotWithCursorReadout) {
   frmPic* w = MapWindow();
   w->Move(0, 0, 3600, 2100);

@@ -1,10 +1,11 @@
 #include "picture/forms/picwindows.h"
 
 #include <QApplication>
-#include <QPainter>
+#include <QColor>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <set>
 
 #include "FreeImage.h"
@@ -675,20 +676,16 @@ void ActivateMapWindow(int16_t keyCode, int16_t shift) {
 }
 
 QImage BuiltInWorldMap() {
-  // Half a degree per pixel from 180 W to 180 E and 90 N to 90 S: sea blue
-  // with a graticule every 15 degrees and the equator and meridian stronger.
-  QImage img(721, 361, QImage::Format_RGB32);
-  img.fill(QColor(70, 110, 170));
-  QPainter p(&img);
-  for (int d = 0; d <= 360; d += 15) {
-    p.setPen(d == 180 ? QColor(230, 230, 230) : QColor(120, 150, 200));
-    p.drawLine(d * 2, 0, d * 2, 360);
-  }
-  for (int d = 0; d <= 180; d += 15) {
-    p.setPen(d == 90 ? QColor(230, 230, 230) : QColor(120, 150, 200));
-    p.drawLine(0, d * 2, 720, d * 2);
-  }
-  return img;
+  const std::string file = appdirs::ShippedFolder() + "/" + kWorldMapFile;
+  const QImage shipped(QString::fromStdString(paths::ResolvePath(file)));
+  if (shipped.width() == kWorldMapWidth && shipped.height() == kWorldMapHeight)
+    return shipped.convertToFormat(QImage::Format_RGB32);
+  // An installation without the picture: the extent stays, the land is gone.
+  std::cerr << "world map: " << file << " is missing or not " << kWorldMapWidth << " x " << kWorldMapHeight
+            << " pixels; the map shows the sea only\n";
+  QImage sea(kWorldMapWidth, kWorldMapHeight, QImage::Format_RGB32);
+  sea.fill(QColor(70, 110, 170));
+  return sea;
 }
 
 void OpenWorldMap(bool swap) {

@@ -140,7 +140,13 @@ void ScrollPictureTo(frmPic& window, float lat, float lon, bool mark);
 void ShowOnMap(const std::string& text);
 void ActivateMapWindow(int16_t keyCode, int16_t shift);
 void OpenWorldMap(bool swap);
-// The built-in world map: 721 x 361 pixels, half a degree each.
+// The built-in world map: 721 x 361 pixels, half a degree each, pixel (x, y)
+// centred on longitude -180 + x / 2 and latitude 90 - y / 2; land and sea
+// from the shipped picture kWorldMapFile (drawn by tools/make_worldmap.py),
+// the sea alone when that picture is missing.
+inline constexpr int kWorldMapWidth = 721;
+inline constexpr int kWorldMapHeight = 361;
+inline constexpr const char* kWorldMapFile = "worldmap.png";
 QImage BuiltInWorldMap();
 
 // The read-out text of the cursor line (without the signal part), built from
