@@ -508,7 +508,9 @@ TEST_F(PictureCommands, WorldMapOverAMaximisedPictureReplacesItOnScreenAndArrang
     EXPECT_TRUE(gMainForm->Area()->updatesEnabled()) << arrangement;
     const QImage shot = gMainForm->Area()->grab().toImage();
     EXPECT_TRUE(shows(shot, sea)) << arrangement;
-    if (arrangement == forms::vbTileVertical) EXPECT_TRUE(shows(shot, QColor(200, 0, 0)));
+    if (arrangement == forms::vbTileVertical) {
+      EXPECT_TRUE(shows(shot, QColor(200, 0, 0)));
+    }
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
       shot.save(QString::fromStdString(std::string(dir) + "/mainwin_arranged" + std::to_string(arrangement) + ".png"));
   }
