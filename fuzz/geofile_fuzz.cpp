@@ -2,7 +2,9 @@
 // ".adr" form. Both stop at the first fault with a message and keep what was
 // read; the older form always yields a rectangle of corners; a ".dat" file
 // read without a fault is written again in a form that reads back the same
-// picture type, source line and object folder.
+// picture type, source line and object folder; a geo-reference not marked
+// damaged has a known type and corners on the globe.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   const picture::GeoFileResult dat = picture::DecodeGeoFile(bytes);
+  // A geo-reference taken as whole has a known type and corners on the globe.
+  for (const picture::GeoFileResult* r : {&adr, &dat}) {
+    if (r->geoDamaged) continue;
+    const picture::PicGeo& g = r->record.geo;
+    if (g.Pictype < 0 || g.Pictype > picture::kLastPictype) std::abort();
+    for (int c = 0; c < 4; ++c)
+      if (!(std::fabs(g.lat[c]) <= picture::kGeoMaxLatitude) || !(std::fabs(g.lon[c]) <= picture::kGeoMaxLongitude))
+        std::abort();
+  }
   if (!dat.error.empty()) return 0;
   const picture::GeoFileResult again = picture::DecodeGeoFile(picture::EncodeGeoFile(dat.record));
   if (again.record.geo.Pictype != dat.record.geo.Pictype) std::abort();

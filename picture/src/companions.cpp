@@ -31,6 +31,9 @@ std::string DefaultGeotifcp() {
 }
 
 std::string NumText(float v) { return vb::StrSingle(v); }
+// Edges and cell sizes: the number-text form with the 15 digits of a Double,
+// so that a GIS finds the pixel centres where the corners put them.
+std::string EdgeText(double v) { return vb::StrDouble(v); }
 
 // Degrees.minutes.hundredths-of-a-minute of a magnitude, to the tenth of a second.
 std::string DmcText(double magnitude, int degreeDigits) {
@@ -88,17 +91,31 @@ std::string GeoTiepointText(const PicGeo& g, std::string_view fileName, int32_t 
          std::to_string(H - 1) + "\t" + NumText(g.lon[2]) + "\t" + NumText(g.lat[2]) + kCrLf;
 }
 
-std::string KmlText(const PicGeo& g, std::string_view fileName) {
+PictureEdges OuterEdges(const PicGeo& g, int32_t W, int32_t H) {
+  // W pixels from centre to centre span W - 1 cells.
+  auto cell = [](double span, int32_t n) { return n > 1 ? span / (n - 1) : 0.0; };
+  PictureEdges e;
+  e.cellLon = cell(static_cast<double>(g.lon[1]) - g.lon[0], W);
+  e.cellLat = cell(static_cast<double>(g.lat[0]) - g.lat[2], H);
+  e.north = g.lat[0] + e.cellLat / 2;
+  e.south = g.lat[2] - e.cellLat / 2;
+  e.east = g.lon[2] + e.cellLon / 2;
+  e.west = g.lon[0] - e.cellLon / 2;
+  return e;
+}
+
+std::string KmlText(const PicGeo& g, std::string_view fileName, int32_t W, int32_t H) {
+  const PictureEdges e = OuterEdges(g, W, H);
   const std::string name = XmlEscape(ToUtf8(fileName));
   std::string s = XmlUtf8Header() + kCrLf;
   s += std::string("<kml xmlns=\"http://www.opengis.net/kml/2.2\">") + kCrLf;
   s += "<GroundOverlay><name>" + name + "</name><color>88ffffff</color><Icon>" + kCrLf;
   s += "<href>" + name + "</href>" + kCrLf;
   s += std::string("<viewBoundScale>0.75</viewBoundScale></Icon><LatLonBox>") + kCrLf;
-  s += "<north>" + NumText(g.lat[0]) + "</north>" + kCrLf;
-  s += "<south>" + NumText(g.lat[2]) + "</south>" + kCrLf;
-  s += "<east>" + NumText(g.lon[2]) + "</east>" + kCrLf;
-  s += "<west>" + NumText(g.lon[0]) + "</west>" + kCrLf;
+  s += "<north>" + EdgeText(e.north) + "</north>" + kCrLf;
+  s += "<south>" + EdgeText(e.south) + "</south>" + kCrLf;
+  s += "<east>" + EdgeText(e.east) + "</east>" + kCrLf;
+  s += "<west>" + EdgeText(e.west) + "</west>" + kCrLf;
   s += std::string("</LatLonBox></GroundOverlay></kml>") + kCrLf;
   return s;
 }
@@ -107,15 +124,17 @@ std::string GeoTiffTagText(const PicGeo& g, int32_t W, int32_t H) {
   // Lines end in LF alone: geotifcp on this platform takes a CR into the value.
   const char* const lf = "\n";
   const std::string sp = "    ";
-  const float w = static_cast<float>(W), h = static_cast<float>(H);
+  // Pixels are areas: the tie point is the outer corner of pixel (0, 0), half
+  // a cell beyond corner 1, which is that pixel's centre.
+  const PictureEdges e = OuterEdges(g, W, H);
   std::string s;
   for (const char* line : {"Geotiff_Information:", "Version: 1", "Key_Revision: 1.0", "Tagged_Information:",
                            "ModelTiepointTag (2,3):"})
     s += std::string(line) + lf;
   s += "0" + sp + "0" + sp + " 0" + lf;
-  s += NumText(g.lon[0]) + sp + NumText(g.lat[0]) + sp + " 0" + lf;
+  s += EdgeText(e.west) + sp + EdgeText(e.north) + sp + " 0" + lf;
   s += std::string("ModelPixelScaleTag (1,3):") + lf;
-  s += NumText((g.lon[1] - g.lon[0]) / w) + sp + NumText((g.lat[1] - g.lat[2]) / h) + sp + " 0" + lf;
+  s += EdgeText(e.cellLon) + sp + EdgeText(e.cellLat) + sp + " 0" + lf;
   for (const char* line : {"End_Of_Tags.", "Keyed_Information:", "GTModelTypeGeoKey (Short,1): ModelTypeGeographic",
                            "GTRasterTypeGeoKey (Short,1): RasterPixelIsArea",
                            "GeographicTypeGeoKey (Short,1): GCS_WGS_84",
@@ -151,7 +170,7 @@ CompanionResult WriteCompanions(CompanionSave& save) {
     Keep(r, base + "geo", GeoTiepointText(geo, save.fileName, save.width, save.height));
   }
   if (!IsNorthUp(geo)) return r;
-  Keep(r, base + "kml", KmlText(geo, save.fileName));
+  Keep(r, base + "kml", KmlText(geo, save.fileName, save.width, save.height));
   if (!IsTiffName(save.fileName)) return r;
   const PictureSeams& seams = CurrentPictureSeams();
   const std::string tool = seams.findGeotifcp ? seams.findGeotifcp() : DefaultGeotifcp();

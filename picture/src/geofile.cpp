@@ -1,10 +1,13 @@
 #include "picture/geofile.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/vbnum.h"
 
 namespace picture {
@@ -53,14 +56,24 @@ std::optional<double> Number(std::string_view item) {
   return v;
 }
 
+const char* const kCorner[4] = {"hoek 1", "hoek 2", "hoek 3", "hoek 4"};
+
 // Reads the file line by line and records the first thing that went wrong.
 class LineSource {
  public:
   explicit LineSource(std::string_view bytes) : lines_(Lines(bytes)) {}
   std::optional<std::string> Next(const char* what) {
-    if (at_ < lines_.size()) return cp::FromCp1252(lines_[at_++]);
-    Fail(std::string("het bestand eindigt voor ") + what);
-    return std::nullopt;
+    if (at_ >= lines_.size()) {
+      Fail(std::string("het bestand eindigt voor ") + what);
+      return std::nullopt;
+    }
+    if (lines_[at_].size() > kGeoFileMaxLine) {
+      Fail("regel " + std::to_string(at_ + 1) + " is te lang");
+      ++at_;
+      tooLong_ = true;
+      return std::nullopt;
+    }
+    return cp::FromCp1252(lines_[at_++]);
   }
   float NumberLine(const char* what) {
     auto line = Next(what);
@@ -92,14 +105,25 @@ class LineSource {
     if (error_.empty()) error_ = std::move(message);
   }
   const std::string& error() const { return error_; }
+  bool tooLong() const { return tooLong_; }
 
  private:
   std::vector<std::string> lines_;
   size_t at_ = 0;
   std::string error_;
+  bool tooLong_ = false;
 };
 
-const char* const kCorner[4] = {"hoek 1", "hoek 2", "hoek 3", "hoek 4"};
+// What makes corners unusable as a geo-reference: a latitude beyond a pole,
+// or a longitude more than a turn from the meridian (a picture across the
+// 180th meridian keeps its corners in one range, up to 190 or down to -190).
+std::string CornerError(const PicGeo& g) {
+  for (int c = 0; c < 4; ++c) {
+    if (!(std::fabs(g.lat[c]) <= kGeoMaxLatitude)) return std::string("breedtegraad buiten bereik in ") + kCorner[c];
+    if (!(std::fabs(g.lon[c]) <= kGeoMaxLongitude)) return std::string("lengtegraad buiten bereik in ") + kCorner[c];
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -122,12 +146,19 @@ GeoFileResult DecodeGeoFile(std::string_view bytes) {
   GeoFileResult out;
   LineSource in(bytes);
   if (auto first = in.Next("het beeldtype")) {
-    auto t = vb::ToInt16(vb::Val(*first));
-    if (t) out.record.geo.Pictype = *t;
+    // The leading number of the line: a line without one has no type.
+    const std::string line = TrimBlanks(*first);
+    const size_t digit = !line.empty() && (line[0] == '-' || line[0] == '+') ? 1 : 0;
+    const bool number = digit < line.size() && std::isdigit(static_cast<unsigned char>(line[digit]));
+    auto t = vb::ToInt16(vb::Val(line));
+    if (number && t && *t >= 0 && *t <= kLastPictype) out.record.geo.Pictype = *t;
     else in.Fail("ongeldig beeldtype");
   }
   for (int c = 0; c < 4; ++c) in.Pair(out.record.geo.lon[c], out.record.geo.lat[c], kCorner[c]);
+  if (in.error().empty()) in.Fail(CornerError(out.record.geo));
   if (auto src = in.Next("de bron")) out.record.Source = *src;
+  // Up to here the file is the geo-reference; the rest is the display record.
+  out.geoDamaged = !in.error().empty();
   const int16_t t = out.record.geo.Pictype;
   if (t == 1 || t == 3) {
     for (int i = 0; i < 12 && in.error().empty(); ++i) out.record.values[i] = in.NumberLine("de kaartwaarden");
@@ -141,6 +172,7 @@ GeoFileResult DecodeGeoFile(std::string_view bytes) {
     }
   }
   out.error = in.error();
+  out.geoDamaged = out.geoDamaged || in.tooLong();
   return out;
 }
 
@@ -157,8 +189,37 @@ GeoFileResult DecodeAdrFile(std::string_view bytes) {
   auto& g = out.record.geo;
   g.lon = {lon1, lon3, lon3, lon1};
   g.lat = {lat1, lat1, lat3, lat3};
+  if (in.error().empty()) in.Fail(CornerError(g));
   out.error = in.error();
+  out.geoDamaged = !out.error.empty();
   return out;
+}
+
+GeoReferenceRead ReadGeoReference(const std::string& picturePath) {
+  GeoReferenceRead r;
+  const std::string base = CompanionBase(picturePath);
+  const bool older = !paths::FileExists(base + "dat");
+  r.file = base + (older ? "adr" : "dat");
+  if (!paths::FileExists(r.file)) {
+    r.file.clear();
+    return r;
+  }
+  r.file = paths::ResolvePath(r.file);  // as the file is named on disk
+  auto damaged = [&](const std::string& what) {
+    r.status = GeoReferenceStatus::Damaged;
+    r.record = PicGeoRecord{};
+    r.message = r.file + ": " + what;
+    return r;
+  };
+  const long long length = paths::FileLength(r.file);
+  if (length > static_cast<long long>(kGeoFileMaxBytes)) return damaged("het bestand is te groot");
+  std::string bytes;
+  if (!paths::ReadFileBytes(r.file, bytes)) return damaged("kan niet gelezen worden");
+  const GeoFileResult d = older ? DecodeAdrFile(bytes) : DecodeGeoFile(bytes);
+  if (d.geoDamaged) return damaged(d.error);
+  r.status = GeoReferenceStatus::Read;
+  r.record = d.record;
+  return r;
 }
 
 }  // namespace picture

@@ -551,6 +551,28 @@ std::vector<QRect> Geometries(const std::vector<forms::Form*>& v) {
   return out;
 }
 
+TEST(FormsMdi, AChildKeepsItsSizeInsideTheFrameAndTitleBarOfItsSubWindow) {
+  auto* m = forms::New<frmMain>();
+  m->Show();
+  m->Window()->resize(900, 600);
+  forms::DoEvents();
+  auto* p = forms::New<frmPic>();
+  const QSize before = p->Window()->size();
+  ASSERT_GT(before.width(), 100);
+  p->Show();
+  forms::DoEvents();
+  // Never collapsed to a bare title bar: the form is as large as before, and
+  // the sub-window adds its frame around it and its title bar above it.
+  EXPECT_EQ(p->Window()->size(), before);
+  const QRect inner = p->Window()->geometry();
+  const QSize outer = p->SubWindow()->size();
+  EXPECT_GT(inner.top(), inner.left());
+  EXPECT_EQ(outer.width(), before.width() + 2 * inner.left());
+  EXPECT_GT(outer.height(), before.height() + inner.left());
+  EXPECT_TRUE(m->Unload(forms::vbFormControlMenu));
+  Flush();
+}
+
 TEST(FormsMdi, ChildrenLayoutsAndClosing) {
   auto* m = forms::New<frmMain>();
   m->Show();

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMdiArea>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 
@@ -35,7 +37,9 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/appdirs.h"
+#include "platform/paths.h"
 #include "platform/seams.h"
+#include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
@@ -237,13 +241,54 @@ TEST_F(PictureCommands, NewPictureDrawsTheMapIntoANewWindow) {
   EXPECT_EQ(gKeepChoice, 0);
   EXPECT_EQ(gBusy, 0);
 
-  // Its properties redraw it in place; a white drawing gives its mode back.
+  // Its properties, once the dialog accepts, redraw it in place; a white
+  // drawing gives its mode back.
+  int asked = 0;
+  mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
+  s.showPictureProperties = [&] {
+    ++asked;
+    gBusy = 1;
+  };
+  ksv::SeamGuard dialog(mainwin::SetMainWindowSeams, s);
   w->Mapmode = 1;
   gMap.Mapmode = 6;
   gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(PictureWindows().size(), 1u);
   EXPECT_EQ(w->Mapmode, 1);
   EXPECT_EQ(w->Picture1.CanvasSurface().GetPixel(30, 20), forms::vbWhite);
+}
+
+TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFileAlone) {
+  // A saved coverage plot on a map picture.
+  frmPic* plot = ActivePicture();
+  plot->Picture1.Circle(150, 100, 40, forms::RGB(0, 0, 255));
+  plot->PicSet();
+  const std::string file = (gDir / "plot.bmp").string();
+  ASSERT_TRUE(SavePicWindow(*plot, file, true).saved);
+  std::string before;
+  ASSERT_TRUE(paths::ReadFileBytes(file, before));
+  const QImage shown = plot->Picture1.Image();
+  gElevGrid.Redim(60, 40);
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gMap.Mapmode = 6;
+  ASSERT_FALSE(mainwin::CurrentMainWindowSeams().showPictureProperties);
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  EXPECT_EQ(plot->Picture1.Image(), shown);
+  EXPECT_FALSE(plot->PicIsNew);
+  EXPECT_EQ(plot->Source, "utrecht.map");
+  // Saving it again writes the plot, not a map.
+  ASSERT_TRUE(SavePicWindow(*plot, file, true).saved);
+  std::string after;
+  ASSERT_TRUE(paths::ReadFileBytes(file, after));
+  EXPECT_EQ(after, before);
+  // Without any picture window the command opens none either.
+  plot->Unload();
+  forms::DoEvents();
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_TRUE(PictureWindows().empty());
 }
 
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
@@ -339,4 +384,134 @@ TEST_F(PictureCommands, NewNetworkAnsweredNoChangesNothing) {
   EXPECT_EQ(gMessages[0].find("Wis alle netwerkgevens in geheugen "), 0u);
   EXPECT_EQ(gMessages.size(), 1u);  // no save offer
   EXPECT_EQ(gNetFile, before);
+}
+
+namespace {
+// The geometry of a picture window in the main window's client area, pixels.
+QRect SubWindowRect(frmPic& w) {
+  const double t = forms::Screen::TwipsPerPixelX();
+  return QRect(vb::CLng(w.Left() / t), vb::CLng(w.Top() / t), vb::CLng(w.Width() / t), vb::CLng(w.Height() / t));
+}
+}  // namespace
+
+TEST_F(PictureCommands, EveryNewPictureWindowOpensAtItsPicturesSizeInsideTheMainWindow) {
+  gMainForm->SetWindowState(forms::vbNormal);
+  gMainForm->Move(0, 0, 1000 * 15, 760 * 15);
+  forms::DoEvents();
+  const QRect area(QPoint(0, 0), gMainForm->Area()->size());
+  ASSERT_GT(area.width(), 800);
+  // A saved picture to open, 300 x 200.
+  frmPic* src = ActivePicture();
+  const std::string file = (gDir / "open_me.png").string();
+  ASSERT_TRUE(SavePicWindow(*src, file, true).saved);
+  src->Unload();
+  forms::DoEvents();
+
+  // Each way a picture window comes: what opens it, and the picture it shows.
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"map", [] {
+         gElevGrid.Redim(260, 180);
+         for (int r = 0; r < 180; ++r)
+           for (int c = 0; c < 260; ++c) gElevGrid(c, r) = static_cast<int16_t>(5 * r + c);
+         gMap.Mapmode = 2;
+         gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+         gDrawObject = false;
+         gMainForm->RunCommand("mnuFileNewPic");
+       }},
+      {"file", [&] { OpenPicWindow(file, 2, false); }},
+      {"zoom", [] {
+         frmPic* from = PictureWindows()[1];
+         // The elevation grid window would take the focus from the picture.
+         gMainForm->mnuViewGrid.SetChecked(false);
+         if (forms::Form* grid = forms::FindForm("frmGrid")) grid->Unload();
+         from->SetFocus();
+         from->Picture1_MouseDown(1, 0, 20, 20);
+         from->Picture1_MouseMove(1, 0, 120, 80);
+         from->Picture1_MouseDown(2, 0, 60, 50);
+       }},
+      {"world map", [] { gMainForm->RunCommand("mnuViewWorld"); }},
+      {"paste", [] {
+         QImage img(150, 90, QImage::Format_RGB32);
+         img.fill(QColor(30, 140, 60));
+         QGuiApplication::clipboard()->setImage(img);
+         gMainForm->RunCommand("mnuEditPasteNew");
+       }},
+  };
+  for (const Case& c : cases) {
+    const size_t before = PictureWindows().size();
+    c.open();
+    forms::DoEvents();
+    ASSERT_EQ(PictureWindows().size(), before + 1) << c.what;
+    frmPic* w = PictureWindows().back();
+    ASSERT_EQ(w->WindowState(), forms::vbNormal) << c.what;
+    const QRect r = SubWindowRect(*w);
+    EXPECT_TRUE(area.contains(r)) << c.what << " at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    const int32_t picW = vb::CLng(w->Picture1.Width()), picH = vb::CLng(w->Picture1.Height());
+    const double frameW = r.width() - w->ScaleWidth(), frameH = r.height() - w->ScaleHeight();
+    if (picW + frameW <= area.width() && picH + frameH <= area.height()) {
+      // The whole picture shows, without scroll bars and without a margin.
+      EXPECT_EQ(w->ScaleWidth(), picW) << c.what;
+      EXPECT_EQ(w->ScaleHeight(), picH) << c.what;
+      EXPECT_FALSE(w->HScroll1.Visible()) << c.what;
+    } else {
+      // As much as the main window holds, with scroll bars for the rest.
+      EXPECT_TRUE(r.width() == area.width() || r.height() == area.height()) << c.what;
+      EXPECT_TRUE(w->HScroll1.Visible() || w->VScroll1.Visible()) << c.what;
+    }
+    EXPECT_GE(w->ScaleWidth(), 100) << c.what;  // never a bare title bar
+  }
+  // The zoom and the world map fill the main window at most.
+  EXPECT_EQ(PictureWindows()[3]->Caption(), gWorldMapTitle);
+  const QImage shot = gMainForm->Window()->grab().toImage();
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    shot.save(QString::fromStdString(std::string(dir) + "/mainwin_pictures.png"));
+  // A window the user resizes keeps that size when its picture is drawn again.
+  frmPic* map = PictureWindows()[0];
+  map->Move(0, 0, 200 * 15, 150 * 15);
+  map->PicSet();
+  EXPECT_EQ(SubWindowRect(*map).size(), QSize(200, 150));
+}
+
+TEST_F(PictureCommands, WorldMapOverAMaximisedPictureReplacesItOnScreenAndArrangingRepaints) {
+  frmPic* pic = ActivePicture();
+  pic->SetWindowState(forms::vbMaximized);
+  forms::DoEvents();
+  gMainForm->RunCommand("mnuViewWorld");
+  forms::DoEvents();
+  ASSERT_EQ(PictureWindows().size(), 2u);
+  frmPic* world = PictureWindows()[1];
+  EXPECT_EQ(gMainForm->ActiveForm(), world);
+  EXPECT_EQ(world->WindowState(), forms::vbMaximized);
+  // The client area paints: the world map is what shows, not the old picture.
+  EXPECT_TRUE(gMainForm->Area()->updatesEnabled());
+  const QImage maximised = gMainForm->Area()->grab().toImage();
+  int oldPicturePixels = 0;
+  for (int y = 0; y < maximised.height(); ++y)
+    for (int x = 0; x < maximised.width(); ++x) oldPicturePixels += maximised.pixelColor(x, y) == QColor(236, 232, 214);
+  EXPECT_EQ(oldPicturePixels, 0);
+  // Arranged, both windows repaint: the world map's sea, and side by side
+  // also the old picture's red block.
+  const QColor sea = world->Picture1.Image().pixelColor(5, 5);
+  auto shows = [](const QImage& shot, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2) n += shot.pixelColor(x, y) == colour;
+    return n > 100;
+  };
+  for (int arrangement : {forms::vbCascade, forms::vbTileVertical}) {
+    gMainForm->Arrange(arrangement);
+    forms::DoEvents();
+    EXPECT_TRUE(gMainForm->Area()->updatesEnabled()) << arrangement;
+    const QImage shot = gMainForm->Area()->grab().toImage();
+    EXPECT_TRUE(shows(shot, sea)) << arrangement;
+    if (arrangement == forms::vbTileVertical) {
+      EXPECT_TRUE(shows(shot, QColor(200, 0, 0)));
+    }
+    if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+      shot.save(QString::fromStdString(std::string(dir) + "/mainwin_arranged" + std::to_string(arrangement) + ".png"));
+  }
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,7 @@
 #include "network/forms/frmNet.h"
 #include "network/forms/frmUnit.h"
 #include "picture/companions.h"
+#include "picture/sigraster.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "render/colorfile.h"
@@ -275,6 +277,36 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   // Coverage and live positions are not there yet.
   EXPECT_FALSE(network.coverageColorRead);
   EXPECT_FALSE(network.unitMoved);
+}
+
+TEST_F(ProgramWiring, ASignalRasterInSUnitsReadsTheRadioLinksSMeter) {
+  // The program's S-meter, relative to the receiver's threshold, 3 dB per
+  // S-unit at and above 30 MHz: S9 lies 8 x 3 = 24 dB above the threshold.
+  const std::array<float, 4> su = {gSU1, gSU2, gSU3, gSU4};
+  gSU1 = 0;
+  gSU2 = 6;
+  gSU3 = 0;
+  gSU4 = 3;
+  picture::gSigHeader = {};
+  picture::gSigHeader.LevelUnit = 0;
+  picture::gSigHeader.RefLevel = 20;
+  picture::gSigHeader.FreqMHz = 145;
+  picture::gSigHeader.GridW = 1;
+  picture::gSigHeader.GridH = 1;
+  picture::gSigHeader.CellSize = 10;
+  picture::SigGrid grid(1, 1, picture::kSigUnreached);
+  grid.Set(0, 0, 50);   // 15 dB above the threshold, 9 dB (3 S-units) below S9: S6
+  grid.Set(1, 0, -90);  // 29 dB: S9 + 5 dB counts as S9+10
+  picture::SigRaster raster;
+  raster.SetSig(grid);
+  picture::gSigHeader = {};
+  EXPECT_EQ(raster.CurSig(5, 5), "6S-Unit");
+  EXPECT_EQ(raster.CurSig(15, 5), "10S-Unit");
+  EXPECT_EQ(raster.CurSig(5, 15), "");  // no value there
+  gSU1 = su[0];
+  gSU2 = su[1];
+  gSU3 = su[2];
+  gSU4 = su[3];
 }
 
 TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {

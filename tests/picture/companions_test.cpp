@@ -113,7 +113,9 @@ TEST(GeoTiepointFile, FourTabSeparatedLines) {
 }
 
 TEST(KmlFile, GroundOverlayIsKml22) {
-  const std::string s = KmlText(NorthUp(2, -73.5f, -73, 45.5f, 45), "a&b kaart.png");
+  // 11 x 6 pixels whose corner centres span 0.5 degree each way: cells of
+  // 0.05 by 0.1 degree, the box half a cell beyond the corners.
+  const std::string s = KmlText(NorthUp(2, -73.5f, -73, 45.5f, 45), "a&b kaart.png", 11, 6);
   ASSERT_EQ(s.substr(0, 3), "\xEF\xBB\xBF");
   QXmlStreamReader xml(QByteArray::fromStdString(s.substr(3)));
   const std::set<std::string> leaves = {"name", "color", "href", "viewBoundScale", "north", "south", "east", "west"};
@@ -131,19 +133,42 @@ TEST(KmlFile, GroundOverlayIsKml22) {
                                             "LatLonBox", "north", "south", "east", "west"}));
   EXPECT_EQ(values["name"], "a&b kaart.png");
   EXPECT_EQ(values["href"], "a&b kaart.png");
-  EXPECT_EQ(values["north"], " 45.5");
-  EXPECT_EQ(values["south"], " 45");
-  EXPECT_EQ(values["east"], "-73");
-  EXPECT_EQ(values["west"], "-73.5");
+  EXPECT_EQ(values["north"], " 45.55");
+  EXPECT_EQ(values["south"], " 44.95");
+  EXPECT_EQ(values["east"], "-72.975");
+  EXPECT_EQ(values["west"], "-73.525");
+}
+
+TEST(KmlFile, OuterEdgesAreHalfACellBeyondTheCornerCentres) {
+  struct Case {
+    float west, east, north, south;
+    int32_t W, H;
+    double cellLon, cellLat;
+  };
+  // 90 m cells: 3 arc seconds; a picture across the 180th meridian; one pixel.
+  const double arc3 = 3.0 / 3600;
+  for (const Case& c : {Case{1, 2, 43, 42, 1201, 1201, arc3, arc3}, Case{170, 190, 10, -10, 41, 81, 0.5, 0.25},
+                        Case{4, 4, 52, 52, 1, 1, 0, 0}}) {
+    const PictureEdges e = OuterEdges(NorthUp(1, c.west, c.east, c.north, c.south), c.W, c.H);
+    EXPECT_NEAR(e.cellLon, c.cellLon, 1e-12);
+    EXPECT_NEAR(e.cellLat, c.cellLat, 1e-12);
+    EXPECT_NEAR(e.west, c.west - c.cellLon / 2, 1e-9);
+    EXPECT_NEAR(e.east, c.east + c.cellLon / 2, 1e-9);
+    EXPECT_NEAR(e.north, c.north + c.cellLat / 2, 1e-9);
+    EXPECT_NEAR(e.south, c.south - c.cellLat / 2, 1e-9);
+  }
 }
 
 TEST(TagFile, SeventeenLines) {
-  const std::string s = GeoTiffTagText(NorthUp(2, 4, 5, 52, 51.5f), 200, 100);
+  // 201 x 101 pixels whose corner centres span 1 and 0.5 degree: cells of
+  // 0.005 degree; pixel (0, 0) reaches half a cell west and north of 4 E 52 N.
+  const std::string s = GeoTiffTagText(NorthUp(2, 4, 5, 52, 51.5f), 201, 101);
   EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 17);
   EXPECT_EQ(s.find('\r'), std::string::npos);
-  EXPECT_NE(s.find("\n0    0     0\n 4     52     0\nModelPixelScaleTag (1,3):\n .005     .005     0\n"),
+  EXPECT_NE(s.find("\n0    0     0\n 3.9975     52.0025     0\nModelPixelScaleTag (1,3):\n .005     .005     0\n"),
             std::string::npos)
       << s;
+  EXPECT_NE(s.find("GTRasterTypeGeoKey (Short,1): RasterPixelIsArea\n"), std::string::npos);
 }
 
 TEST(NorthUp, Test) {
@@ -239,7 +264,7 @@ TEST(Companions, GdalReadsTheGeoTiffCorners) {
     GTEST_SKIP() << "geotifcp (geotiff-bin) or gdalinfo (gdal-bin) is not installed";
   TempDir dir;
   const std::string tif = dir.file("kaart.tif");
-  FIBITMAP* bmp = NewBitmap24(200, 100);
+  FIBITMAP* bmp = NewBitmap24(201, 101);
   ASSERT_NE(bmp, nullptr);
   ASSERT_TRUE(SaveBitmapAsPictureFile(bmp, tif));
   FreeImage_Unload(bmp);
@@ -249,14 +274,19 @@ TEST(Companions, GdalReadsTheGeoTiffCorners) {
   CompanionSave save;
   save.picturePath = tif;
   save.fileName = "kaart.tif";
+  // Corner pixel centres at 4 E 52 N and 6 E 51 N, 201 x 101 pixels: cells of
+  // 0.01 degree (2 degrees over 200 cells, 1 over 100), so the outer corners
+  // lie 0.005 degree further out.
   save.record.geo = NorthUp(1, 4, 6, 52, 51);
-  save.width = 200;
-  save.height = 100;
+  save.width = 201;
+  save.height = 101;
   CompanionResult r = WriteCompanions(save);
   ASSERT_TRUE(r.geotiffStarted);
   ASSERT_TRUE(dir.exists("kaart_geo.tif"));
   const std::string info = RunOutput("gdalinfo", {dir.file("kaart_geo.tif")});
-  EXPECT_NE(info.find("Upper Left  (   4.0000000,  52.0000000)"), std::string::npos) << info;
-  EXPECT_NE(info.find("Lower Right (   6.0000000,  51.0000000)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Upper Left  (   3.9950000,  52.0050000)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Lower Right (   6.0050000,  50.9950000)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pixel Size = (0.010000000000000,-0.010000000000000)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Center      (   5.0000000,  51.5000000)"), std::string::npos) << info;
   EXPECT_NE(info.find("WGS 84"), std::string::npos) << info;
 }

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
 
 using namespace picture;
 
@@ -119,4 +123,110 @@ TEST(AdrFile, OlderFormGivesFourCornersWithWestPositiveLongitudes) {
   EXPECT_EQ(g.lon, (std::array<float, 4>{-73.5f, -73.0f, -73.0f, -73.5f}));
   EXPECT_EQ(g.lat, (std::array<float, 4>{45.5f, 45.5f, 45.0f, 45.0f}));
   EXPECT_NE(DecodeAdrFile("scan\r\n73.5,45.5\r\n").error, "");
+}
+
+// --- Damaged geo-references ---------------------------------------------------
+
+TEST(GeoFile, DamageInTheGeoReferenceIsToldApartFromDamageInTheDisplayValues) {
+  const std::string good = EncodeGeoFile(MapRecord());
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool geoDamaged;
+  };
+  const std::vector<Case> cases = {
+      {"complete", good, false},
+      {"no object folder", good.substr(0, good.rfind("\"c:")), false},
+      {"a display value unreadable", replaced("\r\n1200\r\n", "\r\nx\r\n"), false},
+      {"corner given as x,y", replaced("-73,45.5", "x,y"), true},
+      {"corner without latitude", replaced("-73,45.5", "-73"), true},
+      {"NaN corner", replaced("-73,45\r\n", "NaN,45\r\n"), true},
+      {"infinite corner", replaced("-73,45\r\n", "-73,inf\r\n"), true},
+      {"latitude beyond the pole", replaced("-73,45\r\n", "-73,95\r\n"), true},
+      {"longitude more than a turn away", replaced("-73.5,45\r\n", "-473.5,45\r\n"), true},
+      {"unknown picture type", "9" + good.substr(1), true},
+      {"type missing", "\r\n" + good.substr(3), true},
+      {"20 MB line", replaced("montr", std::string(20 * 1024 * 1024, ' ') + "montr"), true},
+      {"long line in the values", replaced("\r\n1200\r\n", "\r\n" + std::string(9000, '1') + "\r\n"), true},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+  };
+  for (const Case& c : cases) {
+    const GeoFileResult r = DecodeGeoFile(c.bytes);
+    EXPECT_EQ(r.geoDamaged, c.geoDamaged) << c.what << ": " << r.error;
+    if (c.geoDamaged) {
+      EXPECT_NE(r.error, "") << c.what;
+    }
+  }
+  // A picture across the 180th meridian keeps its corners beyond 180.
+  PicGeoRecord across = MapRecord();
+  across.geo.lon = {170, 190, 190, 170};
+  EXPECT_FALSE(DecodeGeoFile(EncodeGeoFile(across)).geoDamaged);
+}
+
+TEST(GeoFile, EveryCutBeforeTheSourceLineDamagesTheGeoReference) {
+  // A cut inside a corner line can leave a shorter valid number ("45.5" ->
+  // "45."): only the source line that follows proves the corners whole.
+  const std::string s = EncodeGeoFile(MapRecord());
+  const size_t sourceStart = s.find("montr");
+  for (size_t n = 0; n < s.size(); ++n) {
+    const GeoFileResult r = DecodeGeoFile(s.substr(0, n));
+    EXPECT_EQ(r.geoDamaged, n <= sourceStart) << n;
+  }
+}
+
+TEST(AdrFile, DamagedOlderFormsAreGeoDamage) {
+  for (const char* bytes : {"scan\r\n73.5,45.5\r\n", "scan\r\nx,y\r\n73.0,45.0\r\n", "scan\r\n73.5,NaN\r\n73.0,45.0\r\n",
+                            "scan\r\n73.5,145.5\r\n73.0,45.0\r\n", "\x01\x02\xff\xfe garbage\n\x7f,\x80\n"}) {
+    const GeoFileResult r = DecodeAdrFile(bytes);
+    EXPECT_TRUE(r.geoDamaged) << bytes;
+    EXPECT_NE(r.error, "") << bytes;
+  }
+  EXPECT_FALSE(DecodeAdrFile("scan\r\n73.5,45.5\r\n73.0,45.0\r\n").geoDamaged);
+}
+
+TEST(GeoReference, FoundReadOrDamagedWithTheFileNamed) {
+  TempDir dir;
+  const std::string picture = dir.file("kaart.png");
+  // No companion: nothing read, no message.
+  GeoReferenceRead r = ReadGeoReference(picture);
+  EXPECT_EQ(r.status, GeoReferenceStatus::None);
+  EXPECT_EQ(r.file, "");
+  // The older form when it is the only one.
+  dir.write("kaart.adr", "scan\r\n73.5,45.5\r\n73.0,45.0\r\n");
+  r = ReadGeoReference(picture);
+  EXPECT_EQ(r.status, GeoReferenceStatus::Read);
+  EXPECT_EQ(r.file, dir.file("kaart.adr"));
+  EXPECT_EQ(r.record.geo.lon[0], -73.5f);
+  // The geo-reference file before it.
+  dir.write("kaart.dat", EncodeGeoFile(MapRecord()));
+  r = ReadGeoReference(picture);
+  EXPECT_EQ(r.status, GeoReferenceStatus::Read);
+  EXPECT_EQ(r.record.geo.Pictype, 1);
+  EXPECT_EQ(r.record.Source, "montréal.map");
+  // Damaged: an empty record and the file named in the message.
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string good = EncodeGeoFile(MapRecord());
+  const std::vector<Case> cases = {
+      {"cut short", good.substr(0, good.find("-73,45\r\n") + 4)},
+      {"x,y corner", "2\r\nx,y\r\n1,2\r\n1,2\r\n1,2\r\nscan\r\n"},
+      {"NaN corner", "2\r\nNaN,NaN\r\n1,2\r\n1,2\r\n1,2\r\nscan\r\n"},
+      {"too large", good + std::string(kGeoFileMaxBytes, '\n')},
+  };
+  for (const Case& c : cases) {
+    dir.write("kaart.dat", c.bytes);
+    r = ReadGeoReference(picture);
+    EXPECT_EQ(r.status, GeoReferenceStatus::Damaged) << c.what;
+    EXPECT_EQ(r.record.geo.Pictype, 0) << c.what;
+    EXPECT_EQ(r.record.geo.lon, (std::array<float, 4>{})) << c.what;
+    EXPECT_EQ(r.message.rfind(dir.file("kaart.dat") + ": ", 0), 0u) << c.what << ": " << r.message;
+    EXPECT_GT(r.message.size(), dir.file("kaart.dat").size() + 2) << c.what;
+  }
 }

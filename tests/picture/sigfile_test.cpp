@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "core/text.h"
 #include "picture/companions.h"
@@ -207,12 +208,23 @@ TEST(SigRaster, CurSigInEveryUnit) {
   EXPECT_EQ(r.CurSig(12, 7), "1.51uV");
   r.Header().LevelUnit = 3;
   EXPECT_EQ(r.CurSig(12, 7), "-26.2dBuV/m");
+  // Any other unit reads the S-meter with the level in dBm (LevelOffset
+  // added), the level itself and the frequency.
   r.Header().LevelUnit = 0;
-  EXPECT_EQ(r.CurSig(12, 7), "");  // no S-meter installed
+  r.Header().LevelOffset = -2.5f;
+  r.Header().FreqMHz = 145.5f;
+  std::vector<float> asked;
   PictureSeams s = CurrentPictureSeams();
-  s.levelToSUnits = [](float level, float, float) { return static_cast<int16_t>(level > -73 + 5 ? 15 : 3); };
+  s.levelToSUnits = [&](float level, float relative, float freq) {
+    asked = {level, relative, freq};
+    return static_cast<int16_t>(level > -73 + 5 ? 15 : 3);
+  };
   ksv::SeamGuard guard(SetPictureSeams, s);
   EXPECT_EQ(r.CurSig(12, 7), "3S-Unit");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_FLOAT_EQ(asked[0], -105.9f);
+  EXPECT_FLOAT_EQ(asked[1], -103.4f);
+  EXPECT_FLOAT_EQ(asked[2], 145.5f);
 }
 
 TEST(SigRaster, HeaderFromDamagedFileNeverReadsPastTheGrid) {

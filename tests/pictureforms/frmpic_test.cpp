@@ -23,6 +23,7 @@
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 #include "terrain/grid.h"
+#include "terrain/landcover.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 
@@ -207,6 +208,56 @@ TEST_F(PicWindowTest, DamagedSignalGridIsIgnored) {
   EXPECT_NE(gStatusText.find("d.sig"), std::string::npos);
 }
 
+TEST_F(PicWindowTest, DamagedGeoReferenceIsToldAndThePictureOpensWithoutOne) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("g.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  const std::string dat = dir_.read("g.dat");
+  std::filesystem::remove(dir_.file("g.sig"));
+  struct Case {
+    const char* what;
+    const char* companion;  // the file written, the other removed
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", "g.dat", dat.substr(0, dat.find("\r\n6,51") + 5)},
+      {"x,y corners", "g.dat", "1\r\nx,y\r\nx,y\r\nx,y\r\nx,y\r\nnoord.map\r\n"},
+      {"NaN corners", "g.dat", "2\r\nNaN,52\r\n6,52\r\n6,NaN\r\n4,51\r\nscan\r\n"},
+      {"20 MB line", "g.dat", "1\r\n4,52\r\n6,52\r\n6,51\r\n4,51\r\n" + std::string(20 << 20, 'x') + "\r\n"},
+      {"garbage older form", "g.adr", std::string("\xff\xfe\x00garbage\n\x01,\x02\n", 16)},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.file("g.dat"));
+    std::filesystem::remove(dir_.file("g.adr"));
+    dir_.write(c.companion, c.bytes);
+    answers_.asked.clear();
+    frmPic* back = OpenPicWindow(dir_.file("g.bmp"), 2, false);
+    ASSERT_NE(back, nullptr) << c.what;
+    ASSERT_EQ(answers_.asked.size(), 1u) << c.what;
+    EXPECT_NE(answers_.asked[0].find(dir_.file(c.companion)), std::string::npos) << c.what << ": " << answers_.asked[0];
+    EXPECT_NE(answers_.asked[0].find("zonder geo-referentie"), std::string::npos) << c.what;
+    EXPECT_EQ(back->Pictype, 0) << c.what;
+    EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{})) << c.what;
+    EXPECT_EQ(back->Geo().lat, (std::array<float, 4>{})) << c.what;
+    EXPECT_EQ(back->Source, "Gebruikers afbeelding") << c.what;
+    EXPECT_NE(back->dib, nullptr) << c.what;  // the picture itself is there
+    float x = 0, y = 0;
+    EXPECT_FALSE(picture::LonLatToPicXY(back->Geo(), back->PicWidth(), back->PicHeight(), 5, 51.5f, x, y)) << c.what;
+    back->Unload();
+    forms::DoEvents();
+  }
+  // A whole companion opens as before, without a word.
+  std::filesystem::remove(dir_.file("g.adr"));
+  dir_.write("g.dat", dat);
+  answers_.asked.clear();
+  frmPic* back = OpenPicWindow(dir_.file("g.bmp"), 2, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(answers_.asked.empty());
+  EXPECT_EQ(back->Pictype, 1);
+  EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
+}
+
 TEST_F(PicWindowTest, LayoutAddsScrollBarsOnlyWhenNeeded) {
   frmPic* w = MapWindow();
   w->SetScaleMode(forms::vbPixels);
@@ -320,6 +371,50 @@ TEST_F(PicWindowTest, CursorReadoutWithSignalAndCrossHair) {
   EXPECT_EQ(decLon, " 190");
 }
 
+TEST_F(PicWindowTest, WithoutAMapEveryPositionIsOffTheMap) {
+  // The map grid and corners are put back for the other tests.
+  struct Restore {
+    ElevGrid grid = gElevGrid;
+    MapCorners corners = gMapCorners;
+    bool landCover = gUseLandCover;
+    std::string water = gLandCoverNames[0];
+    int16_t srtm = gSrtmUse;
+    ~Restore() {
+      gElevGrid = grid;
+      gMapCorners = corners;
+      gUseLandCover = landCover;
+      gLandCoverNames[0] = water;
+      gSrtmUse = srtm;
+    }
+  } restore;
+  // A new network dimensions the grid before any map is built.
+  gElevGrid.Redim(514, 514);
+  gMapCorners = {};
+  gUseLandCover = true;
+  gLandCoverNames[0] = "Water";
+  gSrtmUse = 0;
+  gCursorLabel = 4 + 8 + 16;
+  gCursorX = 17;
+  gCursorY = 23;
+  for (const auto& [lon, lat] : std::vector<std::pair<float, float>>{{0, 0}, {5, 52}, {-120.5f, -40}, {0.001f, 0.001f}}) {
+    EXPECT_EQ(CursorReadoutText(lon, lat), "<Buiten de kaartlimieten> ") << lon << " " << lat;
+    EXPECT_EQ(gCursorX, 17);  // the cell of the last position on a map stays
+    EXPECT_EQ(gCursorY, 23);
+  }
+  // The mouse read-out over a picture shows no elevation either.
+  frmPic* w = MapWindow();
+  SetStatus("");
+  gCursorLabel = 8;
+  w->Picture1_MouseMove(0, 0, 55, 55);
+  EXPECT_EQ(gStatusText.find('m'), std::string::npos) << gStatusText;
+  // Once a map is there, its positions read their cell and elevation.
+  gMapCorners = {4, 6, 6, 4, 52, 52, 51, 51, 0};
+  gElevGrid(256, 256) = 42;  // the middle: 256.5 rounds to the even 256
+  gCursorLabel = 4 + 8;
+  EXPECT_EQ(CursorReadoutText(5, 51.5f), " x=256 y=256 Kaart= 42m");
+  EXPECT_EQ(CursorReadoutText(7, 51.5f), "<Buiten de kaartlimieten>");
+}
+
 TEST_F(PicWindowTest, KeyboardSwitchesAndEscapeStopsATask) {
   frmPic* a = OpenPicWindow("", 2, false);
   frmPic* b = OpenPicWindow("", 2, false);
@@ -384,6 +479,52 @@ TEST_F(PicWindowTest, WorldMapOpensOnce) {
   EXPECT_TRUE(picture::LonLatToPicXY(w->Geo(), 721, 361, 0, 0, x, y));
   EXPECT_EQ(x, 360);
   EXPECT_EQ(y, 180);
+}
+
+TEST_F(PicWindowTest, TheWorldMapShowsLandAndSeaWhereTheyAre) {
+  gWorldMapTitle = "Wereldkaart";
+  OpenWorldMap(false);
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  const QImage map = w->Picture1.Image();
+  ASSERT_EQ(map.size(), QSize(721, 361));
+  // Land and sea as the shipped picture paints them; a coast pixel mixes both.
+  const QColor land(196, 186, 146), sea(70, 110, 170);
+  auto isLand = [&](float lon, float lat) {
+    float x = 0, y = 0;
+    EXPECT_TRUE(picture::LonLatToPicXY(w->Geo(), 721, 361, lon, lat, x, y)) << lon << " " << lat;
+    const QColor c = map.pixelColor(static_cast<int>(x), static_cast<int>(y));
+    auto distance = [&](const QColor& o) {
+      return std::abs(c.red() - o.red()) + std::abs(c.green() - o.green()) + std::abs(c.blue() - o.blue());
+    };
+    return distance(land) < distance(sea);
+  };
+  struct Place {
+    const char* name;
+    float lon, lat;
+    bool land;
+  };
+  // (Places off the graticule lines; the Natural Earth land has the Caspian
+  // Sea as its one lake.)
+  for (const Place& p : {Place{"Congo basin", 22, -2, true}, Place{"mid Atlantic", -31, 2, false},
+                         Place{"Andorra", 1.5f, 42.5f, true}, Place{"central Pacific", -151, 5, false},
+                         Place{"near the South Pole", 10, -89, true}, Place{"Arctic Ocean", 10, 88, false},
+                         Place{"Australia", 134, -25, true}, Place{"Ionian Sea", 19, 37, false},
+                         Place{"Caspian Sea", 51, 42, false}, Place{"Greenland", -40, 72, true},
+                         Place{"Chukotka, west of 180", 178, 67.5f, true},
+                         Place{"Chukotka, east of 180", -175, 66.5f, true}, Place{"Bering Sea", -178, 58, false},
+                         Place{"Sahara", 10, 23, true}})
+    EXPECT_EQ(isLand(p.lon, p.lat), p.land) << p.name;
+  // Most of the earth is sea.
+  int seaPixels = 0;
+  for (int y = 0; y < 361; ++y)
+    for (int x = 0; x < 721; ++x) seaPixels += map.pixelColor(x, y) == sea;
+  EXPECT_GT(seaPixels, 721 * 361 / 2);
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) {
+    w->Show();
+    forms::DoEvents();
+    w->Window()->grab().save(QString::fromStdString(std::string(out) + "/worldmap.png"));
+  }
 }
 
 TEST_F(PicWindowTest, ScreenshotWithCursorReadout) {

@@ -31,12 +31,24 @@ using mainwin::CurrentMainWindowSeams;
 using mainwin::Skip;
 
 namespace {
-// The picture properties dialog, or its stand-in: accepted as the map is.
-void ShowPictureProperties() {
+// The picture properties dialog for a new picture, or its stand-in: accepted
+// as the map is, so "Nieuwe afbeelding" draws the map with its settings.
+void ShowPicturePropertiesForNewPicture() {
   if (const auto& show = CurrentMainWindowSeams().showPictureProperties)
     show();
   else
     gBusy = 1;
+}
+
+// The picture properties dialog for the active picture. Without it nothing
+// was chosen (gBusy 0): redrawing the map without asking would replace
+// whatever the picture shows, a coverage plot too, and its next save would
+// overwrite the plot's file.
+void ShowPicturePropertiesForActivePicture() {
+  if (const auto& show = CurrentMainWindowSeams().showPictureProperties)
+    show();
+  else
+    gBusy = 0;
 }
 
 std::string UpperAscii(std::string s) {
@@ -69,7 +81,7 @@ void frmMain::mnuFileNewNet_Click() {
 
 void frmMain::mnuFileNewPic_Click() {
   gPicBuilding = true;
-  Skip([] { ShowPictureProperties(); });
+  Skip([] { ShowPicturePropertiesForNewPicture(); });
   gPicBuilding = false;
   if (gBusy <= 0) return;
   frmPic* w = nullptr;
@@ -90,7 +102,7 @@ void frmMain::mnuFilePic_Click() {
   const mainwin::MainWindowSeams& s = CurrentMainWindowSeams();
   switch (kind) {
     case 1: {
-      ShowPictureProperties();
+      ShowPicturePropertiesForActivePicture();
       if (gBusy <= 0) return;
       forms::FormRef<frmPic> ref(pic);
       const int16_t mode = pic ? pic->Mapmode : 0;

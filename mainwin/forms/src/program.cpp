@@ -57,6 +57,7 @@
 #include "network/forms/frmUnit.h"
 #include "platform/codepage.h"
 #include "core/forms/dialogs.h"
+#include "picture/companions.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "render/forms/mapdraw.h"
@@ -66,6 +67,7 @@
 #include "render/forms/mapoverlays.h"
 #include "render/seams.h"
 #include "link/pathloss.h"
+#include "link/sunits.h"
 #include "link/profile.h"
 
 namespace {
@@ -433,6 +435,12 @@ void WireSubsystems(StartupSeams& h) {
 namespace {
 void WirePictureWindows(StartupSeams& h) {
   SetPictureWindowSeams(PicWindowSeams());
+  // A signal raster in S-units reads the radio link's S-meter.
+  picture::PictureSeams pictures = picture::CurrentPictureSeams();
+  pictures.levelToSUnits = [](float levelDbm, float relativeLevel, float freqMHz) {
+    return LevelToSUnits(levelDbm, relativeLevel, freqMHz);
+  };
+  picture::SetPictureSeams(std::move(pictures));
   PictureFormsSeams p = CurrentPictureFormsSeams();
   p.mainWindow = []() -> forms::Form* { return gMainForm; };
   p.activeChild = []() -> forms::Form* { return gMainForm ? gMainForm->ActiveForm() : nullptr; };

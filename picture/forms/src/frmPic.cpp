@@ -461,8 +461,9 @@ void frmPic::Picture1_MouseMove(int Button, int Shift, double X, double Y) {
     if (gCursorLabel & 2) text += "  " + FormatLocator(lon, lat);
     if (gCursorLabel & 4) text += "  X=" + std::to_string(Round(X)) + " Y=" + std::to_string(PicHeight() - 1 - Round(Y));
     if (gCursorLabel & 8) {
-      float h = 0;
-      if (ElevationAt(lon, lat, h)) text += " " + vb::CStrSingle(h) + "m";
+      float gx = 0, gy = 0, h = 0;
+      uint8_t cls = 0;
+      if (MapElevationAt(lon, lat, gx, gy, h, false, cls)) text += " " + vb::CStrSingle(h) + "m";
     }
     mLastLon = lon;
     mLastLat = lat;

@@ -1,8 +1,11 @@
 #include "picture/forms/picwindows.h"
 
-#include <QPainter>
+#include <QApplication>
+#include <QColor>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <set>
 
 #include "FreeImage.h"
@@ -76,6 +79,19 @@ bool StillOpen(const frmPic* w) {
   return false;
 }
 
+// Gives Picture1 the focus once the main window has settled which child is
+// active, and only when that is this window: a layout runs also while the
+// main window switches its children (a maximised window is restored as
+// another one opens), and a focus given then would take the activation back
+// from the window being opened.
+void FocusPictureWhenActive(frmPic& w) {
+  QTimer::singleShot(0, qApp, [ref = forms::FormRef<frmPic>(&w)] {
+    frmPic* p = ref.get();
+    if (!p || !p->IsLoaded() || ActiveChildWindow() != p || !p->Picture1.Visible()) return;
+    p->Picture1.SetFocus();
+  });
+}
+
 void ShowPngOptions() {
   if (gSeams.showPngOptions) gSeams.showPngOptions();
   else forms::New<frmPng>()->Show(forms::vbModal, MainWindow());
@@ -125,6 +141,24 @@ std::vector<frmPic*> PictureWindows() {
 
 // --- Layout ------------------------------------------------------------------
 
+namespace {
+// A window that shows its picture for the first time, in the normal state,
+// takes the picture's size (its frame added) as far as the main window's
+// client area allows, and stays inside that area.
+void SizeToPicture(frmPic& w) {
+  const double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
+  int32_t areaW = Round(forms::Screen::Width() / tx), areaH = Round(forms::Screen::Height() / ty);
+  if (gSeams.mainInnerSize) gSeams.mainInnerSize(areaW, areaH);
+  if (areaW < 1 || areaH < 1) return;
+  const double frameW = w.Width() / tx - w.ScaleWidth(), frameH = w.Height() / ty - w.ScaleHeight();
+  const double width = std::min<double>(areaW, w.Picture1.Width() + frameW);
+  const double height = std::min<double>(areaH, w.Picture1.Height() + frameH);
+  const double left = std::max(0.0, std::min(w.Left() / tx, areaW - width));
+  const double top = std::max(0.0, std::min(w.Top() / ty, areaH - height));
+  w.Move(left * tx, top * ty, width * tx, height * ty);
+}
+}  // namespace
+
 void LayoutPicWindow(frmPic& w) {
   // Raising a scroll bar can make the window system report a state change of
   // the child window, whose resize lays it out again: one layout at a time.
@@ -138,6 +172,11 @@ void LayoutPicWindow(frmPic& w) {
     if (w.WindowState() == forms::vbMinimized) return;
     gPicWindowState = static_cast<int16_t>(w.WindowState());
     if (w.ScaleMode() != forms::vbPixels) w.SetScaleMode(forms::vbPixels);
+    const bool onScreen = w.Window() && w.Window()->isVisible();
+    if (!w.mSizedToPicture && w.dib && onScreen && w.WindowState() == forms::vbNormal) {
+      w.mSizedToPicture = true;
+      SizeToPicture(w);
+    }
     double availW = w.ScaleWidth(), availH = w.ScaleHeight();
     double shownW = w.Picture1.Width(), shownH = w.Picture1.Height();
     bool hBar = false, vBar = false;
@@ -203,7 +242,7 @@ void LayoutPicWindow(frmPic& w) {
     } else {
       w.Picture2.SetVisible(false);
     }
-    if (w.Picture1.Visible()) w.Picture1.SetFocus();
+    if (w.Picture1.Visible()) FocusPictureWhenActive(w);
     if (gUnicodeMode && gSeams.refreshMainCaption) gSeams.refreshMainCaption(w);
   } catch (...) {
   }
@@ -263,18 +302,20 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   const bool loadFile = !pathIn.empty() && type >= 0 && !isNew;
   picture::PicGeoRecord rec;
   rec.geo.Pictype = w->Pictype;
+  std::string damagedGeoReference;
   try {
     if (loadFile) {
       w->PicLoad(path);
-      const std::string base = picture::CompanionBase(path);
       if (w->Pictype == 2) w->Pictype = 0;
-      std::string bytes;
-      if (FileExists(base + "dat") && paths::ReadFileBytes(paths::ResolvePath(base + "dat"), bytes)) {
-        rec = picture::DecodeGeoFile(bytes).record;
+      const picture::GeoReferenceRead geo = picture::ReadGeoReference(path);
+      if (geo.status == picture::GeoReferenceStatus::Read) {
+        rec = geo.record;
         w->Pictype = rec.geo.Pictype;
-      } else if (FileExists(base + "adr") && paths::ReadFileBytes(paths::ResolvePath(base + "adr"), bytes)) {
-        rec = picture::DecodeAdrFile(bytes).record;
-        w->Pictype = rec.geo.Pictype;
+      } else if (geo.status == picture::GeoReferenceStatus::Damaged) {
+        // A damaged companion gives no geo-reference, never a wrong one.
+        rec = geo.record;
+        w->Pictype = 0;
+        damagedGeoReference = geo.message;
       }
     } else {
       w->PicLoad("");
@@ -294,6 +335,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
       return nullptr;
     }
     w->Show();
+    LayoutPicWindow(*w);  // shown now: it takes its picture's size
   } else {
     w->SetVisible(false);
   }
@@ -301,6 +343,16 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
     const picture::SigLoadResult r = w->SigLoadPic(picture::CompanionBase(path) + "sig");
     // A damaged signal grid is passed over: the picture opens without read-out.
     if (r.status == picture::SigLoad::Damaged) SetStatus(r.error);
+  }
+  if (!damagedGeoReference.empty()) {
+    forms::FormRef<frmPic> ref(w);
+    MsgBoxU(Translate("Beschadigde geo-referentie: ") + damagedGeoReference + "\n" +
+                Translate("De afbeelding wordt geopend zonder geo-referentie."),
+            vbExclamation);
+    if (!ref.Loaded()) {
+      forms::Screen::SetMousePointer(0);
+      return nullptr;
+    }
   }
   if (isNew) w->PicIsNew = false;
   forms::Screen::SetMousePointer(0);
@@ -480,12 +532,18 @@ void PrepareOverlayPng(frmPic& from) {
 
 // --- Cursor read-out -----------------------------------------------------------------
 
+bool MapElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls) {
+  const MapCorners& m = gMapCorners;
+  if (m.lon3 == m.lon1 || m.lat1 == m.lat3) return false;
+  return ElevationAt(lon, lat, x, y, h, snap, cls);
+}
+
 std::string CursorReadoutText(float lon, float lat) {
   std::string text;
   float x = 0, y = 0, h = 0;
   uint8_t cls = 0;
   bool onMap = false;
-  Try([&] { onMap = ElevationAt(lon, lat, x, y, h, true, cls); });
+  Try([&] { onMap = MapElevationAt(lon, lat, x, y, h, true, cls); });
   if (onMap) {
     gCursorX = Round(x);
     gCursorY = Round(y);
@@ -618,20 +676,16 @@ void ActivateMapWindow(int16_t keyCode, int16_t shift) {
 }
 
 QImage BuiltInWorldMap() {
-  // Half a degree per pixel from 180 W to 180 E and 90 N to 90 S: sea blue
-  // with a graticule every 15 degrees and the equator and meridian stronger.
-  QImage img(721, 361, QImage::Format_RGB32);
-  img.fill(QColor(70, 110, 170));
-  QPainter p(&img);
-  for (int d = 0; d <= 360; d += 15) {
-    p.setPen(d == 180 ? QColor(230, 230, 230) : QColor(120, 150, 200));
-    p.drawLine(d * 2, 0, d * 2, 360);
-  }
-  for (int d = 0; d <= 180; d += 15) {
-    p.setPen(d == 90 ? QColor(230, 230, 230) : QColor(120, 150, 200));
-    p.drawLine(0, d * 2, 720, d * 2);
-  }
-  return img;
+  const std::string file = appdirs::ShippedFolder() + "/" + kWorldMapFile;
+  const QImage shipped(QString::fromStdString(paths::ResolvePath(file)));
+  if (shipped.width() == kWorldMapWidth && shipped.height() == kWorldMapHeight)
+    return shipped.convertToFormat(QImage::Format_RGB32);
+  // An installation without the picture: the extent stays, the land is gone.
+  std::cerr << "world map: " << file << " is missing or not " << kWorldMapWidth << " x " << kWorldMapHeight
+            << " pixels; the map shows the sea only\n";
+  QImage sea(kWorldMapWidth, kWorldMapHeight, QImage::Format_RGB32);
+  sea.fill(QColor(70, 110, 170));
+  return sea;
 }
 
 void OpenWorldMap(bool swap) {

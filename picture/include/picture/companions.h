@@ -31,9 +31,9 @@ struct PictureSeams {
   // proc::Start). True when it started.
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
   // The S-unit of a level (dBm), the level relative to the reference and the
-  // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Default: none,
-  // so a signal raster in S-units shows no read-out until the link subsystem
-  // installs its S-meter.
+  // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Start-up
+  // installs the radio link's S-meter; without one a signal raster in S-units
+  // shows no read-out.
   std::function<int16_t(float levelDbm, float relativeLevel, float freqMHz)> levelToSUnits;
 };
 PictureSeams SetPictureSeams(PictureSeams seams);
@@ -50,13 +50,23 @@ std::string InfCornerText(float lat, float lon);
 std::string InfText(const PicGeo& geo, std::string_view title, std::string_view fileName);
 // The four TAB-separated lines of base + "geo" for a picture of W x H pixels.
 std::string GeoTiepointText(const PicGeo& geo, std::string_view fileName, int32_t W, int32_t H);
+// The outer edges of a north-up picture of W x H pixels. Its corners are the
+// centres of its corner pixels (as the geo-reference and the ".geo" tie
+// points take them), so a cell is (lon2 - lon1) / (W - 1) by
+// (lat1 - lat3) / (H - 1) degrees and the edges lie half a cell beyond the
+// corners. A picture one pixel wide or high has cells of 0 in that direction.
+struct PictureEdges {
+  double north = 0, south = 0, east = 0, west = 0;
+  double cellLon = 0, cellLat = 0;
+};
+PictureEdges OuterEdges(const PicGeo& geo, int32_t W, int32_t H);
 // The KML 2.2 ground overlay (UTF-8 with its byte-order mark) that lays the
-// picture named fileName between lat1 (north), lat3 (south), lon3 (east) and
-// lon1 (west).
-std::string KmlText(const PicGeo& geo, std::string_view fileName);
-// The metadata text that geotifcp reads: tie point at corner 1, pixel scale
-// (lon2-lon1)/W by (lat2-lat3)/H, geographic WGS 84 degrees. Its lines end
-// in LF alone (the tool's parser takes a CR into the value).
+// picture named fileName, W x H pixels, over its outer edges (OuterEdges).
+std::string KmlText(const PicGeo& geo, std::string_view fileName, int32_t W, int32_t H);
+// The metadata text that geotifcp reads: pixels as areas, the tie point at
+// the outer corner of pixel (0, 0) (west and north edges), the pixel scale one
+// cell (OuterEdges), geographic WGS 84 degrees. Its lines end in LF alone
+// (the tool's parser takes a CR into the value).
 std::string GeoTiffTagText(const PicGeo& geo, int32_t W, int32_t H);
 // base + "tag" -> base without the point + "_geo.tif".
 std::string GeoTiffOutputPath(std::string_view tagPath);

@@ -301,7 +301,8 @@ void Form::EnsureSubWindow() {
   const QSize size = win_->size();
   sub_ = mdi->Area()->addSubWindow(win_);
   sub_->setAttribute(Qt::WA_DeleteOnClose, false);
-  sub_->resize(size + (sub_->size() - win_->size()));
+  // The form keeps its size inside the frame and title bar the sub-window adds.
+  sub_->resize(size.grownBy(sub_->contentsMargins()));
   if (hasPendingPos_) sub_->move(pendingPos_);
   if (pendingState_ == vbMaximized) sub_->setWindowState(sub_->windowState() | Qt::WindowMaximized);
   if (pendingState_ == vbMinimized) sub_->setWindowState(sub_->windowState() | Qt::WindowMinimized);

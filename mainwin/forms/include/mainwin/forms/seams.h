@@ -24,8 +24,9 @@ struct MainWindowSeams {
   std::function<void()> clearMapOverlays;
   // Windows of the picture and network commands that later parts provide.
   // The picture properties dialog frmPicPro, modal; it leaves gBusy above 0
-  // when its draw button was used (default: accepted with the map's own
-  // settings, gBusy = 1).
+  // when its draw button was used (default: for a new picture accepted with
+  // the map's own settings, gBusy = 1; for the active picture nothing chosen,
+  // gBusy = 0, so no picture changes).
   std::function<void()> showPictureProperties;
   // The 3-D view parameters frm3Dpic, modal (default: nothing).
   std::function<void()> show3DParameters;

@@ -102,6 +102,8 @@ class frmPic : public forms::Form {
   float mLastLon = 0, mLastLat = 0;
   bool mDragAllowed = true;
   float mGripX = 0, mGripY = 0;
+  // The window was given its picture's size once (LayoutPicWindow).
+  bool mSizedToPicture = false;
 
  private:
   void MakeZoomPicture();

@@ -140,12 +140,22 @@ void ScrollPictureTo(frmPic& window, float lat, float lon, bool mark);
 void ShowOnMap(const std::string& text);
 void ActivateMapWindow(int16_t keyCode, int16_t shift);
 void OpenWorldMap(bool swap);
-// The built-in world map: 721 x 361 pixels, half a degree each.
+// The built-in world map: 721 x 361 pixels, half a degree each, pixel (x, y)
+// centred on longitude -180 + x / 2 and latitude 90 - y / 2; land and sea
+// from the shipped picture kWorldMapFile (drawn by tools/make_worldmap.py),
+// the sea alone when that picture is missing.
+inline constexpr int kWorldMapWidth = 721;
+inline constexpr int kWorldMapHeight = 361;
+inline constexpr const char* kWorldMapFile = "worldmap.png";
 QImage BuiltInWorldMap();
 
 // The read-out text of the cursor line (without the signal part), built from
 // the gCursorLabel bits; exposed for tests.
 std::string CursorReadoutText(float lon, float lat);
+// ElevationAt for the read-outs: false, whatever the position, while no map
+// is in memory (its corners have no extent), where ElevationAt would read the
+// first cell of an empty grid.
+bool MapElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls);
 // Selection text: " Selektie W=.. H=.." and, when both corners convert, the
 // distance and bearing between them.
 std::string SelectionText(frmPic& window);
