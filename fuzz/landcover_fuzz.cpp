@@ -67,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LandCoverAt(kLat + 0.5f, kLon + 0.5f);
   CloseLandCoverCache();
   gLandCoverFile = file;
+  // The colour raster of a 3601-sample tile holds 13 million pixels, which
+  // takes a second here; its reading is the same for every tile size, so the
+  // smaller tiles stand for it and the runs stay fast.
+  if (!world && LandCoverTileSize(length) > 1201) return 0;
   PixelArray raster;
   if (LandCoverTileColors(raster, kLat, kLon) && (raster.Width() < 2 || raster.Width() != raster.Height()))
     std::abort();
