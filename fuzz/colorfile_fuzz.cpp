@@ -1,6 +1,7 @@
 // The colour file reader on arbitrary bytes: what it reads writes back and
 // reads the same; a file loaded whole either fills all 26 lines into the
 // palette or leaves both palettes exactly as they were.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -14,7 +14,6 @@
 
 #include "core/globals.h"
 #include "core/pixels.h"
-#include "core/task.h"
 #include "fuzz_support.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
