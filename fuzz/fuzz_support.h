@@ -1,6 +1,7 @@
 // Shared pieces of the fuzz targets: a private scratch folder per process,
-// whole-file writes for readers that only take a path, a silent message-box
-// answerer, and the split of one input into several files.
+// the program's stores moved into it, whole-file writes for readers that only
+// take a path, a silent message-box answerer, and the split of one input into
+// several files.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,9 @@
 
 #include <unistd.h>
 
+#include "core/settings.h"
 #include "core/ui.h"
+#include "platform/appdirs.h"
 
 namespace fuzz {
 
@@ -30,6 +33,23 @@ inline const std::string& ScratchDir() {
     return tmpl + "/";
   }();
   return dir;
+}
+
+// Moves everything the program keeps between runs into the scratch folder:
+// the program folder (its "prog/" sub-folder, empty), the settings file
+// "prog/ksv.ini" and the per-user settings area "registry.ini", so that no
+// input reaches the user's own files. Returns the program folder, with a
+// closing "/".
+inline const std::string& PrivateStores() {
+  static const std::string prog = [] {
+    const std::string dir = ScratchDir() + "prog/";
+    std::filesystem::create_directories(dir);
+    ::setenv("KSV_REGISTRY", (ScratchDir() + "registry.ini").c_str(), 1);
+    appdirs::SetProgramFolder(dir.substr(0, dir.size() - 1));
+    gSettingsPath = dir + "ksv.ini";
+    return dir;
+  }();
+  return prog;
 }
 
 // Writes the bytes to path, replacing the file; aborts when it cannot, since

@@ -1,5 +1,6 @@
 #include "render/unitmarks.h"
 
+#include <QString>
 #include <cmath>
 
 #include "draw/canvas.h"
@@ -104,6 +105,15 @@ UnitMarkPlacement PaintUnitMark(forms::Canvas& c, const UnitRecord& u, bool bold
   }
   p.labelShown = !t.name.empty();
   return p;
+}
+
+QImage LoadUnitIconFile(const std::string& path) {
+  QImage img;
+  if (!img.load(QString::fromUtf8(path.c_str()))) return {};
+  if (img.width() < kMinUnitIconSide || img.width() > kMaxUnitIconSide || img.height() < kMinUnitIconSide ||
+      img.height() > kMaxUnitIconSide)
+    return {};
+  return img;
 }
 
 }  // namespace render

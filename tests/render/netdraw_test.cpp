@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <unistd.h>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,33 @@ TEST(UnitMarks, ShownOnlyWhenEnabledAndWhenAskedAMemberOfAVisibleNet) {
   EXPECT_TRUE(render::UnitShown(m, 2, true));
   EXPECT_FALSE(render::UnitShown(m, 3, false));
   EXPECT_FALSE(render::UnitShown(m, 4, false));
+}
+
+// Unit icon files: any picture Qt recognises by its content, kept only with
+// sides of 16 to 32 pixels; a file that is missing or no picture gives none.
+TEST(UnitMarks, IconFilesOfSixteenToThirtyTwoPixelsASide) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ksvicons" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const struct {
+    int w, h;
+    bool kept;
+  } cases[] = {{16, 16, true}, {32, 32, true}, {16, 32, true}, {15, 16, false},
+               {16, 33, false}, {33, 33, false}, {1, 1, false}};
+  for (const auto& c : cases) {
+    QImage img(c.w, c.h, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    const std::string path = (dir / ("i" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".ico")).string();
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+    const QImage icon = render::LoadUnitIconFile(path);
+    EXPECT_EQ(!icon.isNull(), c.kept) << c.w << " x " << c.h;
+    if (c.kept) EXPECT_EQ(icon.size(), img.size());
+  }
+  std::ofstream((dir / "text.ico").string()) << "no picture";
+  EXPECT_TRUE(render::LoadUnitIconFile((dir / "text.ico").string()).isNull());
+  EXPECT_TRUE(render::LoadUnitIconFile((dir / "missing.ico").string()).isNull());
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 // The drawing over pictures of every kind: a map gets the line, a 3-D

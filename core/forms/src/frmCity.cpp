@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <vector>
 
+#include "core/cities.h"
 #include "core/forms/wintext.h"
 #include "core/helpers.h"
 #include "core/mapcentre.h"
@@ -13,19 +14,6 @@
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/vbnum.h"
-
-namespace cities {
-
-std::string ListItem(const std::string& name, const std::string& latText, double lon) {
-  return name + std::string(100, ' ') + "\t" + latText + "\t" + vb::StrDouble(lon);
-}
-
-bool IsLabelHeader(const std::string& firstField) {
-  static const std::string mark = cp::Lower(std::string("Kestavo Labels").substr(0, 5));
-  return cp::Lower(firstField).rfind(mark, 0) == 0;
-}
-
-}  // namespace cities
 
 frmCity::frmCity() : Form("frmCity") {
   SetCaption("Steden");
@@ -54,21 +42,15 @@ void frmCity::Form_Load() {
   TranslateForm(*this);
   gBusy = kBusyMark;
   SetMousePointer(11);
-  double sign = -1;
+  std::vector<std::string> items;
   TextFile file;
   try {
-    if (OpenForRead(file, JoinPath(appdirs::ProgramFolder(), "cities.dat"))) {
-      std::vector<std::string> fields(6);
-      while (!file.AtEnd()) {
-        const int16_t n = ReadFields(file, fields, 0);
-        if (List1.ListCount() == 0 && cities::IsLabelHeader(fields[0])) sign = 1;
-        if (n >= 4) List1.AddItem(cities::ListItem(fields[3], fields[1], vb::Val(fields[2]) * sign));
-      }
-    }
+    if (OpenForRead(file, JoinPath(appdirs::ProgramFolder(), "cities.dat"))) cities::ReadCityList(file, items);
   } catch (...) {
     // What was listed stays.
   }
   file.Close();
+  for (const std::string& item : items) List1.AddItem(item);
   Label1.SetCaption(std::to_string(List1.ListCount()) + Translate(" Invoegingen"));
   SetMousePointer(0);
   gBusy = 0;

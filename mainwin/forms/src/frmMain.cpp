@@ -32,6 +32,8 @@
 #include "platform/codepage.h"
 #include "platform/vbnum.h"
 #include "platform/process.h"
+#include "platform/registry.h"
+#include "render/unitmarks.h"
 #include "web/download.h"
 #include "network/model.h"
 #include "network/netio.h"
@@ -427,9 +429,8 @@ void frmMain::LoadUnitIconFiles() {
   int next = ImgIcons.UBound() + 1;
   for (const std::string& f : files) {
     if (next >= 1023) break;
-    QImage img;
-    if (!img.load(QString::fromUtf8(f.c_str()))) continue;
-    if (img.width() < 16 || img.width() > 32 || img.height() < 16 || img.height() > 32) continue;
+    const QImage img = render::LoadUnitIconFile(f);
+    if (img.isNull()) continue;
     forms::Image& icon = ImgIcons.Load(next);
     icon.SetPicture(img);
     icon.SetVisible(false);

@@ -64,4 +64,12 @@ UnitMarkPlacement PaintUnitMark(forms::Canvas& c, const UnitRecord& u, bool bold
 // picture shows around the icon's shape.
 void PaintIconImage(forms::Canvas& c, const QImage& icon, int x, int y);
 
+// The sides a unit icon read from a file may have, in pixels.
+inline constexpr int kMinUnitIconSide = 16;
+inline constexpr int kMaxUnitIconSide = 32;
+// Reads a unit icon file (".ico", or any picture Qt recognises by its
+// content): its picture, or a null image when it does not load or a side
+// lies outside kMinUnitIconSide..kMaxUnitIconSide.
+QImage LoadUnitIconFile(const std::string& path);
+
 }  // namespace render

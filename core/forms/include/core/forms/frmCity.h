@@ -32,13 +32,3 @@ class frmCity : public forms::Form {
   std::string mCityName;
   bool mChosen = false;
 };
-
-namespace cities {
-// The list item of a record: the name, 100 blanks, TAB, the latitude text as
-// in the file, TAB, the signed longitude with "." and a blank before a
-// non-negative number.
-std::string ListItem(const std::string& name, const std::string& latText, double lon);
-// True when a first field marks an east-positive label file ("Kestavo
-// Labels": its first five letters, any letter case).
-bool IsLabelHeader(const std::string& firstField);
-}  // namespace cities
