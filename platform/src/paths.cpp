@@ -242,18 +242,48 @@ long long FileLength(std::string_view path) {
   return static_cast<long long>(st.st_size);
 }
 
+namespace {
+
+// Opens an ordinary file read-only, never waiting: the kind is checked before
+// the opening, and the opened descriptor once more (O_NONBLOCK keeps a pipe
+// put in the file's place meanwhile from blocking the open; it is cleared
+// again for the reads). -1 for anything else.
+int OpenOrdinary(const std::string& native) {
+  if (native.empty() || !IsOrdinaryFile(native)) return -1;
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool IsOrdinaryFile(std::string_view nativePath) {
+  if (nativePath.empty()) return false;
+  struct stat st;
+  return ::stat(std::string(nativePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::FILE* OpenForReading(std::string_view nativePath) {
+  const int fd = OpenOrdinary(std::string(nativePath));
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 bool ReadFileBytes(std::string_view path, std::string& out) {
   out.clear();
-  std::string p = ResolvePath(path);
-  if (p.empty()) return false;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenOrdinary(ResolvePath(path));
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -270,48 +300,78 @@ bool ReadFileBytes(std::string_view path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
-  std::string target = ResolvePath(path);
-  if (target.empty() || target.back() == '/') return false;
+AtomicFile::AtomicFile(std::string_view path) {
+  target_ = ResolvePath(path);
+  if (target_.empty() || target_.back() == '/') return;
   // Saving through a link writes the file it points to.
   struct stat lst;
-  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
+  if (::lstat(target_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
       std::free(real);
     }
   }
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (!IsFolder(folder)) return false;
+  const size_t slash = target_.rfind('/');
+  folder_ = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  if (!IsFolder(folder_)) return;
 
   struct stat old;
-  bool hadOld = ::stat(target.c_str(), &old) == 0;
-  if (hadOld && !S_ISREG(old.st_mode)) return false;
+  const bool hadOld = ::stat(target_.c_str(), &old) == 0;
+  if (hadOld && !S_ISREG(old.st_mode)) return;
 
-  std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + name + ".tmp" +
-                     "XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
-  mode_t mode = hadOld ? (old.st_mode & 07777) : static_cast<mode_t>(0666 & ~CurrentUmask());
-  if (::fchmod(fd, mode) != 0) ok = false;
-  if (ok && !WriteAll(fd, bytes)) ok = false;
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmpl.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) {
+  std::string tmpl = (slash == std::string::npos ? std::string() : folder_) + "." + name + ".tmp" + "XXXXXX";
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  const mode_t mode = hadOld ? (old.st_mode & 07777) : static_cast<mode_t>(0666 & ~CurrentUmask());
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
     ::unlink(tmpl.c_str());
+    return;
+  }
+  fd_ = fd;
+  temp_ = std::move(tmpl);
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (WriteAll(fd_, bytes)) return true;
+  Discard();
+  return false;
+}
+
+bool AtomicFile::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+  if (!ok) {
+    Discard();
     return false;
   }
+  temp_.clear();
   // Make the rename itself durable.
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  AtomicFile file(path);
+  return file.Write(bytes) && file.Commit();
 }
 
 bool RemoveFile(std::string_view path) {

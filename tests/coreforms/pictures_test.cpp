@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -207,6 +208,32 @@ TEST_F(PicturesTest, SavePictureFileFromTheBox) {
   EXPECT_EQ(back.Width(), 5);
   EXPECT_NE(FreeImage_GetWidth(dib), 0u);  // still the window's
   FreeImage_Unload(dib);
+  fs::remove_all(dir);
+}
+
+// An icon read through the checked loader keeps its transparency; a picture
+// the program cannot hold gives no image and the loader's message.
+TEST_F(PicturesTest, PictureFileAsAnImageWithItsTransparency) {
+  const fs::path dir = fs::temp_directory_path() / ("ksv_icons_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) icon.setPixel(x, y, qRgba(200, 30, 40, 255));
+  const std::string path = (dir / "unit.ico").string();
+  ASSERT_TRUE(icon.save(QString::fromStdString(path), "ICO"));
+  std::string error = "stale";
+  const QImage back = LoadPictureImage(path, error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(back.size(), QSize(16, 16));
+  EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+  EXPECT_EQ(back.pixel(6, 7), qRgba(200, 30, 40, 255));
+  EXPECT_EQ(back.pixel(6, 7), icon.pixel(6, 7));
+
+  const std::string pipe = (dir / "pipe.ico").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_TRUE(LoadPictureImage(pipe, error).isNull());
+  EXPECT_EQ(error, "Geen gewoon bestand: " + pipe);
   fs::remove_all(dir);
 }
 

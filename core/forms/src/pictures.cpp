@@ -12,6 +12,7 @@
 
 #include "core/helpers.h"
 #include "core/picfiles.h"
+#include "core/text.h"
 #include "core/ui.h"
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -48,11 +49,37 @@ QImage ImageOf(FIBITMAP* bitmap) {
   return ImageOf(pixels);
 }
 
+// A bitmap of any depth as a top-down image with its alpha channel.
+QImage ImageWithAlphaOf(FIBITMAP* bitmap) {
+  FIBITMAP* b32 = bitmap ? FreeImage_ConvertTo32Bits(bitmap) : nullptr;
+  if (!b32) return QImage();
+  const int w = static_cast<int>(FreeImage_GetWidth(b32)), h = static_cast<int>(FreeImage_GetHeight(b32));
+  QImage img(w, h, QImage::Format_ARGB32);
+  if (!img.isNull()) {
+    for (int y = 0; y < h; ++y) {
+      // FreeImage keeps its scan lines bottom-up, blue first as ARGB32 does.
+      std::memcpy(img.scanLine(y), FreeImage_GetScanLine(b32, h - 1 - y), static_cast<size_t>(w) * 4);
+    }
+  }
+  FreeImage_Unload(b32);
+  return img;
+}
+
 bool IsPictureWindowBox(forms::PictureBox& box) {
   return box.Name() == "Picture1" && box.Parent().Name() == "frmPic";
 }
 
 }  // namespace
+
+QImage LoadPictureImage(const std::string& path, std::string& error) {
+  const PictureLoad loaded = LoadPictureFile(path);
+  error = loaded.error;
+  if (!loaded.bitmap) return QImage();
+  QImage img = ImageWithAlphaOf(loaded.bitmap);
+  FreeImage_Unload(loaded.bitmap);
+  if (img.isNull()) error = path + Translate(" afbeelding werd niet herkend");
+  return img;
+}
 
 PictureWindowSeams SetPictureWindowSeams(PictureWindowSeams seams) {
   return std::exchange(Installed(), std::move(seams));

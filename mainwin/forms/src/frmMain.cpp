@@ -11,6 +11,7 @@
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
 #include "core/forms/landcoverpicture.h"
+#include "core/forms/pictures.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -428,8 +429,9 @@ void frmMain::LoadUnitIconFiles() {
   int next = ImgIcons.UBound() + 1;
   for (const std::string& f : files) {
     if (next >= 1023) break;
-    QImage img;
-    if (!img.load(QString::fromUtf8(f.c_str()))) continue;
+    std::string refused;  // an icon that does not load is passed over
+    const QImage img = LoadPictureImage(f, refused);
+    if (img.isNull()) continue;
     if (img.width() < 16 || img.width() > 32 || img.height() < 16 || img.height() > 32) continue;
     forms::Image& icon = ImgIcons.Load(next);
     icon.SetPicture(img);

@@ -229,6 +229,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   }
   forms::Screen::SetMousePointer(11);
   frmPic* w = nullptr;
+  bool madeHere = false;
   auto fail = [&](const std::exception& e) { MsgBoxU(pathIn + "\n" + e.what(), vbCritical); };
   try {
     if (!path.empty()) {
@@ -249,6 +250,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
       w = forms::New<frmPic>();
       w->Load();
       w->Source = Translate("Gebruikers afbeelding");
+      madeHere = true;
     }
     w->Pictype = type;
     w->filename = path;
@@ -265,7 +267,15 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   rec.geo.Pictype = w->Pictype;
   try {
     if (loadFile) {
-      w->PicLoad(path);
+      const std::string refused = w->PicLoad(path);
+      if (!refused.empty()) {
+        // A file that is no picture the program can hold opens nothing (a
+        // window that already showed it stays, without its picture).
+        forms::Screen::SetMousePointer(0);
+        MsgBoxU(refused, vbExclamation);
+        if (madeHere && StillOpen(w)) w->Unload();
+        return nullptr;
+      }
       const std::string base = picture::CompanionBase(path);
       if (w->Pictype == 2) w->Pictype = 0;
       std::string bytes;

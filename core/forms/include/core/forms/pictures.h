@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <QImage>
+
 #include "core/pixels.h"
 
 struct FIBITMAP;
@@ -59,6 +61,11 @@ void PaintIcon(forms::PictureBox& box, const forms::Image& image, int16_t x, int
 void PasteClipboardPicture(forms::PictureBox& box);
 // A rectangle of the box (height 0: the whole box) to the clipboard.
 void CopyPictureToClipboard(forms::PictureBox& box, int16_t x, int16_t y, int16_t width, int16_t height);
+// A picture file read through the checked LoadPictureFile (picfiles.h) as a
+// 32-bit image with its transparency (an icon's mask becomes transparent). A
+// null image, and the user's message in error, when the file is refused or
+// does not load.
+QImage LoadPictureImage(const std::string& path, std::string& error);
 // Saves a picture file: the whole box with fromBox, else the bitmap of the
 // picture window that owns the box. See SaveBitmapAsPictureFile.
 bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& fromBox);
