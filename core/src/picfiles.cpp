@@ -33,8 +33,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::string NotRecognised(const std::string& path) { return path + Translate(" afbeelding werd niet herkend"); }
-
 std::string TooLarge(const std::string& path, int64_t width, int64_t height) {
   const std::string most = std::to_string(kMaxPixelArraySide);
   return Translate("Afbeelding te groot: ") + path + " (" + std::to_string(width) + " x " +
@@ -64,6 +62,10 @@ std::optional<DeclaredPictureSize> DeclaredSize(FREE_IMAGE_FORMAT fif, FreeImage
 
 }  // namespace
 
+std::string PictureNotRecognisedText(const std::string& path) {
+  return path + Translate(" afbeelding werd niet herkend");
+}
+
 PictureLoad LoadPictureFile(const std::string& path, int format, int flags) {
   PictureLoad out;
   const std::string native = paths::ResolvePath(path);
@@ -82,24 +84,25 @@ PictureLoad LoadPictureFile(const std::string& path, int format, int flags) {
                                     ? FreeImage_GetFileTypeFromHandle(&io, f, 0)
                                     : static_cast<FREE_IMAGE_FORMAT>(format);
   if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || std::fseek(f, 0, SEEK_SET) != 0) {
-    out.error = NotRecognised(path);
+    out.error = PictureNotRecognisedText(path);
     return out;
   }
   // An icon comes with its mask as transparency.
   if (fif == FIF_ICO) flags |= ICO_MAKEALPHA;
   const std::optional<DeclaredPictureSize> size = DeclaredSize(fif, io, f, flags);
   if (!size || std::fseek(f, 0, SEEK_SET) != 0) {
-    out.error = NotRecognised(path);
+    out.error = PictureNotRecognisedText(path);
     return out;
   }
   if (!Fits(size->width, size->height)) {
-    out.error = size->width > 0 && size->height > 0 ? TooLarge(path, size->width, size->height) : NotRecognised(path);
+    out.error = size->width > 0 && size->height > 0 ? TooLarge(path, size->width, size->height)
+                                                    : PictureNotRecognisedText(path);
     return out;
   }
   FIBITMAP* bitmap = FreeImage_LoadFromHandle(fif, &io, f, flags);
   if (!bitmap || !FreeImage_HasPixels(bitmap)) {
     if (bitmap) FreeImage_Unload(bitmap);
-    out.error = NotRecognised(path);
+    out.error = PictureNotRecognisedText(path);
     return out;
   }
   // A decoder that made more than the header declared is not trusted either.

@@ -38,7 +38,8 @@ std::vector<std::string> Lines(std::string_view bytes, size_t wanted) {
 // writes it ("CD965A").
 bool IsColorHex(std::string_view text) {
   if (text.empty() || text.size() > 6) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 }  // namespace
 

@@ -90,7 +90,7 @@ TEST(PictureHeader, Jpeg2000DeclaresItsGridLessTheOffset) {
 }
 
 TEST(PictureHeader, EveryTruncationAndDamageGivesNoSize) {
-  const std::string gif = Gif(30, 40, 30, 40, 2, std::string("\x21\xFE\x03abc\x00", 7));
+  const std::string gif = Gif(30, 40, 30, 40, 2, std::string("\x21\xFE\x03" "abc" "\x00", 7));
   const size_t image = gif.find('\x2C', 13);
   for (size_t n = 0; n < image + 10; ++n) EXPECT_FALSE(GifDeclaredSize(gif.substr(0, n)).has_value()) << n;
   const std::string jp2 = Jp2(64, 48);

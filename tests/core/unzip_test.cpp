@@ -293,8 +293,11 @@ void DeclareSize(const fs::path& zip, uint32_t size) {
   auto put = [&](size_t at) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(size >> (8 * i));
   };
-  for (size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4)) put(at + 22);
-  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) put(at + 24);
+  auto each = [&](const char* signature, size_t field) {
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4)) put(at + field);
+  };
+  each("PK\x03\x04", 22);  // local headers
+  each("PK\x01\x02", 24);  // the central directory
   WriteFile(zip, bytes);
 }
 

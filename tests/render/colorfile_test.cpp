@@ -245,7 +245,9 @@ TEST_F(ColourFiles, WholeLoadOfADamagedFileChangesNothingAndSaysWhy) {
       const render::ColorFileLoaded r = render::LoadWholeColorFile(path, kind);
       EXPECT_FALSE(r.loaded);
       EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
-      if (c.bytes.find("Color File") == 0) EXPECT_EQ(r.error, "Ongeldig kleurbestand: " + path);
+      if (c.bytes.find("Color File") == 0) {
+        EXPECT_EQ(r.error, "Ongeldig kleurbestand: " + path);
+      }
       EXPECT_EQ(gElevColorRelative, 0);
       EXPECT_EQ(gElevLayered, 5);
       EXPECT_EQ(gElevSteps[0], -1);

@@ -77,7 +77,7 @@ QImage LoadPictureImage(const std::string& path, std::string& error) {
   if (!loaded.bitmap) return QImage();
   QImage img = ImageWithAlphaOf(loaded.bitmap);
   FreeImage_Unload(loaded.bitmap);
-  if (img.isNull()) error = path + Translate(" afbeelding werd niet herkend");
+  if (img.isNull()) error = PictureNotRecognisedText(path);
   return img;
 }
 

@@ -37,6 +37,9 @@ struct PictureLoad {
 };
 inline constexpr int kPictureFormatByContent = -1;
 PictureLoad LoadPictureFile(const std::string& path, int format = kPictureFormatByContent, int flags = 0);
+// "<path> afbeelding werd niet herkend", translated: a file that is no
+// picture, or one that did not decode.
+std::string PictureNotRecognisedText(const std::string& path);
 
 // The format of a path: its last four characters, or the last three when the
 // four begin with "."; lower case only ("x.PNG" is no picture here).

@@ -161,7 +161,7 @@ std::string frmPic::PicLoad(const std::string& file) {
       if (loaded.bitmap) {
         dib = FreeImage_ConvertTo24Bits(loaded.bitmap);
         FreeImage_Unload(loaded.bitmap);
-        if (!dib) error = file + Translate(" afbeelding werd niet herkend");
+        if (!dib) error = PictureNotRecognisedText(file);
       }
     }
   });

@@ -335,7 +335,7 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     if (!quiet && (ext == "png" || ext == "gif" || ext == "tif" || ext == "tiff"))
       Try([] { ShowPngOptions(); });
     if (!StillOpen(&w)) {
-      result.errors.push_back(path + Translate(" afbeelding werd niet herkend"));
+      result.errors.push_back(PictureNotRecognisedText(path));
       return result;
     }
     forms::Screen::SetMousePointer(11);
@@ -344,7 +344,7 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     Try([&] { written = SavePictureFile(w.Picture1, path, fromBox); });
     forms::Screen::SetMousePointer(0);
     if (!written) {
-      const std::string text = path + Translate(" afbeelding werd niet herkend");
+      const std::string text = PictureNotRecognisedText(path);
       if (quiet) {
         // Nobody to ask: the picture is reported as not written.
         result.errors.push_back(text);
