@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "export.h"
+#include "open_file.h"
 #include "ksvcalc32/tiles/dted.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "progress.h"
@@ -55,7 +56,7 @@ bool DecodeDted(const std::vector<unsigned char>& b, DtedCell& cell) {
 }
 
 bool ReadFile(const char* path, std::vector<unsigned char>& bytes) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = OpenOrdinaryFile(path);
   if (f == nullptr) return false;
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);

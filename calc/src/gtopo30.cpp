@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "export.h"
+#include "open_file.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "progress.h"
 #include "sample_blend.h"
@@ -54,10 +55,7 @@ std::string HeaderPath(const std::string& tile) {
                                : tile;
   for (const char* ext : {".HDR", ".hdr", ".Hdr"}) {
     const std::string p = stem + ext;
-    if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
-      std::fclose(f);
-      return p;
-    }
+    if (IsOrdinaryFile(p.c_str())) return p;
   }
   return {};
 }
@@ -79,6 +77,7 @@ bool HeaderNumber(const std::string& text, double& value) {
 // or makes the tile wider or taller than the earth (an infinite XDIM would
 // spread one column over the whole map).
 bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
+  if (!IsOrdinaryFile(path.c_str())) return false;
   std::ifstream in(path);
   if (!in) return false;
   std::string line;
@@ -132,7 +131,7 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const std::string hdr = HeaderPath(tilePath);
   if (!hdr.empty() && !ReadHeader(hdr, layout)) return 0;
 
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(tilePath, "rb"), &std::fclose);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenOrdinaryFile(tilePath), &std::fclose);
   std::FILE* f = file.get();
   if (f == nullptr) return 0;
   std::fseek(f, 0, SEEK_END);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/text.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -178,6 +179,8 @@ bool FileExists(std::string_view path) {
   return paths::FileExists(path);
 }
 
+std::string NotAFileText(std::string_view path) { return Translate("Geen gewoon bestand: ") + std::string(path); }
+
 std::string ReadWholeFile(std::string_view path) {
   if (!FileExists(path)) return {};
   long long len = paths::FileLength(path);
@@ -216,10 +219,7 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
 
 bool TextFile::Open(std::string_view path, Decoding decoding) {
   Close();
-  std::string native = paths::ResolvePath(path);
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  file_ = std::fopen(native.c_str(), "rb");
+  file_ = paths::OpenForReading(paths::ResolvePath(path));
   if (!file_) return false;
   decoding_ = decoding;
   return true;

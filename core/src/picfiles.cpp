@@ -5,14 +5,117 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/pictureheader.h"
+#include "core/pixels.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+
+namespace {
+
+// FreeImage reads through an opened file: the one OpenForReading checked.
+unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<std::FILE*>(handle)));
+}
+unsigned DLL_CALLCONV WriteProc(void*, unsigned, unsigned, fi_handle) { return 0; }
+int DLL_CALLCONV SeekProc(fi_handle handle, long offset, int origin) {
+  return std::fseek(static_cast<std::FILE*>(handle), offset, origin);
+}
+long DLL_CALLCONV TellProc(fi_handle handle) { return std::ftell(static_cast<std::FILE*>(handle)); }
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string TooLarge(const std::string& path, int64_t width, int64_t height) {
+  const std::string most = std::to_string(kMaxPixelArraySide);
+  return Translate("Afbeelding te groot: ") + path + " (" + std::to_string(width) + " x " +
+         std::to_string(height) + Translate(" beeldpunten, ten hoogste ") + most + " x " + most + ")";
+}
+
+bool Fits(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxPixelArraySide && height <= kMaxPixelArraySide;
+}
+
+// The size the file declares, read without decoding a pixel; nothing when
+// the format cannot tell it that way or the header is damaged.
+std::optional<DeclaredPictureSize> DeclaredSize(FREE_IMAGE_FORMAT fif, FreeImageIO& io, std::FILE* f, int flags) {
+  std::optional<DeclaredPictureSize> size;
+  if (FreeImage_FIFSupportsNoPixels(fif)) {
+    if (FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, f, flags | FIF_LOAD_NOPIXELS)) {
+      size = DeclaredPictureSize{FreeImage_GetWidth(header), FreeImage_GetHeight(header)};
+      FreeImage_Unload(header);
+    }
+  } else if (fif == FIF_GIF || fif == FIF_J2K || fif == FIF_JP2) {
+    std::string head(kPictureHeadBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    size = fif == FIF_GIF ? GifDeclaredSize(head) : fif == FIF_J2K ? J2kDeclaredSize(head) : Jp2DeclaredSize(head);
+  }
+  return size;
+}
+
+}  // namespace
+
+std::string PictureNotRecognisedText(const std::string& path) {
+  return path + Translate(" afbeelding werd niet herkend");
+}
+
+PictureLoad LoadPictureFile(const std::string& path, int format, int flags) {
+  PictureLoad out;
+  const std::string native = paths::ResolvePath(path);
+  if (!paths::IsOrdinaryFile(native)) {
+    out.error = FileExists(path) ? NotAFileText(path) : Translate("Kan niet lezen van ") + path;
+    return out;
+  }
+  const std::unique_ptr<std::FILE, FileCloser> file(paths::OpenForReading(native));
+  if (!file) {
+    out.error = Translate("Kan niet lezen van ") + path;
+    return out;
+  }
+  FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+  std::FILE* f = file.get();
+  const FREE_IMAGE_FORMAT fif = format == kPictureFormatByContent
+                                    ? FreeImage_GetFileTypeFromHandle(&io, f, 0)
+                                    : static_cast<FREE_IMAGE_FORMAT>(format);
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || std::fseek(f, 0, SEEK_SET) != 0) {
+    out.error = PictureNotRecognisedText(path);
+    return out;
+  }
+  // An icon comes with its mask as transparency.
+  if (fif == FIF_ICO) flags |= ICO_MAKEALPHA;
+  const std::optional<DeclaredPictureSize> size = DeclaredSize(fif, io, f, flags);
+  if (!size || std::fseek(f, 0, SEEK_SET) != 0) {
+    out.error = PictureNotRecognisedText(path);
+    return out;
+  }
+  if (!Fits(size->width, size->height)) {
+    out.error = size->width > 0 && size->height > 0 ? TooLarge(path, size->width, size->height)
+                                                    : PictureNotRecognisedText(path);
+    return out;
+  }
+  FIBITMAP* bitmap = FreeImage_LoadFromHandle(fif, &io, f, flags);
+  if (!bitmap || !FreeImage_HasPixels(bitmap)) {
+    if (bitmap) FreeImage_Unload(bitmap);
+    out.error = PictureNotRecognisedText(path);
+    return out;
+  }
+  // A decoder that made more than the header declared is not trusted either.
+  const int64_t w = FreeImage_GetWidth(bitmap), h = FreeImage_GetHeight(bitmap);
+  if (!Fits(w, h)) {
+    FreeImage_Unload(bitmap);
+    out.error = TooLarge(path, w, h);
+    return out;
+  }
+  out.bitmap = bitmap;
+  return out;
+}
 
 std::optional<PictureFileFormat> PictureFormatOf(std::string_view path) {
   if (path.size() < 4) return std::nullopt;
@@ -137,8 +240,7 @@ bool FreeImageAvailable() { return !FreeImageVersion().empty(); }
 std::string FreeImageMissingText() { return Translate("DLL Vrije afbeelding ontbeekt"); }
 
 std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& jpegPath) {
-  const std::string file = paths::ResolvePath(tiffPath);
-  FIBITMAP* b = FreeImage_Load(FIF_TIFF, file.c_str(), 0);
+  FIBITMAP* b = LoadPictureFile(tiffPath, FIF_TIFF).bitmap;
   if (!b) return std::nullopt;
   const bool ok = picfiles::SaveAtomically(b, FIF_JPEG, JPEG_QUALITYGOOD, jpegPath);
   FreeImage_Unload(b);
@@ -147,7 +249,7 @@ std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& j
 
 std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath) {
   const std::string png = paths::ResolvePath(pngPath);
-  FIBITMAP* loaded = FreeImage_Load(FIF_PNG, png.c_str(), 0);
+  FIBITMAP* loaded = LoadPictureFile(pngPath, FIF_PNG).bitmap;
   if (!loaded) return std::nullopt;
   FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
   FreeImage_Unload(loaded);

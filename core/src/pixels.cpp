@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "core/helpers.h"
+#include "core/picfiles.h"
 #include "core/task.h"
-#include "platform/paths.h"
 #include "platform/vbnum.h"
 
 PixelArray::PixelArray(const PixelArray& other) { *this = other; }
@@ -174,10 +174,7 @@ bool FreeImageToDib(FIBITMAP* bitmap, PixelArray& pixels, bool bottomUp) {
 }
 
 bool LoadImageFile(const std::string& path, PixelArray& pixels) {
-  const std::string file = paths::ResolvePath(path);
-  const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(file.c_str(), 16);
-  if (fif == FIF_UNKNOWN) return false;
-  FIBITMAP* bitmap = FreeImage_Load(fif, file.c_str(), 0);
+  FIBITMAP* bitmap = LoadPictureFile(path).bitmap;
   if (!bitmap) return false;
   const bool ok = FreeImageToDib(bitmap, pixels, false);
   FreeImage_Unload(bitmap);

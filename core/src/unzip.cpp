@@ -5,11 +5,13 @@
 #include <zip.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <utility>
 
+#include "core/helpers.h"
+#include "core/settings.h"
 #include "platform/paths.h"
 
 std::string gUnzipError;
@@ -31,8 +33,9 @@ struct ZipFileCloser {
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
-// Largest entry unpacked (the biggest tiles are some tens of megabytes).
-constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t{2} << 30;
+constexpr uint64_t kBytesPerMegabyte = uint64_t{1} << 20;
+// One read from an entry, and one write into its file.
+constexpr size_t kBlockBytes = 65536;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -82,6 +85,11 @@ struct Entry {
   std::string flat;   // file name in the target folder
 };
 
+std::string TooLarge(const std::string& archivePath, uint64_t limit) {
+  return "Zip-archief te groot om uit te pakken: " + archivePath + " (meer dan " +
+         std::to_string((limit + kBytesPerMegabyte - 1) / kBytesPerMegabyte) + " MB)";
+}
+
 }  // namespace
 
 UnzipSeams SetUnzipSeams(UnzipSeams seams) {
@@ -92,29 +100,49 @@ const UnzipSeams& CurrentUnzipSeams() { return InstalledUnzip(); }
 
 bool CheckUnzipVersion() { return true; }
 
+uint64_t UnzipLimitBytes() {
+  int32_t mb = kUnzipLimitDefault__mb;
+  ReadSettingNumber(kUnzipLimitSetting, std::to_string(kUnzipLimitDefault__mb), mb);
+  if (mb < 1) mb = kUnzipLimitDefault__mb;
+  return static_cast<uint64_t>(mb) * kBytesPerMegabyte;
+}
+
 UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targetFolder) {
+  return UnzipArchive(archivePath, targetFolder, UnzipLimitBytes());
+}
+
+UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targetFolder,
+                         uint64_t limit) {
   namespace fs = std::filesystem;
   const std::string archive = paths::ResolvePath(archivePath);
   const std::string folder = paths::ResolvePath(targetFolder);
   std::error_code ec;
-  if (archivePath.empty() || !fs::is_regular_file(archive, ec))
-    return Fail("Zip-archief niet gevonden: " + archivePath);
+  if (archivePath.empty() || !paths::IsOrdinaryFile(archive))
+    return Fail(FileExists(archivePath) ? NotAFileText(archivePath) : "Zip-archief niet gevonden: " + archivePath);
   if (targetFolder.empty() || !fs::is_directory(folder, ec))
     return Fail("Doelmap bestaat niet: " + targetFolder);
 
-  int openError = 0;
-  ZipPtr zip(zip_open(archive.c_str(), ZIP_RDONLY, &openError));
+  // The archive is read through the file the path layer opened and checked.
+  std::FILE* opened = paths::OpenForReading(archive);
+  if (!opened) return Fail("Zip-archief onleesbaar: " + archivePath);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(opened, 0, -1, &error);  // owns the file from here
+  if (!source) std::fclose(opened);
+  ZipPtr zip(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
   if (!zip) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, openError);
+    if (source) zip_source_free(source);
     std::string text = "Zip-archief onleesbaar: " + archivePath + " (" + zip_error_strerror(&error) + ")";
     zip_error_fini(&error);
     return Fail(text);
   }
+  zip_error_fini(&error);
 
   // Check every entry before anything is written: one unsafe entry refuses
-  // the whole archive.
+  // the whole archive, and so does a directory that declares more than the
+  // cap.
   std::vector<Entry> entries;
+  uint64_t declared = 0;
   zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* raw = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -128,12 +156,19 @@ UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targ
     std::string flat = FlatName(name);
     if (flat.empty()) continue;  // a folder entry: folders are not restored
     if (flat == ".") return Fail("Onveilige naam in zip-archief " + archivePath + ": \"" + name + "\"");
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+      if (st.size > limit - declared) return Fail(TooLarge(archivePath, limit));
+      declared += st.size;
+    }
     entries.push_back({static_cast<zip_uint64_t>(i), name, flat});
   }
 
   std::string password;
   bool havePassword = false;
   UnzipResult result;
+  uint64_t unpacked = 0;  // all entries so far
   for (const Entry& e : entries) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -160,32 +195,30 @@ UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targ
       return Fail("Uitpakken mislukt: " + e.name + " (" + zip_strerror(zip.get()) + ")");
     }
     const bool sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
-    if (sizeKnown && st.size > kMaxEntryBytes) return Fail("Uitpakken mislukt: " + e.name + " (te groot)");
-    std::string bytes;
-    try {
-      if (sizeKnown) bytes.reserve(static_cast<size_t>(st.size));
-      char buffer[65536];
-      for (;;) {
-        zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-          std::string why = zip_file_strerror(file.get());
-          if (zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_WRONGPASSWD)
-            return Fail("Verkeerd paswoord voor " + e.name);
-          return Fail("Uitpakken mislukt: " + e.name + " (" + why + ")");
-        }
-        if (n == 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > kMaxEntryBytes)
-          return Fail("Uitpakken mislukt: " + e.name + " (te groot)");
-        bytes.append(buffer, static_cast<size_t>(n));
+    const std::string target = (fs::path(folder) / e.flat).string();
+    // Dropped without Commit on every failure below: the old file stays.
+    paths::AtomicFile out(target);
+    if (!out.ok()) return Fail("Schrijven mislukt: " + target);
+    uint64_t written = 0;  // this entry
+    char buffer[kBlockBytes];
+    for (;;) {
+      zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+      if (n < 0) {
+        std::string why = zip_file_strerror(file.get());
+        if (zip_error_code_zip(zip_file_get_error(file.get())) == ZIP_ER_WRONGPASSWD)
+          return Fail("Verkeerd paswoord voor " + e.name);
+        return Fail("Uitpakken mislukt: " + e.name + " (" + why + ")");
       }
-    } catch (const std::bad_alloc&) {
-      return Fail("Uitpakken mislukt: " + e.name + " (te weinig geheugen)");
+      if (n == 0) break;
+      const uint64_t got = static_cast<uint64_t>(n);
+      if (sizeKnown && got > st.size - written) return Fail("Uitpakken mislukt: " + e.name + " (beschadigd)");
+      if (got > limit - unpacked) return Fail(TooLarge(archivePath, limit));
+      if (!out.Write(std::string_view(buffer, static_cast<size_t>(n)))) return Fail("Schrijven mislukt: " + target);
+      written += got;
+      unpacked += got;
     }
-    if (sizeKnown && bytes.size() != st.size)
-      return Fail("Uitpakken mislukt: " + e.name + " (onvolledig)");
-    std::string target = (fs::path(folder) / e.flat).string();
-    if (!paths::WriteFileAtomic(target, bytes))
-      return Fail("Schrijven mislukt: " + target);
+    if (sizeKnown && written != st.size) return Fail("Uitpakken mislukt: " + e.name + " (onvolledig)");
+    if (!out.Commit()) return Fail("Schrijven mislukt: " + target);
     result.written.push_back(e.flat);
   }
   result.ok = true;

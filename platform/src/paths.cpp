@@ -245,18 +245,48 @@ long long FileLength(std::string_view path) {
   return static_cast<long long>(st.st_size);
 }
 
+namespace {
+
+// Opens an ordinary file read-only, never waiting: the kind is checked before
+// the opening, and the opened descriptor once more (O_NONBLOCK keeps a pipe
+// put in the file's place meanwhile from blocking the open; it is cleared
+// again for the reads). -1 for anything else.
+int OpenOrdinary(const std::string& native) {
+  if (native.empty() || !IsOrdinaryFile(native)) return -1;
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool IsOrdinaryFile(std::string_view nativePath) {
+  if (nativePath.empty()) return false;
+  struct stat st;
+  return ::stat(std::string(nativePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::FILE* OpenForReading(std::string_view nativePath) {
+  const int fd = OpenOrdinary(std::string(nativePath));
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 bool ReadFileBytes(std::string_view path, std::string& out) {
   out.clear();
-  std::string p = ResolvePath(path);
-  if (p.empty()) return false;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenOrdinary(ResolvePath(path));
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -304,9 +334,9 @@ void Abandon(Pending& p) {
   p.temp.clear();
 }
 
-// Resolves the target and writes the bytes into a locked temporary beside
-// it, synced to disk. False (and nothing left behind) on failure.
-bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
+// Resolves the target and makes a locked temporary beside it with the mode
+// the new file will have. False (and nothing left behind) on failure.
+bool Begin(std::string_view path, Pending& p) {
   p = Pending{};
   std::string target = ResolvePath(path);
   if (target.empty() || target.back() == '/') return false;
@@ -338,18 +368,25 @@ bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
   // Held until the rename, so no other writer takes it for stale (nobody
   // else can hold a name this new: never wait for it).
   ::flock(fd, LOCK_EX | LOCK_NB);
-  bool ok = true;
   mode_t mode = hadOld ? (old.st_mode & 07777) : static_cast<mode_t>(0666 & ~CurrentUmask());
-  if (::fchmod(fd, mode) != 0) ok = false;
-  if (ok && !WriteAll(fd, bytes)) ok = false;
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (!ok) Abandon(p);
-  return ok;
+  if (::fchmod(fd, mode) != 0) {
+    Abandon(p);
+    return false;
+  }
+  return true;
+}
+
+// Begin, then the bytes written into the temporary and synced to disk.
+bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
+  if (!Begin(path, p)) return false;
+  if (WriteAll(p.fd, bytes) && ::fsync(p.fd) == 0) return true;
+  Abandon(p);
+  return false;
 }
 
 // Renames the temporary over the target. False (temporary removed) when the
 // rename fails.
-bool Commit(Pending& p) {
+bool CommitPending(Pending& p) {
   if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
     Abandon(p);
     return false;
@@ -452,13 +489,49 @@ int RemoveStaleTemporaries(std::string_view folder) {
   return removed;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
+AtomicFile::AtomicFile(std::string_view path) {
   Pending p;
-  if (!Prepare(path, bytes, p)) return false;
-  if (!Commit(p)) return false;
+  if (!Begin(path, p)) return;
+  target_ = std::move(p.target);
+  folder_ = std::move(p.folder);
+  temp_ = std::move(p.temp);
+  fd_ = p.fd;
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  Pending p{target_, folder_, temp_, fd_};
+  Abandon(p);
+  fd_ = -1;
+  temp_.clear();
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (WriteAll(fd_, bytes)) return true;
+  Discard();
+  return false;
+}
+
+bool AtomicFile::Commit() {
+  if (fd_ < 0) return false;
+  if (::fsync(fd_) != 0) {
+    Discard();
+    return false;
+  }
+  Pending p{target_, folder_, temp_, fd_};
+  fd_ = -1;
+  temp_.clear();
+  if (!CommitPending(p)) return false;
   SyncFolder(p.folder);
   RemoveStaleTemporaries(p.folder);
   return true;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  AtomicFile file(path);
+  return file.Write(bytes) && file.Commit();
 }
 
 int WriteFilesAtomic(const std::vector<FileImage>& files) {
@@ -479,7 +552,7 @@ int WriteFilesAtomic(const std::vector<FileImage>& files) {
   };
   for (size_t i = 0; i < files.size(); ++i) MakeBackup(pending[i], backups[i]);
   for (size_t i = 0; i < files.size(); ++i) {
-    if (Commit(pending[i])) continue;
+    if (CommitPending(pending[i])) continue;
     // Put back what was replaced; a target that was not there before goes.
     for (size_t k = 0; k < i; ++k) {
       if (!backups[k].name.empty()) {
@@ -518,6 +591,7 @@ FileLock::FileLock(const std::string& lockPath) {
 FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
+
 
 bool RemoveFile(std::string_view path) {
   std::string p = ResolvePath(path);

@@ -1,6 +1,7 @@
 #include "render/colorfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::vector<std::string> Lines(std::string_view bytes, size_t wanted) {
   if (lines.size() < wanted && i == bytes.size() && !cur.empty()) lines.push_back(std::move(cur));
   return lines;
 }
+// One to six hexadecimal digits, in either case: a colour as the file
+// writes it ("CD965A").
+bool IsColorHex(std::string_view text) {
+  if (text.empty() || text.size() > 6) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
 }  // namespace
 
 ColorFileRead DecodeColorFile(std::string_view bytes) {
@@ -53,7 +61,9 @@ ColorFileRead DecodeColorFile(std::string_view bytes) {
       else
         r.steps[n - 3] = *v;
     } else {
-      r.colors[n - 14] = HexToInt(line);
+      const std::string hex = str::Trim(line);
+      if (!IsColorHex(hex)) break;  // no colour: the reading ends here
+      r.colors[n - 14] = HexToInt(hex);
     }
     r.linesRead = static_cast<int>(n) + 1;
   }

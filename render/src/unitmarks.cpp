@@ -1,7 +1,12 @@
 #include "render/unitmarks.h"
 
+#include <FreeImage.h>
+
 #include <QString>
 #include <cmath>
+#include <cstring>
+
+#include "core/picfiles.h"
 
 #include "draw/canvas.h"
 #include "draw/constants.h"
@@ -108,8 +113,22 @@ UnitMarkPlacement PaintUnitMark(forms::Canvas& c, const UnitRecord& u, bool bold
 }
 
 QImage LoadUnitIconFile(const std::string& path) {
-  QImage img;
-  if (!img.load(QString::fromUtf8(path.c_str()))) return {};
+  // The checked loader: ordinary files only, the declared size refused
+  // before any pixel is decoded.
+  const PictureLoad loaded = LoadPictureFile(path);
+  if (!loaded.bitmap) return {};
+  FIBITMAP* b32 = FreeImage_ConvertTo32Bits(loaded.bitmap);
+  FreeImage_Unload(loaded.bitmap);
+  if (!b32) return {};
+  const int w = static_cast<int>(FreeImage_GetWidth(b32)), h = static_cast<int>(FreeImage_GetHeight(b32));
+  QImage img(w, h, QImage::Format_ARGB32);
+  if (!img.isNull())
+    for (int y = 0; y < h; ++y)
+      // FreeImage keeps its scan lines bottom-up, blue first as ARGB32 does:
+      // the icon keeps its transparency.
+      std::memcpy(img.scanLine(y), FreeImage_GetScanLine(b32, h - 1 - y), static_cast<size_t>(w) * 4);
+  FreeImage_Unload(b32);
+  if (img.isNull()) return {};
   if (img.width() < kMinUnitIconSide || img.width() > kMaxUnitIconSide || img.height() < kMinUnitIconSide ||
       img.height() > kMaxUnitIconSide)
     return {};

@@ -56,8 +56,7 @@ bool EndsWithNoCase(const std::string& s, std::string_view tail) {
 
 bool RegularFileExists(const std::string& programPath) {
   if (programPath.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(paths::ResolvePath(programPath), ec);
+  return paths::IsOrdinaryFile(paths::ResolvePath(programPath));
 }
 
 }  // namespace landcover_internal
@@ -159,7 +158,7 @@ uint8_t LandCoverAt(float lat, float lon) {
     if (EndsWithNoCase(gLandCoverFile, "lcv"))
       gLandCoverFile = LandCoverTilePath(LandCoverTileName(static_cast<float>(la), static_cast<float>(lo)));
     if (!CheckLandCoverFile() || !RegularFileExists(gLandCoverFile)) return answer;
-    gLcvCache.file = std::fopen(paths::ResolvePath(gLandCoverFile).c_str(), "rb");
+    gLcvCache.file = paths::OpenForReading(paths::ResolvePath(gLandCoverFile));
     if (!gLcvCache.file) return answer;
   }
   gLcvCache.lastUse = Timer();

@@ -97,7 +97,7 @@ void ReadLandCoverTile(int16_t lat, int16_t lon) {
   const double north = gLandCoverNorth, west = gLandCoverWest;
   const double scaleX = gLandCoverScaleX, scaleY = gLandCoverScaleY;
   const int32_t cols = gLandCoverCols, rows = gLandCoverRows;
-  std::FILE* file = std::fopen(paths::ResolvePath(gLandCoverFile).c_str(), "rb");
+  std::FILE* file = paths::OpenForReading(paths::ResolvePath(gLandCoverFile));
   if (!file) return;
   std::string row(static_cast<size_t>(cols), '\0');
   long long rowInBuffer = -1;

@@ -50,7 +50,7 @@ bool ReadCellColors(PixelArray& raster, int16_t lat, int16_t lon) {
   if (!(c0d >= 0) || !(r0d >= 0) || c0d > cols - scaleX || r0d >= gLandCoverRows + gLandCoverScaleY) return false;
   const int32_t n = static_cast<int32_t>(scaleX) + 1;
   if (n < 2 || !AllocPixelArray(raster, n, n)) return false;
-  std::FILE* file = std::fopen(paths::ResolvePath(gLandCoverFile).c_str(), "rb");
+  std::FILE* file = paths::OpenForReading(paths::ResolvePath(gLandCoverFile));
   if (!file) return false;
   const long long c0 = static_cast<long long>(c0d), r0 = static_cast<long long>(r0d);
   std::string bytes(static_cast<size_t>(n), '\0');

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "core/globals.h"
@@ -194,11 +195,12 @@ std::string StripMapPath(const std::string& given) {
 // before the header is checked). False when the file cannot be read.
 bool ReadMapBytes(const std::string& path, std::string& out) {
   out.clear();
-  std::ifstream f(paths::ResolvePath(path), std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(paths::OpenForReading(paths::ResolvePath(path)),
+                                                             &std::fclose);
+  std::FILE* f = file.get();
   if (!f) return false;
   out.resize(kMapHeaderBytes);
-  f.read(out.data(), static_cast<std::streamsize>(out.size()));
-  out.resize(static_cast<size_t>(f.gcount()));
+  out.resize(std::fread(out.data(), 1, out.size(), f));
   if (out.size() < 12) return true;  // the decoder says what is wrong
   int32_t nx, ny;
   std::memcpy(&nx, out.data() + 4, 4);
@@ -211,8 +213,7 @@ bool ReadMapBytes(const std::string& path, std::string& out) {
   if (want <= out.size()) return true;
   const size_t have = out.size();
   out.resize(want);
-  f.read(out.data() + have, static_cast<std::streamsize>(want - have));
-  out.resize(have + static_cast<size_t>(f.gcount()));
+  out.resize(have + std::fread(out.data() + have, 1, want - have, f));
   return true;
 }
 

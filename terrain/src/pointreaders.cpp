@@ -45,7 +45,7 @@ TileCache::~TileCache() {
 
 bool TileCache::Open(const std::string& nativePath) {
   Close();
-  f_ = std::fopen(nativePath.c_str(), "rb");
+  f_ = paths::OpenForReading(nativePath);
   if (!f_) return false;
   if (std::fseek(f_, 0, SEEK_END) == 0) length_ = std::ftell(f_);
   path_ = nativePath;

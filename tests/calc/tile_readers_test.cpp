@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -274,6 +275,30 @@ TEST(Gtopo30Reader, TruncatedOrMissingTilesFailWithoutWriting) {
   WriteAll(dir / "B.DEM", {0, 0});
   EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "B.DEM").c_str(), -0.5, -0.5, 1, 1, 0), 0);
   for (int16_t v : grid.data) ASSERT_EQ(v, 5);
+}
+
+// A tile or header that is a named pipe, a folder or a device is never
+// opened (a pipe would make the opening wait for a writer for ever).
+TEST(TileReaders, PipesFoldersAndDevicesAreNeverOpened) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "P.DEM").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "p.dt1").c_str(), 0600), 0);
+  fs::create_directory(dir / "F.DEM");
+  // A good tile whose header is a pipe.
+  fs::copy_file(kGtopo, dir / "W002N52.DEM");
+  ASSERT_EQ(::mkfifo((dir / "W002N52.HDR").c_str(), 0600), 0);
+  Grid grid(240, 240, 5);
+  for (const char* tile : {"P.DEM", "F.DEM"})
+    EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / tile).c_str(), -0.5, -0.5, 1, 1, 0), 0) << tile;
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, "/dev/zero", -0.5, -0.5, 1, 1, 0), 0);
+  // Without a readable header the tile is taken as the full 4800 x 6000 one,
+  // which this cut-out is not.
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), -0.5, -0.5, 1, 1, 0), 0);
+  for (int16_t v : grid.data) ASSERT_EQ(v, 5);
+  Grid cell(3, 3, 42);
+  for (const std::string& path : {dir / "p.dt1", dir.path.string(), std::string("/dev/zero")})
+    EXPECT_EQ(calctest::Lib().getdted(&cell.g, path.c_str(), 0, 0, 0, 1.0f, 1.0f), 0) << path;
+  for (int16_t v : cell.data) ASSERT_EQ(v, 42);
 }
 
 // --- DTED ---

@@ -1,6 +1,7 @@
 #include "core/helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -264,6 +265,15 @@ TEST(Files, OpenForReadAndExists) {
   EXPECT_FALSE(OpenForRead(f, d.file("b.txt")));
   EXPECT_FALSE(f.IsOpen());
   EXPECT_FALSE(OpenForRead(f, d.file("sub")));
+  // A pipe is never opened: the opening would wait for a writer for ever.
+  ASSERT_EQ(::mkfifo(d.file("pipe.txt").c_str(), 0600), 0);
+  EXPECT_TRUE(FileExists(d.file("pipe.txt")));
+  EXPECT_FALSE(OpenForRead(f, d.file("pipe.txt")));
+  EXPECT_FALSE(f.Open(d.file("pipe.txt")));
+  EXPECT_FALSE(f.Open("/dev/zero"));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_EQ(ReadWholeFile(d.file("pipe.txt")), "");
+  EXPECT_EQ(NotAFileText(d.file("pipe.txt")), "Geen gewoon bestand: " + d.file("pipe.txt"));
 }
 
 TEST(Files, ReadWholeFile) {

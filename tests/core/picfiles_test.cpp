@@ -5,11 +5,17 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "core/globals.h"
+#include "core/pixels.h"
 #include "core/ui.h"
 #include "platform/seams.h"
 #include "temp_dir.h"
@@ -325,3 +331,173 @@ TEST_F(PicFilesTest, PngToJpegOntoItselfKeepsTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Le16(unsigned v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
+}
+
+// Small files that declare pictures far beyond what the program can hold:
+// a few hundred bytes each, gigabytes once decoded.
+std::string HugeBmp() {  // 20000 x 20000, 24 bits
+  std::string b = "BM" + Le32(254) + Le32(0) + Le32(54);
+  b += Le32(40) + Le32(20000) + Le32(20000) + Le16(1) + Le16(24) + Le32(0) + Le32(0) + Le32(2835) + Le32(2835) +
+       Le32(0) + Le32(0);
+  return b + std::string(254 - b.size(), '\0');
+}
+std::string HugePng() {  // 20000 x 15000, 8-bit RGBA
+  return std::string("\x89PNG\r\n\x1A\n", 8) +
+         PngChunk("IHDR", Be32(20000) + Be32(15000) + std::string("\x08\x06\x00\x00\x00", 5)) +
+         PngChunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + PngChunk("IEND", "");
+}
+std::string HugeGif() {  // 65532 x 65531
+  return "GIF89a" + Le16(65532) + Le16(65531) + std::string(3, '\0') + "\x2C" + Le16(0) + Le16(0) + Le16(65532) +
+         Le16(65531) + std::string("\0\x02\x02\x44\x01\x00\x3B", 7);
+}
+std::string HugeIco() {  // one entry: the PNG above
+  const std::string png = HugePng();
+  return Le16(0) + Le16(1) + Le16(1) + std::string(4, '\0') + Le16(1) + Le16(32) +
+         Le32(static_cast<uint32_t>(png.size())) + Le32(22) + png;
+}
+std::string HugeJ2k() {  // a JPEG 2000 code stream of 30000 x 20000
+  return std::string("\xFF\x4F\xFF\x51\x00\x29\x00\x00", 8) + Be32(30000) + Be32(20000) + Be32(0) + Be32(0) +
+         std::string(40, '\0');
+}
+
+struct Hostile {
+  const char* name;
+  std::string bytes;
+  const char* size;  // as the message states it
+};
+std::vector<Hostile> HostilePictures() {
+  return {{"big.bmp", HugeBmp(), "20000 x 20000"},
+          {"big.png", HugePng(), "20000 x 15000"},
+          {"big.gif", HugeGif(), "65532 x 65531"},
+          {"big.ico", HugeIco(), "20000 x 15000"},
+          {"big.j2k", HugeJ2k(), "30000 x 20000"}};
+}
+
+}  // namespace
+
+TEST_F(PicFilesTest, PicturesTooLargeToHoldAreRefusedWithTheirSize) {
+  for (const Hostile& h : HostilePictures()) {
+    SCOPED_TRACE(h.name);
+    dir_.write(h.name, h.bytes);
+    const PictureLoad r = LoadPictureFile(dir_.file(h.name));
+    EXPECT_EQ(r.bitmap, nullptr);
+    EXPECT_EQ(r.error, "Afbeelding te groot: " + dir_.file(h.name) + " (" + h.size +
+                           " beeldpunten, ten hoogste 12000 x 12000)");
+    PixelArray pixels;
+    EXPECT_FALSE(LoadImageFile(dir_.file(h.name), pixels));
+  }
+  EXPECT_TRUE(messages_.empty());  // the caller shows the message
+}
+
+TEST_F(PicFilesTest, TooLargePicturesAreRefusedBeforeAnyPixelIsDecoded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "an address-space limit and the address sanitizer do not mix";
+#endif
+#endif
+  // Within a quarter gigabyte more than the process holds now, none of these
+  // pictures could be decoded: a loader that decodes first fails for want of
+  // memory instead of refusing by the size.
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  ASSERT_GT(pages, 0);
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  for (const Hostile& h : HostilePictures()) {
+    SCOPED_TRACE(h.name);
+    dir_.write(h.name, h.bytes);
+    const std::string path = dir_.file(h.name);
+    const auto loadWithinTheBound = [&] {
+      const rlimit bound{limit, limit};
+      if (::setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(2);
+      const PictureLoad r = LoadPictureFile(path);
+      std::_Exit(r.bitmap == nullptr && r.error.rfind("Afbeelding te groot: ", 0) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(loadWithinTheBound(), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST_F(PicFilesTest, WhatIsNoPictureToHoldSaysWhy) {
+  dir_.write("text.png", "no picture at all");
+  std::string sgi(512, '\0');  // a format whose size cannot be read before decoding it
+  sgi[0] = '\x01';
+  sgi[1] = '\xDA';
+  dir_.write("p.sgi", sgi);
+  ASSERT_EQ(::mkfifo(dir_.file("pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_.file("folder.png"));
+  struct Case {
+    std::string path, error;
+  } cases[] = {
+      {dir_.file("text.png"), dir_.file("text.png") + " afbeelding werd niet herkend"},
+      {dir_.file("p.sgi"), dir_.file("p.sgi") + " afbeelding werd niet herkend"},
+      {dir_.file("pipe.png"), "Geen gewoon bestand: " + dir_.file("pipe.png")},
+      {dir_.file("folder.png"), "Geen gewoon bestand: " + dir_.file("folder.png")},
+      {"/dev/zero", "Geen gewoon bestand: /dev/zero"},
+      {dir_.file("none.png"), "Kan niet lezen van " + dir_.file("none.png")},
+  };
+  for (const Case& c : cases) {
+    const PictureLoad r = LoadPictureFile(c.path);
+    EXPECT_EQ(r.bitmap, nullptr) << c.path;
+    EXPECT_EQ(r.error, c.error);
+  }
+  // The conversions read through the same loader.
+  EXPECT_FALSE(PngToJpeg(dir_.file("pipe.png"), dir_.file("out.jpg")).has_value());
+  dir_.write("big.png", HugePng());
+  EXPECT_FALSE(PngToJpeg(dir_.file("big.png"), dir_.file("out.jpg")).has_value());
+  EXPECT_TRUE(dir_.exists("big.png"));
+  EXPECT_FALSE(dir_.exists("out.jpg"));
+}
+
+TEST_F(PicFilesTest, EveryFormatTheProgramWritesLoadsBack) {
+  gPngWhiteTrans = false;
+  FIBITMAP* b = Sample(128, 128);  // the JPEG 2000 writer wants its resolution levels
+  for (const char* name : {"p.bmp", "p.ico", "p.jpg", "p.png", "p.tif", "p.gif"})
+    ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file(name))) << name;
+  // JPEG 2000, whose size the loader reads itself.
+  ASSERT_TRUE(FreeImage_Save(FIF_J2K, b, dir_.file("p.j2k").c_str(), 0));
+  ASSERT_TRUE(FreeImage_Save(FIF_JP2, b, dir_.file("p.jp2").c_str(), 0));
+  FreeImage_Unload(b);
+  for (const char* name : {"p.bmp", "p.ico", "p.jpg", "p.png", "p.tif", "p.gif", "p.j2k", "p.jp2"}) {
+    const PictureLoad r = LoadPictureFile(dir_.file(name));
+    ASSERT_NE(r.bitmap, nullptr) << name << ": " << r.error;
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(FreeImage_GetWidth(r.bitmap), 128u) << name;
+    EXPECT_EQ(FreeImage_GetHeight(r.bitmap), 128u) << name;
+    if (std::string(name) != "p.jpg") {  // one red pixel does not survive the lossy one
+      RGBQUAD q = PixelOf(r.bitmap, 1, 0);
+      EXPECT_GT(q.rgbRed, 200) << name;
+      EXPECT_LT(q.rgbGreen, 60) << name;
+    }
+    FreeImage_Unload(r.bitmap);
+  }
+  // A picture of the largest size still loads.
+  FIBITMAP* edge = NewBitmap24(kMaxPixelArraySide, 1);
+  ASSERT_TRUE(SaveBitmapAsPictureFile(edge, dir_.file("edge.bmp")));
+  FreeImage_Unload(edge);
+  const PictureLoad r = LoadPictureFile(dir_.file("edge.bmp"));
+  ASSERT_NE(r.bitmap, nullptr) << r.error;
+  EXPECT_EQ(FreeImage_GetWidth(r.bitmap), static_cast<unsigned>(kMaxPixelArraySide));
+  FreeImage_Unload(r.bitmap);
+}

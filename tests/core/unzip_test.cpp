@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 
@@ -79,6 +80,7 @@ class UnzipTest : public ::testing::Test {
     noPrompt_.emplace(SetUnzipSeams, UnzipSeams{});
   }
   void TearDown() override {
+    gSettingsPath.clear();
     noPrompt_.reset();
     gUnzipNoPassword = 0;
     std::error_code ec;
@@ -282,6 +284,94 @@ TEST_F(UnzipTest, EncryptedWithoutPromptFails) {
   MakeZip(zip, {{"a.txt", "hidden", false, "geheim"}});
   EXPECT_FALSE(UnzipFile(zip.string(), out_.string()));
   EXPECT_FALSE(gUnzipError.empty());
+}
+
+// The sizes an archive declares for its entries, changed in both places
+// they are kept (the local header and the central directory).
+void DeclareSize(const fs::path& zip, uint32_t size) {
+  std::string bytes = ReadFile(zip);
+  auto put = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(size >> (8 * i));
+  };
+  auto each = [&](const char* signature, size_t field) {
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4)) put(at + field);
+  };
+  each("PK\x03\x04", 22);  // local headers
+  each("PK\x01\x02", 24);  // the central directory
+  WriteFile(zip, bytes);
+}
+
+TEST_F(UnzipTest, WhatOneArchiveUnpacksToIsCapped) {
+  fs::path zip = root_ / "three.zip";
+  const std::string part(400 << 10, 'z');
+  MakeZip(zip, {{"a.hgt", part}, {"b.hgt", part}, {"c.hgt", part}});
+  // Over the cap: refused from what the directory declares, nothing written.
+  UnzipResult r = UnzipArchive(zip.string(), out_.string(), uint64_t{1} << 20);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "Zip-archief te groot om uit te pakken: " + zip.string() + " (meer dan 1 MB)");
+  EXPECT_TRUE(Listing(out_).empty());
+  // Up to the cap itself it unpacks.
+  r = UnzipArchive(zip.string(), out_.string(), 3 * part.size());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(Listing(out_), (std::vector<std::string>{"a.hgt", "b.hgt", "c.hgt"}));
+}
+
+TEST_F(UnzipTest, TheCapIsASetting) {
+  fs::path zip = root_ / "big.zip";
+  MakeZip(zip, {{"tile.hgt", std::string(3 << 19, 't')}});  // 1.5 MB
+  gSettingsPath = (root_ / "ksv.ini").string();
+  struct Case {
+    const char* stored;  // nullptr: no such setting
+    uint64_t bytes;
+  } cases[] = {{nullptr, 1024ull << 20}, {"1", 1ull << 20}, {"2", 2ull << 20}, {"0", 1024ull << 20},
+               {"-5", 1024ull << 20},    {"veel", 1024ull << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    WriteFile(gSettingsPath, c.stored ? std::string(kUnzipLimitSetting) + "\t" + c.stored : "Other\t1");
+    EXPECT_EQ(UnzipLimitBytes(), c.bytes);
+    const UnzipResult r = UnzipArchive(zip.string(), out_.string());
+    EXPECT_EQ(r.ok, c.bytes >= (3u << 19)) << r.error;
+    EXPECT_EQ(fs::exists(out_ / "tile.hgt"), r.ok);
+    fs::remove(out_ / "tile.hgt");
+  }
+}
+
+// The sizes in an archive's headers are claims: nothing is allocated by
+// them, and an entry that unpacks to more or less than it claims is damaged.
+TEST_F(UnzipTest, SizesTheHeadersClaimAreNotTrusted) {
+  fs::path zip = root_ / "zeros.zip";
+  MakeZip(zip, {{"zeros.hgt", std::string(8 << 20, '\0')}});  // deflates to a few kilobytes
+  struct Case {
+    uint32_t declared;
+    uint64_t cap;
+    std::string error;
+  } cases[] = {
+      {1000, 1024ull << 20, "Uitpakken mislukt: zeros.hgt (beschadigd)"},
+      {688u << 20, 1024ull << 20, "Uitpakken mislukt: zeros.hgt (onvolledig)"},
+      {688u << 20, 100ull << 20, "Zip-archief te groot om uit te pakken: " + zip.string() + " (meer dan 100 MB)"},
+  };
+  WriteFile(out_ / "zeros.hgt", "previous");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declared);
+    DeclareSize(zip, c.declared);
+    const UnzipResult r = UnzipArchive(zip.string(), out_.string(), c.cap);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(ReadFile(out_ / "zeros.hgt"), "previous");
+    EXPECT_EQ(Listing(out_), (std::vector<std::string>{"zeros.hgt"}));
+  }
+}
+
+TEST_F(UnzipTest, APipeOrAFolderIsNoArchive) {
+  const fs::path pipe = root_ / "pipe.zip";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(root_ / "folder.zip");
+  for (const fs::path& p : {pipe, root_ / "folder.zip"}) {
+    const UnzipResult r = UnzipArchive(p.string(), out_.string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Geen gewoon bestand: " + p.string());
+  }
+  EXPECT_TRUE(Listing(out_).empty());
 }
 
 int16_t BigEndianAt(const std::string& bytes, size_t cell) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>

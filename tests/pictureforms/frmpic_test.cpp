@@ -2,6 +2,7 @@
 // opening again, the output choice, the cursor read-out and navigation.
 #include <FreeImage.h>
 #include <QTimer>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,59 @@ TEST_F(PicWindowTest, DamagedGeoReferenceIsToldAndThePictureOpensWithoutOne) {
   EXPECT_TRUE(answers_.asked.empty());
   EXPECT_EQ(back->Pictype, 1);
   EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
+}
+
+// A companion that is a named pipe is never opened (the opening would wait
+// for a writer for ever): the picture opens without its signal grid.
+TEST_F(PicWindowTest, SignalGridThatIsAPipeIsPassedOver) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("p.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  std::filesystem::remove(dir_.file("p.sig"));
+  ASSERT_EQ(::mkfifo(dir_.file("p.sig").c_str(), 0600), 0);
+  frmPic* back = OpenPicWindow(dir_.file("p.bmp"), 0, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_NE(back->dib, nullptr);
+  EXPECT_EQ(back->Pictype, 1);
+  EXPECT_EQ(back->CurSig(55, 55), "");
+  EXPECT_EQ(gStatusText, cp::Lower(dir_.file("p.sig")) + ": kan niet gelezen worden");
+  EXPECT_TRUE(answers_.asked.empty());
+}
+
+// What is no picture the program can hold opens no window, with a message
+// naming it: a header declaring 20000 x 20000 pixels (254 bytes that decode
+// to gigabytes), a pipe, a folder and a file that is no picture at all.
+TEST_F(PicWindowTest, PicturesItCannotHoldOpenNothingAndSayWhy) {
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i));
+    return s;
+  };
+  std::string bmp = "BM" + le(254, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(20000, 4) + le(20000, 4) + le(1, 2) +
+                    le(24, 2) + std::string(24, '\0');
+  bmp.resize(254, '\0');
+  dir_.write("big.bmp", bmp);
+  dir_.write("text.bmp", "no picture");
+  ASSERT_EQ(::mkfifo(dir_.file("pipe.bmp").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_.file("folder.bmp"));
+  struct Case {
+    std::string name, message;
+  } cases[] = {
+      {"big.bmp", "Afbeelding te groot: " + cp::Lower(dir_.file("big.bmp")) +
+                      " (20000 x 20000 beeldpunten, ten hoogste 12000 x 12000)"},
+      {"pipe.bmp", "Geen gewoon bestand: " + cp::Lower(dir_.file("pipe.bmp"))},
+      {"folder.bmp", "Geen gewoon bestand: " + cp::Lower(dir_.file("folder.bmp"))},
+      {"text.bmp", cp::Lower(dir_.file("text.bmp")) + " afbeelding werd niet herkend"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers_.asked.clear();
+    EXPECT_EQ(OpenPicWindow(dir_.file(c.name), 2, false), nullptr);
+    forms::DoEvents();
+    EXPECT_TRUE(PictureWindows().empty());
+    EXPECT_EQ(answers_.asked, std::vector<std::string>{c.message});
+  }
 }
 
 TEST_F(PicWindowTest, LayoutAddsScrollBarsOnlyWhenNeeded) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -364,6 +365,69 @@ TEST_F(PathsTest, FileLockIsExclusiveWhileHeld) {
   EXPECT_TRUE(freeNow());
   paths::FileLock none(root_ + "/Data/absent/x.lock");
   EXPECT_FALSE(none.Held());
+}
+
+// Only ordinary files are read: a named pipe would make the opening wait for
+// a writer for ever, a device may never end, a folder holds no bytes.
+TEST_F(PathsTest, ReadingRefusesEverythingButOrdinaryFiles) {
+  ASSERT_EQ(::mkfifo((root_ + "/Data/pipe.sig").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink((root_ + "/Data/Maps/beta.map").c_str(), (root_ + "/Data/link.map").c_str()), 0);
+  ASSERT_EQ(::symlink((root_ + "/Data/pipe.sig").c_str(), (root_ + "/Data/pipelink.sig").c_str()), 0);
+  struct Case {
+    std::string native;
+    bool ordinary;
+    std::string bytes;
+  } cases[] = {
+      {root_ + "/Data/Maps/beta.map", true, "beta!"},
+      {root_ + "/Data/link.map", true, "beta!"},  // a link to a file is the file
+      {root_ + "/Data/pipe.sig", false, ""},
+      {root_ + "/Data/pipelink.sig", false, ""},
+      {root_ + "/Data/Sub", false, ""},
+      {"/dev/zero", false, ""},
+      {"/dev/null", false, ""},
+      {root_ + "/Data/none", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.native);
+    EXPECT_EQ(paths::IsOrdinaryFile(c.native), c.ordinary);
+    std::string b = "stale";
+    EXPECT_EQ(paths::ReadFileBytes(c.native, b), c.ordinary);
+    EXPECT_EQ(b, c.bytes);
+    std::FILE* f = paths::OpenForReading(c.native);
+    EXPECT_EQ(f != nullptr, c.ordinary);
+    if (f) {
+      char buf[8] = {};
+      EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), c.bytes.size());
+      EXPECT_EQ(std::string(buf, c.bytes.size()), c.bytes);
+      std::fclose(f);
+    }
+  }
+  std::string b;
+  EXPECT_FALSE(paths::ReadFileBytes("Q:\\data\\PIPE.SIG", b));  // a program path too
+}
+
+TEST_F(PathsTest, AtomicFileWritesInPiecesAndReplacesOnlyOnCommit) {
+  {
+    paths::AtomicFile f("Q:\\data\\maps\\ALPHA.map");
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE(f.Write("one "));
+    ASSERT_TRUE(f.Write(std::string(70000, 'x')));
+    EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");  // not before the commit
+    ASSERT_TRUE(f.Commit());
+    EXPECT_FALSE(f.Write("late"));
+  }
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "one " + std::string(70000, 'x'));
+  {
+    paths::AtomicFile dropped("Q:\\data\\maps\\beta.map");
+    ASSERT_TRUE(dropped.Write("half"));
+  }  // dropped without Commit
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/beta.map"), "beta!");
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"), (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
+  paths::AtomicFile nowhere("Q:\\data\\absent\\x.txt");
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_FALSE(nowhere.Write("x"));
+  EXPECT_FALSE(nowhere.Commit());
 }
 
 TEST_F(PathsTest, RemoveFile) {

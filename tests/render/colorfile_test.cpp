@@ -3,6 +3,7 @@
 // the two palettes it loads.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -109,6 +110,26 @@ TEST(ColorFileCodec, ANumberBeyondSixteenBitsEndsTheReading) {
   EXPECT_FALSE(r.complete());
 }
 
+TEST(ColorFileCodec, ALineThatIsNoColourEndsTheReading) {
+  const std::vector<std::string> lines = SplitLines(render::EncodeColorFile(Sample()));
+  for (const char* bad : {"ZZ ZZ", "12 34 56", "", "   ", "CD965A7", "#CD965A", "&HCD965A", "12-34"}) {
+    SCOPED_TRACE(bad);
+    std::string text;
+    for (int i = 0; i < 27; ++i) text += (i == 16 ? std::string(bad) : lines[i]) + "\r\n";  // colour 2
+    const render::ColorFileRead r = render::DecodeColorFile(text);
+    EXPECT_FALSE(r.complete());
+    EXPECT_EQ(r.linesRead, 16);
+    EXPECT_EQ(r.colors[1], Sample().colors[1]);
+    EXPECT_EQ(r.colors[2], 0);
+  }
+  // Blanks around the digits and short forms are colours still.
+  std::string text;
+  for (int i = 0; i < 27; ++i) text += (i == 16 ? std::string(" 5a  ") : lines[i]) + "\r\n";
+  const render::ColorFileRead r = render::DecodeColorFile(text);
+  ASSERT_TRUE(r.complete());
+  EXPECT_EQ(r.colors[2], 0x5A);
+}
+
 TEST(ColorFileCodec, EveryTruncationIsReadUpToItsEnd) {
   const std::string full = render::EncodeColorFile(Sample());
   size_t line26 = 0;  // where the last line that is read begins
@@ -203,7 +224,19 @@ TEST_F(ColourFiles, WholeLoadOfADamagedFileChangesNothingAndSaysWhy) {
     const char* what;
     std::string bytes;  // empty: no file at all
   };
-  const Case cases[] = {{"short", shortFile}, {"overflow", overflow}, {"foreign", "Kestavo Labels\r\n"}, {"missing", ""}};
+  auto withColour = [](const std::string& line) {
+    const std::vector<std::string> all = SplitLines(render::EncodeColorFile(Sample()));
+    std::string text;
+    for (int i = 0; i < 27; ++i) text += (i == 20 ? line : all[i]) + "\r\n";
+    return text;
+  };
+  const Case cases[] = {{"short", shortFile},
+                        {"overflow", overflow},
+                        {"foreign", "Kestavo Labels\r\n"},
+                        {"missing", ""},
+                        {"letters", withColour("ZZ ZZ")},
+                        {"digits apart", withColour("12 34 56")},
+                        {"empty colour", withColour("")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(path);
@@ -212,6 +245,9 @@ TEST_F(ColourFiles, WholeLoadOfADamagedFileChangesNothingAndSaysWhy) {
       const render::ColorFileLoaded r = render::LoadWholeColorFile(path, kind);
       EXPECT_FALSE(r.loaded);
       EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
+      if (c.bytes.find("Color File") == 0) {
+        EXPECT_EQ(r.error, "Ongeldig kleurbestand: " + path);
+      }
       EXPECT_EQ(gElevColorRelative, 0);
       EXPECT_EQ(gElevLayered, 5);
       EXPECT_EQ(gElevSteps[0], -1);
@@ -221,6 +257,16 @@ TEST_F(ColourFiles, WholeLoadOfADamagedFileChangesNothingAndSaysWhy) {
       EXPECT_EQ(gColorFile2, "old2.dat");
     }
   }
+}
+
+TEST_F(ColourFiles, APipeIsNeverOpened) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const render::ColorFileLoaded r = render::LoadWholeColorFile(path, 0);
+  EXPECT_FALSE(r.loaded);
+  EXPECT_EQ(r.error, "Kan niet lezen van " + path);
+  EXPECT_FALSE(render::LoadColorFile(path, 1));
+  EXPECT_EQ(gElevColors[0], RGB(1, 1, 1));
+  EXPECT_EQ(gSignalColors[0], RGB(2, 2, 2));
 }
 
 TEST_F(ColourFiles, SaveNamesTheFileOnlyWhenWritten) {

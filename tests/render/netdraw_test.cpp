@@ -1,6 +1,7 @@
 // Link line statuses from the matrix and the thresholds, the lines as drawn,
 // and the unit marks painted into a picture in memory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <QPainter>
@@ -345,6 +346,21 @@ TEST(UnitMarks, IconFilesOfSixteenToThirtyTwoPixelsASide) {
   }
   std::ofstream((dir / "text.ico").string()) << "no picture";
   EXPECT_TRUE(render::LoadUnitIconFile((dir / "text.ico").string()).isNull());
+  // Through the checked loader: the icon keeps its transparency, a named
+  // pipe is never opened.
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) icon.setPixel(x, y, qRgba(200, 30, 40, 255));
+  const std::string unit = (dir / "unit.ico").string();
+  ASSERT_TRUE(icon.save(QString::fromStdString(unit), "ICO"));
+  const QImage back = render::LoadUnitIconFile(unit);
+  ASSERT_EQ(back.size(), QSize(16, 16));
+  EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+  EXPECT_EQ(back.pixel(6, 7), qRgba(200, 30, 40, 255));
+  const std::string pipe = (dir / "pipe.ico").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_TRUE(render::LoadUnitIconFile(pipe).isNull());
   EXPECT_TRUE(render::LoadUnitIconFile((dir / "missing.ico").string()).isNull());
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -1,4 +1,6 @@
 // The map file: byte layout, round trips, damaged files, load and save.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -227,6 +229,21 @@ TEST_F(MapFileTest, DamagedFilesGiveAMessageAndKeepTheMap) {
     EXPECT_TRUE(gElevGrid == keep);
     EXPECT_EQ(std::memcmp(&gMap, &keepRec, sizeof keepRec), 0);
     EXPECT_EQ(gMapUnsaved, -1);
+  }
+}
+
+// A pipe or a folder named like a map is never opened (a pipe would make the
+// opening wait for a writer for ever): it cannot be read, and says so.
+TEST_F(MapFileTest, APipeOrAFolderNamedLikeAMapIsNeverOpened) {
+  MakeMap(7, 5, false);
+  const ElevGrid keep = gElevGrid;
+  ASSERT_EQ(::mkfifo((dir + "pipe.map").c_str(), 0600), 0);
+  fs::create_directory(dir + "folder.map");
+  for (const std::string& path : {dir + "pipe.map", dir + "folder.map"}) {
+    const MapFileResult r = LoadMapFile(path);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, path + "\nHet bestand kan niet gelezen worden");
+    EXPECT_TRUE(gElevGrid == keep);
   }
 }
 

@@ -1,4 +1,6 @@
 // Point readers straight from the source tiles, their caches, and the slot order.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -193,6 +195,17 @@ TEST_F(PointReadersTest, FilesOfOtherLengthsAreNotUsed) {
   float h = 0;
   EXPECT_FALSE(ReadSrtmHeight(10.5, 10.5, h, dir + "odd"));
   EXPECT_FALSE(gHgtCache.IsOpen());
+}
+
+TEST_F(PointReadersTest, APipeNamedLikeATileIsNeverOpened) {
+  fs::create_directories(dir + "pipe");
+  ASSERT_EQ(::mkfifo((dir + "pipe/N10E010.hgt").c_str(), 0600), 0);
+  float h = 0;
+  EXPECT_FALSE(ReadSrtmHeight(10.5, 10.5, h, dir + "pipe"));
+  EXPECT_FALSE(gHgtCache.IsOpen());
+  TileCache cache(false);
+  EXPECT_FALSE(cache.Open(dir + "pipe/N10E010.hgt"));
+  EXPECT_FALSE(cache.IsOpen());
 }
 
 TEST_F(PointReadersTest, OneArcSecondTileFromTheZip) {

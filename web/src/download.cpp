@@ -302,7 +302,7 @@ int16_t CopyLocalFile(const std::string& source, const std::string& fileName) {
   std::replace(from.begin(), from.end(), '/', '\\');
   from = paths::ResolvePath(from);
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) return kDownloadRefused;
+  if (!paths::IsOrdinaryFile(from)) return kDownloadRefused;
   const std::string target = paths::ResolvePath(fileName);
   TempTarget temp(target);
   if (!temp.Create()) return kDownloadRefused;

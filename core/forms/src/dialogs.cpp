@@ -118,7 +118,7 @@ Request OpenRequest(const std::string& startPath) {
     if (!ec) r.folder = cwd.string();
   }
   if (r.proposedName.empty() || !IsFolder(r.folder) ||
-      !std::filesystem::is_regular_file(paths::ResolvePath(JoinPath(r.folder, r.proposedName))))
+      !paths::IsOrdinaryFile(paths::ResolvePath(JoinPath(r.folder, r.proposedName))))
     r.proposedName.clear();
   return r;
 }

@@ -12,6 +12,7 @@
 
 #include "core/helpers.h"
 #include "core/picfiles.h"
+#include "core/text.h"
 #include "core/ui.h"
 #include "forms/controls.h"
 #include "forms/form.h"

@@ -88,6 +88,11 @@ std::string HexText(uint32_t value);
 // component; letter case and "\" are handled by the path layer).
 bool FileExists(std::string_view path);
 
+// The message for a path that names something other than an ordinary file
+// (a folder, a named pipe, a device), which no reader opens (see
+// paths::IsOrdinaryFile): "Geen gewoon bestand: " followed by the path.
+std::string NotAFileText(std::string_view path);
+
 // The file's raw bytes when it exists and is 1 to 9,999,999 bytes long;
 // otherwise empty. No code-page conversion.
 std::string ReadWholeFile(std::string_view path);

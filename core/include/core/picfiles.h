@@ -1,8 +1,8 @@
-// Picture files through FreeImage: the format from the file name, saving a
-// bitmap as BMP, ICO, JPEG, PNG, TIFF or GIF (PNG and GIF, and TIFF on
-// request, as 256 colours with a transparency table so that white map areas
-// can be transparent in overlays), a white 24-bit bitmap, and the TIFF and
-// PNG to JPEG conversions.
+// Picture files through FreeImage: the checked opening of a picture file,
+// the format from the file name, saving a bitmap as BMP, ICO, JPEG, PNG, TIFF
+// or GIF (PNG and GIF, and TIFF on request, as 256 colours with a
+// transparency table so that white map areas can be transparent in
+// overlays), a white 24-bit bitmap, and the TIFF and PNG to JPEG conversions.
 //
 // Bitmaps are FreeImage handles (nullptr = none); whoever receives one frees
 // it with FreeImage_Unload. Files are written whole or not at all.
@@ -21,6 +21,25 @@ struct PictureFileFormat {
   int flags;        // 256 good JPEG quality, 2048 TIFF without compression
   enum class Depth { Rgb24, Palette, PaletteOnRequest } depth;
 };
+
+// Opening a picture file: the one way the programs decode a picture from a
+// file, so that no file makes them allocate more than they can hold. Before
+// any pixel is decoded the path must name an ordinary file (never a folder,
+// pipe or device), of a format recognised by its content (or the format
+// given), whose header declares at most kMaxPixelArraySide pixels on each
+// side; a format whose size cannot be read without decoding it (other than
+// GIF and JPEG 2000, which are read by pictureheader.h) is refused. The
+// decoded bitmap is checked once more. Flags are the FreeImage load flags; an
+// icon is always loaded with its mask as transparency.
+struct PictureLoad {
+  FIBITMAP* bitmap = nullptr;  // the receiver frees it; nullptr on failure
+  std::string error;           // the user's message (exclamation style) when it failed
+};
+inline constexpr int kPictureFormatByContent = -1;
+PictureLoad LoadPictureFile(const std::string& path, int format = kPictureFormatByContent, int flags = 0);
+// "<path> afbeelding werd niet herkend", translated: a file that is no
+// picture, or one that did not decode.
+std::string PictureNotRecognisedText(const std::string& path);
 
 // The format of a path: its last four characters, or the last three when the
 // four begin with ".", in any letter case ("x.PNG" is a PNG picture).

@@ -89,8 +89,9 @@ std::string FormatSigned(double value, const std::string& format);
 std::string SystemErrorText(int32_t code);
 
 // Loads any picture file that FreeImage recognises by its content into a
-// top-down array of 32-bit pixels. False when the type is not recognised,
-// the file does not load, has no pixels or a side above 12000.
+// top-down array of 32-bit pixels, through the checked LoadPictureFile
+// (picfiles.h). False when the type is not recognised, the file is refused
+// or does not load, or has no pixels.
 bool LoadImageFile(const std::string& path, PixelArray& pixels);
 
 // Copies a bitmap of any bit depth (not freed) into the array; row 1 is the

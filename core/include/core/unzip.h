@@ -5,8 +5,16 @@
 // never land outside the target folder. Archives holding an entry that tries
 // to (a ".." component, an absolute name, a drive letter) or a symbolic link
 // are refused as a whole before anything is written. Existing files with the
-// same names are overwritten; each entry is written beside its target and
-// renamed over it, so a failed entry never leaves a half-written file.
+// same names are overwritten; each entry is streamed in blocks into a file
+// beside its target and renamed over it, so a failed entry never leaves a
+// half-written file, and no entry is ever held in memory whole.
+//
+// Archives come from outside (tiles arrive over plain HTTP), so nothing their
+// headers claim is trusted for an allocation, and what one archive may
+// unpack to, all entries together, is capped: the sizes its directory
+// declares are checked against the cap before anything is written, and the
+// bytes really unpacked while they are written. An entry that unpacks to
+// more than it declares is damaged.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -22,9 +30,21 @@ struct UnzipResult {
   std::vector<std::string> written;   // file names written into the folder
 };
 
+// The setting that caps what one archive may unpack to, in megabytes, and
+// its default (the largest tiles are some tens of megabytes).
+inline constexpr const char* kUnzipLimitSetting = "UnzipMaxMB";
+inline constexpr int32_t kUnzipLimitDefault__mb = 1024;
+
+// The cap of the setting in bytes: a whole number of megabytes of at least
+// 1; the default for anything else.
+uint64_t UnzipLimitBytes();
+
 // Unpacks the archive into the folder (both program paths, resolved with
-// paths::ResolvePath). The folder must exist.
+// paths::ResolvePath). The folder must exist. The first form takes its cap
+// from the setting (UnzipLimitBytes), the second is given it.
 UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targetFolder);
+UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targetFolder,
+                         uint64_t limit__bytes);
 
 // True when the archive was unpacked into the folder, every entry directly
 // into that folder. The reason of the last failure is kept in gUnzipError.

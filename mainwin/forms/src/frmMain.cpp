@@ -11,6 +11,7 @@
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
 #include "core/forms/landcoverpicture.h"
+#include "core/forms/pictures.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"

@@ -14,7 +14,6 @@
 #include "core/ui.h"
 #include "network/model.h"
 #include "picture/forms/picwindows.h"
-#include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/profile.h"
@@ -147,22 +146,22 @@ void frmPic::PicCls() {
   Picture1.SetVisible(true);
 }
 
-void frmPic::PicLoad(const std::string& file) {
+std::string frmPic::PicLoad(const std::string& file) {
+  std::string error;
   Try([&] {
     if (dib) FreeImage_Unload(dib);
     dib = nullptr;
   });
   Try([&] {
     if (!file.empty() && WithFreeImage) {
-      // The window keeps its name in lower case; the file may differ in case.
-      const std::string native = paths::ResolvePath(file);
-      FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(native.c_str(), 0);
-      if (fif != FIF_UNKNOWN) {
-        FIBITMAP* loaded = FreeImage_Load(fif, native.c_str(), 0);
-        if (loaded) {
-          dib = FreeImage_ConvertTo24Bits(loaded);
-          FreeImage_Unload(loaded);
-        }
+      // The window keeps its name in lower case; the path layer finds the
+      // file in its own case.
+      const PictureLoad loaded = LoadPictureFile(file);
+      error = loaded.error;
+      if (loaded.bitmap) {
+        dib = FreeImage_ConvertTo24Bits(loaded.bitmap);
+        FreeImage_Unload(loaded.bitmap);
+        if (!dib) error = PictureNotRecognisedText(file);
       }
     }
   });
@@ -175,6 +174,7 @@ void frmPic::PicLoad(const std::string& file) {
     }
   });
   Try([&] { LayoutPicWindow(*this); });
+  return error;
 }
 
 picture::SigLoadResult frmPic::SigLoadPic(const std::string& file) {

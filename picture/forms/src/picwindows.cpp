@@ -268,6 +268,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   }
   forms::Screen::SetMousePointer(11);
   frmPic* w = nullptr;
+  bool madeHere = false;
   auto fail = [&](const std::exception& e) { MsgBoxU(pathIn + "\n" + e.what(), vbCritical); };
   try {
     if (!path.empty()) {
@@ -288,6 +289,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
       w = forms::New<frmPic>();
       w->Load();
       w->Source = Translate("Gebruikers afbeelding");
+      madeHere = true;
     }
     w->Pictype = type;
     w->filename = path;
@@ -305,7 +307,15 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   std::string damagedGeoReference;
   try {
     if (loadFile) {
-      w->PicLoad(path);
+      const std::string refused = w->PicLoad(path);
+      if (!refused.empty()) {
+        // A file that is no picture the program can hold opens nothing (a
+        // window that already showed it stays, without its picture).
+        forms::Screen::SetMousePointer(0);
+        MsgBoxU(refused, vbExclamation);
+        if (madeHere && StillOpen(w)) w->Unload();
+        return nullptr;
+      }
       if (w->Pictype == 2) w->Pictype = 0;
       const picture::GeoReferenceRead geo = picture::ReadGeoReference(path);
       if (geo.status == picture::GeoReferenceStatus::Read) {
@@ -377,7 +387,7 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     if (!quiet && (ext == "png" || ext == "gif" || ext == "tif" || ext == "tiff"))
       Try([] { ShowPngOptions(); });
     if (!StillOpen(&w)) {
-      result.errors.push_back(path + Translate(" afbeelding werd niet herkend"));
+      result.errors.push_back(PictureNotRecognisedText(path));
       return result;
     }
     forms::Screen::SetMousePointer(11);
@@ -386,7 +396,7 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     Try([&] { written = SavePictureFile(w.Picture1, path, fromBox); });
     forms::Screen::SetMousePointer(0);
     if (!written) {
-      const std::string text = path + Translate(" afbeelding werd niet herkend");
+      const std::string text = PictureNotRecognisedText(path);
       if (quiet) {
         // Nobody to ask: the picture is reported as not written.
         result.errors.push_back(text);

@@ -2,7 +2,6 @@
 #include "forms/picturebox.h"
 
 #include <QEvent>
-#include <QImageReader>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -144,14 +143,6 @@ void PictureBox::SetPicture(const QImage& img) {
   picture_ = img.isNull() ? QImage() : img.convertToFormat(QImage::Format_RGB32);
   if (autoSize_) SetAutoSize(true);
   Cls();
-}
-
-bool PictureBox::LoadPicture(const std::string& path) {
-  QImageReader r(QString::fromStdString(path));
-  QImage img = r.read();
-  if (img.isNull()) return false;
-  SetPicture(img);
-  return true;
 }
 
 QImage PictureBox::Image() const { return surface_.ToImage(); }

@@ -2,6 +2,7 @@
 // a drive ("C:") and may differ in letter case from the file on disk.
 // Everything that opens a file goes through ResolvePath.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,49 @@ std::vector<std::string> MatchFiles(std::string_view folder, std::string_view pa
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // Length of a file in bytes, -1 when it cannot be found.
 long long FileLength(std::string_view path);
-// Reads a whole file (empty optional-like: returns false on failure).
+
+// Reading is for ordinary files only. A folder, a named pipe, a device or a
+// socket is never opened: opening a pipe waits for a writer for ever and a
+// device may never end. Every reader of the program either goes through
+// ReadFileBytes or OpenForReading, or asks IsOrdinaryFile before it opens.
+//
+// True when the native path names an ordinary file (a link to one counts).
+bool IsOrdinaryFile(std::string_view nativePath);
+// Opens an ordinary file for binary reading ("rb"); nullptr for anything else
+// or when it cannot be opened. What was opened is checked once more, so a
+// file swapped for a pipe between the check and the opening is never waited
+// on.
+std::FILE* OpenForReading(std::string_view nativePath);
+// Reads a whole ordinary file (returns false on failure, out empty).
 bool ReadFileBytes(std::string_view path, std::string& out);
+
+// A file written in pieces beside its target (a locked temporary of the
+// atomic save's naming) and renamed over it by Commit, so the target is
+// either the old file or the whole new one; a Commit also clears the folder
+// of stale temporaries. A writer
+// destroyed without Commit, or whose writes failed, leaves nothing behind.
+// The new file keeps the mode of the file it replaces; saving through a link
+// writes the file it points to.
+class AtomicFile {
+ public:
+  // Program path of the target. ok() tells whether the temporary file beside
+  // it could be made.
+  explicit AtomicFile(std::string_view path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  // Appends the bytes; false (and the file spoiled) when the write fails.
+  bool Write(std::string_view bytes);
+  // Makes the target the bytes written; false (old file intact) on failure.
+  bool Commit();
+
+ private:
+  void Discard();
+  std::string target_, folder_, temp_;
+  int fd_ = -1;
+};
 // Writes beside the target (a temporary ".<name>.tmpXXXXXX", locked while it
 // is written) and renames over it, so a failure never leaves a half-written
 // file or loses the old one. False on failure (old file intact). A successful

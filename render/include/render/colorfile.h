@@ -37,8 +37,11 @@ struct ColorFileRead {
 
 // Reads the first 26 lines. A number in lines 2 to 14 is the line's leading
 // number ("." decimal point) rounded to 16 bits; one beyond 16 bits ends the
-// reading there. The scale is used as a choice index: values outside 0..1
-// are clamped into it.
+// reading there. A colour in lines 15 to 26 is one to six hexadecimal digits
+// (either case, blanks around them dropped); any other line (an empty one,
+// other characters, digits apart) is no colour and ends the reading there.
+// The scale is used as a choice index: values outside 0..1 are clamped into
+// it.
 ColorFileRead DecodeColorFile(std::string_view bytes);
 // The 27 lines of a colour file.
 std::string EncodeColorFile(const ColorFileContent& content);

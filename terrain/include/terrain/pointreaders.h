@@ -24,7 +24,7 @@ class TileCache {
 
   bool IsOpen() const { return f_ != nullptr; }
   // Opens a native path for reading (closing what was open); False when it
-  // cannot be opened.
+  // cannot be opened or names no ordinary file (a pipe, a folder, a device).
   bool Open(const std::string& nativePath);
   void Close();
   // Reads n bytes at offset; False on a short read or when closed.

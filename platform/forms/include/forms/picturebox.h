@@ -40,8 +40,6 @@ class PictureBox : public Control, public Container, public Canvas {
   // The background picture: shown after Cls. Setting it draws it.
   const QImage& Picture() const { return picture_; }
   void SetPicture(const QImage& img);
-  // Loads the Picture from an image file; false when it cannot be read.
-  bool LoadPicture(const std::string& path);
   // The current buffer (drawing included) as an image.
   QImage Image() const;
   // Saves the buffer (BMP/PNG/JPG by extension); false on failure.

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <QImage>
+
 #include "core/pixels.h"
 
 struct FIBITMAP;

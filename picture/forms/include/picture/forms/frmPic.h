@@ -57,7 +57,10 @@ class frmPic : public forms::Form {
   void PicCentre();
   void PicSet();
   void PicCls();
-  void PicLoad(const std::string& file);
+  // Shows the picture file (through the checked LoadPictureFile), or no
+  // picture for an empty name. Returns the user's message when the file was
+  // refused or did not load (the window then shows no picture), else "".
+  std::string PicLoad(const std::string& file);
   void DimSig(int16_t w, int16_t h, int16_t pix) { sig_.DimSig(w, h, pix); }
   void SetSig(const picture::SigGrid& s) { sig_.SetSig(s); }
   bool GetSig(picture::SigGrid& s) const { return sig_.GetSig(s); }

@@ -107,7 +107,8 @@ bool IsStereoPicture(const frmPic& window);
 // Opens a picture file in a picture window (reusing the window that shows it
 // already), or a new empty window for an empty path. Type 0..2 becomes the
 // window's Pictype; -1 asks for a new map picture (Pictype 1, nothing
-// loaded). Nothing (nullptr) when a named file is found nowhere.
+// loaded). Nothing (nullptr) when a named file is found nowhere, or when it
+// is refused or does not load as a picture (after a message naming it).
 frmPic* OpenPicWindow(const std::string& path, int16_t type, bool hidden);
 
 // Places Picture1 in its window with the scroll bars and corner box it needs.

@@ -1,0 +1,86 @@
+// Declared picture sizes from the first bytes of GIF and JPEG 2000 files.
+#include "core/pictureheader.h"
+
+namespace {
+
+uint64_t Little16(std::string_view b, size_t at) {
+  return static_cast<uint64_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint64_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+
+uint64_t Big(std::string_view b, size_t at, size_t count) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < count; ++i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// The size of the "ihdr" box among the boxes of b[from, to); nothing when
+// there is none or a length is impossible.
+std::optional<DeclaredPictureSize> FindBox(std::string_view b, size_t from, size_t to, bool inHeader) {
+  size_t pos = from;
+  while (to - pos >= 8) {
+    uint64_t length = Big(b, pos, 4);
+    const std::string_view type = b.substr(pos + 4, 4);
+    size_t content = pos + 8;
+    if (length == 1) {  // a 64-bit length follows the type
+      if (to - pos < 16) return std::nullopt;
+      length = Big(b, pos + 8, 8);
+      content = pos + 16;
+      if (length < 16) return std::nullopt;
+    } else if (length == 0) {  // the last box: up to the end of the file
+      length = to - pos;
+    } else if (length < 8) {
+      return std::nullopt;
+    }
+    const size_t end = length > to - pos ? to : pos + static_cast<size_t>(length);
+    if (!inHeader && type == "jp2h") return FindBox(b, content, end, true);
+    if (inHeader && type == "ihdr") {
+      if (end - content < 8) return std::nullopt;
+      return DeclaredPictureSize{static_cast<int64_t>(Big(b, content + 4, 4)),
+                                 static_cast<int64_t>(Big(b, content, 4))};
+    }
+    if (length > to - pos) return std::nullopt;  // the box runs past what was read
+    pos = end;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DeclaredPictureSize> GifDeclaredSize(std::string_view b) {
+  if (b.size() < 13 || (b.substr(0, 6) != "GIF87a" && b.substr(0, 6) != "GIF89a")) return std::nullopt;
+  const uint64_t screenW = Little16(b, 6), screenH = Little16(b, 8);
+  const unsigned char packed = static_cast<unsigned char>(b[10]);
+  size_t pos = 13;
+  if (packed & 0x80) pos += size_t{3} << ((packed & 7) + 1);  // the global colour table
+  while (pos < b.size()) {
+    const unsigned char block = static_cast<unsigned char>(b[pos]);
+    if (block == 0x2C) {  // image descriptor: left, top, width, height
+      if (b.size() - pos < 10) return std::nullopt;
+      const uint64_t w = Little16(b, pos + 5), h = Little16(b, pos + 7);
+      return DeclaredPictureSize{static_cast<int64_t>(w > screenW ? w : screenW),
+                                 static_cast<int64_t>(h > screenH ? h : screenH)};
+    }
+    if (block != 0x21) return std::nullopt;  // the trailer or damage: no image
+    pos += 2;                                 // introducer and label
+    for (;;) {                                // the data sub-blocks
+      if (pos >= b.size()) return std::nullopt;
+      const size_t n = static_cast<unsigned char>(b[pos]);
+      pos += 1 + n;
+      if (n == 0) break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<DeclaredPictureSize> J2kDeclaredSize(std::string_view b) {
+  // SOC, SIZ, Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz.
+  if (b.size() < 24 || Big(b, 0, 2) != 0xFF4F || Big(b, 2, 2) != 0xFF51) return std::nullopt;
+  const uint64_t x = Big(b, 8, 4), y = Big(b, 12, 4), x0 = Big(b, 16, 4), y0 = Big(b, 20, 4);
+  if (x0 > x || y0 > y) return std::nullopt;
+  return DeclaredPictureSize{static_cast<int64_t>(x - x0), static_cast<int64_t>(y - y0)};
+}
+
+std::optional<DeclaredPictureSize> Jp2DeclaredSize(std::string_view b) {
+  return FindBox(b, 0, b.size(), false);
+}
