@@ -96,7 +96,7 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
       elevation += "\tSRTM=" + vb::CStrDouble(map.mapElevation);
       if (map.mapElevation > used) used = map.mapElevation;
     }
-    AppendLog(job.logFile, elevation + "\tUsed=" + vb::CStrDouble(used));
+    AppendLog(job.logFile, elevation + "\tUsed=" + vb::CStrDouble(used) + "\tVoids=" + std::to_string(map.voidsFilled));
     AppendLog(job.logFile, "Landcover test \t" + map.landClass);
 
     std::string error = seams.drawMap ? seams.drawMap(job) : kUnavailable;

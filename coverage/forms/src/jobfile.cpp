@@ -172,6 +172,7 @@ JobMapResult BuildJobMap(const JobSpec& job) {
     out.error = built.error.empty() ? "kaart niet gebouwd" : built.error;
     return out;
   }
+  out.voidsFilled = built.voidsFilled;
   ComputeMapStatistics();
   if (gUseLandCover) {
     if (!LoadLandCover()) {

@@ -370,6 +370,7 @@ void BuildMapFromDialog(frmMapPro& dialog) {
     gBuildSeams.drawNetworks();
   UpdateMapHistory(0);
   gBusy = 0;
+  SetStatus(VoidsFilledStatus(built.voidsFilled));
 }
 
 void ShowMapProperties() {
