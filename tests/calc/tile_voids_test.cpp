@@ -4,6 +4,7 @@
 // direct walk from every void, and on rasters whose filled heights are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -76,6 +77,27 @@ TEST(FillVoids, AgreesWithAWalkFromEveryVoidOnRastersOfEveryShape) {
       }
   EXPECT_EQ(rasters, 75);
   EXPECT_GT(filledTotal, 1000);
+}
+
+// Few voids are walked from, many are passed over: a block too wide to walk
+// across within the raster's own size, among few voids, ends in the passes
+// with the same result.
+TEST(FillVoids, AWideBlockAmongFewVoidsGivesTheSameFill) {
+  const int rows = 100, cols = 100;
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> height(0, 3000);
+  for (int side : {4, 22}) {
+    SCOPED_TRACE(side);
+    std::vector<double> raster(rows * cols);
+    for (double& v : raster) v = height(gen);
+    for (int r = 40; r < 40 + side; ++r)
+      for (int c = 30; c < 30 + side; ++c) raster[r * cols + c] = -32768;
+    for (int k = 0; k < 20; ++k) raster[(k * 37) % rows * cols + (k * 53) % cols] = -32768;
+    const std::vector<double> want = WalkedFill(raster, rows, cols, -32768);
+    std::vector<double> got = raster;
+    EXPECT_EQ(FillVoids(got.data(), rows, cols), static_cast<long long>(std::count(raster.begin(), raster.end(), -32768.0)));
+    for (size_t i = 0; i < raster.size(); ++i) ASSERT_NEAR(got[i], want[i], 0.01) << i;
+  }
 }
 
 // Heights on a plane: a void block inside it is filled exactly (each pair of

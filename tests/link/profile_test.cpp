@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -174,7 +173,9 @@ TEST_F(GridProfile, LandCoverClassesAndClutter) {
 // The demo network's link from the Casamanya transmitter to Andorra la
 // Vella, on the map the demo job builds around the transmitter from the
 // tile shipped beside it (140 m cells over 20 km). The tile has voids along
-// the path; filled, the profile runs over 1300 .. 2600 m ground with no pit.
+// the path, which read as pits down to 637 m in 1500 .. 1600 m ground while
+// they were taken as the no-data height; filled, the lowest point is the
+// town's own ground, above 1000 m.
 TEST_F(GridProfile, DemoLinkOverTheShippedTileHasNoPit) {
   const std::string demo = std::string(KSV_SHIPPED_DIR) + "/demo";
   std::vector<std::string> pictures;
@@ -204,8 +205,6 @@ TEST_F(GridProfile, DemoLinkOverTheShippedTileHasNoPit) {
   for (int i = 0; i <= n; ++i) lowest = std::min(lowest, gProfile[3 + i]);
   EXPECT_GT(lowest, 900);
   EXPECT_NEAR(gProfileMinElev, lowest, 0.11);
-  std::printf("demo link: %d points, lowest %.1f m, highest %.1f m, %lld void nodes filled\n", n, lowest,
-              static_cast<double>(gProfileMaxElev), built.voidsFilled);
 }
 
 TEST(AngleRad, FullCircle) {

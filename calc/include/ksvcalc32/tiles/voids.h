@@ -73,26 +73,32 @@ inline std::optional<double> BlendSamples(double s00, double s01, double s10, do
 // direction (a raster that is all void) stays as it is. Integer samples are
 // rounded to the nearest whole number. Returns the number of samples filled.
 //
-// Two passes over the raster in storage order, one from the first sample
-// and one back from the last, each carrying the last valid sample seen along
-// every row, column and diagonal: time and memory grow with the raster and
-// its voids, not with the size of a void.
+// Two passes over the rows that hold voids (and the row each comes from), in
+// storage order, one from the first sample and one back from the last, each
+// carrying the last valid sample seen along every row, column and diagonal:
+// the time grows with those rows, never with the size of a void.
 template <class T>
 long long FillVoids(T* data, long long rows, long long cols, double noData = kVoidAtOrBelow__m) {
   if (data == nullptr || rows <= 0 || cols <= 0) return 0;
-  const long long total = rows * cols;
+  // The rows a pass looks at: those that hold a void and the one it comes
+  // from (the nearest valid sample along any line lies in one of them).
+  std::vector<char> rowHasVoid(static_cast<size_t>(rows), 0);
   size_t voids = 0;
-  for (long long i = 0; i < total; ++i) voids += IsVoidSample(static_cast<double>(data[i]), noData);
+  for (long long r = 0; r < rows; ++r) {
+    const size_t before = voids;
+    for (long long c = 0; c < cols; ++c) voids += IsVoidSample(static_cast<double>(data[r * cols + c]), noData);
+    rowHasVoid[static_cast<size_t>(r)] = voids > before;
+  }
   if (voids == 0) return 0;
   // The sums of each void, in storage order.
   std::vector<float> sumW(voids, 0.0f), sumWV(voids, 0.0f);
+  const double diagonal = std::sqrt(2.0);
   // The last valid sample seen along a line: its row (its column along a
   // row), or -1 for none yet.
   struct Last {
     long long at = -1;
     double v = 0;
   };
-  const double diagonal = std::sqrt(2.0);
   const auto take = [&](size_t i, const Last& last, long long here, double step) {
     if (last.at < 0) return;
     const double w = 1.0 / (static_cast<double>(here > last.at ? here - last.at : last.at - here) * step);
@@ -109,6 +115,9 @@ long long FillVoids(T* data, long long rows, long long cols, double noData = kVo
     size_t i = forward ? 0 : voids;
     for (long long k = 0; k < rows; ++k) {
       const long long r = forward ? k : rows - 1 - k;
+      const long long next = forward ? r + 1 : r - 1;
+      if (!rowHasVoid[static_cast<size_t>(r)] && !(next >= 0 && next < rows && rowHasVoid[static_cast<size_t>(next)]))
+        continue;
       Last along;  // west of the sample going forward, east of it going back
       for (long long j = 0; j < cols; ++j) {
         const long long c = forward ? j : cols - 1 - j;
@@ -133,7 +142,7 @@ long long FillVoids(T* data, long long rows, long long cols, double noData = kVo
   pass(false);
   long long filled = 0;
   size_t i = 0;
-  for (long long k = 0; k < total; ++k) {
+  for (long long k = 0; k < rows * cols; ++k) {
     if (!IsVoidSample(static_cast<double>(data[k]), noData)) continue;
     const size_t at = i++;
     if (!(sumW[at] > 0.0f)) continue;
