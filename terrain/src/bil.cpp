@@ -152,18 +152,27 @@ void PlaceBilFile(const std::string& path) {
     std::memcpy(&v, raw.data() + 4 * idx, 4);
     return v;
   };
-  // The raster's samples with their voids filled, made at the first void
-  // that carries weight (8-bit rasters have none).
-  std::vector<float> filledRaster;
+  // The raster's samples with their voids filled, in the raster's own type,
+  // made at the first void that carries weight (8-bit rasters have none).
+  std::vector<int16_t> filled16;
+  std::vector<float> filled32;
+  bool filledMade = false;
   const auto filledSample = [&](long long k, long long r) -> double {
-    if (filledRaster.empty()) {
-      filledRaster.resize(static_cast<size_t>(ncols * nrows));
-      for (long long rr = 0; rr < nrows; ++rr)
-        for (long long kk = 0; kk < ncols; ++kk)
-          filledRaster[static_cast<size_t>(kk + rr * ncols)] = static_cast<float>(sample(kk, rr));
-      ksvtiles::FillVoids(filledRaster.data(), nrows, ncols);
+    const size_t idx = static_cast<size_t>(k + r * ncols);
+    if (!filledMade) {
+      filledMade = true;
+      if (geo.bits == 16) {
+        filled16.resize(static_cast<size_t>(ncols * nrows));
+        std::memcpy(filled16.data(), raw.data(), 2 * filled16.size());
+        ksvtiles::FillVoids(filled16.data(), nrows, ncols);
+      } else {
+        filled32.resize(static_cast<size_t>(ncols * nrows));
+        for (size_t i = 0; i < filled32.size(); ++i)
+          filled32[i] = static_cast<float>(sample(static_cast<long long>(i % ncols), static_cast<long long>(i / ncols)));
+        ksvtiles::FillVoids(filled32.data(), nrows, ncols);
+      }
     }
-    return filledRaster[static_cast<size_t>(k + r * ncols)];
+    return geo.bits == 16 ? filled16[idx] : filled32[idx];
   };
   const MapCorners& m = gMapCorners;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();

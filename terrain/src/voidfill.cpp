@@ -36,10 +36,16 @@ bool Recorded() {
 constexpr size_t kFilledTilesKept = 3;
 constexpr double kFilledTileIdle__s = 5.0;
 
+// What tells a file's versions apart: its length, its inode and the times
+// of its last write and last change.
+struct FileStamp {
+  long long length = -1, inode = -1, mtime__ns = -1, ctime__ns = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct FilledTile {
   std::string path;
-  long long length = 0;
-  long long mtime__ns = 0;
+  FileStamp stamp;
   FilledSamples samples;
   double lastUse = 0;
 };
@@ -49,22 +55,26 @@ std::vector<FilledTile>& FilledTiles() {
   return tiles;
 }
 
-long long ModificationTime(const std::string& path) {
+FileStamp StampOf(const TileCache& file) {
+  FileStamp s;
+  s.length = file.Length();
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  if (::stat(file.Path().c_str(), &st) != 0) return s;
+  s.inode = static_cast<long long>(st.st_ino);
+  s.mtime__ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  s.ctime__ns = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return s;
 }
 
 // The cached copy of the open file, or one made by read (which returns the
 // raw samples and their layout, or false) and FillVoids.
 template <class Read>
 FilledSamples Filled(TileCache& file, Read read) {
-  const long long mtime = ModificationTime(file.Path());
+  const FileStamp stamp = StampOf(file);
   std::vector<FilledTile>& tiles = FilledTiles();
   const double now = SecondsSinceMidnight();
   for (size_t i = 0; i < tiles.size(); ++i) {
-    if (tiles[i].path != file.Path() || tiles[i].length != file.Length() || tiles[i].mtime__ns != mtime)
-      continue;
+    if (tiles[i].path != file.Path() || !(tiles[i].stamp == stamp)) continue;
     tiles[i].lastUse = now;
     std::rotate(tiles.begin(), tiles.begin() + static_cast<long>(i), tiles.begin() + static_cast<long>(i) + 1);
     return tiles.front().samples;
@@ -73,7 +83,7 @@ FilledSamples Filled(TileCache& file, Read read) {
   long long rows = 0, cols = 0, voidValue = 0;
   if (!read(*samples, rows, cols, voidValue)) return nullptr;
   ksvtiles::FillVoids(samples->data(), rows, cols, static_cast<double>(voidValue));
-  tiles.insert(tiles.begin(), FilledTile{file.Path(), file.Length(), mtime, samples, now});
+  tiles.insert(tiles.begin(), FilledTile{file.Path(), stamp, samples, now});
   if (tiles.size() > kFilledTilesKept) tiles.pop_back();
   return samples;
 }

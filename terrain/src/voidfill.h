@@ -39,8 +39,8 @@ using FilledSamples = std::shared_ptr<const std::vector<int16_t>>;
 // from the north; of an open DTED cell, stored as the library decodes it
 // (sample (longitude line x, sample y from the south) at x * latCount + y).
 // Read and filled at the first call for a file and kept for the next ones
-// (a few files, as long as the file's length and time stay the same); null
-// when the file cannot be read whole.
+// (a few files, as long as the file's length, inode and times stay the
+// same); null when the file cannot be read whole.
 FilledSamples FilledHgtSamples(TileCache& file, long long side);
 FilledSamples FilledDtedSamples(TileCache& file, const ksvtiles::dted::Header& h);
 // Drops the filled copies unused for more than 5 s (CloseIdleTileFiles).
