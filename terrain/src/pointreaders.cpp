@@ -50,6 +50,8 @@ bool TileCache::Open(const std::string& nativePath) {
   if (!f_) return false;
   if (std::fseek(f_, 0, SEEK_END) == 0) length_ = std::ftell(f_);
   path_ = nativePath;
+  static unsigned long long openings = 0;
+  opening_ = ++openings;
   return true;
 }
 
@@ -58,6 +60,7 @@ void TileCache::Close() {
   f_ = nullptr;
   length_ = 0;
   path_.clear();
+  opening_ = 0;
 }
 
 bool TileCache::ReadAt(long long offset, void* buf, size_t n) {

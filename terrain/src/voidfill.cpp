@@ -1,6 +1,7 @@
 #include "voidfill.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +44,25 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// A file's times move in steps of the system's coarse clock: a file written
+// again within such a step keeps its stamp. A copy made from a file this
+// young is only taken again while the file stays open.
+constexpr long long kSettled__ns = 2000000000LL;
+
 struct FilledTile {
   std::string path;
   FileStamp stamp;
+  bool settled = false;           // the file was older than kSettled__ns when read
+  unsigned long long opening = 0;  // the opening of the file it was read from
   FilledSamples samples;
   double lastUse = 0;
 };
+
+long long NowWall__ns() {
+  struct timespec t {};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 std::vector<FilledTile>& FilledTiles() {
   static std::vector<FilledTile> tiles;
@@ -74,16 +88,21 @@ FilledSamples Filled(TileCache& file, Read read) {
   std::vector<FilledTile>& tiles = FilledTiles();
   const double now = SecondsSinceMidnight();
   for (size_t i = 0; i < tiles.size(); ++i) {
-    if (tiles[i].path != file.Path() || !(tiles[i].stamp == stamp)) continue;
+    const FilledTile& t = tiles[i];
+    if (t.path != file.Path() || !(t.stamp == stamp) || !(t.settled || t.opening == file.Opening())) continue;
     tiles[i].lastUse = now;
     std::rotate(tiles.begin(), tiles.begin() + static_cast<long>(i), tiles.begin() + static_cast<long>(i) + 1);
     return tiles.front().samples;
   }
   auto samples = std::make_shared<std::vector<int16_t>>();
   long long rows = 0, cols = 0, voidValue = 0;
+  const long long readAt = NowWall__ns();
   if (!read(*samples, rows, cols, voidValue)) return nullptr;
   ksvtiles::FillVoids(samples->data(), rows, cols, static_cast<double>(voidValue));
-  tiles.insert(tiles.begin(), FilledTile{file.Path(), stamp, samples, now});
+  const bool settled = stamp.mtime__ns >= 0 && readAt - std::max(stamp.mtime__ns, stamp.ctime__ns) >= kSettled__ns;
+  tiles.erase(std::remove_if(tiles.begin(), tiles.end(), [&](const FilledTile& t) { return t.path == file.Path(); }),
+              tiles.end());
+  tiles.insert(tiles.begin(), FilledTile{file.Path(), stamp, settled, file.Opening(), samples, now});
   if (tiles.size() > kFilledTilesKept) tiles.pop_back();
   return samples;
 }

@@ -129,6 +129,28 @@ TEST_F(PointReadersTest, VoidsAreFilledAndALowerSlotWithDataAnswers) {
   EXPECT_NEAR(h, fromTile, 0.01);
 }
 
+// The filled copy of a tile is made again when the file was written again,
+// even at once, in place and with the same length.
+TEST_F(PointReadersTest, ATileWrittenAgainIsFilledAgain) {
+  const auto tile = [](int around) {
+    return MakeHgt(1201, [=](int r, int c) { return r == 600 && c == 600 ? -32768 : around; });
+  };
+  WriteBytes(dir + "a/N10E010.hgt", tile(100));
+  WriteBytes(dir + "b/N10E010.hgt", tile(200));
+  for (int around : {100, 300, 700}) {
+    SCOPED_TRACE(around);
+    WriteBytes(dir + "a/N10E010.hgt", tile(around));
+    float h = 0;
+    bool filled = false;
+    ASSERT_TRUE(ReadSrtmHeight(10.5, 10.5, h, dir + "a", &filled));
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(h, around);
+    // Another folder's tile: the reader closes the first one.
+    ASSERT_TRUE(ReadSrtmHeight(10.5, 10.5, h, dir + "b", &filled));
+    EXPECT_EQ(h, 200);
+  }
+}
+
 TEST_F(PointReadersTest, LongitudeBeyond180Wraps) {
   WriteBytes(dir + "w/N10W170.hgt", MakeHgt(1201, [](int, int) { return 321; }));
   float h = 0;

@@ -31,6 +31,9 @@ class TileCache {
   bool ReadAt(long long offset, void* buf, size_t n);
   long long Length() const { return length_; }
   const std::string& Path() const { return path_; }
+  // A number no other opening of any file in this run shares (0 while
+  // closed): what was read since it was given comes from the same file.
+  unsigned long long Opening() const { return opening_; }
   // Stamps the last-use time with the current time of day.
   void Touch();
   double lastUse = 0;  // seconds since midnight
@@ -40,6 +43,7 @@ class TileCache {
   bool registered_ = true;
   long long length_ = 0;
   std::string path_;
+  unsigned long long opening_ = 0;
 };
 
 extern TileCache gHgtCache;   // SRTM point reader
