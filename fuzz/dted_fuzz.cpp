@@ -1,5 +1,7 @@
 // DTED cells: the calculation library's cell reader (getdted) with the
-// arguments the importer computes for a map, and the point reader. The input
+// arguments the importer computes for a map (in the whole-number form and in
+// the importer's own, which marks the voids), and the point reader, which
+// fills them. The input
 // is the cell file; its last bytes also choose the map and the point.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -34,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DtedCall c = DtedCellCall(dir, kLon, kLat);
   KsvGrid16 grid = AsKsvGrid(gElevGrid);
   getdted(&grid, path.c_str(), 0, c.colOffset, c.rowOffset, c.xScale, c.yScale);
+  // The importer's own form word: the exact edges, the voids marked.
+  getdted(&grid, path.c_str(), c.standardForm, c.colOffset, c.rowOffset, c.xScale, c.yScale);
   float h = 0;
   ReadDtedHeight(lat, lon, h, dir);
   CloseIdleTileFiles(-1e9);

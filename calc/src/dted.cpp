@@ -6,7 +6,9 @@
 // from the exact edges. xScale/yScale are samples per grid column/row at the
 // level-1 spacing of the cell's latitude zone, rescaled here to the spacing
 // the file really has. Nodes inside the cell take the bilinear value of the
-// surrounding samples under the shared void rule (ksvcalc32/tiles/voids.h).
+// surrounding samples under the shared void rule (ksvcalc32/tiles/voids.h);
+// a node next to a void is left as it was, or set to the void mark when the
+// form word asks for it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +28,8 @@ namespace ksvcalc {
 namespace {
 
 namespace dted = ksvtiles::dted;
-static_assert(dted::kFractionForm == KSVCALC_DTED_FRACTIONS && dted::kCompactForm == KSVCALC_DTED_COMPACT);
+static_assert(dted::kFractionForm == KSVCALC_DTED_FRACTIONS && dted::kCompactForm == KSVCALC_DTED_COMPACT &&
+              dted::kMarkVoidsForm == KSVCALC_DTED_MARK_VOIDS);
 
 // The scales arrive as single-precision numbers and the edges' fractions in
 // steps of 1/16384 node, so a node on the cell's edge can come out a few
@@ -94,6 +97,7 @@ static int32_t ReadDtedChecked(KsvGrid16* grid, const char* cellPath, int32_t fo
   const double colEdge = dted::ColumnEdge(colOffset, form);
   const double rowEdge = dted::RowEdge(rowOffset, form);
   const double before = dted::IsFractionForm(form) ? kEdgeSlack__samples : 0.0;
+  const bool markVoids = dted::MarksVoids(form);
   const double lastX = h.lonCount - 1, lastY = h.latCount - 1;
   const int64_t nx = grid->nx, ny = grid->ny;
   const int64_t gcFirst = ClampedIndex(std::ceil(colEdge - before / sx), 0, nx);
@@ -123,7 +127,10 @@ static int32_t ReadDtedChecked(KsvGrid16* grid, const char* cellPath, int32_t fo
       const int16_t* s0 = &cell.samples[static_cast<size_t>(x0) * h.latCount + y0];
       const int16_t* s1 = s0 + h.latCount;
       const auto v = ksvtiles::BlendSamples(s0[0], s0[1], s1[0], s1[1], fx, fy, dted::kVoid);
-      if (v) grid->data[gr * nx + gc] = static_cast<int16_t>(std::lround(*v));
+      if (v)
+        grid->data[gr * nx + gc] = static_cast<int16_t>(std::lround(*v));
+      else if (markVoids)
+        grid->data[gr * nx + gc] = ksvtiles::kVoidNode;
     }
     if (!ReportProgress(++done)) return 0;
   }

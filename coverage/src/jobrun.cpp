@@ -199,7 +199,7 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
       elevation += "\tSRTM=" + LogNumber(map.mapElevation);
       if (map.mapElevation > used) used = map.mapElevation;
     }
-    log.Write(elevation + "\tUsed=" + LogNumber(used));
+    log.Write(elevation + "\tUsed=" + LogNumber(used) + "\tVoids=" + std::to_string(map.voidsFilled));
     log.Write("Landcover test \t" + map.landClass);
 
     std::string error = seams.drawMap ? seams.drawMap(job) : kUnavailable;

@@ -17,6 +17,7 @@
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain_internal.h"
+#include "voidfill.h"
 
 using terrain_detail::IntFloor;
 using terrain_detail::RoundEven;
@@ -151,6 +152,28 @@ void PlaceBilFile(const std::string& path) {
     std::memcpy(&v, raw.data() + 4 * idx, 4);
     return v;
   };
+  // The raster's samples with their voids filled, in the raster's own type,
+  // made at the first void that carries weight (8-bit rasters have none).
+  std::vector<int16_t> filled16;
+  std::vector<float> filled32;
+  bool filledMade = false;
+  const auto filledSample = [&](long long k, long long r) -> double {
+    const size_t idx = static_cast<size_t>(k + r * ncols);
+    if (!filledMade) {
+      filledMade = true;
+      if (geo.bits == 16) {
+        filled16.resize(static_cast<size_t>(ncols * nrows));
+        std::memcpy(filled16.data(), raw.data(), 2 * filled16.size());
+        ksvtiles::FillVoids(filled16.data(), nrows, ncols);
+      } else {
+        filled32.resize(static_cast<size_t>(ncols * nrows));
+        for (size_t i = 0; i < filled32.size(); ++i)
+          filled32[i] = static_cast<float>(sample(static_cast<long long>(i % ncols), static_cast<long long>(i / ncols)));
+        ksvtiles::FillVoids(filled32.data(), nrows, ncols);
+      }
+    }
+    return geo.bits == 16 ? filled16[idx] : filled32[idx];
+  };
   const MapCorners& m = gMapCorners;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   const double dx = (static_cast<double>(m.lon3) - m.lon1) / u1;
@@ -170,14 +193,18 @@ void PlaceBilFile(const std::string& path) {
         const long long k = static_cast<long long>(std::floor(fc));
         const double wk = fc - k;
         // The shared void rule: NaN samples of float rasters are voids too.
-        const auto v = ksvtiles::BlendSamples(sample(k, r), sample(k + 1, r), sample(k, r + 1),
-                                              sample(k + 1, r + 1), wr, wk);
+        auto v = ksvtiles::BlendSamples(sample(k, r), sample(k + 1, r), sample(k, r + 1),
+                                        sample(k + 1, r + 1), wr, wk);
+        const bool filled = !v;
+        if (filled)
+          v = ksvtiles::BlendSamples(filledSample(k, r), filledSample(k + 1, r), filledSample(k, r + 1),
+                                     filledSample(k + 1, r + 1), wr, wk);
         if (!v) continue;
         // A height a 16-bit cell cannot take is a bad number: it ends the
         // raster, the cells written so far stay.
         const std::optional<int16_t> cell = vb::ToInt16(*v);
         if (!cell) return;
-        gElevGrid(gx, gy) = *cell;
+        terrain_detail::PutNode(gx, gy, *cell, filled);
       }
     }
     DoEvents();

@@ -14,6 +14,7 @@
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
 #include "terrain_internal.h"
+#include "voidfill.h"
 
 using terrain_detail::FolderWithSlash;
 using terrain_detail::IntFloor;
@@ -98,7 +99,7 @@ void PlaceGlobeTile(const std::string& path, float x0, float y0, float xs, float
       if (col.outside) continue;  // west of the tile's edge
       const auto v = ksvtiles::BlendSamples(GlobeSample(row0, k), GlobeSample(row0, k + 1), GlobeSample(row1, k),
                                             GlobeSample(row1, k + 1), fy, fx, kGlobeNoData);
-      if (v) gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(*v));
+      if (v) terrain_detail::PutNode(j, u2 - i, static_cast<int16_t>(RoundEven(*v)), false);
       if (finalCol) break;
     }
     if (TaskTick(i + 1) == 0) break;

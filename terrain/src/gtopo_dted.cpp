@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "ksvcalc32/tiles/dted.h"
+#include "ksvcalc32/tiles/voids.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -17,6 +18,7 @@
 #include "terrain/pointreaders.h"
 #include "terrain/srtm.h"
 #include "terrain_internal.h"
+#include "voidfill.h"
 
 using terrain_detail::AskMissingFile;
 using terrain_detail::FolderWithSlash;
@@ -78,11 +80,12 @@ DtedCall DtedCellCall(const std::string& sourceFolder, int lon, int lat) {
   // height at its own longitude and latitude.
   c.colEdge = (lon - static_cast<double>(m.lon1)) / width * u1;
   c.rowEdge = (lat - static_cast<double>(m.lat3)) / height * u2;
-  const dted::Placement standard = dted::PackPlacement(c.colEdge, c.rowEdge, false);
+  // The reader marks the nodes next to a void, for the importer to fill.
+  const dted::Placement standard = dted::PackPlacement(c.colEdge, c.rowEdge, false, true);
   c.colOffset = standard.colOffset;
   c.rowOffset = standard.rowOffset;
   c.standardForm = standard.form;
-  c.compactForm = dted::PackPlacement(c.colEdge, c.rowEdge, true).form;
+  c.compactForm = dted::PackPlacement(c.colEdge, c.rowEdge, true, true).form;
   c.xScale = static_cast<float>(width * dted::Level1LonSamples(lat) / u1);
   c.yScale = static_cast<float>(height * dted::kLevel1LatSamples / u2);
   // The folder: a drive letter gets ":"; one trailing "\" goes; a last
@@ -114,21 +117,85 @@ void ReportUnreadable(const std::string& path) {
   MsgBoxU(path + "\n" + Translate("Het bestand kan niet gelezen worden"), vbOKOnly | vbExclamation);
 }
 
+// What a scratch node holds before a library reader runs: no reader writes
+// it (every height it writes lies above the void threshold, and its void
+// mark is ksvtiles::kVoidNode).
+constexpr int16_t kScratchUnwritten = -32767;
+
+// Runs a library reader into a scratch grid of the map's shape and hands
+// what it wrote on to the map: its heights as a source's data, and each node
+// it marked as next to a void to voidNode(col, row). The call's own result.
+template <class Read, class VoidNode>
+int32_t ReadIntoScratch(ElevGrid& scratch, Read read, VoidNode voidNode) {
+  if (scratch.nx() != gElevGrid.nx() || scratch.ny() != gElevGrid.ny())
+    scratch.Redim(gElevGrid.nx(), gElevGrid.ny(), kScratchUnwritten);
+  else
+    scratch.Fill(kScratchUnwritten);
+  KsvGrid16 g = AsKsvGrid(scratch);
+  const int32_t result = read(g);
+  for (int32_t row = 0; row < scratch.ny(); ++row)
+    for (int32_t col = 0; col < scratch.nx(); ++col) {
+      const int16_t v = scratch(col, row);
+      if (v > ksvtiles::kVoidAtOrBelow__m)
+        terrain_detail::PutNode(col, row, v, false);
+      else if (v == ksvtiles::kVoidNode)
+        voidNode(col, row);
+    }
+  return result;
+}
+
+// Fills the nodes a DTED cell marked as next to a void from the cell's filled
+// samples, where no source has given data.
+class DtedVoidFiller {
+ public:
+  DtedVoidFiller(const std::string& path, int lon, int lat) : path_(path), lon_(lon), lat_(lat) {}
+  void operator()(int32_t col, int32_t row) {
+    if (terrain_detail::NodeHasData(col, row)) return;
+    if (!opened_) {
+      opened_ = true;
+      unsigned char uhl[dted::kUhlBytes];
+      usable_ = file_.Open(paths::ResolvePath(path_)) && file_.ReadAt(0, uhl, sizeof uhl) &&
+                dted::ParseUhl(uhl, sizeof uhl, header_) && file_.Length() >= dted::CellBytes(header_);
+    }
+    if (!usable_) return;
+    const MapCorners& m = gMapCorners;
+    const double nodeLon = m.lon1 + (static_cast<double>(m.lon3) - m.lon1) * col / gElevGrid.UBound1();
+    const double nodeLat = m.lat3 + (static_cast<double>(m.lat1) - m.lat3) * row / gElevGrid.UBound2();
+    float h = 0;
+    bool filled = false;
+    if (terrain_detail::DtedCellHeight(file_, header_, lat_, lon_, nodeLat, nodeLon, h, filled))
+      terrain_detail::PutNode(col, row, static_cast<int16_t>(std::lround(h)), filled);
+  }
+
+ private:
+  std::string path_;
+  int lon_, lat_;
+  TileCache file_{false};  // not closed by the idle timer while events run
+  dted::Header header_;
+  bool opened_ = false, usable_ = false;
+};
+
 }  // namespace
 
 bool ImportGtopo30(const std::string& folder) {
   BeginTask(kTaskImportGtopo30);
   gDemCache.Close();
   ComputeMapCorners(gMap);
+  ElevGrid scratch;
   for (const Gtopo30Call& c : Gtopo30Calls(folder)) {
     DoEvents();
     for (;;) {
       bool done = false;
       if (FileExists(c.path)) {
         try {
-          KsvGrid16 g = AsKsvGrid(gElevGrid);
-          const int32_t read = ksvcalc::gettopo30(&g, paths::ResolvePath(c.path).c_str(), c.colOffset,
-                                                  c.rowOffset, c.cellWidth, c.cellHeight, c.southern);
+          // GTOPO30's no-data is the sea: nothing there to fill.
+          const int32_t read = ReadIntoScratch(
+              scratch,
+              [&](KsvGrid16& g) {
+                return ksvcalc::gettopo30(&g, paths::ResolvePath(c.path).c_str(), c.colOffset, c.rowOffset,
+                                          c.cellWidth, c.cellHeight, c.southern);
+              },
+              [](int32_t, int32_t) {});
           if (read == 0) ReportUnreadable(c.path);
           done = true;
         } catch (const std::exception&) {
@@ -151,6 +218,7 @@ bool ImportGtopo30(const std::string& folder) {
 bool ImportDted(const std::string& folder) {
   const MapCorners m = terrain_detail::StartTileImport(kTaskImportDted);
   gDtedCache.Close();
+  ElevGrid scratch;
   const int latFrom = std::max(-90, IntFloor(m.lat3)), latTo = std::min(89, IntFloor(m.lat1));
   bool end = false;
   for (int lon = IntFloor(m.lon1); lon <= IntFloor(m.lon3) && !end; ++lon) {
@@ -167,9 +235,13 @@ bool ImportDted(const std::string& folder) {
         for (const auto& t : tries) {
           if (!FileExists(t.path)) continue;
           try {
-            KsvGrid16 g = AsKsvGrid(gElevGrid);
-            const int32_t read = ksvcalc::getdted(&g, paths::ResolvePath(t.path).c_str(), t.form,
-                                                  c.colOffset, c.rowOffset, c.xScale, c.yScale);
+            const int32_t read = ReadIntoScratch(
+                scratch,
+                [&](KsvGrid16& g) {
+                  return ksvcalc::getdted(&g, paths::ResolvePath(t.path).c_str(), t.form, c.colOffset,
+                                          c.rowOffset, c.xScale, c.yScale);
+                },
+                DtedVoidFiller(t.path, lon, lat));
             done = true;
             if (read != 0 || gBusy == 0) break;
             // An unreadable file is reported; the next file form may still

@@ -8,12 +8,14 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
+#include "core/text.h"
 #include "terrain/bil.h"
 #include "terrain/globe.h"
 #include "terrain/grid.h"
 #include "terrain/gtopo_dted.h"
 #include "terrain/srtm.h"
 #include "platform/codepage.h"
+#include "voidfill.h"
 
 MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
   MapBuildResult out;
@@ -24,6 +26,7 @@ MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllo
     gBusy = 0;
     return out;
   }
+  const terrain_detail::NodeRecord record(gElevGrid.nx(), gElevGrid.ny());
   for (int i = 0; i < 5; ++i) {
     bool ok = true;
     const std::string& folder = gSourcePaths[i];
@@ -47,7 +50,12 @@ MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllo
     }
   }
   out.ok = true;
+  out.voidsFilled = record.FilledNodes();
   return out;
+}
+
+std::string VoidsFilledStatus(long long voidsFilled) {
+  return Translate("Gaten in de hoogtegegevens opgevuld:") + " " + std::to_string(voidsFilled);
 }
 
 bool AdjustGroundToMap(float lon, float lat, float& ground) {

@@ -15,6 +15,7 @@
 #include "terrain/landcover.h"
 #include "terrain/srtm.h"
 #include "terrain_internal.h"
+#include "voidfill.h"
 
 using terrain_detail::FolderWithSlash;
 using terrain_detail::IntFloor;
@@ -49,6 +50,8 @@ bool TileCache::Open(const std::string& nativePath) {
   if (!f_) return false;
   if (std::fseek(f_, 0, SEEK_END) == 0) length_ = std::ftell(f_);
   path_ = nativePath;
+  static unsigned long long openings = 0;
+  opening_ = ++openings;
   return true;
 }
 
@@ -57,6 +60,7 @@ void TileCache::Close() {
   f_ = nullptr;
   length_ = 0;
   path_.clear();
+  opening_ = 0;
 }
 
 bool TileCache::ReadAt(long long offset, void* buf, size_t n) {
@@ -74,6 +78,7 @@ void CloseIdleTileFiles(double now) {
     if (c->IsOpen() && std::fabs(now - c->lastUse) > 5.0) c->Close();
   }
   CloseIdleLandCoverFile(now);
+  terrain_detail::DropIdleFilledTiles(now);
 }
 
 void CloseIdleTileFiles() { CloseIdleTileFiles(SecondsSinceMidnight()); }
@@ -153,8 +158,9 @@ constexpr double kDemNoData = -9999;
 
 }  // namespace
 
-bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder) {
+bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder, bool* filled) {
   height = -5000;
+  if (filled) *filled = false;
   if (!OnTheEarth(lat, lon)) return false;  // a damaged position
   const int la = IntFloor(lat), lo = IntFloor(lon);
   const int tr = IntFloor((lat - la) * 9) + 1, tk = IntFloor((lon - lo) * 9) + 1;
@@ -206,11 +212,20 @@ bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& fo
   int s00, s01, s10, s11;
   if (!ReadPair(gHgtCache, hgt::SampleOffset(N, r, k), HgtSample, s00, s01)) return false;
   if (!ReadPair(gHgtCache, hgt::SampleOffset(N, r + 1, k), HgtSample, s10, s11)) return false;
-  return Blend(s00, s01, s10, s11, fy, fx, hgt::kVoid, height);
+  if (Blend(s00, s01, s10, s11, fy, fx, hgt::kVoid, height)) return true;
+  // A void carries weight: the tile's filled samples.
+  const terrain_detail::FilledSamples all = terrain_detail::FilledHgtSamples(gHgtCache, N);
+  if (!all) return false;
+  const int16_t* a = &(*all)[static_cast<size_t>(r) * N + k];
+  const int16_t* b = a + N;
+  if (!Blend(a[0], a[1], b[0], b[1], fy, fx, hgt::kVoid, height)) return false;
+  if (filled) *filled = true;
+  return true;
 }
 
-bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder) {
+bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder, bool* filled) {
   height = -5000;
+  if (filled) *filled = false;
   if (!OnTheEarth(lat, lon)) return false;  // a damaged position
   const int la = IntFloor(lat), lo = IntFloor(lon);
   DtedKey& key = gDtedKey;
@@ -245,19 +260,38 @@ bool ReadDtedHeight(double lat, double lon, float& height, const std::string& fo
   }
   if (!gDtedCache.IsOpen()) return false;
   gDtedCache.Touch();
+  bool fromFill = false;
+  if (!terrain_detail::DtedCellHeight(gDtedCache, key.header, la, lo, lat, lon, height, fromFill)) {
+    height = -5000;
+    return false;
+  }
+  if (filled) *filled = fromFill;
+  return true;
+}
+
+bool terrain_detail::DtedCellHeight(TileCache& file, const dted::Header& h, int la, int lo, double lat,
+                                    double lon, float& height, bool& filled) {
+  filled = false;
   // The sample position measured from the cell's south-west corner at the
   // file's own spacing, the same place the calculation library's reader
   // takes for a grid node.
-  const dted::Header& h = key.header;
   const double lastX = h.lonCount - 1, lastY = h.latCount - 1;
   const double x = std::clamp((lon - lo) * dted::LonSamplesPerDegree(h), 0.0, lastX);
   const double y = std::clamp((lat - la) * dted::LatSamplesPerDegree(h), 0.0, lastY);
   const int k = std::min(static_cast<int>(x), h.lonCount - 2), r = std::min(static_cast<int>(y), h.latCount - 2);
   const double fx = x - k, fy = y - r;
   int s1, s2, s3, s4;
-  if (!ReadPair(gDtedCache, dted::SampleOffset(h, k, r), DtedSample, s1, s2)) return false;
-  if (!ReadPair(gDtedCache, dted::SampleOffset(h, k + 1, r), DtedSample, s3, s4)) return false;
-  return Blend(s1, s2, s3, s4, fx, fy, dted::kVoid, height);
+  if (!ReadPair(file, dted::SampleOffset(h, k, r), DtedSample, s1, s2)) return false;
+  if (!ReadPair(file, dted::SampleOffset(h, k + 1, r), DtedSample, s3, s4)) return false;
+  if (Blend(s1, s2, s3, s4, fx, fy, dted::kVoid, height)) return true;
+  // A void carries weight: the cell's filled samples.
+  const FilledSamples all = FilledDtedSamples(file, h);
+  if (!all) return false;
+  const int16_t* a = &(*all)[static_cast<size_t>(k) * h.latCount + r];
+  const int16_t* b = a + h.latCount;
+  if (!Blend(a[0], a[1], b[0], b[1], fx, fy, dted::kVoid, height)) return false;
+  filled = true;
+  return true;
 }
 
 bool ReadDemHeight(double lat, double lon, float& height, const std::string& folder) {
@@ -302,20 +336,31 @@ bool ReadDemHeight(double lat, double lon, float& height, const std::string& fol
 
 int16_t SourceElevationAt(double lat, double lon, float& height) {
   lon = terrain_detail::WrapLongitude(lon);
+  const auto answer = [&height](float h, int slot) {
+    height = static_cast<float>(std::nearbyint(static_cast<double>(h) * 100) / 100);
+    return static_cast<int16_t>(slot);
+  };
+  // The highest slot that has only a filled void here, in case no lower slot
+  // has data.
+  int filledSlot = -1;
+  float filledHeight = 0;
   for (int i = 4; i >= 0; --i) {
     float h = -5000;
-    bool ok = false;
+    bool ok = false, filled = false;
     switch (gSourceTypes[i]) {
-      case 1: ok = ReadSrtmHeight(lat, lon, h, gSourcePaths[i]); break;
-      case 2: ok = ReadDtedHeight(lat, lon, h, gSourcePaths[i]); break;
+      case 1: ok = ReadSrtmHeight(lat, lon, h, gSourcePaths[i], &filled); break;
+      case 2: ok = ReadDtedHeight(lat, lon, h, gSourcePaths[i], &filled); break;
       case 3: ok = ReadDemHeight(lat, lon, h, gSourcePaths[i]); break;
       default: break;
     }
-    if (ok) {
-      height = static_cast<float>(std::nearbyint(static_cast<double>(h) * 100) / 100);
-      return static_cast<int16_t>(i);
+    if (!ok) continue;
+    if (!filled) return answer(h, i);
+    if (filledSlot < 0) {
+      filledSlot = i;
+      filledHeight = h;
     }
   }
+  if (filledSlot >= 0) return answer(filledHeight, filledSlot);
   height = static_cast<float>(gNoDataElev);
   return -1;
 }

@@ -21,6 +21,7 @@
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
 #include "terrain_internal.h"
+#include "voidfill.h"
 
 using terrain_detail::DeleteMatching;
 using terrain_detail::FolderWithSlash;
@@ -116,6 +117,9 @@ void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float y
   if (!file.Open(paths::ResolvePath(path))) return;
   const int32_t u1 = gElevGrid.UBound1(), u2 = gElevGrid.UBound2();
   std::vector<unsigned char> row0(2 * N), row1(2 * N);
+  // The tile's filled samples, read at the first void that carries weight.
+  terrain_detail::FilledSamples filledTile;
+  bool filledRead = false;
   long long lastD = -1;
   auto sample = [](const std::vector<unsigned char>& row, long long k) { return hgt::Sample(&row[2 * k]); };
   // The loops start at the rounded edges (at most one past the grid); lines
@@ -140,9 +144,20 @@ void PlaceHgtTile(const std::string& path, float x0, float y0, float xs, float y
         if (col.beyond) break;
         if (col.before) continue;
         const long long f = col.index;
-        const auto v = ksvtiles::BlendSamples(sample(row0, f), sample(row0, f + 1), sample(row1, f),
-                                              sample(row1, f + 1), fy, col.weight, hgt::kVoid);
-        if (v) gElevGrid(j, u2 - i) = static_cast<int16_t>(RoundEven(*v));
+        auto v = ksvtiles::BlendSamples(sample(row0, f), sample(row0, f + 1), sample(row1, f),
+                                        sample(row1, f + 1), fy, col.weight, hgt::kVoid);
+        bool filled = false;
+        if (!v) {
+          // A void carries weight: the tile's filled samples.
+          if (!filledRead) filledTile = terrain_detail::FilledHgtSamples(file, N);
+          filledRead = true;
+          if (filledTile) {
+            const int16_t* a = &(*filledTile)[static_cast<size_t>(d * N + f)];
+            v = ksvtiles::BlendSamples(a[0], a[1], a[N], a[N + 1], fy, col.weight, hgt::kVoid);
+            filled = true;
+          }
+        }
+        if (v) terrain_detail::PutNode(j, u2 - i, static_cast<int16_t>(RoundEven(*v)), filled);
       }
     }
     if (TaskTick(i + 1) == 0) break;

@@ -577,6 +577,43 @@ TEST(TileReaders, NodesNextToAVoidAreNotWritten) {
   EXPECT_EQ(g.at(1, 1), -1);   // the no-data sample carries weight
 }
 
+// Asked to mark voids (the importer's form word), the DTED reader sets every
+// node whose weighted samples include a void to -32768, so that the importer
+// can tell it apart; every other node is written as without the mark, and an
+// older form word (whole-number placement) cannot ask for it.
+TEST(DtedReader, MarkVoidsFormMarksTheNodesNextToAVoid) {
+  namespace dted = ksvtiles::dted;
+  TempDir dir;
+  const int values[3][3] = {{10, 20, 30}, {40, -32767, 60}, {70, 80, 90}};
+  WriteAll(dir / "v.dt1", MakeDted(values));
+  const dted::Placement plain = dted::PackPlacement(0, 0, false);
+  const dted::Placement marked = dted::PackPlacement(0, 0, false, true);
+  EXPECT_FALSE(dted::MarksVoids(plain.form));
+  EXPECT_TRUE(dted::MarksVoids(marked.form));
+  EXPECT_FALSE(dted::MarksVoids(-1));
+  EXPECT_FALSE(dted::MarksVoids(marked.form & ~dted::kFractionForm));
+  EXPECT_EQ(marked.form & ~dted::kMarkVoidsForm, plain.form);
+  Grid p(5, 5, -1), m(5, 5, -1);
+  ASSERT_EQ(calctest::Lib().getdted(&p.g, (dir / "v.dt1").c_str(), plain.form, 0, 0, 0.5f, 0.5f), 1);
+  ASSERT_EQ(calctest::Lib().getdted(&m.g, (dir / "v.dt1").c_str(), marked.form, 0, 0, 0.5f, 0.5f), 1);
+  int marks = 0;
+  for (int gc = 0; gc < 5; ++gc)
+    for (int gr = 0; gr < 5; ++gr) {
+      SCOPED_TRACE(testing::Message() << gc << "," << gr);
+      const bool nearVoid = std::abs(gc - 2) <= 1 && std::abs(gr - 2) <= 1;
+      const bool onGoodSample = gc % 2 == 0 && gr % 2 == 0 && !(gc == 2 && gr == 2);
+      if (nearVoid && !onGoodSample) {
+        EXPECT_EQ(p.at(gc, gr), -1);
+        EXPECT_EQ(m.at(gc, gr), -32768);
+        ++marks;
+      } else {
+        EXPECT_EQ(m.at(gc, gr), p.at(gc, gr));
+        EXPECT_NE(m.at(gc, gr), -1);
+      }
+    }
+  EXPECT_EQ(marks, 9);  // the node on the void and the eight around it
+}
+
 // Offsets and scales far outside anything the importer makes: the readers
 // answer without touching memory outside the grid (and without undefined
 // conversions of huge values to grid indexes).

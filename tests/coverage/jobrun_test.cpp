@@ -51,6 +51,7 @@ class JobRunTest : public ::testing::Test {
       m.centreOnMap = true;
       m.mapElevation = 20;
       m.landClass = "Water";
+      m.voidsFilled = 37;
       return m;
     };
     steps_.drawMap = [this](const JobSpec& job) {
@@ -101,7 +102,7 @@ TEST_F(JobRunTest, OneJobWritesItsLogBesideTheJobFile) {
   EXPECT_EQ(Log("area1.log"),
             "BEGIN\t4711\t03-15-2024\t14:05:09\r\n"
             "SRTM path\t/data/srtm\r\n"
-            "ELEVATION\tFile=12\tSRTM=20\tUsed=20\r\n"
+            "ELEVATION\tFile=12\tSRTM=20\tUsed=20\tVoids=37\r\n"
             "Landcover test \tWater\r\n"
             "COMPUTE_COV\t4711\t03-15-2024\t14:05:09\r\n"
             "SAVE_PIC\t4711\t03-15-2024\t14:05:09\r\n"
@@ -116,7 +117,7 @@ TEST_F(JobRunTest, LandCoverAndACentreOffTheMap) {
   };
   Run(JobLine("area1.png", "\t/lc/europe.lcv"));
   const std::string log = Log("area1.log");
-  EXPECT_NE(log.find("Landcover path\t/lc/europe.lcv\r\nELEVATION\tFile=12\tUsed=12\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Landcover path\t/lc/europe.lcv\r\nELEVATION\tFile=12\tUsed=12\tVoids=0\r\n"), std::string::npos) << log;
 }
 
 TEST_F(JobRunTest, ASecondRunComputesNothing) {

@@ -53,8 +53,8 @@ constexpr double kMapLat = 39.0, kMapLon = -114.15;
 constexpr float kMapKm = 40;
 constexpr int kNodes = 401;
 // The summit sample of the tile (3959 m) lies at 38.98583 N 114.31417 W, with
-// voids right north-east of it that stay no-data cells on the map; the unit
-// stands on the summit ridge 170 m south, clear of them.
+// voids right north-east of it, which the map fills from the heights around
+// them; the unit stands on the summit ridge 170 m south, clear of them.
 constexpr Place kPeak{"Wheeler Peak", 38.9843, -114.3142};
 constexpr Place kBaker{"Baker", 39.0138, -114.1247};       // Snake Valley, east of the range
 constexpr Place kWestFlank{"west flank", 38.99, -114.37};  // behind the crest seen from Baker
@@ -298,8 +298,15 @@ TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
       ASSERT_TRUE((la == 38 || la == 39) && (lo == -115 || lo == -114)) << c << "," << r;
       double own = 0;
       if (!BilinearHgt(bytes, 1201, (la + 1 - lat) * 1200, (lon - lo) * 1200, own)) {
-        ++voids;  // a void among the four samples: the node keeps the no-data elevation
-        EXPECT_EQ(gElevGrid(c, r), gNoDataElev) << c << "," << r;
+        // A void among the four samples: the node holds the tile's filled
+        // height, as the point reader reads it, never the no-data elevation.
+        ++voids;
+        float filledHeight = 0;
+        bool filled = false;
+        ASSERT_TRUE(ReadSrtmHeight(lat, lon, filledHeight, tiles_, &filled)) << c << "," << r;
+        EXPECT_TRUE(filled) << c << "," << r;
+        EXPECT_NEAR(gElevGrid(c, r), filledHeight, 0.51) << c << "," << r;
+        EXPECT_GT(gElevGrid(c, r), 1000) << c << "," << r;
         continue;
       }
       EXPECT_NEAR(gElevGrid(c, r), own, 0.51) << "node " << c << "," << r;
@@ -327,6 +334,7 @@ TEST_F(EndToEnd, BuiltGridAgreesWithTheTilesAndItsStatistics) {
   EXPECT_GT(compared, 2400);
   EXPECT_EQ(offGeo, 0);
   RecordProperty("nodes_compared", compared);
+  EXPECT_GT(voids, 0);
   RecordProperty("void_nodes", voids);
   RecordProperty("nodes_off_by_more_than_1m_at_their_own_position", offGeo);
   RecordProperty("largest_difference_m", std::to_string(worstDiff__m));

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "link_fixture.h"
 #include "network/model.h"
+#include "network/netfile.h"
 #include "network/queries.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -165,6 +168,43 @@ TEST_F(GridProfile, LandCoverClassesAndClutter) {
   ASSERT_EQ(ExtractGridProfile(1, 2), 80);
   for (int i = 0; i <= n; ++i) ASSERT_EQ(gProfileCover[3 + i], 0) << i;
   EXPECT_NEAR(gProfileMaxElev, 1900 + GetLandCoverHeight(0), 0.11);
+}
+
+// The demo network's link from the Casamanya transmitter to Andorra la
+// Vella, on the map the demo job builds around the transmitter from the
+// tile shipped beside it (140 m cells over 20 km). The tile has voids along
+// the path, which read as pits down to 637 m in 1500 .. 1600 m ground while
+// they were taken as the no-data height; filled, the lowest point is the
+// town's own ground, above 1000 m.
+TEST_F(GridProfile, DemoLinkOverTheShippedTileHasNoPit) {
+  const std::string demo = std::string(KSV_SHIPPED_DIR) + "/demo";
+  std::vector<std::string> pictures;
+  const NetFileResult read = ReadNetFile(demo + "/andorra.net", pictures);
+  ASSERT_EQ(read.status, NetFileStatus::Read) << read.error;
+  int16_t tx = 0, town = 0;
+  for (int16_t u = 1; u <= gModel.UnitCount(); ++u) {
+    const std::string name = gUnits(u).name;
+    if (name.find("Casamanya") != std::string::npos) tx = u;
+    if (name.find("Andorra la Vella") != std::string::npos) town = u;
+  }
+  ASSERT_GT(tx, 0);
+  ASSERT_GT(town, 0);
+  gMap = MapRecord{};
+  gMap.lat = gUnits(tx).lat;
+  gMap.lon = gUnits(tx).lon;
+  gMap.sizeKm = 20;
+  gNoDataElev = 0;
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {demo, "", "", "", ""};
+  const MapBuildResult built = BuildMapFromSources(143, 143, false);
+  ASSERT_TRUE(built);
+  EXPECT_GT(built.voidsFilled, 0);
+  const int16_t n = ExtractGridProfile(tx, town);
+  ASSERT_GT(n, 20);
+  double lowest = 1e9;
+  for (int i = 0; i <= n; ++i) lowest = std::min(lowest, gProfile[3 + i]);
+  EXPECT_GT(lowest, 900);
+  EXPECT_NEAR(gProfileMinElev, lowest, 0.11);
 }
 
 TEST(AngleRad, FullCircle) {

@@ -156,6 +156,12 @@ TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
     // The run says where the picture is.
     EXPECT_NE(first.err.find("Picture: " + picture + "\n"), std::string::npos) << first.err;
     EXPECT_EQ(LogTags(Demo(name + ".log")), tags) << ReadBytes(Demo(name + ".log"));
+    // The map's elevation line says how many nodes were filled voids: the
+    // shipped tile has voids under the map.
+    const std::string log = ReadBytes(Demo(name + ".log"));
+    const size_t voids = log.find("\tVoids=");
+    ASSERT_NE(voids, std::string::npos) << log;
+    EXPECT_GT(std::atoll(log.c_str() + voids + 7), 0) << log;
     for (const char* ext : {".dat", ".inf", ".geo", ".kml"}) EXPECT_TRUE(fs::exists(Demo(name + ext))) << name << ext;
   }
   // The combined plot keeps its signal grid beside the picture.

@@ -42,6 +42,7 @@
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
+#include "terrain/forms/frmMapPro.h"
 #include "terrain/grid.h"
 
 namespace fs = std::filesystem;
@@ -289,6 +290,43 @@ TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFile
   forms::DoEvents();
   gMainForm->RunCommand("mnuFilePic");
   EXPECT_TRUE(PictureWindows().empty());
+}
+
+// A map built through the map properties dialog from the Great Basin tiles,
+// whose voids are filled: the new picture shows the map, and the status line
+// says how many of its nodes were filled voids.
+TEST_F(PictureCommands, MapBuildTellsHowManyVoidsItFilled) {
+  const int16_t internetBefore = gSrtmInternet;
+  gSrtmInternet = 2;  // local tiles only: no download folder to warn of
+  gNoDataElev = 0;
+  frmMapPro& f = forms::Default<frmMapPro>();
+  f.Show();
+  f.Text1.SetText("-114.3");
+  f.Text2.SetText("38.98");
+  f.Text3.SetText("300");
+  f.Text4.SetText("200");
+  f.Text6.SetText("20");
+  f.Combo1[0].SetListIndex(1);
+  f.Text7[0].SetText(std::string(KSV_TEST_DATA) + "/srtm3");
+  f.Command5.Click();
+  forms::DoEvents();
+  gSrtmInternet = internetBefore;
+  const std::string status = gMainForm->Label2.Caption();
+  const std::string head = "Gaten in de hoogtegegevens opgevuld: ";
+  ASSERT_EQ(status.rfind(head, 0), 0u) << status;
+  EXPECT_GT(std::stoll(status.substr(head.size())), 0) << status;
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  EXPECT_EQ(PictureWindows()[0]->PicWidth(), 300);
+  EXPECT_GT(gMap.hmin, 1000);  // no node reads a pit of 0 m
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    const float left = gMainForm->Left(), top = gMainForm->Top();
+    const float width = gMainForm->Width(), height = gMainForm->Height();
+    gMainForm->Move(0, 0, 900 * 15, 600 * 15);
+    PictureWindows()[0]->Move(0, 0, 320 * 15, 260 * 15);
+    forms::DoEvents();
+    gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/map_build_voids.png"));
+    gMainForm->Move(left, top, width, height);
+  }
 }
 
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {

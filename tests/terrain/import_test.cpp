@@ -65,8 +65,8 @@ double NodeLat(int gy) {
 
 // The value the SRTM import must put at node (gx, gy): the tile read by the
 // direct point reader at the node's own longitude and latitude.
-bool ExpectedSrtm(int gx, int gy, const std::string& folder, float& h) {
-  return ReadSrtmHeight(NodeLat(gy), NodeLon(gx), h, folder);
+bool ExpectedSrtm(int gx, int gy, const std::string& folder, float& h, bool* filled = nullptr) {
+  return ReadSrtmHeight(NodeLat(gy), NodeLon(gx), h, folder, filled);
 }
 
 // Bilinear value of a raster at a fractional sample position (row, col; 0 at
@@ -151,7 +151,9 @@ TEST_F(ImportTest, SingleTileMapShowsOneOfOne) {
 // --- real tiles ---
 
 TEST_F(ImportTest, MapFromRealTilesMatchesTheTiles) {
-  // Across the four Great Basin tiles, void cells keep the no-data preset.
+  // Across the four Great Basin tiles every node holds the tiles' height at
+  // its place, the nodes next to a void the height of the void-filled tile,
+  // as the point reader reads it; no node keeps the no-data preset.
   gMap = MapRecord{};
   gMap.lat = 39.0f;
   gMap.lon = -114.0f;
@@ -159,24 +161,31 @@ TEST_F(ImportTest, MapFromRealTilesMatchesTheTiles) {
   gNoDataElev = -9999;
   gSourceTypes = {1, 0, 0, 0, 0};
   gSourcePaths = {DataPath("srtm3"), "", "", "", ""};
-  ASSERT_TRUE(BuildMapFromSources(201, 151, false));
+  const MapBuildResult built = BuildMapFromSources(201, 151, false);
+  ASSERT_TRUE(built);
   EXPECT_TRUE(messages.empty());
   int compared = 0, voids = 0;
   double sumAbs = 0;
   for (int gx = 0; gx <= 200; gx += 5)
     for (int gy = 0; gy <= 150; gy += 5) {
       float h = 0;
-      if (!ExpectedSrtm(gx, gy, DataPath("srtm3"), h)) {
-        EXPECT_EQ(gElevGrid(gx, gy), -9999) << gx << "," << gy;
+      bool filled = false;
+      ASSERT_TRUE(ExpectedSrtm(gx, gy, DataPath("srtm3"), h, &filled)) << gx << "," << gy;
+      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
+      if (filled) {
         ++voids;
         continue;
       }
-      EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
       sumAbs += std::fabs(gElevGrid(gx, gy) - h);
       ++compared;
     }
   EXPECT_GT(compared, 1000);
+  EXPECT_GT(voids, 0);
   EXPECT_LT(sumAbs / compared, 0.3);
+  long long preset = 0;
+  for (size_t i = 0; i < gElevGrid.size(); ++i) preset += gElevGrid.data()[i] == -9999;
+  EXPECT_EQ(preset, 0);
+  EXPECT_GT(built.voidsFilled, voids);
   // Statistics over the built grid (the stand-in library computes them).
   int hi = -32768;
   for (size_t i = 0; i < gElevGrid.size(); ++i) hi = std::max<int>(hi, gElevGrid.data()[i]);
@@ -208,7 +217,8 @@ TEST_F(ImportTest, ZippedTilesAreUnpackedPlacedAndRemoved) {
 }
 
 TEST_F(ImportTest, OneArcSecondZippedTile) {
-  // The southern half of N48W125 holds data; its northern half is void.
+  // The southern half of N48W125 holds data; its northern half is void (and
+  // would be filled from the valid samples).
   gMap = MapRecord{};
   gMap.lat = 48.3f;
   gMap.lon = -124.4f;
@@ -220,16 +230,14 @@ TEST_F(ImportTest, OneArcSecondZippedTile) {
   EXPECT_EQ(FilesIn(gTempFolder), 0);
   MakeDirs(dir + "ref");
   ASSERT_TRUE(UnzipArchive(DataPath("srtm1/N48W125.hgt.zip"), dir + "ref").ok);
-  int compared = 0;
+  int compared = 0, filledNodes = 0;
   for (int gx = 0; gx < 150; gx += 4)
     for (int gy = 0; gy < 150; gy += 4) {
       float h = 0;
-      if (!ExpectedSrtm(gx, gy, dir + "ref", h)) {
-        EXPECT_EQ(gElevGrid(gx, gy), -9999);
-        continue;
-      }
+      bool filled = false;
+      ASSERT_TRUE(ExpectedSrtm(gx, gy, dir + "ref", h, &filled)) << gx << "," << gy;
       EXPECT_NEAR(gElevGrid(gx, gy), h, 0.51) << gx << "," << gy;
-      ++compared;
+      ++(filled ? filledNodes : compared);
     }
   EXPECT_GT(compared, 500);
 }
@@ -277,8 +285,8 @@ TEST_F(ImportTest, SubTilesRefineTheTileInOrder) {
   EXPECT_EQ(at(10.9, 10.2), 100);
 }
 
-TEST_F(ImportTest, VoidsKeepThePresetAndShortFilesPlaceNothing) {
-  // A tile with one void sample in its middle.
+TEST_F(ImportTest, VoidsAreFilledAndShortFilesPlaceNothing) {
+  // A tile with one void sample in its middle: filled from the 50 m around it.
   WriteBytes(dir + "v/N20E020.hgt", MakeHgt(1201, [](int r, int c) { return r == 600 && c == 600 ? -32768 : 50; }));
   std::string shortTile = MakeHgt(1201, [](int, int) { return 70; });
   shortTile.pop_back();  // 2,884,801 bytes
@@ -291,21 +299,18 @@ TEST_F(ImportTest, VoidsKeepThePresetAndShortFilesPlaceNothing) {
   gElevGrid.Redim(2401, 1201, -7);
   ASSERT_TRUE(ImportSrtm(dir + "v", false));
   EXPECT_TRUE(messages.empty());  // the short tile exists: no message
-  int voidCells = 0, placed = 0, westCells = 0;
+  int placed = 0, westCells = 0;
   for (int gx = 0; gx < 2401; ++gx)
     for (int gy = 0; gy < 1201; ++gy) {
       if (NodeLon(gx) < 20.999) {
         ++westCells;
+        ASSERT_NE(gElevGrid(gx, gy), -7) << gx << "," << gy;
         if (gElevGrid(gx, gy) == 50) ++placed;
-        if (gElevGrid(gx, gy) == -7 && std::fabs(NodeLon(gx) - 20.5) < 0.01 && std::fabs(NodeLat(gy) - 20.5) < 0.01)
-          ++voidCells;
       } else if (NodeLon(gx) > 21.001) {
         ASSERT_EQ(gElevGrid(gx, gy), -7) << "the short file placed something";
       }
     }
-  EXPECT_GT(placed, westCells * 9 / 10);
-  EXPECT_GE(voidCells, 1);
-  EXPECT_LE(voidCells, 9);
+  EXPECT_EQ(placed, westCells);
 }
 
 TEST_F(ImportTest, MissingTileAbortRetryIgnore) {
@@ -751,7 +756,7 @@ TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
 }
 
 TEST_F(ImportTest, BilFloatRasterWithVoids) {
-  // 32-bit floats, 6 x 6, 0.1 degree; a void of -9999 in one corner.
+  // 32-bit floats, 6 x 6, 0.1 degree; a void of -9999 in one corner, filled.
   std::string r;
   for (int row = 0; row < 6; ++row)
     for (int c = 0; c < 6; ++c) {
@@ -767,12 +772,11 @@ TEST_F(ImportTest, BilFloatRasterWithVoids) {
     for (int gy = 0; gy < 11; ++gy) {
       const double lon = NodeLon(gx), lat = NodeLat(gy);
       if (lon < 5.001 || lon > 5.499 || lat < 5.001 || lat > 5.499) continue;
-      if (lon < 5.099 && lat < 5.099) {  // the void carries weight here
-        EXPECT_EQ(gElevGrid(gx, gy), -1);  // next to the void
-      } else if (lon < 5.101 && lat < 5.101 && gElevGrid(gx, gy) == -1) {
-        // On the sample line or column through the void's neighbours: the
-        // void carries no weight there, unless the node's position rounds
-        // to just inside its cells.
+      // Next to the void the raster is filled from the samples around it
+      // (10.25 per column along the row): the same heights, up to the
+      // corner, which sees only three directions.
+      if (lon < 5.099 && lat < 5.099) {
+        EXPECT_NEAR(gElevGrid(gx, gy), 102.5 * (lon - 5.0), 2.0) << lon << " " << lat;
       } else {
         EXPECT_NEAR(gElevGrid(gx, gy), 102.5 * (lon - 5.0), 0.51) << lon << " " << lat;
       }
@@ -911,7 +915,8 @@ TEST_F(ImportTest, SrtmTilesAndSubTilesAtTheirTruePlace) {
 }
 
 TEST_F(ImportTest, RealSrtmTileAtItsTruePlace) {
-  // N38W115 on a map centred at an odd position inside it; voids keep the preset.
+  // N38W115 on a map centred at an odd position inside it; the nodes next to
+  // a void are filled (none keeps the preset).
   const std::string bytes = ReadBytes(DataPath("srtm3/N38W115.hgt"));
   ASSERT_EQ(bytes.size(), 2884802u);
   SetMap(38.5377, -114.3861, 47.3f, 223, 197);
@@ -919,12 +924,17 @@ TEST_F(ImportTest, RealSrtmTileAtItsTruePlace) {
   ASSERT_TRUE(ImportSrtm(DataPath("srtm3"), false));
   EXPECT_TRUE(messages.empty());
   const auto sample = [&](int r, int c) { return BigEndianSample(bytes, 1201, r, c); };
+  int nextToVoid = 0;
   const int compared = CompareNodes(
       [&](double lat, double lon, double& h) {
-        return Bilinear(sample, 1201, 1201, (39 - lat) * 1200, (lon + 115) * 1200, -1000, h) ? Expect::kHeight : Expect::kPreset;
+        if (Bilinear(sample, 1201, 1201, (39 - lat) * 1200, (lon + 115) * 1200, -1000, h)) return Expect::kHeight;
+        ++nextToVoid;
+        return Expect::kEither;
       },
       -9999);
   EXPECT_GT(compared, 223 * 197 * 9 / 10);
+  EXPECT_GT(nextToVoid, 0);
+  for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_GT(gElevGrid.data()[i], 1000) << i;
 }
 
 // GLOBE tile B (50 N .. 90 N, 90 W .. 0), little-endian, 4800 rows.
@@ -1156,12 +1166,15 @@ std::string MakeDtedCell0(int la, int lo, const std::function<int(int x, int y)>
 
 // Every source under one void rule: a tile that holds 40 around one sample,
 // which holds `special`. A sample at or below -1000 m or at the format's own
-// void leaves every node whose weighted samples include it as it was (never
-// the nearest sample), while a node whose weight on it vanishes (on a
-// neighbouring sample line) takes the others; -999 m is a height like any.
+// void is never taken as a height: the formats with voids (SRTM, DTED, BIL)
+// fill it from the samples around it (40), the sea of GTOPO30 and GLOBE
+// leaves every node whose weighted samples include it as it was (never the
+// nearest sample); a node whose weight on it vanishes (on a neighbouring
+// sample line) takes the others; -999 m is a height like any.
 TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
   struct Source {
     const char* name;
+    bool fills;
     int ownVoid;
     double lat, lon;  // the special sample's position
     float sizeKm;     // about eleven samples north to south
@@ -1171,7 +1184,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
     std::function<bool(const std::string& folder, int special)> import;
   };
   const std::vector<Source> sources = {
-      {"SRTM", -32768, 10.5, 10.5, 1.0f,
+      {"SRTM", true, -32768, 10.5, 10.5, 1.0f,
        [](double lat, double lon, double& a, double& b) {
          a = (11 - lat) * 1200 - 500;
          b = (lon - 10) * 1200 - 500;
@@ -1180,7 +1193,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
          WriteBytes(f + "N10E010.hgt", MakeHgt(1201, [&](int r, int c) { return r == 600 && c == 600 ? special : 40; }));
          return ImportSrtm(f, false).ok;
        }},
-      {"DTED", -32767, 10.5, 10.5, 10.0f,
+      {"DTED", true, -32767, 10.5, 10.5, 10.0f,
        [](double lat, double lon, double& a, double& b) {
          a = (lon - 10) * 120 + 40;
          b = (lat - 10) * 120 + 40;
@@ -1190,7 +1203,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
                     MakeDtedCell0(10, 10, [&](int x, int y) { return x == 60 && y == 60 ? std::max(special, -32767) : 40; }));
          return ImportDted(f);
        }},
-      {"GTOPO30", -9999, 90 - 3600.5 / 120, -20 + 2400.5 / 120, 10.0f,
+      {"GTOPO30", false, -9999, 90 - 3600.5 / 120, -20 + 2400.5 / 120, 10.0f,
        [](double lat, double lon, double& a, double& b) {
          a = (90 - lat) * 120 - 0.5 - 3500;
          b = (lon + 20) * 120 - 0.5 - 2300;
@@ -1200,7 +1213,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
                          [&](int r, int c) { return r == 3600 && c == 2400 ? special : 40; });
          return ImportGtopo30(f);
        }},
-      {"GLOBE", -500, 90 - 3600.5 / 120, -180 + 3600.5 / 120, 10.0f,
+      {"GLOBE", false, -500, 90 - 3600.5 / 120, -180 + 3600.5 / 120, 10.0f,
        [](double lat, double lon, double& a, double& b) {
          a = (90 - lat) * 120 - 0.5 - 3500;
          b = (lon + 180) * 120 - 0.5 - 3500;
@@ -1210,7 +1223,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
                          [&](int r, int c) { return r == 3600 && c == 3600 ? special : 40; });
          return ImportGlobe(f);
        }},
-      {"BIL", -9999, 20.1, 10.1, 6.0f,
+      {"BIL", true, -9999, 20.1, 10.1, 6.0f,
        [](double lat, double lon, double& a, double& b) {
          a = (20.2 - lat) / 0.005 + 80;
          b = (lon - 10.0) / 0.005 + 80;
@@ -1248,7 +1261,7 @@ TEST_F(ImportTest, OneVoidRuleInEveryImporter) {
           if (!isVoid) {
             ASSERT_NEAR(got, 40 + w * (special - 40), 0.51) << gx << "," << gy;
           } else if (w > 1e-3) {
-            ASSERT_EQ(got, -7) << gx << "," << gy;
+            ASSERT_EQ(got, src.fills ? 40 : -7) << gx << "," << gy;
             ++kept;
           } else if (w == 0) {
             ASSERT_EQ(got, 40) << gx << "," << gy;
@@ -1335,6 +1348,7 @@ TEST_F(ImportTest, RealDtedCellsAtTheirTruePlace) {
       {"dted/n00_e006_3arc_v2.dt1", "d/dted/E006/N00.DT1", 0, 6, 1201, 0.05f, 6.03f, 20, 53, 47},
   };
   gIgnoreMissing = true;
+  int allNextToVoid = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + std::string(" ") + std::to_string(c.lat) + " " + std::to_string(c.lon));
     fs::remove_all(dir + "d");
@@ -1349,7 +1363,7 @@ TEST_F(ImportTest, RealDtedCellsAtTheirTruePlace) {
     const DtedCall call = DtedCellCall(dir + "d", c.lo, c.la);
     EXPECT_NE(call.colEdge, std::floor(call.colEdge)) << "the cell's west edge lies between two columns";
     const auto sample = [&](int y, int x) { return DtedCellSample(cell, c.side, x, y); };
-    int compared = 0, outside = 0;
+    int compared = 0, outside = 0, nextToVoid = 0;
     for (int gx = 0; gx < c.nx; ++gx)
       for (int gy = 0; gy < c.ny; ++gy) {
         const double lat = NodeLat(gy), lon = NodeLon(gx);
@@ -1360,7 +1374,17 @@ TEST_F(ImportTest, RealDtedCellsAtTheirTruePlace) {
           continue;
         }
         double h = 0;
-        if (!Bilinear(sample, c.side, c.side, y, x, -1000, h)) continue;  // next to a void
+        if (!Bilinear(sample, c.side, c.side, y, x, -1000, h)) {
+          // Next to a void: the cell's filled height, as the point reader
+          // reads it.
+          float direct = 0;
+          bool filled = false;
+          ASSERT_TRUE(ReadDtedHeight(lat, lon, direct, dir + "d", &filled)) << "node " << gx << "," << gy;
+          EXPECT_TRUE(filled) << "node " << gx << "," << gy;
+          ASSERT_NEAR(gElevGrid(gx, gy), direct, 1.0) << "node " << gx << "," << gy;
+          ++nextToVoid;
+          continue;
+        }
         ASSERT_NEAR(gElevGrid(gx, gy), h, 1.0) << "node " << gx << "," << gy;
         // The point reader reads the same cell at the same place.
         float direct = 0;
@@ -1369,7 +1393,266 @@ TEST_F(ImportTest, RealDtedCellsAtTheirTruePlace) {
         ++compared;
       }
     EXPECT_GT(compared, c.nx * c.ny * 8 / 10 - outside);
+    allNextToVoid += nextToVoid;
     gDtedCache.Close();
+  }
+  EXPECT_GT(allNextToVoid, 0);
+  unsetenv("KSV_CALC_LIB");
+  ksvcalc::ResetCalcBinding();
+  EXPECT_TRUE(messages.empty());
+}
+
+// --- voids that no source fills ---
+
+// A map built from one source slot and no-data -9999.
+MapBuildResult BuildFrom(int type, const std::string& folder, double lat, double lon, float sizeKm, int nodes) {
+  gMap = MapRecord{};
+  gMap.lat = static_cast<float>(lat);
+  gMap.lon = static_cast<float>(lon);
+  gMap.sizeKm = sizeKm;
+  gNoDataElev = -9999;
+  gSourceTypes = {static_cast<int16_t>(type), 0, 0, 0, 0};
+  gSourcePaths = {folder, "", "", "", ""};
+  return BuildMapFromSources(nodes, nodes, false);
+}
+
+// A void block inside a slope, at a tile's edge and in its corner: every
+// node the tile covers gets a height between the valid heights around the
+// block (inside the slope the slope's own height), the point reader reads
+// the same, the build counts the nodes it filled, and the nodes beyond the
+// tile, which no source covers, keep the no-data elevation.
+TEST_F(ImportTest, VoidBlocksInASlopeAreFilledBetweenTheirNeighbours) {
+  const Ramp plane{-1, 2, 1000};  // rows from 21 N, columns from 20 E
+  const struct {
+    const char* what;
+    int r0, r1, c0, c1;  // the void block, inclusive
+    double lat, lon;     // the map's centre
+    bool inside;         // the block lies inside the tile: the slope is exact
+  } cases[] = {
+      {"inside", 400, 459, 300, 379, 21 - 430 / 1200.0, 20 + 340 / 1200.0, true},
+      {"on the north edge", 0, 30, 600, 640, 20.99713, 20.5173, false},
+      {"in the south-east corner", 1170, 1200, 1180, 1200, 20.00137, 20.99871, false},
+  };
+  gIgnoreMissing = true;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::string f = dir + "slope" + std::to_string(k.r0) + "/";
+    WriteBytes(f + "N20E020.hgt", MakeHgt(1201, [&](int r, int c) {
+                 return r >= k.r0 && r <= k.r1 && c >= k.c0 && c <= k.c1 ? -32768 : plane.at(r, c);
+               }));
+    int lo = 1 << 20, hi = -(1 << 20);
+    for (int r = k.r0 - 1; r <= k.r1 + 1; ++r)
+      for (int c = k.c0 - 1; c <= k.c1 + 1; ++c)
+        if (r >= 0 && c >= 0 && r <= 1200 && c <= 1200 && !(r >= k.r0 && r <= k.r1 && c >= k.c0 && c <= k.c1)) {
+          lo = std::min(lo, plane.at(r, c));
+          hi = std::max(hi, plane.at(r, c));
+        }
+    const MapBuildResult built = BuildFrom(1, f, k.lat, k.lon, 6, 61);
+    ASSERT_TRUE(built);
+    int filledNodes = 0, beyond = 0;
+    for (int gx = 0; gx < 61; ++gx)
+      for (int gy = 0; gy < 61; ++gy) {
+        SCOPED_TRACE(testing::Message() << gx << "," << gy);
+        const double lat = NodeLat(gy), lon = NodeLon(gx);
+        const int got = gElevGrid(gx, gy);
+        if (lat < 20 - 1e-9 || lat > 21 + 1e-9 || lon < 20 - 1e-9 || lon > 21 + 1e-9) {
+          ASSERT_EQ(got, -9999);
+          ++beyond;
+          continue;
+        }
+        float direct = 0;
+        bool filled = false;
+        ASSERT_TRUE(ReadSrtmHeight(lat, lon, direct, f, &filled));
+        ASSERT_NEAR(got, direct, 0.51);
+        const double exact = plane.exact((21 - lat) * 1200, (lon - 20) * 1200);
+        if (!filled) {
+          ASSERT_NEAR(got, exact, 0.51);
+          continue;
+        }
+        ++filledNodes;
+        ASSERT_GE(got, lo);
+        ASSERT_LE(got, hi);
+        if (k.inside) {
+          ASSERT_NEAR(got, exact, 1.01);
+        }
+      }
+    EXPECT_GT(filledNodes, 100);
+    // The build and the point reader judge a node whose weight on a void is
+    // next to nothing each by its own rounding.
+    EXPECT_NEAR(built.voidsFilled, filledNodes, filledNodes / 50 + 2);
+    EXPECT_EQ(beyond > 0, !k.inside);
+    gHgtCache.Close();
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// The transmitter on Wheeler Peak: the tile has voids right beside the
+// summit (north and east of it), so at some cell sizes the nodes around the
+// peak touch them. The map centred on the peak reads the summit's height
+// there (the bilinear height of the four samples around it, 3956.6 m).
+TEST_F(ImportTest, WheelerPeakStandsOnItsSummitAtEveryCellSize) {
+  const double lat = 38.9858, lon = -114.3142;
+  const std::string tile = ReadBytes(DataPath("srtm3/N38W115.hgt"));
+  const double row = (39 - lat) * 1200, col = (lon + 115) * 1200;
+  double summit = 0;
+  ASSERT_TRUE(Bilinear([&](int r, int c) { return BigEndianSample(tile, 1201, r, c); }, 1201, 1201, row, col,
+                       -1000, summit));
+  EXPECT_NEAR(summit, 3956.6, 0.1);
+  int voidsBeside = 0;
+  for (int r = 15; r <= 18; ++r)
+    for (int c = 822; c <= 826; ++c) voidsBeside += BigEndianSample(tile, 1201, r, c) == -32768;
+  EXPECT_GT(voidsBeside, 3);
+  for (int cell__m : {60, 90, 100}) {
+    SCOPED_TRACE(cell__m);
+    const float sizeKm = 20;
+    const int nodes = static_cast<int>(sizeKm * 1000 / cell__m) + 1;
+    gNoDataElev = 0;
+    gMap = MapRecord{};
+    gMap.lat = static_cast<float>(lat);
+    gMap.lon = static_cast<float>(lon);
+    gMap.sizeKm = sizeKm;
+    gSourceTypes = {1, 0, 0, 0, 0};
+    gSourcePaths = {DataPath("srtm3"), "", "", "", ""};
+    ASSERT_TRUE(BuildMapFromSources(nodes, nodes, false));
+    float h = 0;
+    ASSERT_TRUE(ElevationAt(gMap.lon, gMap.lat, h));
+    EXPECT_NEAR(h, summit, 30);
+    // Off the centre too: nowhere on the summit ridge a pit.
+    float x = 0, y = 0;
+    uint8_t cls = 0;
+    for (double d : {-0.002, 0.0, 0.002})
+      for (double e : {-0.002, 0.0, 0.002}) {
+        ASSERT_TRUE(ElevationAt(static_cast<float>(lon + e), static_cast<float>(lat + d), x, y, h, false, cls));
+        EXPECT_GT(h, 3500) << d << " " << e;
+      }
+  }
+}
+
+// A tile that is all void gives nothing: its cells keep the no-data
+// elevation, or take a lower slot's data; the point reader gives no height.
+TEST_F(ImportTest, ATileThatIsAllVoidGivesNothing) {
+  WriteBytes(dir + "void/N20E020.hgt", MakeHgt(1201, [](int, int) { return -32768; }));
+  MapBuildResult built = BuildFrom(1, dir + "void", 20.5, 20.5, 10, 31);
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built.voidsFilled, 0);
+  for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_EQ(gElevGrid.data()[i], -9999) << i;
+  float h = 0;
+  bool filled = true;
+  EXPECT_FALSE(ReadSrtmHeight(20.5, 20.5, h, dir + "void", &filled));
+  EXPECT_FALSE(filled);
+  // A BIL raster of 50 m below it.
+  WriteBytes(dir + "bil/all.bil", Raster16(101, 101, [](int, int) { return 50; }));
+  WriteBytes(dir + "bil/all.hdr", "NROWS 101\nNCOLS 101\nCELLSIZE 0.01\nXLLCENTER 20.0\nYLLCENTER 20.0\n");
+  gSourceTypes = {5, 0, 0, 0, 1};
+  gSourcePaths = {dir + "bil", "", "", "", dir + "void"};
+  built = BuildMapFromSources(31, 31, false);
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built.voidsFilled, 0);
+  for (size_t i = 0; i < gElevGrid.size(); ++i) ASSERT_EQ(gElevGrid.data()[i], 50) << i;
+  gSourceTypes = {1, 0, 0, 0, 1};
+  gSourcePaths = {dir + "void", "", "", "", dir + "void"};
+  EXPECT_EQ(SourceElevationAt(20.5, 20.5, h), -1);
+  EXPECT_EQ(h, -9999.0f);
+}
+
+// Where the source of a higher slot has a void, a lower slot's data stands,
+// whatever the two formats; only without it is the void filled (from the
+// higher source's 900 m around it). GTOPO30 and DTED go through the
+// calculation library.
+TEST_F(ImportTest, LowerSlotDataWinsOverTheFill) {
+  // Every source covers 45 N .. 46 N, 10 E .. 11 E with a void block over
+  // 45.45 .. 45.55 N, 10.45 .. 10.55 E (or, below, 777 m everywhere).
+  const auto inBlock = [](double lat, double lon) {
+    return lat > 45.45 - 1e-9 && lat < 45.55 + 1e-9 && lon > 10.45 - 1e-9 && lon < 10.55 + 1e-9;
+  };
+  const auto height = [&](bool holed, double lat, double lon) {
+    return holed ? (inBlock(lat, lon) ? -32767 : 900) : 777;
+  };
+  struct Format {
+    const char* name;
+    int type;
+    std::function<void(const std::string& folder, bool holed)> write;
+  };
+  const std::vector<Format> formats = {
+      {"SRTM", 1,
+       [&](const std::string& f, bool holed) {
+         WriteBytes(f + "N45E010.hgt", MakeHgt(1201, [&](int r, int c) {
+                      const int v = height(holed, 46 - r / 1200.0, 10 + c / 1200.0);
+                      return v == -32767 ? -32768 : v;
+                    }));
+       }},
+      {"DTED", 2,
+       [&](const std::string& f, bool holed) {
+         WriteBytes(f + "dted/E010/N45.DT0",
+                    MakeDtedCell0(45, 10, [&](int x, int y) { return height(holed, 45 + y / 120.0, 10 + x / 120.0); }));
+       }},
+      {"GTOPO30", 3,
+       [&](const std::string& f, bool holed) {
+         // Rows 5280 .. 5400 and columns 3600 .. 3720 of W020N90 hold the square.
+         WriteTileWindow(f + "W020N90/W020N90.dem", 4800LL * 6000 * 2, 4800, true, 5270, 5410, 3590, 3730,
+                         [&](int r, int c) {
+                           const int v = height(holed, 90 - (r + 0.5) / 120, -20 + (c + 0.5) / 120);
+                           return v == -32767 ? -9999 : v;
+                         });
+       }},
+      {"BIL", 5,
+       [&](const std::string& f, bool holed) {
+         WriteBytes(f + "a.bil", Raster16(101, 101, [&](int c, int r) {
+                      const int v = height(holed, 46 - r * 0.01, 10 + c * 0.01);
+                      return v == -32767 ? -9999 : v;
+                    }));
+         WriteBytes(f + "a.hdr", "NROWS 101\nNCOLS 101\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 45.0\n");
+       }},
+  };
+  setenv("KSV_CALC_LIB", REALCALC, 1);
+  ksvcalc::ResetCalcBinding();
+  const struct {
+    int upper, lower;  // indexes into formats; lower -1: none
+  } pairs[] = {{0, 2}, {0, 1}, {1, 3}, {3, 0}, {0, -1}, {1, -1}, {3, -1}};
+  for (const auto& p : pairs) {
+    const Format& up = formats[p.upper];
+    SCOPED_TRACE(std::string(up.name) + " over " + (p.lower >= 0 ? formats[p.lower].name : "nothing"));
+    const std::string fu = dir + "u" + std::to_string(p.upper) + "/";
+    const std::string fl = dir + "l" + std::to_string(p.lower) + "/";
+    up.write(fu, true);
+    gMap = MapRecord{};
+    gMap.lat = 45.5013f;
+    gMap.lon = 10.4987f;
+    gMap.sizeKm = 20;
+    gNoDataElev = -9999;
+    gSourceTypes = {0, 0, 0, 0, static_cast<int16_t>(up.type)};
+    gSourcePaths = {"", "", "", "", fu};
+    if (p.lower >= 0) {
+      formats[p.lower].write(fl, false);
+      gSourceTypes[0] = static_cast<int16_t>(formats[p.lower].type);
+      gSourcePaths[0] = fl;
+    }
+    const MapBuildResult built = BuildMapFromSources(41, 41, false);
+    ASSERT_TRUE(built);
+    int under = 0, around = 0;
+    for (int gx = 0; gx < 41; ++gx)
+      for (int gy = 0; gy < 41; ++gy) {
+        const double lat = NodeLat(gy), lon = NodeLon(gx);
+        const int got = gElevGrid(gx, gy);
+        // Inside the block by more than a sample of the coarsest source.
+        if (lat > 45.47 && lat < 45.53 && lon > 10.47 && lon < 10.53) {
+          ASSERT_EQ(got, p.lower >= 0 ? 777 : 900) << gx << "," << gy;
+          ++under;
+        } else if (!inBlock(lat, lon) && (lat < 45.43 || lat > 45.57 || lon < 10.43 || lon > 10.57)) {
+          ASSERT_EQ(got, 900) << gx << "," << gy;
+          ++around;
+        }
+      }
+    EXPECT_GT(under, 30);
+    EXPECT_GT(around, 100);
+    if (p.lower >= 0) {
+      EXPECT_EQ(built.voidsFilled, 0);
+    } else {
+      EXPECT_GE(built.voidsFilled, under);
+    }
+    gHgtCache.Close();
+    gDtedCache.Close();
+    gDemCache.Close();
   }
   unsetenv("KSV_CALC_LIB");
   ksvcalc::ResetCalcBinding();

@@ -87,7 +87,7 @@ TEST_F(PointReadersTest, IntegerLatitudeReadsTheTilesLastRows) {
   EXPECT_NEAR(h, expect, 0.05);
 }
 
-TEST_F(PointReadersTest, VoidsGiveNoHeightAndTheLowerSlotAnswers) {
+TEST_F(PointReadersTest, VoidsAreFilledAndALowerSlotWithDataAnswers) {
   const std::string tile = ReadBytes(srtm3 + "/N38W114.hgt");
   int vr = -1, vc = -1;
   for (int r = 1; r < 1200 && vr < 0; ++r)
@@ -97,17 +97,60 @@ TEST_F(PointReadersTest, VoidsGiveNoHeightAndTheLowerSlotAnswers) {
         break;
       }
   ASSERT_GE(vr, 0) << "the tile holds voids";
+  const double lat = SampleLat(38, 1201, vr), lon = SampleLon(-114, 1201, vc);
+  // On the void: a height between the tile's lowest and highest samples,
+  // marked as filled.
   float h = 0;
-  EXPECT_FALSE(ReadSrtmHeight(SampleLat(38, 1201, vr), SampleLon(-114, 1201, vc), h, srtm3));
-  EXPECT_EQ(h, -5000.0f);
-  // Slot 0: a fixture of 1234 m everywhere; slot 2: the real tile with its void.
+  bool filled = false;
+  ASSERT_TRUE(ReadSrtmHeight(lat, lon, h, srtm3, &filled));
+  EXPECT_TRUE(filled);
+  EXPECT_GE(h, 1350);
+  EXPECT_LE(h, 2962);
+  const float fromTile = h;
+  // Away from it, real data.
+  ASSERT_TRUE(ReadSrtmHeight(38.5, -113.5, h, srtm3, &filled));
+  EXPECT_FALSE(filled);
+  // Slot 0: a fixture of 1234 m everywhere; slot 2: the real tile with its
+  // void. The lower slot's data answers under the void.
   WriteBytes(dir + "flat/N38W114.hgt", MakeHgt(1201, [](int, int) { return 1234; }));
   gSourceTypes = {1, 0, 1, 0, 0};
   gSourcePaths = {dir + "flat", "", srtm3, "", ""};
-  EXPECT_EQ(SourceElevationAt(SampleLat(38, 1201, vr), SampleLon(-114, 1201, vc), h), 0);
+  EXPECT_EQ(SourceElevationAt(lat, lon, h), 0);
   EXPECT_EQ(h, 1234.0f);
   // Away from the void the top slot wins.
   EXPECT_EQ(SourceElevationAt(38.5, -113.5, h), 2);
+  // Without data below, the top slot's filled height answers.
+  gSourceTypes = {0, 0, 1, 0, 0};
+  EXPECT_EQ(SourceElevationAt(lat, lon, h), 2);
+  EXPECT_NEAR(h, fromTile, 0.01);
+  // An all-void tile below gives nothing, so the filled height still answers.
+  WriteBytes(dir + "holes/N38W114.hgt", MakeHgt(1201, [](int, int) { return -32768; }));
+  gSourceTypes = {1, 0, 1, 0, 0};
+  gSourcePaths = {dir + "holes", "", srtm3, "", ""};
+  EXPECT_EQ(SourceElevationAt(lat, lon, h), 2);
+  EXPECT_NEAR(h, fromTile, 0.01);
+}
+
+// The filled copy of a tile is made again when the file was written again,
+// even at once, in place and with the same length.
+TEST_F(PointReadersTest, ATileWrittenAgainIsFilledAgain) {
+  const auto tile = [](int around) {
+    return MakeHgt(1201, [=](int r, int c) { return r == 600 && c == 600 ? -32768 : around; });
+  };
+  WriteBytes(dir + "a/N10E010.hgt", tile(100));
+  WriteBytes(dir + "b/N10E010.hgt", tile(200));
+  for (int around : {100, 300, 700}) {
+    SCOPED_TRACE(around);
+    WriteBytes(dir + "a/N10E010.hgt", tile(around));
+    float h = 0;
+    bool filled = false;
+    ASSERT_TRUE(ReadSrtmHeight(10.5, 10.5, h, dir + "a", &filled));
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(h, around);
+    // Another folder's tile: the reader closes the first one.
+    ASSERT_TRUE(ReadSrtmHeight(10.5, 10.5, h, dir + "b", &filled));
+    EXPECT_EQ(h, 200);
+  }
 }
 
 TEST_F(PointReadersTest, LongitudeBeyond180Wraps) {
@@ -224,7 +267,11 @@ TEST_F(PointReadersTest, OneArcSecondTileFromTheZip) {
     ASSERT_TRUE(ReadSrtmHeight(SampleLat(48, 3601, row) - 1e-9, SampleLon(-125, 3601, c) + 1e-9, h, dir));
     EXPECT_NEAR(h, v, 0.5) << row;
   }
-  EXPECT_FALSE(ReadSrtmHeight(48.9, -124.5, h, dir));
+  // In the void half: a height filled from the valid samples, marked so.
+  bool filled = false;
+  ASSERT_TRUE(ReadSrtmHeight(48.9, -124.5, h, dir, &filled));
+  EXPECT_TRUE(filled);
+  EXPECT_GT(h, -1000);
 }
 
 // --- DTED ---
@@ -389,9 +436,10 @@ TEST_F(PointReadersTest, DamagedPositionsWithCellsInPlace) {
 }
 
 // One void rule in the three point readers, as in the importers: a sample at
-// or below -1000 m, or the format's own void (-32768, -32767, -9999), gives no
-// height next to it; -999 m is a height; a point on a good sample next to a
-// void gets that sample.
+// or below -1000 m, or the format's own void (-32768, -32767, -9999), is
+// never a height: SRTM and DTED fill it from the samples around it (40, the
+// height marked as filled), GTOPO30's sea gives no height next to it; -999 m
+// is a height; a point on a good sample next to a void gets that sample.
 TEST_F(PointReadersTest, OneVoidRuleForEverySource) {
   const struct {
     int value;
@@ -413,14 +461,15 @@ TEST_F(PointReadersTest, OneVoidRuleForEverySource) {
                  {2 * (121 * 4800 + 241), 40}, {2 * (119 * 4800 + 240), 40}, {2 * (119 * 4800 + 239), 40},
                  {2 * (120 * 4800 + 239), 40}});
     float h = 0;
+    bool filled = !c.isVoid;
     // Between the sample and its neighbours.
-    const bool srtm = ReadSrtmHeight(10.5 - 0.25 / 1200, 10.5 + 0.25 / 1200, h, f);
-    EXPECT_EQ(srtm, !c.isVoid);
-    if (srtm) {
-      EXPECT_NEAR(h, 0.5625 * c.value + 0.4375 * 40, 0.01);
-    }
-    const bool dtedH = ReadDtedHeight(10.5 + 0.25 / 120, 10.5 + 0.25 / 120, h, f);
-    EXPECT_EQ(dtedH, !c.isVoid);
+    ASSERT_TRUE(ReadSrtmHeight(10.5 - 0.25 / 1200, 10.5 + 0.25 / 1200, h, f, &filled));
+    EXPECT_EQ(filled, c.isVoid);
+    EXPECT_NEAR(h, c.isVoid ? 40 : 0.5625 * c.value + 0.4375 * 40, 0.01);
+    filled = !c.isVoid;
+    ASSERT_TRUE(ReadDtedHeight(10.5 + 0.25 / 120, 10.5 + 0.25 / 120, h, f, &filled));
+    EXPECT_EQ(filled, c.isVoid);
+    EXPECT_NEAR(h, c.isVoid ? 40 : 0.5625 * dtedValue + 0.4375 * 40, 0.01);
     const bool dem = ReadDemHeight(90 - 120.75 / 120, -20 + 240.25 / 120, h, f);
     EXPECT_EQ(dem, !c.isVoid);
     // On a good neighbour: the void carries no weight.

@@ -281,7 +281,11 @@ TEST_F(MapPro, GreatBasinIsBuiltDrawnAndRemembered) {
   EXPECT_EQ(gMap.lat, 39.0f);
   EXPECT_EQ(gElevGrid.UBound1(), 399);
   EXPECT_LT(gMap.hmin + 1000, gMap.hmax);  // Snake Valley to Wheeler Peak
-  EXPECT_GT(gMap.hmin, 1000);
+  EXPECT_GT(gMap.hmin, 1000);  // the tiles' voids are filled, none reads -500
+  // The status line says how many nodes were filled voids.
+  const std::string filledText = "Gaten in de hoogtegegevens opgevuld: ";
+  ASSERT_EQ(gStatusText.rfind(filledText, 0), 0u) << gStatusText;
+  EXPECT_GT(std::stoll(gStatusText.substr(filledText.size())), 0) << gStatusText;
   EXPECT_EQ(gMap.minx, gMap.hmin);
   ASSERT_EQ(PictureWindows().size(), 1u);
   frmPic& w = *PictureWindows()[0];

@@ -125,8 +125,15 @@ int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOffset, doubl
 // bit 29 (KSVCALC_DTED_COMPACT) the compact file form, bits 14..27 and 0..13
 // the fractional parts of the row and column offsets in 1/16384 of a grid
 // step, so that the cell is placed at its exact position (the codec in
-// ksvcalc32/tiles/dted.h packs and reads this word).
-enum { KSVCALC_DTED_FRACTIONS = 0x40000000, KSVCALC_DTED_COMPACT = 0x20000000 };
+// ksvcalc32/tiles/dted.h packs and reads this word). In the fraction form,
+// bit 28 (KSVCALC_DTED_MARK_VOIDS) asks for the nodes whose samples include a
+// void to be set to -32768 instead of being left as they were, so that the
+// caller can tell them apart and fill them.
+enum {
+  KSVCALC_DTED_FRACTIONS = 0x40000000,
+  KSVCALC_DTED_COMPACT = 0x20000000,
+  KSVCALC_DTED_MARK_VOIDS = 0x10000000
+};
 int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t form, int32_t colOffset,
                 int32_t rowOffset, float xScale, float yScale);
 

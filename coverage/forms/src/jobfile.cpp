@@ -180,6 +180,7 @@ JobMapResult BuildJobMap(const JobSpec& job) {
     out.error = built.error.empty() ? "kaart niet gebouwd" : built.error;
     return out;
   }
+  out.voidsFilled = built.voidsFilled;
   if (!GridHasElevation()) {
     // A missing folder, no tile of the area or a position off every tile: a
     // flat map at the no-data height would plot a coverage of nothing real.

@@ -15,6 +15,7 @@ struct JobMapResult {
   bool centreOnMap = false;  // the centre lies on the map
   double mapElevation = 0;   // the map's elevation at the centre (when on the map)
   std::string landClass;     // land-cover class name at the centre
+  long long voidsFilled = 0; // map nodes whose height is a filled void
 };
 
 // The steps of a job that build, draw, compute and save. An empty member

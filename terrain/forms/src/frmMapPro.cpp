@@ -370,6 +370,7 @@ void BuildMapFromDialog(frmMapPro& dialog) {
     gBuildSeams.drawNetworks();
   UpdateMapHistory(0);
   gBusy = 0;
+  SetStatus(VoidsFilledStatus(built.voidsFilled));
   // The redrawn networks have their own status texts: a map without land
   // cover is what the status line says last.
   if (!landCover.error.empty()) SetStatus(landCover.error);

@@ -133,17 +133,24 @@ bool FillElevation(int16_t h);
 // The map-building steps that need no window: re-dimension the grid, preset
 // the no-data elevation and run the importer of each of the five source slots
 // (gSourceTypes / gSourcePaths, slot 0 first, so a higher slot wins where both
-// have data). downloadAllowed is handed to the SRTM importer. Not ok when the
+// have data). Where a source has a void, a lower slot's data stands; a void
+// that no source fills gets the height of the source's void-filled samples
+// (SRTM, DTED and BIL); nodes that no source covers keep the no-data
+// elevation. downloadAllowed is handed to the SRTM importer. Not ok when the
 // fill or an importer was stopped or failed (the state reached stays); error
 // is then the message the caller shows (in the given message-box style), or
-// empty when there is none to show.
+// empty when there is none to show. voidsFilled counts the nodes whose height
+// is a filled void.
 struct MapBuildResult {
   bool ok = false;
   std::string error;
   int style = 0;
+  long long voidsFilled = 0;
   explicit operator bool() const { return ok; }
 };
 MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed);
+// The status line that tells how many nodes of a built map are filled voids.
+std::string VoidsFilledStatus(long long voidsFilled);
 
 // Whether the SRTM sources of the slots use the SRTM download folder (the
 // folder part of gSrtmLocalPath): the build warns when an SRTM source exists,

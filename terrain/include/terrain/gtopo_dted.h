@@ -1,6 +1,7 @@
 // GTOPO30 and DTED import: the tiles the map touches are handed to the
 // calculation library's readers (gettopo30, getdted) with their exact place
-// in the grid.
+// in the grid. The nodes next to a DTED void are filled from the cell's
+// void-filled samples where no source has given data.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,7 +27,8 @@ struct DtedCall {
   int32_t colOffset = 0, rowOffset = 0;
   float xScale = 0, yScale = 0;
   // The reader's form word for the standard and the compact file form: the
-  // fraction form, which carries the edges' fractional parts.
+  // fraction form, which carries the edges' fractional parts, asking the
+  // reader to mark the nodes next to a void (the importer fills them).
   int32_t standardForm = 0, compactForm = 0;
 };
 

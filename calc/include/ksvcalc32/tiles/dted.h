@@ -103,12 +103,16 @@ inline constexpr int kLevel1LatSamples = 1200;
 // every sample position from the exact edge:
 //   bit 31 clear, bit 30 set   fraction form
 //   bit 29                     compact file form
+//   bit 28                     mark voids: a node whose weighted samples
+//                              include a void gets ksvtiles::kVoidNode
+//                              instead of being left as it was
 //   bits 14..27                row fraction in 1/16384 of a grid row
 //   bits 0..13                 column fraction in 1/16384 of a grid column
 // Older callers pass 0 or -1 and keep whole-number placement; an older
 // library ignores the word and places the cell at the whole parts.
 inline constexpr int32_t kFractionForm = 0x40000000;
 inline constexpr int32_t kCompactForm = 0x20000000;
+inline constexpr int32_t kMarkVoidsForm = 0x10000000;
 inline constexpr int kFractionBits = 14;
 inline constexpr int32_t kFractionOne = 1 << kFractionBits;
 
@@ -117,8 +121,9 @@ struct Placement {
 };
 
 // Packs exact edge positions (grid units); edges that are not numbers or lie
-// beyond the 32-bit range are brought to its ends.
-inline Placement PackPlacement(double colEdge, double rowEdge, bool compact) {
+// beyond the 32-bit range are brought to its ends. markVoids asks the reader
+// to mark the nodes next to a void.
+inline Placement PackPlacement(double colEdge, double rowEdge, bool compact, bool markVoids = false) {
   const auto split = [](double edge, int32_t& whole) {
     if (!(edge == edge)) edge = 0;  // NaN
     constexpr double lo = -2147483648.0, hi = 2147483647.0;
@@ -135,7 +140,8 @@ inline Placement PackPlacement(double colEdge, double rowEdge, bool compact) {
   Placement p;
   const int32_t fc = split(colEdge, p.colOffset);
   const int32_t fr = split(rowEdge, p.rowOffset);
-  p.form = kFractionForm | (compact ? kCompactForm : 0) | (fr << kFractionBits) | fc;
+  p.form = kFractionForm | (compact ? kCompactForm : 0) | (markVoids ? kMarkVoidsForm : 0) |
+           (fr << kFractionBits) | fc;
   return p;
 }
 
@@ -144,6 +150,7 @@ inline bool IsFractionForm(int32_t form) { return form >= 0 && (form & kFraction
 inline bool IsCompactForm(int32_t form) {
   return IsFractionForm(form) ? (form & kCompactForm) != 0 : form != 0;
 }
+inline bool MarksVoids(int32_t form) { return IsFractionForm(form) && (form & kMarkVoidsForm) != 0; }
 inline double ColumnEdge(int32_t colOffset, int32_t form) {
   if (!IsFractionForm(form)) return colOffset;
   return colOffset + static_cast<double>(form & (kFractionOne - 1)) / kFractionOne;
