@@ -142,8 +142,15 @@ int16_t LoadLandCover() {
   gLandCoverTilesTotal = tilesInAll;
   gLandCoverTilesMissing = 0;
 
-  // Cells that no land-cover file covers stay "no data", never water.
-  gLandCover.Redim(gElevGrid.nx(), gElevGrid.ny(), kLandCoverNoData);
+  // Cells that no land-cover file covers stay "no data", never water. A grid
+  // the machine cannot hold leaves the map without land cover (1 x 1), and
+  // the status line says why. The old map's classes go first.
+  gLandCover.Redim(1, 1);
+  if (!gLandCover.TryRedim(gElevGrid.nx(), gElevGrid.ny(), kLandCoverNoData)) {
+    SetStatus(Translate("Onvoldoende geheugen voor de stoffering van") + " " + std::to_string(gElevGrid.nx()) +
+              " x " + std::to_string(gElevGrid.ny()));
+    return 0;
+  }
   BeginTask(kTaskLandCover);
   gProgressMax = static_cast<float>(std::max(1, tilesInAll));
   bool stopped = false;

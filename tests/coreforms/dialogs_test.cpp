@@ -1,6 +1,7 @@
 // The position entry, city list, unit conversion and About dialogs, driven
 // offscreen: field linkage, clamps, the red-text rule, results handed back,
 // and a screenshot of each.
+#include "forms/formcheck.h"  // SURVEY
 #include <QTimer>
 #include <QWidget>
 
@@ -43,10 +44,11 @@ class frmHost : public forms::Form {
   forms::TextBox Text1{*this, "Text1"};
 };
 
-// Saves a picture of a shown window for a look by eye.
+// Checks a shown window as the user sees it and saves a picture of it.
 void Screenshot(forms::Form& form, const std::string& name) {
   form.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(form)) << name;
   const fs::path dir = fs::path(KSV_BIN_DIR) / ".." / "coreforms-shots";
   fs::create_directories(dir);
   const QPixmap shot = form.Window()->grab();
@@ -69,6 +71,7 @@ class DialogsTest : public ::testing::Test {
     ownCentre_.emplace(SetMapCentreSeams, MapCentreSeams{});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     vb::SetDecimalSeparator(sep_);
@@ -254,6 +257,7 @@ class CityTest : public DialogsTest {
     appdirs::SetProgramFolder(dir_.string());
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     DialogsTest::TearDown();
     std::error_code ec;
     fs::remove_all(dir_, ec);

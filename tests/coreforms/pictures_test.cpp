@@ -1,4 +1,5 @@
 // Pixels between picture boxes, arrays, bitmaps and the clipboard, offscreen.
+#include "forms/formcheck.h"  // SURVEY
 #include <FreeImage.h>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -42,6 +43,7 @@ class PicturesTest : public ::testing::Test {
     noWindows_.emplace(SetPictureWindowSeams, PictureWindowSeams{});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     f_->Unload();
     forms::DoEvents();
     noWindows_.reset();

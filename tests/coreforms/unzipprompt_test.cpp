@@ -1,6 +1,7 @@
 // The password box of the unzip wrapper, driven offscreen: the prompt text,
 // hidden echo, OK, an empty OK, Annuleren, Escape and the close box, the box
 // as the wrapper's prompt for an encrypted archive, and a screenshot.
+#include "forms/formcheck.h"  // SURVEY
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,6 +36,7 @@ class UnzipPromptTest : public ::testing::Test {
     noPrompt_.emplace(SetUnzipSeams, UnzipSeams{});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     noPrompt_.reset();
@@ -152,6 +154,7 @@ class UnzipWithBoxTest : public UnzipPromptTest {
     InstallUnzipPasswordPrompt();
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     UnzipPromptTest::TearDown();
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
@@ -223,6 +226,7 @@ TEST_F(UnzipPromptTest, Screenshot) {
   f->Text1.SetText("geheim");
   f->Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*f));
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coreforms-shots";
   fs::create_directories(shots);
   const QPixmap shot = f->Window()->grab();

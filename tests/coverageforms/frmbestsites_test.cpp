@@ -2,6 +2,7 @@
 // list of either source, the percentage boxes, the file kind, the colour
 // scale, and "Teken" storing the choice and starting the search or closing
 // without one.
+#include "forms/formcheck.h"  // SURVEY
 #include <QImage>
 #include <QWidget>
 
@@ -71,6 +72,7 @@ class BestSitesDialog : public CombinedStores {
     gStyle.colorArea = 0x00FF00;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmBestSites")) forms::Default<frmBestSites>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

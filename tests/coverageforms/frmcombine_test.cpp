@@ -2,6 +2,7 @@
 // the stores its controls write, when "Toon" may run, the unit frame, the
 // settings file buttons, "Laad gegevens" and "Toon" closing the dialog and
 // drawing on the current picture.
+#include "forms/formcheck.h"  // SURVEY
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +84,7 @@ class CombineDialog : public CombinedStores {
     gStyle.dMax = 50;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmCombine")) forms::Default<frmCombine>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

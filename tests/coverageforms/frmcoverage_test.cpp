@@ -2,6 +2,7 @@
 // threshold unit switch, the enabling rules, the option bits, "Toon" closing
 // before the plot, the refusal of rainbow colours between equal thresholds,
 // the settings saved on every close, and screenshots.
+#include "forms/formcheck.h"  // SURVEY
 #include "colour_editor_probe.h"
 #include "core/forms/landcoverpicture.h"
 #include "coverage/forms/frmCoverage.h"
@@ -61,6 +62,7 @@ class CoverageDialog : public CoverageTest {
     guard_ = std::make_unique<ksv::SeamGuard<PolarDialogSeams>>(SetPolarDialogSeams, s);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::Form* f = forms::FindForm("frmCoverage")) f->Unload();
     forms::DoEvents();
     guard_.reset();
@@ -69,9 +71,11 @@ class CoverageDialog : public CoverageTest {
     CoverageTest::TearDown();
   }
   frmCoverage& Dialog() { return forms::Default<frmCoverage>(); }
+  // Checks the dialog as the user sees it and saves a picture of it.
   void Screenshot(forms::Form& f, const std::string& name) {
     f.Show();
     forms::DoEvents();
+    EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coverage-shots";
     fs::create_directories(shots);
     const QPixmap shot = f.Window()->grab();

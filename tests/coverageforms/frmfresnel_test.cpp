@@ -2,6 +2,7 @@
 // band and range checks, the solid bit and the colour, "Teken" storing,
 // closing and plotting, Escape and "Annuleren"; and a plot on a map picture
 // of the SRTM3 test tiles, with screenshots of both.
+#include "forms/formcheck.h"  // SURVEY
 #include "coverage/forms/frmFresnel.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ class FresnelDialog : public CoverageTest {
     Install(p);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::Form* f = forms::FindForm("frmFresnel")) f->Unload();
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
@@ -215,6 +217,7 @@ TEST_F(FresnelDialog, Screenshot) {
   frmFresnel& f = Dialog();
   f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
   const QPixmap shot = f.Window()->grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "fresnel_dialog.png").string())));

@@ -2,6 +2,7 @@
 // station lists and the common nets, the threshold unit switch, the values
 // stored as they change, the net's antennas, the time-delay mode, the swap,
 // "Tekenen" closing before the plot, and the ways it closes without one.
+#include "forms/formcheck.h"  // SURVEY
 #include <QImage>
 #include <QWidget>
 
@@ -72,6 +73,7 @@ class InterferenceDialog : public CombinedStores {
     seams_ = std::make_unique<ksv::SeamGuard<InterferenceDialogSeams>>(SetInterferenceDialogSeams, s);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmInterference")) forms::Default<frmInterference>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

@@ -3,6 +3,7 @@
 // display boxes and colours, "Tekenen" storing clamped values and closing
 // before the plot, the conversion pop-up kinds, a real plot on a picture
 // window, and screenshots.
+#include "forms/formcheck.h"  // SURVEY
 #include "coverage/forms/frmVisual.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,7 @@ class VisualDialog : public CoverageTest {
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::Form* f = forms::FindForm("frmVisual")) f->Unload();
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
@@ -326,6 +328,7 @@ TEST_F(VisualDialog, Screenshot) {
   frmVisual& f = Dialog();
   f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
   const QPixmap shot = f.Window()->grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "frmVisual.png").string())));

@@ -1,5 +1,6 @@
 // The antenna pattern viewer: ring labels and scale, the cursor picked by
 // mouse and keys in both cuts, fixed mode, and the colour settings.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +35,7 @@ class AntennaViewer : public LinkTest {
     gAntGainA = 2.15;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmAntenna")) forms::Default<frmAntenna>().Unload();
     forms::DoEvents();
     LinkTest::TearDown();

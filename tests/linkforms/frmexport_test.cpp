@@ -1,6 +1,7 @@
 // The export target dialog driven offscreen: the destination and resolution
 // it opens with, what "OK" hands back, Escape leaving the answer alone, and
 // the modal showing.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -36,6 +37,7 @@ class ExportDialog : public LinkTest {
     gProfile[1] = 120;  // 121 points
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmExport")) forms::Default<frmExport>().Unload();
     forms::DoEvents();
     gSettingsPath = savedSettings_;

@@ -1,6 +1,7 @@
 // The radio link window's edit menu over a small made-up map: the copy to
 // the clipboard, and the export from the export dialog through the save
 // dialog to the written file and the program started on it.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -104,6 +105,7 @@ class LinkEditMenu : public LinkTest {
     dialogGuard_.emplace(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmExport")) forms::Default<frmExport>().Unload();
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     forms::DoEvents();

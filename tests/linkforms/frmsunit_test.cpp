@@ -1,6 +1,7 @@
 // The S-meter options window driven offscreen: the preset it opens with, the
 // boxes and level rows each preset fills, the clamping of typed values, "OK"
 // storing and "Annuleren" keeping the scale, and the modal showing.
+#include "forms/formcheck.h"  // SURVEY
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ class SMeterOptions : public ::testing::Test {
     Scale(0, 6, 0, 3);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmSunit")) forms::Default<frmSunit>().Unload();
     forms::DoEvents();
     Scale(saved_[0], saved_[1], saved_[2], saved_[3]);

@@ -2,6 +2,7 @@
 // settings file, the user's number format with ".", a small network, the
 // editors' seams replaced by recording fakes, and message boxes recorded.
 #pragma once
+#include "forms/formcheck.h"  // SURVEY
 #include <QPixmap>
 #include <QWidget>
 
@@ -69,6 +70,7 @@ class EditorTest : public ::testing::Test {
     gBusy = 0;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     seams_.reset();
@@ -80,10 +82,12 @@ class EditorTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  // Saves a picture of the window for a look by eye.
+  // Checks the window as the user sees it (texts that fit, controls inside,
+  // disabled ones drawn disabled) and saves a picture for a look by eye.
   static void Shot(forms::Form& f, const std::string& name) {
     f.Show();
     forms::DoEvents();
+    EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const std::filesystem::path shots = std::filesystem::path(KSV_BIN_DIR) / ".." / "networkforms-shots";
     std::filesystem::create_directories(shots);
     const QPixmap shot = f.Window()->grab();

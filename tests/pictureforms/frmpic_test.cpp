@@ -1,5 +1,6 @@
 // The picture window offscreen: opening, laying out, saving with companions and
 // opening again, the output choice, the cursor read-out and navigation.
+#include "forms/formcheck.h"  // SURVEY
 #include <FreeImage.h>
 #include <QTimer>
 
@@ -63,6 +64,7 @@ class PicWindowTest : public ::testing::Test {
     gNoKeepQuestion = false;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     gBusy = 0;  // a window refuses to close while a task runs
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

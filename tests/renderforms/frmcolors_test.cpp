@@ -1,6 +1,7 @@
 // The colour editor driven offscreen: what each mode shows, the scale and
 // count changes, the colour buttons, OK and Annuleren, "Bewaar" and "Laden"
 // with their colour files, and the modal opening with a caption.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -79,6 +80,7 @@ class ColourEditorWindow : public ::testing::Test {
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::FindForm("frmColors")) forms::Default<frmColors>().Unload();
     if (forms::FindForm("frmConversion")) forms::Default<frmConversion>().Unload();
     forms::DoEvents();

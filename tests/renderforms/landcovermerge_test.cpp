@@ -1,6 +1,7 @@
 // Land-cover classes painted over picture windows: from the class grid of the
 // current map, from one-degree tiles, the windows that are left alone, Stop,
 // the legend, and a real SRTM map with its grid.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -75,6 +76,7 @@ class LandCoverMerge : public ::testing::Test {
     SetWhiteMap(40, 30);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

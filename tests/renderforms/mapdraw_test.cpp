@@ -2,6 +2,7 @@
 // record it gets, the white mode without the library, a stop during the
 // drawing, the overlays of a fresh map in their order, the clearing of the
 // overlays, and a real SRTM map in every drawing mode with its legend.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -89,6 +90,7 @@ class MapDrawing : public ::testing::Test {
     gMapFile = "c:\\kaarten\\utrecht.map";
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

@@ -1,6 +1,7 @@
 // The network on the picture windows: unit icons and labels placed on the map
 // windows only, the modes of the unit drawing, the link lines of the network
 // drawing with a failed matrix, and a small network over a real SRTM map.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -71,6 +72,7 @@ class NetworkOnPictures : public ::testing::Test {
     for (int16_t u = 1; u <= 5; ++u) SetUnitIcon(u, 0);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

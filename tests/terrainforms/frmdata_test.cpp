@@ -1,6 +1,7 @@
 // The data options dialog: what it opens with, what OK stores and what it
 // leaves alone, the clutter table with its defaults and its file, and the
 // timing test.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QPixmap>
@@ -64,6 +65,7 @@ class DataOptions : public ::testing::Test {
     gClutterParamM = 0;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     gSettingsPath.clear();
     if (forms::Form* f = forms::FindForm("frmData")) f->Unload();
     forms::DoEvents();
@@ -234,12 +236,15 @@ TEST_F(DataOptions, TimingTestShowsItsTableAndPutsTheLinkBack) {
   f.Command3.Click();
   EXPECT_EQ(messages_.size(), 1u);
   gBusy = 0;
-  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
-    f.Show();
-    f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_elevation.png"));
-    f.Command5[1].Click();
-    f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_landcover.png"));
-  }
+  // Both pages as the user sees them.
+  const char* dir = std::getenv("KSV_SCREENSHOT_DIR");
+  f.Show();
+  f.Option1[1].SetValue(true);  // the extraction rules of the sources too
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  if (dir) f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_elevation.png"));
+  f.Command5[1].Click();
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  if (dir) f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_landcover.png"));
 }
 
 }  // namespace

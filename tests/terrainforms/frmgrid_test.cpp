@@ -1,6 +1,7 @@
 // The elevation grid window: the 5 x 5 node values around the cursor, the
 // moves by key and by click, the window coming back where it was, the close
 // box, and the magnifier over a drawn map.
+#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -67,6 +68,7 @@ class GridWindow : public ::testing::Test {
     ComputeMapCorners(gMap);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
     if (forms::Form* f = forms::FindForm("frmGrid")) f->Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

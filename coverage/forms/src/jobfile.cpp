@@ -196,7 +196,8 @@ std::string DrawJobMap(const JobSpec&) {
   frmPic* w = OpenPicWindow("", -1, false);
   if (!w) return "geen afbeeldingsvenster";
   gPic = w;
-  if (!DrawMapPicture(w)) return "kaart niet getekend";
+  const MapPictureResult drawn = DrawMapPicture(w);
+  if (!drawn) return drawn.error.empty() ? "kaart niet getekend" : drawn.error;
   return "";
 }
 

@@ -89,7 +89,9 @@ bool LandCoverCacheOpen();
 // grid's shape differs from gElevGrid.
 void RefreshLandCover(int16_t force);
 // Builds gLandCover for the current map inside task 5. True when it ran to
-// its end; false when stopped or land cover is off (grid then 1 x 1).
+// its end; false when stopped, when land cover is off or when the memory
+// for the class grid cannot be had (grid then 1 x 1; the status line says
+// "Onvoldoende geheugen voor de stoffering van <nx> x <ny>").
 // Cells of tiles that were found nowhere stay class 15; the status line then
 // says how many tiles were missing (see gLandCoverTilesMissing).
 int16_t LoadLandCover();
