@@ -1,7 +1,6 @@
 // The position entry, city list, unit conversion and About dialogs, driven
 // offscreen: field linkage, clamps, the red-text rule, results handed back,
 // and a screenshot of each.
-#include "forms/formcheck.h"  // SURVEY
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +22,7 @@
 #include "core/text.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "platform/appdirs.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
@@ -71,7 +71,7 @@ class DialogsTest : public ::testing::Test {
     ownCentre_.emplace(SetMapCentreSeams, MapCentreSeams{});
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     vb::SetDecimalSeparator(sep_);
@@ -257,7 +257,7 @@ class CityTest : public DialogsTest {
     appdirs::SetProgramFolder(dir_.string());
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     DialogsTest::TearDown();
     std::error_code ec;
     fs::remove_all(dir_, ec);

@@ -1,5 +1,4 @@
 // Pixels between picture boxes, arrays, bitmaps and the clipboard, offscreen.
-#include "forms/formcheck.h"  // SURVEY
 #include <FreeImage.h>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,6 +13,7 @@
 #include "core/ui.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "forms/picturebox.h"
 #include "platform/seams.h"
 #include "qt_app.h"
@@ -43,7 +43,7 @@ class PicturesTest : public ::testing::Test {
     noWindows_.emplace(SetPictureWindowSeams, PictureWindowSeams{});
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     f_->Unload();
     forms::DoEvents();
     noWindows_.reset();

@@ -1,7 +1,6 @@
 // The password box of the unzip wrapper, driven offscreen: the prompt text,
 // hidden echo, OK, an empty OK, Annuleren, Escape and the close box, the box
 // as the wrapper's prompt for an encrypted archive, and a screenshot.
-#include "forms/formcheck.h"  // SURVEY
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +21,7 @@
 #include "core/text.h"
 #include "core/unzip.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 
@@ -36,7 +36,7 @@ class UnzipPromptTest : public ::testing::Test {
     noPrompt_.emplace(SetUnzipSeams, UnzipSeams{});
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     noPrompt_.reset();
@@ -154,7 +154,7 @@ class UnzipWithBoxTest : public UnzipPromptTest {
     InstallUnzipPasswordPrompt();
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     UnzipPromptTest::TearDown();
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);

@@ -2,7 +2,6 @@
 // threshold unit switch, the enabling rules, the option bits, "Toon" closing
 // before the plot, the refusal of rainbow colours between equal thresholds,
 // the settings saved on every close, and screenshots.
-#include "forms/formcheck.h"  // SURVEY
 #include "colour_editor_probe.h"
 #include "core/forms/landcoverpicture.h"
 #include "coverage/forms/frmCoverage.h"
@@ -22,6 +21,7 @@
 #include "coverage/engines.h"
 #include "coverage_fixture.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "linkforms/frmAntenna.h"
@@ -62,7 +62,7 @@ class CoverageDialog : public CoverageTest {
     guard_ = std::make_unique<ksv::SeamGuard<PolarDialogSeams>>(SetPolarDialogSeams, s);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmCoverage")) f->Unload();
     forms::DoEvents();
     guard_.reset();
@@ -390,6 +390,13 @@ TEST_F(CoverageDialog, Screenshots) {
   gRainbowCount = 12;
   f.DrawCov();
   Screenshot(f, "frmCoverage");
+  // "Auto instelling" takes the thresholds: their boxes are disabled and look it.
+  f.Option1[1].SetValue(true);
+  f.Check5.SetTicked(true);
+  EXPECT_FALSE(f.Text6.Enabled());
+  EXPECT_FALSE(f.Text7.Enabled());
+  Screenshot(f, "frmCoverage-auto");
+  f.Check5.SetTicked(false);
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coverage-shots";
   EXPECT_TRUE(f.Picture1.Image().scaled(4 * kStylePreviewSide, 4 * kStylePreviewSide)
                   .save(QString::fromStdString((shots / "stylepreview.png").string())));

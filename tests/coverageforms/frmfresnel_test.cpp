@@ -2,7 +2,6 @@
 // band and range checks, the solid bit and the colour, "Teken" storing,
 // closing and plotting, Escape and "Annuleren"; and a plot on a map picture
 // of the SRTM3 test tiles, with screenshots of both.
-#include "forms/formcheck.h"  // SURVEY
 #include "coverage/forms/frmFresnel.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include "coverage/fresnel.h"
 #include "coverage_fixture.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -64,7 +64,7 @@ class FresnelDialog : public CoverageTest {
     Install(p);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmFresnel")) f->Unload();
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();

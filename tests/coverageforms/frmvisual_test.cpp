@@ -3,7 +3,6 @@
 // display boxes and colours, "Tekenen" storing clamped values and closing
 // before the plot, the conversion pop-up kinds, a real plot on a picture
 // window, and screenshots.
-#include "forms/formcheck.h"  // SURVEY
 #include "coverage/forms/frmVisual.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "coverage/visual.h"
 #include "coverage_fixture.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -71,7 +71,7 @@ class VisualDialog : public CoverageTest {
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmVisual")) f->Unload();
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();

@@ -1,6 +1,5 @@
 // The antenna pattern viewer: ring labels and scale, the cursor picked by
 // mouse and keys in both cuts, fixed mode, and the colour settings.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include "core/settings.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/pathloss.h"
 #include "link/pattern3d.h"
 #include "link_fixture.h"
@@ -35,7 +35,7 @@ class AntennaViewer : public LinkTest {
     gAntGainA = 2.15;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmAntenna")) forms::Default<frmAntenna>().Unload();
     forms::DoEvents();
     LinkTest::TearDown();

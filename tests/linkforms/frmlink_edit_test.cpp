@@ -1,7 +1,6 @@
 // The radio link window's edit menu over a small made-up map: the copy to
 // the clipboard, and the export from the export dialog through the save
 // dialog to the written file and the program started on it.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +27,7 @@
 #include "forms/clipboard.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/details.h"
 #include "link/exporttarget.h"
 #include "link_fixture.h"
@@ -105,7 +105,7 @@ class LinkEditMenu : public LinkTest {
     dialogGuard_.emplace(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmExport")) forms::Default<frmExport>().Unload();
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     forms::DoEvents();

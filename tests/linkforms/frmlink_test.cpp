@@ -1,7 +1,6 @@
 // The radio link window over a small map built from SRTM tiles: the pair,
 // the net, the value labels, the cursor read-out and the S-meters against the
 // propagation library called directly, the height steps and the swap.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -23,6 +22,7 @@
 #include "core/text.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/details.h"
 #include "link/linkprofile.h"
 #include "link/pathloss.h"
@@ -105,7 +105,7 @@ class LinkWindow : public LinkTest {
     gCovNet = 1;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     forms::DoEvents();
     LinkTest::TearDown();
@@ -483,7 +483,7 @@ class LinkWindowOnMap : public LinkWindow {
     pic->SetGeo({1, {m.lon1, m.lon2, m.lon3, m.lon4}, {m.lat1, m.lat2, m.lat3, m.lat4}});
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -632,7 +632,7 @@ class LinkViews : public LinkWindow {
     frmLink::lastangle = 0;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

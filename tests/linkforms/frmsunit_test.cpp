@@ -1,7 +1,6 @@
 // The S-meter options window driven offscreen: the preset it opens with, the
 // boxes and level rows each preset fills, the clamping of typed values, "OK"
 // storing and "Annuleren" keeping the scale, and the modal showing.
-#include "forms/formcheck.h"  // SURVEY
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "core/text.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "linkforms/frmSunit.h"
 #include "platform/vbnum.h"
 
@@ -31,7 +31,7 @@ class SMeterOptions : public ::testing::Test {
     Scale(0, 6, 0, 3);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmSunit")) forms::Default<frmSunit>().Unload();
     forms::DoEvents();
     Scale(saved_[0], saved_[1], saved_[2], saved_[3]);
@@ -182,6 +182,7 @@ TEST_F(SMeterOptions, ShownModallyWithItsSample) {
     EXPECT_EQ(at(5, 3), qRgb(0, 255, 0));
     EXPECT_EQ(at(11, 3), qRgb(255, 0, 0));
     EXPECT_EQ(at(0.5, 3), qRgb(255, 255, 255));
+    EXPECT_TRUE(formcheck::LooksRight(*f));
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
       f->Window()->grab().save(QString::fromStdString((std::filesystem::path(dir) / "smeter_options.png").string()));
     f->Command2.SetValue(true);

@@ -1,4 +1,3 @@
-#include "forms/formcheck.h"  // SURVEY
 #include "dialogs_fixture.h"
 
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/msgbox.h"
 #include "network/model.h"
 #include "network/seams.h"
@@ -55,7 +55,7 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
   for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
   forms::DoEvents();
   dialogSeams.reset();

@@ -2,7 +2,6 @@
 // settings file, the user's number format with ".", a small network, the
 // editors' seams replaced by recording fakes, and message boxes recorded.
 #pragma once
-#include "forms/formcheck.h"  // SURVEY
 #include <QPixmap>
 #include <QWidget>
 
@@ -20,6 +19,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "network/forms/editorseams.h"
 #include "network/model.h"
 #include "network/netedit.h"
@@ -70,7 +70,7 @@ class EditorTest : public ::testing::Test {
     gBusy = 0;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     seams_.reset();

@@ -2,7 +2,6 @@
 // choice shown at load, OK storing the choice, Annuleren and the close box
 // leaving the setting alone, the window as the writer's dialog, and a
 // screenshot.
-#include "forms/formcheck.h"  // SURVEY
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +17,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "network/csvset.h"
 #include "network/forms/frmCSV.h"
 #include "network/model.h"
@@ -42,7 +42,7 @@ class CsvWindowTest : public ::testing::Test {
   }
   std::optional<ksv::SeamGuard<NetworkSeams>> noSeams_;
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     noSeams_.reset();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <random>
+#include <set>
 #include <sstream>
 
 using namespace picture;
@@ -126,29 +127,29 @@ TEST(GeoFile, DamageInOneLineSparesTheLinesBeforeIt) {
     // Up to three bytes replaced by anything but a line break, so that the
     // lines stay where they were.
     std::string b = s;
-    size_t first = b.size();
+    std::set<size_t> lines;  // the damaged ones
     for (int f = 0; f < 3; ++f) {
       const size_t at = rng() % b.size();
       const char c = static_cast<char>(rng());
-      if (b[at] == '\r' || b[at] == '\n' || c == '\r' || c == '\n') continue;
+      if (b[at] == '\r' || b[at] == '\n' || c == '\r' || c == '\n' || b[at] == c) continue;
       b[at] = c;
-      first = std::min(first, at);
+      lines.insert(static_cast<size_t>(std::count(s.begin(), s.begin() + at, '\n')));
     }
     SCOPED_TRACE(b);
     const GeoFileResult r = DecodeGeoFile(b);
-    if (b == s) {
+    if (lines.empty()) {
       EXPECT_EQ(r.error, "");
       ExpectSame(r.record, original);
       continue;
     }
     ++damaged;
-    const size_t line = static_cast<size_t>(std::count(s.begin(), s.begin() + first, '\n'));
-    for (size_t n = 0; n < line; ++n) EXPECT_EQ(LineField(r.record, n), LineField(original, n)) << "line " << n;
-    // A damaged line that still reads as a value changes that line alone
-    // (the type line decides what follows it).
-    if (r.error.empty() && line > 0) {
-      for (size_t n = line + 1; n < kGeoFileLines; ++n)
-        EXPECT_EQ(LineField(r.record, n), LineField(original, n)) << "line " << n;
+    const size_t first = *lines.begin();
+    for (size_t n = 0; n < first; ++n) EXPECT_EQ(LineField(r.record, n), LineField(original, n)) << "line " << n;
+    // Damaged lines that still read as values change those lines alone (the
+    // type line decides what follows it).
+    if (r.error.empty() && first > 0) {
+      for (size_t n = first + 1; n < kGeoFileLines; ++n)
+        if (!lines.count(n)) EXPECT_EQ(LineField(r.record, n), LineField(original, n)) << "line " << n;
     }
     // The older form read from the same bytes is always a rectangle of type 2.
     const PicGeo a = DecodeAdrFile(b).record.geo;
@@ -158,7 +159,7 @@ TEST(GeoFile, DamageInOneLineSparesTheLinesBeforeIt) {
     EXPECT_EQ(a.lat[0], a.lat[1]);
     EXPECT_EQ(a.lat[2], a.lat[3]);
   }
-  EXPECT_GT(damaged, 2000);
+  EXPECT_GT(damaged, 2500);
 }
 
 TEST(AdrFile, OlderFormGivesFourCornersWithWestPositiveLongitudes) {

@@ -1,6 +1,5 @@
 // The picture window offscreen: opening, laying out, saving with companions and
 // opening again, the output choice, the cursor read-out and navigation.
-#include "forms/formcheck.h"  // SURVEY
 #include <FreeImage.h>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "core/globals.h"
+#include "forms/formcheck.h"
 #include "network/model.h"
 #include "platform/codepage.h"
 #include "core/postext.h"
@@ -64,7 +64,7 @@ class PicWindowTest : public ::testing::Test {
     gNoKeepQuestion = false;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;  // a window refuses to close while a task runs
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

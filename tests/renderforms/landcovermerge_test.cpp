@@ -1,7 +1,6 @@
 // Land-cover classes painted over picture windows: from the class grid of the
 // current map, from one-degree tiles, the windows that are left alone, Stop,
 // the legend, and a real SRTM map with its grid.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +17,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "draw/imagecanvas.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -76,7 +76,7 @@ class LandCoverMerge : public ::testing::Test {
     SetWhiteMap(40, 30);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

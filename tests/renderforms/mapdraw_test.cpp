@@ -2,7 +2,6 @@
 // record it gets, the white mode without the library, a stop during the
 // drawing, the overlays of a fresh map in their order, the clearing of the
 // overlays, and a real SRTM map in every drawing mode with its legend.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -20,6 +19,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -90,7 +90,7 @@ class MapDrawing : public ::testing::Test {
     gMapFile = "c:\\kaarten\\utrecht.map";
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

@@ -1,7 +1,6 @@
 // The network on the picture windows: unit icons and labels placed on the map
 // windows only, the modes of the unit drawing, the link lines of the network
 // drawing with a failed matrix, and a small network over a real SRTM map.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,6 +17,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "mainwin/forms/icons.h"
 #include "network/model.h"
@@ -72,7 +72,7 @@ class NetworkOnPictures : public ::testing::Test {
     for (int16_t u = 1; u <= 5; ++u) SetUnitIcon(u, 0);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

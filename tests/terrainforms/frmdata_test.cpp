@@ -1,7 +1,6 @@
 // The data options dialog: what it opens with, what OK stores and what it
 // leaves alone, the clutter table with its defaults and its file, and the
 // timing test.
-#include "forms/formcheck.h"  // SURVEY
 #include <gtest/gtest.h>
 
 #include <QPixmap>
@@ -19,6 +18,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
@@ -65,7 +65,7 @@ class DataOptions : public ::testing::Test {
     gClutterParamM = 0;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gSettingsPath.clear();
     if (forms::Form* f = forms::FindForm("frmData")) f->Unload();
     forms::DoEvents();

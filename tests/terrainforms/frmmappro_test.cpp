@@ -88,7 +88,7 @@ class MapPro : public ::testing::Test {
     ResetMapHistory();
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // SURVEY
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gSettingsPath.clear();
     gBusy = 0;
     if (forms::Form* f = forms::FindForm("frmMapPro")) f->Unload();
