@@ -21,11 +21,14 @@ MapBuildResult AllocateMapGrid(ElevGrid& grid, int32_t nx, int32_t ny) {
   MapBuildResult out;
   out.ok = grid.TryRedim(nx, ny);
   if (!out.ok) {
-    out.error = Translate("Onvoldoende geheugen voor een kaart van") + " " + std::to_string(nx) + " x " +
-                std::to_string(ny);
+    out.error = MapMemoryMessage(nx, ny);
     out.style = vbExclamation;
   }
   return out;
+}
+
+std::string MapMemoryMessage(int32_t nx, int32_t ny) {
+  return Translate("Onvoldoende geheugen voor een kaart van") + " " + std::to_string(nx) + " x " + std::to_string(ny);
 }
 
 MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {

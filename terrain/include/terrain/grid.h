@@ -168,10 +168,12 @@ MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllo
 MapBuildResult BuildMapFromSources(ElevGrid grid, bool srtmDownloadAllowed);
 
 // The nx by ny grid of a new map (all 0) in grid, taken apart from the map in
-// memory. Not ok when the memory cannot be had: error is then "Onvoldoende
-// geheugen voor een kaart van <nx> x <ny>" (style: vbExclamation) and grid is
-// as it was.
+// memory. Not ok when the memory cannot be had: error is then
+// MapMemoryMessage (style: vbExclamation) and grid is as it was.
 MapBuildResult AllocateMapGrid(ElevGrid& grid, int32_t nx, int32_t ny);
+// "Onvoldoende geheugen voor een kaart van <nx> x <ny>": a map of that size
+// does not fit in the memory there is.
+std::string MapMemoryMessage(int32_t nx, int32_t ny);
 
 // Whether the SRTM sources of the slots use the SRTM download folder (the
 // folder part of gSrtmLocalPath): the build warns when an SRTM source exists,
