@@ -386,6 +386,7 @@ TEST_F(MapPro, APictureTheMemoryCannotHoldIsSaidAndLeavesNoEmptyWindow) {
   f.Command5.Click();
   forms::DoEvents();
   EXPECT_EQ(messages_, std::vector<std::string>{"Onvoldoende geheugen voor een afbeelding van 400 x 300"});
+  EXPECT_EQ(gStatusText, messages_[0]);
   EXPECT_TRUE(PictureWindows().empty());
   EXPECT_EQ(gPic, nullptr);
   // The map itself was built and is remembered.

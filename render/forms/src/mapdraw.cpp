@@ -150,7 +150,8 @@ MapPictureResult DrawMapPicture(forms::Form* window) {
   // A drawing that ran to its end and left no picture of the grid's size
   // found no memory for it (the picture box or the bitmap stayed empty).
   const int32_t nx = gElevGrid.nx(), ny = gElevGrid.ny();
-  if (result.drawn && ranToEnd && alive && (std::abs(alive->PicWidth() - nx) > 1 || std::abs(alive->PicHeight() - ny) > 1)) {
+  const bool sized = alive && std::abs(alive->PicWidth() - nx) <= 1 && std::abs(alive->PicHeight() - ny) <= 1;
+  if (result.drawn && ranToEnd && alive && !sized) {
     result.drawn = false;
     result.error = Translate("Onvoldoende geheugen voor een afbeelding van") + " " + std::to_string(nx) + " x " +
                    std::to_string(ny);

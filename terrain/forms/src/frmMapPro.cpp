@@ -385,15 +385,19 @@ void BuildMapFromDialog(frmMapPro& dialog) {
       gPic->PicCentre();
     }
   }
-  if (!drawn.error.empty()) MsgBoxU(drawn.error, vbExclamation);
-  if (drawn && (gMap.adjust & 2) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
-  if (drawn && (gMap.adjust & 4) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
+  // Without a picture there is nothing to merge or turn grey.
+  const bool pictured = drawn.error.empty();
+  if (!pictured) MsgBoxU(drawn.error, vbExclamation);
+  if (pictured && (gMap.adjust & 2) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
+  if (pictured && (gMap.adjust & 4) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
   LoadLandCover();
   if (gBuildSeams.autoRedrawNetworks && gBuildSeams.autoRedrawNetworks() && gUnits.UBound() <= 50 &&
       gBuildSeams.drawNetworks)
     gBuildSeams.drawNetworks();
   UpdateMapHistory(0);
   gBusy = 0;
+  // The status line ends on the failure, not on the tasks that followed it.
+  if (!pictured) SetStatus(drawn.error);
 }
 
 void ShowMapProperties() {
