@@ -131,7 +131,8 @@ void CheckCovered(const forms::Form& form, const forms::Control& c, QWidget* w, 
   for (forms::Control* other : form.Controls()) {
     QWidget* o = other->Widget();
     if (!o || o == w || o->parentWidget() != holder || o->isHidden()) continue;
-    if (o->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;  // lines draw no surface
+    // Lines and shapes (outlines drawn over the form) are passed over.
+    if (o->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
     if (kids.indexOf(o) < own) continue;
     if (!o->geometry().intersects(inHolder)) continue;
     out.push_back({NameOf(c), "text " + Quoted(caption) + " is covered by " + NameOf(*other)});
@@ -144,14 +145,13 @@ void CheckCaption(const forms::Form& form, const forms::Control& c, QWidget* w, 
   if (!room || room->text.trimmed().isEmpty()) return;
   const QSize need = TextNeeds(w->font(), room->text, room->wraps ? room->area.width() : 0);
   CheckCovered(form, c, w, room->text, TextRect(w, *room, need), out);
-  std::ostringstream m;
-  if (need.width() > room->area.width())
-    m << "text " << Quoted(room->text) << " is " << need.width() << " px wide, its room " << room->area.width()
-      << " px";
-  else if (need.height() > room->area.height())
-    m << "text " << Quoted(room->text) << " is " << need.height() << " px high, its room " << room->area.height()
-      << " px";
-  if (!m.str().empty()) out.push_back({NameOf(c), m.str()});
+  const auto tooBig = [&](const char* what, int needs, int has) {
+    std::ostringstream m;
+    m << "text " << Quoted(room->text) << " is " << needs << " px " << what << ", its room " << has << " px";
+    out.push_back({NameOf(c), m.str()});
+  };
+  if (need.width() > room->area.width()) tooBig("wide", need.width(), room->area.width());
+  if (need.height() > room->area.height()) tooBig("high", need.height(), room->area.height());
 }
 
 // The palette role a control's text is drawn in.
@@ -247,19 +247,14 @@ std::vector<Fault> Faults(forms::Form& form) {
 }
 
 ::testing::AssertionResult AllShownFormsLookRight() {
-  ::testing::AssertionResult all = ::testing::AssertionSuccess();
-  bool failed = false;
-  std::ostringstream text;
+  std::string faults;
   for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) {
     if (!f->IsLoaded() || !f->Visible()) continue;
     const ::testing::AssertionResult one = LooksRight(*f);
-    if (!one) {
-      failed = true;
-      text << one.message() << "\n";
-    }
+    if (!one) faults += std::string(one.message()) + "\n";
   }
-  if (!failed) return all;
-  return ::testing::AssertionFailure() << text.str();
+  if (faults.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << faults;
 }
 
 }  // namespace formcheck

@@ -438,6 +438,7 @@ TEST_F(LinkWindow, RangePlotPutsTheCursorWhereTheMarginFirstFails) {
   EXPECT_GT(good, 20);
   EXPECT_GT(failed, 2);
   EXPECT_GT(band, 100);
+  EXPECT_TRUE(formcheck::LooksRight(f));
   if (const char* shots = std::getenv("KSV_SCREENSHOTS")) {
     forms::DoEvents();
     f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_range.png"));
@@ -751,6 +752,7 @@ TEST_F(LinkViews, LargeWindowRedrawsTheProfileWithNamesCursorAndReadOut) {
   w->Show();
   w->Move(0, 0, (width + 40) * forms::kTwipsPerPixel, (img.height() + 60) * forms::kTwipsPerPixel);
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*w));
   if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
     w->Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_large_window.png"));
 }
@@ -846,6 +848,7 @@ TEST_F(LinkViews, ObservationItemsNeedTheViewsAndTheAngleItemsTick) {
   EXPECT_NEAR(f.Picture3.Left(), (f.Picture1.ScaleWidth() - titleWidth) / 2, forms::kTwipsPerPixel);
   f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
   if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
     f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_observation_title.png"));
   // Flights and playback use the angle chosen; separators only move the ticks.

@@ -402,6 +402,7 @@ TEST_F(PicWindowTest, ScreenshotWithCursorReadout) {
   ShowCursorInfo(4 + 55.0f / 199 * 2, 52 - 55.0f / 99, false);
   forms::DoEvents();
   EXPECT_NE(readout.find("S=-103.4dBm"), std::string::npos);
+  EXPECT_TRUE(formcheck::LooksRight(*w));
   const QImage shot = w->Window()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) shot.save(QString::fromStdString(std::string(out) + "/frmpic.png"));
