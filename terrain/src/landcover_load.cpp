@@ -145,8 +145,16 @@ LandCoverLoadResult BuildLandCover() {
   gLandCoverTilesTotal = tilesInAll;
   gLandCoverTilesMissing = 0;
 
-  // Cells that no land-cover file covers stay "no data", never water.
-  gLandCover.Redim(gElevGrid.nx(), gElevGrid.ny(), kLandCoverNoData);
+  // Cells that no land-cover file covers stay "no data", never water. A grid
+  // the machine cannot hold leaves the map without land cover (1 x 1), and
+  // the status line says why. The old map's classes go first.
+  gLandCover.Redim(1, 1);
+  if (!gLandCover.TryRedim(gElevGrid.nx(), gElevGrid.ny(), kLandCoverNoData)) {
+    out.error = Translate("Onvoldoende geheugen voor de stoffering van") + " " + std::to_string(gElevGrid.nx()) +
+                " x " + std::to_string(gElevGrid.ny());
+    SetStatus(out.error);
+    return out;
+  }
   BeginTask(kTaskLandCover);
   gProgressMax = static_cast<float>(std::max(1, tilesInAll));
   bool stopped = false;

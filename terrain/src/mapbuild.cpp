@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "terrain/bil.h"
 #include "terrain/globe.h"
 #include "terrain/grid.h"
@@ -17,11 +18,33 @@
 #include "platform/codepage.h"
 #include "voidfill.h"
 
+MapBuildResult AllocateMapGrid(ElevGrid& grid, int32_t nx, int32_t ny) {
+  MapBuildResult out;
+  out.ok = grid.TryRedim(nx, ny);
+  if (!out.ok) {
+    out.error = MapMemoryMessage(nx, ny);
+    out.style = vbExclamation;
+  }
+  return out;
+}
+
+std::string MapMemoryMessage(int32_t nx, int32_t ny) {
+  return Translate("Onvoldoende geheugen voor een kaart van") + " " + std::to_string(nx) + " x " + std::to_string(ny);
+}
+
 MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed) {
+  ElevGrid grid;
+  MapBuildResult taken = AllocateMapGrid(grid, nx, ny);
+  if (!taken) return taken;
+  return BuildMapFromSources(std::move(grid), srtmDownloadAllowed);
+}
+
+MapBuildResult BuildMapFromSources(ElevGrid grid, bool srtmDownloadAllowed) {
   MapBuildResult out;
   gBusy = kBusyMark;
   gMapUnsaved = -1;
-  gElevGrid.Redim(nx, ny);
+  gElevGrid.swap(grid);
+  grid = ElevGrid();  // the old map's memory goes before the sources are read
   if (gNoDataElev != 0 && !FillElevation(gNoDataElev)) {
     gBusy = 0;
     return out;

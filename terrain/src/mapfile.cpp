@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "core/globals.h"
@@ -16,6 +17,7 @@
 #include "platform/appdirs.h"
 #include "platform/bytes.h"
 #include "platform/codepage.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "terrain/seams.h"
@@ -160,7 +162,10 @@ bool DecodeMapFile(std::string_view b, MapFileData& out, std::string& error) {
     error = "Kaartbestand is te kort";
     return false;
   }
-  d.elev.Redim(nx, ny);
+  if (!d.elev.TryRedim(nx, ny)) {
+    error = MapMemoryMessage(nx, ny);
+    return false;
+  }
   const char* p = b.data() + kMapHeaderBytes;
   int16_t* dst = d.elev.data();
   for (size_t i = 0; i < cells; ++i) {
@@ -172,8 +177,9 @@ bool DecodeMapFile(std::string_view b, MapFileData& out, std::string& error) {
   bytes::Reader tail(b.substr(need));
   const int32_t lx = tail.i32();
   const int32_t ly = tail.i32();
-  if (tail.ok() && lx == nx && ly == ny && tail.left() >= cells) {
-    d.cover.Redim(nx, ny);
+  // Without memory for it the block is passed over; the classes are then
+  // built anew as for a file without one.
+  if (tail.ok() && lx == nx && ly == ny && tail.left() >= cells && d.cover.TryRedim(nx, ny)) {
     std::memcpy(d.cover.data(), b.data() + need + 8, cells);
     d.hasCoverBlock = true;
   }
@@ -192,8 +198,9 @@ std::string StripMapPath(const std::string& given) {
 
 // Reads what a map file can hold: the header, and then no more than the grid
 // and land-cover blocks its nx and ny announce (a huge file is not read whole
-// before the header is checked). False when the file cannot be read.
-bool ReadMapBytes(const std::string& path, std::string& out) {
+// before the header is checked). False when the file cannot be read, with
+// error set when the memory for its blocks cannot be had.
+bool ReadMapBytes(const std::string& path, std::string& out, std::string& error) {
   out.clear();
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(paths::OpenForReading(paths::ResolvePath(path)),
                                                              &std::fclose);
@@ -212,7 +219,14 @@ bool ReadMapBytes(const std::string& path, std::string& out) {
   const size_t want = len < 0 ? most : std::min(most, static_cast<size_t>(len));
   if (want <= out.size()) return true;
   const size_t have = out.size();
-  out.resize(want);
+  try {
+    if (!ksv::MayAllocate(want)) throw std::bad_alloc();
+    out.resize(want);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    error = MapMemoryMessage(nx, ny);
+    return false;
+  }
   out.resize(have + std::fread(out.data() + have, 1, want - have, f));
   return true;
 }
@@ -238,8 +252,8 @@ MapFileResult LoadMapFile(const std::string& path) {
     std::string bytes;
     MapFileData d;
     std::string error;
-    if (!ReadMapBytes(p, bytes)) {
-      out.error = path + "\n" + Translate("Het bestand kan niet gelezen worden");
+    if (!ReadMapBytes(p, bytes, error)) {
+      out.error = path + "\n" + (error.empty() ? Translate("Het bestand kan niet gelezen worden") : error);
     } else if (DecodeMapFile(bytes, d, error)) {
       gElevGrid.swap(d.elev);
       gMap = d.rec;

@@ -22,6 +22,7 @@
 #include "core/text.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "platform/appdirs.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
@@ -43,10 +44,11 @@ class frmHost : public forms::Form {
   forms::TextBox Text1{*this, "Text1"};
 };
 
-// Saves a picture of a shown window for a look by eye.
+// Checks a shown window as the user sees it and saves a picture of it.
 void Screenshot(forms::Form& form, const std::string& name) {
   form.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(form)) << name;
   const fs::path dir = fs::path(KSV_BIN_DIR) / ".." / "coreforms-shots";
   fs::create_directories(dir);
   const QPixmap shot = form.Window()->grab();
@@ -69,6 +71,7 @@ class DialogsTest : public ::testing::Test {
     ownCentre_.emplace(SetMapCentreSeams, MapCentreSeams{});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     vb::SetDecimalSeparator(sep_);
@@ -254,6 +257,7 @@ class CityTest : public DialogsTest {
     appdirs::SetProgramFolder(dir_.string());
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     DialogsTest::TearDown();
     std::error_code ec;
     fs::remove_all(dir_, ec);

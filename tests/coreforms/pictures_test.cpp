@@ -14,6 +14,7 @@
 #include "core/ui.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "forms/picturebox.h"
 #include "platform/seams.h"
 #include "qt_app.h"
@@ -43,6 +44,7 @@ class PicturesTest : public ::testing::Test {
     noWindows_.emplace(SetPictureWindowSeams, PictureWindowSeams{});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     f_->Unload();
     forms::DoEvents();
     noWindows_.reset();

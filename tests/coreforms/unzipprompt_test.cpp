@@ -21,6 +21,7 @@
 #include "core/text.h"
 #include "core/unzip.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 
@@ -35,6 +36,7 @@ class UnzipPromptTest : public ::testing::Test {
     noPrompt_.emplace(SetUnzipSeams, UnzipSeams{});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     noPrompt_.reset();
@@ -152,6 +154,7 @@ class UnzipWithBoxTest : public UnzipPromptTest {
     InstallUnzipPasswordPrompt();
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     UnzipPromptTest::TearDown();
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
@@ -223,6 +226,7 @@ TEST_F(UnzipPromptTest, Screenshot) {
   f->Text1.SetText("geheim");
   f->Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*f));
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coreforms-shots";
   fs::create_directories(shots);
   const QPixmap shot = f->Window()->grab();

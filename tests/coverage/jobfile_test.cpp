@@ -22,6 +22,7 @@
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "platform/memory.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 
@@ -177,6 +178,24 @@ TEST_F(JobFileTest, JobsWithoutTerrainDataFailAndAreSaid) {
   }
   // No picture window was left open by the failed jobs.
   EXPECT_TRUE(PictureWindows().empty());
+}
+
+TEST_F(JobFileTest, AMapTheMemoryCannotHoldEndsTheJobWithItsReason) {
+  const std::string job = WriteJobFile(PolarLine("area1.png") + "\n");
+  ksv::MemorySeams small;  // no room for the 100 x 100 grid's 20 000 bytes
+  small.mayAllocate = [](size_t bytes) { return bytes < 20000; };
+  ksv::SeamGuard memory(ksv::SetMemorySeams, small);
+  testing::internal::CaptureStderr();
+  RunJobFile(job);
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::ifstream in(dir + "area1.log", std::ios::binary);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_NE(log.str().find("Onvoldoende geheugen voor een kaart van 100 x 100"), std::string::npos)
+      << log.str() << err;
+  EXPECT_FALSE(fs::exists(dir + "area1.png"));
+  EXPECT_TRUE(PictureWindows().empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(JobFileTest, MissingOrInvalidJobFilesEndTheProgramWithTheirMessage) {

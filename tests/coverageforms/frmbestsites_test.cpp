@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "colour_editor_probe.h"
+#include "forms/formcheck.h"
 #include "selection_mode_probe.h"
 #include "../common/test_files.h"
 #include "combined_stores.h"
@@ -71,6 +72,7 @@ class BestSitesDialog : public CombinedStores {
     gStyle.colorArea = 0x00FF00;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmBestSites")) forms::Default<frmBestSites>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -88,8 +90,10 @@ class BestSitesDialog : public CombinedStores {
   frmBestSites& Open() { return forms::Default<frmBestSites>(); }
   bool IsOpen() const { return forms::FindForm("frmBestSites") != nullptr; }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
-  // Saves the dialog's picture when KSV_SCREENSHOTS names a folder.
+  // Checks the dialog as the user sees it; saves its picture when
+  // KSV_SCREENSHOTS names a folder.
   static void Shot(frmBestSites& f, const std::string& name) {
+    if (f.Visible()) EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const QImage img = f.Window()->grab().toImage();
     EXPECT_FALSE(img.isNull());
     if (const char* folder = std::getenv("KSV_SCREENSHOTS"))

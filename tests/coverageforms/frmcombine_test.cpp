@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "colour_editor_probe.h"
+#include "forms/formcheck.h"
 #include "selection_mode_probe.h"
 #include "../common/test_files.h"
 #include "combined_stores.h"
@@ -83,6 +84,7 @@ class CombineDialog : public CombinedStores {
     gStyle.dMax = 50;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmCombine")) forms::Default<frmCombine>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -99,8 +101,10 @@ class CombineDialog : public CombinedStores {
   bool IsOpen() const { return forms::FindForm("frmCombine") != nullptr; }
   static void Type(forms::TextBox& box, const std::string& text) { box.SetText(text); }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
-  // Saves the dialog's picture when KSV_SCREENSHOTS names a folder.
+  // Checks the dialog as the user sees it; saves its picture when
+  // KSV_SCREENSHOTS names a folder.
   static void Shot(frmCombine& f, const std::string& name) {
+    if (f.Visible()) EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const QImage img = f.Window()->grab().toImage();
     EXPECT_FALSE(img.isNull());
     if (const char* folder = std::getenv("KSV_SCREENSHOTS")) img.save(QString::fromStdString(std::string(folder) + "/" + name));

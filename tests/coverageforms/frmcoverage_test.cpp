@@ -21,6 +21,7 @@
 #include "coverage/engines.h"
 #include "coverage_fixture.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "linkforms/frmAntenna.h"
@@ -61,6 +62,7 @@ class CoverageDialog : public CoverageTest {
     guard_ = std::make_unique<ksv::SeamGuard<PolarDialogSeams>>(SetPolarDialogSeams, s);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmCoverage")) f->Unload();
     forms::DoEvents();
     guard_.reset();
@@ -69,9 +71,11 @@ class CoverageDialog : public CoverageTest {
     CoverageTest::TearDown();
   }
   frmCoverage& Dialog() { return forms::Default<frmCoverage>(); }
+  // Checks the dialog as the user sees it and saves a picture of it.
   void Screenshot(forms::Form& f, const std::string& name) {
     f.Show();
     forms::DoEvents();
+    EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coverage-shots";
     fs::create_directories(shots);
     const QPixmap shot = f.Window()->grab();
@@ -386,6 +390,13 @@ TEST_F(CoverageDialog, Screenshots) {
   gRainbowCount = 12;
   f.DrawCov();
   Screenshot(f, "frmCoverage");
+  // "Auto instelling" takes the thresholds: their boxes are disabled and look it.
+  f.Option1[1].SetValue(true);
+  f.Check5.SetTicked(true);
+  EXPECT_FALSE(f.Text6.Enabled());
+  EXPECT_FALSE(f.Text7.Enabled());
+  Screenshot(f, "frmCoverage-auto");
+  f.Check5.SetTicked(false);
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "coverage-shots";
   EXPECT_TRUE(f.Picture1.Image().scaled(4 * kStylePreviewSide, 4 * kStylePreviewSide)
                   .save(QString::fromStdString((shots / "stylepreview.png").string())));

@@ -20,6 +20,7 @@
 #include "coverage/fresnel.h"
 #include "coverage_fixture.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -63,6 +64,7 @@ class FresnelDialog : public CoverageTest {
     Install(p);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmFresnel")) f->Unload();
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
@@ -215,6 +217,7 @@ TEST_F(FresnelDialog, Screenshot) {
   frmFresnel& f = Dialog();
   f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
   const QPixmap shot = f.Window()->grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "fresnel_dialog.png").string())));

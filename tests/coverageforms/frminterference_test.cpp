@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/formcheck.h"
 #include "selection_mode_probe.h"
 #include "../common/test_files.h"
 #include "combined_stores.h"
@@ -72,6 +73,7 @@ class InterferenceDialog : public CombinedStores {
     seams_ = std::make_unique<ksv::SeamGuard<InterferenceDialogSeams>>(SetInterferenceDialogSeams, s);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmInterference")) forms::Default<frmInterference>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -90,8 +92,10 @@ class InterferenceDialog : public CombinedStores {
   frmInterference& Open() { return forms::Default<frmInterference>(); }
   static bool IsOpen() { return forms::FindForm("frmInterference") != nullptr; }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
-  // Saves the dialog's picture when KSV_SCREENSHOTS names a folder.
+  // Checks the dialog as the user sees it; saves its picture when
+  // KSV_SCREENSHOTS names a folder.
   static void Shot(frmInterference& f, const std::string& name) {
+    if (f.Visible()) EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const QImage img = f.Window()->grab().toImage();
     EXPECT_FALSE(img.isNull());
     if (const char* folder = std::getenv("KSV_SCREENSHOTS"))

@@ -21,6 +21,7 @@
 #include "coverage/visual.h"
 #include "coverage_fixture.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -70,6 +71,7 @@ class VisualDialog : public CoverageTest {
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmVisual")) f->Unload();
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
@@ -326,6 +328,7 @@ TEST_F(VisualDialog, Screenshot) {
   frmVisual& f = Dialog();
   f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
   const QPixmap shot = f.Window()->grab();
   ASSERT_FALSE(shot.isNull());
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "frmVisual.png").string())));

@@ -12,6 +12,9 @@
 #include "draw/constants.h"
 #include "draw/gdi.h"
 #include "draw/imagecanvas.h"
+#include "draw/surface.h"
+#include "platform/memory.h"
+#include "platform/seams.h"
 #include "gui_env.h"
 
 namespace {
@@ -33,6 +36,23 @@ Pixels Painted(const forms::ImageCanvas& c) {
 struct PixelCanvas : forms::ImageCanvas {
   explicit PixelCanvas(int w = 64, int h = 48) : ImageCanvas(w, h) { SetScaleMode(forms::vbPixels); }
 };
+
+TEST(Surface, APictureTheMemoryCannotHoldLeavesItEmpty) {
+  forms::Surface s(40, 30, forms::vbWhite);
+  s.PutRaw(3, 4, 0x123456);
+  ksv::MemorySeams small;  // room for 40 x 30 pixels, not for 4000 x 3000
+  small.mayAllocate = [](size_t bytes) { return bytes <= 40u * 30u * 4u; };
+  ksv::SeamGuard memory(ksv::SetMemorySeams, small);
+  s.Resize(4000, 3000, forms::vbWhite);
+  EXPECT_EQ(s.Width(), 0);
+  EXPECT_EQ(s.Height(), 0);
+  // Drawing on the empty surface does nothing, and it can grow again.
+  s.PenLine({0, 0}, {10, 10}, forms::vbRed);
+  EXPECT_EQ(s.GetPixel(3, 4), -1);
+  s.Resize(20, 10, forms::vbWhite);
+  EXPECT_EQ(s.Width(), 20);
+  EXPECT_EQ(s.GetPixel(3, 4), forms::vbWhite);
+}
 
 TEST(ImageCanvas, StartsInTwipsOnTheBackground) {
   forms::ImageCanvas c(64, 48, forms::vbYellow);

@@ -349,12 +349,14 @@ TEST_F(LinkParameters, LinkBudgetLevels) {
     EXPECT_NEAR(rec.MarginLow, c.marginLow, 1e-4);
     EXPECT_NEAR(rec.MarginHigh, c.marginHigh, 1e-4);
   }
-  // dBuV/m: the threshold as a field strength is 20 log10(146) + 77.21 - 110 - 6 + 1.
+  // dBuV/m: unit B's threshold of -110 dBm behind 1 dB of line and a 6 dBi
+  // antenna is, at 146 MHz (20 log10 146 = 43.2871), a field strength of
+  // -110 + 1 - 6 + 77.21 + 43.2871 = 5.4971 dBuV/m; 20 and 40 dBuV/m lie
+  // 14.5029 and 34.5029 dB above it.
   LinkBudgetRecord rec;
   LinkBudget(rec, 1, 2, 1, kLevelDbuvPerM, 1, 0, 20, 40, 146);
-  const double k = 20 * std::log10(146.0) + 77.21 - 110 - 6 + 1;
-  EXPECT_NEAR(rec.MarginLow, 20 - k, 1e-4);
-  EXPECT_NEAR(rec.MarginHigh, 40 - k, 1e-4);
+  EXPECT_NEAR(rec.MarginLow, 14.5029, 1e-4);
+  EXPECT_NEAR(rec.MarginHigh, 34.5029, 1e-4);
   // Indexes outside the tables reach the caller.
   EXPECT_THROW(LinkBudget(rec, 1, 2, 7, kLevelDbm, 0, 0, 0, 0, 144), std::out_of_range);
   EXPECT_THROW(LinkBudget(rec, 1, 9, 1, kLevelDbm, 0, 0, 0, 0, 144), std::out_of_range);
@@ -363,7 +365,7 @@ TEST_F(LinkParameters, LinkBudgetLevels) {
 TEST_F(LinkParameters, FieldStrength) {
   SetLinkParameters(1, 2, 1);
   // Unit B: line loss 1 dB, threshold -110 dBm, antenna 6 dBi, 146 MHz.
-  EXPECT_NEAR(RequiredFieldStrength(1, 2), 1 - 110 - 6 + 77.21 + 20 * std::log10(146.0), 1e-9);
+  EXPECT_NEAR(RequiredFieldStrength(1, 2), 5.4971, 1e-4);  // worked out above, in LinkBudgetLevels
   EXPECT_THROW(RequiredFieldStrength(1, 99), std::out_of_range);
   EXPECT_NEAR(DbmToMicrovolt(-107), 1, 1e-12);
   EXPECT_NEAR(DbmToMicrovolt(-73), 50.12, 0.01);

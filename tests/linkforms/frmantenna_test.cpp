@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/pathloss.h"
 #include "link/pattern3d.h"
 #include "link_fixture.h"
@@ -37,6 +38,7 @@ class AntennaViewer : public LinkTest {
     gAntGainA = 2.15;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmAntenna")) forms::Default<frmAntenna>().Unload();
     forms::DoEvents();
     LinkTest::TearDown();

@@ -18,6 +18,7 @@
 #include "core/task.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/exporttarget.h"
 #include "link_fixture.h"
 #include "linkforms/frmExport.h"
@@ -36,6 +37,7 @@ class ExportDialog : public LinkTest {
     gProfile[1] = 120;  // 121 points
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmExport")) forms::Default<frmExport>().Unload();
     forms::DoEvents();
     gSettingsPath = savedSettings_;
@@ -153,6 +155,7 @@ TEST_F(ExportDialog, ShownModallyAndLookedAt) {
     seen = true;
     const char* out = std::getenv("KSV_SCREENSHOT_DIR");
     const std::string folder = out ? out : dir;
+    EXPECT_TRUE(formcheck::LooksRight(*f));
     EXPECT_TRUE(f->Window()->grab().save(QString::fromStdString(folder + "/export_dialog.png")));
     f->Option1[1].SetValue(true);
     f->Command1.SetValue(true);

@@ -27,6 +27,7 @@
 #include "forms/clipboard.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/details.h"
 #include "link/exporttarget.h"
 #include "link_fixture.h"
@@ -104,6 +105,7 @@ class LinkEditMenu : public LinkTest {
     dialogGuard_.emplace(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmExport")) forms::Default<frmExport>().Unload();
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     forms::DoEvents();

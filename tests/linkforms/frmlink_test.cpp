@@ -22,6 +22,7 @@
 #include "core/text.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "link/details.h"
 #include "link/linkprofile.h"
 #include "link/pathloss.h"
@@ -105,6 +106,7 @@ class LinkWindow : public LinkTest {
     gCovNet = 1;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     forms::DoEvents();
     LinkTest::TearDown();
@@ -589,6 +591,7 @@ TEST_F(LinkWindow, RangePlotPutsTheCursorWhereTheMarginFirstFails) {
   EXPECT_GT(good, 20);
   EXPECT_GT(failed, 2);
   EXPECT_GT(band, 100);
+  EXPECT_TRUE(formcheck::LooksRight(f));
   if (const char* shots = std::getenv("KSV_SCREENSHOTS")) {
     forms::DoEvents();
     f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_range.png"));
@@ -634,6 +637,7 @@ class LinkWindowOnMap : public LinkWindow {
     pic->SetGeo({1, {m.lon1, m.lon2, m.lon3, m.lon4}, {m.lat1, m.lat2, m.lat3, m.lat4}});
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -782,6 +786,7 @@ class LinkViews : public LinkWindow {
     frmLink::lastangle = 0;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -900,6 +905,7 @@ TEST_F(LinkViews, LargeWindowRedrawsTheProfileWithNamesCursorAndReadOut) {
   w->Show();
   w->Move(0, 0, (width + 40) * forms::kTwipsPerPixel, (img.height() + 60) * forms::kTwipsPerPixel);
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*w));
   if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
     w->Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_large_window.png"));
 }
@@ -995,6 +1001,7 @@ TEST_F(LinkViews, ObservationItemsNeedTheViewsAndTheAngleItemsTick) {
   EXPECT_NEAR(f.Picture3.Left(), (f.Picture1.ScaleWidth() - titleWidth) / 2, forms::kTwipsPerPixel);
   f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
   if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
     f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_observation_title.png"));
   // Flights and playback use the angle chosen; separators only move the ticks.

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "forms/constants.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "linkforms/frmSunit.h"
 #include "platform/vbnum.h"
 
@@ -30,6 +31,7 @@ class SMeterOptions : public ::testing::Test {
     Scale(0, 6, 0, 3);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmSunit")) forms::Default<frmSunit>().Unload();
     forms::DoEvents();
     Scale(saved_[0], saved_[1], saved_[2], saved_[3]);
@@ -180,6 +182,7 @@ TEST_F(SMeterOptions, ShownModallyWithItsSample) {
     EXPECT_EQ(at(5, 3), qRgb(0, 255, 0));
     EXPECT_EQ(at(11, 3), qRgb(255, 0, 0));
     EXPECT_EQ(at(0.5, 3), qRgb(255, 255, 255));
+    EXPECT_TRUE(formcheck::LooksRight(*f));
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
       f->Window()->grab().save(QString::fromStdString((std::filesystem::path(dir) / "smeter_options.png").string()));
     f->Command2.SetValue(true);

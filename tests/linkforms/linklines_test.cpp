@@ -1,6 +1,7 @@
 // The link line on map picture windows, driven offscreen: the six line
 // controls of a picture window, the arrowhead toward unit B, the black border
 // option, units outside the picture and windows that are no map pictures.
+#include "forms/formcheck.h"
 #include "linkforms/linklines.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ class LinkLines : public LinkTest {
     PlaceUnit(4, 4.5, 51.5);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
     gLinkThresholds = {0, 0, 0};

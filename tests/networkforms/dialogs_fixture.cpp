@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/msgbox.h"
 #include "network/model.h"
 #include "network/seams.h"
@@ -54,6 +55,7 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
   for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
   forms::DoEvents();
   dialogSeams.reset();
@@ -76,7 +78,9 @@ void DialogTest::PressKey(QWidget* target, int qtKey) {
 }
 
 void DialogTest::Screenshot(forms::Form& f, const std::string& name) {
+  if (!f.Visible()) f.Show();
   forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f)) << name;
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "networkforms-shots";
   fs::create_directories(shots);
   ASSERT_NE(f.Window(), nullptr);

@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "network/forms/editorseams.h"
 #include "network/model.h"
 #include "network/netedit.h"
@@ -69,6 +70,7 @@ class EditorTest : public ::testing::Test {
     gBusy = 0;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     seams_.reset();
@@ -80,10 +82,12 @@ class EditorTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  // Saves a picture of the window for a look by eye.
+  // Checks the window as the user sees it (texts that fit, controls inside,
+  // disabled ones drawn disabled) and saves a picture for a look by eye.
   static void Shot(forms::Form& f, const std::string& name) {
     f.Show();
     forms::DoEvents();
+    EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const std::filesystem::path shots = std::filesystem::path(KSV_BIN_DIR) / ".." / "networkforms-shots";
     std::filesystem::create_directories(shots);
     const QPixmap shot = f.Window()->grab();

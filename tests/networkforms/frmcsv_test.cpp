@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "forms/form.h"
+#include "forms/formcheck.h"
 #include "network/csvset.h"
 #include "network/forms/frmCSV.h"
 #include "network/model.h"
@@ -41,6 +42,7 @@ class CsvWindowTest : public ::testing::Test {
   }
   std::optional<ksv::SeamGuard<NetworkSeams>> noSeams_;
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     for (forms::Form* f : std::vector<forms::Form*>(forms::Forms())) f->Unload();
     forms::DoEvents();
     noSeams_.reset();
@@ -227,6 +229,10 @@ TEST_F(CsvWindowTest, Screenshot) {
   frmCSV& f = Loaded();
   f.Show();
   forms::DoEvents();
+  // The stored separator is the one chosen, in a window that looks right.
+  EXPECT_FALSE(f.Option1[0].Value());
+  EXPECT_TRUE(f.Option1[1].Value());
+  EXPECT_TRUE(formcheck::LooksRight(f));
   const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "networkforms-shots";
   fs::create_directories(shots);
   const QPixmap shot = f.Window()->grab();

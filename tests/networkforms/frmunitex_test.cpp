@@ -69,6 +69,8 @@ TEST_F(UnitExTest, TooManySelectedStationsDisableTheCopy) {
   EXPECT_FALSE(f.Command2.Enabled());
   EXPECT_EQ(f.Label4.Caption(),
             "3 voor importeren geselecteerde stations\r\n**Teveel stations geselecteerd !**");
+  // The warning is read whole, under the count, beside a disabled "<-".
+  Screenshot(f, "frmUnitEx-too-many");
 }
 
 TEST_F(UnitExTest, CopyThenOkWritesTheSlots) {

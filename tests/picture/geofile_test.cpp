@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,22 @@ void ExpectSame(const PicGeoRecord& a, const PicGeoRecord& b) {
   EXPECT_EQ(a.Source, b.Source);
   EXPECT_EQ(a.values, b.values);
   EXPECT_EQ(a.ObjDrive, b.ObjDrive);
+}
+
+// Lines of the type 1 file: type, four corners, source, twelve values,
+// object folder.
+constexpr size_t kGeoFileLines = 19;
+
+// What line n (from 0) of a type 1 file gave the record, as text.
+std::string LineField(const PicGeoRecord& r, size_t n) {
+  std::ostringstream t;
+  t << std::setprecision(9);
+  if (n == 0) t << r.geo.Pictype;
+  else if (n <= 4) t << r.geo.lon[n - 1] << "," << r.geo.lat[n - 1];
+  else if (n == 5) t << r.Source;
+  else if (n <= 17) t << r.values[n - 6];
+  else t << r.ObjDrive;
+  return t.str();
 }
 
 }  // namespace
@@ -103,15 +122,48 @@ TEST(GeoFile, UnreadableNumbersAreErrorsAndZero) {
   EXPECT_NE(DecodeGeoFile("99999\r\n").error, "");
 }
 
-TEST(GeoFile, RandomBytesNeverCrash) {
-  const std::string s = EncodeGeoFile(MapRecord());
+TEST(GeoFile, DamageInOneLineSparesTheLinesBeforeIt) {
+  const PicGeoRecord original = MapRecord();
+  const std::string s = EncodeGeoFile(original);
   std::mt19937 rng(3);
+  int damaged = 0;
   for (int k = 0; k < 3000; ++k) {
+    // Up to three bytes replaced by anything but a line break, so that the
+    // lines stay where they were.
     std::string b = s;
-    for (int f = 0; f < 3; ++f) b[rng() % b.size()] = static_cast<char>(rng());
-    (void)DecodeGeoFile(b);
-    (void)DecodeAdrFile(b);
+    std::set<size_t> lines;  // the damaged ones
+    for (int f = 0; f < 3; ++f) {
+      const size_t at = rng() % b.size();
+      const char c = static_cast<char>(rng());
+      if (b[at] == '\r' || b[at] == '\n' || c == '\r' || c == '\n' || b[at] == c) continue;
+      b[at] = c;
+      lines.insert(static_cast<size_t>(std::count(s.begin(), s.begin() + at, '\n')));
+    }
+    SCOPED_TRACE(b);
+    const GeoFileResult r = DecodeGeoFile(b);
+    if (lines.empty()) {
+      EXPECT_EQ(r.error, "");
+      ExpectSame(r.record, original);
+      continue;
+    }
+    ++damaged;
+    const size_t first = *lines.begin();
+    for (size_t n = 0; n < first; ++n) EXPECT_EQ(LineField(r.record, n), LineField(original, n)) << "line " << n;
+    // Damaged lines that still read as values change those lines alone (the
+    // type line decides what follows it).
+    if (r.error.empty() && first > 0) {
+      for (size_t n = first + 1; n < kGeoFileLines; ++n)
+        if (!lines.count(n)) EXPECT_EQ(LineField(r.record, n), LineField(original, n)) << "line " << n;
+    }
+    // The older form read from the same bytes is always a rectangle of type 2.
+    const PicGeo a = DecodeAdrFile(b).record.geo;
+    EXPECT_EQ(a.Pictype, 2);
+    EXPECT_EQ(a.lon[0], a.lon[3]);
+    EXPECT_EQ(a.lon[1], a.lon[2]);
+    EXPECT_EQ(a.lat[0], a.lat[1]);
+    EXPECT_EQ(a.lat[2], a.lat[3]);
   }
+  EXPECT_GT(damaged, 2500);
 }
 
 TEST(AdrFile, OlderFormGivesFourCornersWithWestPositiveLongitudes) {

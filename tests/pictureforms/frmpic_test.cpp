@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/globals.h"
+#include "forms/formcheck.h"
 #include "network/model.h"
 #include "platform/codepage.h"
 #include "core/postext.h"
@@ -65,6 +66,7 @@ class PicWindowTest : public ::testing::Test {
     gNoKeepQuestion = false;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;  // a window refuses to close while a task runs
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -595,6 +597,7 @@ TEST_F(PicWindowTest, ScreenshotWithCursorReadout) {
   ShowCursorInfo(4 + 55.0f / 199 * 2, 52 - 55.0f / 99, false);
   forms::DoEvents();
   EXPECT_NE(readout.find("S=-103.4dBm"), std::string::npos);
+  EXPECT_TRUE(formcheck::LooksRight(*w));
   const QImage shot = w->Window()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
   if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) shot.save(QString::fromStdString(std::string(out) + "/frmpic.png"));

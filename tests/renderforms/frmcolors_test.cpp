@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "forms/constants.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "platform/seams.h"
@@ -79,6 +80,7 @@ class ColourEditorWindow : public ::testing::Test {
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::FindForm("frmColors")) forms::Default<frmColors>().Unload();
     if (forms::FindForm("frmConversion")) forms::Default<frmConversion>().Unload();
     forms::DoEvents();
@@ -92,9 +94,11 @@ class ColourEditorWindow : public ::testing::Test {
     return forms::Default<frmColors>();
   }
   static bool IsOpen() { return forms::FindForm("frmColors") != nullptr; }
-  // Saves the window's picture when KSV_SCREENSHOTS names a folder.
+  // Checks the window as the user sees it; saves its picture when
+  // KSV_SCREENSHOTS names a folder.
   static void Shot(frmColors& f, const std::string& name) {
     f.Show();
+    EXPECT_TRUE(formcheck::LooksRight(f)) << name;
     const QImage img = f.Window()->grab().toImage();
     EXPECT_FALSE(img.isNull());
     if (const char* folder = std::getenv("KSV_SCREENSHOTS"))

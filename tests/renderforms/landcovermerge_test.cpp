@@ -17,6 +17,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "draw/imagecanvas.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -79,6 +80,7 @@ class LandCoverMerge : public ::testing::Test {
     SetWhiteMap(40, 30);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

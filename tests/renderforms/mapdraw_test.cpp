@@ -19,6 +19,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -89,6 +90,7 @@ class MapDrawing : public ::testing::Test {
     gMapFile = "c:\\kaarten\\utrecht.map";
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

@@ -17,6 +17,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "mainwin/forms/icons.h"
 #include "network/model.h"
@@ -71,6 +72,7 @@ class NetworkOnPictures : public ::testing::Test {
     for (int16_t u = 1; u <= 5; ++u) SetUnitIcon(u, 0);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gBusy = 0;
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();

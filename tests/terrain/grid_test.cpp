@@ -1,9 +1,11 @@
 // The terrain model: map corners, positions on the grid, grid sampling, fill.
 #include <cmath>
+#include <new>
 
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
+#include "platform/memory.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 #include "terrain/maphistory.h"
@@ -197,6 +199,75 @@ TEST_F(GridTest, TaskTotalsFollowTheGrid) {
   BeginTask(kTaskImportGtopo30);
   EXPECT_EQ(gProgressMax, 79);
   EndTask();
+}
+
+// A machine with room for blocks of at most `limit` bytes.
+ksv::MemorySeams MemoryOf(size_t limit) {
+  ksv::MemorySeams m;
+  m.mayAllocate = [limit](size_t bytes) { return bytes <= limit; };
+  return m;
+}
+
+// A value whose copies fail at will, as an allocation does.
+struct Fragile {
+  static inline bool fail = false;
+  int16_t v = 5;
+  Fragile() = default;
+  Fragile(const Fragile& o) : v(o.v) {
+    if (fail) throw std::bad_alloc();
+  }
+  Fragile& operator=(const Fragile&) = default;
+};
+
+TEST_F(GridTest, AGridThatCannotBeHadStaysAsItWas) {
+  Grid2D<Fragile> g;
+  g.Redim(4, 3);
+  g(3, 2).v = 77;
+  Fragile::fail = true;
+  EXPECT_THROW(g.Redim(400, 300), std::bad_alloc);
+  EXPECT_FALSE(g.TryRedim(400, 300));
+  Fragile::fail = false;
+  EXPECT_EQ(g.nx(), 4);
+  EXPECT_EQ(g.ny(), 3);
+  EXPECT_EQ(g(3, 2).v, 77);
+
+  // The memory check refuses before anything is allocated.
+  gElevGrid.Redim(40, 30);
+  gElevGrid(3, 4) = 77;
+  Install(ksv::SetMemorySeams, MemoryOf(100u << 20));
+  EXPECT_FALSE(gElevGrid.TryRedim(12000, 9000));
+  EXPECT_EQ(gElevGrid.nx(), 40);
+  EXPECT_EQ(gElevGrid.ny(), 30);
+  EXPECT_EQ(gElevGrid(3, 4), 77);
+  // Within the limit the grid is taken anew, all the fill.
+  EXPECT_TRUE(gElevGrid.TryRedim(1000, 500, int16_t{-9}));
+  EXPECT_EQ(gElevGrid.UBound1(), 999);
+  EXPECT_EQ(gElevGrid(3, 4), -9);
+}
+
+TEST_F(GridTest, ABuildWithoutRoomForItsGridChangesNothing) {
+  SetMap(45, 0, 50, 40, 30);
+  gElevGrid(3, 4) = 77;
+  gMapUnsaved = 0;
+  gBusy = 0;
+  gSourceTypes = {1, 0, 0, 0, 0};
+  Install(ksv::SetMemorySeams, MemoryOf(100u << 20));
+  const MapBuildResult built = BuildMapFromSources(12000, 9000, false);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(built.error, "Onvoldoende geheugen voor een kaart van 12000 x 9000");
+  EXPECT_EQ(built.style, vbExclamation);
+  EXPECT_EQ(gElevGrid.nx(), 40);
+  EXPECT_EQ(gElevGrid(3, 4), 77);
+  EXPECT_EQ(gMapUnsaved, 0);
+  EXPECT_EQ(gBusy, 0);
+  // Taken beforehand, the grid becomes the map's.
+  ElevGrid grid;
+  ASSERT_TRUE(AllocateMapGrid(grid, 50, 20));
+  gSourceTypes = {0, 0, 0, 0, 0};
+  ASSERT_TRUE(BuildMapFromSources(std::move(grid), false));
+  EXPECT_EQ(gElevGrid.nx(), 50);
+  EXPECT_EQ(gElevGrid(3, 4), 0);
+  EXPECT_EQ(gMapUnsaved, -1);
 }
 
 TEST_F(GridTest, KsvGridViewIsColumnFastest) {

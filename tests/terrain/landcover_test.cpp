@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "platform/memory.h"
 #include "core/helpers.h"
 #include "core/task.h"
 #include "core/ui.h"
@@ -466,6 +467,21 @@ TEST_F(LandCoverTest, OffMeansOneByOne) {
   EXPECT_EQ(gLandCover.ny(), 1);
   RefreshLandCover(-1);
   EXPECT_EQ(gLandCover.nx(), 1);
+}
+
+TEST_F(LandCoverTest, AClassGridTheMemoryCannotHoldLeavesTheMapWithoutLandCover) {
+  SetFourTileMap();
+  gLandCover.Redim(gElevGrid.nx(), gElevGrid.ny(), 3);  // the previous map's classes
+  ksv::MemorySeams small;
+  const size_t cells = static_cast<size_t>(gElevGrid.nx()) * static_cast<size_t>(gElevGrid.ny());
+  small.mayAllocate = [cells](size_t bytes) { return bytes < cells; };
+  Install(ksv::SetMemorySeams, small);
+  EXPECT_EQ(LoadLandCover(), 0);
+  EXPECT_EQ(gLandCover.nx(), 1);
+  EXPECT_EQ(gLandCover.ny(), 1);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.back(), "Onvoldoende geheugen voor de stoffering van " + std::to_string(gElevGrid.nx()) + " x " +
+                                 std::to_string(gElevGrid.ny()));
 }
 
 TEST_F(LandCoverTest, LocalTilesAndMissingTilesStayNoData) {

@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "platform/codepage.h"
+#include "platform/memory.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 #include "terrain_fixture.h"
@@ -245,6 +246,26 @@ TEST_F(MapFileTest, APipeOrAFolderNamedLikeAMapIsNeverOpened) {
     EXPECT_EQ(r.error, path + "\nHet bestand kan niet gelezen worden");
     EXPECT_TRUE(gElevGrid == keep);
   }
+}
+
+TEST_F(MapFileTest, AMapTheMemoryCannotHoldGivesTheReasonAndKeepsTheMap) {
+  MakeMap(20, 10, false);
+  const std::string good = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
+  WriteBytes(dir + "big.map", good);
+  MakeMap(7, 5, false);
+  const ElevGrid keep = gElevGrid;
+  // Room for 300 bytes: neither the file's 400 bytes of grid nor the grid.
+  ksv::MemorySeams small;
+  small.mayAllocate = [](size_t bytes) { return bytes <= 300; };
+  Install(ksv::SetMemorySeams, small);
+  const MapFileResult r = LoadMapFile(dir + "big.map");
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, dir + "big.map\nOnvoldoende geheugen voor een kaart van 20 x 10");
+  EXPECT_TRUE(gElevGrid == keep);
+  MapFileData d;
+  std::string error;
+  EXPECT_FALSE(DecodeMapFile(good, d, error));
+  EXPECT_EQ(error, "Onvoldoende geheugen voor een kaart van 20 x 10");
 }
 
 TEST_F(MapFileTest, WrongMagicFailsSilently) {

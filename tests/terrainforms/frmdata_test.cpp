@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
@@ -64,6 +65,7 @@ class DataOptions : public ::testing::Test {
     gClutterParamM = 0;
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gSettingsPath.clear();
     if (forms::Form* f = forms::FindForm("frmData")) f->Unload();
     forms::DoEvents();
@@ -234,12 +236,15 @@ TEST_F(DataOptions, TimingTestShowsItsTableAndPutsTheLinkBack) {
   f.Command3.Click();
   EXPECT_EQ(messages_.size(), 1u);
   gBusy = 0;
-  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
-    f.Show();
-    f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_elevation.png"));
-    f.Command5[1].Click();
-    f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_landcover.png"));
-  }
+  // Both pages as the user sees them.
+  const char* dir = std::getenv("KSV_SCREENSHOT_DIR");
+  f.Show();
+  f.Option1[1].SetValue(true);  // the extraction rules of the sources too
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  if (dir) f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_elevation.png"));
+  f.Command5[1].Click();
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  if (dir) f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/data_landcover.png"));
 }
 
 }  // namespace

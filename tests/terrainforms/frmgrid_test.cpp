@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -67,6 +68,7 @@ class GridWindow : public ::testing::Test {
     ComputeMapCorners(gMap);
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm("frmGrid")) f->Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
@@ -187,6 +189,7 @@ TEST_F(GridWindow, MagnifierShowsThePictureAroundTheCursor) {
   ASSERT_EQ(view.width(), 151);
   // The drawn map, not the white of an empty magnifier, around the cross.
   EXPECT_NE(view.pixel(75, 75), QColor(Qt::white).rgb());
+  EXPECT_TRUE(formcheck::LooksRight(*Window()));
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     Window()->Window()->grab().save(QString::fromStdString(std::string(dir) + "/grid_window.png"));
   const double wide = Window()->Width();

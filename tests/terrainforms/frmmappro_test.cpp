@@ -18,10 +18,12 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "platform/memory.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 #include "render/forms/mapdraw.h"
@@ -87,6 +89,7 @@ class MapPro : public ::testing::Test {
     ResetMapHistory();
   }
   void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     gSettingsPath.clear();
     gBusy = 0;
     if (forms::Form* f = forms::FindForm("frmMapPro")) f->Unload();
@@ -167,6 +170,8 @@ TEST_F(MapPro, PreviewOfSizeAndResolution) {
   EXPECT_FALSE(f.Label14.Visible());
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/mappro_dialog.png"));
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  EXPECT_EQ(f.Label11.Caption(), "Apparaat of pad");
   // The corners lie half the extent around the centre.
   EXPECT_NEAR(gMapEditCorners.lat1 - gMapEditCorners.lat3, 50 / 6367.0 / kDegToRad, 1e-4);
   EXPECT_LT(gMapEditCorners.lon1, 10.0f);
@@ -360,6 +365,114 @@ TEST_F(MapPro, UnitGroundsFollowOnlyCoveredGround) {
   EXPECT_EQ(gMap.hmin > 1000, true);  // the no-data cells stay out of the statistics
   ASSERT_EQ(PictureWindows().size(), 1u);
   Screenshot(*PictureWindows()[0], "mappro_partly_covered.png");
+}
+
+// A machine with room for blocks of at most `limit` bytes.
+ksv::MemorySeams MemoryOf(size_t limit) {
+  ksv::MemorySeams m;
+  m.mayAllocate = [limit](size_t bytes) { return bytes <= limit; };
+  return m;
+}
+
+TEST_F(MapPro, AGridTheMemoryCannotHoldIsRefusedAndTheMapStays) {
+  gElevGrid(3, 4) = 77;
+  gMapUnsaved = 0;
+  const MapRecord before = gMap;
+  ksv::SeamGuard memory(ksv::SetMemorySeams, MemoryOf(100u << 20));
+  frmMapPro& f = Open();
+  Propose(f, "-114.25", "39", "12000", "9000", "60");
+  f.Combo1[0].SetListIndex(1);
+  f.Text7[0].SetText(Tiles());
+  f.Command5.Click();
+  forms::DoEvents();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Onvoldoende geheugen voor een kaart van 12000 x 9000"});
+  EXPECT_EQ(gMap.lon, before.lon);
+  EXPECT_EQ(gMap.sizeKm, before.sizeKm);
+  EXPECT_EQ(gElevGrid.UBound1(), 39);
+  EXPECT_EQ(gElevGrid(3, 4), 77);
+  EXPECT_EQ(gMapUnsaved, 0);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(GetSettingValue("DATASOURCE0", ""), "");
+  EXPECT_TRUE(PictureWindows().empty());
+  // The dialog stays with the choices, for a size that fits.
+  ASSERT_EQ(forms::FindForm("frmMapPro"), &f);
+  EXPECT_TRUE(f.Visible());
+  EXPECT_EQ(f.PixelWidth(), 12000);
+  Propose(f, "-114.25", "39", "300", "200", "30");
+  f.Command5.Click();
+  forms::DoEvents();
+  EXPECT_EQ(gElevGrid.UBound1(), 299);
+  EXPECT_EQ(gMap.lat, 39.0f);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+TEST_F(MapPro, APictureTheMemoryCannotHoldIsSaidAndLeavesNoEmptyWindow) {
+  // Room for the grid of 400 x 300 elevations (240 000 bytes) but not for
+  // its picture (480 000 bytes).
+  ksv::SeamGuard memory(ksv::SetMemorySeams, MemoryOf(300000));
+  frmMapPro& f = Open();
+  Propose(f, "-114.25", "39", "400", "300", "40");
+  f.Combo1[0].SetListIndex(1);
+  f.Text7[0].SetText(Tiles());
+  f.Command5.Click();
+  forms::DoEvents();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Onvoldoende geheugen voor een afbeelding van 400 x 300"});
+  EXPECT_EQ(gStatusText, messages_[0]);
+  EXPECT_TRUE(PictureWindows().empty());
+  EXPECT_EQ(gPic, nullptr);
+  // The map itself was built and is remembered.
+  EXPECT_EQ(gElevGrid.UBound1(), 399);
+  EXPECT_GT(gMap.hmin, 1000);
+  EXPECT_EQ(gMapHistory.size(), 1u);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(MapPro, OptionsWithoutTheirWindowsAreDisabledAndUnticked) {
+  gMap.adjust = 1 + 2 + 4;
+  struct Case {
+    bool merge, grey;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.merge << c.grey);
+    MapBuildSeams bs = CurrentMapBuildSeams();
+    if (c.merge) bs.mergePictures = [] {};
+    if (c.grey) bs.greyScalePicture = [] {};
+    ksv::SeamGuard guard(SetMapBuildSeams, bs);
+    frmMapPro& f = Open();
+    EXPECT_EQ(f.Check3.Enabled(), c.merge);
+    EXPECT_EQ(f.Check3.Ticked(), c.merge);
+    EXPECT_EQ(f.Check4.Enabled(), c.grey);
+    EXPECT_EQ(f.Check4.Ticked(), c.grey);
+    EXPECT_TRUE(formcheck::LooksRight(f));
+    f.Unload();
+    forms::DoEvents();
+  }
+}
+
+TEST_F(MapPro, WithoutThePreferencesTheSrtmFolderWarningOffersOkAlone) {
+  MapBuildSeams bs = CurrentMapBuildSeams();
+  bs.showSrtmPreferences = nullptr;
+  ksv::SeamGuard guard(SetMapBuildSeams, bs);
+  std::vector<int> styles;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&](const std::string& text, int style, const std::string&) {
+    messages_.push_back(text);
+    styles.push_back(style);
+    return vbOK;
+  };
+  ksv::SeamGuard answers(SetUiSeams, ui);
+  gSrtmInternet = 1;
+  gSrtmLocalPath = "d:\\download\\n39w114.hgt.zip";
+  frmMapPro& f = Open();
+  Propose(f, "-114.25", "39", "100", "100", "20");
+  f.Combo1[0].SetListIndex(1);
+  f.Text7[0].SetText(Tiles());
+  f.Command5.Click();
+  forms::DoEvents();
+  ASSERT_FALSE(styles.empty());
+  EXPECT_EQ(styles[0], vbOKOnly | vbExclamation);
+  EXPECT_EQ(preferencesShown_, 0);
+  EXPECT_EQ(gElevGrid.UBound1(), 99);  // OK builds the map
 }
 
 TEST_F(MapPro, HistoryEntryFillsTheDialog) {

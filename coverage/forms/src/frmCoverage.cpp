@@ -142,7 +142,7 @@ frmCoverage::frmCoverage() : Form("frmCoverage") {
   Frame4.SetCaption("Antennediagram");
   Frame4.Move(6600, 120, 3690, 3735);
   Check8.SetCaption("Gebruik antenne-instellingen netwerk");
-  Check8.Move(120, 270, 3480, 285);
+  Check8.Move(120, 270, 3540, 285);
   Combo1.SetStyle(2);
   Combo1.Move(120, 630, 3420, 315);
   Label1.SetCaption("Azimuth ");

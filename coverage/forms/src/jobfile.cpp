@@ -172,9 +172,16 @@ JobMapResult BuildJobMap(const JobSpec& job) {
   gMap.minx = 0;
   gMap.maxx = 0;
   const int32_t nodes = job.gridUpper + 1;
-  gElevGrid.Redim(nodes, nodes);
+  // The grid is taken once; a size the memory cannot hold ends the job with
+  // its reason.
+  ElevGrid grid;
+  if (const MapBuildResult taken = AllocateMapGrid(grid, nodes, nodes); !taken) {
+    gBusy = 0;
+    out.error = taken.error;
+    return out;
+  }
+  const MapBuildResult built = BuildMapFromSources(std::move(grid), false);
   ComputeMapCorners(gMap);
-  const MapBuildResult built = BuildMapFromSources(nodes, nodes, false);
   gBusy = 0;
   if (!built.ok) {
     out.error = built.error.empty() ? "kaart niet gebouwd" : built.error;
@@ -213,7 +220,8 @@ std::string DrawJobMap(const JobSpec&) {
   frmPic* w = OpenPicWindow("", -1, false);
   if (!w) return "geen afbeeldingsvenster";
   gPic = w;
-  if (!DrawMapPicture(w)) return "kaart niet getekend";
+  const MapPictureResult drawn = DrawMapPicture(w);
+  if (!drawn) return drawn.error.empty() ? "kaart niet getekend" : drawn.error;
   return "";
 }
 

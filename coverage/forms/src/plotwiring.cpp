@@ -63,7 +63,7 @@ bool RedrawGrey() {
   gMap.Mapmode = 0;
   forms::FormRef<frmPic> ref(w);
   bool drawn = false;
-  ksv::PassOver("grey map", [&] { drawn = DrawMapPicture(w); });
+  ksv::PassOver("grey map", [&] { drawn = DrawMapPicture(w).drawn; });
   if (frmPic* alive = ref.get(); drawn && alive) alive->Mapmode = 0;
   gMap = gMapEdit;
   gMapCorners = gMapEditCorners;

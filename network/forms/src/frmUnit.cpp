@@ -73,8 +73,9 @@ frmUnit::frmUnit() : Form("frmUnit") {
 
   Frame1.SetCaption("Positie");
   Place(Frame1, 2880, 840, 6600, 1860);
-  Place(Label1, 120, 300, 1680, 255);
-  Place(Label2, 1920, 300, 4080, 255);
+  // The grid reference ("32U KN 94071 65288") and the degree texts.
+  Place(Label1, 120, 300, 2040, 255);
+  Place(Label2, 2280, 300, 3720, 255);
   Command4.SetCaption("Voer LAT LON in, of ");
   Place(Command4, 120, 620, 3960, 375);
   Command10.SetCaption("Kopiëer");

@@ -20,15 +20,17 @@ frmUnitEx::frmUnitEx() : Form("frmUnitEx") {
   Label1.SetCaption("-");
   Label1.Move(120, 60, 3900, 255);
   List1.Move(120, 360, 3900, 5400);
-  Frame1.Move(4140, 360, 1320, 3000);
+  // Wide and high enough for the count with the warning under it (five
+  // wrapped lines) and for the first slot's name.
+  Frame1.Move(3900, 360, 1800, 3240);
   Label4.SetCaption("-");
   Label4.SetWordWrap(true);
-  Label4.Move(60, 240, 1200, 1100);
+  Label4.Move(60, 240, 1680, 1500);
   Command2.SetCaption("<-");
-  Command2.Move(240, 1380, 840, 375);
+  Command2.Move(480, 1800, 840, 375);
   Label3.SetCaption("-");
   Label3.SetWordWrap(true);
-  Label3.Move(60, 1860, 1200, 1000);
+  Label3.Move(60, 2280, 1680, 900);
   Label2.SetCaption("-");
   Label2.Move(5580, 60, 3900, 255);
   List2.SetMultiSelect(2);
@@ -61,7 +63,9 @@ void frmUnitEx::Form_Resize() {
     List1.Move(120, List1.Top(), std::max(0.0, Frame1.Left() - 240), h);
     List2.Move(Frame1.Left() + Frame1.Width() + 120, List2.Top(),
                std::max(0.0, ScaleWidth() - (Frame1.Left() + Frame1.Width() + 240)), h);
-    Label2.SetLeft(List2.Left());
+    // The heads span their lists.
+    Label1.SetWidth(List1.Width());
+    Label2.Move(List2.Left(), Label2.Top(), List2.Width());
   });
 }
 

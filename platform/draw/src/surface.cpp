@@ -2,6 +2,7 @@
 #include "draw/surface.h"
 
 #include "draw/constants.h"
+#include "platform/memory.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -113,9 +114,13 @@ void Surface::Resize(int width, int height, int32_t fill) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (owned_ && width == w_ && height == h_) return;
-  QImage next(width, height, QImage::Format_RGB32);
+  // A picture the machine cannot hold leaves the surface empty (0 x 0), as
+  // the image does when its memory cannot be allocated.
+  QImage next;
+  if (ksv::MayAllocate(static_cast<size_t>(width) * static_cast<size_t>(height) * 4))
+    next = QImage(width, height, QImage::Format_RGB32);
   next.fill(QColor::fromRgb(SwapRB(static_cast<uint32_t>(fill)) | 0xFF000000u));
-  if (owned_ && !img_.isNull() && width > 0 && height > 0) {
+  if (owned_ && !img_.isNull() && !next.isNull()) {
     const int cw = std::min(width, w_), ch = std::min(height, h_);
     for (int y = 0; y < ch; ++y)
       std::copy_n(reinterpret_cast<const uint32_t*>(img_.constScanLine(y)), cw,

@@ -286,12 +286,24 @@ void Control::SetFont(const Font& f) {
   font_ = f;
   if (w_) w_->setFont(ToQFont(f));
 }
+namespace {
+// A colour a control is given holds for its enabled states. Disabled, the
+// control takes the toolkit's disabled colour of that role, as a control
+// without colours of its own, so that it looks disabled (grey text, a field
+// in the face colour).
+void SetEnabledColour(QPalette& pal, QPalette::ColorRole role, const QColor& c, const QPalette& app) {
+  pal.setColor(QPalette::Active, role, c);
+  pal.setColor(QPalette::Inactive, role, c);
+  pal.setColor(QPalette::Disabled, role, app.color(QPalette::Disabled, role));
+}
+}  // namespace
+
 void Control::ApplyColours() {
   if (!w_) return;
+  const QPalette app = QApplication::palette(w_.data());
   QPalette pal = w_->palette();
-  pal.setColor(QPalette::WindowText, ToQColor(foreColor_));
-  pal.setColor(QPalette::Text, ToQColor(foreColor_));
-  pal.setColor(QPalette::ButtonText, ToQColor(foreColor_));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    SetEnabledColour(pal, role, ToQColor(foreColor_), app);
   w_->setPalette(pal);
 }
 void Control::SetForeColor(int32_t c) {
@@ -301,10 +313,13 @@ void Control::SetForeColor(int32_t c) {
 void Control::SetBackColor(int32_t c) {
   backColor_ = c;
   if (!w_) return;
+  const QPalette app = QApplication::palette(w_.data());
   QPalette pal = w_->palette();
+  // The surface a label or frame stands on keeps its colour when disabled;
+  // fields and buttons turn to the disabled colours.
   pal.setColor(QPalette::Window, ToQColor(c));
-  pal.setColor(QPalette::Base, ToQColor(c));
-  pal.setColor(QPalette::Button, ToQColor(c));
+  SetEnabledColour(pal, QPalette::Base, ToQColor(c), app);
+  SetEnabledColour(pal, QPalette::Button, ToQColor(c), app);
   w_->setPalette(pal);
 }
 void Control::SetFocus() {

@@ -31,8 +31,8 @@ MapDrawingSeams gSeams;
 
 // One statement whose failure is passed over, never silently.
 template <typename F>
-void Skip(F&& f) {
-  ksv::PassOver("map drawing", f);
+bool Skip(F&& f) {
+  return ksv::PassOver("map drawing", f);
 }
 
 // The drawing proper; returns at the first failure. window stays alive
@@ -133,7 +133,7 @@ MapDrawingSeams SetMapDrawingSeams(MapDrawingSeams seams) {
 }
 const MapDrawingSeams& CurrentMapDrawingSeams() { return gSeams; }
 
-bool DrawMapPicture(forms::Form* window) {
+MapPictureResult DrawMapPicture(forms::Form* window) {
   BeginTask(1);
   frmPic* w = gPicBuilding ? nullptr : AsPicture(window);
   if (!w) {
@@ -142,10 +142,21 @@ bool DrawMapPicture(forms::Form* window) {
   }
   forms::FormRef<frmPic> wref(w);
   if (w) gPic = w;
-  Skip([&] { DrawInto(wref); });
+  const bool ranToEnd = Skip([&] { DrawInto(wref); });
   // No window to draw into draws nothing.
-  const bool result = w != nullptr && gBusy > 0;
-  if (frmPic* alive = wref.get()) Skip([&] { alive->Picture1.SetEnabled(true); });
+  MapPictureResult result;
+  result.drawn = w != nullptr && gBusy > 0;
+  frmPic* alive = wref.get();
+  // A drawing that ran to its end and left no picture of the grid's size
+  // found no memory for it (the picture box or the bitmap stayed empty).
+  const int32_t nx = gElevGrid.nx(), ny = gElevGrid.ny();
+  const bool sized = alive && std::abs(alive->PicWidth() - nx) <= 1 && std::abs(alive->PicHeight() - ny) <= 1;
+  if (result.drawn && ranToEnd && alive && !sized) {
+    result.drawn = false;
+    result.error = Translate("Onvoldoende geheugen voor een afbeelding van") + " " + std::to_string(nx) + " x " +
+                   std::to_string(ny);
+  }
+  if (alive) Skip([&] { alive->Picture1.SetEnabled(true); });
   EndTask();
   return result;
 }

@@ -30,6 +30,9 @@ namespace {
 const char* const kSourceKinds[] = {"Geen", "SRTM", "DTED", "GTOPO30", "GLOBE", "BIL"};
 // Where a page frame stands while another page is shown.
 constexpr double kHiddenPageLeft = -20000;
+// Room at the top of a page for its caption (the land-height file name on
+// the land-cover page), twips.
+constexpr double kPageCaption = 300;
 constexpr int kClasses = 15;
 
 using str::Trim;
@@ -52,21 +55,21 @@ void RowsToTables(const frmData& f, std::array<double, kLandCoverClasses>& heigh
 frmData::frmData() : Form("frmData") {
   SetCaption("Gegevensopties");
   SetBorderStyle(3);
-  Move(0, 0, 8400, 8200);
+  Move(0, 0, 8400, 8200 + kPageCaption);
   Command5[0].SetCaption("Hoogtegegevens");
   Command5[0].Move(120, 90, 1800, 360);
   Command5[1].SetCaption("Stoffering");
   Command5[1].Move(1980, 90, 1800, 360);
   for (int p = 0; p < 2; ++p) {
     Frame4[p].SetBorderStyle(0);
-    Frame4[p].Move(120, 540, 8040, 6560);
+    Frame4[p].Move(120, 540, 8040, 6560 + kPageCaption);
   }
   Command1.SetCaption("OK");
   Command1.SetDefault(true);
-  Command1.Move(5280, 7200, 1300, 375);
+  Command1.Move(5280, 7200 + kPageCaption, 1300, 375);
   Command2.SetCaption("Annuleren");
   Command2.SetCancel(true);
-  Command2.Move(6720, 7200, 1300, 375);
+  Command2.Move(6720, 7200 + kPageCaption, 1300, 375);
 
   Frame1.SetCaption("Methode voor extractie van hoogte gegevens voor Radio Link en Netwerk performance");
   Frame1.Move(0, 0, 8000, 900);
@@ -103,46 +106,47 @@ frmData::frmData() : Form("frmData") {
   Frame3.SetCaption("Profielextractie ");
   Frame3.Move(0, 4600, 8000, 800);
   Label11.SetCaption("Maximaal aantal gegevens te gebruiken met propagatiemodel");
-  Label11.Move(120, 330, 4860, 255);
-  Text3.Move(5040, 300, 900, 315);
+  Label11.Move(120, 330, 5400, 255);
+  Text3.Move(5580, 300, 900, 315);
   Command3.SetCaption("Prestatietest");
-  Command3.Move(6100, 270, 1700, 375);
+  Command3.Move(6600, 270, 1300, 375);
 
+  // Page 1 starts below its caption, the land-height file name.
   Label12.SetCaption("Stofferingsbestand");
-  Label12.Move(0, 60, 1700, 255);
-  Text24.Move(1740, 30, 4200, 315);
+  Label12.Move(0, kPageCaption + 60, 1700, 255);
+  Text24.Move(1740, kPageCaption + 30, 4200, 315);
   Command4.SetCaption("Zoeken...");
-  Command4.Move(6000, 30, 1000, 315);
+  Command4.Move(6000, kPageCaption + 30, 1000, 315);
   Frame5.SetBorderStyle(0);
-  Frame5.Move(7060, 0, 980, 700);
+  Frame5.Move(7060, kPageCaption, 980, 700);
   Option2[0].SetCaption("LCV");
   Option2[0].Move(0, 30, 900, 255);
   Option2[1].SetCaption("IMG");
   Option2[1].Move(0, 330, 900, 255);
   Check2.SetCaption("Insluiten hoogte landdekking");
-  Check2.Move(0, 420, 3500, 255);
+  Check2.Move(0, kPageCaption + 420, 3500, 255);
   Check3.SetCaption("Icoon");
-  Check3.Move(3600, 420, 1500, 255);
+  Check3.Move(3600, kPageCaption + 420, 1500, 255);
   Label2.SetCaption("Hoogte (m)");
-  Label2.Move(4100, 780, 1100, 255);
+  Label2.Move(4100, kPageCaption + 780, 1100, 255);
   Label3.SetCaption("Dichtheid (%)");
-  Label3.Move(5300, 780, 1200, 255);
+  Label3.Move(5300, kPageCaption + 780, 1200, 255);
   for (int i = 0; i < kClasses; ++i) {
-    Label1[i].Move(0, 1080, 4000, 255);
-    Text1[i].Move(4100, 1080, 1100, 255);
-    Text2[i].Move(5300, 1080, 1100, 255);
+    Label1[i].Move(0, kPageCaption + 1080, 4000, 255);
+    Text1[i].Move(4100, kPageCaption + 1080, 1100, 255);
+    Text2[i].Move(5300, kPageCaption + 1080, 1100, 255);
     Label1[i].SetVisible(false);
     Text1[i].SetVisible(false);
     Text2[i].SetVisible(false);
   }
   Label4.SetCaption("-");
-  Label4.Move(6600, 1080, 1400, 1200);
+  Label4.Move(6600, kPageCaption + 1080, 1400, 1200);
   Command6.SetCaption("Standaard");
-  Command6.Move(6600, 4300, 1300, 375);
+  Command6.Move(6600, kPageCaption + 4300, 1300, 375);
   Command8.SetCaption("Laden");
-  Command8.Move(6600, 4780, 1300, 375);
+  Command8.Move(6600, kPageCaption + 4780, 1300, 375);
   Command9.SetCaption("Bewaar");
-  Command9.Move(6600, 5260, 1300, 375);
+  Command9.Move(6600, kPageCaption + 5260, 1300, 375);
 
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };

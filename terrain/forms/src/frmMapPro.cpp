@@ -94,7 +94,9 @@ frmMapPro::frmMapPro() : Form("frmMapPro") {
   Frame3.SetCaption("Hoogte gegevensbron");
   Frame3.Move(120, 2700, 6000, 2700);
   Label12.SetCaption("Bovenste laag");
-  Label12.Move(120, 240, 2000, 255);
+  Label12.Move(120, 240, 1500, 255);
+  Label11.SetCaption("Apparaat of pad");
+  Label11.Move(1680, 240, 3000, 255);
   Label13.SetCaption("Onderste laag");
   Label13.Move(120, 2400, 2000, 255);
   for (int i = 0; i < 5; ++i) {
@@ -164,8 +166,12 @@ void frmMapPro::Form_Load() {
   mNoData = gNoDataElev;
   SetTextSelected(static_cast<double>(gNoDataElev), Text8);
   if (gSrtmUse == 0 && (gMapEdit.adjust & 1)) Check1.SetValue(1);
-  Check3.SetValue((gMapEdit.adjust & 2) ? 1 : 0);
-  Check4.SetValue((gMapEdit.adjust & 4) ? 1 : 0);
+  const bool canMerge = static_cast<bool>(gBuildSeams.mergePictures);
+  const bool canGrey = static_cast<bool>(gBuildSeams.greyScalePicture);
+  Check3.SetValue(canMerge && (gMapEdit.adjust & 2) ? 1 : 0);
+  Check4.SetValue(canGrey && (gMapEdit.adjust & 4) ? 1 : 0);
+  Check3.SetEnabled(canMerge);
+  Check4.SetEnabled(canGrey);
 }
 
 void frmMapPro::updatefields() {
@@ -297,11 +303,19 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   bool any = false;
   for (int i = 0; i < 5; ++i) any = any || dialog.Combo1[i].ListIndex() > 0;
   if (!any) return;
+  const int32_t nx = dialog.PixelWidth(), ny = dialog.PixelHeight();
+  // The new grid is taken before anything changes: a size the machine
+  // cannot hold is refused with the dialog still open for another choice.
+  ElevGrid grid;
+  const MapBuildResult taken = AllocateMapGrid(grid, nx, ny);
+  if (!taken) {
+    MsgBoxU(taken.error, taken.style);
+    return;
+  }
   BeginTask(kTaskMapStatistics);
   dialog.Hide();
   gMapEdit.adjust = static_cast<uint8_t>((dialog.Check1.Value() ? 1 : 0) + (dialog.Check3.Value() ? 2 : 0) +
                                          (dialog.Check4.Value() ? 4 : 0));
-  const int32_t nx = dialog.PixelWidth(), ny = dialog.PixelHeight();
   gNoDataElev = dialog.NoDataElevation();
   gIgnoreMissing = dialog.Check2.Value() != 0;
   SaveSettingValue("IGNMIS", gIgnoreMissing ? "True" : "False");
@@ -320,7 +334,9 @@ void BuildMapFromDialog(frmMapPro& dialog) {
                                   ? gBuildSeams.srtmPreferencesPath()
                                   : Translate("Opties") + " - " + Translate("Internet");
     const std::string head = where + " - SRTM\r\n";
-    if (MsgBoxU(check.Message(head), vbOKCancel | vbExclamation) == vbCancel) {
+    // Cancel leads to the preferences; without them there is OK alone.
+    const int buttons = gBuildSeams.showSrtmPreferences ? vbOKCancel : vbOKOnly;
+    if (MsgBoxU(check.Message(head), buttons | vbExclamation) == vbCancel) {
       EndTask();
       dialog.Unload();
       if (gBuildSeams.showSrtmPreferences) gBuildSeams.showSrtmPreferences();
@@ -329,7 +345,7 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   }
   gMap = gMapEdit;
   dialog.Unload();
-  const MapBuildResult built = BuildMapFromSources(nx, ny, check.downloadFolderUsed);
+  const MapBuildResult built = BuildMapFromSources(std::move(grid), check.downloadFolderUsed);
   if (!built) {
     if (!built.error.empty()) MsgBoxU(built.error, built.style);
     gBusy = 0;
@@ -353,17 +369,27 @@ void BuildMapFromDialog(frmMapPro& dialog) {
       break;
     }
   }
+  MapPictureResult drawn;
   if (found) {
     found->SetFocus();
-    DrawMapPicture(found);
+    drawn = DrawMapPicture(found);
   } else {
     gPic = OpenPicWindow(picName, -1, false);
     gPicBuilding = false;
-    DrawMapPicture(gPic);
-    if (gPic) gPic->PicCentre();
+    drawn = DrawMapPicture(gPic);
+    if (!drawn.error.empty()) {
+      // The window opened for the picture would stay an empty stub.
+      if (forms::FormRef<frmPic> stub(gPic); stub.Loaded()) stub->Unload();
+      gPic = nullptr;
+    } else if (gPic) {
+      gPic->PicCentre();
+    }
   }
-  if ((gMap.adjust & 2) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
-  if ((gMap.adjust & 4) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
+  // Without a picture there is nothing to merge or turn grey.
+  const bool pictured = drawn.error.empty();
+  if (!pictured) MsgBoxU(drawn.error, vbExclamation);
+  if (pictured && (gMap.adjust & 2) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
+  if (pictured && (gMap.adjust & 4) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
   const LandCoverLoadResult landCover = BuildLandCover();
   if (gBuildSeams.autoRedrawNetworks && gBuildSeams.autoRedrawNetworks() && gUnits.UBound() <= 50 &&
       gBuildSeams.drawNetworks)
@@ -374,6 +400,8 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   // The redrawn networks have their own status texts: a map without land
   // cover is what the status line says last.
   if (!landCover.error.empty()) SetStatus(landCover.error);
+  // The status line ends on the failure, not on the tasks that followed it.
+  if (!pictured) SetStatus(drawn.error);
 }
 
 void ShowMapProperties() {

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "ksvcalc32/ksvcalc32.h"
+#include "platform/memory.h"
 
 // A two-dimensional array (0 To nx - 1, 0 To ny - 1) in column-fastest order.
 // An array that was never dimensioned has nx = ny = 0 and upper bounds -1.
@@ -23,13 +25,30 @@ template <class T>
 class Grid2D {
  public:
   Grid2D() = default;
-  // Re-dimensions to nx by ny; every value becomes 0 (or fill).
+  // Re-dimensions to nx by ny; every value becomes 0 (or fill). The size
+  // changes only once the values exist: when the memory cannot be had the
+  // allocation's exception leaves the array as it was.
   void Redim(int32_t nx, int32_t ny, T fill = T{}) {
     if (nx < 0) nx = 0;
     if (ny < 0) ny = 0;
+    data_.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), fill);
     nx_ = nx;
     ny_ = ny;
-    data_.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), fill);
+  }
+  // Redim for sizes the machine may not have (a new map): false, with the
+  // array as it was, when the memory check refuses the block or the
+  // allocation fails.
+  bool TryRedim(int32_t nx, int32_t ny, T fill = T{}) {
+    const size_t count = static_cast<size_t>(std::max(nx, 0)) * static_cast<size_t>(std::max(ny, 0));
+    if (count > data_.max_size() || !ksv::MayAllocate(count * sizeof(T))) return false;
+    try {
+      Grid2D fresh;
+      fresh.Redim(nx, ny, fill);
+      swap(fresh);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
   }
   int32_t nx() const { return nx_; }
   int32_t ny() const { return ny_; }
@@ -151,6 +170,18 @@ struct MapBuildResult {
 MapBuildResult BuildMapFromSources(int32_t nx, int32_t ny, bool srtmDownloadAllowed);
 // The status line that tells how many nodes of a built map are filled voids.
 std::string VoidsFilledStatus(long long voidsFilled);
+
+// The same build on a grid the caller took beforehand (AllocateMapGrid), so
+// that it can refuse a size before anything of the map in memory changes.
+MapBuildResult BuildMapFromSources(ElevGrid grid, bool srtmDownloadAllowed);
+
+// The nx by ny grid of a new map (all 0) in grid, taken apart from the map in
+// memory. Not ok when the memory cannot be had: error is then
+// MapMemoryMessage (style: vbExclamation) and grid is as it was.
+MapBuildResult AllocateMapGrid(ElevGrid& grid, int32_t nx, int32_t ny);
+// "Onvoldoende geheugen voor een kaart van <nx> x <ny>": a map of that size
+// does not fit in the memory there is.
+std::string MapMemoryMessage(int32_t nx, int32_t ny);
 
 // Whether the SRTM sources of the slots use the SRTM download folder (the
 // folder part of gSrtmLocalPath): the build warns when an SRTM source exists,

@@ -26,13 +26,24 @@ struct MapDrawingSeams {
 MapDrawingSeams SetMapDrawingSeams(MapDrawingSeams seams);
 const MapDrawingSeams& CurrentMapDrawingSeams();
 
+// What DrawMapPicture gives: drawn unless stopped or no picture was
+// produced; error is the message for the user when the picture of the map's
+// size could not be had ("Onvoldoende geheugen voor een afbeelding van <w> x
+// <h>"), empty otherwise. The caller decides how to show it.
+struct MapPictureResult {
+  bool drawn = false;
+  std::string error;
+  explicit operator bool() const { return drawn; }
+};
+
 // Draws the elevation map in memory into the window when it is a picture
 // window and no picture is being built, else into a new picture window
 // (gPicBuilding becomes True). The window becomes gPic and gets the map's
 // geo-reference and display record; the object files, the cities and, for
-// palette maps, the elevation legend follow. Runs as long task 1. True
-// unless stopped (or no picture was produced).
-bool DrawMapPicture(forms::Form* window);
+// palette maps, the elevation legend follow. Runs as long task 1. A window
+// left without a picture of the grid's size (its memory could not be had)
+// is a failure with the message to show.
+MapPictureResult DrawMapPicture(forms::Form* window);
 
 // Whether the window is a 2-D map picture (Pictype 1, neither stereo nor the
 // world map) of the current map: its corners 1 and 3 within 0.0001 degree of

@@ -17,7 +17,8 @@
 // is optional; an empty one is passed over.
 struct MapBuildSeams {
   // The preferences dialog on its SRTM page, shown modally after the user
-  // cancelled the SRTM folder warning.
+  // cancelled the SRTM folder warning. Empty: the warning offers OK alone
+  // and the build goes on.
   std::function<void()> showSrtmPreferences;
   // Where the user finds the SRTM download folder, as the head of the folder
   // warning names it: the captions of the options menu and of its internet
@@ -65,6 +66,7 @@ class frmMapPro : public forms::Form {
   forms::TextBox Text6{Frame2, "Text6"};
   forms::Frame Frame3{*this, "Frame3"};  // "Hoogte gegevensbron"
   forms::Label Label12{Frame3, "Label12"};  // "Bovenste laag"
+  forms::Label Label11{Frame3, "Label11"};  // "Apparaat of pad", head of the folder column
   forms::Label Label13{Frame3, "Label13"};  // "Onderste laag"
   forms::ControlArray<forms::ComboBox> Combo1{Frame3, "Combo1", 5};
   forms::ControlArray<forms::TextBox> Text7{Frame3, "Text7", 5};
@@ -73,6 +75,9 @@ class frmMapPro : public forms::Form {
   forms::Label Label9{*this, "Label9"};    // "Initialiseer matrix met hoogte(m)"
   forms::TextBox Text8{*this, "Text8"};
   forms::CheckBox Check1{*this, "Check1"};  // build option 1
+  // Build options 2 and 4 are offered (enabled) only while the window that
+  // carries them out is installed (MapBuildSeams::mergePictures,
+  // greyScalePicture); without it they are disabled and unticked.
   forms::CheckBox Check3{*this, "Check3"};  // build option 2
   forms::CheckBox Check4{*this, "Check4"};  // build option 4
   forms::Label Label10{*this, "Label10"};  // corners and resolution
@@ -115,7 +120,10 @@ class frmMapPro : public forms::Form {
 };
 
 // The map build of "Extraheren" on the dialog's choices (the dialog is
-// hidden at once and unloaded before the sources are read).
+// hidden at once and unloaded before the sources are read). A grid of the
+// chosen size that cannot be had is refused first with "Onvoldoende geheugen
+// voor een kaart van <w> x <h>": the dialog stays and the map in memory is
+// left as it was. A map picture that cannot be had is said as well.
 void BuildMapFromDialog(frmMapPro& dialog);
 // Shows the map properties dialog modeless and gives it the focus.
 void ShowMapProperties();
