@@ -3,7 +3,9 @@
 // losses to every point (PointsWanted = 0) on one thread and on all threads,
 // and the n separate calls on the shortened profiles that the per-point
 // losses replace, and the ratio of the last two measured side by side.
-// KSV_CALC_THREADS caps the library's threads.
+// KSV_CALC_THREADS caps the library's threads. The per-point benchmarks count
+// the threads each call starts once the first call is made
+// (`thread_starts_per_call`).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "ksvcalc32/ksvcalc32.h"
+#include "thread_starts.h"
 
 namespace {
 
@@ -95,10 +98,14 @@ void PerPoint(benchmark::State& state, const char* threads) {
   const ThreadCap cap(threads);
   Case c(static_cast<int>(state.range(0)));
   c.link.PointsWanted = 0;
+  c.Run();  // any worker threads are started by now
+  const uint64_t started = benchthreads::Started();
   for (auto _ : state) {
     c.Run();
     benchmark::DoNotOptimize(c.loss.data());
   }
+  state.counters["thread_starts_per_call"] =
+      static_cast<double>(benchthreads::Started() - started) / static_cast<double>(state.iterations());
 }
 
 void BM_PerPointOneThread(benchmark::State& state) { PerPoint(state, "1"); }

@@ -2,6 +2,10 @@
 // degree) at 146 MHz.
 //  - BM_PolarCoverage/T: a polar plot of 50 km, 361 radials of about 540
 //    points, on T threads (0: every core);
+//  - BM_CombinedCoverage90m/T: a combined plot of one unit over about 50 km
+//    with cells of about 90 m, on T threads;
+// The engine benchmarks count the threads each run starts
+// (`thread_starts_per_run`).
 //  - BM_PolarPropagationOnly: the same radials' propagation calls alone on
 //    one thread, over profiles sampled beforehand: the floor of the polar
 //    engine's cost;
@@ -32,12 +36,16 @@
 #include "network/model.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
+#include "thread_starts.h"
 
 namespace {
 
 constexpr float kWest = -115, kEast = -114, kSouth = 39, kNorth = 40;
 constexpr int kNodes = 1201;
 int drawnCount = 0;
+
+void SetPolarInputs();
+CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph);
 
 void LoadTile() {
   static bool done = false;
@@ -79,6 +87,14 @@ void LoadTile() {
   gRainbowCount = 6;
   gColorMode = 1;
   done = true;
+  // A small polar plot on every core, so that the runs timed afterwards find
+  // any worker threads started.
+  SetPolarInputs();
+  gStyle.dMax = 5;
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  gCoverageThreads = 0;
+  PolarCoverage();
+  SetCoveragePlotSeams(old);
 }
 
 // A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
@@ -107,6 +123,13 @@ CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph) {
   return s;
 }
 
+// The threads started per run of the benchmark, as the counter
+// `thread_starts_per_run` (LoadTile has started any worker threads before).
+void CountThreadStarts(benchmark::State& st, uint64_t started) {
+  st.counters["thread_starts_per_run"] =
+      static_cast<double>(benchthreads::Started() - started) / static_cast<double>(st.iterations());
+}
+
 void SetPolarInputs() {
   gCovUnitA = 1;
   gCovUnitB = 2;
@@ -129,15 +152,19 @@ void BM_PolarCoverage(benchmark::State& st) {
   SetPolarInputs();
   const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
   gCoverageThreads = static_cast<int32_t>(st.range(0));
+  const uint64_t started = benchthreads::Started();
   for (auto _ : st) {
     const CoverageOutcome r = PolarCoverage();
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
+  CountThreadStarts(st, started);
   gCoverageThreads = 0;
   SetCoveragePlotSeams(old);
 }
-BENCHMARK(BM_PolarCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PolarCoverage)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PolarPropagationOnly(benchmark::State& st) {
   LoadTile();
@@ -220,6 +247,34 @@ void BM_CombinedCoverage(benchmark::State& st) {
   SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The combined plot of unit 1 alone over the same picture with cells of one
+// pixel (3 arc seconds, about 90 m): 291,600 propagation calls.
+void BM_CombinedCoverage90m(benchmark::State& st) {
+  LoadTile();
+  gCombMobile = 2;
+  gCombNet = 1;
+  gCombLevelUnit = 1;
+  gCombThresholds[1] = {-110, -80};
+  gCombSize = 1;
+  gCombSav = 0;
+  gIntfSI = 6;
+  for (int u = 1; u <= 5; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
+  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  const uint64_t started = benchthreads::Started();
+  for (auto _ : st) {
+    const CoverageOutcome r = CombinedCoverage();
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.areaKm2);
+  }
+  CountThreadStarts(st, started);
+  gCoverageThreads = 0;
+  SetCoveragePlotSeams(old);
+}
+BENCHMARK(BM_CombinedCoverage90m)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The interference plot of units 1 and 3 for the mobile 2: two profiles and
 // two propagation calls per cell of 6 pixels.

@@ -1,18 +1,17 @@
 // The propagation call: the loss over the whole path and, when asked, the
 // loss to every point of the profile. The points are independent runs of the
 // same computation on the shortened profile; they are shared out over a few
-// threads. The call never consults the progress callback.
+// threads of the process's worker pool. The call never consults the progress
+// callback.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "export.h"
 #include "link_model.h"
+#include "pool/pool.h"
 
 namespace ksvcalc {
 namespace {
@@ -22,11 +21,12 @@ constexpr int kPointsPerThread = 256;  // below this many points one thread does
 constexpr unsigned kMaxThreads = 8;
 constexpr int kKeptIntervals = 1 << 16;  // longer profiles' buffers are released after the call
 
-// The number of threads the per-point losses may use: up to kMaxThreads, and
-// at most the number in KSV_CALC_THREADS when that is set (1 computes every
-// point on the calling thread, as the benchmarks do for one-thread figures).
+// The number of threads the per-point losses may use: up to kMaxThreads and
+// the pool's thread count, and at most the number in KSV_CALC_THREADS when
+// that is set (1 computes every point on the calling thread, as the
+// benchmarks do for one-thread figures).
 unsigned ThreadLimit() {
-  unsigned limit = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+  unsigned limit = std::min(kMaxThreads, static_cast<unsigned>(std::max(1, pool::ThreadCount())));
   if (const char* env = std::getenv("KSV_CALC_THREADS"); env != nullptr && *env != '\0') {
     char* end = nullptr;
     const long cap = std::strtol(env, &end, 10);
@@ -100,30 +100,25 @@ bool PerPointLosses(const LinkModel& model, double* loss) {
   };
   const auto work = [&] {
     try {
-      PointScratch scratch = model.NewScratch();
       int start = 0;
-      while (take(start)) {
+      if (!take(start)) return;
+      PointScratch scratch = model.NewScratch();
+      do {
         const int end = std::min(last, start + kPointsPerChunk - 1);
         model.PointLosses(start, end, scratch, loss);
-      }
+      } while (take(start));
     } catch (...) {  // out of memory: the remaining points keep 1000 dB
       std::lock_guard<std::mutex> lock(mutex);
       failed = true;
     }
   };
 
+  // Each of the pool's threads that joins takes chunks until none is left,
+  // with a scratch of its own; a call made from inside the pool's
+  // work (a coverage engine's) computes every point on its own thread.
   unsigned threads = static_cast<unsigned>(last / kPointsPerThread) + 1;
   if (threads > 1) threads = std::min(threads, ThreadLimit());
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the others share the work
-    }
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
+  pool::ParallelFor(0, threads, [&](size_t) { work(); }, static_cast<int>(threads));
   return !failed;
 }
 

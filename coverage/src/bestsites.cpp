@@ -5,10 +5,8 @@
 #include "coverage/bestsites.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <iostream>
-#include <thread>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -27,6 +25,7 @@
 #include "platform/codepage.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "pool/pool.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -93,18 +92,9 @@ std::vector<CellOutcome> ComputeCells(const SitePlan& plan, const std::vector<Jo
   std::vector<CellOutcome> values(jobs.size());
   if (jobs.empty()) return values;
   values[0] = SiteCell(plan, jobs[0].lon, jobs[0].lat);
-  std::atomic<size_t> next{1};
-  auto work = [&] {
-    for (size_t j = next++; j < jobs.size(); j = next++) values[j] = SiteCell(plan, jobs[j].lon, jobs[j].lat);
-  };
-  const int32_t t = std::min<int32_t>(CoverageThreadCount(), static_cast<int32_t>(jobs.size()) - 1);
-  if (t <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> pool;
-    for (int32_t i = 0; i < t; ++i) pool.emplace_back(work);
-    for (auto& th : pool) th.join();
-  }
+  pool::ParallelFor(
+      1, jobs.size(), [&](size_t j) { values[j] = SiteCell(plan, jobs[j].lon, jobs[j].lat); },
+      CoverageThreadCount());
   return values;
 }
 

@@ -2,10 +2,8 @@
 // of rows are computed on every core, then taken in row order on this thread
 // for the best server, the combined grid and the painting.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <iostream>
-#include <thread>
 
 #include "cov_internal.h"
 #include "core/globals.h"
@@ -25,6 +23,7 @@
 #include "platform/appdirs.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
+#include "pool/pool.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -239,19 +238,9 @@ CoverageOutcome CombinedCoverage() {
         // The first cell on this thread: it binds the calculation library
         // before other threads call it.
         if (!jobs.empty()) values[0] = CombinedCellValue(plan, jobs[0].lon, jobs[0].lat);
-        std::atomic<size_t> next{1};
-        auto work = [&] {
-          for (size_t j = next++; j < jobs.size(); j = next++)
-            values[j] = CombinedCellValue(plan, jobs[j].lon, jobs[j].lat);
-        };
-        const int32_t t = std::min<int32_t>(threads, static_cast<int32_t>(jobs.size()) - 1);
-        if (t <= 1) {
-          work();
-        } else {
-          std::vector<std::thread> pool;
-          for (int32_t i = 0; i < t; ++i) pool.emplace_back(work);
-          for (auto& th : pool) th.join();
-        }
+        pool::ParallelFor(
+            1, jobs.size(), [&](size_t j) { values[j] = CombinedCellValue(plan, jobs[j].lon, jobs[j].lat); },
+            threads);
         size_t j = 0;
         for (int32_t g = g0; g <= g1; ++g) {
           for (; j < jobs.size() && jobs[j].g == g; ++j) {

@@ -3,9 +3,7 @@
 #include "coverage/fresnel.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -16,6 +14,7 @@
 #include "network/model.h"
 #include "network/queries.h"
 #include "platform/vbnum.h"
+#include "pool/pool.h"
 #include "terrain/grid.h"
 #include "terrain/profile.h"
 
@@ -142,19 +141,10 @@ std::vector<std::vector<FresnelCell>> ComputeFresnelRays(const FresnelPlan& plan
                                                          int32_t first, int32_t last, const FresnelMarks& marks) {
   const int32_t count = std::max(0, last - first + 1);
   std::vector<std::vector<FresnelCell>> out(static_cast<size_t>(count));
-  std::atomic<int32_t> next{0};
-  auto work = [&] {
-    for (int32_t j = next++; j < count; j = next++)
-      out[static_cast<size_t>(j)] = ComputeFresnelRay(plan, targets[static_cast<size_t>(first + j)], &marks);
-  };
-  const int32_t threads = std::min(CoverageThreadCount(), count);
-  if (threads <= 1) {
-    work();
-    return out;
-  }
-  std::vector<std::thread> pool;
-  for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (auto& t : pool) t.join();
+  pool::ParallelFor(
+      0, static_cast<size_t>(count),
+      [&](size_t j) { out[j] = ComputeFresnelRay(plan, targets[static_cast<size_t>(first) + j], &marks); },
+      CoverageThreadCount());
   return out;
 }
 

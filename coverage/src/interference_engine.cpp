@@ -1,11 +1,9 @@
 // The interference coverage engine: the cells of a batch of rows are computed
 // on every core, then coloured and drawn on this thread in row order.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "cov_internal.h"
@@ -20,6 +18,7 @@
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "network/model.h"
+#include "pool/pool.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 
@@ -148,18 +147,8 @@ CoverageOutcome InterferenceCoverage() {
       // The first cell on this thread: it binds the calculation library
       // before other threads call it.
       if (!jobs.empty()) values[0] = Evaluate(tx, mobile, jobs[0], R, delay);
-      std::atomic<size_t> next{1};
-      auto work = [&] {
-        for (size_t j = next++; j < jobs.size(); j = next++) values[j] = Evaluate(tx, mobile, jobs[j], R, delay);
-      };
-      const int32_t t = std::min<int32_t>(threads, static_cast<int32_t>(jobs.size()) - 1);
-      if (t <= 1) {
-        work();
-      } else {
-        std::vector<std::thread> pool;
-        for (int32_t k = 0; k < t; ++k) pool.emplace_back(work);
-        for (auto& th : pool) th.join();
-      }
+      pool::ParallelFor(
+          1, jobs.size(), [&](size_t j) { values[j] = Evaluate(tx, mobile, jobs[j], R, delay); }, threads);
       // Coloured and drawn in the order of one thread.
       size_t q = 0;
       for (int32_t i = i0; i <= i1 && !stop; ++i) {

@@ -2,9 +2,7 @@
 #include "coverage/polar.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "core/globals.h"
 #include "core/settings.h"
@@ -21,6 +19,7 @@
 #include "picture/sigfile.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
+#include "pool/pool.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "terrain/profile.h"
@@ -29,7 +28,7 @@ int32_t gCoverageThreads = 0;
 
 int32_t CoverageThreadCount() {
   if (gCoverageThreads > 0) return gCoverageThreads;
-  return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+  return pool::ThreadCount();
 }
 
 namespace {
@@ -120,19 +119,10 @@ std::vector<PolarRadial> ComputePolarRadials(const PolarPlan& plan, const std::v
   // The first radial on this thread: it binds the calculation library before
   // other threads call it.
   out[0] = ComputePolarRadial(plan, az[static_cast<size_t>(first)]);
-  std::atomic<int32_t> next{1};
-  auto work = [&] {
-    for (int32_t j = next++; j < count; j = next++)
-      out[static_cast<size_t>(j)] = ComputePolarRadial(plan, az[static_cast<size_t>(first + j)]);
-  };
-  const int32_t threads = std::min(CoverageThreadCount(), count - 1);
-  if (threads <= 1) {
-    work();
-    return out;
-  }
-  std::vector<std::thread> pool;
-  for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (auto& t : pool) t.join();
+  pool::ParallelFor(
+      1, static_cast<size_t>(count),
+      [&](size_t j) { out[j] = ComputePolarRadial(plan, az[static_cast<size_t>(first) + j]); },
+      CoverageThreadCount());
   return out;
 }
 

@@ -3,12 +3,11 @@
 #include "coverage/visual.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "coverage/polar.h"
 #include "network/model.h"
+#include "pool/pool.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 
@@ -89,18 +88,9 @@ std::vector<VisualRadial> ComputeVisualRadials(const VisualPlan& plan, const std
                                                int32_t first, int32_t last) {
   const int32_t count = std::max(0, last - first + 1);
   std::vector<VisualRadial> out(static_cast<size_t>(count));
-  std::atomic<int32_t> next{0};
-  auto work = [&] {
-    for (int32_t j = next++; j < count; j = next++)
-      out[static_cast<size_t>(j)] = ComputeVisualRadial(plan, az[static_cast<size_t>(first + j)]);
-  };
-  const int32_t threads = std::min(CoverageThreadCount(), count);
-  if (threads <= 1) {
-    work();
-    return out;
-  }
-  std::vector<std::thread> pool;
-  for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (auto& t : pool) t.join();
+  pool::ParallelFor(
+      0, static_cast<size_t>(count),
+      [&](size_t j) { out[j] = ComputeVisualRadial(plan, az[static_cast<size_t>(first) + j]); },
+      CoverageThreadCount());
   return out;
 }

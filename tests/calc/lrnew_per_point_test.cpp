@@ -4,6 +4,7 @@
 // that point, on one thread and on several, over a table of profiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "calc_lib.h"
+#include "pool/pool.h"
 
 using calctest::Buffers;
 using calctest::DefaultLink;
@@ -152,6 +154,34 @@ TEST_P(PerPointLosses, EqualSeparateCallsOnTheShortenedProfiles) {
     ASSERT_EQ(threaded.loss[3 + i], all.loss[3 + i]) << "point " << i;
   }
   EXPECT_EQ(all.loss[3 + c.n], whole.LossTotal);
+}
+
+// A coverage engine calls the library from the worker pool's bodies, several
+// at once; each call then computes its points on its own thread, with the same
+// values as a call from outside.
+TEST_P(PerPointLosses, SameFromInsideParallelWork) {
+  const ProfileCase& c = GetParam();
+  const std::vector<double> z = MakeProfile(c);
+  Buffers outside(z, c.xi);
+  KsvLinkParams link{};
+  Configure(c, z, outside, link);
+  link.PointsWanted = 0;
+  KsvLinkParams outsideLink = link;
+  ASSERT_EQ(outside.Call(outsideLink), 0);
+
+  constexpr size_t kCalls = 6;
+  std::vector<Buffers> inside(kCalls, outside);
+  std::vector<KsvLinkParams> links(kCalls, link);
+  std::vector<int32_t> codes(kCalls, -1);
+  pool::ParallelFor(0, kCalls, [&](size_t k) {
+    std::fill(inside[k].loss.begin(), inside[k].loss.end(), 0.0);
+    codes[k] = inside[k].Call(links[k]);
+  });
+  for (size_t k = 0; k < kCalls; ++k) {
+    ASSERT_EQ(codes[k], 0) << "call " << k;
+    EXPECT_EQ(links[k].LossTotal, outsideLink.LossTotal) << "call " << k;
+    for (int i = 1; i <= c.n; ++i) ASSERT_EQ(inside[k].loss[3 + i], outside.loss[3 + i]) << "call " << k << " point " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PerPointLosses, ::testing::ValuesIn(kCases),
