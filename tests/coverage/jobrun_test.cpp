@@ -199,12 +199,12 @@ TEST_F(JobRunTest, ElevationsAreWrittenInTheGeneralNumberFormat) {
     return m;
   };
   Run(JobLine("area1.png"));
-  EXPECT_NE(Log("area1.log").find("ELEVATION\tFile=12\tSRTM=2949.2\tUsed=2949.2\r\n"), std::string::npos)
+  EXPECT_NE(Log("area1.log").find("ELEVATION\tFile=12\tSRTM=2949.2\tUsed=2949.2\tVoids=0\r\n"), std::string::npos)
       << Log("area1.log");
   std::string line = JobLine("area2.png");
   line.replace(line.find("\t12\t"), 4, "\t1234.5\t");
   Run(line);
-  EXPECT_NE(Log("area2.log").find("ELEVATION\tFile=1234.5\tSRTM=2949.2\tUsed=2949.2\r\n"), std::string::npos)
+  EXPECT_NE(Log("area2.log").find("ELEVATION\tFile=1234.5\tSRTM=2949.2\tUsed=2949.2\tVoids=0\r\n"), std::string::npos)
       << Log("area2.log");
 }
 

@@ -71,9 +71,11 @@ TEST_F(BatchRunTest, ACleanRunEndsWithItsSummaryAndExitCodeZero) {
   for (const char* ext : {".dat", ".log"}) EXPECT_TRUE(fs::exists(In("clean", std::string("X2") + ext))) << ext;
   // The ground heights in the log in the general number format: whole metres
   // or one decimal of the bilinear height, never a Double's noise digits.
+  // The summit's own samples read about 3957 m; the tiles' voids around it
+  // are filled, never read as a pit.
   const std::string log = ReadBytes(In("clean", "X2.log"));
-  EXPECT_TRUE(std::regex_search(log, std::regex("\r\nELEVATION\tFile=1500\tSRTM=(29|30)[0-9][0-9](\\.[0-9])?\tUsed="
-                                                "(29|30)[0-9][0-9](\\.[0-9])?\r\n")))
+  EXPECT_TRUE(std::regex_search(log, std::regex("\r\nELEVATION\tFile=1500\tSRTM=39[0-9][0-9](\\.[0-9])?\tUsed="
+                                                "39[0-9][0-9](\\.[0-9])?\tVoids=[1-9][0-9]*\r\n")))
       << log;
 
   // Again: nothing to compute, still a clean run.

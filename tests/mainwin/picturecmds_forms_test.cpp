@@ -37,6 +37,7 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/appdirs.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
@@ -224,6 +225,33 @@ TEST_F(PictureCommands, SavingTheProposedTypeAsksNothing) {
   for (const std::string& m : gMessages) EXPECT_EQ(m.find("bestandstype"), std::string::npos) << m;
 }
 
+// A new picture of the map that the memory cannot hold is said in a box and
+// on the status line, and leaves no empty window.
+TEST_F(PictureCommands, NewPictureTheMemoryCannotHoldIsSaid) {
+  gElevGrid.Redim(60, 40);
+  gMap.Mapmode = 2;
+  gMap.sizeKm = 20;
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gDrawObject = false;
+  std::vector<std::string> said;
+  UiSeams ui;
+  ui.msgBox = [&said](const std::string& text, int, const std::string&) {
+    said.push_back(text);
+    return vbOK;
+  };
+  ksv::SeamGuard answers(SetUiSeams, ui);
+  ksv::MemorySeams small;  // no room for the picture's 60 x 40 pixels
+  small.mayAllocate = [](size_t bytes) { return bytes < 60 * 40 * 4; };
+  ksv::SeamGuard memory(ksv::SetMemorySeams, small);
+  gMainForm->RunCommand("mnuFileNewPic");
+  forms::DoEvents();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "Onvoldoende geheugen voor een afbeelding van 60 x 40");
+  EXPECT_EQ(gStatusText, said[0]);
+  EXPECT_TRUE(PictureWindows().empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(PictureCommands, NewPictureDrawsTheMapIntoANewWindow) {
   gElevGrid.Redim(60, 40);
   for (int r = 0; r < 40; ++r)
@@ -299,6 +327,10 @@ TEST_F(PictureCommands, MapBuildTellsHowManyVoidsItFilled) {
   const int16_t internetBefore = gSrtmInternet;
   gSrtmInternet = 2;  // local tiles only: no download folder to warn of
   gNoDataElev = 0;
+  // Without land cover: a map without its tiles would end the status line
+  // on that instead.
+  const bool landCoverBefore = gUseLandCover;
+  gUseLandCover = false;
   frmMapPro& f = forms::Default<frmMapPro>();
   f.Show();
   f.Text1.SetText("-114.3");
@@ -311,6 +343,7 @@ TEST_F(PictureCommands, MapBuildTellsHowManyVoidsItFilled) {
   f.Command5.Click();
   forms::DoEvents();
   gSrtmInternet = internetBefore;
+  gUseLandCover = landCoverBefore;
   const std::string status = gMainForm->Label2.Caption();
   const std::string head = "Gaten in de hoogtegegevens opgevuld: ";
   ASSERT_EQ(status.rfind(head, 0), 0u) << status;

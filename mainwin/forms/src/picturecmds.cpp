@@ -79,6 +79,18 @@ void frmMain::mnuFileNewNet_Click() {
   Skip([] { NewNetwork(true); });
 }
 
+namespace {
+
+// A map picture the memory cannot hold is said in a box and stays on the
+// status line, never "Klaar".
+void ShowMapPictureFailure(const MapPictureResult& drawn) {
+  if (drawn.error.empty()) return;
+  MsgBoxU(drawn.error, vbExclamation);
+  SetStatus(drawn.error);
+}
+
+}  // namespace
+
 void frmMain::mnuFileNewPic_Click() {
   gPicBuilding = true;
   Skip([] { ShowPicturePropertiesForNewPicture(); });
@@ -89,7 +101,7 @@ void frmMain::mnuFileNewPic_Click() {
   if (!w) return;
   forms::FormRef<frmPic> ref(w);
   gPic = w;
-  Skip([&] { DrawMapPicture(w); });
+  Skip([&] { ShowMapPictureFailure(DrawMapPicture(w)); });
   if (frmPic* alive = ref.get()) Skip([&] { alive->PicCentre(); });
   gKeepChoice = 0;
 }
@@ -106,7 +118,7 @@ void frmMain::mnuFilePic_Click() {
       if (gBusy <= 0) return;
       forms::FormRef<frmPic> ref(pic);
       const int16_t mode = pic ? pic->Mapmode : 0;
-      Skip([&] { DrawMapPicture(active); });
+      Skip([&] { ShowMapPictureFailure(DrawMapPicture(active)); });
       if (frmPic* alive = ref.get())
         if (alive->Mapmode == 6) alive->Mapmode = mode;
       break;
