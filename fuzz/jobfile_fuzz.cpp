@@ -4,7 +4,7 @@
 // map, 1 drawing, 2 engine, 3 save), and a saved job leaves its picture, so
 // a later line for the same picture is passed over. Every job a step sees
 // is accepted with a bounded grid; the counts agree with each other and the
-// run ends with the completion or the invalid-data message.
+// run ends with the completion, the failure or the invalid-data message.
 //
 // The input's "/", "\" and ":" become "_" before it is written: every
 // picture then lies in the job file's own scratch folder, every log in it or
@@ -79,7 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.status != 0 && r.status != 1) std::abort();
   if (r.done < 0 || r.failed < 0 || r.done + r.failed > r.jobs) std::abort();
   if (static_cast<size_t>(r.done) > r.pictures.size()) std::abort();
-  if (r.status == 1 ? r.message != "Job completed - shutting down" : r.message.rfind("Ongeldige gegevens\n", 0) != 0)
+  if (r.stopLine < 0 || r.linesNotRun < 0 || (r.stopLine == 0 && r.linesNotRun != 0)) std::abort();
+  // A clean run says so; one with a failure or a line that ended it early
+  // says that; a run where no line passed the position check is invalid data.
+  if (r.status == 1) {
+    if (r.Clean() ? r.message != "Job completed - shutting down" : r.message != kJobRunFailedText) std::abort();
+    if (!r.Clean() && r.notes.empty()) std::abort();
+  } else if (r.message.rfind("Ongeldige gegevens\n", 0) != 0) {
     std::abort();
+  }
   return 0;
 }
