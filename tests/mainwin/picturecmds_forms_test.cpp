@@ -243,12 +243,13 @@ TEST_F(PictureCommands, NewPictureTheMemoryCannotHoldIsSaid) {
   ksv::MemorySeams small;  // no room for the picture's 60 x 40 pixels
   small.mayAllocate = [](size_t bytes) { return bytes < 60 * 40 * 4; };
   ksv::SeamGuard memory(ksv::SetMemorySeams, small);
+  const std::vector<frmPic*> before = PictureWindows();
   gMainForm->RunCommand("mnuFileNewPic");
   forms::DoEvents();
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0], "Onvoldoende geheugen voor een afbeelding van 60 x 40");
   EXPECT_EQ(gStatusText, said[0]);
-  EXPECT_TRUE(PictureWindows().empty());
+  EXPECT_EQ(PictureWindows(), before);  // no empty window left behind
   EXPECT_EQ(gBusy, 0);
 }
 

@@ -101,7 +101,15 @@ void frmMain::mnuFileNewPic_Click() {
   if (!w) return;
   forms::FormRef<frmPic> ref(w);
   gPic = w;
-  Skip([&] { ShowMapPictureFailure(DrawMapPicture(w)); });
+  MapPictureResult drawn;
+  Skip([&] { drawn = DrawMapPicture(w); });
+  if (!drawn.error.empty()) {
+    // The new window holds no picture: it goes before the message.
+    if (frmPic* stub = ref.get()) Skip([&] { stub->Unload(); });
+    ShowMapPictureFailure(drawn);
+    gKeepChoice = 0;
+    return;
+  }
   if (frmPic* alive = ref.get()) Skip([&] { alive->PicCentre(); });
   gKeepChoice = 0;
 }
