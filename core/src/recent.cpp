@@ -1,5 +1,6 @@
 // The recent network files and their menu items.
 #include "core/recent.h"
+#include "platform/passover.h"
 
 #include <utility>
 
@@ -42,10 +43,12 @@ void RefreshRecentFiles() {
     try {
       if (ui.setMenuItem) ui.setMenuItem(i, shown, RecentMenuCaption(i));
     } catch (...) {
+      ksv::ReportPassedOver("recent: RefreshRecentFiles");
     }
   }
   try {
     if (ui.setMainCaption) ui.setMainCaption(RecentMainCaption());
   } catch (...) {
+    ksv::ReportPassedOver("recent: RefreshRecentFiles");
   }
 }

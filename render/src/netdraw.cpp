@@ -1,4 +1,5 @@
 #include "render/netdraw.h"
+#include "platform/passover.h"
 
 #include <exception>
 
@@ -145,8 +146,12 @@ NetDrawResult DrawNetworks(int16_t mode, const NetDrawHooks& h) {
       else if (mode != 1 && gLink.ModelMode == 1) SetStatus(Translate("Interferentie propagatiemode"));
       if (h.refresh) h.refresh();
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ksv::ReportPassedOver("DrawNetworks");
+    result.failure = e.what();
   } catch (...) {
+    ksv::ReportPassedOver("DrawNetworks");
+    result.failure = "unknown failure";
   }
   try {
     gLinkMatrix.Redim(1, 1);
@@ -154,10 +159,13 @@ NetDrawResult DrawNetworks(int16_t mode, const NetDrawHooks& h) {
     if (mode >= 0) {
       const bool failed = result.matrix.outcome == LinkMatrixOutcome::Failed;
       EndTask();
-      // The frame reports a task that ran to its end; a failed matrix is no such end.
+      // The frame reports a task that ran to its end; a failed matrix or a
+      // drawing that threw is no such end.
       if (failed) SetStatus(LinkMatrixFailureText(result.matrix));
+      else if (!result.failure.empty()) SetStatus(Translate("Netwerk niet getekend: ") + result.failure);
     }
   } catch (...) {
+    ksv::ReportPassedOver("DrawNetworks");
   }
   return result;
 }

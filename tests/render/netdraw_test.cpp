@@ -1,6 +1,7 @@
 // Link line statuses from the matrix and the thresholds, the lines as drawn,
 // and the unit marks painted into a picture in memory.
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui.h"
 #include "draw/constants.h"
 #include "draw/imagecanvas.h"
 #include "gui_env.h"
@@ -342,7 +344,9 @@ TEST(UnitMarks, IconFilesOfSixteenToThirtyTwoPixelsASide) {
     ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
     const QImage icon = render::LoadUnitIconFile(path);
     EXPECT_EQ(!icon.isNull(), c.kept) << c.w << " x " << c.h;
-    if (c.kept) EXPECT_EQ(icon.size(), img.size());
+    if (c.kept) {
+      EXPECT_EQ(icon.size(), img.size());
+    }
   }
   std::ofstream((dir / "text.ico").string()) << "no picture";
   EXPECT_TRUE(render::LoadUnitIconFile((dir / "text.ico").string()).isNull());
@@ -370,6 +374,43 @@ TEST(UnitMarks, IconFilesOfSixteenToThirtyTwoPixelsASide) {
 // perspective view the poles, the line at the network height and the names
 // above the poles, a stereo picture nothing; the unit marks are left to the
 // hook, and the matrix is shrunk afterwards.
+// Unit marks that throw end the drawing with the failure said on the status
+// line and in the result, never the task's normal end.
+TEST(NetworkDrawing, AFailingStepIsSaidNotReportedAsTheEnd) {
+  NetworkModel saved = gModel;
+  InitNetwork(1, 2, 1);
+  gUnits(1) = {10.0f, 50.0f, 100, 1, 0, 0, Rgb(0, 0, 0), Rgb(0, 0, 255), FixedText("Noord", kUnitNameLen)};
+  gUnits(2) = {10.5f, 50.0f, 300, 1, 0, 0, Rgb(0, 0, 0), Rgb(255, 0, 255), FixedText("Zuid", kUnitNameLen)};
+  gNets(1).topology = kNetVisible;
+  gNetMember(1, 1) = gNetMember(1, 2) = kMemberBit;
+  gLinkThresholds = kDefaults;
+  RenderSeams rs;
+  rs.gridProfile = [](int16_t, int16_t) -> int16_t { return 20; };
+  rs.linkMargin = [](int16_t, int16_t, int16_t) { return 9.0; };
+  ksv::SeamGuard<RenderSeams> guard(SetRenderSeams, rs);
+  forms::ImageCanvas map(100, 60);
+  map.SetScaleMode(forms::vbPixels);
+  render::NetDrawHooks hooks;
+  hooks.pictures = [&] {
+    auto place = [](float lon, float, float& x, float& y) {
+      x = (lon - 10) * 100;
+      y = 30;
+      return true;
+    };
+    return std::vector<render::NetPicture>{{&map, 1, place, {}}};
+  };
+  hooks.drawUnits = [] { throw std::runtime_error("icon list empty"); };
+  testing::internal::CaptureStderr();
+  const render::NetDrawResult r = render::DrawNetworks(0, hooks);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.failure, "icon list empty");
+  EXPECT_NE(err.find("DrawNetworks: passed over: icon list empty"), std::string::npos) << err;
+  EXPECT_EQ(gStatusText, "Netwerk niet getekend: icon list empty");
+  EXPECT_EQ(gBusy, 0);
+  SwapModel(saved);
+  ResetTaskState();
+}
+
 TEST(NetworkDrawing, PicturesOfEveryKind) {
   NetworkModel saved = gModel;
   const float savedHmin = gMap.hmin;

@@ -1,4 +1,5 @@
 #include "core/forms/dialogs.h"
+#include "platform/passover.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -260,6 +261,7 @@ void ShowFontDialog(QWidget* owner) {
     gDrawFontBold = a->fontWeight > 550;
     gDrawFontItalic = a->fontItalic;
   } catch (...) {
+    ksv::ReportPassedOver("dialogs: ShowFontDialog");
   }
 }
 

@@ -1,5 +1,6 @@
 // The About window.
 #include "core/forms/frmAbout.h"
+#include "platform/passover.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -122,10 +123,12 @@ void frmAbout::OpenLink(const forms::Label& label) {
   try {
     if (forms::MDIForm* main = forms::MDIForm::Instance()) main->SetWindowState(1);
   } catch (...) {
+    ksv::ReportPassedOver("frmAbout::OpenLink");
   }
   try {
     about::OpenLinkText(cp::Lower(label.Caption()));
   } catch (...) {
+    ksv::ReportPassedOver("frmAbout::OpenLink");
   }
   Unload();
 }

@@ -1,5 +1,6 @@
 // The unit conversion pop-up.
 #include "core/forms/frmConversion.h"
+#include "platform/passover.h"
 
 #include <QPointer>
 
@@ -44,6 +45,7 @@ void ShowConversionFor(forms::TextBox& box) {
     }
     forms::Default<frmConversion>().Show(forms::vbModal, &box.Parent());
   } catch (...) {
+    ksv::ReportPassedOver("frmConversion: ShowConversionFor");
   }
 }
 
@@ -80,6 +82,7 @@ void frmConversion::Form_Load() {
   try {
     TranslateForm(*this);
   } catch (...) {
+    ksv::ReportPassedOver("frmConversion::Form_Load");
   }
   if (gUnitSystem == -1) {
     Command3.SetVisible(true);

@@ -1,4 +1,5 @@
 #include "core/forms/frmSplash.h"
+#include "platform/passover.h"
 
 #include <QImage>
 #include <QPainter>
@@ -84,6 +85,7 @@ void UnloadSplashWindow() {
       }
     }
   } catch (...) {
+    ksv::ReportPassedOver("frmSplash: UnloadSplashWindow");
   }
   gSplashShown = false;
 }

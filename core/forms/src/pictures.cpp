@@ -1,5 +1,6 @@
 // Pixels between picture boxes, arrays, bitmaps and the clipboard.
 #include "core/forms/pictures.h"
+#include "platform/passover.h"
 
 #include <FreeImage.h>
 
@@ -172,6 +173,7 @@ void StretchCopy(forms::PictureBox& source, forms::PictureBox& destination, int3
     destination.hDC()->StretchBlit(dx, dy, dw, dh, *source.hDC(), sx, sy, sw, sh, rop);
     destination.Refresh();
   } catch (...) {
+    ksv::ReportPassedOver("pictures: ShowFreeImage");
   }
 }
 
@@ -189,6 +191,7 @@ void PaintIcon(forms::PictureBox& box, const forms::Image& image, int16_t x, int
   try {
     if (!image.Picture().isNull()) box.PaintPicture(image.Picture(), x, y);
   } catch (...) {
+    ksv::ReportPassedOver("pictures: PaintIcon");
   }
 }
 
@@ -205,6 +208,7 @@ void PasteClipboardPicture(forms::PictureBox& box) {
     box.SetPicture(QImage());
     if (Installed().picCls) Installed().picCls(box.Parent());
   } catch (...) {
+    ksv::ReportPassedOver("pictures: PasteClipboardPicture");
   }
 }
 
@@ -221,6 +225,7 @@ void CopyPictureToClipboard(forms::PictureBox& box, int16_t x, int16_t y, int16_
     if (!clip) return;
     clip->setImage(box.Image().copy(x0, y0, w, h));
   } catch (...) {
+    ksv::ReportPassedOver("pictures: CopyPictureToClipboard");
   }
 }
 

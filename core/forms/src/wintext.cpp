@@ -1,4 +1,5 @@
 #include "core/forms/wintext.h"
+#include "platform/passover.h"
 
 #include <cstring>
 
@@ -68,6 +69,7 @@ void SetCaptionU(forms::Control* control, std::string& text) {
     }
     SetCaptionWindowText(*control, text);
   } catch (...) {
+    ksv::ReportPassedOver("wintext: SetCaptionU");
   }
 }
 
@@ -86,6 +88,7 @@ void SetCaptionU(forms::Form* form, std::string& text) {
     else if (form->Caption() != text)
       form->SetCaption(text);
   } catch (...) {
+    ksv::ReportPassedOver("wintext: SetCaptionU");
   }
 }
 
@@ -115,12 +118,14 @@ void TranslateForm(forms::Form& form) {
   try {
     LoadLanguage();
   } catch (...) {
+    ksv::ReportPassedOver("wintext: TranslateForm");
   }
   if (form.Tag() == "U") return;
   try {
     std::string caption = form.Caption();
     SetCaptionU(&form, caption);
   } catch (...) {
+    ksv::ReportPassedOver("wintext: TranslateForm");
   }
   for (forms::Control* c : form.Controls()) {
     if (!c) continue;
@@ -128,11 +133,13 @@ void TranslateForm(forms::Form& form) {
       std::string cap = c->Caption();
       if (IsDesignerText(cap)) c->SetCaption(Translate(std::string_view(cap).substr(2)));
     } catch (...) {
+      ksv::ReportPassedOver("wintext: TranslateForm");
     }
     try {
       std::string tip = c->ToolTipText();
       if (IsDesignerText(tip)) c->SetToolTipText(Translate(std::string_view(tip).substr(2)));
     } catch (...) {
+      ksv::ReportPassedOver("wintext: TranslateForm");
     }
     try {
       if (gCodePage == 936 || gCodePage == 950 || gCodePage == 1256) {
@@ -143,6 +150,7 @@ void TranslateForm(forms::Form& form) {
         }
       }
     } catch (...) {
+      ksv::ReportPassedOver("wintext: TranslateForm");
     }
     try {
       if (IsDrawingControl(*c)) {
@@ -154,6 +162,7 @@ void TranslateForm(forms::Form& form) {
         SetCaptionU(c, cap);
       }
     } catch (...) {
+      ksv::ReportPassedOver("wintext: TranslateForm");
     }
   }
   TranslateMenus(form);

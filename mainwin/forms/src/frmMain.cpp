@@ -1,4 +1,5 @@
 #include "mainwin/forms/frmMain.h"
+#include "platform/passover.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -353,6 +354,7 @@ void frmMain::RunCommand(const std::string& key) {
     }
     if (CommandHandler h = FindCommand(key)) h();
   } catch (...) {
+    ksv::ReportPassedOver("frmMain::RunCommand");
   }
 }
 

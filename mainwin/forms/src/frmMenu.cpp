@@ -1,4 +1,5 @@
 #include "mainwin/forms/frmMenu.h"
+#include "platform/passover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@ void frmMenu::Form_Load() {
       SetCaptionU(static_cast<forms::Form*>(this), gMainForm->mnuViewToolbar.Caption());
     }
   } catch (...) {
+    ksv::ReportPassedOver("frmMenu::Form_Load");
   }
   const int imageWidth = static_cast<int>(std::lround(Image1[0].Width()));
   // The check boxes are as wide as the longest caption needs (the design
@@ -38,6 +40,7 @@ void frmMenu::Form_Load() {
       if (i == kStopButton) SetCaptionU(&Check1[i], gMainForm ? gMainForm->Label4.Caption() : std::string("Stoffering"));
       checkWidth = std::max(checkWidth, Check1[i].Widget()->sizeHint().width());
     } catch (...) {
+      ksv::ReportPassedOver("frmMenu::Form_Load");
     }
   }
   // The inner size of the design (10005 x 7110 twips) until the window has one.
@@ -58,6 +61,7 @@ void frmMenu::Form_Load() {
       Image1[i].SetVisible(true);
       Check1[i].SetVisible(true);
     } catch (...) {
+      ksv::ReportPassedOver("frmMenu::Form_Load");
     }
   }
   try {
@@ -72,11 +76,13 @@ void frmMenu::Form_Load() {
     const double grow = cells[i].imageLeft + column - innerWidth + 2;
     SetWidth(Width() + grow * kTwipsPerPixel);
   } catch (...) {
+    ksv::ReportPassedOver("frmMenu::Form_Load");
   }
   try {
     if (gMainForm)
       Move(gMainForm->Left() + (gMainForm->Width() - Width()) / 2, gMainForm->Top() + 600);
   } catch (...) {
+    ksv::ReportPassedOver("frmMenu::Form_Load");
   }
 }
 
@@ -91,6 +97,7 @@ void frmMenu::Form_QueryUnload(int& Cancel, int UnloadMode) {
     try {
       gToolbarShown[k] = Check1[i].Value() == 1;
     } catch (...) {
+      ksv::ReportPassedOver("frmMenu::Form_QueryUnload");
     }
     ++i;
   }

@@ -2,6 +2,8 @@
 #pragma once
 #include <vector>
 
+#include "platform/passover.h"
+
 namespace forms {
 class Form;
 }
@@ -22,6 +24,7 @@ void Skip(F&& f) {
   try {
     f();
   } catch (...) {
+    ksv::ReportPassedOver("network window");
   }
 }
 

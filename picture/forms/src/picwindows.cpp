@@ -245,6 +245,7 @@ void LayoutPicWindow(frmPic& w) {
     if (w.Picture1.Visible()) FocusPictureWhenActive(w);
     if (gUnicodeMode && gSeams.refreshMainCaption) gSeams.refreshMainCaption(w);
   } catch (...) {
+    ksv::ReportPassedOver("picwindows: LayoutPicWindow");
   }
 }
 

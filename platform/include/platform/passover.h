@@ -23,4 +23,16 @@ bool PassOver(const char* where, F&& f) {
   return false;
 }
 
+// Inside a catch block: reports the failure being handled as PassOver does
+// ("<where>: passed over: <what>"), for a handler that goes on after it.
+inline void ReportPassedOver(const char* where) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    std::cerr << where << ": passed over: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << where << ": passed over: unknown failure\n";
+  }
+}
+
 }  // namespace ksv

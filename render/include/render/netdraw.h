@@ -54,6 +54,10 @@ struct NetDrawResult {
   LinkMatrixResult matrix;  // Complete also when no matrix was needed
   bool stopped = false;
   int32_t linesDrawn = 0;   // link lines painted, over all pictures
+  // Why the drawing ended early (a step that threw: the unit marks, a
+  // picture's canvas); empty when it ran to its end. The status line then
+  // says it instead of the task's end.
+  std::string failure;
 };
 
 // Draws the networks with the global model, gLinkMatrix (shrunk to 1 x 1 x 1
