@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "core/helpers.h"

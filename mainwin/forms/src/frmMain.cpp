@@ -34,7 +34,6 @@
 #include "platform/codepage.h"
 #include "platform/vbnum.h"
 #include "platform/process.h"
-#include "platform/registry.h"
 #include "render/unitmarks.h"
 #include "web/download.h"
 #include "network/model.h"
