@@ -219,7 +219,10 @@ UnzipResult UnzipArchive(const std::string& archivePath, const std::string& targ
     }
     if (sizeKnown && written != st.size) return Fail("Uitpakken mislukt: " + e.name + " (onvolledig)");
     if (!out.Commit()) return Fail("Schrijven mislukt: " + target);
-    result.written.push_back(e.flat);
+    // File names match without regard to letter case: a second entry that
+    // differs from an earlier one only in case replaced that file, so the
+    // name on disk is the one reported.
+    result.written.push_back(fs::path(paths::ResolvePath(target)).filename().string());
   }
   result.ok = true;
   return result;
