@@ -56,11 +56,13 @@ void CoverageTest::SetUp() {
   gAntViewTilt = 0;
   gCoverageThreads = 0;
   drawn.clear();
+  picture = std::make_unique<RecordingPicture>(*this);
   Install(Seams());
 }
 
 void CoverageTest::TearDown() {
   while (!guards_.empty()) guards_.pop_back();
+  picture.reset();
   ResetAntennaCache();
   gCoverageThreads = 0;
   LinkTest::TearDown();
@@ -92,7 +94,44 @@ CoveragePlotSeams CoverageTest::Seams() {
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };
   s.pictureAreaKm2 = [] { return 33.4 * 33.4; };
   s.caption = [] { return std::string("kaart"); };
+  s.currentTarget = [this]() -> picture::PictureTarget* { return picture.get(); };
   return s;
+}
+
+RecordingPicture::RecordingPicture(CoverageTest& test)
+    : picture::MemoryPicture(kNodes, kNodes,
+                             {1, {kWest, kEast, kEast, kWest}, {kNorth, kNorth, kSouth, kSouth}}, "kaart"),
+      test_(test) {}
+
+bool RecordingPicture::LonLatToXY(float lon, float lat, float& x, float& y) const {
+  const float W = kNodes - 1, H = kNodes - 1;
+  x = (lon - kWest) / (kEast - kWest) * W;
+  y = (kNorth - lat) / (kNorth - kSouth) * H;
+  return x >= 0 && y >= 0 && x <= W && y <= H;
+}
+
+bool RecordingPicture::XYToLonLat(float x, float y, float& lon, float& lat) const {
+  const float W = kNodes - 1, H = kNodes - 1;
+  lon = kWest + x / W * (kEast - kWest);
+  lat = kNorth - y / H * (kNorth - kSouth);
+  return true;
+}
+
+double RecordingPicture::AreaKm2() const { return 33.4 * 33.4; }
+
+void RecordingPicture::FillPolygon(const std::vector<picture::PicPoint>& pts, int32_t rgb, bool copyPen) {
+  test_.drawn.push_back({pts, rgb});
+  picture::MemoryPicture::FillPolygon(pts, rgb, copyPen);
+}
+
+void RecordingPicture::FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) {
+  test_.drawn.push_back({{{x0, y0}, {x1, y1}}, rgb});
+  picture::MemoryPicture::FillBox(x0, y0, x1, y1, rgb, copyPen);
+}
+
+void RecordingPicture::ShowDrawing() {
+  ++test_.refreshes;
+  picture::MemoryPicture::ShowDrawing();
 }
 
 std::string CoverageTest::DirectionalPattern() {

@@ -47,8 +47,7 @@ bool PicSize(int32_t& w, int32_t& h) {
 
 // Redraws gPic's map in grey with the window's own drawing parameters;
 // gMap and gMapCorners are what they were afterwards, drawn or not.
-bool RedrawGrey() {
-  frmPic* w = gPic;
+bool RedrawGrey(frmPic* w) {
   if (!w) return false;
   gMapEdit = gMap;
   gMapEditCorners = gMapCorners;
@@ -81,6 +80,15 @@ QWidget* DialogOwner() {
 
 CoveragePlotSeams PictureWindowPlotSeams() {
   CoveragePlotSeams s;
+  s.currentTarget = []() -> picture::PictureTarget* { return gPic; };
+  s.clearOverlays = [] { ClearMapOverlays(); };
+  s.redrawGreyMap = [](picture::PictureTarget& target) { return RedrawGrey(dynamic_cast<frmPic*>(&target)); };
+  s.overlayTarget = []() -> picture::PictureTarget* {
+    frmPic* active = AsPicture(ActiveChildWindow());
+    if (!active) return nullptr;
+    PrepareOverlayPng(*active);
+    return gPic;
+  };
   s.pictureSize = [](int32_t& w, int32_t& h) { return PicSize(w, h); };
   s.lonLatToPicXY = [](float lon, float lat, float& x, float& y) {
     int32_t w = 0, h = 0;
@@ -155,7 +163,7 @@ CoveragePlotSeams PictureWindowPlotSeams() {
     return text.empty() ? "not saved" : text;
   };
   s.showMessage = [](const std::string& text) { MsgBoxU(text); };
-  s.redrawGrey = [] { return RedrawGrey(); };
+  s.redrawGrey = [] { return RedrawGrey(gPic); };
   s.drawAntennaPattern = [](int16_t unit, const std::string& file, float azimuth, bool shade, bool large) {
     if (!gPic) return;
     frmPic* w = gPic;

@@ -15,6 +15,7 @@
 #include "core/pixels.h"
 #include "link/antenna.h"        // gAntViewFile, gAntViewTilt
 #include "picture/sigfile.h"
+#include "picture/target.h"
 #include "terrain/profile.h"     // gCovUnitA, gCovUnitB, gCovNet
 
 // Inputs of the polar engine.
@@ -41,16 +42,28 @@ extern int32_t gCovColor;          // RGB of the single-colour mode
 inline constexpr int32_t kMaxCombinedGridSide = 8000;
 
 // A pixel point of the picture.
-struct CovPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const CovPoint&) const = default;
-};
+using CovPoint = picture::PicPoint;
 
 // What the engines need of the current picture window and of the user. The
 // coverage windows install a set that reaches gPic; an empty member does
 // what is said beside it.
 struct CoveragePlotSeams {
+  // --- What is outside the picture an engine draws on ---------------------
+  // The picture the entry points without arguments plot on (the current
+  // picture window). Empty or nullptr: no plot.
+  std::function<picture::PictureTarget*()> currentTarget;
+  // Before a plot: hides the overlays of all picture windows. Empty: nothing.
+  std::function<void()> clearOverlays;
+  // Redraws the target's map in grey with its own drawing parameters,
+  // leaving gMap and gMapCorners as they were; True when it was redrawn (its
+  // MapMode is then 0). Empty: False.
+  std::function<bool(picture::PictureTarget& target)> redrawGreyMap;
+  // The combined plot's PNG overlay: the transparent copy of the main
+  // window's active picture, which the plot then draws on and saves. Empty
+  // or nullptr: the plot draws on the target it was given.
+  std::function<picture::PictureTarget*()> overlayTarget;
+
+  // --- Being replaced by the picture target --------------------------------
   // Picture size in pixels (ScaleWidth, ScaleHeight). Empty: 0 x 0.
   std::function<bool(int32_t& w, int32_t& h)> pictureSize;
   // Geo-reference of the picture. Empty: every conversion fails.

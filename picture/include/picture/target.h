@@ -77,8 +77,9 @@ class PictureTarget {
   virtual int16_t MapMode() const { return 0; }
   // Brings the picture to the front before a plot.
   virtual void BringForward() {}
-  // Brightness the picture's map was drawn with (the legend's frame uses it).
-  virtual float LegendBrightness() const { return 0; }
+  // Brightness the picture's map was drawn with; a legend drawn on it may
+  // set it (see render/legend.h).
+  virtual float& LegendBrightness() = 0;
   // The clean picture (the bitmap under the drawings) as a top-down pixel
   // array; False when there is none.
   virtual bool ReadPixels(PixelArray& pixels) = 0;
@@ -87,10 +88,10 @@ class PictureTarget {
 
   // Between positions and pixels through Geo() and PicSize(); False outside the
   // picture or without a geo-reference (x and y as LonLatToPicXY leaves them).
-  bool LonLatToXY(float lon, float lat, float& x, float& y) const;
-  bool XYToLonLat(float x, float y, float& lon, float& lat) const;
+  virtual bool LonLatToXY(float lon, float lat, float& x, float& y) const;
+  virtual bool XYToLonLat(float x, float y, float& lon, float& lat) const;
   // Ground area in km2 (PictureScaleKm of the geo-reference).
-  double AreaKm2() const;
+  virtual double AreaKm2() const;
 
   // The engines' shapes, in device pixels on DrawingCanvas() through the
   // drawing layer. A filled polygon without outline; copyPen false ANDs the
@@ -121,6 +122,7 @@ class MemoryPicture : public PictureTarget {
   OutputChoice ChooseOutput(const std::string& title) override;
   std::string SaveTo(const std::string& path) override;
   std::string Title() const override { return caption_; }
+  float& LegendBrightness() override { return bri_; }
   bool ReadPixels(PixelArray& pixels) override;
   void WritePixels(const PixelArray& pixels) override;
 
@@ -145,6 +147,7 @@ class MemoryPicture : public PictureTarget {
   SigHeader sigHeader_;
   std::vector<std::string> titles_;
   int refreshes_ = 0;
+  float bri_ = 0;
 };
 
 }  // namespace picture

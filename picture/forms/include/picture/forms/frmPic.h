@@ -97,7 +97,7 @@ class frmPic : public forms::Form, public picture::PictureTarget {
   std::string Title() const override { return Caption(); }
   int16_t MapMode() const override { return Mapmode; }
   void BringForward() override { ZOrder(); }
-  float LegendBrightness() const override { return bri; }
+  float& LegendBrightness() override { return bri; }
   bool ReadPixels(PixelArray& pixels) override;
   void WritePixels(const PixelArray& pixels) override;
 
