@@ -163,6 +163,9 @@ CoverageOutcome CombinedCoverage();
 void PreviewCombinedCoverage();
 // Offers to redraw the picture in grey first (before a plot's task begins).
 void OfferGreyMap();
+// The same for the picture a plot is drawn on (its MapMode, redrawn through
+// the seams' redrawGreyMap).
+void OfferGreyMap(picture::PictureTarget& target);
 // The refusal of rainbow colours between equal lower and upper thresholds
 // (the colour step would divide by zero), shown by the dialogs and the engines.
 std::string EqualThresholdsMessage();
