@@ -21,6 +21,7 @@
 #include "network/model.h"
 #include "picture/sigfile.h"
 #include "platform/appdirs.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "pool/pool.h"
@@ -33,7 +34,7 @@ namespace {
 bool Member(int16_t net, int16_t unit) { return (gNetMember(net, unit) & kMemberBit) != 0; }
 
 bool Counts(int16_t k) {
-  if (!gUnits.InRange(k) || !Member(gCombNet, k) || (gUnitFlags(k) & 1) == 0 || k == gCombMobile) return false;
+  if (!gUnits.InRange(k) || !Member(gCombNet, k) || (gUnitFlags(k) & kUnitFlagSelected) == 0 || k == gCombMobile) return false;
   float h = 0;
   return ElevationAt(gUnits(k).lon, gUnits(k).lat, h);
 }
@@ -58,10 +59,10 @@ void PreviewCombinedCoverage() {
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
   if (!sm.drawAntennaPattern) return;
   for (int16_t k = 1; k <= gUnitFlags.UBound(); ++k) {
-    if ((gUnitFlags(k) & 3) != 3 || k == gCombMobile) continue;
+    if ((gUnitFlags(k) & kUnitFlagSelected) == 0 || (gUnitFlags(k) & kUnitFlagPattern) == 0 || k == gCombMobile) continue;
     if (gCombNet < 1 || gCombNet > gNets.UBound() || !Member(gCombNet, k)) continue;
-    sm.drawAntennaPattern(k, gUnitCovAntenna(k), gUnitCovAzimuth(k), (gCombSav & 8) == 0,
-                          (gCombSav & 16) == 0);
+    sm.drawAntennaPattern(k, gUnitCovAntenna(k), gUnitCovAzimuth(k), (gCombSav & kCombSavNoPatternBackground) == 0,
+                          (gCombSav & kCombSavSmallPattern) == 0);
   }
 }
 
@@ -82,7 +83,7 @@ CoverageOutcome CombinedCoverage() {
   auto inX = [&](float x) { return !sel || (selL <= x && x < selR); };
   auto inY = [&](float y) { return !sel || (selT <= y && y < selB); };
   // The PNG overlay: the frames are saved from a transparent copy of the map.
-  const bool overlay = (gCombSav & 16384) != 0 && (gCombSav & 2) != 0;
+  const bool overlay = (gCombSav & kCombSavPngFrames) != 0 && (gCombSav & kCombSavFrames) != 0;
   const std::string ext = overlay ? std::string("png") : GetSettingValue("PicExt", "bmp");
   if (overlay && sm.prepareOverlayPng) sm.prepareOverlayPng();
 
@@ -90,7 +91,7 @@ CoverageOutcome CombinedCoverage() {
   const std::string status = gStatusText;
   std::string frames;
   bool refused = false;
-  if ((gCombSav & 2) != 0) {
+  if ((gCombSav & kCombSavFrames) != 0) {
     const std::string base = !gCovFile.empty() && !PathOf(gCovFile).empty()
                                  ? PathOf(gCovFile)
                                  : appdirs::ProgramFolder() + "/";
@@ -130,12 +131,12 @@ CoverageOutcome CombinedCoverage() {
     combined.assign(cells, kCellUnreached);
     GetLandCoverHeight(0);  // loads the clutter table before the threads read it
     const float m = gIntfSI * 10;
-    col.linkMode = (gCombSav & 8192) != 0;
+    col.linkMode = (gCombSav & kCombSavNetStyle) != 0;
     col.linkThresholds = gLinkThresholds;
     col.rainbow = gColorMode == 1;
     col.levelUnit = gCombLevelUnit;
-    col.opaque = (gCombSav & 128) != 0;
-    col.leaveOutHigh = (gCombSav & 1024) != 0;
+    col.opaque = (gCombSav & kCombSavOpaque) != 0;
+    col.leaveOutHigh = (gCombSav & kCombSavUpperLimit) != 0;
     col.rainbowCount = gRainbowCount;
     col.colors = gSignalColors.data();
     col.single = gCovColor;
@@ -160,8 +161,8 @@ CoverageOutcome CombinedCoverage() {
       float lo = gCombThresholds[static_cast<size_t>(gCombLevelUnit & 3)][0];
       float hi = gCombThresholds[static_cast<size_t>(gCombLevelUnit & 3)][1];
       if (gCombLevelUnit == 2) {
-        lo = static_cast<float>(20 * std::log10(lo) - 107);
-        hi = static_cast<float>(20 * std::log10(hi) - 107);
+        lo = static_cast<float>(20 * std::log10(lo) + kMicrovoltSingle__dbm);
+        hi = static_cast<float>(20 * std::log10(hi) + kMicrovoltSingle__dbm);
       }
       try {
         LinkBudget(rec, k, gCombMobile, gCombNet, gCombLevelUnit, 1, gCombDir, lo, hi,
@@ -173,8 +174,8 @@ CoverageOutcome CombinedCoverage() {
       const float S = rec.Eirp + rec.RxGain - rec.RxLineLoss - rec.RxThreshold;
       float Lo = rec.MarginLow, Hi = rec.MarginHigh;
       if (col.linkMode) {
-        Hi = static_cast<float>((gLinkThresholds[1] & 127) - 50);
-        Lo = static_cast<float>((gLinkThresholds[0] & 127) - 50);
+        Hi = static_cast<float>((gLinkThresholds[1] & kLinkThresholdLevelMask) - 50);
+        Lo = static_cast<float>((gLinkThresholds[0] & kLinkThresholdLevelMask) - 50);
       }
       v = std::nearbyint((S - Lo) * 10);
       w = std::nearbyint((S - Hi) * 10);
@@ -224,11 +225,11 @@ CoverageOutcome CombinedCoverage() {
             if (!inX(xc)) continue;
             float lon = 0, lat = 0;
             if (!sm.picXYToLonLat || !sm.picXYToLonLat(xc, yc, lon, lat)) continue;
-            if ((gCombSav & 64) != 0) {
+            if ((gCombSav & kCombSavDistanceLimit) != 0) {
               const double lk = plan.fixed.lat, ok = plan.fixed.lon;
               const double dist = std::sqrt((lat - lk) * (lat - lk) +
-                                            std::pow((lon - ok) * std::cos(lk * 0.017453292519943278), 2)) *
-                                  0.017453292519943278 * 6367;
+                                            std::pow((lon - ok) * std::cos(lk * kDegToRad), 2)) *
+                                  kDegToRad * 6367;
               if (dist > gStyle.dMax) continue;
             }
             jobs.push_back({e, g, lon, lat});
@@ -256,7 +257,7 @@ CoverageOutcome CombinedCoverage() {
             }
             unitGrid[i] = c.a;
             UpdateBestServer(c.a, k, m, best[i], server[i]);
-            if ((gCombSav & 2048) != 0) {
+            if ((gCombSav & kCombSavAmplitudeSum) != 0) {
               const auto sum = picture::AddLevels(combined[i], c.a);
               combined[i] = sum ? *sum : 0;
             } else {
@@ -282,7 +283,7 @@ CoverageOutcome CombinedCoverage() {
           ++out.framesFailed;
           Report(sm, Translate("Beeld niet bewaard: ") + stem + "." + ext + " (" + err + ")");
         }
-        if ((gCombSav & 4096) != 0) {
+        if ((gCombSav & kCombSavSignalGrid) != 0) {
           picture::SigGrid grid(W, H);
           for (int32_t g = 0; g <= H; ++g)
             for (int32_t e = 0; e <= W; ++e) grid.Set(e, g, unitGrid[at(e, g)]);
@@ -319,9 +320,9 @@ CoverageOutcome CombinedCoverage() {
           ++evaluatedCells;
           const float d = std::nearbyint(z + v);
           bool uncovered = false;
-          if ((gCombSav & 512) != 0) {
+          if ((gCombSav & kCombSavBestServer) != 0) {
             const int16_t srv = server[at(e, g)];
-            uncovered = d > v || srv < 1 || (d <= w && (gCombSav & 1024) != 0);
+            uncovered = d > v || srv < 1 || (d <= w && (gCombSav & kCombSavUpperLimit) != 0);
             if (!uncovered && sm.box) {
               const int16_t u = std::clamp<int16_t>(srv, 1, static_cast<int16_t>(gUnits.UBound()));
               sm.box(x0, y0, x0 + s, y0 + s, gUnits(u).backColor, col.opaque);
@@ -348,7 +349,7 @@ CoverageOutcome CombinedCoverage() {
             gColorMode = 3;
             sm.drawLegend();
             gColorMode = keep;
-          } else if ((gCombSav & 512) == 0 && gColorMode == 1) {
+          } else if ((gCombSav & kCombSavBestServer) == 0 && gColorMode == 1) {
             gStyle.thresholdMode = gCombLevelUnit;
             sm.drawLegend();
           }
@@ -359,7 +360,7 @@ CoverageOutcome CombinedCoverage() {
         if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
         if (sm.setSignalGrid) {
           sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
-          if ((gCombSav & 4096) != 0) sm.setSignalGrid(picture::gSigHeader, combined, W, H);
+          if ((gCombSav & kCombSavSignalGrid) != 0) sm.setSignalGrid(picture::gSigHeader, combined, W, H);
         }
         if (!frames.empty()) {
           const std::string path = frames + "Combined." + ext;
@@ -385,7 +386,7 @@ CoverageOutcome CombinedCoverage() {
     AppendCoverageLog(Translate("Gecombineerde Cartesiaanse dekking") + "\r\n" + T + Translate(" op ") +
                    (sm.caption ? sm.caption() : std::string()));
     if (sm.setStatus) sm.setStatus(T);
-    if ((gCombSav & 1) != 0) {
+    if ((gCombSav & kCombSavDataTable) != 0) {
       if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";
       const std::string path = sm.askSaveFile ? sm.askSaveFile(gCovTextFile) : std::string();
       if (!path.empty()) {
@@ -395,8 +396,8 @@ CoverageOutcome CombinedCoverage() {
           if (!Member(gCombNet, k)) continue;
           std::string role;
           if (k == gCombMobile) role = Translate("Mobiel station");
-          else if ((gUnitFlags(k) & 1) != 0) role = Translate("Vast station");
-          else if ((gCombSav & 4) != 0) role = Translate("Niet geselecteerd");
+          else if ((gUnitFlags(k) & kUnitFlagSelected) != 0) role = Translate("Vast station");
+          else if ((gCombSav & kCombSavListUnselected) != 0) role = Translate("Niet geselecteerd");
           else continue;
           const UnitRecord& u = k == gCombMobile ? mobileSaved : gUnits(k);
           text += role + "\t" + std::to_string(k) + "\t" + Trimmed(u.name) + "\t" + Signed(u.lat, "00.00000") +

@@ -14,6 +14,7 @@
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "render/palette.h"
@@ -22,15 +23,13 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943278;
-
 CovPoint At(float x, float y, float r, float dx, float dy) {
   return {static_cast<int32_t>(std::nearbyint(x + r * dx)),
           static_cast<int32_t>(std::nearbyint(y + r * dy))};
 }
 
 void Vector(float azimuth, float s, float& dx, float& dy) {
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   dx = static_cast<float>(s * std::cos(theta));
   dy = static_cast<float>(s * std::sin(theta));
 }
@@ -61,7 +60,7 @@ CoverageOutcome PolarCoverage() {
   gProgressMax = static_cast<float>(n);
   double weightSum = 0;
   double spacingM = 0;
-  const bool table = (gCombSav & 1) != 0 && n <= 360;
+  const bool table = (gCombSav & kCombSavDataTable) != 0 && n <= 360;
   std::vector<std::string> rows;
 
   PolarPlan plan;
@@ -88,24 +87,24 @@ CoverageOutcome PolarCoverage() {
     }
     col.L = rec.MarginLow;
     col.U = rec.MarginHigh;
-    if ((gCombSav & 8192) != 0) {
-      col.U = static_cast<float>((gLinkThresholds[1] & 127) - 50);
-      col.L = static_cast<float>((gLinkThresholds[0] & 127) - 50);
+    if ((gCombSav & kCombSavNetStyle) != 0) {
+      col.U = static_cast<float>((gLinkThresholds[1] & kLinkThresholdLevelMask) - 50);
+      col.L = static_cast<float>((gLinkThresholds[0] & kLinkThresholdLevelMask) - 50);
     }
-    col.linkMode = (gCombSav & 8192) != 0;
+    col.linkMode = (gCombSav & kCombSavNetStyle) != 0;
     col.linkThresholds = gLinkThresholds;
     col.colorArea = gStyle.colorArea;
-    col.bandMode = (gCombSav & 1024) != 0;
+    col.bandMode = (gCombSav & kCombSavUpperLimit) != 0;
     col.thresholdMode = gStyle.thresholdMode;
-    col.opaque = (gStyle.area & 2) != 0;
-    col.blend = (gStyle.area & 4) != 0;
+    col.opaque = (gStyle.area & kStyleAreaSolid) != 0;
+    col.blend = (gStyle.area & kStyleAreaBlend) != 0;
     col.rainbowCount = gRainbowCount;
     col.colors = gSignalColors.data();
     col.rxThreshold = rec.RxThreshold;
     col.freqMHz = static_cast<float>(gLink.FreqMHz);
     col.fromS = gCovThresholdFrom;
     col.toS = gCovThresholdTo;
-    if (out.failure.empty() && (gStyle.area & 1) != 0) out.failure = PolarColourProblem(col);
+    if (out.failure.empty() && (gStyle.area & kStyleAreaFill) != 0) out.failure = PolarColourProblem(col);
 
     const int32_t W = gElevGrid.UBound1(), H = gElevGrid.UBound2();
     const PolarSampling smp = PolarSamplingFor(x, y, W, H, gMap.sizeKm, gStyle.dMax,
@@ -173,7 +172,7 @@ CoverageOutcome PolarCoverage() {
                     vb::FormatSingle(v + col.rxThreshold, "0.00") + "\t" + vb::FormatSingle(v, "0.00") + "\r\n";
               }
             }
-            if ((gStyle.area & 1) != 0) {
+            if ((gStyle.area & kStyleAreaFill) != 0) {
               const SectorFill f = PolarSectorFill(col, v);
               if (f.draw && sm.polygon) sm.polygon({P0, P1, P2, P3, P4, P5}, f.rgb, col.opaque);
               if (f.counts) weightSum += static_cast<double>(k) - 0.3;
@@ -214,8 +213,8 @@ CoverageOutcome PolarCoverage() {
       }
       out.areaKm2 = PolarAreaKm2(inc, weightSum, spacingM);
       if (gCovDir2 != 0 && sm.drawAntennaPattern)
-        sm.drawAntennaPattern(gCovUnitA, gAntViewFile, gStyle.antAzt, (gCombSav & 8) == 0,
-                              (gCombSav & 16) == 0);
+        sm.drawAntennaPattern(gCovUnitA, gAntViewFile, gStyle.antAzt, (gCombSav & kCombSavNoPatternBackground) == 0,
+                              (gCombSav & kCombSavSmallPattern) == 0);
       PlayCompleteSound();
       const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("dekking")) : true;
       if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
