@@ -863,8 +863,13 @@ TEST(ItmSteps, ExpAndLogAreTheLibrarysValues) {
                           -745.1332191019412, -708.3964185322641, kInf, -kInf,
                           std::numeric_limits<double>::quiet_NaN()};
   std::mt19937_64 rng(5);
-  std::vector<double> randomBits(200000);
+  std::uniform_real_distribution<double> model(-50.0, 50.0);
+  std::vector<double> randomBits(200000), randomModel;
   for (double& x : randomBits) x = std::bit_cast<double>(rng());
+  for (int k = 0; k < 200000; ++k) {
+    randomModel.push_back(model(rng));
+    randomModel.push_back(std::fabs(model(rng)) * 1e3 + 1e-6);
+  }
 
   const auto check = [&](const char* what, const std::vector<double>& args) {
     int expDiffer = 0, logDiffer = 0;
@@ -881,6 +886,7 @@ TEST(ItmSteps, ExpAndLogAreTheLibrarysValues) {
   for (const Stretch& s : logStretches) check(s.what, arguments(s));
   check("edges", std::vector<double>(std::begin(edges), std::end(edges)));
   check("random bit patterns", randomBits);
+  check("random arguments of the model's ranges", randomModel);
 }
 
 // The four-lane loops (on processors with AVX2) give the two-lane loops'
