@@ -575,6 +575,7 @@ TEST_F(LinkWindowClicks, ClicksOnTheProfileShowTheReadOutOfTheirPoint) {
         "map -114.103752,38.972084 Rx relatief=55.1dB"}},
   };
   for (const auto& [click, shown] : plain) Check(f, click, shown);
+  SaveWindowShot(f, "link_cursor_worst_clearance");
   // Land cover on: the loss terms' row, filled at unit B only.
   gUseLandCover = true;
   f.menu2_Click(1);
@@ -615,6 +616,8 @@ TEST_F(LinkWindowClicks, ClicksOnTheProfileShowTheReadOutOfTheirPoint) {
         "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S0 255", "meter S0 255", "map -114.190002,39.0200005 "}},
   };
   for (const auto& [click, shown] : weak) Check(f, click, shown);
+  f.Picture1_MouseDown(1, 0, 30, 0);
+  SaveWindowShot(f, "link_cursor_below_the_scale");
   gSystems(1).rxThreshold = -117;
   // A strong transmitter and high-gain antennas: the S-meters past S9 up to
   // their end, the voltage in exponent form.
@@ -636,6 +639,8 @@ TEST_F(LinkWindowClicks, ClicksOnTheProfileShowTheReadOutOfTheirPoint) {
         "gains 12 dBi|9.8 dBd|12 dBi|9.8 dBd", "meter S9+60 0", "meter S9+60 0", "map -114.190002,39.0200005 "}},
   };
   for (const auto& [click, shown] : strong) Check(f, click, shown);
+  f.Picture1_MouseDown(1, 0, 30, 0);
+  SaveWindowShot(f, "link_cursor_past_s9");
   gSystems(1).txPower = 5;
   gSystems(1).antGain = 2.15f;
   // A map that reaches past 180 degrees east: the point goes there too.

@@ -434,15 +434,17 @@ TEST_F(NetEditorTest, PairedSystemFieldsAfterEachEntry) {
       {"List5", "1",
        "12=2000000 red 21=90 red 13=7079.4578 red 22=-30 red 15=150 red 23=97.85 red | "
        "2: 2000000 W -30 dBm 150 dBi"},
+      // No number in a second box changes nothing stored, also where the
+      // stored value lies beyond the first box's range.
       {"22", "abc",
        "12=2000000 red 21=90 red 13=7079.4578 red 22=abc red 15=150 red 23=97.85 red | "
-       "2: 2000000 W -40.9794006 dBm 150 dBi"},
+       "2: 2000000 W -30 dBm 150 dBi"},
       {"23", "",
        "12=2000000 red 21=90 red 13=7079.4578 red 22=abc red 15=150 red 23= red | "
-       "2: 2000000 W -40.9794006 dBm 100 dBi"},
+       "2: 2000000 W -30 dBm 150 dBi"},
       {"21", "abc",
        "12=2000000 red 21=abc red 13=7079.4578 red 22=abc red 15=150 red 23= red | "
-       "2: 2000000 W -40.9794006 dBm 100 dBi"},
+       "2: 2000000 W -30 dBm 150 dBi"},
       {"List5", "0", "12=19.95262 21=43 13=0.4732 22=-113.5 15=5.25 23=3.1 | 1: 19.9526234 W -113.499107 dBm 5.25 dBi"},
   };
   for (const auto& e : entries) {
@@ -453,6 +455,7 @@ TEST_F(NetEditorTest, PairedSystemFieldsAfterEachEntry) {
         if (std::string(name) == e.box) box->SetText(e.text);
     }
     EXPECT_EQ(shown(), e.shown) << e.box << " " << e.text;
+    if (std::string(e.box) == "21" && std::string(e.text) == "abc") Shot(f, "frmNet-3-paired-fields");
   }
 }
 
