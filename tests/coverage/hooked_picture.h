@@ -15,6 +15,7 @@ class HookedPicture : public RecordingPicture {
   using RecordingPicture::RecordingPicture;
 
   std::function<bool(int32_t& w, int32_t& h)> size;
+  std::function<bool(float lon, float lat, float& x, float& y)> toXY;
   std::function<bool(float x, float y, float& lon, float& lat)> toLonLat;
   std::function<picture::OutputChoice(const std::string& title)> choose;
   std::function<std::string(const std::string& path)> save;
@@ -27,6 +28,9 @@ class HookedPicture : public RecordingPicture {
 
   bool PicSize(int32_t& w, int32_t& h) const override {
     return size ? size(w, h) : RecordingPicture::PicSize(w, h);
+  }
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    return toXY ? toXY(lon, lat, x, y) : RecordingPicture::LonLatToXY(lon, lat, x, y);
   }
   bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
     return toLonLat ? toLonLat(x, y, lon, lat) : RecordingPicture::XYToLonLat(x, y, lon, lat);
