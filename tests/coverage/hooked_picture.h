@@ -19,6 +19,7 @@ class HookedPicture : public RecordingPicture {
   std::function<bool(float x, float y, float& lon, float& lat)> toLonLat;
   std::function<picture::OutputChoice(const std::string& title)> choose;
   std::function<std::string(const std::string& path)> save;
+  std::function<bool(PixelArray& pixels)> read;
   std::function<void(picture::PicPoint a, picture::PicPoint b, int32_t rgb, int32_t width)> line;
   std::function<void()> afterBox, afterShow, afterClear;
   // Signal grids given to the picture: all, and the empty ones (clearings).
@@ -40,6 +41,9 @@ class HookedPicture : public RecordingPicture {
   }
   std::string SaveTo(const std::string& path) override {
     return save ? save(path) : RecordingPicture::SaveTo(path);
+  }
+  bool ReadPixels(PixelArray& pixels) override {
+    return read ? read(pixels) : RecordingPicture::ReadPixels(pixels);
   }
   void DrawLine(picture::PicPoint a, picture::PicPoint b, int32_t rgb, int32_t width) override {
     if (line) line(a, b, rgb, width);
