@@ -196,8 +196,8 @@ void SearchBestSites(const std::string& file, float minPct, float maxPct, int16_
   BestSites(file, minPct, maxPct, saveFrames != 0, useFileHeights != 0);
 }
 
-BestSitesInputs BestSitesInputsFromGlobals(const std::string& file, float minPct, float maxPct, bool saveFrames,
-                                           bool useFileHeights) {
+coverage::BestSitesInputs coverage::BestSitesInputsFromGlobals(const std::string& file, float minPct, float maxPct,
+                                                               bool saveFrames, bool useFileHeights) {
   BestSitesInputs in;
   in.file = file;
   in.minPct = minPct;
@@ -207,7 +207,7 @@ BestSitesInputs BestSitesInputsFromGlobals(const std::string& file, float minPct
   in.centre = gCovUnitA;
   in.mobile = gCovUnitB;
   in.net = gCovNet;
-  in.direction = gCovDir;
+  in.dir = gCovDir;
   in.cellSize = gCombSize;
   in.selectionOnly = gCovSelectionOnly != 0;
   in.areaColor = gStyle.colorArea;
@@ -220,7 +220,7 @@ BestSitesInputs BestSitesInputsFromGlobals(const std::string& file, float minPct
 BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, bool saveFrames,
                            bool useFileHeights) {
   picture::MemoryPicture none(0, 0, {});
-  return coverage::Run(BestSitesInputsFromGlobals(file, minPct, maxPct, saveFrames, useFileHeights),
+  return coverage::Run(coverage::BestSitesInputsFromGlobals(file, minPct, maxPct, saveFrames, useFileHeights),
                        covinternal::CurrentTargetOr(none));
 }
 
@@ -345,9 +345,7 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
       if (!saveFrames && sm.drawUnit) sm.drawUnit(mobileUnit);
       plan.central = centralSaved;
       plan.link = gLink;
-      plan.gain = in.direction == 0   ? gNominalGainAB
-                  : in.direction == 1 ? gNominalGainBA
-                                      : std::min(gNominalGainAB, gNominalGainBA);
+      plan.gain = in.dir == 0 ? gNominalGainAB : in.dir == 1 ? gNominalGainBA : std::min(gNominalGainAB, gNominalGainBA);
 
       struct Job {
         int32_t j, r;

@@ -30,7 +30,7 @@ double Typed(const std::string& text) { return vb::ParseLocaleNumber(text).value
 
 }  // namespace
 
-FresnelInputs FresnelInputsFromGlobals() {
+coverage::FresnelInputs coverage::FresnelInputsFromGlobals() {
   FresnelInputs in;
   in.centre = gCovUnitA;
   in.mobile = gCovUnitB;
@@ -38,13 +38,15 @@ FresnelInputs FresnelInputsFromGlobals() {
   in.style = gStyle;
   in.bandMin = gFresnelMin;
   in.bandMax = gFresnelMax;
-  in.bits = gCombSav;
+  in.options = gCombSav;
   return in;
 }
 
-FresnelPlanResult FresnelPlanFor(float xc, float yc) { return FresnelPlanFor(FresnelInputsFromGlobals(), xc, yc); }
+FresnelPlanResult FresnelPlanFor(float xc, float yc) {
+  return FresnelPlanFor(coverage::FresnelInputsFromGlobals(), xc, yc);
+}
 
-FresnelPlanResult FresnelPlanFor(const FresnelInputs& in, float xc, float yc) {
+FresnelPlanResult FresnelPlanFor(const coverage::FresnelInputs& in, float xc, float yc) {
   FresnelPlanResult r;
   FresnelPlan& p = r.plan;
   p.xc = xc;

@@ -20,7 +20,7 @@ bool PlotFresnelCoverage() { return FresnelCoverage().ok; }
 
 CoverageOutcome FresnelCoverage() {
   picture::MemoryPicture none(0, 0, {});
-  return coverage::Run(FresnelInputsFromGlobals(), covinternal::CurrentTargetOr(none));
+  return coverage::Run(coverage::FresnelInputsFromGlobals(), covinternal::CurrentTargetOr(none));
 }
 
 CoverageOutcome coverage::Run(const FresnelInputs& in, picture::PictureTarget& target) {
@@ -52,7 +52,7 @@ CoverageOutcome coverage::Run(const FresnelInputs& in, picture::PictureTarget& t
   out.failure = pr.failure;
   if (out.failure.empty()) {
     const FresnelPlan& plan = pr.plan;
-    const bool solid = (in.bits & kFresnelBitSolid) != 0;
+    const bool solid = (in.options & kFresnelBitSolid) != 0;
     FresnelMarks marks(plan.nx, plan.ny);
     gProgressMax = 4;
     const int32_t batch = std::max(16, CoverageThreadCount() * 8);

@@ -45,7 +45,7 @@ CellArrivals Evaluate(const InterferenceTx (&tx)[2], const UnitRecord& mobile, c
 
 }  // namespace
 
-InterferenceInputs InterferenceInputsFromGlobals() {
+coverage::InterferenceInputs coverage::InterferenceInputsFromGlobals() {
   InterferenceInputs in;
   const int16_t ids[2] = {gCovUnitA, gIntfUnit};
   const float starts[2] = {gIntfTO1, gIntfTO2};
@@ -69,7 +69,7 @@ InterferenceInputs InterferenceInputsFromGlobals() {
   in.delayS = gIntfAD;
   in.colorDelayOk = gIntfADcol;
   in.cellSize = gCombSize;
-  in.bits = gCombSav;
+  in.options = gCombSav;
   in.selectionOnly = gCovSelectionOnly != 0;
   return in;
 }
@@ -78,7 +78,7 @@ bool PlotInterferenceCoverage() { return InterferenceCoverage().ok; }
 
 CoverageOutcome InterferenceCoverage() {
   picture::MemoryPicture none(0, 0, {});
-  return coverage::Run(InterferenceInputsFromGlobals(), covinternal::CurrentTargetOr(none));
+  return coverage::Run(coverage::InterferenceInputsFromGlobals(), covinternal::CurrentTargetOr(none));
 }
 
 CoverageOutcome coverage::Run(const InterferenceInputs& in, picture::PictureTarget& target) {
@@ -111,7 +111,7 @@ CoverageOutcome coverage::Run(const InterferenceInputs& in, picture::PictureTarg
   OfferGreyMap(target);
   BeginTask(kTaskCoverage);
 
-  const bool opaque = (in.bits & 128) != 0;
+  const bool opaque = (in.options & 128) != 0;
   const int32_t s = in.cellSize;
   int32_t M = -1, N = -1;
   {
@@ -219,8 +219,8 @@ CoverageOutcome coverage::Run(const InterferenceInputs& in, picture::PictureTarg
     SetProgress(static_cast<float>(N));
     for (int k = 0; k < 2; ++k) {
       if (!in.tx[k].outline) continue;
-      coverage::DrawAntennaPattern(target, ids[k], in.tx[k].antenna, in.tx[k].azimuth, (in.bits & 8) == 0,
-                                   (in.bits & 16) == 0);
+      coverage::DrawAntennaPattern(target, ids[k], in.tx[k].antenna, in.tx[k].azimuth, (in.options & 8) == 0,
+                                   (in.options & 16) == 0);
     }
     TaskTick(0);
     const picture::OutputChoice choice = target.ChooseOutput(Translate("interferentiedekking"));

@@ -33,7 +33,7 @@ VisualSampling VisualSamplingFor(float x, float y, int32_t W, int32_t H, float m
   return s;
 }
 
-VisualInputs VisualInputsFromGlobals() {
+coverage::VisualInputs coverage::VisualInputsFromGlobals() {
   VisualInputs in;
   in.observer = gCurUnit;
   in.style = gStyle;
@@ -44,10 +44,10 @@ VisualInputs VisualInputsFromGlobals() {
 }
 
 VisualPlan VisualPlanFor(float x, float y, float groundM) {
-  return VisualPlanFor(VisualInputsFromGlobals(), x, y, groundM);
+  return VisualPlanFor(coverage::VisualInputsFromGlobals(), x, y, groundM);
 }
 
-VisualPlan VisualPlanFor(const VisualInputs& in, float x, float y, float groundM) {
+VisualPlan VisualPlanFor(const coverage::VisualInputs& in, float x, float y, float groundM) {
   VisualPlan p;
   p.x = x;
   p.y = y;

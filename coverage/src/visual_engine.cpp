@@ -48,7 +48,7 @@ void PlotVisualCoverage() { VisualCoverage(); }
 
 CoverageOutcome VisualCoverage() {
   picture::MemoryPicture none(0, 0, {});
-  return coverage::Run(VisualInputsFromGlobals(), covinternal::CurrentTargetOr(none));
+  return coverage::Run(coverage::VisualInputsFromGlobals(), covinternal::CurrentTargetOr(none));
 }
 
 CoverageOutcome coverage::Run(const VisualInputs& in, picture::PictureTarget& target) {

@@ -390,14 +390,14 @@ TEST_F(BestSitesRun, AStopEndsWithoutAMap) {
 // globals the inputs replace say something else. The frames are the memory
 // picture's own saved files.
 TEST_F(BestSitesRun, RunsOnAMemoryPictureFromItsInputsAlone) {
-  BestSitesInputs in;
+  coverage::BestSitesInputs in;
   in.file = "net";
   in.minPct = 0;
   in.maxPct = 100;
   in.saveFrames = true;
   in.centre = 1;
   in.net = 1;
-  in.direction = 2;
+  in.dir = 2;
   in.cellSize = 10;
   in.areaColor = 0x00FF00;
   for (int i = 0; i < 12; ++i) in.signalColors[static_cast<size_t>(i)] = 0x0000FF + 0x001400 * i;  // red to yellow

@@ -327,14 +327,14 @@ TEST_F(FresnelTest, RunsOnAMemoryPictureFromItsInputsAlone) {
       return true;
     }
   } mem;
-  FresnelInputs in;
+  coverage::FresnelInputs in;
   in.centre = 1;
   in.mobile = 2;
   in.net = 1;
   in.style = gStyle;  // red, the whole circle
   in.bandMin = 0.55f;
   in.bandMax = 1.05f;
-  in.bits = kFresnelBitSolid;
+  in.options = kFresnelBitSolid;
   gCovUnitA = 2;
   gCovUnitB = 1;
   gCovNet = 0;

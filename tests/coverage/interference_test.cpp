@@ -322,7 +322,7 @@ TEST_F(InterferenceRun, ATooLargeGridIsRefusedWithAReason) {
 // The engine on a picture in memory with its own inputs: no seams, and the
 // globals the inputs replace say something else.
 TEST_F(InterferenceRun, RunsOnAMemoryPictureFromItsInputsAlone) {
-  InterferenceInputs in;
+  coverage::InterferenceInputs in;
   in.tx[0].unit = 1;
   in.tx[1].unit = 3;
   in.mobile = 2;
@@ -335,7 +335,7 @@ TEST_F(InterferenceRun, RunsOnAMemoryPictureFromItsInputsAlone) {
   in.colorNotMet = kNotMet;
   in.colorDelayOk = kDelayOk;
   in.cellSize = 6;
-  in.bits = 128;  // opaque cells
+  in.options = 128;  // opaque cells
   gCovUnitA = 0;
   gIntfUnit = 9;
   gCovUnitB = 0;

@@ -393,7 +393,7 @@ TEST_F(VisualSrtmTest, EngineOnRealTerrainMatchesOneThread) {
 // The engine on a picture in memory with its own inputs: no seams, and the
 // globals the inputs replace say something else.
 TEST_F(VisualTest, RunsOnAMemoryPictureFromItsInputsAlone) {
-  VisualInputs in;
+  coverage::VisualInputs in;
   in.observer = 1;
   in.style = gStyle;
   in.style.visualColor = 0x0000FF;  // red

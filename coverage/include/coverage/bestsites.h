@@ -66,6 +66,8 @@ struct BestSitesOutcome {
   int32_t framesFailed = 0;        // frames that could not be saved
 };
 
+namespace coverage {
+
 // Everything a search is made with.
 struct BestSitesInputs {
   std::string file;            // "…net": the net's units; else the positions file
@@ -76,7 +78,7 @@ struct BestSitesInputs {
   int16_t centre = 0;          // central unit (gCovUnitA)
   int16_t mobile = 0;          // mobile unit standing at a file's positions (gCovUnitB)
   int16_t net = 0;             // gCovNet
-  uint8_t direction = 0;       // gCovDir: 0 centre transmits, 1 receives, 2 worst case
+  uint8_t dir = 0;             // gCovDir: 0 centre transmits, 1 receives, 2 worst case
   int16_t cellSize = 1;        // pixels (gCombSize)
   bool selectionOnly = false;  // cells centred in the selection rectangle only
   int32_t areaColor = 0;       // the reached cells on a frame (gStyle.colorArea)
@@ -88,7 +90,6 @@ struct BestSitesInputs {
 BestSitesInputs BestSitesInputsFromGlobals(const std::string& file, float minPct, float maxPct, bool saveFrames,
                                            bool useFileHeights);
 
-namespace coverage {
 // The search on a picture. file "…net" takes the enabled members of the net
 // other than the central unit, any other file the positions in it, with the
 // mobile unit standing at each of them. Returns at once, doing nothing,

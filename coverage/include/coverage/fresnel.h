@@ -32,6 +32,8 @@ inline constexpr int16_t kFresnelBitSolid = 0x0080;
 // a ray): above any band the dialog allows.
 inline constexpr float kFresnelNoPoint = 1e19f;
 
+namespace coverage {
+
 // Everything the Fresnel plot is drawn with.
 struct FresnelInputs {
   int16_t centre = 0;       // gCovUnitA
@@ -40,12 +42,11 @@ struct FresnelInputs {
   CoverageStyle style;      // colorArea, aztMin, aztMax, dMin, dMax
   float bandMin = 0.55f;    // gFresnelMin
   float bandMax = 1.05f;    // gFresnelMax
-  int16_t bits = 0;         // gCombSav: kFresnelBitSolid
+  int16_t options = 0;      // gCombSav: kFresnelBitSolid
 };
 // The inputs as the dialog leaves them in the globals.
 FresnelInputs FresnelInputsFromGlobals();
 
-namespace coverage {
 // The Fresnel plot on a picture's pixels. Incomplete inputs or a centre
 // outside the picture: nothing happens; a picture without pixels draws
 // nothing and is no success.
@@ -74,7 +75,7 @@ struct FresnelPlanResult {
   FresnelPlan plan;
   std::string failure;
 };
-FresnelPlanResult FresnelPlanFor(const FresnelInputs& in, float xc, float yc);
+FresnelPlanResult FresnelPlanFor(const coverage::FresnelInputs& in, float xc, float yc);
 FresnelPlanResult FresnelPlanFor(float xc, float yc);
 
 // The target points of pass 1..4 (top, right, bottom, left edge), in pixels.

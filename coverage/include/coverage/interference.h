@@ -22,6 +22,8 @@ extern int32_t gIntfADcol;  // RGB where the S/I is not met but the delay is acc
 extern float gIntfTO1;      // start time of the wanted transmitter, s
 extern float gIntfTO2;      // start time of the second transmitter, s
 
+namespace coverage {
+
 // One transmitter of the plot as the user chose it.
 struct InterferenceTxInputs {
   int16_t unit = 0;
@@ -47,13 +49,12 @@ struct InterferenceInputs {
   float delayS = 0;         // acceptable delay, s; 0 no delay analysis
   int32_t colorDelayOk = 0;
   int16_t cellSize = 1;     // pixels
-  int16_t bits = 0;         // gCombSav: 8 no shade, 16 small outline, 128 opaque cells
+  int16_t options = 0;      // gCombSav: 8 no shade, 16 small outline, 128 opaque cells
   bool selectionOnly = false;
 };
 // The inputs as the dialog and the batch runner leave them in the globals.
 InterferenceInputs InterferenceInputsFromGlobals();
 
-namespace coverage {
 // The interference plot on a picture. Unusable units, a mobile that is one of
 // the transmitters or a transmitter off the map: nothing happens.
 CoverageOutcome Run(const InterferenceInputs& in, picture::PictureTarget& target);

@@ -21,6 +21,8 @@ extern int16_t gVisualOption;    // Int16 Boolean: True the target height counts
 extern float gVisualMinAngle;    // lowest elevation angle seen from the observer, degrees
 extern float gVisualMaxAngle;    // highest
 
+namespace coverage {
+
 // Everything the visual plot is drawn with.
 struct VisualInputs {
   int16_t observer = 0;      // unit; a number that names no unit: the map cursor (gCurUnit)
@@ -32,7 +34,6 @@ struct VisualInputs {
 // The inputs as the dialog leaves them in the globals.
 VisualInputs VisualInputsFromGlobals();
 
-namespace coverage {
 // The visual plot on a picture. No observer, or one outside the picture:
 // nothing happens.
 CoverageOutcome Run(const VisualInputs& in, picture::PictureTarget& target);
@@ -70,7 +71,7 @@ struct VisualPlan {
 // The plan of the inputs for an observer at (x, y) with its ground
 // elevation: sampling, heights, band and the clutter table (read here, on the
 // calling thread). Without inputs: those of the globals.
-VisualPlan VisualPlanFor(const VisualInputs& in, float x, float y, float groundM);
+VisualPlan VisualPlanFor(const coverage::VisualInputs& in, float x, float y, float groundM);
 VisualPlan VisualPlanFor(float x, float y, float groundM);
 
 // One radial's result: J points reached, seen[k] for points 1..J (1 seen).
