@@ -100,19 +100,23 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
       }
     }
     // The legend reads its kind and levels from the globals: they are set
-    // for it and put back.
+    // for it and put back. A picture of no size has no room for one.
+    const auto legend = [&target] {
+      int32_t pw = 0, ph = 0;
+      if (target.PicSize(pw, ph)) coverage::DrawLegend(target);
+    };
     if (gBusy != 0 && in.legend) {
       if ((bits & 0x200) == 0 && colours.colorMode == 1) {
         for (int i = 0; i <= 10; ++i) gRainbowLevels[static_cast<size_t>(i)] = static_cast<float>(*span * i / 10);
         const int16_t keep = gStyle.thresholdMode;
         gStyle.thresholdMode = 4;
-        coverage::DrawLegend(target);
+        legend();
         gStyle.thresholdMode = keep;
       }
       if ((bits & 0x2000) != 0) {
         const int16_t keep = gColorMode;
         gColorMode = 3;
-        coverage::DrawLegend(target);
+        legend();
         gColorMode = keep;
       }
     }

@@ -227,4 +227,21 @@ TEST_F(LoadData, RunsOnAMemoryPictureFromItsInputsAlone) {
   EXPECT_EQ(gBusy, 0);
 }
 
+// Without a current picture the table is read, nothing is drawn and no
+// legend either (drawing one would reset the colour mode).
+TEST_F(LoadData, WithoutAPictureNothingIsDrawn) {
+  gColorMode = 1;
+  gStratLegendCov = 1;
+  CoveragePlotSeams s = Seams();
+  s.currentTarget = [] { return nullptr; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, s);
+  LoadCombinedData(Table("52.9\t5.1\t025.0\r\n"));
+  EXPECT_TRUE(squares.empty());
+  EXPECT_TRUE(legends.empty());
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(gColorMode, 1);
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(gBusy, 0);
+}
+
 }  // namespace
