@@ -43,9 +43,10 @@ class CheckingPicture : public picture::MemoryPicture {
     if (x0 + half < -1 || x0 + half > kW + 1 || y0 + half < -1 || y0 + half > kH + 1) std::abort();
     picture::MemoryPicture::FillBox(x0, y0, x1, y1, rgb, copyPen);
   }
-  picture::OutputChoice ChooseOutput(const std::string& title) override {
+  // Kept as it is: nothing allocated here outlives the run.
+  picture::OutputChoice ChooseOutput(const std::string&) override {
     ++offers;
-    return picture::MemoryPicture::ChooseOutput(title);
+    return {true, this};
   }
 };
 
