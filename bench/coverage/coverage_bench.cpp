@@ -32,8 +32,10 @@
 #include "coverage/fresnel.h"
 #include "coverage/interference.h"
 #include "coverage/polar.h"
+#include "coverage/visual.h"
 #include "link/pathloss.h"
 #include "network/model.h"
+#include "picture/target.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "thread_starts.h"
@@ -46,6 +48,33 @@ int drawnCount = 0;
 
 void SetPolarInputs();
 CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph);
+
+// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
+// row (from the top) r0, 50 km square; the engines' shapes are counted, not
+// drawn.
+class BenchPicture : public picture::MemoryPicture {
+ public:
+  BenchPicture(int32_t c0, int32_t r0, int32_t pw, int32_t ph)
+      : picture::MemoryPicture(pw, ph, picture::PicGeo{}), c0_(c0), r0_(r0), pw_(pw), ph_(ph) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = (lon - kWest) / kStep - static_cast<float>(c0_);
+    y = (kNorth - lat) / kStep - static_cast<float>(r0_);
+    return x >= 0 && y >= 0 && x < static_cast<float>(pw_) && y < static_cast<float>(ph_);
+  }
+  bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
+    lon = kWest + (x + static_cast<float>(c0_)) * kStep;
+    lat = kNorth - (y + static_cast<float>(r0_)) * kStep;
+    return true;
+  }
+  double AreaKm2() const override { return 50.0 * 50; }
+  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
+  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
+  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
+
+ private:
+  static constexpr float kStep = 1.0f / (kNodes - 1);
+  int32_t c0_, r0_, pw_, ph_;
+};
 
 void LoadTile() {
   static bool done = false;
@@ -215,14 +244,14 @@ void BM_VisualCoverage(benchmark::State& st) {
   gStyle.sensorH = 10;
   gStyle.targetH = 2;
   gCurUnit = 1;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  const coverage::VisualInputs in = coverage::VisualInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = VisualCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_VisualCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -293,15 +322,15 @@ void BM_InterferenceCoverage(benchmark::State& st) {
   gCombSav = 0;
   gCovSelectionOnly = 0;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::InterferenceInputs in = coverage::InterferenceInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = InterferenceCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.ok);
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_InterferenceCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -315,15 +344,15 @@ void BM_BestSites(benchmark::State& st) {
   gCombSize = 6;
   gCovSelectionOnly = 0;
   gStratLegendCov = 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::BestSitesInputs in = coverage::BestSitesInputsFromGlobals("net", 0, 100, false, false);
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+    const BestSitesOutcome r = coverage::Run(in, pic);
     if (!r.ok || r.positionsEvaluated != 4) st.SkipWithError(r.ok ? "positions off the map" : r.failure.c_str());
     benchmark::DoNotOptimize(r.counts.data());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 
 // The Fresnel clearance of unit 1 for the mobile 2 over the whole tile.
@@ -336,17 +365,19 @@ void BM_FresnelCoverage(benchmark::State& st) {
   gStyle.colorArea = 0x0000FF;
   gFresnelMin = 0.55f;
   gFresnelMax = 1.05f;
-  CoveragePlotSeams s = PictureSeams(0, 0, kNodes, kNodes);
-  s.readPixels = [](PixelArray& p) { return AllocPixelArray(p, kNodes, kNodes); };
-  s.writePixels = [](const PixelArray&) { ++drawnCount; };
-  const CoveragePlotSeams old = SetCoveragePlotSeams(s);
+  // The pixels start black; the edges written are counted, not shown.
+  struct PixelPicture : BenchPicture {
+    PixelPicture() : BenchPicture(0, 0, kNodes, kNodes) {}
+    bool ReadPixels(PixelArray& p) override { return AllocPixelArray(p, kNodes, kNodes); }
+    void WritePixels(const PixelArray&) override { ++drawnCount; }
+  } pic;
+  const coverage::FresnelInputs in = coverage::FresnelInputsFromGlobals();
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = FresnelCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_BestSites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FresnelCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
