@@ -334,7 +334,7 @@ TEST_F(FresnelTest, RunsOnAMemoryPictureFromItsInputsAlone) {
   in.style = gStyle;  // red, the whole circle
   in.bandMin = 0.55f;
   in.bandMax = 1.05f;
-  in.options = kFresnelBitSolid;
+  in.options = kCombSavOpaque;
   gCovUnitA = 2;
   gCovUnitB = 1;
   gCovNet = 0;
