@@ -46,7 +46,7 @@ void LoadCombinedData(const std::string& path) {
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
   if (sm.preparePicture) sm.preparePicture();
   BeginTask(kTaskCoverage);
-  const bool copyPen = (gCombSav & 0x80) != 0;
+  const bool copyPen = (gCombSav & kCombSavOpaque) != 0;
   SetStatus(gStatusText + Translate(" (gegevens laden vanaf bestand)"));
   gProgressMax = 1;
 
@@ -81,14 +81,14 @@ void LoadCombinedData(const std::string& path) {
       }
     }
     if (gBusy != 0 && gStratLegendCov > 0 && sm.drawLegend) {
-      if ((gCombSav & 0x200) == 0 && gColorMode == 1) {
+      if ((gCombSav & kCombSavBestServer) == 0 && gColorMode == 1) {
         for (int i = 0; i <= 10; ++i) gRainbowLevels[static_cast<size_t>(i)] = static_cast<float>(*span * i / 10);
         const int16_t keep = gStyle.thresholdMode;
         gStyle.thresholdMode = 4;
         sm.drawLegend();
         gStyle.thresholdMode = keep;
       }
-      if ((gCombSav & 0x2000) != 0) {
+      if ((gCombSav & kCombSavNetStyle) != 0) {
         const int16_t keep = gColorMode;
         gColorMode = 3;
         sm.drawLegend();

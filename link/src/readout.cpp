@@ -20,9 +20,6 @@
 
 namespace {
 
-// A dipole's gain over the isotropic antenna, dB (dBd = dBi - 2.15).
-constexpr double kDipoleGain__dbi = 2.15;
-
 template <class F>
 void Step(F&& f) {
   ksv::PassOver("profile read-out", f);
@@ -107,8 +104,8 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
     r.relativeNegative = rel < 0;
     const double GA = sA.antGain + gA, GB = sB.antGain + gB;
     const auto shortForm = [](double v) { return vb::CStrDouble(vb::RoundHalfEven(v, 1)); };
-    r.gainLabels = {shortForm(GA) + " dBi", shortForm(GA - kDipoleGain__dbi) + " dBd", shortForm(GB) + " dBi",
-                    shortForm(GB - kDipoleGain__dbi) + " dBd"};
+    r.gainLabels = {shortForm(GA) + " dBi", shortForm(GA - kDbiOverDbd) + " dBd", shortForm(GB) + " dBi",
+                    shortForm(GB - kDbiOverDbd) + " dBd"};
     const float f = static_cast<float>(gLink.FreqMHz);
     r.sUnitsB = LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), f);
     r.sUnitsA = LevelToSUnits(static_cast<float>(PA), static_cast<float>(relA), f);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -32,7 +33,7 @@ int16_t LevelToSUnits(float levelDbm, float levelAboveThreshold, float freqMHz) 
     step = gSU2;
   }
   // The level relative to S9, dB.
-  const float d = ref != 0 ? static_cast<float>(levelDbm - 20 * std::log10(static_cast<double>(ref)) + 107)
+  const float d = ref != 0 ? static_cast<float>(levelDbm - 20 * std::log10(static_cast<double>(ref)) - kMicrovolt__dbm)
                            : static_cast<float>(levelAboveThreshold - kS9Units * step);
   if (!std::isfinite(d)) return 0;
   if (d >= kS9PlusStart__db) return static_cast<int16_t>(std::clamp(10 * vb::RoundHalfEven(d / 10.0), 10.0, 60.0));
