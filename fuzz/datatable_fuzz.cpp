@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t kW = 64, kH = 48;
 // A map picture from 5 E to 6 E and 52 N to 53 N.
 const picture::PicGeo kGeo{1, {5, 6, 6, 5}, {53, 53, 52, 52}};
-constexpr int16_t kSavBits[] = {0, 0x80, 0x200, 0x400, 0x2000};
+constexpr int16_t kSavBits[] = {0, kCombSavOpaque, kCombSavBestServer, kCombSavUpperLimit, kCombSavNetStyle};
 
 int offers = 0;
 

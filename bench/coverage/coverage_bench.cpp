@@ -35,7 +35,7 @@
 #include "coverage/visual.h"
 #include "link/pathloss.h"
 #include "network/model.h"
-#include "picture/target.h"
+#include "platform/constants.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "thread_starts.h"
@@ -207,7 +207,7 @@ void BM_PolarPropagationOnly(benchmark::State& st) {
   const double spacing = static_cast<double>(smp.step) * gMap.sizeKm / (kNodes - 1) * 1000;
   for (int i = 0; i <= 360; ++i) {
     std::vector<double> p(kProfileSize, 0.0);
-    const double th = (i - 90) * 0.017453292519943278;
+    const double th = (i - 90) * kDegToRad;
     const float dx = static_cast<float>(smp.step * std::cos(th)), dy = static_cast<float>(smp.step * std::sin(th));
     int J = 0;
     for (int k = 1; k <= smp.points; ++k) {

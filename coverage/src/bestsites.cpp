@@ -38,7 +38,7 @@ bool Member(int16_t net, int16_t unit) {
   return gNetMember.InRange(net, unit) && (gNetMember(net, unit) & kMemberBit) != 0;
 }
 
-bool Enabled(int16_t unit) { return gUnits.InRange(unit) && (gUnits(unit).flags & 1) != 0; }
+bool Enabled(int16_t unit) { return gUnits.InRange(unit) && (gUnits(unit).flags & kUnitEnabled) != 0; }
 
 std::string LowerTail(const std::string& file) {
   const std::string t = str::Trim(file);

@@ -66,7 +66,7 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
   target.BringForward();
   if (sm.clearOverlays) sm.clearOverlays();
   BeginTask(kTaskCoverage);
-  const bool copyPen = (bits & 0x80) != 0;
+  const bool copyPen = (bits & kCombSavOpaque) != 0;
   SetStatus(gStatusText + Translate(" (gegevens laden vanaf bestand)"));
   gProgressMax = 1;
 
@@ -106,14 +106,14 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
       if (target.PicSize(pw, ph)) coverage::DrawLegend(target);
     };
     if (gBusy != 0 && in.legend) {
-      if ((bits & 0x200) == 0 && colours.colorMode == 1) {
+      if ((bits & kCombSavBestServer) == 0 && colours.colorMode == 1) {
         for (int i = 0; i <= 10; ++i) gRainbowLevels[static_cast<size_t>(i)] = static_cast<float>(*span * i / 10);
         const int16_t keep = gStyle.thresholdMode;
         gStyle.thresholdMode = 4;
         legend();
         gStyle.thresholdMode = keep;
       }
-      if ((bits & 0x2000) != 0) {
+      if ((bits & kCombSavNetStyle) != 0) {
         const int16_t keep = gColorMode;
         gColorMode = 3;
         legend();

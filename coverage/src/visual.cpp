@@ -7,6 +7,7 @@
 
 #include "coverage/polar.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "pool/pool.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -16,7 +17,6 @@ float gVisualMinAngle = -89;
 float gVisualMaxAngle = 89;
 
 namespace {
-constexpr double kDeg = 0.017453292519943278;
 }  // namespace
 
 VisualSampling VisualSamplingFor(float x, float y, int32_t W, int32_t H, float mapKm, float dMaxKm,
@@ -60,8 +60,8 @@ VisualPlan VisualPlanFor(const coverage::VisualInputs& in, float x, float y, flo
   p.eye = groundM + in.style.sensorH;
   p.targetH = in.style.targetH;
   p.aboveTerrain = in.aboveTerrain;
-  p.tanMin = static_cast<float>(std::tan(in.minAngle * kDeg));
-  p.tanMax = static_cast<float>(std::tan(in.maxAngle * kDeg));
+  p.tanMin = static_cast<float>(std::tan(in.minAngle * kDegToRad));
+  p.tanMax = static_cast<float>(std::tan(in.maxAngle * kDegToRad));
   // The table is filled here, before any thread reads it.
   for (size_t c = 0; c < p.clutter.size(); ++c) p.clutter[c] = GetLandCoverHeight(static_cast<int16_t>(c));
   return p;
@@ -71,7 +71,7 @@ VisualRadial ComputeVisualRadial(const VisualPlan& plan, float azimuth) {
   VisualRadial r;
   r.azimuth = azimuth;
   r.seen.assign(static_cast<size_t>(std::max(0, plan.points) + 1), 0);
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   const float dx = static_cast<float>(std::cos(theta));
   const float dy = static_cast<float>(std::sin(theta));
   double horizon = -1E+99;  // greatest terrain tangent so far

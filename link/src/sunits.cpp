@@ -5,7 +5,7 @@
 
 #include "core/globals.h"
 #include "core/pixels.h"
-#include "link/constants.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace {

@@ -39,11 +39,11 @@ int16_t StatModeWithClutter(int16_t mode, int i) {
 }
 
 int16_t TopologyWith(int16_t field, int topology) {
-  return static_cast<int16_t>((field & kNetVisible) | (topology & 0xFF));
+  return static_cast<int16_t>((field & kNetVisible) | (topology & kNetTopologyMask));
 }
 
 int16_t TopologyWithVisible(int16_t field, bool visible) {
-  return visible ? static_cast<int16_t>(field | kNetVisible) : static_cast<int16_t>(field & 0xFF);
+  return visible ? static_cast<int16_t>(field | kNetVisible) : static_cast<int16_t>(field & kNetTopologyMask);
 }
 
 double DbmOfWatts(double watts) { return 10 * std::log10(std::max(kLeastPower__w, watts)) + 30; }
@@ -184,7 +184,7 @@ AntennaView MemberAntennaView(int16_t net, int16_t unit) {
   return v;
 }
 
-int LinkLevelOf(uint8_t byte) { return (byte & 127) - 50; }
+int LinkLevelOf(uint8_t byte) { return (byte & kLinkThresholdLevelMask) - kLinkThresholdLevelOffset__db; }
 
 std::array<uint8_t, 3> EncodeLinkThresholds(const std::array<uint8_t, 3>& previous,
                                             const std::string& greenText,
@@ -195,16 +195,16 @@ std::array<uint8_t, 3> EncodeLinkThresholds(const std::array<uint8_t, 3>& previo
   // always those of the boxes.
   auto level = [](const std::string& text, uint8_t stored, int ceiling) -> int {
     const std::optional<double> v = vb::ParseLocaleNumber(text);
-    if (!v || !std::isfinite(*v)) return std::min<int>(stored & 127, ceiling);
-    return vb::CInt(std::min<double>(ceiling, std::min(99.0, std::max(1.0, *v + 50))));
+    if (!v || !std::isfinite(*v)) return std::min<int>(stored & kLinkThresholdLevelMask, ceiling);
+    return vb::CInt(std::min<double>(ceiling, std::min(99.0, std::max(1.0, *v + kLinkThresholdLevelOffset__db))));
   };
   std::array<uint8_t, 3> b{};
   b[1] = static_cast<uint8_t>(level(greenText, previous[1], 99));
   b[0] = static_cast<uint8_t>(level(yellowText, previous[0], b[1]));
   b[2] = 0;
   for (int i = 0; i < 3; ++i)
-    if (colourBoxes[i]) b[i] = static_cast<uint8_t>(b[i] | 0x80);
-  if (blackBackground) b[2] = static_cast<uint8_t>(b[2] | 1);
+    if (colourBoxes[i]) b[i] = static_cast<uint8_t>(b[i] | kLinkThresholdOn);
+  if (blackBackground) b[2] = static_cast<uint8_t>(b[2] | kLinkThresholdDarkEdges);
   return b;
 }
 

@@ -137,7 +137,7 @@ TEST_F(LoadData, SquaresAtTheTablePositionsInTheirColours) {
 
 TEST_F(LoadData, RainbowOpaqueAndTheLegendOfTheSpan) {
   gColorMode = 1;
-  gCombSav = 0x80;
+  gCombSav = kCombSavOpaque;
   gStratLegendCov = 1;
   gStyle.thresholdMode = 1;
   LoadCombinedData(Table("52.9\t5.1\t000.0\r\n52.9\t5.1\t025.0\r\n52.9\t5.1\t050.0\r\n52.9\t5.1\t-03.0\r\n"));
@@ -153,7 +153,7 @@ TEST_F(LoadData, RainbowOpaqueAndTheLegendOfTheSpan) {
 }
 
 TEST_F(LoadData, NetworkStyleLegendAndBestStationColours) {
-  gCombSav = 0x2000;
+  gCombSav = kCombSavNetStyle;
   gStratLegendCov = 1;
   LoadCombinedData(Table("52.9\t5.1\t-40.0\r\n"));
   ASSERT_EQ(squares.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(LoadData, NetworkStyleLegendAndBestStationColours) {
   EXPECT_EQ(gColorMode, 0);
 
   squares.clear();
-  gCombSav = 0x200;
+  gCombSav = kCombSavBestServer;
   gUnits(3).backColor = 0x123456;
   LoadCombinedData(Table("52.9\t5.1\t010.0 3\r\n52.9\t5.1\t010.0 0\r\n52.9\t5.1\t010.0 9\r\n"));
   ASSERT_EQ(squares.size(), 1u);

@@ -124,7 +124,7 @@ class CombineDialog : public CombinedStores {
 };
 
 TEST_F(CombineDialog, OpensWithTheStores) {
-  gCombSav = 0x20 | 0x200 | 0x2;
+  gCombSav = kCombSavNetAntennas | kCombSavBestServer | kCombSavFrames;
   frmCombine& f = Open();
   Shot(f, "frmCombine.png");
   EXPECT_EQ(f.Caption(), "Gecombineerde cartesiaanse Radiodekking");

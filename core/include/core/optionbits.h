@@ -34,5 +34,58 @@ inline constexpr int16_t kUnitFlagPattern = 0x2;   // draw its antenna pattern o
 
 // --- gLinkThresholds: the three link-threshold bytes of a network ------------
 inline constexpr uint8_t kLinkThresholdOn = 0x80;         // the colour of this threshold is drawn
-inline constexpr uint8_t kLinkThresholdLevelMask = 0x7F;  // level + 50 dB
+inline constexpr uint8_t kLinkThresholdLevelMask = 0x7F;  // level + kLinkThresholdLevelOffset__db
+inline constexpr int kLinkThresholdLevelOffset__db = 50;
 inline constexpr uint8_t kLinkThresholdDarkEdges = 0x01;  // third byte: link lines on a black background
+
+// --- gNetMember: a unit in a net ----------------------------------------------
+inline constexpr uint8_t kMemberBit = 0x80;  // the unit is a member of the net
+inline constexpr uint8_t kRoleMask = 0x7F;   // the unit's role in the net
+
+// --- NetRecord::topology -----------------------------------------------------
+inline constexpr int16_t kNetVisible = 0x100;       // the net is drawn
+inline constexpr int16_t kNetTopologyMask = 0x00FF;  // the topology: 0 voice, 1 star, else cluster
+
+// --- UnitRecord::flags (bits 1-2 hold the high part of the icon number) -------
+inline constexpr int16_t kUnitEnabled = 0x1;
+// What unticking "Geactiveerd" keeps of the flags (And 4094): every bit below
+// bit 12 but kUnitEnabled.
+inline constexpr int16_t kUnitFlagsKeptWhenDisabled = 0x0FFE;
+
+// --- UnitRecord::labelStyle --------------------------------------------------
+inline constexpr uint8_t kLabelTransparent = 0x01;    // the name is drawn without its background
+inline constexpr uint8_t kLabelPositionMask = 0x7E;   // bits 1-6: position code (0 centre, 1 right, 2 left)
+inline constexpr uint8_t kLabelHidden = 0x80;         // no label
+
+// --- gCursorLabel (setting "CursLabel"): the parts of the position read-outs --
+inline constexpr int16_t kCursorLabelLatLon = 0x01;     // latitude and longitude in degrees, minutes, seconds
+inline constexpr int16_t kCursorLabelGridRef = 0x02;    // locator or grid reference
+inline constexpr int16_t kCursorLabelXY = 0x04;         // grid cell or picture pixel
+inline constexpr int16_t kCursorLabelElevation = 0x08;  // elevation
+inline constexpr int16_t kCursorLabelLandCover = 0x10;  // land-cover class
+inline constexpr int16_t kCursorLabelChosen = 0x20;     // set whenever the coordinate options stored the word
+
+// --- gProxyFlag (setting "ProxyFlag"): downloads -----------------------------
+inline constexpr int16_t kProxyPassiveFtp = 0x1;  // "Passieve FTP"
+inline constexpr int16_t kProxyDirectFtp = 0x2;   // "Direct FTP": FTP through a direct connection
+
+// --- gAprsMode (setting "AprsMode") ------------------------------------------
+inline constexpr int16_t kAprsOn = 0x1;  // APRS input switched on ("APRS activeren")
+
+// --- gGpsStatus (setting "GPSstatus") -----------------------------------------
+inline constexpr int32_t kGpsReplay = 0x2;         // a log is being replayed (cleared at start-up)
+inline constexpr int32_t kGpsSendOwn = 0x8;        // send the own position every GPStx seconds
+inline constexpr int32_t kGpsRedrawTimed = 0x20;   // redraw the units every GPSdraw seconds, not at every fix
+inline constexpr int32_t kGpsDrawMode2 = 0x100;    // units drawn in drawing mode 2
+
+// --- MapRecord::adjust: the steps after a map is built ------------------------
+inline constexpr uint8_t kMapAdjustGround = 0x1;  // unlocked units take their ground elevation from the map
+inline constexpr uint8_t kMapAdjustMerge = 0x2;   // merge the pictures into the map
+inline constexpr uint8_t kMapAdjustGrey = 0x4;    // grey-scale the map picture
+
+// --- The link window's antenna drawing (setting "LinkAntDraw") -----------------
+// Bit k is the check mark of menu item k of the "Antennediagram" menu.
+inline constexpr int16_t kLinkAntDraw = 0x1;        // "Teken antennediagram"
+inline constexpr int16_t kLinkAntSmall = 0x2;       // "Klein"
+inline constexpr int16_t kLinkAntBackground = 0x4;  // "Teken achtergrond"
+inline constexpr int16_t kLinkAntOmni = 0x8;        // "omni.ant": also units without a pattern file

@@ -236,9 +236,9 @@ void frmCoverage::Form_Load() {
   Skip([&] {
     if (gStyle.contour > 0) Check1[1].SetTicked(true);
     if (gStyle.contour > 1) Command4_Click();
-    Check1[2].SetTicked((gStyle.area & 1) != 0);
-    Check1[3].SetTicked((gStyle.area & 2) != 0);
-    Check1[4].SetTicked((gStyle.area & 4) != 0);
+    Check1[2].SetTicked((gStyle.area & kStyleAreaFill) != 0);
+    Check1[3].SetTicked((gStyle.area & kStyleAreaSolid) != 0);
+    Check1[4].SetTicked((gStyle.area & kStyleAreaBlend) != 0);
   });
   Skip([&] {
     SetTextSelected(vb::CStrSingle(MaxV(0.f, MinV(360.f, gStyle.aztMin))), Text1);

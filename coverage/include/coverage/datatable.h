@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "coverage/engines.h"
-#include "picture/target.h"
+#include "core/optionbits.h"
 
 // The level span S of the header: the number before the first lower-case "d"
 // of the text after the first TAB (the whole line when it has no TAB). Empty
@@ -37,7 +36,7 @@ TableSquare CoverageTableSquare(double px, double py, int16_t size);
 
 // The colour settings a table is drawn with.
 struct TableColours {
-  int16_t bits = 0;                  // gCombSav
+  int16_t bits = 0;                  // gCombSav (kCombSav... bits)
   int16_t colorMode = 0;             // 1 = rainbow
   std::vector<int32_t> signalColors; // the rainbow entries in use (gRainbowCount of them)
   int32_t single = 0;                // gCovColor

@@ -38,6 +38,7 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "picture/georef.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 #include "platform/passover.h"
@@ -360,9 +361,9 @@ void frmLink::Combo1_Click(int Index) {
   if (unitA_ > 0 && unitB_ > 0 && unitA_ != unitB_) {
     int count = 0, selected = 0;
     Skip([&] {
-      if (!(gUnits(unitA_).flags & 1) || !(gUnits(unitB_).flags & 1)) return;
+      if (!(gUnits(unitA_).flags & kUnitEnabled) || !(gUnits(unitB_).flags & kUnitEnabled)) return;
       for (int n = 1; n <= gNets.UBound(); ++n) {
-        if ((gNetMember(n, unitA_) & 0x80) && (gNetMember(n, unitB_) & 0x80)) {
+        if ((gNetMember(n, unitA_) & kMemberBit) && (gNetMember(n, unitB_) & kMemberBit)) {
           Combo2.AddItem(TrimBlanks(gNets(n).name));
           netOfItem_[count] = static_cast<int16_t>(n);
           if (n == gCovNet) selected = count;
@@ -584,7 +585,7 @@ void frmLink::ProfileView() {
   };
   Skip([&] {
     const int16_t sysA = gNetSystem(gCovNet, unitA_);
-    gTopology = static_cast<int16_t>(gNets(gCovNet).topology & 0xFF);
+    gTopology = static_cast<int16_t>(gNets(gCovNet).topology & kNetTopologyMask);
     NetRoleNames();
     Label5[0].SetCaption(gRoleNames.at(gNetMember(gCovNet, unitA_) & 3));
     if (!showSystem(0, sysA)) return;
@@ -619,7 +620,7 @@ void frmLink::ProfileView() {
     if (!showSystem(1, sysB)) return;
     const double T = gSystems(sysB).rxThreshold;
     Label5[15].SetCaption(LineLossText(UnitLineLoss(gCovNet, unitB_), gSystems(sysB).lineLoss));
-    Label5[16].SetCaption(R(std::pow(10.0, (T + 107) / 20), 4) + gMicroVoltText);
+    Label5[16].SetCaption(R(MicrovoltsOfDbm(T), 4) + gMicroVoltText);
     Label5[17].SetCaption(R(T, 2) + " dBm");
     Label5[12].SetCaption(R(reqField_, 2) + " dB" + gMicroVoltText + "/m");
   });
@@ -664,9 +665,11 @@ void frmLink::DrawAntennaOutlines() {
   std::string fileA, fileB;
   Skip([&] { fileA = gSystemAntenna(gNetSystem(gCovNet, unitA_)); });
   Skip([&] { fileB = gSystemAntenna(gNetSystem(gCovNet, unitB_)); });
-  const int16_t shade = (antDraw_ & 4) != 0 ? 1 : 0;
-  const int16_t large = (antDraw_ & 2) == 0 ? 1 : 0;
-  const auto wanted = [&](const std::string& file) { return (antDraw_ & 1) != 0 && (!file.empty() || (antDraw_ & 8) != 0); };
+  const int16_t shade = (antDraw_ & kLinkAntBackground) != 0 ? 1 : 0;
+  const int16_t large = (antDraw_ & kLinkAntSmall) == 0 ? 1 : 0;
+  const auto wanted = [&](const std::string& file) {
+    return (antDraw_ & kLinkAntDraw) != 0 && (!file.empty() || (antDraw_ & kLinkAntOmni) != 0);
+  };
   for (frmPic* w : PictureWindows()) {
     forms::FormRef<frmPic> ref(w);
     if (gAntennaOutlinesDrawn) Skip([&] { w->PicCls(); });

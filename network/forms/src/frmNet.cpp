@@ -346,15 +346,15 @@ void frmNet::Form_Load() {
   for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
     AddListItem(Combo5, gUnits(u).name);
     std::string line = gUnits(u).name;
-    if ((gUnits(u).flags & 1) == 0) line += Translate(" (Uitgeschakeld)");
+    if ((gUnits(u).flags & kUnitEnabled) == 0) line += Translate(" (Uitgeschakeld)");
     AddListItem(List2, line);
   }
 
   // "Stijl": the link colour levels and switches, the propagation choice.
   for (int i = 1; i <= 2; ++i) Text18[i].SetText(std::to_string(LinkLevelOf(gLinkThresholds[i - 1])));
   for (int i = 1; i <= 3; ++i)
-    Check3[i].SetValue((gLinkThresholds[i - 1] & 0x80) ? forms::vbChecked : forms::vbUnchecked);
-  Check4.SetValue((gLinkThresholds[2] & 1) ? forms::vbChecked : forms::vbUnchecked);
+    Check3[i].SetValue((gLinkThresholds[i - 1] & kLinkThresholdOn) ? forms::vbChecked : forms::vbUnchecked);
+  Check4.SetValue((gLinkThresholds[2] & kLinkThresholdDarkEdges) ? forms::vbChecked : forms::vbUnchecked);
   const int32_t selector = LinkModelSelector();
   if (selector >= 2) {
     Option6[0].SetValue(true);
@@ -430,7 +430,7 @@ void frmNet::updatefields() {
   mFillingLists = true;
   const int keep = List2.ListIndex();
   Combo2.Clear();
-  gTopology = static_cast<int16_t>(net.topology & 0xFF);
+  gTopology = static_cast<int16_t>(net.topology & kNetTopologyMask);
   NetRoleNames();
   for (const std::string& r : gRoleNames)
     if (!r.empty()) AddListItem(Combo2, r);
@@ -442,7 +442,7 @@ void frmNet::updatefields() {
   updatemember(keep);
 
   Check1.SetValue(net.topology >= kNetVisible ? forms::vbChecked : forms::vbUnchecked);
-  const int topology = net.topology & 0xFF;
+  const int topology = net.topology & kNetTopologyMask;
   if (topology <= 2) Option4[topology].SetValue(true);
 }
 

@@ -44,11 +44,9 @@ inline constexpr int kDefaultSystems = 25;
 
 // gNetAntAzimuth values from this on aim the antenna at unit (value - 10000).
 inline constexpr int kAimedAtUnit = 10000;
-// Member bit of gNetMember; the low 7 bits hold the role.
-inline constexpr uint8_t kMemberBit = 0x80;
-inline constexpr uint8_t kRoleMask = 0x7F;
-// Visible bit of NetRecord::topology; the low byte is the topology.
-inline constexpr int16_t kNetVisible = 0x100;
+// The bits of gNetMember (kMemberBit, kRoleMask), NetRecord::topology
+// (kNetVisible, kNetTopologyMask), UnitRecord::flags and labelStyle are named
+// in core/optionbits.h.
 
 // The text fitted to a fixed field of n characters: converted to the 8-bit
 // code page (characters it lacks become '?'), cut at n or blank-padded, and

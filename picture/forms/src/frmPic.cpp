@@ -508,10 +508,10 @@ void frmPic::Picture1_MouseMove(int Button, int Shift, double X, double Y) {
                                             static_cast<float>(Y), lon, lat))
       return;
     if (lon == mLastLon && lat == mLastLat) return;
-    if (gCursorLabel & 1) text += FormatLatDms(lat) + " " + FormatLonDms(lon);
-    if (gCursorLabel & 2) text += "  " + FormatLocator(lon, lat);
-    if (gCursorLabel & 4) text += "  X=" + std::to_string(Round(X)) + " Y=" + std::to_string(PicHeight() - 1 - Round(Y));
-    if (gCursorLabel & 8) {
+    if (gCursorLabel & kCursorLabelLatLon) text += FormatLatDms(lat) + " " + FormatLonDms(lon);
+    if (gCursorLabel & kCursorLabelGridRef) text += "  " + FormatLocator(lon, lat);
+    if (gCursorLabel & kCursorLabelXY) text += "  X=" + std::to_string(Round(X)) + " Y=" + std::to_string(PicHeight() - 1 - Round(Y));
+    if (gCursorLabel & kCursorLabelElevation) {
       float gx = 0, gy = 0, h = 0;
       uint8_t cls = 0;
       if (MapElevationAt(lon, lat, gx, gy, h, false, cls)) text += " " + vb::CStrSingle(h) + "m";
