@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/optionbits.h"
+#include "coverage/engines.h"
+#include "picture/target.h"
 
 // The level span S of the header: the number before the first lower-case "d"
 // of the text after the first TAB (the whole line when it has no TAB). Empty
