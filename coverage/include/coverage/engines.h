@@ -14,6 +14,7 @@
 
 #include "core/pixels.h"
 #include "link/antenna.h"        // gAntViewFile, gAntViewTilt
+#include "network/model.h"       // CoverageStyle
 #include "picture/sigfile.h"
 #include "picture/target.h"
 #include "terrain/profile.h"     // gCovUnitA, gCovUnitB, gCovNet
@@ -152,14 +153,69 @@ struct CoverageOutcome {
   int32_t framesFailed = 0; // frames that could not be saved
 };
 
-// The polar plot of gCovUnitA. True when it ran to its end.
+namespace coverage {
+
+// What the polar plot is asked for. The unit and net database, the elevation
+// grid and map, the link state, the colour settings the legend reads
+// (gSignalColors, gRainbowCount, gLinkThresholds, gStratLegendCov) and the
+// task state stay where they are.
+struct PolarInputs {
+  int16_t centre = 0;         // the unit in the centre (gCovUnitA)
+  int16_t mobile = 0;         // the other end of every radial (gCovUnitB)
+  int16_t net = 0;            // gCovNet
+  uint8_t dir = 0;            // gCovDir: 0 centre transmits, 1 centre receives, 2 worst case
+  bool drawPattern = false;   // gCovDir2: the centre antenna's pattern outline
+  float thresholdFrom = 0;    // gCovThresholdFrom, unit of style.thresholdMode
+  float thresholdTo = 0;      // gCovThresholdTo
+  CoverageStyle style;        // gStyle
+  int16_t options = 0;        // gCombSav
+  int16_t colorMode = 0;      // gColorMode: 1 a rainbow legend
+  std::string antennaFile;    // gAntViewFile: the centre's pattern
+  float antennaTilt = 0;      // gAntViewTilt
+};
+// The inputs as the dialogs and the batch runner leave them in the globals.
+PolarInputs PolarInputsFromGlobals();
+// The polar plot on a picture. Writes gCovFlag (and gMap.Mapmode when the
+// result leaves the picture) as the plots always have.
+CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target);
+
+// What the combined plot is asked for; world state as for the polar plot,
+// and the fixed units are those selected in gUnitFlags with their own
+// antennas (gUnitCovAntenna, gUnitCovAzimuth, gUnitCovTilt).
+struct CombinedInputs {
+  int16_t mobile = 0;         // gCombMobile
+  int16_t net = 0;            // gCombNet
+  int16_t levelUnit = 1;      // gCombLevelUnit
+  int16_t dir = 0;            // gCombDir
+  std::array<std::array<float, 2>, 4> thresholds{};  // gCombThresholds
+  float si = 0;               // gIntfSI, dB
+  bool selectionOnly = false; // gCovSelectionOnly
+  int32_t color = 0;          // gCovColor
+  int16_t cellSize = 0;       // gCombSize, pixels
+  int16_t options = 0;        // gCombSav
+  int16_t colorMode = 0;      // gColorMode: 1 rainbow
+  float dMaxKm = 0;           // gStyle.dMax: the distance limit of option bit 6
+  std::string covFile;        // gCovFile: the frames go beside it
+};
+CombinedInputs CombinedInputsFromGlobals();
+// The combined plot on a picture (or on the overlay picture of the seams when
+// the options ask for a PNG overlay). Writes picture::gSigHeader and
+// gStyle.thresholdMode (for its legend) as the plots always have.
+CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target);
+// Draws the pattern outline of every selected fixed unit that asks for one.
+void PreviewCombined(const CombinedInputs& in, picture::PictureTarget& target);
+
+}  // namespace coverage
+
+// The polar plot of gCovUnitA on the current picture. True when it ran to its end.
 bool PlotPolarCoverage();
 CoverageOutcome PolarCoverage();
-// The combined plot of the selected fixed units for gCombMobile. True when it
-// ran to its end.
+// The combined plot of the selected fixed units for gCombMobile on the
+// current picture. True when it ran to its end.
 bool PlotCombinedCoverage();
 CoverageOutcome CombinedCoverage();
-// Draws the pattern outline of every selected fixed unit that asks for one.
+// Draws the pattern outline of every selected fixed unit that asks for one on
+// the current picture.
 void PreviewCombinedCoverage();
 // Offers to redraw the picture in grey first (before a plot's task begins).
 void OfferGreyMap();
