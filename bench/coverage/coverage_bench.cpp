@@ -34,6 +34,7 @@
 #include "coverage/polar.h"
 #include "link/pathloss.h"
 #include "network/model.h"
+#include "picture/target.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "thread_starts.h"
@@ -46,6 +47,33 @@ int drawnCount = 0;
 
 void SetPolarInputs();
 CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph);
+
+// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
+// row (from the top) r0, 50 km square; the engines' shapes are counted, not
+// drawn.
+class BenchPicture : public picture::MemoryPicture {
+ public:
+  BenchPicture(int32_t c0, int32_t r0, int32_t pw, int32_t ph)
+      : picture::MemoryPicture(pw, ph, picture::PicGeo{}), c0_(c0), r0_(r0), pw_(pw), ph_(ph) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = (lon - kWest) / kStep - static_cast<float>(c0_);
+    y = (kNorth - lat) / kStep - static_cast<float>(r0_);
+    return x >= 0 && y >= 0 && x < static_cast<float>(pw_) && y < static_cast<float>(ph_);
+  }
+  bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
+    lon = kWest + (x + static_cast<float>(c0_)) * kStep;
+    lat = kNorth - (y + static_cast<float>(r0_)) * kStep;
+    return true;
+  }
+  double AreaKm2() const override { return 50.0 * 50; }
+  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
+  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
+  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
+
+ private:
+  static constexpr float kStep = 1.0f / (kNodes - 1);
+  int32_t c0_, r0_, pw_, ph_;
+};
 
 void LoadTile() {
   static bool done = false;
@@ -91,10 +119,9 @@ void LoadTile() {
   // any worker threads started.
   SetPolarInputs();
   gStyle.dMax = 5;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
   gCoverageThreads = 0;
-  PolarCoverage();
-  SetCoveragePlotSeams(old);
+  BenchPicture whole(0, 0, kNodes, kNodes);
+  coverage::Run(coverage::PolarInputsFromGlobals(), whole);
 }
 
 // A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
@@ -150,17 +177,17 @@ void SetPolarInputs() {
 void BM_PolarCoverage(benchmark::State& st) {
   LoadTile();
   SetPolarInputs();
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const uint64_t started = benchthreads::Started();
   for (auto _ : st) {
-    const CoverageOutcome r = PolarCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   CountThreadStarts(st, started);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_PolarCoverage)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
@@ -236,15 +263,15 @@ void BM_CombinedCoverage(benchmark::State& st) {
   gCombSav = 0;
   gIntfSI = 6;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = (u == 1 || u == 3 || u == 4) ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -260,17 +287,17 @@ void BM_CombinedCoverage90m(benchmark::State& st) {
   gCombSav = 0;
   gIntfSI = 6;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const uint64_t started = benchthreads::Started();
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   CountThreadStarts(st, started);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
