@@ -70,8 +70,12 @@ TEST_F(PlotWiringTest, PictureSizeAndGeoReferenceComeFromTheWindow) {
 
 TEST_F(PlotWiringTest, PolarPlotChangesThePicture) {
   ASSERT_EQ(NonWhitePixels(), 0);
+  gStyle.contour = 1;
+  gStyle.colorContour = 0x0000FF;
   const CoverageOutcome r = PolarCoverage();
   ASSERT_TRUE(r.ok) << r.failure;
+  if (const char* folder = std::getenv("KSV_SCREENSHOTS"))
+    window_->Picture1.Image().scaled(363, 363).save(QString::fromStdString(std::string(folder) + "/polar_plot.png"));
   EXPECT_GT(NonWhitePixels(), 100);
   EXPECT_TRUE(shown.empty());
 }

@@ -29,6 +29,7 @@
 #include "link/antenna.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "picture/target.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 #include "render/forms/frmColors.h"
@@ -363,6 +364,38 @@ TEST_F(CombineDialog, LoadDataClosesAndDrawsTheTable) {
   EXPECT_EQ(gColorMode, 0);
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(offered, std::vector<std::string>{"Signaal uitzetten"});
+}
+
+// A picture on which every unit stands at (60, 60).
+class CentredPicture : public picture::MemoryPicture {
+ public:
+  CentredPicture() : picture::MemoryPicture(121, 121, picture::PicGeo{}) {}
+  bool LonLatToXY(float, float, float& x, float& y) const override {
+    x = 60;
+    y = 60;
+    return true;
+  }
+};
+
+TEST_F(CombineDialog, PreviewOutlinesTheChosenUnitsOnTheCurrentPicture) {
+  CentredPicture pic;
+  bool overlaysCleared = false;
+  CoveragePlotSeams p = CurrentCoveragePlotSeams();
+  p.currentTarget = [&]() -> picture::PictureTarget* { return &pic; };
+  p.clearOverlays = [&] { overlaysCleared = true; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, p);
+  frmCombine& f = Open();
+  f.Command8_Click();
+  EXPECT_TRUE(IsOpen());
+  EXPECT_TRUE(overlaysCleared);
+  EXPECT_EQ(pic.Refreshes(), 1);
+  // Unit 3 asks for its outline: a yellow ring round it.
+  const QImage img = pic.Image();
+  int yellow = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) ++yellow;
+  EXPECT_GT(yellow, 50);
 }
 
 TEST_F(CombineDialog, SelectionOfThePictureIsChosenAtOpening) {
