@@ -23,6 +23,7 @@
 #include "network/model.h"
 #include "picture/sigfile.h"
 #include "platform/appdirs.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "pool/pool.h"
@@ -35,7 +36,7 @@ namespace {
 bool Member(int16_t net, int16_t unit) { return (gNetMember(net, unit) & kMemberBit) != 0; }
 
 bool Counts(const coverage::CombinedInputs& in, int16_t k) {
-  if (!gUnits.InRange(k) || !Member(in.net, k) || (gUnitFlags(k) & 1) == 0 || k == in.mobile) return false;
+  if (!gUnits.InRange(k) || !Member(in.net, k) || (gUnitFlags(k) & kUnitFlagSelected) == 0 || k == in.mobile) return false;
   float h = 0;
   return ElevationAt(gUnits(k).lon, gUnits(k).lat, h);
 }
@@ -101,10 +102,10 @@ CombinedInputs CombinedInputsFromGlobals() {
 
 void PreviewCombined(const CombinedInputs& in, picture::PictureTarget& target) {
   for (int16_t k = 1; k <= gUnitFlags.UBound(); ++k) {
-    if ((gUnitFlags(k) & 3) != 3 || k == in.mobile) continue;
+    if ((gUnitFlags(k) & kUnitFlagSelected) == 0 || (gUnitFlags(k) & kUnitFlagPattern) == 0 || k == in.mobile) continue;
     if (in.net < 1 || in.net > gNets.UBound() || !Member(in.net, k)) continue;
-    DrawAntennaPattern(target, k, gUnitCovAntenna(k), gUnitCovAzimuth(k), (in.options & 8) == 0,
-                       (in.options & 16) == 0);
+    DrawAntennaPattern(target, k, gUnitCovAntenna(k), gUnitCovAzimuth(k), (in.options & kCombSavNoPatternBackground) == 0,
+                       (in.options & kCombSavSmallPattern) == 0);
   }
 }
 
@@ -126,7 +127,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
   auto inY = [&](float y) { return !sel || (selT <= y && y < selB); };
   // The PNG overlay: the frames are saved from a transparent copy of the map,
   // which is then the picture drawn on.
-  const bool overlay = (in.options & 16384) != 0 && (in.options & 2) != 0;
+  const bool overlay = (in.options & kCombSavPngFrames) != 0 && (in.options & kCombSavFrames) != 0;
   const std::string ext = overlay ? std::string("png") : GetSettingValue("PicExt", "bmp");
   picture::PictureTarget* overlayPic = overlay && sm.overlayTarget ? sm.overlayTarget() : nullptr;
   picture::PictureTarget& pic = overlayPic ? *overlayPic : target;
@@ -135,7 +136,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
   const std::string status = gStatusText;
   std::string frames;
   bool refused = false;
-  if ((in.options & 2) != 0) {
+  if ((in.options & kCombSavFrames) != 0) {
     const std::string base = !in.covFile.empty() && !PathOf(in.covFile).empty()
                                  ? PathOf(in.covFile)
                                  : appdirs::ProgramFolder() + "/";
@@ -178,12 +179,12 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
     combined.assign(cells, kCellUnreached);
     GetLandCoverHeight(0);  // loads the clutter table before the threads read it
     const float m = in.si * 10;
-    col.linkMode = (in.options & 8192) != 0;
+    col.linkMode = (in.options & kCombSavNetStyle) != 0;
     col.linkThresholds = gLinkThresholds;
     col.rainbow = in.colorMode == 1;
     col.levelUnit = in.levelUnit;
-    col.opaque = (in.options & 128) != 0;
-    col.leaveOutHigh = (in.options & 1024) != 0;
+    col.opaque = (in.options & kCombSavOpaque) != 0;
+    col.leaveOutHigh = (in.options & kCombSavUpperLimit) != 0;
     col.rainbowCount = gRainbowCount;
     col.colors = gSignalColors.data();
     col.single = in.color;
@@ -208,8 +209,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
       float lo = in.thresholds[static_cast<size_t>(in.levelUnit & 3)][0];
       float hi = in.thresholds[static_cast<size_t>(in.levelUnit & 3)][1];
       if (in.levelUnit == 2) {
-        lo = static_cast<float>(20 * std::log10(lo) - 107);
-        hi = static_cast<float>(20 * std::log10(hi) - 107);
+        lo = static_cast<float>(20 * std::log10(lo) + kMicrovoltSingle__dbm);
+        hi = static_cast<float>(20 * std::log10(hi) + kMicrovoltSingle__dbm);
       }
       try {
         LinkBudget(rec, k, in.mobile, in.net, in.levelUnit, 1, in.dir, lo, hi,
@@ -221,8 +222,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
       const float S = rec.Eirp + rec.RxGain - rec.RxLineLoss - rec.RxThreshold;
       float Lo = rec.MarginLow, Hi = rec.MarginHigh;
       if (col.linkMode) {
-        Hi = static_cast<float>((gLinkThresholds[1] & 127) - 50);
-        Lo = static_cast<float>((gLinkThresholds[0] & 127) - 50);
+        Hi = static_cast<float>((gLinkThresholds[1] & kLinkThresholdLevelMask) - 50);
+        Lo = static_cast<float>((gLinkThresholds[0] & kLinkThresholdLevelMask) - 50);
       }
       v = std::nearbyint((S - Lo) * 10);
       w = std::nearbyint((S - Hi) * 10);
@@ -272,11 +273,11 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             if (!inX(xc)) continue;
             float lon = 0, lat = 0;
             if (!pic.XYToLonLat(xc, yc, lon, lat)) continue;
-            if ((in.options & 64) != 0) {
+            if ((in.options & kCombSavDistanceLimit) != 0) {
               const double lk = plan.fixed.lat, ok = plan.fixed.lon;
               const double dist = std::sqrt((lat - lk) * (lat - lk) +
-                                            std::pow((lon - ok) * std::cos(lk * 0.017453292519943278), 2)) *
-                                  0.017453292519943278 * 6367;
+                                            std::pow((lon - ok) * std::cos(lk * kDegToRad), 2)) *
+                                  kDegToRad * 6367;
               if (dist > in.dMaxKm) continue;
             }
             jobs.push_back({e, g, lon, lat});
@@ -304,7 +305,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             }
             unitGrid[i] = c.a;
             UpdateBestServer(c.a, k, m, best[i], server[i]);
-            if ((in.options & 2048) != 0) {
+            if ((in.options & kCombSavAmplitudeSum) != 0) {
               const auto sum = picture::AddLevels(combined[i], c.a);
               combined[i] = sum ? *sum : 0;
             } else {
@@ -330,7 +331,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           ++out.framesFailed;
           Report(sm, Translate("Beeld niet bewaard: ") + stem + "." + ext + " (" + err + ")");
         }
-        if ((in.options & 4096) != 0) {
+        if ((in.options & kCombSavSignalGrid) != 0) {
           picture::SigGrid grid(W, H);
           for (int32_t g = 0; g <= H; ++g)
             for (int32_t e = 0; e <= W; ++e) grid.Set(e, g, unitGrid[at(e, g)]);
@@ -367,9 +368,9 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           ++evaluatedCells;
           const float d = std::nearbyint(z + v);
           bool uncovered = false;
-          if ((in.options & 512) != 0) {
+          if ((in.options & kCombSavBestServer) != 0) {
             const int16_t srv = server[at(e, g)];
-            uncovered = d > v || srv < 1 || (d <= w && (in.options & 1024) != 0);
+            uncovered = d > v || srv < 1 || (d <= w && (in.options & kCombSavUpperLimit) != 0);
             if (!uncovered) {
               const int16_t u = std::clamp<int16_t>(srv, 1, static_cast<int16_t>(gUnits.UBound()));
               pic.FillBox(x0, y0, x0 + s, y0 + s, gUnits(u).backColor, col.opaque);
@@ -396,7 +397,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             gColorMode = 3;
             DrawLegend(pic);
             gColorMode = keep;
-          } else if ((in.options & 512) == 0 && in.colorMode == 1) {
+          } else if ((in.options & kCombSavBestServer) == 0 && in.colorMode == 1) {
             gColorMode = in.colorMode;
             gStyle.thresholdMode = in.levelUnit;
             DrawLegend(pic);
@@ -409,7 +410,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
         shownOn = choice.holder;
         if (shownOn) {
           shownOn->SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
-          if ((in.options & 4096) != 0) shownOn->SetSignalGrid(picture::gSigHeader, combined, W, H);
+          if ((in.options & kCombSavSignalGrid) != 0) shownOn->SetSignalGrid(picture::gSigHeader, combined, W, H);
         }
         if (!frames.empty()) {
           const std::string path = frames + "Combined." + ext;
@@ -435,7 +436,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
     AppendCoverageLog(Translate("Gecombineerde Cartesiaanse dekking") + "\r\n" + T + Translate(" op ") +
                    (shownOn ? shownOn->Title() : std::string()));
     if (sm.setStatus) sm.setStatus(T);
-    if ((in.options & 1) != 0) {
+    if ((in.options & kCombSavDataTable) != 0) {
       if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";
       const std::string path = sm.askSaveFile ? sm.askSaveFile(gCovTextFile) : std::string();
       if (!path.empty()) {
@@ -445,8 +446,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           if (!Member(in.net, k)) continue;
           std::string role;
           if (k == in.mobile) role = Translate("Mobiel station");
-          else if ((gUnitFlags(k) & 1) != 0) role = Translate("Vast station");
-          else if ((in.options & 4) != 0) role = Translate("Niet geselecteerd");
+          else if ((gUnitFlags(k) & kUnitFlagSelected) != 0) role = Translate("Vast station");
+          else if ((in.options & kCombSavListUnselected) != 0) role = Translate("Niet geselecteerd");
           else continue;
           const UnitRecord& u = k == in.mobile ? mobileSaved : gUnits(k);
           text += role + "\t" + std::to_string(k) + "\t" + Trimmed(u.name) + "\t" + Signed(u.lat, "00.00000") +

@@ -46,7 +46,7 @@ CoverageOutcome FresnelCoverage() {
   out.failure = pr.failure;
   if (out.failure.empty()) {
     const FresnelPlan& plan = pr.plan;
-    const bool solid = (gCombSav & kFresnelBitSolid) != 0;
+    const bool solid = (gCombSav & kCombSavOpaque) != 0;
     FresnelMarks marks(plan.nx, plan.ny);
     gProgressMax = 4;
     const int32_t batch = std::max(16, CoverageThreadCount() * 8);

@@ -64,7 +64,7 @@ CoverageOutcome InterferenceCoverage() {
     float h = 0;
     if (!ElevationAt(u.lon, u.lat, h)) return out;
     tx[k].slot = LoadAntennaPattern(gUnitCovAntenna.InRange(ids[k]) ? gUnitCovAntenna(ids[k]) : std::string());
-    outline[k] = gUnitFlags.InRange(ids[k]) && (gUnitFlags(ids[k]) & 2) != 0;
+    outline[k] = gUnitFlags.InRange(ids[k]) && (gUnitFlags(ids[k]) & kUnitFlagPattern) != 0;
   }
 
   gMapEdit.Mapmode = gMap.Mapmode;
@@ -74,7 +74,7 @@ CoverageOutcome InterferenceCoverage() {
   OfferGreyMap();
   BeginTask(kTaskCoverage);
 
-  const bool opaque = (gCombSav & 128) != 0;
+  const bool opaque = (gCombSav & kCombSavOpaque) != 0;
   const int32_t s = gCombSize;
   int32_t M = -1, N = -1;
   {
@@ -182,8 +182,8 @@ CoverageOutcome InterferenceCoverage() {
     SetProgress(static_cast<float>(N));
     for (int k = 0; k < 2; ++k) {
       if (!outline[k] || !sm.drawAntennaPattern) continue;
-      sm.drawAntennaPattern(ids[k], gUnitCovAntenna(ids[k]), gUnitCovAzimuth(ids[k]), (gCombSav & 8) == 0,
-                            (gCombSav & 16) == 0);
+      sm.drawAntennaPattern(ids[k], gUnitCovAntenna(ids[k]), gUnitCovAzimuth(ids[k]), (gCombSav & kCombSavNoPatternBackground) == 0,
+                            (gCombSav & kCombSavSmallPattern) == 0);
     }
     TaskTick(0);
     const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("interferentiedekking")) : true;

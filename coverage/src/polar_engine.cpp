@@ -15,6 +15,7 @@
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "render/palette.h"
@@ -23,15 +24,13 @@
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943278;
-
 CovPoint At(float x, float y, float r, float dx, float dy) {
   return {static_cast<int32_t>(std::nearbyint(x + r * dx)),
           static_cast<int32_t>(std::nearbyint(y + r * dy))};
 }
 
 void Vector(float azimuth, float s, float& dx, float& dy) {
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   dx = static_cast<float>(s * std::cos(theta));
   dy = static_cast<float>(s * std::sin(theta));
 }
@@ -92,7 +91,7 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
   gProgressMax = static_cast<float>(n);
   double weightSum = 0;
   double spacingM = 0;
-  const bool table = (in.options & 1) != 0 && n <= 360;
+  const bool table = (in.options & kCombSavDataTable) != 0 && n <= 360;
   std::vector<std::string> rows;
 
   PolarPlan plan;
@@ -121,24 +120,24 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
     }
     col.L = rec.MarginLow;
     col.U = rec.MarginHigh;
-    if ((in.options & 8192) != 0) {
-      col.U = static_cast<float>((gLinkThresholds[1] & 127) - 50);
-      col.L = static_cast<float>((gLinkThresholds[0] & 127) - 50);
+    if ((in.options & kCombSavNetStyle) != 0) {
+      col.U = static_cast<float>((gLinkThresholds[1] & kLinkThresholdLevelMask) - 50);
+      col.L = static_cast<float>((gLinkThresholds[0] & kLinkThresholdLevelMask) - 50);
     }
-    col.linkMode = (in.options & 8192) != 0;
+    col.linkMode = (in.options & kCombSavNetStyle) != 0;
     col.linkThresholds = gLinkThresholds;
     col.colorArea = style.colorArea;
-    col.bandMode = (in.options & 1024) != 0;
+    col.bandMode = (in.options & kCombSavUpperLimit) != 0;
     col.thresholdMode = style.thresholdMode;
-    col.opaque = (style.area & 2) != 0;
-    col.blend = (style.area & 4) != 0;
+    col.opaque = (style.area & kStyleAreaSolid) != 0;
+    col.blend = (style.area & kStyleAreaBlend) != 0;
     col.rainbowCount = gRainbowCount;
     col.colors = gSignalColors.data();
     col.rxThreshold = rec.RxThreshold;
     col.freqMHz = static_cast<float>(gLink.FreqMHz);
     col.fromS = in.thresholdFrom;
     col.toS = in.thresholdTo;
-    if (out.failure.empty() && (style.area & 1) != 0) out.failure = PolarColourProblem(col);
+    if (out.failure.empty() && (style.area & kStyleAreaFill) != 0) out.failure = PolarColourProblem(col);
 
     const int32_t W = gElevGrid.UBound1(), H = gElevGrid.UBound2();
     const PolarSampling smp = PolarSamplingFor(x, y, W, H, gMap.sizeKm, style.dMax,
@@ -206,7 +205,7 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
                     vb::FormatSingle(v + col.rxThreshold, "0.00") + "\t" + vb::FormatSingle(v, "0.00") + "\r\n";
               }
             }
-            if ((style.area & 1) != 0) {
+            if ((style.area & kStyleAreaFill) != 0) {
               const SectorFill f = PolarSectorFill(col, v);
               if (f.draw) target.FillPolygon({P0, P1, P2, P3, P4, P5}, f.rgb, col.opaque);
               if (f.counts) weightSum += static_cast<double>(k) - 0.3;
@@ -252,8 +251,8 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
       }
       out.areaKm2 = PolarAreaKm2(inc, weightSum, spacingM);
       if (in.drawPattern)
-        DrawAntennaPattern(target, in.centre, in.antennaFile, style.antAzt, (in.options & 8) == 0,
-                           (in.options & 16) == 0);
+        DrawAntennaPattern(target, in.centre, in.antennaFile, style.antAzt, (in.options & kCombSavNoPatternBackground) == 0,
+                           (in.options & kCombSavSmallPattern) == 0);
       PlayCompleteSound();
       const picture::OutputChoice choice = target.ChooseOutput(Translate("dekking"));
       if (!choice.stays) gMap.Mapmode = gMapEdit.Mapmode;

@@ -12,11 +12,10 @@
 #include "coverage/polar.h"
 #include "coverage/visual.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "terrain/grid.h"
 
 namespace {
-
-constexpr double kDeg = 0.017453292519943278;
 
 CovPoint At(float x, float y, float r, float dx, float dy) {
   return {static_cast<int32_t>(std::nearbyint(x + r * dx)),
@@ -24,7 +23,7 @@ CovPoint At(float x, float y, float r, float dx, float dy) {
 }
 
 void Vector(float azimuth, float& dx, float& dy) {
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   dx = static_cast<float>(std::cos(theta));
   dy = static_cast<float>(std::sin(theta));
 }
@@ -71,8 +70,8 @@ CoverageOutcome VisualCoverage() {
     const int32_t P = plan.points, m = plan.dMinIndex;
     const auto az = PolarAzimuths(gStyle.aztMin, inc, n);
     const float h = inc / 2;
-    const bool fill = (gStyle.area & 1) != 0;
-    const bool opaque = (gStyle.area & 2) != 0;
+    const bool fill = (gStyle.area & kStyleAreaFill) != 0;
+    const bool opaque = (gStyle.area & kStyleAreaSolid) != 0;
     const int32_t contourW = std::max<int32_t>(0, std::min<int32_t>(2, gStyle.contour));
     std::vector<uint8_t> previous(static_cast<size_t>(P + 1), 0);  // states of the previous radial
     uint8_t p = 0;

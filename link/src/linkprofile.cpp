@@ -44,7 +44,7 @@ double EarthBulge(double t, double distance__km, double bulgeFactor) {
 }
 
 double FirstFresnelRadius(double t, double distance__km, double freq__mhz) {
-  return std::sqrt((1 - t) * t * distance__km / freq__mhz) / linkc::kFresnelDivisor;
+  return std::sqrt((1 - t) * t * distance__km / freq__mhz) / kFresnelDivisor;
 }
 
 LinkProfileResult ComputeLinkProfile(int16_t unitA, int16_t unitB, int16_t net) {

@@ -250,5 +250,3 @@ double RequiredFieldStrength(int16_t net, int16_t unitB) {
   return UnitLineLoss(net, unitB) + UnitSystem(net, unitB).rxThreshold - gAntGainB +
          linkc::kFieldStrengthConst__db + 20 * std::log10(gLink.FreqMHz);
 }
-
-double DbmToMicrovolt(double dbm) { return std::pow(10.0, (dbm - linkc::kMicrovoltDbm) / 20); }

@@ -54,7 +54,7 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
       first[0] = T("Hoogte=") + FormatSigned(gProfile[3 + i], "0.0m");
       const double z = u * gRayHeightA + t * gRayHeightB - gProfileCurved[3 + i];
       const std::string word = z > 0 ? T("Vrije ruimte") : T("Obstructies");
-      const double f = z * linkc::kFresnelDivisor / std::sqrt(u * t * D / gLink.FreqMHz);
+      const double f = z * kFresnelDivisor / std::sqrt(u * t * D / gLink.FreqMHz);
       first[2] = word + "=" +
                  (std::fabs(z) >= 1000 ? vb::Format(std::fabs(z) / 1000, "0.00km") : vb::Format(std::fabs(z), "0.00m"));
       first[3] = (vb::RoundHalfEven(f, 3) == vb::RoundHalfEven(gWorstClearance, 3) ? T("Slechtste ") : std::string()) +
@@ -96,7 +96,7 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
     const SystemRecord& sA = gSystems(gNetSystem(net, unitA));
     const SystemRecord& sB = gSystems(gNetSystem(net, unitB));
     const double P = sB.rxThreshold + gNominalGainAB + gA + gB - L;
-    const double V = DbmToMicrovolt(P);
+    const double V = MicrovoltsOfDbm(P);
     const double rel = gNominalGainAB - L + gA + gB;
     const double relA = gGainBA - L;
     const double PA = sA.rxThreshold + relA;

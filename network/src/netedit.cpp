@@ -47,8 +47,6 @@ int16_t TopologyWithVisible(int16_t field, bool visible) {
 
 double DbmOfWatts(double watts) { return 10 * std::log10(std::max(1E-12, watts)) + 30; }
 double WattsOfDbm(double dbm) { return std::pow(10.0, (dbm - 30) / 10); }
-double DbmOfMicrovolts(double uv) { return 20 * std::log10(uv) - 107; }
-double MicrovoltsOfDbm(double dbm) { return std::pow(10.0, (dbm + 107) / 20); }
 
 int ShownRole(int16_t net, int16_t unit, int roleCount) {
   if (!gNetMember.InRange(net, unit)) return 0;

@@ -84,7 +84,7 @@ class FresnelTest : public LinkTest {
     gStyle.colorArea = 0x0000FF;  // red
     gFresnelMin = 0.55f;
     gFresnelMax = 1.05f;
-    gCombSav = kFresnelBitSolid;
+    gCombSav = kCombSavOpaque;
     gCoverageThreads = 0;
     Install(Seams());
   }
@@ -222,7 +222,7 @@ TEST_F(FresnelTest, SeeThroughColourIsAndedIntoTheMap) {
   gCombSav = 0;
   ASSERT_TRUE(PlotFresnelCoverage());
   EXPECT_EQ(picture(6, 21), 0x00800000u);  // red kept, green and blue gone
-  gCombSav = kFresnelBitSolid;
+  gCombSav = kCombSavOpaque;
   ASSERT_TRUE(PlotFresnelCoverage());
   EXPECT_EQ(picture(6, 21), 0x00FF0000u);
 }

@@ -98,7 +98,7 @@ TEST_F(FresnelDialog, OpensOnTheStoredChoicesWithTheDefaultBand) {
   JoinNet(3, 1, 1);
   JoinNet(3, 2, 1);
   gCovNet = 3;
-  gCombSav = kFresnelBitSolid;
+  gCombSav = kCombSavOpaque;
   frmFresnel& f = Dialog();
   EXPECT_EQ(f.Caption(), "Dekking Fresnel zone");
   EXPECT_EQ(f.Frame3.Caption(), "Bereik (openingshoek) (\xC2\xB0)");
@@ -164,9 +164,9 @@ TEST_F(FresnelDialog, BoxesOutsideTheirRangesTurnRed) {
 TEST_F(FresnelDialog, SolidBitAndColour) {
   frmFresnel& f = Dialog();
   f.Check1.SetValue(1);
-  EXPECT_EQ(gCombSav & kFresnelBitSolid, kFresnelBitSolid);
+  EXPECT_EQ(gCombSav & kCombSavOpaque, kCombSavOpaque);
   f.Check1.SetValue(0);
-  EXPECT_EQ(gCombSav & kFresnelBitSolid, 0);
+  EXPECT_EQ(gCombSav & kCombSavOpaque, 0);
   f.Command2.SetValue(true);
   EXPECT_EQ(colourAsked, 1);
   EXPECT_EQ(f.Shape1.FillColor(), 0x0000FF);
@@ -244,7 +244,7 @@ TEST_F(FresnelDialog, TekenPaintsTheBandOnTheMapPicture) {
   gCovUnitA = 1;
   gCovUnitB = 2;
   gCovNet = 1;
-  gCombSav = kFresnelBitSolid;
+  gCombSav = kCombSavOpaque;
   gNoKeepQuestion = true;
   CoveragePlotSeams s = PictureWindowPlotSeams();
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };

@@ -83,7 +83,7 @@ TEST_F(ReadOut, AtUnitBTheEndTextsAndTheLevels) {
   const auto& last = r.cells[2];
   EXPECT_EQ(last[0], "Padverlies=110.0dB");
   EXPECT_EQ(last[2], "Rx niveau=-70.0dBm");
-  EXPECT_EQ(last[3], "Rx niveau=" + vb::Format(DbmToMicrovolt(-70), "0.00") + "\xC2\xB5V");
+  EXPECT_EQ(last[3], "Rx niveau=" + vb::Format(MicrovoltsOfDbm(-70), "0.00") + "\xC2\xB5V");
   EXPECT_EQ(last[4], "Rx relatief=40.0dB");
   EXPECT_EQ(last[1], "E veld=70.0dB\xC2\xB5V/m");
   EXPECT_FALSE(r.relativeNegative);

@@ -263,9 +263,9 @@ void frmInterference::Form_Load() {
   SetTextSelected(Single(gIntfTO2), Text8);
   if (gIntfAD > 0) Check3.SetValue(forms::vbChecked);
   const int16_t bits = gCombSav;
-  if ((bits & kCovBitNoBackground) == 0) Check6.SetValue(forms::vbChecked);
-  if ((bits & kCovBitSmallPattern) != 0) Check7.SetValue(forms::vbChecked);
-  if ((bits & kCovBitNetAntenna) != 0) Check8.SetValue(forms::vbChecked);
+  if ((bits & kCombSavNoPatternBackground) == 0) Check6.SetValue(forms::vbChecked);
+  if ((bits & kCombSavSmallPattern) != 0) Check7.SetValue(forms::vbChecked);
+  if ((bits & kCombSavNetAntennas) != 0) Check8.SetValue(forms::vbChecked);
   if ((bits & 0x80) != 0) Check4.SetValue(forms::vbChecked);
 }
 
@@ -435,12 +435,12 @@ void frmInterference::Check3_Click() {
 }
 
 void frmInterference::Check4_Click() { SetCombSavBit(0x80, Check4.Ticked()); }
-void frmInterference::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Check6.Ticked()); }
-void frmInterference::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Check7.Ticked()); }
+void frmInterference::Check6_Click() { SetCombSavBit(kCombSavNoPatternBackground, !Check6.Ticked()); }
+void frmInterference::Check7_Click() { SetCombSavBit(kCombSavSmallPattern, Check7.Ticked()); }
 
 void frmInterference::Check8_Click() {
   const bool net = Check8.Ticked();
-  SetCombSavBit(kCovBitNetAntenna, net);
+  SetCombSavBit(kCombSavNetAntennas, net);
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Combo4, &Combo5, &Text4, &Text10, &Text5, &Text9})
     c->SetEnabled(!net);
   Combo6_Click();

@@ -24,8 +24,8 @@
 // ratio lies within [gFresnelMin, gFresnelMax] are coloured.
 extern float gFresnelMin;
 extern float gFresnelMax;
-// Bit of gCombSav: paint the colour as it is; clear: AND it into the map.
-inline constexpr int16_t kFresnelBitSolid = 0x0080;
+// Bit kCombSavOpaque of gCombSav: paint the colour as it is; clear: AND it
+// into the map.
 // The worst ratio of a path without an intermediate point (the first step of
 // a ray): above any band the dialog allows.
 inline constexpr float kFresnelNoPoint = 1e19f;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "network/model.h"
+#include "platform/constants.h"
 
 // Where the editor was left, kept between openings during one run: the page
 // (0..4), the unit (1-based) of the station list and the system (1-based) of
@@ -63,9 +64,7 @@ int16_t TopologyWithVisible(int16_t field, bool visible);
 // --- Unit conversions of the system fields ---
 double DbmOfWatts(double watts);          // 10 log10(Max(1E-12, W)) + 30
 double WattsOfDbm(double dbm);
-double DbmOfMicrovolts(double uv);        // 20 log10(uV) - 107
-double MicrovoltsOfDbm(double dbm);
-inline constexpr double kDbiOverDbd = 2.15;
+// DbmOfMicrovolts, MicrovoltsOfDbm and kDbiOverDbd: platform/constants.h.
 
 // --- Membership and per-unit settings ---
 inline constexpr uint8_t kRoleMaster = 0;
