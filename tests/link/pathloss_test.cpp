@@ -13,6 +13,7 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 #include "platform/strings.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"

@@ -15,6 +15,7 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
