@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bridge.h"
+#include "core/helpers.h"
 #include "network/queries.h"
 #include "platform/vbnum.h"
 
@@ -45,8 +46,51 @@ int16_t TopologyWithVisible(int16_t field, bool visible) {
   return visible ? static_cast<int16_t>(field | kNetVisible) : static_cast<int16_t>(field & 0xFF);
 }
 
-double DbmOfWatts(double watts) { return 10 * std::log10(std::max(1E-12, watts)) + 30; }
+double DbmOfWatts(double watts) { return 10 * std::log10(std::max(kLeastPower__w, watts)) + 30; }
 double WattsOfDbm(double dbm) { return std::pow(10.0, (dbm - 30) / 10); }
+
+namespace {
+
+double PowerOfLevel(double dbm) { return dbm < kLeastPower__dbm ? 0 : WattsOfDbm(dbm); }
+double DbdOfDbi(double dbi) { return dbi - kDbiOverDbd; }
+double DbiOfDbd(double dbd) { return dbd + kDbiOverDbd; }
+
+// A number as the boxes show it: rounded to the decimals (halves to even),
+// in its shortest form.
+std::string Rounded(double v, int decimals) { return vb::CStrDouble(vb::RoundHalfEven(v, decimals)); }
+
+}  // namespace
+
+const FieldPair kPowerFieldPair{kPowerRange, DbmOfWatts, PowerOfLevel, 12, 1, false};
+const FieldPair kThresholdFieldPair{kThresholdUvRange, DbmOfMicrovolts, MicrovoltsOfDbm, 4, 1, true};
+const FieldPair kGainFieldPair{kGainRange, DbdOfDbi, DbiOfDbd, 2, 2, false};
+
+FieldPairUpdate FirstFieldOfPairChanged(const FieldPair& pair, std::string_view text,
+                                        std::optional<double> shownStored) {
+  FieldPairUpdate u;
+  const RangeCheck first = CheckRangeValue(pair.range.min, pair.range.max, text);
+  const double second = pair.toSecond(first.value);
+  u.firstColour = first.color;
+  u.stored = pair.storedInSecondUnit ? second : first.value;
+  u.secondText = Rounded(pair.storedInSecondUnit && shownStored ? *shownStored : second, pair.secondDecimals);
+  u.secondColour = first.color;
+  return u;
+}
+
+FieldPairUpdate SecondFieldOfPairChanged(const FieldPair& pair, std::string_view text) {
+  FieldPairUpdate u;
+  const std::optional<double> second = vb::ParseLocaleNumber(text);
+  if (!second) {
+    u.secondColour = kRangeCheckRed;
+    return u;
+  }
+  u.firstText = Rounded(pair.toFirst(*second), pair.firstDecimals);
+  const RangeCheck first = CheckRangeValue(pair.range.min, pair.range.max, *u.firstText);
+  u.firstColour = first.color;
+  u.stored = pair.storedInSecondUnit ? pair.toSecond(first.value) : first.value;
+  u.secondColour = first.color;
+  return u;
+}
 
 int ShownRole(int16_t net, int16_t unit, int roleCount) {
   if (!gNetMember.InRange(net, unit)) return 0;
