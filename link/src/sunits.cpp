@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/pixels.h"
 #include "link/constants.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -41,7 +42,7 @@ int16_t LevelToSUnits(float levelDbm, float levelAboveThreshold, float freqMHz) 
   }
   // The level relative to S9, dB.
   const float d = ref != 0
-                      ? static_cast<float>(levelDbm - 20 * std::log10(static_cast<double>(ref)) - linkc::kMicrovoltDbm)
+                      ? static_cast<float>(levelDbm - 20 * std::log10(static_cast<double>(ref)) - kMicrovolt__dbm)
                       : static_cast<float>(levelAboveThreshold - kS9Units * step);
   if (!std::isfinite(d)) return 0;
   if (d >= kS9PlusStart__db)
