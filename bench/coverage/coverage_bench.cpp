@@ -32,6 +32,7 @@
 #include "coverage/fresnel.h"
 #include "coverage/interference.h"
 #include "coverage/polar.h"
+#include "coverage/visual.h"
 #include "link/pathloss.h"
 #include "network/model.h"
 #include "picture/target.h"
@@ -242,14 +243,14 @@ void BM_VisualCoverage(benchmark::State& st) {
   gStyle.sensorH = 10;
   gStyle.targetH = 2;
   gCurUnit = 1;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  const coverage::VisualInputs in = coverage::VisualInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = VisualCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_VisualCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -320,15 +321,15 @@ void BM_InterferenceCoverage(benchmark::State& st) {
   gCombSav = 0;
   gCovSelectionOnly = 0;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::InterferenceInputs in = coverage::InterferenceInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = InterferenceCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.ok);
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_InterferenceCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -342,15 +343,15 @@ void BM_BestSites(benchmark::State& st) {
   gCombSize = 6;
   gCovSelectionOnly = 0;
   gStratLegendCov = 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::BestSitesInputs in = coverage::BestSitesInputsFromGlobals("net", 0, 100, false, false);
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+    const BestSitesOutcome r = coverage::Run(in, pic);
     if (!r.ok || r.positionsEvaluated != 4) st.SkipWithError(r.ok ? "positions off the map" : r.failure.c_str());
     benchmark::DoNotOptimize(r.counts.data());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 
 // The Fresnel clearance of unit 1 for the mobile 2 over the whole tile.
@@ -363,17 +364,19 @@ void BM_FresnelCoverage(benchmark::State& st) {
   gStyle.colorArea = 0x0000FF;
   gFresnelMin = 0.55f;
   gFresnelMax = 1.05f;
-  CoveragePlotSeams s = PictureSeams(0, 0, kNodes, kNodes);
-  s.readPixels = [](PixelArray& p) { return AllocPixelArray(p, kNodes, kNodes); };
-  s.writePixels = [](const PixelArray&) { ++drawnCount; };
-  const CoveragePlotSeams old = SetCoveragePlotSeams(s);
+  // The pixels start black; the edges written are counted, not shown.
+  struct PixelPicture : BenchPicture {
+    PixelPicture() : BenchPicture(0, 0, kNodes, kNodes) {}
+    bool ReadPixels(PixelArray& p) override { return AllocPixelArray(p, kNodes, kNodes); }
+    void WritePixels(const PixelArray&) override { ++drawnCount; }
+  } pic;
+  const coverage::FresnelInputs in = coverage::FresnelInputsFromGlobals();
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = FresnelCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_BestSites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FresnelCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -347,7 +347,36 @@ TEST_F(CombineDialog, SettingsFileSavedAndLoadedThroughTheButtons) {
   EXPECT_TRUE(IsOpen());
 }
 
+// A picture on which every position lies at (10, 10); it counts the squares
+// drawn on it and records what is offered.
+class TablePicture : public picture::MemoryPicture {
+ public:
+  TablePicture(int& boxes, std::vector<std::string>& offered)
+      : picture::MemoryPicture(121, 121, picture::PicGeo{}), boxes_(boxes), offered_(offered) {}
+  bool LonLatToXY(float, float, float& x, float& y) const override {
+    x = 10;
+    y = 10;
+    return true;
+  }
+  void FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) override {
+    ++boxes_;
+    picture::MemoryPicture::FillBox(x0, y0, x1, y1, rgb, copyPen);
+  }
+  picture::OutputChoice ChooseOutput(const std::string& title) override {
+    offered_.push_back(title);
+    return picture::MemoryPicture::ChooseOutput(title);
+  }
+
+ private:
+  int& boxes_;
+  std::vector<std::string>& offered_;
+};
+
 TEST_F(CombineDialog, LoadDataClosesAndDrawsTheTable) {
+  TablePicture pic(boxes, offered);
+  CoveragePlotSeams p = CurrentCoveragePlotSeams();
+  p.currentTarget = [&]() -> picture::PictureTarget* { return &pic; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, p);
   frmCombine& f = Open();
   gCovTextFile.clear();
   f.Command7_Click();  // cancelled

@@ -21,6 +21,7 @@
 #include "coverage_fixture.h"
 #include "forms/constants.h"
 #include "forms/formcheck.h"
+#include "hooked_picture.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -55,13 +56,14 @@ class FresnelDialog : public CoverageTest {
       return a;
     };
     dialogs_.emplace(commondlg::SetDialogSeams, d);
-    CoveragePlotSeams p = Seams();
-    p.readPixels = [this](PixelArray&) {
+    // The plot reads the picture's pixels first, and finds none.
+    auto p = std::make_unique<HookedPicture>(*this);
+    p->read = [this](PixelArray&) {
       ++plots;
       dialogGoneAtPlot = !forms::FindForm("frmFresnel") || !forms::FindForm("frmFresnel")->IsLoaded();
       return false;
     };
-    Install(p);
+    picture = std::move(p);
   }
   void TearDown() override {
     EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
@@ -285,9 +287,9 @@ TEST_F(FresnelDialog, APictureWindowWithoutBitmapGetsNothing) {
   CoveragePlotSeams s = PictureWindowPlotSeams();
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };
   int prepared = 0;
-  s.preparePicture = [&prepared, prepare = s.preparePicture] {
+  s.clearOverlays = [&prepared, clear = s.clearOverlays] {
     ++prepared;
-    prepare();
+    clear();
   };
   Install(s);
   const CoverageOutcome r = FresnelCoverage();

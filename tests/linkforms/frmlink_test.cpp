@@ -122,7 +122,12 @@ class LinkWindow : public LinkTest {
 
 TEST_F(LinkWindow, ShowsTheLinkAndAgreesWithTheLibraryCalledDirectly) {
   frmLink& f = forms::Default<frmLink>();
+  // Opening passes over nothing (the units chosen while loading compare the
+  // heights with the ones to go back to, which must be there by then).
+  testing::internal::CaptureStderr();
   f.Show();
+  const std::string passedOver = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(passedOver.find("passed over"), std::string::npos) << passedOver;
   EXPECT_EQ(f.Combo1[0].Text(), "Unit 1");
   EXPECT_EQ(f.Combo1[1].Text(), "Unit 2");
   ASSERT_EQ(f.Combo2.ListCount(), 1);

@@ -282,15 +282,17 @@ void frmLink::Form_Load() {
     for (int u = 1; u <= gUnits.UBound(); ++u) Combo1[side].AddItem(TrimBlanks(gUnits(u).name));
     for (int s = 1; s <= gSystems.UBound(); ++s) Combo3[side].AddItem(TrimBlanks(gSystems(s).name));
   }
-  Skip([&] { Combo1[0].SetListIndex(std::max(0, gCovUnitA - 1)); });
-  Skip([&] { Combo1[1].SetListIndex(std::max(0, gCovUnitB - 1)); });
-  Skip([&] { Command1[0].SetCaption(Command1[1].Caption()); });
+  // The heights to go back to come first: choosing the units below updates
+  // the controls, which compare with them.
   Skip([&] {
     undoHeight_.assign(gNetAntHeight.Nets() + 1, std::vector<float>(gNetAntHeight.Units() + 1, 0));
     for (int n = 1; n <= gNetAntHeight.Nets(); ++n)
       for (int u = 1; u <= gNetAntHeight.Units(); ++u)
         undoHeight_[n][u] = static_cast<float>(vb::RoundHalfEven(UnitAntennaHeight(n, u), 3));
   });
+  Skip([&] { Combo1[0].SetListIndex(std::max(0, gCovUnitA - 1)); });
+  Skip([&] { Combo1[1].SetListIndex(std::max(0, gCovUnitB - 1)); });
+  Skip([&] { Command1[0].SetCaption(Command1[1].Caption()); });
   // The client area of the design, measured once the window has laid out
   // its menu bar (a window not yet shown has not).
   Skip([&] {
