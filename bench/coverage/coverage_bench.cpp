@@ -47,7 +47,6 @@ constexpr int kNodes = 1201;
 int drawnCount = 0;
 
 void SetPolarInputs();
-CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph);
 
 // A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
 // row (from the top) r0, 50 km square; the engines' shapes are counted, not
@@ -123,32 +122,6 @@ void LoadTile() {
   gCoverageThreads = 0;
   BenchPicture whole(0, 0, kNodes, kNodes);
   coverage::Run(coverage::PolarInputsFromGlobals(), whole);
-}
-
-// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
-// row (from the top) r0.
-CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph) {
-  CoveragePlotSeams s;
-  const float step = 1.0f / (kNodes - 1);
-  s.pictureSize = [=](int32_t& w, int32_t& h) {
-    w = pw;
-    h = ph;
-    return true;
-  };
-  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
-    x = (lon - kWest) / step - static_cast<float>(c0);
-    y = (kNorth - lat) / step - static_cast<float>(r0);
-    return x >= 0 && y >= 0 && x < static_cast<float>(pw) && y < static_cast<float>(ph);
-  };
-  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
-    lon = kWest + (x + static_cast<float>(c0)) * step;
-    lat = kNorth - (y + static_cast<float>(r0)) * step;
-    return true;
-  };
-  s.polygon = [](const std::vector<CovPoint>&, int32_t, bool) { ++drawnCount; };
-  s.box = [](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++drawnCount; };
-  s.pictureAreaKm2 = [] { return 50.0 * 50; };
-  return s;
 }
 
 // The threads started per run of the benchmark, as the counter

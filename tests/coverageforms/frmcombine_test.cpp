@@ -65,17 +65,7 @@ class CombineDialog : public CombinedStores {
     };
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
     CoveragePlotSeams p;
-    p.box = [this](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++boxes; };
-    p.lonLatToPicXY = [](float, float, float& x, float& y) {
-      x = 10;
-      y = 10;
-      return true;
-    };
     p.showMessage = [this](const std::string& text) { plotMessages.push_back(text); };
-    p.chooseOutput = [this](const std::string& title) {
-      offered.push_back(title);
-      return true;
-    };
     plot_ = std::make_unique<ksv::SeamGuard<CoveragePlotSeams>>(SetCoveragePlotSeams, p);
     // Net 1 with mobile 1 and fixed units 2 and 3 chosen.
     gCombNet = 1;
