@@ -47,7 +47,6 @@ constexpr int kNodes = 1201;
 int drawnCount = 0;
 
 void SetPolarInputs();
-CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph);
 
 // A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
 // row (from the top) r0, 50 km square; the engines' shapes are counted, not
@@ -120,36 +119,9 @@ void LoadTile() {
   // any worker threads started.
   SetPolarInputs();
   gStyle.dMax = 5;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
   gCoverageThreads = 0;
-  PolarCoverage();
-  SetCoveragePlotSeams(old);
-}
-
-// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
-// row (from the top) r0.
-CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph) {
-  CoveragePlotSeams s;
-  const float step = 1.0f / (kNodes - 1);
-  s.pictureSize = [=](int32_t& w, int32_t& h) {
-    w = pw;
-    h = ph;
-    return true;
-  };
-  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
-    x = (lon - kWest) / step - static_cast<float>(c0);
-    y = (kNorth - lat) / step - static_cast<float>(r0);
-    return x >= 0 && y >= 0 && x < static_cast<float>(pw) && y < static_cast<float>(ph);
-  };
-  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
-    lon = kWest + (x + static_cast<float>(c0)) * step;
-    lat = kNorth - (y + static_cast<float>(r0)) * step;
-    return true;
-  };
-  s.polygon = [](const std::vector<CovPoint>&, int32_t, bool) { ++drawnCount; };
-  s.box = [](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++drawnCount; };
-  s.pictureAreaKm2 = [] { return 50.0 * 50; };
-  return s;
+  BenchPicture whole(0, 0, kNodes, kNodes);
+  coverage::Run(coverage::PolarInputsFromGlobals(), whole);
 }
 
 // The threads started per run of the benchmark, as the counter
@@ -179,17 +151,17 @@ void SetPolarInputs() {
 void BM_PolarCoverage(benchmark::State& st) {
   LoadTile();
   SetPolarInputs();
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const uint64_t started = benchthreads::Started();
   for (auto _ : st) {
-    const CoverageOutcome r = PolarCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   CountThreadStarts(st, started);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_PolarCoverage)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
@@ -265,15 +237,15 @@ void BM_CombinedCoverage(benchmark::State& st) {
   gCombSav = 0;
   gIntfSI = 6;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = (u == 1 || u == 3 || u == 4) ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -289,17 +261,17 @@ void BM_CombinedCoverage90m(benchmark::State& st) {
   gCombSav = 0;
   gIntfSI = 6;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const uint64_t started = benchthreads::Started();
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   CountThreadStarts(st, started);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)

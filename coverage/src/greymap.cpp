@@ -23,13 +23,6 @@ void Offer(int16_t mode, Redraw&& redraw) {
 
 }  // namespace
 
-void OfferGreyMap() {
-  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  Offer(sm.pictureMapMode ? sm.pictureMapMode() : 0, [&] {
-    if (sm.redrawGrey) sm.redrawGrey();
-  });
-}
-
 void OfferGreyMap(picture::PictureTarget& target) {
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
   Offer(target.MapMode(), [&] {

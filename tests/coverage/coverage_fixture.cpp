@@ -70,30 +70,7 @@ void CoverageTest::TearDown() {
 
 CoveragePlotSeams CoverageTest::Seams() {
   CoveragePlotSeams s;
-  const float W = kNodes - 1, H = kNodes - 1;
-  s.pictureSize = [=](int32_t& w, int32_t& h) {
-    w = static_cast<int32_t>(W) + 1;
-    h = static_cast<int32_t>(H) + 1;
-    return true;
-  };
-  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
-    x = (lon - kWest) / (kEast - kWest) * W;
-    y = (kNorth - lat) / (kNorth - kSouth) * H;
-    return x >= 0 && y >= 0 && x <= W && y <= H;
-  };
-  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
-    lon = kWest + x / W * (kEast - kWest);
-    lat = kNorth - y / H * (kNorth - kSouth);
-    return true;
-  };
-  s.polygon = [this](const std::vector<CovPoint>& pts, int32_t rgb, bool) { drawn.push_back({pts, rgb}); };
-  s.box = [this](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool) {
-    drawn.push_back({{{x0, y0}, {x1, y1}}, rgb});
-  };
-  s.refresh = [this] { ++refreshes; };
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };
-  s.pictureAreaKm2 = [] { return 33.4 * 33.4; };
-  s.caption = [] { return std::string("kaart"); };
   s.currentTarget = [this]() -> picture::PictureTarget* { return picture.get(); };
   return s;
 }

@@ -1,7 +1,7 @@
 // Shared set-up of the coverage engine tests: the link fixture's network and
 // folders, a hilly grid of 121 x 121 nodes (0.3 degrees, 33 km), the built
-// calculation library, and a picture (and picture seams) that map grid cells
-// to pixels and record what is drawn.
+// calculation library, and a picture (the seams' current target) that maps
+// grid cells to pixels and records what is drawn.
 #pragma once
 #include <memory>
 #include <string>

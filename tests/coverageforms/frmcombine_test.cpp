@@ -65,17 +65,7 @@ class CombineDialog : public CombinedStores {
     };
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
     CoveragePlotSeams p;
-    p.box = [this](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++boxes; };
-    p.lonLatToPicXY = [](float, float, float& x, float& y) {
-      x = 10;
-      y = 10;
-      return true;
-    };
     p.showMessage = [this](const std::string& text) { plotMessages.push_back(text); };
-    p.chooseOutput = [this](const std::string& title) {
-      offered.push_back(title);
-      return true;
-    };
     plot_ = std::make_unique<ksv::SeamGuard<CoveragePlotSeams>>(SetCoveragePlotSeams, p);
     // Net 1 with mobile 1 and fixed units 2 and 3 chosen.
     gCombNet = 1;
@@ -393,6 +383,38 @@ TEST_F(CombineDialog, LoadDataClosesAndDrawsTheTable) {
   EXPECT_EQ(gColorMode, 0);
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(offered, std::vector<std::string>{"Signaal uitzetten"});
+}
+
+// A picture on which every unit stands at (60, 60).
+class CentredPicture : public picture::MemoryPicture {
+ public:
+  CentredPicture() : picture::MemoryPicture(121, 121, picture::PicGeo{}) {}
+  bool LonLatToXY(float, float, float& x, float& y) const override {
+    x = 60;
+    y = 60;
+    return true;
+  }
+};
+
+TEST_F(CombineDialog, PreviewOutlinesTheChosenUnitsOnTheCurrentPicture) {
+  CentredPicture pic;
+  bool overlaysCleared = false;
+  CoveragePlotSeams p = CurrentCoveragePlotSeams();
+  p.currentTarget = [&]() -> picture::PictureTarget* { return &pic; };
+  p.clearOverlays = [&] { overlaysCleared = true; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, p);
+  frmCombine& f = Open();
+  f.Command8_Click();
+  EXPECT_TRUE(IsOpen());
+  EXPECT_TRUE(overlaysCleared);
+  EXPECT_EQ(pic.Refreshes(), 1);
+  // Unit 3 asks for its outline: a yellow ring round it.
+  const QImage img = pic.Image();
+  int yellow = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) ++yellow;
+  EXPECT_GT(yellow, 50);
 }
 
 TEST_F(CombineDialog, SelectionOfThePictureIsChosenAtOpening) {

@@ -656,11 +656,14 @@ void frmCombine::Command8_Click() {
   gCombMobile = static_cast<int16_t>(Combo1.ListIndex() + 1);
   gCombNet = static_cast<int16_t>(Combo2.ListIndex() + 1);
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  if (sm.preparePicture) sm.preparePicture();
+  picture::PictureTarget* target = sm.currentTarget ? sm.currentTarget() : nullptr;
+  if (target) target->BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
+  if (!target) return;
   forms::Screen::SetMousePointer(11);
-  Skip([] { PreviewCombinedCoverage(); });
+  Skip([&] { coverage::PreviewCombined(coverage::CombinedInputsFromGlobals(), *target); });
   forms::Screen::SetMousePointer(0);
-  if (sm.refresh) sm.refresh();
+  target->ShowDrawing();
 }
 
 void frmCombine::Command9_Click() {

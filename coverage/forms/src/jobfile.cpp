@@ -228,7 +228,9 @@ std::string DrawJobMap(const JobSpec&) {
 std::string RunJobEngine(const JobSpec& job) {
   if (!gPic) return "geen afbeeldingsvenster";
   gNoKeepQuestion = true;
-  const CoverageOutcome plot = job.aztInc != 0 ? PolarCoverage() : CombinedCoverage();
+  // The job's inputs are in the globals since its network was set up.
+  const CoverageOutcome plot = job.aztInc != 0 ? coverage::Run(coverage::PolarInputsFromGlobals(), *gPic)
+                                               : coverage::Run(coverage::CombinedInputsFromGlobals(), *gPic);
   gBusy = 0;
   if (plot.ok) return "";
   // The engine's reason names the model's error code where there is one.
