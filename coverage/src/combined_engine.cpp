@@ -59,10 +59,8 @@ std::string Trimmed(const std::string& s) {
 // empty picture (nothing can be placed on it).
 template <class F>
 auto OnCurrentPicture(F&& f) {
-  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  picture::PictureTarget* target = sm.currentTarget ? sm.currentTarget() : nullptr;
   picture::MemoryPicture none(0, 0, picture::PicGeo{});
-  return f(target ? *target : none);
+  return f(covinternal::CurrentTargetOr(none));
 }
 
 }  // namespace

@@ -43,11 +43,8 @@ bool UnitOk(int16_t u) { return u >= 1 && u <= gUnits.UBound(); }
 bool PlotPolarCoverage() { return PolarCoverage().ok; }
 
 CoverageOutcome PolarCoverage() {
-  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  picture::PictureTarget* target = sm.currentTarget ? sm.currentTarget() : nullptr;
-  // Without a picture nothing can be placed: an empty picture gives that result.
   picture::MemoryPicture none(0, 0, picture::PicGeo{});
-  return coverage::Run(coverage::PolarInputsFromGlobals(), target ? *target : none);
+  return coverage::Run(coverage::PolarInputsFromGlobals(), covinternal::CurrentTargetOr(none));
 }
 
 namespace coverage {

@@ -266,16 +266,6 @@ TEST_F(CombinedRun, DataTableOfTheCombinedGrid) {
   EXPECT_NE(text.find("Latitude\tLongitude\tRx (dB)\tBeste station\r\n"), std::string::npos);
 }
 
-// The white-free pixels of a picture: what a plot drew on it.
-int Coloured(const picture::MemoryPicture& pic) {
-  const QImage img = pic.Image().convertToFormat(QImage::Format_RGB32);
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
-  return n;
-}
-
 TEST_F(CombinedRun, RunTakesItsInputsNotTheGlobals) {
   const CoverageOutcome viaGlobals = CombinedCoverage();
   ASSERT_TRUE(viaGlobals.ok) << viaGlobals.failure;
@@ -305,7 +295,7 @@ TEST_F(CombinedRun, RunDrawsOnAPictureInMemoryWithoutSeams) {
   const CoverageOutcome r = coverage::Run(in, pic);
   ASSERT_TRUE(r.ok) << r.failure;
   EXPECT_GT(r.areaKm2, 0);
-  EXPECT_GT(Coloured(pic), 121 * 121 / 10);
+  EXPECT_GT(ColouredPixels(pic), 121 * 121 / 10);
   EXPECT_EQ(pic.OutputTitles(), std::vector<std::string>{"gecombineerde dekking"});
   EXPECT_EQ(pic.SignalGrid().UpperW(), 121 / 4 - 1);
   EXPECT_TRUE(drawn.empty());  // nothing went to the current picture
@@ -339,8 +329,8 @@ TEST_F(CombinedRun, APngOverlayIsDrawnAndSavedOnTheOverlayPicture) {
   ASSERT_EQ(saved.size(), 4u);
   EXPECT_EQ(saved[3].substr(saved[3].size() - 13), "/Combined.png");
   EXPECT_FALSE(drawn.empty());  // the overlay records into the test as well
-  EXPECT_EQ(Coloured(*picture), 0);  // the map under it is left as it was
-  EXPECT_GT(Coloured(overlay), 0);
+  EXPECT_EQ(ColouredPixels(*picture), 0);  // the map under it is left as it was
+  EXPECT_GT(ColouredPixels(overlay), 0);
 }
 
 }  // namespace

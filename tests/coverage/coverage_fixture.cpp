@@ -75,6 +75,15 @@ CoveragePlotSeams CoverageTest::Seams() {
   return s;
 }
 
+int ColouredPixels(const picture::MemoryPicture& pic) {
+  const QImage img = pic.Image().convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
+  return n;
+}
+
 RecordingPicture::RecordingPicture(CoverageTest& test)
     : picture::MemoryPicture(kNodes, kNodes,
                              {1, {kWest, kEast, kEast, kWest}, {kNorth, kNorth, kSouth, kSouth}}, "kaart"),

@@ -18,6 +18,9 @@ struct DrawnShape {
   bool operator==(const DrawnShape&) const = default;
 };
 
+// The pixels of a picture that are not white: what a plot drew on it.
+int ColouredPixels(const picture::MemoryPicture& pic);
+
 class CoverageTest;
 
 // The picture the engines draw on in these tests: the fixture's grid, one

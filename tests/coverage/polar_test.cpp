@@ -198,16 +198,6 @@ TEST_F(PolarEngineTest, DataTableListsEveryDrawnPoint) {
   EXPECT_EQ(text.find("\r\n\r\n"), std::string::npos);
 }
 
-// The white-free pixels of a picture: what a plot drew on it.
-int Coloured(const picture::MemoryPicture& pic) {
-  const QImage img = pic.Image().convertToFormat(QImage::Format_RGB32);
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
-  return n;
-}
-
 TEST_F(PolarEngineTest, RunTakesItsInputsNotTheGlobals) {
   const CoverageOutcome viaGlobals = PolarCoverage();
   ASSERT_TRUE(viaGlobals.ok) << viaGlobals.failure;
@@ -235,7 +225,7 @@ TEST_F(PolarEngineTest, RunDrawsOnAPictureInMemoryWithoutSeams) {
   const CoverageOutcome r = coverage::Run(in, pic);
   ASSERT_TRUE(r.ok) << r.failure;
   EXPECT_GT(r.areaKm2, 0);
-  EXPECT_GT(Coloured(pic), 121 * 121 / 10);
+  EXPECT_GT(ColouredPixels(pic), 121 * 121 / 10);
   EXPECT_GT(pic.Refreshes(), 0);
   EXPECT_EQ(pic.OutputTitles(), std::vector<std::string>{"dekking"});
   EXPECT_TRUE(drawn.empty());  // nothing went to the current picture
@@ -252,14 +242,14 @@ TEST_F(PolarEngineTest, AContourAndThePatternOutlineAreDrawnOnThePicture) {
   picture::MemoryPicture lines(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
   ASSERT_TRUE(coverage::Run(in, lines).ok);
   EXPECT_TRUE(drawn.empty());
-  EXPECT_GT(Coloured(lines), 0);
+  EXPECT_GT(ColouredPixels(lines), 0);
   in.style.contour = 0;
   picture::MemoryPicture none(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
   ASSERT_TRUE(coverage::Run(in, none).ok);
-  EXPECT_EQ(Coloured(none), 0);
+  EXPECT_EQ(ColouredPixels(none), 0);
   in.drawPattern = true;
   ASSERT_TRUE(coverage::Run(in, none).ok);
-  EXPECT_GT(Coloured(none), 0);
+  EXPECT_GT(ColouredPixels(none), 0);
 }
 
 }  // namespace
