@@ -158,6 +158,30 @@ TEST_F(Drawing, PixelsOfThePicture) {
   EXPECT_EQ(At(c, x(3.5), flat.HeightToY(170)), forms::RGB(1, 2, 3));
 }
 
+TEST_F(Drawing, HeightGridIsDottedAndFollowsItsTick) {
+  const ViewerProfile p = HillPath();
+  ViewOptions o;
+  o.curvatureOnGround = false;  // straight grid lines
+  o.colours[kGrid] = forms::RGB(7, 8, 9);
+  forms::ImageCanvas c(kW, kH, kPictureBackColour);
+  const ProfileLayout l = DrawPathProfile(c, p, o);
+  const double s = GridStep(l.heightMax - l.heightMin,
+                            std::abs(l.HeightToY(l.heightMax) - l.HeightToY(l.heightMin)) / c.TextHeight("0") / 4);
+  // The top grid line: the first multiple of the step at or above the hill.
+  const double v = vb::Int(l.gridHi / s + 0.99) * s;
+  ASSERT_GT(v, 120);
+  ASSERT_LT(v, l.heightMax);
+  const int row = static_cast<int>(std::floor(l.HeightToY(v) + 0.5));
+  int grid = 0, other = 0;
+  for (int x = 100; x < 500; ++x) (c.Point(x, row) == o.colours[kGrid] ? grid : other)++;
+  EXPECT_GT(grid, 50);
+  EXPECT_GT(other, 50);  // dotted, not solid
+  // Off: no grid pixel anywhere on that row.
+  o.heightGrid = false;
+  DrawPathProfile(c, p, o);
+  for (int x = 0; x < kW; ++x) ASSERT_NE(c.Point(x, row), o.colours[kGrid]) << x;
+}
+
 TEST_F(Drawing, LabelsAndCursorReadOut) {
   const ViewerProfile p = HillPath();
   const ViewOptions o;
@@ -186,6 +210,36 @@ TEST_F(Drawing, LabelsAndCursorReadOut) {
   EXPECT_EQ(CursorPointAtColumn(p, l, kW + 50), 11);
   // Before any drawing nothing is shown.
   EXPECT_FALSE(CursorAt(p, ProfileLayout{}, o, 3).shown);
+}
+
+}  // namespace
+
+#include "pathview/layout.h"
+
+namespace {
+
+TEST(ScrollBars, WhichBarsAWindowShows) {
+  struct {
+    int w, h;
+    bool hBar, vBar;
+    int visibleW, visibleH;
+  } const cases[] = {
+      {600, 400, false, false, 600, 400},  // the picture fills the client area
+      {400, 200, false, false, 400, 200},
+      {300, 400, true, true, 284, 384},    // the picture is as high as the window: the bar below takes room
+      {300, 210, true, true, 284, 194},    // the horizontal bar makes the vertical one needed
+      {500, 150, true, true, 484, 134},
+  };
+  for (const auto& c : cases) {
+    const int picW = std::max(pathview::kMinPictureWidth, c.w), picH = std::max(pathview::kMinPictureHeight, c.h);
+    const pathview::ScrollLayout s = pathview::ArrangeScrollBars(c.w, c.h, picW, picH, 16, 16);
+    EXPECT_EQ(s.horizontal, c.hBar) << c.w << "x" << c.h;
+    EXPECT_EQ(s.vertical, c.vBar) << c.w << "x" << c.h;
+    EXPECT_EQ(s.visibleWidth, c.visibleW) << c.w << "x" << c.h;
+    EXPECT_EQ(s.visibleHeight, c.visibleH) << c.w << "x" << c.h;
+    EXPECT_EQ(s.hMax, picW - s.visibleWidth);
+    EXPECT_EQ(s.vMax, picH - s.visibleHeight);
+  }
 }
 
 }  // namespace
