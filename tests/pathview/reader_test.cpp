@@ -15,6 +15,7 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "platform/vbnum.h"
+#include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
 
@@ -88,6 +89,23 @@ TEST_P(ExportedProfile, EveryPointLineOfTheExporterIsRead) {
     EXPECT_FLOAT_EQ(p.clutter[4], static_cast<float>(GetLandCoverHeight(2)));
     EXPECT_EQ(r.hasClutter, GetLandCoverHeight(2) > 0);
   }
+}
+
+// The exporter's great-circle form: gProfileLimit preselects 2000 intervals
+// and 2001 point lines follow, with more fields than the viewer takes.
+TEST_P(ExportedProfile, TheGreatCircleFormKeepsUnitBsEndPoint) {
+  vb::SetDecimalSeparator(GetParam());
+  SetMap(4.9f, 5.3f, 51.9f, 52.1f, 41, 21, 22);
+  for (int c = 0; c <= gElevGrid.UBound1(); ++c)
+    for (int r = 0; r <= gElevGrid.UBound2(); ++r) gElevGrid(c, r) = static_cast<int16_t>(10 + c + 2 * r);
+  gProfileLimit = 2000;
+  ViewerProfile p;
+  const LoadResult r = ReadPathFile(Export(10), p);
+  EXPECT_FALSE(r.ShowsMessage()) << r.problem;
+  ASSERT_EQ(pathview::PointCount(p), 2001);
+  EXPECT_EQ(r.stage, 2002);  // the end of the file after the last point line
+  EXPECT_GT(p.dist[2001], 13.0f);
+  EXPECT_NEAR(p.dist[2001] / 2000, p.dist[2], 1e-4);
 }
 
 TEST_P(ExportedProfile, AFileWrittenWithTheOtherDecimalMarkReadsTheSame) {
