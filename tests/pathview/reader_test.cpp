@@ -200,7 +200,9 @@ TEST_F(PathText, DamagedFilesStopAtTheirStage) {
     EXPECT_EQ(r.stage, c.stage);
     EXPECT_EQ(r.Draws(), c.draws);
     EXPECT_EQ(r.ShowsMessage(), c.message);
-    if (c.message) EXPECT_FALSE(r.problem.empty());
+    if (c.message) {
+      EXPECT_FALSE(r.problem.empty());
+    }
     EXPECT_EQ(pathview::PointCount(p), c.points);
     EXPECT_EQ(p.dist[9], 0);
   }

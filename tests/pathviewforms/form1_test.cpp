@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -97,11 +98,11 @@ class PathViewer : public LinkTest {
     forms::DoEvents();
     return f;
   }
-  void Shot(Form1& f, const std::string& name) {
+  // Saves the window where KSV_SCREENSHOT_DIR says, when it says.
+  static void Shot(Form1& f, const std::string& name) {
     forms::DoEvents();
-    const std::string out = std::string(KSV_BIN_DIR) + "/../screenshots";
-    fs::create_directories(out);
-    f.Window()->grab().save(QString::fromStdString(out + "/" + name));
+    if (const char* out = std::getenv("KSV_SCREENSHOT_DIR"))
+      f.Window()->grab().save(QString::fromStdString((fs::path(out) / name).string()));
   }
 
   std::string profilePath;
