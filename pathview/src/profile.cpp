@@ -74,6 +74,11 @@ std::string Shown(std::string_view field) {
   return "\"" + s + "\"";
 }
 
+std::string NotANumber(std::string_view field) { return Shown(field) + " is geen getal"; }
+
+// The problem texts, in the language of the program's messages.
+constexpr const char* kCut = "het bestand houdt te vroeg op";
+
 }  // namespace
 
 void ViewerProfile::ClearPoints() {
@@ -115,49 +120,48 @@ LoadResult ReadPathText(std::string_view text, ViewerProfile& p) {
       break;
     }
   }
-  if (!started) return fail("no line \"Start\" before the end of the file", true);
+  if (!started) return fail("geen regel \"Start\" voor het einde van het bestand", true);
 
   for (int end = 0; end < 2; ++end) {
     r.stage = end + 1;
-    if (!next()) return fail("the file ends before the data of end " + std::to_string(end + 1), true);
+    if (!next()) return fail(kCut, true);
     p.names[end] = cp::FromCp1252(line);
-    if (!next()) return fail("the file ends before the antenna height of end " + std::to_string(end + 1), true);
+    if (!next()) return fail(kCut, true);
     const auto h = ReadNumber(line);
-    if (!h) return fail("antenna height " + Shown(line) + " is not a number", false);
+    if (!h) return fail(NotANumber(line), false);
     p.antennaHeights[end] = static_cast<float>(*h);
   }
 
   r.stage = 3;
-  if (!next()) return fail("the file ends before the frequency", true);
+  if (!next()) return fail(kCut, true);
   const auto f = ReadNumber(line);
-  if (!f) return fail("frequency " + Shown(line) + " is not a number", false);
+  if (!f) return fail(NotANumber(line), false);
   if (static_cast<float>(*f) > 0) p.freqGHz = static_cast<float>(*f);
-  if (!next()) return fail("the file ends before the K factor", true);
+  if (!next()) return fail(kCut, true);
   const auto k = ReadNumber(line);
-  if (!k) return fail("K factor " + Shown(line) + " is not a number", false);
+  if (!k) return fail(NotANumber(line), false);
   if (*k > 0) p.kFactor = static_cast<float>(*k);
 
   for (int n = 1; n <= kMaxPoints; ++n) {
     r.stage = n;
-    if (!next()) return fail("the file ends at point " + std::to_string(n), true);
+    if (!next()) return fail(kCut, true);
     const auto fields = PointFields(line);
     const auto d = ReadNumber(fields[0]);
-    if (!d) return fail("distance " + Shown(fields[0]) + " of point " + std::to_string(n) + " is not a number", false);
+    if (!d) return fail(NotANumber(fields[0]), false);
     p.dist[n] = static_cast<float>(*d);
     if (fields[1] != "NODATA") {
       const auto e = ReadNumber(fields[1]);
-      if (!e) return fail("height " + Shown(fields[1]) + " of point " + std::to_string(n) + " is not a number", false);
+      if (!e) return fail(NotANumber(fields[1]), false);
       p.elev[n] = static_cast<float>(*e);
     }
     const auto c = ReadNumber(fields[2]);
     const auto ci = c ? vb::ToInt32(*c) : std::nullopt;
     if (!ci || *ci < 0 || *ci > 255)
-      return fail("land-cover class " + Shown(fields[2]) + " of point " + std::to_string(n) + " is not 0 to 255",
-                  false);
+      return fail(Shown(fields[2]) + " is geen klasse van 0 tot 255", false);
     p.cls[n] = static_cast<uint8_t>(*ci);
     const auto cl = ReadNumber(fields[3]);
     if (!cl)
-      return fail("clutter height " + Shown(fields[3]) + " of point " + std::to_string(n) + " is not a number", false);
+      return fail(NotANumber(fields[3]), false);
     p.clutter[n] = static_cast<float>(*cl);
     if (p.clutter[n] > 0) r.hasClutter = true;
   }
@@ -169,8 +173,9 @@ LoadResult ReadPathFile(const std::string& path, ViewerProfile& p) {
   std::string bytes;
   if (!paths::ReadFileBytes(path, bytes)) {
     LoadResult r;
+    r.opened = false;
     r.failed = true;
-    r.problem = "the file cannot be read";
+    r.problem = "het bestand kan niet gelezen worden";
     return r;
   }
   return ReadPathText(bytes, p);

@@ -253,6 +253,7 @@ TEST_F(PathText, AFileThatCannotBeReadLeavesTheProfile) {
   ReadPathText(Head() + Points(4), p);
   const LoadResult r = ReadPathFile("/nonexistent/folder/x.txt", p);
   EXPECT_TRUE(r.ShowsMessage());
+  EXPECT_FALSE(r.opened);
   EXPECT_FALSE(r.Draws());
   EXPECT_EQ(pathview::PointCount(p), 4);
 }

@@ -223,6 +223,12 @@ TEST_F(PathViewer, DamagedFilesAreReported) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("Fout in bestand!"), std::string::npos);
   EXPECT_FALSE(f.Layout().Drawn());
+  EXPECT_EQ(f.LastPath(), dir + "cut.txt");
+  // A file that cannot be read: reported, the last path stays.
+  f.LoadPathFile(dir + "missing.txt");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(f.LastPath(), dir + "cut.txt");
+  messages.erase(messages.begin());
   // A bad number among the points: the points before it are drawn and the
   // line is named.
   std::string text;

@@ -254,11 +254,11 @@ void Form1::LoadPathFile(const std::string& path) {
   SetMousePointer(kHourglass);
   const pathview::LoadResult r = pathview::ReadPathFile(path, profile_);
   layout_ = pathview::ProfileLayout{};
-  if (r.stage > 0 || !r.problem.empty()) lastPath_ = path;
+  if (r.opened) lastPath_ = path;
   if (r.ShowsMessage()) {
-    std::string text = Translate("Fout in bestand!") + "\r" + path;
-    if (r.line > 0) text += "\r" + std::to_string(r.line) + ": " + r.problem;
-    else text += "\r" + r.problem;
+    std::string text = Translate("Fout in bestand!") + "\r" + path + "\r";
+    if (r.line > 0) text += Translate("regel ") + std::to_string(r.line) + ": ";
+    text += r.problem;
     SetMousePointer(0);
     MsgBoxU(text, vbExclamation, gTitle);
   }

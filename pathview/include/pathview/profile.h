@@ -43,11 +43,12 @@ struct ViewerProfile {
 // kMaxPoints + 1 when every point line was read.
 struct LoadResult {
   int stage = 0;
+  bool opened = true;      // false: the file could not be read at all
   bool failed = false;     // the read stopped early (end of the text included)
   bool endOfText = false;  // ... because the text ended
   bool hasClutter = false; // some point read had a clutter height above 0
   int line = 0;            // 1-based line of the text where it stopped (0: none)
-  std::string problem;     // what was wrong, for the message; empty when nothing
+  std::string problem;     // what was wrong, for the message (with the offending text); empty when nothing
   // The profile is drawn from what was read (the ends were read).
   bool Draws() const { return stage > 2; }
   // The user is told: the ends could not be read, or a point or value line
