@@ -249,6 +249,21 @@ TEST_F(PathViewer, DamagedFilesAreReported) {
   EXPECT_EQ(f.Layout().n, 38);  // the points before the bad line
 }
 
+TEST_F(PathViewer, ClutterItemFollowsTheFile) {
+  const std::string head = "Start\r\nA\r\n10\r\nB\r\n10\r\n0.4\r\n1.333\r\n";
+  std::ofstream(dir + "clutter.txt") << head << "0\t100\t0\t0\r\n1\t105\t3\t12\r\n2\t100\t0\t0\r\n";
+  std::ofstream(dir + "bare.txt") << head << "0\t100\t0\t0\r\n1\t105\t3\t0\r\n2\t100\t0\t0\r\n";
+  Form1& f = Start(dir + "clutter.txt");
+  ASSERT_TRUE(f.menu3[8].Enabled());
+  const float before = f.Layout().clearance[2];
+  f.menu3_Click(8);
+  EXPECT_TRUE(f.menu3[8].Checked());
+  EXPECT_NEAR(f.Layout().clearance[2], before - 12 / f.Layout().fresnelRadius[2], 1e-4);
+  f.LoadPathFile(dir + "bare.txt");
+  EXPECT_FALSE(f.menu3[8].Enabled());
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(PathViewer, ClosingAsksFirst) {
   Form1& f = Start(profilePath);
   answer = vbNo;
