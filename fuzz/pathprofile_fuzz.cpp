@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int n = pathview::PointCount(p);
   if (n < 1 || n > pathview::kMaxPoints) std::abort();
   if (static_cast<int>(p.dist.size()) != pathview::kMaxPoints + 1) std::abort();
-  const pathview::ProfileLayout l = pathview::ComputeLayout(p, pathview::ViewOptions{}, 600, 400, 10);
+  const pathview::ProfileLayout l = pathview::ComputeLayout(p, pathview::ViewOptions{}, 600, 400);
   if (l.Drawn() && l.n != n) std::abort();
   const int at = pathview::CursorPointAt(p, l.minClearanceDist);
   if (at < 1 || at > pathview::kMaxPoints) std::abort();

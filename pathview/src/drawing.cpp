@@ -70,7 +70,7 @@ int32_t LandCoverBarColour(int cls) {
   return cls >= 0 && cls < static_cast<int>(kBars.size()) ? kBars[cls] : forms::RGB(128, 128, 128);
 }
 
-ProfileLayout ComputeLayout(const ViewerProfile& p, const ViewOptions& o, int W, int H, double) {
+ProfileLayout ComputeLayout(const ViewerProfile& p, const ViewOptions& o, int W, int H) {
   ProfileLayout l;
   l.width = W;
   l.height = H;
@@ -112,21 +112,23 @@ ProfileLayout ComputeLayout(const ViewerProfile& p, const ViewOptions& o, int W,
   }
   const double mid = (l.hA + l.hB) / 2;
   double half = static_cast<double>(H) / W * D * 500;
-  switch (o.verticalScale) {
-    case kScaleAuto: {
-      const double s = std::max(static_cast<double>(l.heightMax - l.heightMin), half / 50);
-      l.heightMin = static_cast<float>(l.heightMin - 0.2 * s);
-      l.heightMax = static_cast<float>(l.heightMin + 1.75 * s);
-      break;
+  if (o.verticalScale == kScaleAuto) {
+    // Never less than the half height of the 50:1 scale, so a flat path
+    // keeps a plot.
+    const double s = std::max(static_cast<double>(l.heightMax - l.heightMin), half / 50);
+    l.heightMin = static_cast<float>(l.heightMin - 0.2 * s);
+    l.heightMax = static_cast<float>(l.heightMin + 1.75 * s);
+  } else {
+    // Fixed exaggerations; 1:1 (and no item ticked) keeps the full half.
+    switch (o.verticalScale) {
+      case kScale10: half /= 10; break;
+      case kScale20: half /= 20; break;
+      case kScale50: half /= 50; break;
+      case kScale100: half /= 100; break;
+      default: break;
     }
-    case kScale10: half /= 10; goto fixed;
-    case kScale20: half /= 20; goto fixed;
-    case kScale50: half /= 50; goto fixed;
-    case kScale100: half /= 100; goto fixed;
-    default:
-    fixed:
-      l.heightMax = static_cast<float>(mid + half);
-      l.heightMin = static_cast<float>(mid - half);
+    l.heightMax = static_cast<float>(mid + half);
+    l.heightMin = static_cast<float>(mid - half);
   }
   l.distMin = 0;
   l.distMax = static_cast<float>(D);
@@ -139,7 +141,7 @@ ProfileLayout DrawPathProfile(forms::ImageCanvas& c, const ViewerProfile& p, con
   c.SetFontName("Small Fonts");
   c.SetFontSize(6.75);
   const int W = c.PixelWidth(), H = c.PixelHeight();
-  ProfileLayout l = ComputeLayout(p, o, W, H, c.TextHeight("0"));
+  ProfileLayout l = ComputeLayout(p, o, W, H);
   if (!l.Drawn()) return l;
   const int N = l.n;
   const double D = l.D;

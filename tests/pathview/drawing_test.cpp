@@ -69,7 +69,7 @@ TEST_F(Drawing, GridAndTickSteps) {
 
 TEST_F(Drawing, ClearanceAndItsMinimum) {
   const ViewerProfile p = HillPath();
-  const ProfileLayout l = ComputeLayout(p, ViewOptions{}, kW, kH, 10);
+  const ProfileLayout l = ComputeLayout(p, ViewOptions{}, kW, kH);
   ASSERT_EQ(l.n, 11);
   const double r1 = 17.3 * std::sqrt(2.5);
   EXPECT_NEAR(l.bulge[6], 25 / 17.0, 1e-5);
@@ -84,11 +84,11 @@ TEST_F(Drawing, ClearanceAndItsMinimum) {
   // Curvature on the ray: the same clearances.
   ViewOptions onRay;
   onRay.curvatureOnGround = false;
-  EXPECT_EQ(ComputeLayout(p, onRay, kW, kH, 10).clearance, l.clearance);
+  EXPECT_EQ(ComputeLayout(p, onRay, kW, kH).clearance, l.clearance);
   // Clutter ticked: the clearance drops by clutter / r1 where there is clutter.
   ViewOptions clutter;
   clutter.clutter = true;
-  const ProfileLayout c = ComputeLayout(p, clutter, kW, kH, 10);
+  const ProfileLayout c = ComputeLayout(p, clutter, kW, kH);
   EXPECT_NEAR(c.clearance[3], l.clearance[3] - 10 / l.fresnelRadius[3], 1e-5);
   EXPECT_EQ(c.clearance[6], l.clearance[6]);
 }
@@ -97,17 +97,17 @@ TEST_F(Drawing, VerticalRanges) {
   const ViewerProfile p = HillPath();
   ViewOptions o;
   o.verticalScale = kScale1;  // 10 km at 600 x 400: about 6667 m around the mean antenna top
-  ProfileLayout l = ComputeLayout(p, o, kW, kH, 10);
+  ProfileLayout l = ComputeLayout(p, o, kW, kH);
   EXPECT_NEAR(l.heightMax - l.heightMin, 10000.0 * 400 / 600, 0.01);
   EXPECT_NEAR((l.heightMax + l.heightMin) / 2, 120, 0.01);
   o.verticalScale = kScale100;
-  l = ComputeLayout(p, o, kW, kH, 10);
+  l = ComputeLayout(p, o, kW, kH);
   EXPECT_NEAR(l.heightMax - l.heightMin, 66.6667, 0.01);
   // Automatic on a flat path: never less than the 50:1 range.
   ViewerProfile flat = p;
   flat.elev[6] = 100;
   o.verticalScale = kScaleAuto;
-  l = ComputeLayout(flat, o, kW, kH, 10);
+  l = ComputeLayout(flat, o, kW, kH);
   const double s = 3333.333 / 50;
   EXPECT_NEAR(l.heightMin, 100 - 0.2 * s, 0.01);
   EXPECT_NEAR(l.heightMax - l.heightMin, 1.75 * s, 0.01);
@@ -116,7 +116,7 @@ TEST_F(Drawing, VerticalRanges) {
 TEST_F(Drawing, ProfileEndsAtARepeatedDistanceAndNeedsThreePoints) {
   ViewerProfile p = HillPath();
   p.dist[5] = p.dist[4];
-  EXPECT_EQ(ComputeLayout(p, ViewOptions{}, kW, kH, 10).n, 4);
+  EXPECT_EQ(ComputeLayout(p, ViewOptions{}, kW, kH).n, 4);
   p.dist[3] = p.dist[2];
   forms::ImageCanvas c(kW, kH, kPictureBackColour);
   EXPECT_FALSE(DrawPathProfile(c, p, ViewOptions{}).Drawn());

@@ -80,7 +80,7 @@ double TickStep(int tickChoice, double D, double W, double labelWidth);
 int32_t LandCoverBarColour(int cls);
 
 // The values of the drawing for a picture of W x H pixels, without drawing.
-ProfileLayout ComputeLayout(const ViewerProfile& p, const ViewOptions& o, int W, int H, double textHeight);
+ProfileLayout ComputeLayout(const ViewerProfile& p, const ViewOptions& o, int W, int H);
 
 // Clears the canvas to its back colour and draws the profile in pixels;
 // returns what it computed (n below 3: only cleared).
