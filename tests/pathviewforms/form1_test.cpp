@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../coreforms/qt_app.h"
 #include "core/forms/dialogs.h"
@@ -262,6 +263,30 @@ TEST_F(PathViewer, ClutterItemFollowsTheFile) {
   f.LoadPathFile(dir + "bare.txt");
   EXPECT_FALSE(f.menu3[8].Enabled());
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PathViewer, OpenDialogAndAboutBox) {
+  Form1& f = Start("");
+  std::vector<commondlg::Request> asked;
+  std::optional<commondlg::Answer> reply = commondlg::Answer{};
+  reply->path = profilePath;
+  const commondlg::DialogSeams old = commondlg::SetDialogSeams({[&](const commondlg::Request& r) {
+    asked.push_back(r);
+    return reply;
+  }});
+  f.menu1_Click(1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, "Open een radiopad");
+  EXPECT_TRUE(f.Layout().Drawn());
+  // Cancelled: the profile stays; the dialog proposes the last file.
+  reply.reset();
+  f.menu1_Click(1);
+  EXPECT_NE(asked[1].proposedName.find("pad profiel.txt"), std::string::npos);
+  EXPECT_TRUE(f.Layout().Drawn());
+  commondlg::SetDialogSeams(old);
+  f.menu4_Click(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], gProductLine + "\rversie 1.0\rKestavo");
 }
 
 TEST_F(PathViewer, ClosingAsksFirst) {
