@@ -24,6 +24,7 @@
 #include "core/unzip.h"
 #include "loopback_server.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/seams.h"
 #include "web/download.h"
 
@@ -180,6 +181,51 @@ TEST(FileAddress, Table) {
       {"  https://h.example/download/ ", "https://h.example/download/version.html"},
   };
   for (const Case& c : cases) EXPECT_EQ(FileAddress(c.site, "version.html"), c.address) << c.site;
+}
+
+// ---- Starting the updater --------------------------------------------------
+
+TEST(StartUpdater, CopiesTheDeliveredUpdaterAndStartsItWithAnArgumentList) {
+  char tmpl[] = "/tmp/ksv-updstart-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path folder = fs::path(tmpl) / "Program files";
+  fs::create_directories(folder);
+  std::vector<std::pair<std::string, std::vector<std::string>>> started;
+  std::vector<std::string> opened;
+  bool startWorks = true;
+  proc::ProcessSeams seams;
+  seams.start = [&](const std::string& program, const std::vector<std::string>& args) {
+    started.emplace_back(program, args);
+    return startWorks;
+  };
+  seams.openDocument = [&](const std::string& what) {
+    opened.push_back(what);
+    return true;
+  };
+  ksv::SeamGuard<proc::ProcessSeams> guard(proc::SetProcessSeams, seams);
+  const std::string site = "https://h.example/download/";
+
+  // No updater at all: the download page opens and nothing starts.
+  EXPECT_EQ(StartUpdater(folder.string(), site), UpdaterStart::kPageOpened);
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{"https://h.example/download/download.html"});
+
+  // Both copies: the started one is replaced by the delivered one first.
+  WriteFile(folder / "ksUpdatened_", "fresh updater");
+  WriteFile(folder / "ksUpdatened", "stale updater");
+  EXPECT_EQ(StartUpdater(folder.string(), site), UpdaterStart::kStarted);
+  EXPECT_EQ(ReadFile(folder / "ksUpdatened"), "fresh updater");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, (folder / "ksUpdatened").string());  // a folder with a blank
+  EXPECT_EQ(started[0].second, std::vector<std::string>{"NED,https://h.example/download/"});
+  EXPECT_NE(fs::status(folder / "ksUpdatened").permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  // A start that fails falls back to the page.
+  startWorks = false;
+  EXPECT_EQ(StartUpdater(folder.string(), site), UpdaterStart::kPageOpened);
+  EXPECT_EQ(opened.size(), 2u);
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
 }
 
 // ---- Signature ------------------------------------------------------------
@@ -444,6 +490,15 @@ TEST_F(UpdateTest, FailedTransferRemovesAnOldFileOfTheName) {
   WriteFile(Served("version.html"), "Versie 1235");
   EXPECT_EQ(HttpDownload(Site(), "version.html", dest.string()), 1);
   EXPECT_EQ(ReadFile(dest), "Versie 1235");
+}
+
+TEST_F(UpdateTest, OneUpdaterAtATime) {
+  auto first = TryUpdaterLock(temp_.string());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(TryUpdaterLock(temp_.string()), nullptr);  // a second one does not wait: it ends
+  first.reset();
+  EXPECT_NE(TryUpdaterLock(temp_.string()), nullptr);
+  EXPECT_EQ(TryUpdaterLock((dir_ / "no such folder").string()), nullptr);
 }
 
 TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenChangesNothing) {

@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "core/unzip.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/strings.h"
 #include "web/download.h"
 
@@ -71,6 +72,13 @@ void RemoveQuietly(const std::string& path) {
 }
 
 }  // namespace
+
+std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder) {
+  auto lock = std::make_unique<paths::FileLock>(
+      (fs::path(paths::ResolvePath(folder)) / kUpdaterLockName).string(), /*wait=*/false);
+  if (!lock->Held()) return nullptr;
+  return lock;
+}
 
 std::string UpdateSite(int which) {
   std::string site = which == 1 ? GetSettingValue(kUpdateSite1Setting, kUpdateSite1Default)
@@ -147,6 +155,23 @@ UpdaterArguments ParseUpdaterArguments(const std::string& argumentText) {
 std::vector<std::string> UpdaterArgumentList(const std::string& downloadFolder) {
   std::string lang = kLanguageCode;
   return {lang + "," + downloadFolder};
+}
+
+UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder) {
+  const fs::path folder(paths::ResolvePath(programFolder));
+  const std::string delivered = (folder / kDeliveredUpdater).string();
+  const std::string started = (folder / kStartedUpdater).string();
+  std::string bytes;
+  if (paths::IsOrdinaryFile(delivered) && paths::ReadFileBytes(delivered, bytes) &&
+      paths::WriteFileAtomic(started, bytes)) {
+    std::error_code ec;
+    fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+  }
+  if (paths::IsOrdinaryFile(started) && proc::Start(started, UpdaterArgumentList(downloadFolder)))
+    return UpdaterStart::kStarted;
+  if (proc::OpenDocument(FileAddress(downloadFolder, kDownloadPage))) return UpdaterStart::kPageOpened;
+  return UpdaterStart::kFailed;
 }
 
 std::string FileAddress(const std::string& site, const std::string& fileName) {

@@ -10,9 +10,12 @@
 // against the public key of the setting kUpdateKeySetting.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/paths.h"
 
 namespace updater {
 
@@ -31,6 +34,11 @@ inline constexpr const char* kVersionPage = "version.html";
 inline constexpr const char* kSignatureSuffix = ".sig";
 // The lock file (in the temporary folder) that keeps one updater at a time.
 inline constexpr const char* kUpdaterLockName = "ksUpdate.lock";
+
+// The lock that keeps one updater at a time: held until the object goes;
+// nothing (null) when another updater holds it or the lock file cannot be
+// made in the folder.
+std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder);
 
 // The two update sites of the settings; each ends in "/".
 std::string UpdateSite(int which);  // 1 or 2
@@ -89,6 +97,26 @@ struct UpdaterArguments {
 UpdaterArguments ParseUpdaterArguments(const std::string& argumentText);
 // The argument list the main program starts the updater with.
 std::vector<std::string> UpdaterArgumentList(const std::string& downloadFolder);
+
+// The updater files of the program folder: the delivered copy that an
+// install or an update writes, and the copy that is started (so the delivered
+// one can be replaced while the updater runs).
+inline constexpr const char* kDeliveredUpdater = "ksUpdatened_";
+inline constexpr const char* kStartedUpdater = "ksUpdatened";
+// The page of a download folder that the browser opens when no updater is there.
+inline constexpr const char* kDownloadPage = "download.html";
+
+enum class UpdaterStart {
+  kStarted,     // the updater runs: the caller ends the program
+  kPageOpened,  // no updater: the download page opened in the browser
+  kFailed,      // neither could be started
+};
+// The start of an update after the user agreed and the main window closed:
+// the delivered copy is copied over the started one (through a temporary
+// file and a rename), which is started with the argument list
+// "NED,<download folder>"; without an updater the download folder's page
+// opens in the desktop's browser. Starts go through proc (argument lists).
+UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder);
 
 // The address of a file in a download folder: a folder with a scheme keeps
 // it, one without gets "https://"; a "/" goes between folder and name.
