@@ -492,6 +492,21 @@ TEST_F(UpdateTest, FailedTransferRemovesAnOldFileOfTheName) {
   EXPECT_EQ(ReadFile(dest), "Versie 1235");
 }
 
+TEST_F(UpdateTest, VersionCheckAgainstTheSite) {
+  const Version cur{12, 3, 4};
+  // 404 and a server error page are failed checks, never versions.
+  EXPECT_EQ(FetchVersion(Site(), "A1", cur).outcome, CheckOutcome::kNothing);
+  const std::string errorSite = "http://127.0.0.1:" + std::to_string(http_->port()) + "/error500.txt?";
+  EXPECT_EQ(FetchVersion(errorSite, "A1", cur).outcome, CheckOutcome::kNothing);
+  WriteFile(Served("version.aspx"), "<html>build 2<br>12.3.5</html>");
+  CheckResult r = FetchVersion(Site(), "A1", cur);
+  EXPECT_EQ(r.outcome, CheckOutcome::kNewer);
+  EXPECT_EQ(r.offered.Text(), "12.3.5");
+  WriteFile(Served("version.aspx"), "12.3.3");
+  EXPECT_EQ(FetchVersion(Site(), "A1", cur).outcome, CheckOutcome::kUpToDate);
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(UpdateTest, OneUpdaterAtATime) {
   auto first = TryUpdaterLock(temp_.string());
   ASSERT_NE(first, nullptr);

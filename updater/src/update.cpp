@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/task.h"
@@ -113,6 +114,17 @@ CheckResult EvaluateVersionReply(const std::string& reply, const Version& curren
 
 std::string VersionRequestAddress(const std::string& folder, const std::string& appId, const Version& current) {
   return folder + "version.aspx?ID=KSV" + kLanguageCode + appId + "&VER=" + current.Text();
+}
+
+CheckResult FetchVersion(const std::string& folder, const std::string& appId, const Version& current) {
+  const std::string reply = TempFileName("html");
+  const int16_t result = DownloadFile(VersionRequestAddress(folder, appId, current), reply, Translate("Versie"), 0, 1, 0);
+  EndTask();
+  std::string text;
+  const bool read = result == kDownloadOk && paths::ReadFileBytes(reply, text);
+  RemoveQuietly(reply);
+  if (!read) return {};
+  return EvaluateVersionReply(text, current);
 }
 
 std::string VersionPageDigits(const std::string& page) {

@@ -77,6 +77,13 @@ CheckResult EvaluateVersionReply(const std::string& reply, const Version& curren
 // "/"): folder + "version.aspx?ID=KSV" + language + appId + "&VER=" + current.
 std::string VersionRequestAddress(const std::string& folder, const std::string& appId, const Version& current);
 
+// The main program's request: fetches the version reply from the download
+// folder through the download engine (its own task, "Versie" behind the
+// status text) into a temporary file, which is removed, and reads it. A
+// failed transfer or an HTTP error reply is a failed check (kNothing),
+// never a version.
+CheckResult FetchVersion(const std::string& folder, const std::string& appId, const Version& current);
+
 // The four version digits of an updater version page: the digits of the
 // lines up to the first empty one, the last four of them; empty when fewer.
 std::string VersionPageDigits(const std::string& page);
