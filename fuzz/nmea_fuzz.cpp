@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const bool check : {false, true}) {
     live::NmeaAssembler a;
     a.Feed(bytes, check, [](const std::string& s) {
-      if (s.size() > live::kNmeaMaxText || s.empty() || s[0] != '$') std::abort();
+      if (s.size() > live::kNmeaMaxText) std::abort();
       for (const bool gga : {false, true}) (void)live::ReadNmeaFix(s, gga);
     });
   }

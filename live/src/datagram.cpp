@@ -9,6 +9,10 @@ namespace live {
 
 namespace {
 
+// A number read from the wire as a Single; text that reads beyond any
+// coordinate ("9E99") counts as 0, like text that is no number.
+float WireSingle(double v) { return v > -1e6 && v < 1e6 ? static_cast<float>(v) : 0.0f; }
+
 std::string Letter(char c) { return std::string(1, c); }
 
 std::string Mid(std::string_view s, size_t start1, size_t n) {
@@ -40,15 +44,14 @@ std::optional<WirePosition> DecodePositionLine(std::string_view utf8) {
   // Character positions count code-page characters: back to bytes.
   const std::string line = cp::ToCp1252(utf8);
   WirePosition p;
-  p.unit = static_cast<int>(vb::Val(Mid(line, 1, 4)));
+  const double unit = vb::Val(Mid(line, 1, 4));  // "3E70" reads, but names no unit
+  p.unit = unit >= 0 && unit <= 9999 ? static_cast<int>(unit) : 0;
   auto east = [](std::string_view c) { return c == "O" || c == "o" || c == "E" || c == "e"; };
   auto north = [](std::string_view c) { return c == "N" || c == "n"; };
-  float lon = static_cast<float>(vb::Val(Mid(line, 6, 3)) + vb::Val(Mid(line, 10, 2)) / 60 +
-                                 vb::Val(Mid(line, 13, 4)) / 3600);
+  float lon = WireSingle(vb::Val(Mid(line, 6, 3)) + vb::Val(Mid(line, 10, 2)) / 60 + vb::Val(Mid(line, 13, 4)) / 3600);
   if (!east(Mid(line, 18, 1))) lon = -lon;
   // The degree sign (0xB0) ends the latitude's degrees.
-  float lat = static_cast<float>(vb::Val(Mid(line, 20, 2)) + vb::Val(Mid(line, 23, 2)) / 60 +
-                                 vb::Val(Mid(line, 26, 4)) / 3600);
+  float lat = WireSingle(vb::Val(Mid(line, 20, 2)) + vb::Val(Mid(line, 23, 2)) / 60 + vb::Val(Mid(line, 26, 4)) / 3600);
   if (!north(Mid(line, 31, 1))) lat = -lat;
   p.lon = lon;
   p.lat = lat;

@@ -32,6 +32,10 @@ int CheckDigits(const std::string& text, int mark) {
   return v;
 }
 
+// A value of a field as a Single; a number beyond any coordinate, speed or
+// course ("1E300") counts as 0, like a field that is no number.
+float FieldSingle(double v) { return v > -1e9 && v < 1e9 ? static_cast<float>(v) : 0.0f; }
+
 std::string Mid(std::string_view s, size_t start1, size_t n = std::string_view::npos) {
   if (start1 < 1 || start1 > s.size()) return {};
   return std::string(s.substr(start1 - 1, n));
@@ -104,16 +108,16 @@ NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
   if (base == 2 && !(vb::Val(f[6]) > 0)) return fix;
   if (f[base].empty() || f[base + 2].empty()) return fix;
   if (!f[1].empty()) fix.timeText = Mid(f[1], 1, 2) + ":" + Mid(f[1], 3, 2) + ":" + Mid(f[1], 5, 2);
-  float lat = static_cast<float>(vb::Val(Mid(f[base], 1, 2)) + vb::Val(Mid(f[base], 3)) / 60);
+  float lat = FieldSingle(vb::Val(Mid(f[base], 1, 2)) + vb::Val(Mid(f[base], 3)) / 60);
   if (cp::Upper(f[base + 1]) == "S") lat = -lat;
-  float lon = static_cast<float>(vb::Val(Mid(f[base + 2], 1, 3)) + vb::Val(Mid(f[base + 2], 4)) / 60);
+  float lon = FieldSingle(vb::Val(Mid(f[base + 2], 1, 3)) + vb::Val(Mid(f[base + 2], 4)) / 60);
   if (cp::Upper(f[base + 3]) != "E") lon = -lon;
   fix.lat = lat;
   fix.lon = lon;
   std::string tail;
   if (base == 3) {
-    const float speed = std::min(999.0f, static_cast<float>(vb::Val(f[7]) * 1.852));
-    const float course = std::clamp(static_cast<float>(vb::Val(f[8])), 0.0f, 360.0f);
+    const float speed = FieldSingle(std::min(999.0, vb::Val(f[7]) * 1.852));
+    const float course = static_cast<float>(std::clamp(vb::Val(f[8]), 0.0, 360.0));
     tail = " " + vb::FormatSingle(speed, "000.0") + "km/hr " + vb::FormatSingle(course, "000.0") + gDegText;
   }
   fix.status = ClockDigits(vb::Val(Mid(f[1], 1, 6))) + "UTC" + tail;

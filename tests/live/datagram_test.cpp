@@ -71,6 +71,12 @@ TEST(PositionDatagram, ReadBack) {
   EXPECT_NEAR(p->lat, -Dms(52, 21, 45.6), 1e-5);
   EXPECT_EQ(p->name, "Caf\xC3\xA9" + std::string(16, ' '));
   EXPECT_FALSE(live::DecodePositionLine("$GPRMC,1"));
+  // Numbers beyond any index or coordinate read as 0 (no unit, no position).
+  const auto wild = live::DecodePositionLine("3E70\t9E9\xC2\xB0" "00'9E99\"O\t90\xC2\xB0" "00'00.0\"N\t");
+  ASSERT_TRUE(wild);
+  EXPECT_EQ(wild->unit, 0);
+  EXPECT_EQ(wild->lon, 0.0f);
+  EXPECT_EQ(live::DecodePositionLine("-001\t")->unit, 0);
   // Letters of another language: E is east as well; anything else but N is south.
   std::string e = cp::FromCp1252(live::EncodePositionDatagram(1, 4.5f, 52.5f, "", ""));
   std::string w = e;

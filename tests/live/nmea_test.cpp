@@ -126,6 +126,9 @@ TEST(NmeaFix, StatusTextAndSpeedCap) {
   EXPECT_EQ(live::ReadNmeaFix("$" + kRmc, false).status, "12:35:19UTC 041.5km/hr 084.4\xC2\xB0");
   EXPECT_EQ(live::ReadNmeaFix("$GPRMC,123519,A,4807.038,N,01131.000,E,600,400,230394", false).status,
             "12:35:19UTC 999.0km/hr 360.0\xC2\xB0");
+  EXPECT_EQ(live::ReadNmeaFix("$GPRMC,123519,A,4807.038,N,01131.000,E,1E300,-1E300,230394", false).status,
+            "12:35:19UTC 999.0km/hr 000.0\xC2\xB0");
+  EXPECT_EQ(live::ReadNmeaFix("$GPRMC,123519,A,48E300,N,011E300,E,1,1,230394", false).lat, 48.0f);
   EXPECT_EQ(live::ReadNmeaFix("$GPGGA,123519,4807.038,N,01131.000,E,1,08", true).status, "12:35:19UTC");
   EXPECT_EQ(live::ReadNmeaFix("$GPGGA,,4807.038,N,01131.000,E,1,08", true).timeText, "");
   EXPECT_EQ(live::ReadNmeaFix("$GPGGA,093519.00,4807.038,N,01131.000,E,1,08", true).status, "09:35:19UTC");
