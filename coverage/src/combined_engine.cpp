@@ -1,6 +1,6 @@
 // The combined cartesian coverage engine: per fixed unit the cells of a batch
-// of rows are computed on every core, then taken in row order on this thread
-// for the best server, the combined grid and the painting.
+// of rows are computed on every core, ahead of this thread, which takes them
+// in row order for the best server, the combined grid and the painting.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -206,8 +206,9 @@ CoverageOutcome CombinedCoverage() {
       plan.antAzimuth = gUnitCovAzimuth(k);
       plan.antTilt = gUnitCovTilt(k);
 
-      // Rows in batches: positions here, values on the threads, the rest in order here.
-      const int32_t batchRows = std::max(1, threads * 256 / (W + 1));
+      // Rows in batches: positions here, values on the threads ahead of the
+      // rest, which takes them in order here.
+      const int32_t batchRows = std::max(1, threads * kCombinedCellsPerThread / (W + 1));
       for (int32_t g0 = 0; g0 <= H && gBusy != 0 && out.failure.empty(); g0 += batchRows) {
         const int32_t g1 = std::min(H, g0 + batchRows - 1);
         struct Job {
@@ -238,12 +239,13 @@ CoverageOutcome CombinedCoverage() {
         // The first cell on this thread: it binds the calculation library
         // before other threads call it.
         if (!jobs.empty()) values[0] = CombinedCellValue(plan, jobs[0].lon, jobs[0].lat);
-        pool::ParallelFor(
+        pool::Ahead ahead(
             1, jobs.size(), [&](size_t j) { values[j] = CombinedCellValue(plan, jobs[j].lon, jobs[j].lat); },
             threads);
         size_t j = 0;
         for (int32_t g = g0; g <= g1; ++g) {
           for (; j < jobs.size() && jobs[j].g == g; ++j) {
+            ahead.Await(j);
             const CellValue& c = values[j];
             const size_t i = at(jobs[j].e, g);
             if (c.failed) {

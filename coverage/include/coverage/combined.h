@@ -13,6 +13,11 @@
 inline constexpr int16_t kCellUnreached = 20000;   // not evaluated
 inline constexpr int16_t kCellNoProfile = 19999;   // evaluated, no profile
 
+// The cells a batch of rows of the combined plot holds per thread (whole
+// rows, at least one): their positions are taken on the engine's thread, their
+// values on the workers.
+inline constexpr int32_t kCombinedCellsPerThread = 1024;
+
 // Cells of size s over a picture of scaleW x scaleH pixels: upper bounds W
 // and H. "" when the grid may be made, else why not (a cell size below 1, a
 // picture without pixels, more than kMaxCombinedGridSide cells on a side).

@@ -245,9 +245,12 @@ void AwaitAhead(AheadJob* a, size_t i) {
   const size_t k = i - a->shifted.begin;
   Pool& pool = Pool::Get();
   if (job.released) {
-    // Only this thread moves the window.
+    // Only this thread moves the window, by a quarter of it at least (or to
+    // the end): workers that wait for it wake for a share of work each, not
+    // for every index.
     const size_t open = std::min(job.end, k + 1 + a->window);
-    if (open > a->released.load(std::memory_order_relaxed)) {
+    const size_t now = a->released.load(std::memory_order_relaxed);
+    if (open >= now + std::max<size_t>(1, a->window / 4) || (open == job.end && open > now)) {
       a->released.store(open, std::memory_order_release);
       a->released.notify_all();
     }

@@ -68,7 +68,8 @@ KSV_POOL_API void StopAhead(AheadJob* job) noexcept;
 // - window > 0 keeps the workers at most that many indices ahead: body(i)
 //   starts only once the caller has awaited i - window (the first `window`
 //   indices at once), so that no more than `window` results wait for it.
-//   Workers held back by the window wait on it rather than take other work.
+//   Workers held back by the window wait on it rather than take other work;
+//   it moves on by a quarter of its width at a time.
 // - With one thread (maxThreads 1, the limit, or from inside a body) no
 //   worker takes part: Await(i) runs the bodies up to i on the caller, in
 //   order, so the caller sees what a plain loop would do.
