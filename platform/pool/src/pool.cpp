@@ -67,14 +67,18 @@ class Pool {
     Withdraw(job);
   }
 
-  // Offers the job to `helpers` workers.
+  // Offers the job to `helpers` workers, waking no more than that.
   void Post(Job& job, int helpers) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job.helpersWanted = helpers;
       jobs_.push_back(&job);
     }
-    work_.notify_all();
+    if (helpers >= workers_) {
+      work_.notify_all();
+    } else {
+      for (int i = 0; i < helpers; ++i) work_.notify_one();
+    }
   }
 
   // Takes the job back from the workers once the last one has left it.
