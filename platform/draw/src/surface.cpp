@@ -310,6 +310,19 @@ struct MaskCanvas {
 };
 }  // namespace
 
+namespace {
+// The mask of a small polygon fill is drawn into this thread's scratch image
+// instead of an image of its own: the image and its paint engine are made
+// once, and only the part a fill reads is cleared. Masks larger than the
+// scratch get an image of their own.
+constexpr int kMaskScratchSide = 64;
+
+QImage& MaskScratch() {
+  thread_local QImage scratch(kMaskScratchSide, kMaskScratchSide, QImage::Format_ARGB32);
+  return scratch;
+}
+}  // namespace
+
 void Surface::Polygon(const std::vector<QPoint>& pts) {
   if (pts.size() < 2) { Notify(); return; }
   int minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
@@ -318,18 +331,41 @@ void Surface::Polygon(const std::vector<QPoint>& pts) {
     minY = std::min(minY, p.y()); maxY = std::max(maxY, p.y());
   }
   if (fillStyle == 0 && pts.size() > 2) {
-    MaskCanvas mc(minX, minY, maxX, maxY, w_, h_);
-    if (mc.Valid()) {
-      QPainter p(&mc.img);
+    // The mask covers the bounding box clipped to the surface with a margin,
+    // in surface coordinates from (x0, y0).
+    const int x0 = std::max(minX, -2), y0 = std::max(minY, -2);
+    const int x1 = std::min(maxX, w_ + 2), y1 = std::min(maxY, h_ + 2);
+    const int mw = x1 - x0 + 1, mh = y1 - y0 + 1;
+    QImage& scratch = MaskScratch();
+    const bool small = mw <= kMaskScratchSide && mh <= kMaskScratchSide && !scratch.isNull();
+    QImage own;
+    if (mw > 0 && mh > 0 && !small) {
+      own = QImage(mw, mh, QImage::Format_ARGB32);
+      own.fill(Qt::transparent);
+    }
+    QImage& mask = small ? scratch : own;
+    if (mw > 0 && mh > 0 && !mask.isNull()) {
+      const qsizetype stride = mask.bytesPerLine();
+      if (small) {
+        uchar* bits = scratch.bits();
+        for (int y = 0; y < mh; ++y) std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride), mw, 0u);
+      }
+      QPainter p(&mask);
       p.setRenderHint(QPainter::Antialiasing, false);
-      p.translate(-mc.x0, -mc.y0);
+      p.setClipRect(0, 0, mw, mh);
+      p.translate(-x0, -y0);
       p.setPen(Qt::NoPen);
       p.setBrush(Qt::white);
-      QPolygon poly;
-      for (const auto& q : pts) poly << q;
-      p.drawPolygon(poly, Qt::OddEvenFill);
+      p.drawPolygon(pts.data(), static_cast<int>(pts.size()), Qt::OddEvenFill);
       p.end();
-      ApplyMask(mc.img, mc.x0, mc.y0, fillColor, drawMode);
+      const uchar* bits = mask.constBits();
+      for (int y = 0; y < mh; ++y) {
+        const int ty = y0 + y;
+        if (ty < 0 || ty >= h_) continue;
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
+        for (int x = 0; x < mw; ++x)
+          if ((row[x] >> 24) >= 128) Plot(x0 + x, ty, fillColor, drawMode);
+      }
     }
   }
   if (drawStyle != 5) PenPolyline(pts, true, foreColor);
