@@ -26,7 +26,12 @@ std::atomic<uint64_t> gStarted{0};
 // Non-zero while this thread runs a body (always on a worker).
 thread_local int tInBody = 0;
 
-int MachineThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+// Asked once: the C library reads it from the system's files at every call,
+// and every parallel call asks.
+int MachineThreads() {
+  static const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return threads;
+}
 
 struct Job {
   size_t end = 0;
@@ -179,9 +184,9 @@ class Pool {
 // The threads a call of count indices may use: the caller alone from inside
 // a body, for a single index or under a limit of one.
 int CallThreads(size_t count, int maxThreads) {
-  int threads = ThreadCount();
-  if (maxThreads > 0) threads = std::min(threads, maxThreads);
-  return tInBody > 0 || count <= 1 ? 1 : threads;
+  if (tInBody > 0 || count <= 1) return 1;
+  const int threads = ThreadCount();
+  return maxThreads > 0 ? std::min(threads, maxThreads) : threads;
 }
 
 // A body's index counted from begin: jobs hand out offsets from 0.
