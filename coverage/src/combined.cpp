@@ -49,8 +49,11 @@ void CombinedCellPoint(int32_t e, int32_t g, int32_t s, float& x, float& y) {
 
 CellValue CombinedCellValue(const CombinedUnitPlan& plan, float lon, float lat) {
   CellValue c;
-  std::vector<double> profile(kProfileSize), loss(kProfileSize, 0.0);
-  std::vector<uint8_t> cover(kProfileSize);
+  // Buffers of this thread, kept from cell to cell: the profile sampling
+  // clears the profile and its classes, and a call for the path's end only
+  // leaves the per-point losses alone.
+  thread_local std::vector<double> profile(kProfileSize), loss(kProfileSize, 0.0);
+  thread_local std::vector<uint8_t> cover(kProfileSize);
   UnitRecord mobile = plan.mobile;
   mobile.lon = lon;
   mobile.lat = lat;
