@@ -237,9 +237,9 @@ AheadJob* StartAhead(size_t begin, size_t end, void (*body)(void*, size_t), void
     a->released.store(window, std::memory_order_relaxed);
     a->job.released = &a->released;
   }
-  if (CallThreads(count, maxThreads) > 1) {
+  if (const int threads = CallThreads(count, maxThreads); threads > 1) {
     Pool& pool = Pool::Get();
-    const int helpers = std::min(CallThreads(count, maxThreads) - 1, pool.Workers());
+    const int helpers = std::min(threads - 1, pool.Workers());
     if (helpers > 0) {
       pool.Post(a->job, helpers);
       a->posted = true;
