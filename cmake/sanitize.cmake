@@ -21,45 +21,11 @@ set(KSV_SANITIZE_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/sanitize_defaults.cpp)
 
 add_custom_target(ksv_sanitize_checks)
 
-# True in out when the target, or anything it links or depends on, is Qt Widgets.
-function(_ksv_uses_widgets target out)
-  set(seen)
-  set(todo ${target})
-  set(found FALSE)
-  while(todo)
-    list(POP_FRONT todo t)
-    if(t IN_LIST seen OR NOT TARGET ${t})
-      continue()
-    endif()
-    list(APPEND seen ${t})
-    if(t STREQUAL "Qt6::Widgets")
-      set(found TRUE)
-      break()
-    endif()
-    get_target_property(imported ${t} IMPORTED)
-    set(props INTERFACE_LINK_LIBRARIES)
-    if(NOT imported)
-      list(APPEND props LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
-    endif()
-    foreach(p ${props})
-      get_target_property(deps ${t} ${p})
-      if(deps)
-        foreach(d ${deps})
-          # Entries as target_link_libraries records them from other folders
-          # ("::@(id)" markers) and generator expressions are passed over.
-          if(TARGET "${d}")
-            list(APPEND todo ${d})
-          endif()
-        endforeach()
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-# Called at the end of the test's folder, when its dependencies are all known.
+# Called at the end of the test's folder, when its dependencies are known but
+# for the fixture libraries of folders read later: those are libraries of
+# logic folders, which link no widgets (ksv_check_test_layers).
 function(_ksv_sanitize_pick name)
-  _ksv_uses_widgets(${name} widgets)
+  ksv_uses_widgets(${name} widgets)
   if(widgets)
     return()
   endif()
@@ -76,4 +42,10 @@ function(ksv_sanitize_test name)
   target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
   target_sources(${name} PRIVATE ${KSV_SANITIZE_DEFAULTS})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _ksv_sanitize_pick [[${name}]])")
+endfunction()
+
+# ksv_add_test_support's part in this build: the fixtures are test code, with
+# the tests' checks.
+function(ksv_sanitize_test_support name)
+  target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
 endfunction()

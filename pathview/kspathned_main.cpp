@@ -1,11 +1,21 @@
-// kspathned: the radio path viewer. Its command line is the path of a
-// path-profile text file. This build starts, sets up the shared text layer
-// (language index from the registry, title) and ends.
-#include "core/startup_settings.h"
+// kspathned: the radio path viewer. Its command line, the arguments joined by
+// blanks, is the path of a path-profile text file exported by ksvned; without
+// one the viewer starts with an empty picture.
+#include <QApplication>
+
+#include <string>
+
 #include "core/text.h"
+#include "pathviewforms/Form1.h"
 
 int main(int argc, char** argv) {
-  ReadLanguageIndexSetting();
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  QApplication app(argc, argv);
   LoadLanguage();
-  return 0;
+  StartPathViewer(commandLine);
+  return app.exec();
 }

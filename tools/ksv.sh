@@ -30,6 +30,7 @@ fi
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
+echo "Time: build ${SECONDS} s"
 
 case "$what" in
   run)
@@ -39,6 +40,7 @@ case "$what" in
     export QT_QPA_PLATFORM=offscreen
     failed=()
     (cd build && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(ctest)
+    echo "Time: ctest ${SECONDS} s"
 
     # Each test binary once more as a whole (the binaries ctest knows, so that
     # none left over from an earlier build runs): in plain order, then shuffled
@@ -78,12 +80,15 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
     rm -rf "$testhome"
     $whole_ok && echo "Whole runs: every test binary passed in plain order and shuffled (seeds $seeds)" ||
       failed+=(whole)
+    echo "Time: whole runs ${SECONDS} s"
 
     # The sanitizer build: logic libraries, their tests and the fuzz targets.
     CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKSV_SANITIZE=ON -DKSV_BUILD_BENCH=OFF
     cmake --build build-san -j "$jobs" --target ksv_sanitize_checks
+    echo "Time: sanitizer build ${SECONDS} s"
     (cd build-san && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(sanitizers)
+    echo "Time: sanitizer tests ${SECONDS} s"
 
     # Each fuzz target for a bounded time, from its committed seeds; new
     # inputs and any crashing input stay in build-san/fuzz-runs/<name>/. The
@@ -106,6 +111,7 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
     else
       echo "Fuzz targets: every target ran ${seconds} s without a finding"
     fi
+    echo "Time: fuzz targets ${SECONDS} s"
 
     if [ ${#failed[@]} -gt 0 ]; then
       echo "Failed steps: ${failed[*]}" >&2

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/optionbits.h"
 #include "core/task.h"
 #include "coverage/bestsites.h"
 #include "coverage/combined.h"
@@ -40,8 +41,10 @@
 #include "coverage/fresnel.h"
 #include "coverage/interference.h"
 #include "coverage/polar.h"
+#include "coverage/visual.h"
 #include "link/pathloss.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "thread_starts.h"
@@ -58,7 +61,33 @@ enum class Loaded { kNone, kTile, kJobMap };
 Loaded gLoaded = Loaded::kNone;
 
 void SetPolarInputs();
-CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph);
+
+// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
+// row (from the top) r0, 50 km square; the engines' shapes are counted, not
+// drawn.
+class BenchPicture : public picture::MemoryPicture {
+ public:
+  BenchPicture(int32_t c0, int32_t r0, int32_t pw, int32_t ph)
+      : picture::MemoryPicture(pw, ph, picture::PicGeo{}), c0_(c0), r0_(r0), pw_(pw), ph_(ph) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = (lon - kWest) / kStep - static_cast<float>(c0_);
+    y = (kNorth - lat) / kStep - static_cast<float>(r0_);
+    return x >= 0 && y >= 0 && x < static_cast<float>(pw_) && y < static_cast<float>(ph_);
+  }
+  bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
+    lon = kWest + (x + static_cast<float>(c0_)) * kStep;
+    lat = kNorth - (y + static_cast<float>(r0_)) * kStep;
+    return true;
+  }
+  double AreaKm2() const override { return 50.0 * 50; }
+  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
+  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
+  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
+
+ private:
+  static constexpr float kStep = 1.0f / (kNodes - 1);
+  int32_t c0_, r0_, pw_, ph_;
+};
 
 void LoadTile() {
   static bool warmed = false;
@@ -106,36 +135,9 @@ void LoadTile() {
   // any worker threads started.
   SetPolarInputs();
   gStyle.dMax = 5;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
   gCoverageThreads = 0;
-  PolarCoverage();
-  SetCoveragePlotSeams(old);
-}
-
-// A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
-// row (from the top) r0.
-CoveragePlotSeams PictureSeams(int32_t c0, int32_t r0, int32_t pw, int32_t ph) {
-  CoveragePlotSeams s;
-  const float step = 1.0f / (kNodes - 1);
-  s.pictureSize = [=](int32_t& w, int32_t& h) {
-    w = pw;
-    h = ph;
-    return true;
-  };
-  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
-    x = (lon - kWest) / step - static_cast<float>(c0);
-    y = (kNorth - lat) / step - static_cast<float>(r0);
-    return x >= 0 && y >= 0 && x < static_cast<float>(pw) && y < static_cast<float>(ph);
-  };
-  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
-    lon = kWest + (x + static_cast<float>(c0)) * step;
-    lat = kNorth - (y + static_cast<float>(r0)) * step;
-    return true;
-  };
-  s.polygon = [](const std::vector<CovPoint>&, int32_t, bool) { ++drawnCount; };
-  s.box = [](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++drawnCount; };
-  s.pictureAreaKm2 = [] { return 50.0 * 50; };
-  return s;
+  BenchPicture whole(0, 0, kNodes, kNodes);
+  coverage::Run(coverage::PolarInputsFromGlobals(), whole);
 }
 
 // The map a batch job of 50 km at 90 m cells builds around 39 N 114 W, with
@@ -187,30 +189,32 @@ void LoadJobMap() {
   }
 }
 
-// The picture of the job's map: one pixel a node, north at the top.
-CoveragePlotSeams JobMapSeams() {
-  CoveragePlotSeams s;
-  const MapCorners m = gMapCorners;
-  const float W = static_cast<float>(gElevGrid.UBound1()), H = static_cast<float>(gElevGrid.UBound2());
-  s.pictureSize = [](int32_t& w, int32_t& h) {
-    w = h = kJobNodes;
+// The picture of the job's map: one pixel a node, north at the top; the
+// engines' shapes are counted, not drawn.
+class JobMapPicture : public picture::MemoryPicture {
+ public:
+  JobMapPicture()
+      : picture::MemoryPicture(kJobNodes, kJobNodes, picture::PicGeo{}), m_(gMapCorners),
+        w_(static_cast<float>(gElevGrid.UBound1())), h_(static_cast<float>(gElevGrid.UBound2())) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = (lon - m_.lon1) / (m_.lon3 - m_.lon1) * w_;
+    y = (m_.lat1 - lat) / (m_.lat1 - m_.lat3) * h_;
+    return x >= 0 && y >= 0 && x <= w_ && y <= h_;
+  }
+  bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
+    lon = m_.lon1 + x / w_ * (m_.lon3 - m_.lon1);
+    lat = m_.lat1 - y / h_ * (m_.lat1 - m_.lat3);
     return true;
-  };
-  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
-    x = (lon - m.lon1) / (m.lon3 - m.lon1) * W;
-    y = (m.lat1 - lat) / (m.lat1 - m.lat3) * H;
-    return x >= 0 && y >= 0 && x <= W && y <= H;
-  };
-  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
-    lon = m.lon1 + x / W * (m.lon3 - m.lon1);
-    lat = m.lat1 - y / H * (m.lat1 - m.lat3);
-    return true;
-  };
-  s.polygon = [](const std::vector<CovPoint>&, int32_t, bool) { ++drawnCount; };
-  s.box = [](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++drawnCount; };
-  s.pictureAreaKm2 = [] { return 100.0 * 100; };
-  return s;
-}
+  }
+  double AreaKm2() const override { return 100.0 * 100; }
+  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
+  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
+  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
+
+ private:
+  MapCorners m_;
+  float w_, h_;
+};
 
 // What a benchmark's runs did with threads, from its making to Report: the
 // threads started per run (`thread_starts_per_run`; LoadTile has started any
@@ -259,17 +263,17 @@ void SetPolarInputs() {
 void BM_PolarCoverage(benchmark::State& st) {
   LoadTile();
   SetPolarInputs();
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const ThreadCounters threads;
   for (auto _ : st) {
-    const CoverageOutcome r = PolarCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   threads.Report(st);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_PolarCoverage)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
@@ -281,17 +285,17 @@ void BM_PolarCoverage50km90m(benchmark::State& st) {
   LoadJobMap();
   SetPolarInputs();
   gStyle.aztInc = static_cast<float>(360.0 / ((kJobNodes - 1) * 3.14159265358979));
-  const CoveragePlotSeams old = SetCoveragePlotSeams(JobMapSeams());
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  JobMapPicture pic;
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const ThreadCounters threads;
   for (auto _ : st) {
-    const CoverageOutcome r = PolarCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   threads.Report(st);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_PolarCoverage50km90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
@@ -309,7 +313,7 @@ void BM_PolarPropagationOnly(benchmark::State& st) {
   const double spacing = static_cast<double>(smp.step) * gMap.sizeKm / (kNodes - 1) * 1000;
   for (int i = 0; i <= 360; ++i) {
     std::vector<double> p(kProfileSize, 0.0);
-    const double th = (i - 90) * 0.017453292519943278;
+    const double th = (i - 90) * kDegToRad;
     const float dx = static_cast<float>(smp.step * std::cos(th)), dy = static_cast<float>(smp.step * std::sin(th));
     int J = 0;
     for (int k = 1; k <= smp.points; ++k) {
@@ -346,14 +350,14 @@ void BM_VisualCoverage(benchmark::State& st) {
   gStyle.sensorH = 10;
   gStyle.targetH = 2;
   gCurUnit = 1;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(0, 0, kNodes, kNodes));
+  const coverage::VisualInputs in = coverage::VisualInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = VisualCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_VisualCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -367,15 +371,15 @@ void BM_CombinedCoverage(benchmark::State& st) {
   gCombSav = 0;
   gIntfSI = 6;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = (u == 1 || u == 3 || u == 4) ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -391,17 +395,17 @@ void BM_CombinedCoverage90m(benchmark::State& st) {
   gCombSav = 0;
   gIntfSI = 6;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const ThreadCounters threads;
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   threads.Report(st);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
@@ -416,23 +420,23 @@ void BM_CombinedCoverage50km90m(benchmark::State& st) {
   gCombLevelUnit = 1;
   gCombThresholds[1] = {-110, -80};
   gCombSize = 1;
-  gCombSav = 64;
+  gCombSav = kCombSavDistanceLimit;
   gStyle = CoverageStyle{};
   gStyle.dMax = 50;
   gIntfSI = 0;
   gCovSelectionOnly = 0;
   for (int u = 1; u <= 6; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(JobMapSeams());
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  JobMapPicture pic;
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const ThreadCounters threads;
   for (auto _ : st) {
-    const CoverageOutcome r = CombinedCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
   threads.Report(st);
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_CombinedCoverage50km90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
@@ -455,15 +459,15 @@ void BM_InterferenceCoverage(benchmark::State& st) {
   gCombSav = 0;
   gCovSelectionOnly = 0;
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::InterferenceInputs in = coverage::InterferenceInputsFromGlobals();
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = InterferenceCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.ok);
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_InterferenceCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -477,15 +481,15 @@ void BM_BestSites(benchmark::State& st) {
   gCombSize = 6;
   gCovSelectionOnly = 0;
   gStratLegendCov = 0;
-  const CoveragePlotSeams old = SetCoveragePlotSeams(PictureSeams(330, 330, 540, 540));
+  const coverage::BestSitesInputs in = coverage::BestSitesInputsFromGlobals("net", 0, 100, false, false);
+  BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
+    const BestSitesOutcome r = coverage::Run(in, pic);
     if (!r.ok || r.positionsEvaluated != 4) st.SkipWithError(r.ok ? "positions off the map" : r.failure.c_str());
     benchmark::DoNotOptimize(r.counts.data());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 
 // The Fresnel clearance of unit 1 for the mobile 2 over the whole tile.
@@ -498,17 +502,19 @@ void BM_FresnelCoverage(benchmark::State& st) {
   gStyle.colorArea = 0x0000FF;
   gFresnelMin = 0.55f;
   gFresnelMax = 1.05f;
-  CoveragePlotSeams s = PictureSeams(0, 0, kNodes, kNodes);
-  s.readPixels = [](PixelArray& p) { return AllocPixelArray(p, kNodes, kNodes); };
-  s.writePixels = [](const PixelArray&) { ++drawnCount; };
-  const CoveragePlotSeams old = SetCoveragePlotSeams(s);
+  // The pixels start black; the edges written are counted, not shown.
+  struct PixelPicture : BenchPicture {
+    PixelPicture() : BenchPicture(0, 0, kNodes, kNodes) {}
+    bool ReadPixels(PixelArray& p) override { return AllocPixelArray(p, kNodes, kNodes); }
+    void WritePixels(const PixelArray&) override { ++drawnCount; }
+  } pic;
+  const coverage::FresnelInputs in = coverage::FresnelInputsFromGlobals();
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   for (auto _ : st) {
-    const CoverageOutcome r = FresnelCoverage();
+    const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
   }
   gCoverageThreads = 0;
-  SetCoveragePlotSeams(old);
 }
 BENCHMARK(BM_BestSites)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FresnelCoverage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -11,13 +11,13 @@
 #include "core/helpers.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace {
 constexpr double kDefaultA = 6378137.0;
 constexpr double kDefaultB = 6356752.314;
 constexpr int16_t kDefaultRowOffset = 10;
-constexpr double kRadPerDeg = 0.017453292519943278;
 constexpr double kK0 = 0.9996;
 }  // namespace
 
@@ -194,7 +194,7 @@ bool LatLonToUtm(double lon, double lat, double zone) {
   const std::optional<int32_t> z = zone == -1 ? FloorInt32((lon + 186) / 6) : vb::ToInt32(zone);
   if (!z) return false;
   const double p = (6.0 * *z - 183 - lon) * 0.36;
-  const double phi = lat * kRadPerDeg;
+  const double phi = lat * kDegToRad;
   const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
   const double eta2 = gSecondEccentricity2 * c * c;
   const double S = gArcA * (lat * 60 * 0.000290888208666) - gArcB * std::sin(2 * phi) +
@@ -276,7 +276,7 @@ bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, floa
   const double x10 = 3.441875369e22 / (nu * nu * nu * c) * (1 + 2 * t * t + eta2);
   const double q = (easting - 500000) * 1e-6;
   const double q2 = q * q;
-  const double latitude = phi / kRadPerDeg - (q2 * vii - q2 * q2 * viii) / 3600 + 0.00001;
+  const double latitude = phi / kDegToRad - (q2 * vii - q2 * q2 * viii) / 3600 + 0.00001;
   const double x = 3.00001 - (q * ix - q2 * q * x10) / 3600;
   if (!(x <= 6) || !(x >= 0.000001)) return false;
   const double longitude = 6.0 * zone - 180 - x;
@@ -331,7 +331,7 @@ bool ParseMgrs(const std::string& s, float& lon, float& lat) {
   // The 100 km row of the band's south edge; an ellipsoid from a grid
   // definition file that gives none (infinite or far beyond any earth) makes
   // the text invalid.
-  const std::optional<int32_t> baseRow = FloorInt32((band - 13) * 8 * kRadPerDeg * gEllipsoidB / 100000);
+  const std::optional<int32_t> baseRow = FloorInt32((band - 13) * 8 * kDegToRad * gEllipsoidB / 100000);
   if (!baseRow) return false;
   const int64_t base = *baseRow;
   const int q = std::abs(ModV(base + 200 + RowShift(zone) + gMgrsRowOffset, 20)) + 1;

@@ -493,7 +493,7 @@ RangeCheck CheckRangeValue(double min, double max, std::string_view text) {
   double number = vb::ParseLocaleNumber(text).value_or(0.0);
   RangeCheck r{};
   r.number = number;
-  r.color = (number < min || number > max) ? 255 : 0;
+  r.color = (number < min || number > max) ? kRangeCheckRed : kRangeCheckBlack;
   r.value = MaxV(min, MinV(max, number));
   return r;
 }

@@ -122,7 +122,9 @@ void ReadHomeSettings(const std::function<void()>& afterLandCoverFile,
       N("HomeSize", 50, &gHomeSize),
       N("CursLabel", 61, &gCursorLabel),
   });
-  if ((gCursorLabel & 32) == 0) gCursorLabel = static_cast<int16_t>(gCursorLabel | 56);
+  if ((gCursorLabel & kCursorLabelChosen) == 0)
+    gCursorLabel =
+        static_cast<int16_t>(gCursorLabel | kCursorLabelElevation | kCursorLabelLandCover | kCursorLabelChosen);
   ReadRow(S("LandCoverFile", "", &gLandCoverFile));
   if (afterLandCoverFile) afterLandCoverFile();
   ReadRows({
@@ -226,7 +228,7 @@ void ReadGpsSettings() {
       V("GPSplay", 2, &gGpsPlay),
   });
   // A run never starts by replaying a GPS log.
-  if ((gGpsStatus & 2) != 0) gGpsStatus -= 2;
+  if ((gGpsStatus & kGpsReplay) != 0) gGpsStatus -= kGpsReplay;
   ReadRows({
       S("LocalGPSHost", "127.0.0.1", &gLocalGpsHost),
       V("LocalGPSport", 2222, &gLocalGpsPort),

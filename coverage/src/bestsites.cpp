@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -18,6 +19,7 @@
 #include "coverage/covlog.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
+#include "coverage/targetdraw.h"
 #include "link/pathloss.h"
 #include "link/profile.h"
 #include "network/model.h"
@@ -36,7 +38,7 @@ bool Member(int16_t net, int16_t unit) {
   return gNetMember.InRange(net, unit) && (gNetMember(net, unit) & kMemberBit) != 0;
 }
 
-bool Enabled(int16_t unit) { return gUnits.InRange(unit) && (gUnits(unit).flags & 1) != 0; }
+bool Enabled(int16_t unit) { return gUnits.InRange(unit) && (gUnits(unit).flags & kUnitEnabled) != 0; }
 
 std::string LowerTail(const std::string& file) {
   const std::string t = str::Trim(file);
@@ -194,15 +196,51 @@ void SearchBestSites(const std::string& file, float minPct, float maxPct, int16_
   BestSites(file, minPct, maxPct, saveFrames != 0, useFileHeights != 0);
 }
 
+coverage::BestSitesInputs coverage::BestSitesInputsFromGlobals(const std::string& file, float minPct, float maxPct,
+                                                               bool saveFrames, bool useFileHeights) {
+  BestSitesInputs in;
+  in.file = file;
+  in.minPct = minPct;
+  in.maxPct = maxPct;
+  in.saveFrames = saveFrames;
+  in.useFileHeights = useFileHeights;
+  in.centre = gCovUnitA;
+  in.mobile = gCovUnitB;
+  in.net = gCovNet;
+  in.dir = gCovDir;
+  in.cellSize = gCombSize;
+  in.selectionOnly = gCovSelectionOnly != 0;
+  in.areaColor = gStyle.colorArea;
+  in.signalColors = gSignalColors;
+  in.legend = gStratLegendCov > 0;
+  in.covFile = gCovFile;
+  return in;
+}
+
 BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, bool saveFrames,
                            bool useFileHeights) {
+  picture::MemoryPicture none(0, 0, {});
+  return coverage::Run(coverage::BestSitesInputsFromGlobals(file, minPct, maxPct, saveFrames, useFileHeights),
+                       covinternal::CurrentTargetOr(none));
+}
+
+BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget& target) {
   BestSitesOutcome out;
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  const int16_t A = gCovUnitA, net = gCovNet;
+  const std::string& file = in.file;
+  const float minPct = in.minPct, maxPct = in.maxPct;
+  const bool saveFrames = in.saveFrames, useFileHeights = in.useFileHeights;
+  // The picture to the front, the overlays of every picture gone (the unit
+  // icons included).
+  auto prepare = [&] {
+    target.BringForward();
+    if (sm.clearOverlays) sm.clearOverlays();
+  };
+  const int16_t A = in.centre, net = in.net;
   if (net == 0 || A == 0 || !gUnits.InRange(A) || !gNets.InRange(net)) return out;
   const BestSitesSource kind = BestSitesSourceOf(file);
   const bool network = kind == BestSitesSource::Network;
-  const int16_t B = gCovUnitB;
+  const int16_t B = in.mobile;
   if (!network) {
     if (A == B || B == 0 || !gUnits.InRange(B) || !FileExists(file)) return out;
     if (kind == BestSitesSource::Unknown) return out;
@@ -215,8 +253,8 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
   bool stop = false;
   const std::string ext = GetSettingValue("PicExt", "bmp");
   if (saveFrames) {
-    const std::string base = !gCovFile.empty() && !PathOf(gCovFile).empty() ? PathOf(gCovFile)
-                                                                             : appdirs::ProgramFolder() + "/";
+    const std::string base = !in.covFile.empty() && !PathOf(in.covFile).empty() ? PathOf(in.covFile)
+                                                                                 : appdirs::ProgramFolder() + "/";
     frames = ChooseFramesFolder(base);
     if (frames.empty()) {
       out.failure = Translate("Kan de map voor de beelden niet maken in ") + base;
@@ -231,7 +269,7 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
   BestSitePositions read;
   int32_t S = 0;
   if (!stop && out.failure.empty()) {
-    if (sm.preparePicture) sm.preparePicture();
+    prepare();
     gProgressMax = 100;
     SetProgress(1);
     if (network) {
@@ -250,15 +288,17 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
     }
   }
   out.positions = S;
-  int32_t selL = 0, selT = 0, selR = 0, selB = 0;
-  const bool sel = gCovSelectionOnly != 0 && sm.selection && sm.selection(selL, selT, selR, selB);
+  const std::optional<picture::PicRect> selRect = in.selectionOnly ? target.SelectionRect() : std::nullopt;
+  const bool sel = selRect.has_value();
+  const int32_t selL = sel ? selRect->left : 0, selT = sel ? selRect->top : 0;
+  const int32_t selR = sel ? selRect->right : 0, selB = sel ? selRect->bottom : 0;
   auto inX = [&](float x) { return !sel || (selL <= x && x < selR); };
   auto inY = [&](float y) { return !sel || (selT <= y && y < selB); };
-  const int32_t s = gCombSize;
+  const int32_t s = in.cellSize;
   int32_t W = -1, H = -1;
   if (!stop && out.failure.empty()) {
     int32_t pw = 0, ph = 0;
-    if (sm.pictureSize) sm.pictureSize(pw, ph);
+    target.PicSize(pw, ph);
     out.failure = CombinedGridBounds(pw, ph, s, W, H);
   }
   auto centre = [s](int32_t k) { return static_cast<float>(k * s) + static_cast<float>(s) / 2; };
@@ -300,12 +340,12 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
       float ground = 0;
       if (!ElevationAt(plan.mobile.lon, plan.mobile.lat, ground)) continue;
       // The overlays of every picture go, the unit icons included.
-      if (sm.preparePicture) sm.preparePicture();
-      if (sm.clearPicture) sm.clearPicture();
+      prepare();
+      target.ClearDrawing();
       if (!saveFrames && sm.drawUnit) sm.drawUnit(mobileUnit);
       plan.central = centralSaved;
       plan.link = gLink;
-      plan.gain = gCovDir == 0 ? gNominalGainAB : gCovDir == 1 ? gNominalGainBA : std::min(gNominalGainAB, gNominalGainBA);
+      plan.gain = in.dir == 0 ? gNominalGainAB : in.dir == 1 ? gNominalGainBA : std::min(gNominalGainAB, gNominalGainBA);
 
       struct Job {
         int32_t j, r;
@@ -319,7 +359,7 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
           for (int32_t j = 0; j <= W; ++j) {
             if (!inX(centre(j))) continue;
             float lon = 0, lat = 0;
-            if (!sm.picXYToLonLat || !sm.picXYToLonLat(centre(j), centre(r), lon, lat)) continue;
+            if (!target.XYToLonLat(centre(j), centre(r), lon, lat)) continue;
             jobs.push_back({j, r, lon, lat});
           }
         }
@@ -335,7 +375,7 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
             if (c.result == CellResult::Reached) {
               ++out.counts[at(jobs[k].j, r)];
               const int32_t x0 = jobs[k].j * s, y0 = r * s;
-              if (saveFrames && sm.box) sm.box(x0, y0, x0 + s, y0 + s, gStyle.colorArea, false);
+              if (saveFrames) target.FillBox(x0, y0, x0 + s, y0 + s, in.areaColor, false);
             }
             BusyCheckpoint(false);
           }
@@ -352,7 +392,7 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
       if (!frames.empty()) {
         if (sm.drawUnit) sm.drawUnit(mobileUnit);
         const std::string path = frames + "cov" + vb::Format(out.positionsEvaluated, "0000") + "." + ext;
-        const std::string err = sm.savePicture ? sm.savePicture(path) : Translate("Geen afbeelding");
+        const std::string err = target.SaveTo(path);
         if (!err.empty()) {
           ++out.framesFailed;
           Report(sm, Translate("Beeld niet bewaard: ") + path + " (" + err + ")");
@@ -362,8 +402,8 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
 
     // The percentage map.
     if (!stop && out.failure.empty()) {
-      if (sm.preparePicture) sm.preparePicture();
-      if (sm.clearPicture) sm.clearPicture();
+      prepare();
+      target.ClearDrawing();
       if (out.positionsEvaluated > 0) {
         for (int32_t r = 0; r <= H && !stop; ++r) {
           if (!inY(centre(r))) continue;
@@ -371,7 +411,7 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
             if (!inX(centre(j))) continue;
             const double P = out.counts[at(j, r)] * 100.0 / out.positionsEvaluated;
             const int32_t i = BestSiteColourIndex(P, minPct, maxPct);
-            if (sm.box) sm.box(j * s, r * s, j * s + s, r * s + s, gSignalColors[static_cast<size_t>(i)], false);
+            target.FillBox(j * s, r * s, j * s + s, r * s + s, in.signalColors[static_cast<size_t>(i)], false);
             BusyCheckpoint(false);
           }
           TaskTick(0);
@@ -380,21 +420,21 @@ BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, 
       }
     }
     if (!stop && out.failure.empty()) {
-      if (gStratLegendCov > 0) {
+      if (in.legend) {
         gColorMode = 2;
         gRainbowLevels = BestSiteLevels(minPct, maxPct);
-        if (sm.drawLegend) sm.drawLegend();
+        coverage::DrawLegend(target);
       }
       if (!frames.empty()) {
         const std::string path = frames + "Combined." + ext;
-        const std::string err = sm.savePicture ? sm.savePicture(path) : Translate("Geen afbeelding");
+        const std::string err = target.SaveTo(path);
         if (!err.empty()) {
           ++out.framesFailed;
           Report(sm, Translate("Beeld niet bewaard: ") + path + " (" + err + ")");
         }
       }
       PlayCompleteSound();
-      if (sm.chooseOutput) sm.chooseOutput(Translate("Dekking"));
+      target.ChooseOutput(Translate("Dekking"));
       out.ok = true;
     }
   }

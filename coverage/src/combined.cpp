@@ -137,11 +137,11 @@ CellPaint CombinedCellColour(const CombinedColours& c, float d, float a, float v
   CellPaint p;
   if (c.linkMode) {
     if (d <= w) {
-      p = {(c.linkThresholds[2] & 128) != 0, 0x00FF00, false};
+      p = {(c.linkThresholds[2] & kLinkThresholdOn) != 0, 0x00FF00, false};
     } else if (d < v) {
-      p = {(c.linkThresholds[1] & 128) != 0, 0x00FFFF, false};
+      p = {(c.linkThresholds[1] & kLinkThresholdOn) != 0, 0x00FFFF, false};
     } else {
-      p = {(c.linkThresholds[0] & 128) != 0, 0x0000FF, true};
+      p = {(c.linkThresholds[0] & kLinkThresholdOn) != 0, 0x0000FF, true};
     }
     return p;
   }

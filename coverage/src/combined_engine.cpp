@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 
 #include "cov_internal.h"
 #include "core/globals.h"
@@ -16,11 +17,13 @@
 #include "coverage/covlog.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
+#include "coverage/targetdraw.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "network/model.h"
 #include "picture/sigfile.h"
 #include "platform/appdirs.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "pool/pool.h"
@@ -32,8 +35,8 @@ namespace {
 
 bool Member(int16_t net, int16_t unit) { return (gNetMember(net, unit) & kMemberBit) != 0; }
 
-bool Counts(int16_t k) {
-  if (!gUnits.InRange(k) || !Member(gCombNet, k) || (gUnitFlags(k) & 1) == 0 || k == gCombMobile) return false;
+bool Counts(const coverage::CombinedInputs& in, int16_t k) {
+  if (!gUnits.InRange(k) || !Member(in.net, k) || (gUnitFlags(k) & kUnitFlagSelected) == 0 || k == in.mobile) return false;
   float h = 0;
   return ElevationAt(gUnits(k).lon, gUnits(k).lat, h);
 }
@@ -52,47 +55,88 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// The picture the entry points without arguments plot on; without one, an
+// empty picture (nothing can be placed on it).
+template <class F>
+auto OnCurrentPicture(F&& f) {
+  picture::MemoryPicture none(0, 0, picture::PicGeo{});
+  return f(covinternal::CurrentTargetOr(none));
+}
+
 }  // namespace
 
 void PreviewCombinedCoverage() {
-  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  if (!sm.drawAntennaPattern) return;
-  for (int16_t k = 1; k <= gUnitFlags.UBound(); ++k) {
-    if ((gUnitFlags(k) & 3) != 3 || k == gCombMobile) continue;
-    if (gCombNet < 1 || gCombNet > gNets.UBound() || !Member(gCombNet, k)) continue;
-    sm.drawAntennaPattern(k, gUnitCovAntenna(k), gUnitCovAzimuth(k), (gCombSav & 8) == 0,
-                          (gCombSav & 16) == 0);
-  }
+  OnCurrentPicture([](picture::PictureTarget& target) {
+    coverage::PreviewCombined(coverage::CombinedInputsFromGlobals(), target);
+  });
 }
 
 bool PlotCombinedCoverage() { return CombinedCoverage().ok; }
 
 CoverageOutcome CombinedCoverage() {
+  return OnCurrentPicture(
+      [](picture::PictureTarget& target) { return coverage::Run(coverage::CombinedInputsFromGlobals(), target); });
+}
+
+namespace coverage {
+
+CombinedInputs CombinedInputsFromGlobals() {
+  CombinedInputs in;
+  in.mobile = gCombMobile;
+  in.net = gCombNet;
+  in.levelUnit = gCombLevelUnit;
+  in.dir = gCombDir;
+  in.thresholds = gCombThresholds;
+  in.si = gIntfSI;
+  in.selectionOnly = gCovSelectionOnly != 0;
+  in.color = gCovColor;
+  in.cellSize = gCombSize;
+  in.options = gCombSav;
+  in.colorMode = gColorMode;
+  in.dMaxKm = gStyle.dMax;
+  in.covFile = gCovFile;
+  return in;
+}
+
+void PreviewCombined(const CombinedInputs& in, picture::PictureTarget& target) {
+  for (int16_t k = 1; k <= gUnitFlags.UBound(); ++k) {
+    if ((gUnitFlags(k) & kUnitFlagSelected) == 0 || (gUnitFlags(k) & kUnitFlagPattern) == 0 || k == in.mobile) continue;
+    if (in.net < 1 || in.net > gNets.UBound() || !Member(in.net, k)) continue;
+    DrawAntennaPattern(target, k, gUnitCovAntenna(k), gUnitCovAzimuth(k), (in.options & kCombSavNoPatternBackground) == 0,
+                       (in.options & kCombSavSmallPattern) == 0);
+  }
+}
+
+CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
   CoverageOutcome out;
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  if (!gUnits.InRange(gCombMobile) || gCombNet < 1 || gCombNet > gNets.UBound() ||
-      !Member(gCombNet, gCombMobile))
+  if (!gUnits.InRange(in.mobile) || in.net < 1 || in.net > gNets.UBound() || !Member(in.net, in.mobile))
     return out;
   int32_t units = 0;
   for (int16_t k = 1; k <= gUnitFlags.UBound(); ++k)
-    if (Counts(k)) ++units;
+    if (Counts(in, k)) ++units;
   gProgressMax = static_cast<float>(units);
-  int32_t selL = 0, selT = 0, selR = 0, selB = 0;
-  const bool sel = gCovSelectionOnly != 0 && sm.selection && sm.selection(selL, selT, selR, selB);
+  const std::optional<picture::PicRect> selection =
+      in.selectionOnly ? target.SelectionRect() : std::optional<picture::PicRect>();
+  const bool sel = selection.has_value();
+  const int32_t selL = sel ? selection->left : 0, selT = sel ? selection->top : 0;
+  const int32_t selR = sel ? selection->right : 0, selB = sel ? selection->bottom : 0;
   auto inX = [&](float x) { return !sel || (selL <= x && x < selR); };
   auto inY = [&](float y) { return !sel || (selT <= y && y < selB); };
-  // The PNG overlay: the frames are saved from a transparent copy of the map.
-  const bool overlay = (gCombSav & 16384) != 0 && (gCombSav & 2) != 0;
+  // The PNG overlay: the frames are saved from a transparent copy of the map,
+  // which is then the picture drawn on.
+  const bool overlay = (in.options & kCombSavPngFrames) != 0 && (in.options & kCombSavFrames) != 0;
   const std::string ext = overlay ? std::string("png") : GetSettingValue("PicExt", "bmp");
-  if (overlay && sm.prepareOverlayPng) sm.prepareOverlayPng();
+  picture::PictureTarget* overlayPic = overlay && sm.overlayTarget ? sm.overlayTarget() : nullptr;
+  picture::PictureTarget& pic = overlayPic ? *overlayPic : target;
 
   BeginTask(kTaskCoverage);
   const std::string status = gStatusText;
   std::string frames;
   bool refused = false;
-  if ((gCombSav & 2) != 0) {
-    const std::string base = !gCovFile.empty() && !PathOf(gCovFile).empty()
-                                 ? PathOf(gCovFile)
+  if ((in.options & kCombSavFrames) != 0) {
+    const std::string base = !in.covFile.empty() && !PathOf(in.covFile).empty()
+                                 ? PathOf(in.covFile)
                                  : appdirs::ProgramFolder() + "/";
     frames = ChooseFramesFolder(base);
     if (frames.empty()) {
@@ -107,18 +151,21 @@ CoverageOutcome CombinedCoverage() {
     }
   }
 
-  const UnitRecord mobileSaved = gUnits(gCombMobile);
-  int32_t W = -1, H = -1, s = gCombSize;
+  const UnitRecord mobileSaved = gUnits(in.mobile);
+  int32_t W = -1, H = -1, s = in.cellSize;
   std::vector<int16_t> unitGrid, best, server, combined;
   float v = 0, w = 0;
   LinkBudgetRecord rec;
   double area = 0;
+  // The picture that shows the result after the output choice.
+  picture::PictureTarget* shownOn = &pic;
   int32_t evaluatedCells = 0;
   if (!refused && out.failure.empty()) {
     gMapEdit.Mapmode = gMap.Mapmode;
-    if (sm.preparePicture) sm.preparePicture();
+    pic.BringForward();
+    if (sm.clearOverlays) sm.clearOverlays();
     int32_t pw = 0, ph = 0;
-    if (sm.pictureSize) sm.pictureSize(pw, ph);
+    pic.PicSize(pw, ph);
     out.failure = CombinedGridBounds(pw, ph, s, W, H);
   }
   const size_t cells = W >= 0 ? static_cast<size_t>(W + 1) * static_cast<size_t>(H + 1) : 0;
@@ -129,42 +176,42 @@ CoverageOutcome CombinedCoverage() {
     server.assign(cells, 0);
     combined.assign(cells, kCellUnreached);
     GetLandCoverHeight(0);  // loads the clutter table before the threads read it
-    const float m = gIntfSI * 10;
-    col.linkMode = (gCombSav & 8192) != 0;
+    const float m = in.si * 10;
+    col.linkMode = (in.options & kCombSavNetStyle) != 0;
     col.linkThresholds = gLinkThresholds;
-    col.rainbow = gColorMode == 1;
-    col.levelUnit = gCombLevelUnit;
-    col.opaque = (gCombSav & 128) != 0;
-    col.leaveOutHigh = (gCombSav & 1024) != 0;
+    col.rainbow = in.colorMode == 1;
+    col.levelUnit = in.levelUnit;
+    col.opaque = (in.options & kCombSavOpaque) != 0;
+    col.leaveOutHigh = (in.options & kCombSavUpperLimit) != 0;
     col.rainbowCount = gRainbowCount;
     col.colors = gSignalColors.data();
-    col.single = gCovColor;
-    col.fromS = gCombThresholds[0][0];
-    col.toS = gCombThresholds[0][1];
+    col.single = in.color;
+    col.fromS = in.thresholds[0][0];
+    col.toS = in.thresholds[0][1];
     int32_t done = 0, frameNo = 0;
     const int32_t threads = CoverageThreadCount();
     for (int16_t k = 1; k <= gUnitFlags.UBound() && gBusy != 0 && out.failure.empty(); ++k) {
-      if (!Counts(k)) {
+      if (!Counts(in, k)) {
         SetProgress(static_cast<float>(done));
         continue;
       }
-      if (sm.clearPicture) sm.clearPicture();
+      pic.ClearDrawing();
       SetStatus(status + Translate(" met ") + gUnits(k).name);
       unitGrid.assign(cells, kCellUnreached);
       CombinedUnitPlan plan;
       plan.slot = LoadAntennaPattern(gUnitCovAntenna(k));
-      if (const LinkBudgetState budget = SetLinkParameters(k, gCombMobile, gCombNet); !budget.ok) {
+      if (const LinkBudgetState budget = SetLinkParameters(k, in.mobile, in.net); !budget.ok) {
         out.failure = NoLinkBudgetText(budget);
         break;
       }
-      float lo = gCombThresholds[static_cast<size_t>(gCombLevelUnit & 3)][0];
-      float hi = gCombThresholds[static_cast<size_t>(gCombLevelUnit & 3)][1];
-      if (gCombLevelUnit == 2) {
-        lo = static_cast<float>(20 * std::log10(lo) - 107);
-        hi = static_cast<float>(20 * std::log10(hi) - 107);
+      float lo = in.thresholds[static_cast<size_t>(in.levelUnit & 3)][0];
+      float hi = in.thresholds[static_cast<size_t>(in.levelUnit & 3)][1];
+      if (in.levelUnit == 2) {
+        lo = static_cast<float>(20 * std::log10(lo) + kMicrovoltSingle__dbm);
+        hi = static_cast<float>(20 * std::log10(hi) + kMicrovoltSingle__dbm);
       }
       try {
-        LinkBudget(rec, k, gCombMobile, gCombNet, gCombLevelUnit, 1, gCombDir, lo, hi,
+        LinkBudget(rec, k, in.mobile, in.net, in.levelUnit, 1, in.dir, lo, hi,
                    static_cast<float>(gLink.FreqMHz));
       } catch (const std::exception& e) {
         out.failure = e.what();
@@ -173,13 +220,13 @@ CoverageOutcome CombinedCoverage() {
       const float S = rec.Eirp + rec.RxGain - rec.RxLineLoss - rec.RxThreshold;
       float Lo = rec.MarginLow, Hi = rec.MarginHigh;
       if (col.linkMode) {
-        Hi = static_cast<float>((gLinkThresholds[1] & 127) - 50);
-        Lo = static_cast<float>((gLinkThresholds[0] & 127) - 50);
+        Hi = static_cast<float>((gLinkThresholds[1] & kLinkThresholdLevelMask) - 50);
+        Lo = static_cast<float>((gLinkThresholds[0] & kLinkThresholdLevelMask) - 50);
       }
       v = std::nearbyint((S - Lo) * 10);
       w = std::nearbyint((S - Hi) * 10);
       picture::SigHeader& hd = picture::gSigHeader;
-      hd.LevelUnit = gCombLevelUnit;
+      hd.LevelUnit = in.levelUnit;
       hd.RefLevel = static_cast<float>(gNominalGainAB);
       hd.FreqMHz = static_cast<float>(gLink.FreqMHz);
       hd.LevelOffset = rec.RxThreshold;
@@ -193,14 +240,14 @@ CoverageOutcome CombinedCoverage() {
       col.rxThreshold = rec.RxThreshold;
       col.freqMHz = static_cast<float>(gLink.FreqMHz);
       if (col.rainbow && !col.linkMode &&
-          (gCombLevelUnit != 0 ? w == v : col.toS == col.fromS)) {
+          (in.levelUnit != 0 ? w == v : col.toS == col.fromS)) {
         out.failure = EqualThresholdsMessage();
         break;
       }
       plan.fixed = gUnits(k);
       plan.mobile = mobileSaved;
       plan.link = gLink;
-      plan.net = gCombNet;
+      plan.net = in.net;
       plan.v = v;
       plan.w = w;
       plan.antAzimuth = gUnitCovAzimuth(k);
@@ -217,13 +264,13 @@ CoverageOutcome CombinedCoverage() {
             CombinedCellPoint(e, g, s, xc, yc);
             if (!inX(xc)) continue;
             float lon = 0, lat = 0;
-            if (!sm.picXYToLonLat || !sm.picXYToLonLat(xc, yc, lon, lat)) continue;
-            if ((gCombSav & 64) != 0) {
+            if (!pic.XYToLonLat(xc, yc, lon, lat)) continue;
+            if ((in.options & kCombSavDistanceLimit) != 0) {
               const double lk = plan.fixed.lat, ok = plan.fixed.lon;
               const double dist = std::sqrt((lat - lk) * (lat - lk) +
-                                            std::pow((lon - ok) * std::cos(lk * 0.017453292519943278), 2)) *
-                                  0.017453292519943278 * 6367;
-              if (dist > gStyle.dMax) continue;
+                                            std::pow((lon - ok) * std::cos(lk * kDegToRad), 2)) *
+                                  kDegToRad * 6367;
+              if (dist > in.dMaxKm) continue;
             }
             jobs.push_back({e, g, lon, lat});
           }
@@ -245,7 +292,7 @@ CoverageOutcome CombinedCoverage() {
           }
           unitGrid[i] = c.a;
           UpdateBestServer(c.a, k, m, best[i], server[i]);
-          if ((gCombSav & 2048) != 0) {
+          if ((in.options & kCombSavAmplitudeSum) != 0) {
             const auto sum = picture::AddLevels(combined[i], c.a);
             combined[i] = sum ? *sum : 0;
           } else {
@@ -253,7 +300,7 @@ CoverageOutcome CombinedCoverage() {
           }
           const CellPaint p = CombinedCellColour(col, c.d, c.a, v, w);
           const int32_t x0 = jobs[j].e * s, y0 = g * s;
-          if (p.paint && sm.box) sm.box(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
+          if (p.paint) pic.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
           BusyCheckpoint(false);
         }
         if (!out.failure.empty()) break;
@@ -265,12 +312,12 @@ CoverageOutcome CombinedCoverage() {
       ++frameNo;
       if (!frames.empty()) {
         const std::string stem = frames + "cov" + vb::Format(frameNo, "0000") + "_" + FrameNamePart(gUnits(k).name);
-        const std::string err = sm.savePicture ? sm.savePicture(stem + "." + ext) : Translate("Geen afbeelding");
+        const std::string err = pic.SaveTo(stem + "." + ext);
         if (!err.empty()) {
           ++out.framesFailed;
           Report(sm, Translate("Beeld niet bewaard: ") + stem + "." + ext + " (" + err + ")");
         }
-        if ((gCombSav & 4096) != 0) {
+        if ((in.options & kCombSavSignalGrid) != 0) {
           picture::SigGrid grid(W, H);
           for (int32_t g = 0; g <= H; ++g)
             for (int32_t e = 0; e <= W; ++e) grid.Set(e, g, unitGrid[at(e, g)]);
@@ -287,7 +334,7 @@ CoverageOutcome CombinedCoverage() {
 
     // The combined pass.
     if (gBusy != 0 && out.failure.empty()) {
-      if (sm.clearPicture) sm.clearPicture();
+      pic.ClearDrawing();
       BeginTask(kTaskCoverage);
       gProgressMax = static_cast<float>(H);
       SetStatus(gStatusText + Translate(" gecombineerd"));
@@ -301,23 +348,23 @@ CoverageOutcome CombinedCoverage() {
           const int16_t z = combined[at(e, g)];
           if (z >= kCellUnreached) continue;
           if (z == kCellNoProfile) {
-            if (sm.line) sm.line({x0, y0}, {x0 + s, y0 + s}, 0x0000FF, 1);
+            pic.DrawLine({x0, y0}, {x0 + s, y0 + s}, 0x0000FF, 1);
             continue;
           }
           ++evaluatedCells;
           const float d = std::nearbyint(z + v);
           bool uncovered = false;
-          if ((gCombSav & 512) != 0) {
+          if ((in.options & kCombSavBestServer) != 0) {
             const int16_t srv = server[at(e, g)];
-            uncovered = d > v || srv < 1 || (d <= w && (gCombSav & 1024) != 0);
-            if (!uncovered && sm.box) {
+            uncovered = d > v || srv < 1 || (d <= w && (in.options & kCombSavUpperLimit) != 0);
+            if (!uncovered) {
               const int16_t u = std::clamp<int16_t>(srv, 1, static_cast<int16_t>(gUnits.UBound()));
-              sm.box(x0, y0, x0 + s, y0 + s, gUnits(u).backColor, col.opaque);
+              pic.FillBox(x0, y0, x0 + s, y0 + s, gUnits(u).backColor, col.opaque);
             }
           } else {
             const CellPaint p = CombinedCellColour(col, d, z, v, w);
             uncovered = p.uncovered;
-            if (p.paint && sm.box) sm.box(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
+            if (p.paint) pic.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
           }
           if (!uncovered) ++covered;
           BusyCheckpoint(false);
@@ -328,30 +375,32 @@ CoverageOutcome CombinedCoverage() {
       if (gBusy != 0) {
         // Only evaluated cells that reach the level count as covered.
         const double total = static_cast<double>(cells);
-        area = covered / total * (sm.pictureAreaKm2 ? sm.pictureAreaKm2() : 0.0);
+        area = covered / total * pic.AreaKm2();
         SetProgress(static_cast<float>(H));
-        if (gStratLegendCov > 0 && sm.drawLegend) {
+        if (gStratLegendCov > 0) {
           if (col.linkMode) {
             const int16_t keep = gColorMode;
             gColorMode = 3;
-            sm.drawLegend();
+            DrawLegend(pic);
             gColorMode = keep;
-          } else if ((gCombSav & 512) == 0 && gColorMode == 1) {
-            gStyle.thresholdMode = gCombLevelUnit;
-            sm.drawLegend();
+          } else if ((in.options & kCombSavBestServer) == 0 && in.colorMode == 1) {
+            gColorMode = in.colorMode;
+            gStyle.thresholdMode = in.levelUnit;
+            DrawLegend(pic);
           }
         }
-        PreviewCombinedCoverage();
+        PreviewCombined(in, pic);
         PlayCompleteSound();
-        const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("gecombineerde dekking")) : true;
-        if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
-        if (sm.setSignalGrid) {
-          sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
-          if ((gCombSav & 4096) != 0) sm.setSignalGrid(picture::gSigHeader, combined, W, H);
+        const picture::OutputChoice choice = pic.ChooseOutput(Translate("gecombineerde dekking"));
+        if (!choice.stays) gMap.Mapmode = gMapEdit.Mapmode;
+        shownOn = choice.holder;
+        if (shownOn) {
+          shownOn->SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
+          if ((in.options & kCombSavSignalGrid) != 0) shownOn->SetSignalGrid(picture::gSigHeader, combined, W, H);
         }
         if (!frames.empty()) {
           const std::string path = frames + "Combined." + ext;
-          const std::string err = sm.savePicture ? sm.savePicture(path) : Translate("Geen afbeelding");
+          const std::string err = shownOn ? shownOn->SaveTo(path) : Translate("Geen afbeelding");
           if (!err.empty()) {
             ++out.framesFailed;
             Report(sm, Translate("Beeld niet bewaard: ") + path + " (" + err + ")");
@@ -362,8 +411,8 @@ CoverageOutcome CombinedCoverage() {
   }
 
   // Finish.
-  gUnits(gCombMobile).lon = mobileSaved.lon;
-  gUnits(gCombMobile).lat = mobileSaved.lat;
+  gUnits(in.mobile).lon = mobileSaved.lon;
+  gUnits(in.mobile).lat = mobileSaved.lat;
   out.ok = gBusy != 0 && !refused && out.failure.empty();
   if (!out.ok) area = 0;
   out.areaKm2 = area;
@@ -371,22 +420,22 @@ CoverageOutcome CombinedCoverage() {
   if (area > 0) {
     const std::string T = Translate("Bedekte oppervlakte is ") + vb::Format(area, "0") + Translate(" km²");
     AppendCoverageLog(Translate("Gecombineerde Cartesiaanse dekking") + "\r\n" + T + Translate(" op ") +
-                   (sm.caption ? sm.caption() : std::string()));
+                   (shownOn ? shownOn->Title() : std::string()));
     if (sm.setStatus) sm.setStatus(T);
-    if ((gCombSav & 1) != 0) {
+    if ((in.options & kCombSavDataTable) != 0) {
       if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";
       const std::string path = sm.askSaveFile ? sm.askSaveFile(gCovTextFile) : std::string();
       if (!path.empty()) {
         std::string text = Translate("Reikwijdte") + "\t" + vb::Format(std::fabs(w - v) / 10, "0.0dB") +
                            "\t" + vb::Format(rec.Eirp + rec.RxGain - rec.RxLineLoss - v / 10, "0.0dBm") + "\r\n";
         for (int16_t k = 1; k <= gUnits.UBound(); ++k) {
-          if (!Member(gCombNet, k)) continue;
+          if (!Member(in.net, k)) continue;
           std::string role;
-          if (k == gCombMobile) role = Translate("Mobiel station");
-          else if ((gUnitFlags(k) & 1) != 0) role = Translate("Vast station");
-          else if ((gCombSav & 4) != 0) role = Translate("Niet geselecteerd");
+          if (k == in.mobile) role = Translate("Mobiel station");
+          else if ((gUnitFlags(k) & kUnitFlagSelected) != 0) role = Translate("Vast station");
+          else if ((in.options & kCombSavListUnselected) != 0) role = Translate("Niet geselecteerd");
           else continue;
-          const UnitRecord& u = k == gCombMobile ? mobileSaved : gUnits(k);
+          const UnitRecord& u = k == in.mobile ? mobileSaved : gUnits(k);
           text += role + "\t" + std::to_string(k) + "\t" + Trimmed(u.name) + "\t" + Signed(u.lat, "00.00000") +
                   "\t" + Signed(u.lon, "000.00000") + "\t" + (u.elev < 0 ? "-" : "") +
                   vb::Format(std::fabs(u.elev), "0.0") + "\r\n";
@@ -400,7 +449,7 @@ CoverageOutcome CombinedCoverage() {
             const int16_t z = combined[at(e, g)];
             if (z >= kCellNoProfile) continue;
             float lon = 0, lat = 0;
-            if (!sm.picXYToLonLat || !sm.picXYToLonLat(static_cast<float>(e * s + h), static_cast<float>(g * s + h), lon, lat))
+            if (!pic.XYToLonLat(static_cast<float>(e * s + h), static_cast<float>(g * s + h), lon, lat))
               continue;
             text += Signed(lat, "00.00000") + "\t" + Signed(lon, "000.00000") + "\t" + Signed(-z / 10.0, "000.0") +
                     "\t" + std::to_string(server[at(e, g)]) + "\r\n";
@@ -414,3 +463,5 @@ CoverageOutcome CombinedCoverage() {
   EndTask();
   return out;
 }
+
+}  // namespace coverage

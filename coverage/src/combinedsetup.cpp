@@ -8,6 +8,7 @@
 #include "link/pathloss.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 
@@ -23,7 +24,7 @@ bool Member(int16_t net, int16_t unit) {
 // the engine compares the two ends of its colour range (S-units as they are).
 double TenthsOf(int16_t levelUnit, float value) {
   double level = value;
-  if (levelUnit == 2) level = value > 0 ? 20 * std::log10(value) - 107 : -1e9;
+  if (levelUnit == 2) level = value > 0 ? 20 * std::log10(value) + kMicrovoltSingle__dbm : -1e9;
   return std::nearbyint(level * 10);
 }
 
@@ -123,10 +124,10 @@ CovSettings CombinedCovSettings(int16_t net, int16_t mobile) {
   }
   s.color = gCovColor;
   for (int16_t i = 1; i <= gUnitFlags.UBound() && i <= gUnits.UBound(); ++i) {
-    if ((gUnitFlags(i) & 1) == 0) continue;
+    if ((gUnitFlags(i) & kUnitFlagSelected) == 0) continue;
     CovUnitLine line;
     line.name = gUnits(i).name;
-    line.flags = static_cast<int16_t>(1 | (gUnitFlags(i) & 2));
+    line.flags = static_cast<int16_t>(kUnitFlagSelected | (gUnitFlags(i) & kUnitFlagPattern));
     if (gUnitCovAzimuth.InRange(i)) line.azimuth = gUnitCovAzimuth(i);
     if (gUnitCovAntenna.InRange(i)) line.antenna = gUnitCovAntenna(i);
     if (gUnitCovTilt.InRange(i)) line.tilt = gUnitCovTilt(i);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "coverage/engines.h"
+#include "picture/target.h"
 
 #include "ksvcalc32/ksvcalc32.h"
 #include "link/constants.h"
@@ -23,6 +24,15 @@ inline double ElevationAngleOn(const double* profile, const KsvLinkParams& link,
 inline void ReportToUser(const CoveragePlotSeams& sm, const char* plot, const std::string& text) {
   if (sm.showMessage) sm.showMessage(text);
   else std::cerr << plot << ": " << text << '\n';
+}
+
+// The picture the entry points without arguments plot on: the seams' current
+// target, else `none`, a picture of no size (nothing to draw on, as without a
+// picture window).
+inline picture::PictureTarget& CurrentTargetOr(picture::MemoryPicture& none) {
+  const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
+  picture::PictureTarget* t = sm.currentTarget ? sm.currentTarget() : nullptr;
+  return t ? *t : none;
 }
 
 }  // namespace covinternal

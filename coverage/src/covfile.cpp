@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/helpers.h"
+#include "core/optionbits.h"
 #include "platform/codepage.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
@@ -102,7 +103,7 @@ std::string EncodeCovSettings(const CovSettings& s) {
   line(hex);
   line(std::to_string(s.units.size()));
   for (const CovUnitLine& u : s.units) {
-    line(Trimmed(u.name) + "\t" + ((u.flags & 2) ? "1" : "0") + "\t" + Number(u.azimuth) + "\t" +
+    line(Trimmed(u.name) + "\t" + ((u.flags & kUnitFlagPattern) ? "1" : "0") + "\t" + Number(u.azimuth) + "\t" +
          u.antenna + "\t" + Number(u.tilt) + "\t");
   }
   line(std::to_string(s.linkDir));
@@ -169,7 +170,7 @@ CovReadResult DecodeCovSettings(std::string_view bytes) {
       r.Fail();
       return malformed();
     }
-    u.flags = static_cast<int16_t>(1 + (*twice & 2));
+    u.flags = static_cast<int16_t>(kUnitFlagSelected + (*twice & kUnitFlagPattern));
     const auto azimuth = r.Single(r.Field(2));
     if (!azimuth) return malformed();
     u.azimuth = *azimuth;

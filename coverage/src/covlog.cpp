@@ -64,7 +64,7 @@ bool AppendCoverageLog(const std::string& message) {
 std::string CompleteSoundFile() { return appdirs::ProgramFolder() + "/complete.wav"; }
 
 bool PlayCompleteSound() {
-  if ((gCombSav & 0x100) == 0) return false;
+  if ((gCombSav & kCombSavCompleteSound) == 0) return false;
   const std::string file = CompleteSoundFile();
   if (!FileExists(file)) return false;
   return proc::Start("aplay", {"-q", paths::ResolvePath(file)});

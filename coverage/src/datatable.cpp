@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/helpers.h"
+#include "network/netedit.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 constexpr int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
-double ThresholdLevel(uint8_t t) { return (t & 0x7F) - 50.0; }
-bool ThresholdOn(uint8_t t) { return (t & 0x80) != 0; }
+bool ThresholdOn(uint8_t t) { return (t & kLinkThresholdOn) != 0; }
 
 }  // namespace
 
@@ -53,15 +53,15 @@ TableSquare CoverageTableSquare(double px, double py, int16_t size) {
 
 std::optional<int32_t> CoverageTableColour(const CoverageTableRow& row, double span, const TableColours& c) {
   const double v = row.value;
-  const bool belowTop = v < span || (c.bits & 0x400) == 0;
-  if (c.bits & 0x2000) {
-    const double t0 = ThresholdLevel(c.linkThresholds[0]);
-    const double t1 = ThresholdLevel(c.linkThresholds[1]);
+  const bool belowTop = v < span || (c.bits & kCombSavUpperLimit) == 0;
+  if (c.bits & kCombSavNetStyle) {
+    const double t0 = LinkLevelOf(c.linkThresholds[0]);
+    const double t1 = LinkLevelOf(c.linkThresholds[1]);
     if (v >= t1) return ThresholdOn(c.linkThresholds[2]) ? std::optional<int32_t>(Rgb(0, 255, 0)) : std::nullopt;
     if (v > t0) return ThresholdOn(c.linkThresholds[1]) ? std::optional<int32_t>(Rgb(255, 255, 0)) : std::nullopt;
     return ThresholdOn(c.linkThresholds[0]) ? std::optional<int32_t>(Rgb(255, 0, 0)) : std::nullopt;
   }
-  if (c.bits & 0x200) {
+  if (c.bits & kCombSavBestServer) {
     if (!(v >= 0) || !belowTop) return std::nullopt;
     if (row.unit < 1 || static_cast<size_t>(row.unit) > c.unitColors.size()) return std::nullopt;
     return c.unitColors[row.unit - 1];
@@ -71,7 +71,7 @@ std::optional<int32_t> CoverageTableColour(const CoverageTableRow& row, double s
     if (count < 1 || !(span > 0)) return std::nullopt;
     const double raw = std::floor(v / span * (count - 2) + 1);
     const int w = raw < 0 ? 0 : raw > count - 1 ? count - 1 : static_cast<int>(raw);
-    if ((w > 0 || (c.bits & 0x80) == 0) && belowTop) return c.signalColors[w];
+    if ((w > 0 || (c.bits & kCombSavOpaque) == 0) && belowTop) return c.signalColors[w];
     return std::nullopt;
   }
   if (v >= 0 && belowTop) return c.single;

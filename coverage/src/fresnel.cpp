@@ -30,7 +30,23 @@ double Typed(const std::string& text) { return vb::ParseLocaleNumber(text).value
 
 }  // namespace
 
+coverage::FresnelInputs coverage::FresnelInputsFromGlobals() {
+  FresnelInputs in;
+  in.centre = gCovUnitA;
+  in.mobile = gCovUnitB;
+  in.net = gCovNet;
+  in.style = gStyle;
+  in.bandMin = gFresnelMin;
+  in.bandMax = gFresnelMax;
+  in.options = gCombSav;
+  return in;
+}
+
 FresnelPlanResult FresnelPlanFor(float xc, float yc) {
+  return FresnelPlanFor(coverage::FresnelInputsFromGlobals(), xc, yc);
+}
+
+FresnelPlanResult FresnelPlanFor(const coverage::FresnelInputs& in, float xc, float yc) {
   FresnelPlanResult r;
   FresnelPlan& p = r.plan;
   p.xc = xc;
@@ -42,19 +58,19 @@ FresnelPlanResult FresnelPlanFor(float xc, float yc) {
     return r;
   }
   p.cellKm = static_cast<double>(gMap.sizeKm) / p.ny;
-  p.dMin = gStyle.dMin;
-  p.dMax = gStyle.dMax;
-  p.aztMin = gStyle.aztMin;
-  p.aztMax = gStyle.aztMax;
-  p.bandMin = gFresnelMin;
-  p.bandMax = gFresnelMax;
-  if (gNets.InRange(gCovNet)) {
-    const NetRecord& net = gNets(gCovNet);
+  p.dMin = in.style.dMin;
+  p.dMax = in.style.dMax;
+  p.aztMin = in.style.aztMin;
+  p.aztMax = in.style.aztMax;
+  p.bandMin = in.bandMin;
+  p.bandMax = in.bandMax;
+  if (gNets.InRange(in.net)) {
+    const NetRecord& net = gNets(in.net);
     p.bulgeFactor = EarthBulgeFactor(net.refractivity);
     p.freqMHz = (static_cast<double>(net.fmin) + net.fmax) / 2;
   }
-  if (gUnits.InRange(gCovUnitA)) p.heightA = UnitAntennaHeight(gCovNet, gCovUnitA) + gUnits(gCovUnitA).elev;
-  p.heightB = UnitAntennaHeight(gCovNet, gCovUnitB);
+  if (gUnits.InRange(in.centre)) p.heightA = UnitAntennaHeight(in.net, in.centre) + gUnits(in.centre).elev;
+  p.heightB = UnitAntennaHeight(in.net, in.mobile);
   return r;
 }
 

@@ -19,34 +19,40 @@
 bool PlotFresnelCoverage() { return FresnelCoverage().ok; }
 
 CoverageOutcome FresnelCoverage() {
+  picture::MemoryPicture none(0, 0, {});
+  return coverage::Run(coverage::FresnelInputsFromGlobals(), covinternal::CurrentTargetOr(none));
+}
+
+CoverageOutcome coverage::Run(const FresnelInputs& in, picture::PictureTarget& target) {
   CoverageOutcome out;
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  if (gCovNet == 0 || gCovUnitA == 0 || gCovUnitB == 0 || gCovUnitA == gCovUnitB) return out;
-  if (!gUnits.InRange(gCovUnitA) || !gUnits.InRange(gCovUnitB) || !gNets.InRange(gCovNet)) return out;
-  const UnitRecord& centre = gUnits(gCovUnitA);
+  if (in.net == 0 || in.centre == 0 || in.mobile == 0 || in.centre == in.mobile) return out;
+  if (!gUnits.InRange(in.centre) || !gUnits.InRange(in.mobile) || !gNets.InRange(in.net)) return out;
+  const UnitRecord& centre = gUnits(in.centre);
   float xc = 0, yc = 0;
-  if (!sm.lonLatToPicXY || !sm.lonLatToPicXY(centre.lon, centre.lat, xc, yc)) return out;
+  if (!target.LonLatToXY(centre.lon, centre.lat, xc, yc)) return out;
   int32_t w = 0, h = 0;
-  if (!sm.pictureSize || !sm.pictureSize(w, h) || xc < 0 || yc < 0 || xc > w - 1 || yc > h - 1) return out;
+  if (!target.PicSize(w, h) || xc < 0 || yc < 0 || xc > w - 1 || yc > h - 1) return out;
 
   gMapEdit.Mapmode = gMap.Mapmode;
-  if (sm.preparePicture) sm.preparePicture();
-  OfferGreyMap();
+  target.BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
+  OfferGreyMap(target);
   BeginTask(kTaskCoverage);
 
   PixelArray pixels;
   bool stopped = false;
-  if (!sm.readPixels || !sm.readPixels(pixels)) {
+  if (!target.ReadPixels(pixels)) {
     // A picture without a bitmap: nothing to draw on, nothing to say.
     out.failure = Translate("Geen afbeelding");
     EndTask();
     return out;
   }
-  const FresnelPlanResult pr = FresnelPlanFor(xc, yc);
+  const FresnelPlanResult pr = FresnelPlanFor(in, xc, yc);
   out.failure = pr.failure;
   if (out.failure.empty()) {
     const FresnelPlan& plan = pr.plan;
-    const bool solid = (gCombSav & kFresnelBitSolid) != 0;
+    const bool solid = (in.options & kCombSavOpaque) != 0;
     FresnelMarks marks(plan.nx, plan.ny);
     gProgressMax = 4;
     const int32_t batch = std::max(16, CoverageThreadCount() * 8);
@@ -57,7 +63,7 @@ CoverageOutcome FresnelCoverage() {
         const int32_t last = std::min(points - 1, first + batch - 1);
         const auto rays = ComputeFresnelRays(plan, targets, first, last, marks);
         for (int32_t i = first; i <= last; ++i) {
-          ApplyFresnelRay(rays[static_cast<size_t>(i - first)], marks, pixels, gStyle.colorArea, solid);
+          ApplyFresnelRay(rays[static_cast<size_t>(i - first)], marks, pixels, in.style.colorArea, solid);
           BusyCheckpoint(false);
           DoEvents();
           if (gBusy == 0) {
@@ -68,21 +74,20 @@ CoverageOutcome FresnelCoverage() {
         }
       }
       // The edge is shown once it is complete; a stopped one is left out.
-      if (!stopped && sm.writePixels) sm.writePixels(pixels);
+      if (!stopped) target.WritePixels(pixels);
     }
     if (!stopped) {
-      if (sm.refresh) sm.refresh();
+      target.ShowDrawing();
       TaskTick(0);
-      const void* drawnOn = sm.currentPicture ? sm.currentPicture() : nullptr;
-      const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("Fresnel dekking")) : true;
+      const picture::OutputChoice choice = target.ChooseOutput(Translate("Fresnel dekking"));
       // A Fresnel plot has no signal values: a raster left from an earlier
       // plot, or carried into a new window with the result, is dropped.
-      if (stays) {
-        if (sm.setSignalGrid) sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+      if (choice.stays) {
+        if (choice.holder) choice.holder->SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
       } else {
         gMap.Mapmode = gMapEdit.Mapmode;
-        const void* now = sm.currentPicture ? sm.currentPicture() : nullptr;
-        if (now != drawnOn && sm.setSignalGrid) sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+        if (choice.holder && choice.holder != &target)
+          choice.holder->SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
       }
     }
   }

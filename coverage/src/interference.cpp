@@ -10,6 +10,7 @@
 #include "link/pathloss.h"
 #include "link/profile.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 
 int16_t gIntfUnit = 3;
 int32_t gIntfColor = 255;
@@ -19,11 +20,10 @@ float gIntfTO1 = 0;
 float gIntfTO2 = 0;
 
 namespace {
-constexpr double kDeg = 0.017453292519943278;
 }  // namespace
 
 double LocalEarthRadius(double latDeg, double a, double b) {
-  const double phi = latDeg * kDeg;
+  const double phi = latDeg * kDegToRad;
   const double c = std::cos(phi) / a, s = std::sin(phi) / b;
   return 1 / std::sqrt(c * c + s * s);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "coverage/engines.h"
 #include "coverage/interference.h"
 #include "coverage/polar.h"
+#include "coverage/targetdraw.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "network/model.h"
@@ -43,43 +45,78 @@ CellArrivals Evaluate(const InterferenceTx (&tx)[2], const UnitRecord& mobile, c
 
 }  // namespace
 
+coverage::InterferenceInputs coverage::InterferenceInputsFromGlobals() {
+  InterferenceInputs in;
+  const int16_t ids[2] = {gCovUnitA, gIntfUnit};
+  const float starts[2] = {gIntfTO1, gIntfTO2};
+  for (int k = 0; k < 2; ++k) {
+    InterferenceTxInputs& t = in.tx[k];
+    const int16_t id = ids[k];
+    t.unit = id;
+    t.antenna = gUnitCovAntenna.InRange(id) ? gUnitCovAntenna(id) : std::string();
+    t.azimuth = gUnitCovAzimuth.InRange(id) ? gUnitCovAzimuth(id) : 0.f;
+    t.tilt = gUnitCovTilt.InRange(id) ? gUnitCovTilt(id) : 0.f;
+    t.outline = gUnitFlags.InRange(id) && (gUnitFlags(id) & kUnitFlagPattern) != 0;
+    t.startS = starts[k];
+  }
+  in.mobile = gCovUnitB;
+  in.net = gCovNet;
+  in.si = gIntfSI;
+  in.thresholdFrom = gCovThresholdFrom;
+  in.thresholdTo = gCovThresholdTo;
+  in.style = gStyle;
+  in.colorNotMet = gIntfColor;
+  in.delayS = gIntfAD;
+  in.colorDelayOk = gIntfADcol;
+  in.cellSize = gCombSize;
+  in.options = gCombSav;
+  in.selectionOnly = gCovSelectionOnly != 0;
+  return in;
+}
+
 bool PlotInterferenceCoverage() { return InterferenceCoverage().ok; }
 
 CoverageOutcome InterferenceCoverage() {
+  picture::MemoryPicture none(0, 0, {});
+  return coverage::Run(coverage::InterferenceInputsFromGlobals(), covinternal::CurrentTargetOr(none));
+}
+
+CoverageOutcome coverage::Run(const InterferenceInputs& in, picture::PictureTarget& target) {
   CoverageOutcome out;
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  const int16_t ids[2] = {gCovUnitA, gIntfUnit};
-  const int16_t mob = gCovUnitB, net = gCovNet;
+  const int16_t ids[2] = {in.tx[0].unit, in.tx[1].unit};
+  const int16_t mob = in.mobile, net = in.net;
   if (!gUnits.InRange(ids[0]) || !gUnits.InRange(ids[1]) || !gUnits.InRange(mob) || !gNets.InRange(net))
     return out;
   // The mobile stands in every cell; a transmitter cannot be it.
   if (mob == ids[0] || mob == ids[1]) return out;
 
   const double R = LocalEarthRadius(gMap.lat, gEllipsoidA, gEllipsoidB);
-  const bool delay = gIntfAD > 0;
+  const bool delay = in.delayS > 0;
   InterferenceTx tx[2];
-  bool outline[2] = {false, false};
   for (int k = 0; k < 2; ++k) {
     const UnitRecord& u = gUnits(ids[k]);
     float h = 0;
     if (!ElevationAt(u.lon, u.lat, h)) return out;
-    tx[k].slot = LoadAntennaPattern(gUnitCovAntenna.InRange(ids[k]) ? gUnitCovAntenna(ids[k]) : std::string());
-    outline[k] = gUnitFlags.InRange(ids[k]) && (gUnitFlags(ids[k]) & 2) != 0;
+    tx[k].slot = LoadAntennaPattern(in.tx[k].antenna);
   }
 
   gMapEdit.Mapmode = gMap.Mapmode;
-  if (sm.preparePicture) sm.preparePicture();
-  int32_t selL = 0, selT = 0, selR = 0, selB = 0;
-  const bool sel = gCovSelectionOnly != 0 && sm.selection && sm.selection(selL, selT, selR, selB);
-  OfferGreyMap();
+  target.BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
+  const std::optional<picture::PicRect> selRect = in.selectionOnly ? target.SelectionRect() : std::nullopt;
+  const bool sel = selRect.has_value();
+  const int32_t selL = sel ? selRect->left : 0, selT = sel ? selRect->top : 0;
+  const int32_t selR = sel ? selRect->right : 0, selB = sel ? selRect->bottom : 0;
+  OfferGreyMap(target);
   BeginTask(kTaskCoverage);
 
-  const bool opaque = (gCombSav & 128) != 0;
-  const int32_t s = gCombSize;
+  const bool opaque = (in.options & kCombSavOpaque) != 0;
+  const int32_t s = in.cellSize;
   int32_t M = -1, N = -1;
   {
     int32_t pw = 0, ph = 0;
-    if (sm.pictureSize) sm.pictureSize(pw, ph);
+    target.PicSize(pw, ph);
     out.failure = CombinedGridBounds(pw, ph, s, M, N);
   }
   TaskTick(0);
@@ -98,25 +135,25 @@ CoverageOutcome InterferenceCoverage() {
       t.net = net;
       t.gain = static_cast<float>(gNominalGainAB);
       t.centreDistanceM = t.unit.elev + R + gLink.HeightA;
-      t.startM = static_cast<double>(k == 0 ? gIntfTO1 : gIntfTO2) * kWaveSpeed__mps;
-      t.antAzimuth = gUnitCovAzimuth.InRange(id) ? gUnitCovAzimuth(id) : 0.f;
-      t.antTilt = gUnitCovTilt.InRange(id) ? gUnitCovTilt(id) : 0.f;
+      t.startM = static_cast<double>(in.tx[k].startS) * kWaveSpeed__mps;
+      t.antAzimuth = in.tx[k].azimuth;
+      t.antTilt = in.tx[k].tilt;
     }
     LinkBudgetRecord rec;
     try {
       if (out.failure.empty())
-        LinkBudget(rec, ids[0], mob, net, gStyle.thresholdMode, 1, 0, gCovThresholdFrom, gCovThresholdTo,
+        LinkBudget(rec, ids[0], mob, net, in.style.thresholdMode, 1, 0, in.thresholdFrom, in.thresholdTo,
                  static_cast<float>(gLink.FreqMHz));
     } catch (const std::exception& e) {
       out.failure = e.what();
     }
     col.minLevel = rec.MarginLow;
-    col.si = gIntfSI;
+    col.si = in.si;
     col.delay = delay;
-    col.windowM = static_cast<double>(gIntfAD) * kWaveSpeed__mps;
-    col.met = gStyle.colorArea;
-    col.notMet = gIntfColor;
-    col.delayOk = gIntfADcol;
+    col.windowM = static_cast<double>(in.delayS) * kWaveSpeed__mps;
+    col.met = in.style.colorArea;
+    col.notMet = in.colorNotMet;
+    col.delayOk = in.colorDelayOk;
     gProgressMax = static_cast<float>(N);
   }
 
@@ -139,7 +176,7 @@ CoverageOutcome InterferenceCoverage() {
           const float xc = static_cast<float>(j * s) + half;
           if (sel && (xc < static_cast<float>(selL) || xc >= static_cast<float>(selR))) continue;
           float lon = 0, lat = 0;
-          if (!sm.picXYToLonLat || !sm.picXYToLonLat(xc, yc, lon, lat)) continue;
+          if (!target.XYToLonLat(xc, yc, lon, lat)) continue;
           jobs.push_back({j, i, lon, lat});
         }
       }
@@ -165,7 +202,7 @@ CoverageOutcome InterferenceCoverage() {
             if (c.wanted.evaluated && c.second.evaluated) {
               const InterferencePaint p = InterferenceCellColour(col, c.wanted, c.second);
               const int32_t x0 = j * s, y0 = i * s;
-              if (p.paint && sm.box) sm.box(x0, y0, x0 + s, y0 + s, p.rgb, opaque);
+              if (p.paint) target.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, opaque);
             }
           }
           BusyCheckpoint(false);
@@ -181,14 +218,15 @@ CoverageOutcome InterferenceCoverage() {
   if (gBusy != 0 && out.failure.empty()) {
     SetProgress(static_cast<float>(N));
     for (int k = 0; k < 2; ++k) {
-      if (!outline[k] || !sm.drawAntennaPattern) continue;
-      sm.drawAntennaPattern(ids[k], gUnitCovAntenna(ids[k]), gUnitCovAzimuth(ids[k]), (gCombSav & 8) == 0,
-                            (gCombSav & 16) == 0);
+      if (!in.tx[k].outline) continue;
+      coverage::DrawAntennaPattern(target, ids[k], in.tx[k].antenna, in.tx[k].azimuth,
+                                   (in.options & kCombSavNoPatternBackground) == 0,
+                                   (in.options & kCombSavSmallPattern) == 0);
     }
     TaskTick(0);
-    const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("interferentiedekking")) : true;
-    if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
-    if (sm.setSignalGrid) sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+    const picture::OutputChoice choice = target.ChooseOutput(Translate("interferentiedekking"));
+    if (!choice.stays) gMap.Mapmode = gMapEdit.Mapmode;
+    if (choice.holder) choice.holder->SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
   }
 
   // Finish: a stop or a failure is no result.

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "coverage/covlog.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "platform/codepage.h"
 
@@ -90,7 +91,7 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   if (num(22) > 0) j.aztMin = num(22);
   if (num(23) > 0) {
     j.aztMax = num(23);
-    j.aztInc = 360.0 / (j.gridUpper * 3.14159265358979);
+    j.aztInc = 360.0 / (j.gridUpper * kPi15);
     if (!(j.aztMax <= 360 && j.aztMax >= j.aztMin && j.aztMax - j.aztMin >= j.aztInc)) {
       result.reason = "Ongeldig azimutbereik " + fields[21] + " - " + fields[22];
       return result;

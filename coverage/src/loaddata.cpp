@@ -1,6 +1,7 @@
-// Drawing a coverage data table again on the current picture.
+// Drawing a coverage data table again on a picture.
 #include <string>
 
+#include "cov_internal.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -8,6 +9,7 @@
 #include "core/ui.h"
 #include "coverage/datatable.h"
 #include "coverage/engines.h"
+#include "coverage/targetdraw.h"
 #include "network/model.h"
 #include "platform/paths.h"
 #include "render/palette.h"
@@ -42,11 +44,29 @@ bool NextLine(const std::string& text, size_t& pos, std::string& line) {
 
 }  // namespace
 
+coverage::DataTableInputs coverage::DataTableInputsFromGlobals(const std::string& path) {
+  DataTableInputs in;
+  in.path = path;
+  in.colours = CurrentTableColours();
+  in.cellSize = gCombSize;
+  in.legend = gStratLegendCov > 0;
+  return in;
+}
+
 void LoadCombinedData(const std::string& path) {
+  picture::MemoryPicture none(0, 0, {});
+  coverage::Run(coverage::DataTableInputsFromGlobals(path), covinternal::CurrentTargetOr(none));
+}
+
+CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget& target) {
+  CoverageOutcome out;
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  if (sm.preparePicture) sm.preparePicture();
+  const std::string& path = in.path;
+  const int16_t bits = in.colours.bits;
+  target.BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
   BeginTask(kTaskCoverage);
-  const bool copyPen = (gCombSav & 0x80) != 0;
+  const bool copyPen = (bits & kCombSavOpaque) != 0;
   SetStatus(gStatusText + Translate(" (gegevens laden vanaf bestand)"));
   gProgressMax = 1;
 
@@ -56,47 +76,54 @@ void LoadCombinedData(const std::string& path) {
   std::optional<double> span;
   if (paths::ReadFileBytes(path, text) && NextLine(text, pos, line)) span = CoverageTableSpan(line);
   if (span) {
-    const TableColours colours = CurrentTableColours();
-    const int16_t size = gCombSize;
+    const TableColours& colours = in.colours;
+    const int16_t size = in.cellSize;
     int counted = 0;
     while (NextLine(text, pos, line)) {
       ++counted;
       CoverageTableRow row;
       if (ParseCoverageTableRow(line, row)) {
         float px = 0, py = 0;
-        if (sm.lonLatToPicXY &&
-            sm.lonLatToPicXY(static_cast<float>(row.lon), static_cast<float>(row.lat), px, py)) {
+        if (target.LonLatToXY(static_cast<float>(row.lon), static_cast<float>(row.lat), px, py)) {
           const TableSquare sq = CoverageTableSquare(px, py, size);
           const std::optional<int32_t> rgb = CoverageTableColour(row, *span, colours);
-          if (rgb && sm.box) sm.box(sq.x, sq.y, sq.x + size, sq.y + size, *rgb, copyPen);
+          if (rgb) target.FillBox(sq.x, sq.y, sq.x + size, sq.y + size, *rgb, copyPen);
         }
       }
       if (counted >= kLinesPerCheckpoint) {
         counted = 0;
         BusyCheckpoint(false);
         SetProgress(static_cast<float>(static_cast<double>(pos) / static_cast<double>(text.size())));
-        if (sm.refresh) sm.refresh();
+        target.ShowDrawing();
         DoEvents();
         if (gBusy == 0) break;
       }
     }
-    if (gBusy != 0 && gStratLegendCov > 0 && sm.drawLegend) {
-      if ((gCombSav & 0x200) == 0 && gColorMode == 1) {
+    // The legend reads its kind and levels from the globals: they are set
+    // for it and put back. A picture of no size has no room for one.
+    const auto legend = [&target] {
+      int32_t pw = 0, ph = 0;
+      if (target.PicSize(pw, ph)) coverage::DrawLegend(target);
+    };
+    if (gBusy != 0 && in.legend) {
+      if ((bits & kCombSavBestServer) == 0 && colours.colorMode == 1) {
         for (int i = 0; i <= 10; ++i) gRainbowLevels[static_cast<size_t>(i)] = static_cast<float>(*span * i / 10);
         const int16_t keep = gStyle.thresholdMode;
         gStyle.thresholdMode = 4;
-        sm.drawLegend();
+        legend();
         gStyle.thresholdMode = keep;
       }
-      if ((gCombSav & 0x2000) != 0) {
+      if ((bits & kCombSavNetStyle) != 0) {
         const int16_t keep = gColorMode;
         gColorMode = 3;
-        sm.drawLegend();
+        legend();
         gColorMode = keep;
       }
     }
+    out.ok = gBusy != 0;
   }
-  if (sm.refresh) sm.refresh();
-  if (sm.chooseOutput) sm.chooseOutput(Translate("Signaal uitzetten"));
+  target.ShowDrawing();
+  target.ChooseOutput(Translate("Signaal uitzetten"));
   EndTask();
+  return out;
 }

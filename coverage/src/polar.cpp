@@ -17,6 +17,7 @@
 #include "link/sunits.h"
 #include "network/model.h"
 #include "picture/sigfile.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "pool/pool.h"
@@ -33,7 +34,6 @@ int32_t CoverageThreadCount() {
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943278;
 
 float RoundHalfEven(double v) { return static_cast<float>(std::nearbyint(v)); }
 
@@ -72,7 +72,7 @@ PolarRadial ComputePolarRadial(const PolarPlan& plan, float azimuth) {
   r.azimuth = azimuth;
   std::vector<double> profile(kProfileSize, 0.0), loss(kProfileSize, 0.0);
   std::vector<uint8_t> cover(kProfileSize, 0);
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   const float dx = static_cast<float>(plan.step * std::cos(theta));
   const float dy = static_cast<float>(plan.step * std::sin(theta));
   const int32_t P = std::min<int32_t>(plan.points, kMaxProfileIntervals);
@@ -137,11 +137,11 @@ SectorFill PolarSectorFill(const PolarColours& c, float v) {
   SectorFill f;
   if (c.linkMode) {
     if (v >= c.U) {
-      f = {(c.linkThresholds[2] & 128) != 0, 0x00FF00, true};
+      f = {(c.linkThresholds[2] & kLinkThresholdOn) != 0, 0x00FF00, true};
     } else if (v >= c.L) {
-      f = {(c.linkThresholds[1] & 128) != 0, 0x00FFFF, true};
+      f = {(c.linkThresholds[1] & kLinkThresholdOn) != 0, 0x00FFFF, true};
     } else {
-      f = {(c.linkThresholds[0] & 128) != 0, 0x0000FF, false};
+      f = {(c.linkThresholds[0] & kLinkThresholdOn) != 0, 0x0000FF, false};
     }
     return f;
   }
@@ -178,5 +178,5 @@ std::string PolarColourProblem(const PolarColours& c) {
 
 double PolarAreaKm2(float aztInc, double weightSum, double spacingM) {
   const double d = spacingM / 1000;
-  return aztInc * weightSum * kDeg * d * d;
+  return aztInc * weightSum * kDegToRad * d * d;
 }

@@ -72,7 +72,7 @@ std::vector<int16_t> CommonNets(int16_t centre, int16_t mobile) {
   std::vector<int16_t> nets;
   if (centre < 1 || mobile < 1 || centre == mobile) return nets;
   if (!gUnits.InRange(centre) || !gUnits.InRange(mobile)) return nets;
-  if ((gUnits(centre).flags & 1) == 0 || (gUnits(mobile).flags & 1) == 0) return nets;
+  if ((gUnits(centre).flags & kUnitEnabled) == 0 || (gUnits(mobile).flags & kUnitEnabled) == 0) return nets;
   for (int16_t i = 1; i <= gNets.UBound(); ++i) {
     if (!gNetMember.InRange(i, centre) || !gNetMember.InRange(i, mobile)) continue;
     if ((gNetMember(i, centre) & kMemberBit) != 0 && (gNetMember(i, mobile) & kMemberBit) != 0)
@@ -234,7 +234,9 @@ PolarStoreResult StorePolarChoice(const PolarDialogChoice& c) {
   gCovIndex = c.antennaIndex;
   gStyle.contour = static_cast<int16_t>(!c.contour ? 0 : c.contourBold ? 2 : 1);
   gStyle.colorContour = c.contourColor;
-  gStyle.area = static_cast<int16_t>((gStyle.area & ~7) | (c.fill ? 1 : 0) | (c.solid ? 2 : 0) | (c.fade ? 4 : 0));
+  gStyle.area = static_cast<int16_t>((gStyle.area & ~(kStyleAreaFill | kStyleAreaSolid | kStyleAreaBlend)) |
+                                     (c.fill ? kStyleAreaFill : 0) | (c.solid ? kStyleAreaSolid : 0) |
+                                     (c.fade ? kStyleAreaBlend : 0));
   gStyle.thresholdMode = c.thresholdMode;
   if (c.rainbow) {
     gStyle.colorArea = 0;

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "draw/gdi.h"
+#include "platform/constants.h"
 
 namespace {
 
-constexpr double kDeg = 0.017453292519943278;
 constexpr int kRadials = 72;  // 5 degrees apart
 constexpr int kRings = 13;    // ring 0 outermost
 constexpr int32_t kWhite = 0xFFFFFF;
@@ -75,7 +75,7 @@ void DrawStylePreview(forms::Canvas& canvas, const StylePreviewStyle& s, const s
   gdi::POINTAPI pt[kRadials + 1][kRings];
   for (int b = 0; b < kRadials; ++b) {
     const double r = (next() + 1) * h;
-    const double a = b * kDeg * 5;
+    const double a = b * kDegToRad * 5;
     for (int d = 0; d < kRings; ++d) {
       const double f = (kRings - d) * r / 24;
       pt[b][d].x = static_cast<int32_t>(std::nearbyint(h + f * std::cos(a)));

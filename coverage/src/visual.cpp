@@ -7,6 +7,7 @@
 
 #include "coverage/polar.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "pool/pool.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -16,7 +17,6 @@ float gVisualMinAngle = -89;
 float gVisualMaxAngle = 89;
 
 namespace {
-constexpr double kDeg = 0.017453292519943278;
 }  // namespace
 
 VisualSampling VisualSamplingFor(float x, float y, int32_t W, int32_t H, float mapKm, float dMaxKm,
@@ -33,21 +33,35 @@ VisualSampling VisualSamplingFor(float x, float y, int32_t W, int32_t H, float m
   return s;
 }
 
+coverage::VisualInputs coverage::VisualInputsFromGlobals() {
+  VisualInputs in;
+  in.observer = gCurUnit;
+  in.style = gStyle;
+  in.aboveTerrain = gVisualOption != 0;
+  in.minAngle = gVisualMinAngle;
+  in.maxAngle = gVisualMaxAngle;
+  return in;
+}
+
 VisualPlan VisualPlanFor(float x, float y, float groundM) {
+  return VisualPlanFor(coverage::VisualInputsFromGlobals(), x, y, groundM);
+}
+
+VisualPlan VisualPlanFor(const coverage::VisualInputs& in, float x, float y, float groundM) {
   VisualPlan p;
   p.x = x;
   p.y = y;
   p.W = gElevGrid.UBound1();
   p.H = gElevGrid.UBound2();
-  const VisualSampling s = VisualSamplingFor(x, y, p.W, p.H, gMap.sizeKm, gStyle.dMax, gStyle.dMin);
+  const VisualSampling s = VisualSamplingFor(x, y, p.W, p.H, gMap.sizeKm, in.style.dMax, in.style.dMin);
   p.points = s.points;
   p.dMinIndex = s.dMinIndex;
   p.spacingM = s.spacingM;
-  p.eye = groundM + gStyle.sensorH;
-  p.targetH = gStyle.targetH;
-  p.aboveTerrain = gVisualOption != 0;
-  p.tanMin = static_cast<float>(std::tan(gVisualMinAngle * kDeg));
-  p.tanMax = static_cast<float>(std::tan(gVisualMaxAngle * kDeg));
+  p.eye = groundM + in.style.sensorH;
+  p.targetH = in.style.targetH;
+  p.aboveTerrain = in.aboveTerrain;
+  p.tanMin = static_cast<float>(std::tan(in.minAngle * kDegToRad));
+  p.tanMax = static_cast<float>(std::tan(in.maxAngle * kDegToRad));
   // The table is filled here, before any thread reads it.
   for (size_t c = 0; c < p.clutter.size(); ++c) p.clutter[c] = GetLandCoverHeight(static_cast<int16_t>(c));
   return p;
@@ -57,7 +71,7 @@ VisualRadial ComputeVisualRadial(const VisualPlan& plan, float azimuth) {
   VisualRadial r;
   r.azimuth = azimuth;
   r.seen.assign(static_cast<size_t>(std::max(0, plan.points) + 1), 0);
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   const float dx = static_cast<float>(std::cos(theta));
   const float dy = static_cast<float>(std::sin(theta));
   double horizon = -1E+99;  // greatest terrain tangent so far

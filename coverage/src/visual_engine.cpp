@@ -12,11 +12,10 @@
 #include "coverage/polar.h"
 #include "coverage/visual.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "terrain/grid.h"
 
 namespace {
-
-constexpr double kDeg = 0.017453292519943278;
 
 CovPoint At(float x, float y, float r, float dx, float dy) {
   return {static_cast<int32_t>(std::nearbyint(x + r * dx)),
@@ -24,16 +23,16 @@ CovPoint At(float x, float y, float r, float dx, float dy) {
 }
 
 void Vector(float azimuth, float& dx, float& dy) {
-  const double theta = (static_cast<double>(azimuth) - 90) * kDeg;
+  const double theta = (static_cast<double>(azimuth) - 90) * kDegToRad;
   dx = static_cast<float>(std::cos(theta));
   dy = static_cast<float>(std::sin(theta));
 }
 
-// The observer: the unit gCurUnit, else the map cursor. False when neither
-// can be placed.
-bool Observer(const CoveragePlotSeams& sm, float& lon, float& lat, float& ground) {
-  if (gCurUnit >= 1 && gCurUnit <= gUnits.UBound()) {
-    const UnitRecord& u = gUnits(gCurUnit);
+// The observer: the unit of the inputs, else the map cursor. False when
+// neither can be placed.
+bool Observer(const CoveragePlotSeams& sm, int16_t unit, float& lon, float& lat, float& ground) {
+  if (unit >= 1 && unit <= gUnits.UBound()) {
+    const UnitRecord& u = gUnits(unit);
     lon = u.lon;
     lat = u.lat;
     ground = u.elev;
@@ -47,33 +46,40 @@ bool Observer(const CoveragePlotSeams& sm, float& lon, float& lat, float& ground
 void PlotVisualCoverage() { VisualCoverage(); }
 
 CoverageOutcome VisualCoverage() {
+  picture::MemoryPicture none(0, 0, {});
+  return coverage::Run(coverage::VisualInputsFromGlobals(), covinternal::CurrentTargetOr(none));
+}
+
+CoverageOutcome coverage::Run(const VisualInputs& in, picture::PictureTarget& target) {
   CoverageOutcome out;
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
+  const CoverageStyle& style = in.style;
   float lon = 0, lat = 0, ground = 0, x = 0, y = 0;
-  if (!Observer(sm, lon, lat, ground)) return out;
+  if (!Observer(sm, in.observer, lon, lat, ground)) return out;
   // An observer outside the picture: nothing happens.
-  if (!sm.lonLatToPicXY || !sm.lonLatToPicXY(lon, lat, x, y)) return out;
+  if (!target.LonLatToXY(lon, lat, x, y)) return out;
 
   gMapEdit.Mapmode = gMap.Mapmode;
-  if (sm.preparePicture) sm.preparePicture();
-  OfferGreyMap();
+  target.BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
+  OfferGreyMap(target);
   BeginTask(kTaskCoverage);
 
-  const float inc = gStyle.aztInc;
+  const float inc = style.aztInc;
   if (!(inc > 0)) out.failure = Translate("De hoekstap moet groter dan 0 zijn");
-  const int32_t n = out.failure.empty() ? PolarRadialCount(gStyle.aztMin, gStyle.aztMax, inc) : -1;
+  const int32_t n = out.failure.empty() ? PolarRadialCount(style.aztMin, style.aztMax, inc) : -1;
   gProgressMax = static_cast<float>(n);
   if (out.failure.empty() && (gElevGrid.UBound2() <= 0 || !(gMap.sizeKm > 0)))
     out.failure = Translate("Geen kaart geladen");
 
   if (out.failure.empty()) {
-    const VisualPlan plan = VisualPlanFor(x, y, ground);
+    const VisualPlan plan = VisualPlanFor(in, x, y, ground);
     const int32_t P = plan.points, m = plan.dMinIndex;
-    const auto az = PolarAzimuths(gStyle.aztMin, inc, n);
+    const auto az = PolarAzimuths(style.aztMin, inc, n);
     const float h = inc / 2;
-    const bool fill = (gStyle.area & 1) != 0;
-    const bool opaque = (gStyle.area & 2) != 0;
-    const int32_t contourW = std::max<int32_t>(0, std::min<int32_t>(2, gStyle.contour));
+    const bool fill = (style.area & kStyleAreaFill) != 0;
+    const bool opaque = (style.area & kStyleAreaSolid) != 0;
+    const int32_t contourW = std::max<int32_t>(0, std::min<int32_t>(2, style.contour));
     std::vector<uint8_t> previous(static_cast<size_t>(P + 1), 0);  // states of the previous radial
     uint8_t p = 0;
     const int32_t batch = std::max(10, CoverageThreadCount() * 16 / 10 * 10);
@@ -90,20 +96,21 @@ CoverageOutcome VisualCoverage() {
         Vector(a + h, dxR, dyR);
         for (int32_t k = 1; k <= r.J; ++k) {
           const uint8_t v = r.seen[static_cast<size_t>(k)];
-          const bool paint = v == 1 && fill && sm.polygon;
-          const bool arc = contourW > 0 && sm.line && v != p && k > m;
-          const bool edge = contourW > 0 && sm.line && i > 0 && v != previous[static_cast<size_t>(k)];
+          const bool paint = v == 1 && fill;
+          const bool arc = contourW > 0 && v != p && k > m;
+          const bool edge = contourW > 0 && i > 0 && v != previous[static_cast<size_t>(k)];
           if (paint || arc || edge) {
             const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
             const CovPoint P0 = At(x, y, r1, dxL, dyL), P1 = At(x, y, r2, dxL, dyL),
                            P4 = At(x, y, r1, dxR, dyR), P5 = At(x, y, r1, dx, dy);
             if (paint)
-              sm.polygon({P0, P1, At(x, y, r2, dx, dy), At(x, y, r2, dxR, dyR), P4, P5}, gStyle.visualColor, opaque);
+              target.FillPolygon({P0, P1, At(x, y, r2, dx, dy), At(x, y, r2, dxR, dyR), P4, P5}, style.visualColor,
+                                 opaque);
             if (arc) {
-              sm.line(P0, P5, gStyle.colorContour, contourW);
-              sm.line(P5, P4, gStyle.colorContour, contourW);
+              target.DrawLine(P0, P5, style.colorContour, contourW);
+              target.DrawLine(P5, P4, style.colorContour, contourW);
             }
-            if (edge) sm.line(P0, P1, gStyle.colorContour, contourW);
+            if (edge) target.DrawLine(P0, P1, style.colorContour, contourW);
           }
           previous[static_cast<size_t>(k)] = v;
           p = v;
@@ -111,7 +118,7 @@ CoverageOutcome VisualCoverage() {
         for (int32_t k = r.J + 1; k <= P; ++k) previous[static_cast<size_t>(k)] = 0;
         if (i % 10 == 0) {
           TaskTick(i);
-          if (sm.refresh) sm.refresh();
+          target.ShowDrawing();
           if (gBusy == 0) {
             stop = true;
             break;
@@ -120,12 +127,12 @@ CoverageOutcome VisualCoverage() {
         BusyCheckpoint(false);
       }
     }
-    if (sm.refresh) sm.refresh();
+    target.ShowDrawing();
     // After a stop the sectors drawn so far stay and nothing is offered.
     if (gBusy > 0) {
-      const bool stays = sm.chooseOutput ? sm.chooseOutput(Translate("dekking")) : true;
-      if (!stays) gMap.Mapmode = gMapEdit.Mapmode;
-      if (sm.setSignalGrid) sm.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+      const picture::OutputChoice choice = target.ChooseOutput(Translate("dekking"));
+      if (!choice.stays) gMap.Mapmode = gMapEdit.Mapmode;
+      if (choice.holder) choice.holder->SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
     }
   }
 

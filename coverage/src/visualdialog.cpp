@@ -31,7 +31,8 @@ void StoreVisualChoice(const VisualDialogChoice& c) {
   gStyle.sensorH = Clamped(0.5, 99999, gStyle.sensorH);
   gStyle.targetH = Clamped(0.5, 99999, gStyle.targetH);
   gStyle.contour = static_cast<int16_t>(!c.contour ? 0 : c.contourBold ? 2 : 1);
-  gStyle.area = static_cast<int16_t>((gStyle.area & ~3) | (c.fill ? 1 : 0) | (c.solid ? 2 : 0));
+  gStyle.area = static_cast<int16_t>((gStyle.area & ~(kStyleAreaFill | kStyleAreaSolid)) | (c.fill ? kStyleAreaFill : 0) |
+                                     (c.solid ? kStyleAreaSolid : 0));
   gStyle.colorContour = c.contourColor;
   gStyle.visualColor = c.fillColor;
   if (auto v = Typed(c.minAngleText)) gVisualMinAngle = Clamped(-89, 89, *v);

@@ -223,8 +223,8 @@ double AntennaGain(float az, float el, float antAz, float antTilt, int16_t slot)
   if (slot == 0) return 0;
   Orientation& o = gOrientation;
   if (!o.valid || o.antAz != antAz || o.antTilt != antTilt) {
-    const double A = (90 - static_cast<double>(antAz)) * linkc::kDegToRad;
-    const double T = static_cast<double>(antTilt) * linkc::kDegToRad;
+    const double A = (90 - static_cast<double>(antAz)) * kDegToRad;
+    const double T = static_cast<double>(antTilt) * kDegToRad;
     o.m1 = std::cos(A);
     o.m2 = std::sin(A);
     o.m3 = -std::cos(T) * std::sin(A);
@@ -237,8 +237,8 @@ double AntennaGain(float az, float el, float antAz, float antTilt, int16_t slot)
     o.antTilt = antTilt;
     o.valid = true;
   }
-  const double a = (90 - static_cast<double>(az)) * linkc::kDegToRad;
-  const double e = static_cast<double>(el) * linkc::kDegToRad;
+  const double a = (90 - static_cast<double>(az)) * kDegToRad;
+  const double e = static_cast<double>(el) * kDegToRad;
   const double x = -std::sin(a) * std::cos(e), y = std::cos(a) * std::cos(e), z = std::sin(e);
   const double u = x * o.m1 + y * o.m2;
   const double v = x * o.m3 + y * o.m4 + z * o.m5;

@@ -122,7 +122,7 @@ MagneticField ComputeMagneticField(const WmmModel& model, double lat, double lon
                                    double year) {
   // Geodetic to geocentric spherical coordinates.
   const double e2 = kFlattening * (2 - kFlattening);
-  const double phi = lat * linkc::kDegToRad, lambda = lon * linkc::kDegToRad;
+  const double phi = lat * kDegToRad, lambda = lon * kDegToRad;
   const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
   const double rc = kSemiMajor__km / std::sqrt(1 - e2 * sinPhi * sinPhi);
   const double p = (rc + height__km) * cosPhi;
@@ -182,8 +182,8 @@ MagneticField ComputeMagneticField(const WmmModel& model, double lat, double lon
   f.north__nt = X * std::cos(psi) - Z * std::sin(psi);
   f.east__nt = Y;
   f.down__nt = X * std::sin(psi) + Z * std::cos(psi);
-  f.declination__deg = std::atan2(f.east__nt, f.north__nt) / linkc::kDegToRad;
-  f.inclination__deg = std::atan2(f.down__nt, std::hypot(f.north__nt, f.east__nt)) / linkc::kDegToRad;
+  f.declination__deg = std::atan2(f.east__nt, f.north__nt) / kDegToRad;
+  f.inclination__deg = std::atan2(f.down__nt, std::hypot(f.north__nt, f.east__nt)) / kDegToRad;
   return f;
 }
 

@@ -26,7 +26,6 @@ constexpr float kNoClearance = 1e12f;
 constexpr float kFlatTerrain__m = 50;  // less variation than this gets this much headroom
 constexpr float kHeadroom = 1.75f;
 constexpr int16_t kPaletteGreen = 10, kPaletteYellow = 14, kPaletteRed = 12;
-constexpr int kThresholdOffset__db = 50;
 
 double RayHeight(double antennaHeight, double ground) {
   if (gFixElevThreshold > 0 && static_cast<float>(antennaHeight) >= gFixElevThreshold) return antennaHeight;
@@ -44,7 +43,7 @@ double EarthBulge(double t, double distance__km, double bulgeFactor) {
 }
 
 double FirstFresnelRadius(double t, double distance__km, double freq__mhz) {
-  return std::sqrt((1 - t) * t * distance__km / freq__mhz) / linkc::kFresnelDivisor;
+  return std::sqrt((1 - t) * t * distance__km / freq__mhz) / kFresnelDivisor;
 }
 
 LinkProfileResult ComputeLinkProfile(int16_t unitA, int16_t unitB, int16_t net) {
@@ -136,9 +135,9 @@ double PointMargin(int16_t net, int16_t unitA, int16_t unitB, int16_t i) {
 }
 
 int16_t PathColourIndex(double margin__db) {
-  const double m = vb::Fix(margin__db) + kThresholdOffset__db;
-  if (m >= (gLinkThresholds[1] & 0x7F)) return kPaletteGreen;
-  if (m > (gLinkThresholds[0] & 0x7F)) return kPaletteYellow;
+  const double m = vb::Fix(margin__db) + kLinkThresholdLevelOffset__db;
+  if (m >= (gLinkThresholds[1] & kLinkThresholdLevelMask)) return kPaletteGreen;
+  if (m > (gLinkThresholds[0] & kLinkThresholdLevelMask)) return kPaletteYellow;
   return kPaletteRed;
 }
 

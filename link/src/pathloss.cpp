@@ -218,7 +218,7 @@ void LinkBudget(LinkBudgetRecord& rec, int16_t unitA, int16_t unitB, int16_t net
       if (step == 0) step = 6;
       // S1 in dB above the receiver threshold; at the threshold without an
       // absolute S9 level.
-      const double base = s9 == 0 ? 0 : 20 * std::log10(s9) - 107 - 8 * step - rec.RxThreshold;
+      const double base = s9 == 0 ? 0 : DbmOfMicrovolts(s9) - 8 * step - rec.RxThreshold;
       // A level above 9 counts as dB above S9.
       const double marginLow = levelLow > 9 ? 8 * step + base + levelLow - 5 : base - step / 2 + (levelLow - 1) * step;
       double marginHigh;
@@ -250,5 +250,3 @@ double RequiredFieldStrength(int16_t net, int16_t unitB) {
   return UnitLineLoss(net, unitB) + UnitSystem(net, unitB).rxThreshold - gAntGainB +
          linkc::kFieldStrengthConst__db + 20 * std::log10(gLink.FreqMHz);
 }
-
-double DbmToMicrovolt(double dbm) { return std::pow(10.0, (dbm - linkc::kMicrovoltDbm) / 20); }

@@ -9,7 +9,7 @@
 float gPatternPicWidth = 0;
 
 float ProjectPatternPoint(float a, float b, float r, int32_t& x, int32_t& y) {
-  const float rad = static_cast<float>(linkc::kDegToRad);
+  const float rad = static_cast<float>(kDegToRad);
   const float A = (90 - a) * rad, B = b * rad;
   const float m = gPatternPicWidth * 0.5f;
   const float k = m * r * 0.91f;
@@ -19,7 +19,7 @@ float ProjectPatternPoint(float a, float b, float r, int32_t& x, int32_t& y) {
 }
 
 void ConvertToAzimuthElevation(float a, float b, float& azimuth, float& elevation) {
-  const double A = a * linkc::kDegToRad, B = b * linkc::kDegToRad;
+  const double A = a * kDegToRad, B = b * kDegToRad;
   const double x = -std::sin(A) * std::cos(B), y = std::cos(A) * std::cos(B), z = std::sin(B);
   double az = 90 - AngleDeg(-z, -x);
   double el = AngleDeg(std::sqrt(x * x + z * z), y);

@@ -7,6 +7,7 @@
 #include "link/constants.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -15,10 +16,11 @@ std::array<double, kProfileSize> gProfileCurved{};
 
 namespace {
 
-constexpr double kHalfPi = 1.570796326794895;
-constexpr double kThreeHalfPi = 4.712388980384685;
-constexpr double kPi = 3.14159265358979;
-constexpr double kTwoPi = 6.28318530717958;
+// The angles in the program's 15-digit pi (each the same double as the
+// 15-digit value written out).
+constexpr double kHalfPi = kPi15 / 2;
+constexpr double kThreeHalfPi = 3 * kPi15 / 2;
+constexpr double kTwoPi = 2 * kPi15;
 
 // Column and row of a unit on the current map, wrapped across the 180th
 // meridian against the north-west corner.
@@ -108,7 +110,7 @@ double AngleRad(double x, double y) {
   }
   const double a = std::atan(y / x);
   if (x > 0) return a < 0 ? a + kTwoPi : a;
-  return a + kPi;
+  return a + kPi15;
 }
 
 double ProfileElevationAngleOn(const double* profile, double heightA, double heightB, int32_t i, bool fromPoint) {
@@ -123,7 +125,7 @@ double ProfileElevationAngleOn(const double* profile, double heightA, double hei
   if (!(d > 0)) return 0;
   const double s = b * (std::sin(theta) / d);
   const double q = (a * a + d * d - b * b) / 2 / a / d;
-  const double angle = AngleRad(q, s) / linkc::kDegToRad - 90;
+  const double angle = AngleRad(q, s) / kDegToRad - 90;
   return std::isfinite(angle) ? angle : 0;
 }
 

@@ -1,27 +1,26 @@
 #include "link/readout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/globals.h"
 #include "core/pixels.h"
 #include "core/text.h"
 #include "link/antenna.h"
-#include "link/constants.h"
 #include "link/details.h"
 #include "link/linkprofile.h"
 #include "link/pathloss.h"
 #include "link/profile.h"
 #include "link/sunits.h"
 #include "network/model.h"
+#include "network/netedit.h"
 #include "network/queries.h"
 #include "platform/passover.h"
 #include "platform/vbnum.h"
+#include "terrain/grid.h"
 #include "terrain/profile.h"
 
 namespace {
-
-// A dipole's gain over the isotropic antenna, dB (dBd = dBi - 2.15).
-constexpr double kDipoleGain__dbi = 2.15;
 
 template <class F>
 void Step(F&& f) {
@@ -54,7 +53,8 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
       first[0] = T("Hoogte=") + FormatSigned(gProfile[3 + i], "0.0m");
       const double z = u * gRayHeightA + t * gRayHeightB - gProfileCurved[3 + i];
       const std::string word = z > 0 ? T("Vrije ruimte") : T("Obstructies");
-      const double f = z * linkc::kFresnelDivisor / std::sqrt(u * t * D / gLink.FreqMHz);
+      // The clearance in first Fresnel radii, as the worst clearance is measured.
+      const double f = z / FirstFresnelRadius(t, D, gLink.FreqMHz);
       first[2] = word + "=" +
                  (std::fabs(z) >= 1000 ? vb::Format(std::fabs(z) / 1000, "0.00km") : vb::Format(std::fabs(z), "0.00m"));
       first[3] = (vb::RoundHalfEven(f, 3) == vb::RoundHalfEven(gWorstClearance, 3) ? T("Slechtste ") : std::string()) +
@@ -96,7 +96,7 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
     const SystemRecord& sA = gSystems(gNetSystem(net, unitA));
     const SystemRecord& sB = gSystems(gNetSystem(net, unitB));
     const double P = sB.rxThreshold + gNominalGainAB + gA + gB - L;
-    const double V = DbmToMicrovolt(P);
+    const double V = MicrovoltsOfDbm(P);
     const double rel = gNominalGainAB - L + gA + gB;
     const double relA = gGainBA - L;
     const double PA = sA.rxThreshold + relA;
@@ -107,12 +107,36 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
     r.relativeNegative = rel < 0;
     const double GA = sA.antGain + gA, GB = sB.antGain + gB;
     const auto shortForm = [](double v) { return vb::CStrDouble(vb::RoundHalfEven(v, 1)); };
-    r.gainLabels = {shortForm(GA) + " dBi", shortForm(GA - kDipoleGain__dbi) + " dBd", shortForm(GB) + " dBi",
-                    shortForm(GB - kDipoleGain__dbi) + " dBd"};
+    r.gainLabels = {shortForm(GA) + " dBi", shortForm(GA - kDbiOverDbd) + " dBd", shortForm(GB) + " dBi",
+                    shortForm(GB - kDbiOverDbd) + " dBd"};
     const float f = static_cast<float>(gLink.FreqMHz);
     r.sUnitsB = LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), f);
     r.sUnitsA = LevelToSUnits(static_cast<float>(PA), static_cast<float>(relA), f);
     r.levels = true;
+    r.onMap = last[4];
   });
   return r;
+}
+
+int LinkCursorPoint(double x, int n, bool shiftAlone, bool leftButton) {
+  if (shiftAlone) return leftButton ? 0 : std::max(n, 0);
+  const double p = std::round(x);
+  if (!(p > 0)) return 0;
+  if (p >= n) return std::max(n, 0);
+  return static_cast<int>(p);
+}
+
+LinkMapPoint LinkPointOnMap(double lonA, double latA, double lonB, double latB, int point, int n,
+                            const MapCorners& map) {
+  constexpr double kDateLine = 180, kTurn = 360;
+  if (map.lon2 > kDateLine) {
+    if (lonA < 0) lonA += kTurn;
+    if (lonB < 0) lonB += kTurn;
+  }
+  if (map.lon1 < -kDateLine) {
+    if (lonA > 0) lonA -= kTurn;
+    if (lonB > 0) lonB -= kTurn;
+  }
+  const double t = static_cast<double>(point) / n, u = 1 - t;
+  return {static_cast<float>(u * lonA + t * lonB), static_cast<float>(u * latA + t * latB)};
 }

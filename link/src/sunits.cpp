@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/pixels.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -17,6 +19,12 @@ constexpr double kBandEdge__mhz = 30;
 // S9 lies this many S-units above S1; a level within 5 dB of S9 stays S9.
 constexpr double kS9Units = 8;
 constexpr double kS9PlusStart__db = 5;
+// Above S9 the scale counts in steps of 10 dB up to S9+60; the meter has a
+// segment per S-unit up to S9, then one per step up to S9+30.
+constexpr double kS9PlusStep__db = 10;
+constexpr double kS9PlusMax__db = 60;
+constexpr int kMeterUnitSegments = 9;
+constexpr int kMeterSegments = 12;
 
 }  // namespace
 
@@ -32,11 +40,25 @@ int16_t LevelToSUnits(float levelDbm, float levelAboveThreshold, float freqMHz) 
     step = gSU2;
   }
   // The level relative to S9, dB.
-  const float d = ref != 0 ? static_cast<float>(levelDbm - 20 * std::log10(static_cast<double>(ref)) + 107)
-                           : static_cast<float>(levelAboveThreshold - kS9Units * step);
+  const float d = ref != 0
+                      ? static_cast<float>(levelDbm - 20 * std::log10(static_cast<double>(ref)) - kMicrovolt__dbm)
+                      : static_cast<float>(levelAboveThreshold - kS9Units * step);
   if (!std::isfinite(d)) return 0;
-  if (d >= kS9PlusStart__db) return static_cast<int16_t>(std::clamp(10 * vb::RoundHalfEven(d / 10.0), 10.0, 60.0));
+  if (d >= kS9PlusStart__db)
+    return static_cast<int16_t>(
+        std::clamp(kS9PlusStep__db * vb::RoundHalfEven(d / kS9PlusStep__db), kS9PlusStep__db, kS9PlusMax__db));
   return static_cast<int16_t>(std::clamp(vb::RoundHalfEven(d / step + 9.0), 0.0, 9.0));
+}
+
+SMeterFace SMeterFaceOf(double sUnits) {
+  SMeterFace face;
+  const int s = static_cast<int>(vb::RoundHalfEven(sUnits));
+  for (int k = 1; k <= kMeterSegments; ++k)
+    face.lit[static_cast<size_t>(k)] =
+        k <= kMeterUnitSegments ? k <= s : s >= kS9PlusStep__db * (k - kMeterUnitSegments);
+  face.belowScale = s == 0;
+  face.caption = s <= kMeterUnitSegments ? "S" + FormatSigned(s, "0") : "S9+" + FormatSigned(s, "0");
+  return face;
 }
 
 SMeterPreset DetectSMeterPreset() {

@@ -117,7 +117,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
       }
     }
     // APRS.
-    if (Get(s.busy) == 0 && (Get(s.aprsMode) & 1) && h.receiveAprs) {
+    if (Get(s.busy) == 0 && (Get(s.aprsMode) & kAprsOn) && h.receiveAprs) {
       while (h.receiveAprs()) {
         if (h.doEvents) h.doEvents();
       }

@@ -174,7 +174,7 @@ NetCsvFiles BuildNetCsvSet(const std::string& path, char sep,
                     .q(Sng(r.fmin)).q(Sng(r.fmax)).q(Sng(r.refractivity))
                     .q(Sng(r.conductivity)).q(Sng(r.permittivity)).q(Int(r.polarization))
                     .q(Int(r.climate)).q(Int(r.statMode)).q(Sng(r.pctTime))
-                    .q(Sng(r.pctLocations)).q(Sng(r.pctSituations)).q(Int(r.topology & 0xFF))
+                    .q(Sng(r.pctLocations)).q(Sng(r.pctSituations)).q(Int(r.topology & kNetTopologyMask))
                     .q(Int(r.maxRelays)).q(Dbl(gNetClutterPct(n))));
   }
 
@@ -190,7 +190,7 @@ NetCsvFiles BuildNetCsvSet(const std::string& path, char sep,
     const UnitRecord& r = gUnits(u);
     if (r.lat == 0 && r.lon == 0) continue;
     unitFile.add(Line(sep)
-                     .q(Int(u)).q(r.name).q((r.flags & 1) ? "1" : "0").q(Sng(r.lat))
+                     .q(Int(u)).q(r.name).q((r.flags & kUnitEnabled) ? "1" : "0").q(Sng(r.lat))
                      .q(Sng(r.lon)).q(Sng(r.elev)).q(Int(GetUnitIcon(static_cast<int16_t>(u))))
                      .q(Hex(r.foreColor)).q(Int(r.labelStyle)).q(Hex(r.backColor))
                      .raw(UnitText(static_cast<int16_t>(u), 0)).q(Int(r.locked)));
@@ -551,7 +551,7 @@ class CsvReader {
     if (rowId_ > m_.nets.UBound()) throw CsvStop{};
     NetRecord& r = m_.nets(rowId_);
     r.name = FixedText(F(2), kNetNameLen);
-    r.topology = static_cast<int16_t>((Number(F(3)) > 0 ? 256 : 0) + (Int16Of(F(15)) & 0xFF));
+    r.topology = static_cast<int16_t>((Number(F(3)) > 0 ? kNetVisible : 0) + (Int16Of(F(15)) & kNetTopologyMask));
     r.fmin = static_cast<float>(Number(F(4)));
     r.fmax = static_cast<float>(Number(F(5)));
     r.refractivity = static_cast<float>(Number(F(6)));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bridge.h"
+#include "core/helpers.h"
 #include "network/queries.h"
 #include "platform/vbnum.h"
 
@@ -38,17 +39,58 @@ int16_t StatModeWithClutter(int16_t mode, int i) {
 }
 
 int16_t TopologyWith(int16_t field, int topology) {
-  return static_cast<int16_t>((field & kNetVisible) | (topology & 0xFF));
+  return static_cast<int16_t>((field & kNetVisible) | (topology & kNetTopologyMask));
 }
 
 int16_t TopologyWithVisible(int16_t field, bool visible) {
-  return visible ? static_cast<int16_t>(field | kNetVisible) : static_cast<int16_t>(field & 0xFF);
+  return visible ? static_cast<int16_t>(field | kNetVisible) : static_cast<int16_t>(field & kNetTopologyMask);
 }
 
-double DbmOfWatts(double watts) { return 10 * std::log10(std::max(1E-12, watts)) + 30; }
+double DbmOfWatts(double watts) { return 10 * std::log10(std::max(kLeastPower__w, watts)) + 30; }
 double WattsOfDbm(double dbm) { return std::pow(10.0, (dbm - 30) / 10); }
-double DbmOfMicrovolts(double uv) { return 20 * std::log10(uv) - 107; }
-double MicrovoltsOfDbm(double dbm) { return std::pow(10.0, (dbm + 107) / 20); }
+
+namespace {
+
+double PowerOfLevel(double dbm) { return dbm < kLeastPower__dbm ? 0 : WattsOfDbm(dbm); }
+double DbdOfDbi(double dbi) { return dbi - kDbiOverDbd; }
+double DbiOfDbd(double dbd) { return dbd + kDbiOverDbd; }
+
+// A number as the boxes show it: rounded to the decimals (halves to even),
+// in its shortest form.
+std::string Rounded(double v, int decimals) { return vb::CStrDouble(vb::RoundHalfEven(v, decimals)); }
+
+}  // namespace
+
+const FieldPair kPowerFieldPair{kPowerRange, DbmOfWatts, PowerOfLevel, 12, 1, false};
+const FieldPair kThresholdFieldPair{kThresholdUvRange, DbmOfMicrovolts, MicrovoltsOfDbm, 4, 1, true};
+const FieldPair kGainFieldPair{kGainRange, DbdOfDbi, DbiOfDbd, 2, 2, false};
+
+FieldPairUpdate FirstFieldOfPairChanged(const FieldPair& pair, std::string_view text,
+                                        std::optional<double> shownStored) {
+  FieldPairUpdate u;
+  const RangeCheck first = CheckRangeValue(pair.range.min, pair.range.max, text);
+  const double second = pair.toSecond(first.value);
+  u.firstColour = first.color;
+  u.stored = pair.storedInSecondUnit ? second : first.value;
+  u.secondText = Rounded(pair.storedInSecondUnit && shownStored ? *shownStored : second, pair.secondDecimals);
+  u.secondColour = first.color;
+  return u;
+}
+
+FieldPairUpdate SecondFieldOfPairChanged(const FieldPair& pair, std::string_view text) {
+  FieldPairUpdate u;
+  const std::optional<double> second = vb::ParseLocaleNumber(text);
+  if (!second) {
+    u.secondColour = kRangeCheckRed;
+    return u;
+  }
+  u.firstText = Rounded(pair.toFirst(*second), pair.firstDecimals);
+  const RangeCheck first = CheckRangeValue(pair.range.min, pair.range.max, *u.firstText);
+  u.firstColour = first.color;
+  u.stored = pair.storedInSecondUnit ? pair.toSecond(first.value) : first.value;
+  u.secondColour = first.color;
+  return u;
+}
 
 int ShownRole(int16_t net, int16_t unit, int roleCount) {
   if (!gNetMember.InRange(net, unit)) return 0;
@@ -142,7 +184,7 @@ AntennaView MemberAntennaView(int16_t net, int16_t unit) {
   return v;
 }
 
-int LinkLevelOf(uint8_t byte) { return (byte & 127) - 50; }
+int LinkLevelOf(uint8_t byte) { return (byte & kLinkThresholdLevelMask) - kLinkThresholdLevelOffset__db; }
 
 std::array<uint8_t, 3> EncodeLinkThresholds(const std::array<uint8_t, 3>& previous,
                                             const std::string& greenText,
@@ -153,16 +195,16 @@ std::array<uint8_t, 3> EncodeLinkThresholds(const std::array<uint8_t, 3>& previo
   // always those of the boxes.
   auto level = [](const std::string& text, uint8_t stored, int ceiling) -> int {
     const std::optional<double> v = vb::ParseLocaleNumber(text);
-    if (!v || !std::isfinite(*v)) return std::min<int>(stored & 127, ceiling);
-    return vb::CInt(std::min<double>(ceiling, std::min(99.0, std::max(1.0, *v + 50))));
+    if (!v || !std::isfinite(*v)) return std::min<int>(stored & kLinkThresholdLevelMask, ceiling);
+    return vb::CInt(std::min<double>(ceiling, std::min(99.0, std::max(1.0, *v + kLinkThresholdLevelOffset__db))));
   };
   std::array<uint8_t, 3> b{};
   b[1] = static_cast<uint8_t>(level(greenText, previous[1], 99));
   b[0] = static_cast<uint8_t>(level(yellowText, previous[0], b[1]));
   b[2] = 0;
   for (int i = 0; i < 3; ++i)
-    if (colourBoxes[i]) b[i] = static_cast<uint8_t>(b[i] | 0x80);
-  if (blackBackground) b[2] = static_cast<uint8_t>(b[2] | 1);
+    if (colourBoxes[i]) b[i] = static_cast<uint8_t>(b[i] | kLinkThresholdOn);
+  if (blackBackground) b[2] = static_cast<uint8_t>(b[2] | kLinkThresholdDarkEdges);
   return b;
 }
 

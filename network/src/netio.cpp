@@ -14,6 +14,7 @@
 #include "network/seams.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
+#include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "terrain/grid.h"
@@ -82,7 +83,7 @@ bool ProposeMapArea(double screenAspect, MapProposal& out) {
   if (!any) return false;
   out.lon = (lonMin + lonMax) / 2;
   out.lat = (latMin + latMax) / 2;
-  const double lonSpan = (lonMax - lonMin) * std::cos(out.lat * 0.017453292519943278) * screenAspect;
+  const double lonSpan = (lonMax - lonMin) * std::cos(out.lat * kDegToRad) * screenAspect;
   out.sizeKm = 120 * std::max(latMax - latMin, lonSpan);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "bridge.h"
 #include "network/model.h"
 #include "network/seams.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -13,12 +14,11 @@
 
 namespace {
 
-constexpr double kRad = 0.017453292519943278;  // degrees to radians
 
 // Central angle in radians between two units (haversine).
 double CentralAngle(const UnitRecord& a, const UnitRecord& b) {
-  double pa = a.lat * kRad, pb = b.lat * kRad;
-  double la = a.lon * kRad, lb = b.lon * kRad;
+  double pa = a.lat * kDegToRad, pb = b.lat * kDegToRad;
+  double la = a.lon * kDegToRad, lb = b.lon * kDegToRad;
   double s1 = std::sin((pa - pb) / 2), s2 = std::sin((la - lb) / 2);
   return 2 * ArcSin(std::sqrt(s1 * s1 + std::cos(pb) * std::cos(pa) * s2 * s2));
 }
@@ -84,8 +84,8 @@ void PositionBearings(const UnitRecord& ua, const UnitRecord& ub, double& azimut
   azimuthAB = -1;
   azimuthBA = -1;
   double r = CentralAngle(ua, ub);
-  double pa = ua.lat * kRad, pb = ub.lat * kRad;
-  double la = ua.lon * kRad, lb = ub.lon * kRad;
+  double pa = ua.lat * kDegToRad, pb = ub.lat * kDegToRad;
+  double la = ua.lon * kDegToRad, lb = ub.lon * kDegToRad;
   double sr = std::sin(r), cr = std::cos(r);
   double x, y, t;
   if (!Div(std::sin(pb) - cr * std::sin(pa), std::cos(pa), t) || !Div(t, sr, x)) return;
@@ -136,7 +136,7 @@ void EncodeUnitIcon(int16_t icon, int16_t& flags, uint8_t& iconByte) {
     low = c % 256;
     if (high == 0 && low == 255) high = 3;  // (0, 255) means no icon
   }
-  flags = static_cast<int16_t>((flags & 1) + 2 * high);
+  flags = static_cast<int16_t>((flags & kUnitEnabled) + 2 * high);
   // A byte cannot hold a negative remainder: that step is skipped.
   if (low >= 0 && low <= 255) iconByte = static_cast<uint8_t>(low);
 }

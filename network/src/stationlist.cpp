@@ -57,7 +57,7 @@ std::string StationTextHeader() {
 std::string StationTextRow(int16_t unit) {
   const UnitRecord& u = gUnits(unit);
   const int16_t icon = GetUnitIcon(unit);
-  return str::Trim(u.name) + "\t" + ((u.flags & 1) ? "1" : "0") + "\t" + vb::CStrSingle(u.lat) + "\t" +
+  return str::Trim(u.name) + "\t" + ((u.flags & kUnitEnabled) ? "1" : "0") + "\t" + vb::CStrSingle(u.lat) + "\t" +
          vb::CStrSingle(u.lon) + "\t" + vb::CStrSingle(u.elev) + "\t" + std::to_string(icon) +
          "\t" + Hex(u.foreColor) + "\t" + std::to_string(u.labelStyle) + "\t" + Hex(u.backColor) +
          "\t" + UnitText(unit, 1);
@@ -86,7 +86,7 @@ std::string StationKmlDocument(const std::vector<int16_t>& units) {
     line("<name>" + ToUtf8(XmlEscape(u.name)) + "</name>");
     if (!gUnitText(k).empty())
       line("<description>" + ToUtf8(XmlEscape(UnitText(k, 2))) + "</description>");
-    line(std::string("<visibility>") + ((u.flags & 1) ? "1" : "0") + "</visibility>");
+    line(std::string("<visibility>") + ((u.flags & kUnitEnabled) ? "1" : "0") + "</visibility>");
     line("<Point>");
     line("<extrude>1</extrude>");
     line("<altitudeMode>absolute</altitudeMode>");

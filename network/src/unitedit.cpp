@@ -10,25 +10,25 @@
 using str::Trim;
 
 int LabelPositionOf(uint8_t style) {
-  const int code = (style >> 1) & 0x3F;
+  const int code = (style & kLabelPositionMask) >> 1;
   return std::min(code, static_cast<int>(kLabelLeft));
 }
 
 uint8_t WithLabelPosition(uint8_t style, int position) {
   const int p = std::clamp(position, 0, static_cast<int>(kLabelLeft));
-  return static_cast<uint8_t>((style & 0x81) | (p << 1));
+  return static_cast<uint8_t>((style & ~kLabelPositionMask) | (p << 1));
 }
 
 uint8_t WithTransparent(uint8_t style, bool on) {
-  return static_cast<uint8_t>((style & 0xFE) | (on ? 1 : 0));
+  return static_cast<uint8_t>((style & ~kLabelTransparent) | (on ? kLabelTransparent : 0));
 }
 
 uint8_t WithNoLabel(uint8_t style, bool on) {
-  return static_cast<uint8_t>((style & 0x7F) | (on ? 0x80 : 0));
+  return static_cast<uint8_t>((style & ~kLabelHidden) | (on ? kLabelHidden : 0));
 }
 
 int16_t WithEnabled(int16_t flags, bool on) {
-  return on ? static_cast<int16_t>(flags | 1) : static_cast<int16_t>(flags & 4094);
+  return on ? static_cast<int16_t>(flags | kUnitEnabled) : static_cast<int16_t>(flags & kUnitFlagsKeptWhenDisabled);
 }
 
 std::string StoreUnitName(int16_t unit, const std::string& typed) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace picture {
@@ -77,7 +78,6 @@ bool PicXYToLonLat(const PicGeo& geo, int32_t W, int32_t H, float x, float y, fl
 }
 
 double PictureScaleKm(const PicGeo& g) {
-  constexpr double kPi = 3.14159265358979323846;
   auto length = [&](double lonA, double latA, double lonB, double latB) {
     const double dLat = latB - latA;
     double dLon = lonB - lonA;

@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "picture/companions.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 
 namespace picture {
@@ -37,7 +38,7 @@ std::string SignalText(const SigHeader& h, int16_t v) {
     case 1:
       return vb::FormatSingle(L + h.LevelOffset, "0.0") + "dBm";
     case 2:
-      return vb::Format(std::pow(10.0, (L + h.LevelOffset + 107.0f) / 20.0), "0.00") + gMicroVoltText;
+      return vb::Format(std::pow(10.0, (L + h.LevelOffset - kMicrovoltSingle__dbm) / 20.0), "0.00") + gMicroVoltText;
     case 3:
       return vb::FormatSingle(L + h.FieldOffset, "0.0") + "dB" + gMicroVoltText + "/m";
     default: {

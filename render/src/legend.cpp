@@ -8,6 +8,7 @@
 #include "draw/canvas.h"
 #include "draw/constants.h"
 #include "network/model.h"
+#include "network/netedit.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "render/palette.h"
@@ -30,8 +31,6 @@ std::string LevelText(int i, int n) {
   return str::Trim(vb::StrSingle(static_cast<float>(vb::RoundHalfEven(v, decimals))));
 }
 
-int LinkLevel(uint8_t b) { return (b & 127) - 50; }
-
 int32_t Component(int32_t colour, int shift) { return (colour >> shift) & 255; }
 
 int32_t Scaled(int32_t colour, double factor) {
@@ -47,9 +46,9 @@ int Px(double v) { return static_cast<int>(vb::RoundHalfEven(v)); }
 std::vector<std::string> LegendLabels(int kind) {
   std::vector<std::string> labels;
   if (kind == 3) {
-    labels.push_back("<" + std::to_string(LinkLevel(gLinkThresholds[0])));
+    labels.push_back("<" + std::to_string(LinkLevelOf(gLinkThresholds[0])));
     labels.emplace_back();
-    labels.push_back(">=" + std::to_string(LinkLevel(gLinkThresholds[1])));
+    labels.push_back(">=" + std::to_string(LinkLevelOf(gLinkThresholds[1])));
     return labels;
   }
   const int n = LastEntry(kind);

@@ -22,9 +22,9 @@ constexpr int kTopologyStar = 1;
 constexpr int kRoleSlave = 1;
 constexpr int kMaxRelayLevels = 40;
 
-int Topology(const NetRecord& n) { return n.topology & 0xFF; }
+int Topology(const NetRecord& n) { return n.topology & kNetTopologyMask; }
 bool Visible(const NetRecord& n) { return (n.topology & kNetVisible) != 0; }
-bool Enabled(const UnitRecord& u) { return (u.flags & 1) != 0; }
+bool Enabled(const UnitRecord& u) { return (u.flags & kUnitEnabled) != 0; }
 
 bool HasPatternFile(const NetworkModel& m, int16_t system) {
   if (!m.systemAntenna.InRange(system)) return false;

@@ -95,13 +95,13 @@ NetDrawResult DrawNetworks(int16_t mode, const NetDrawHooks& h) {
       if (p.kind == kPerspective && mode != 2 && p.project) DrawPoles(p, shown);
     }
     const bool lines = mode != 1 && !result.stopped && result.matrix.Complete();
-    const bool edges = gLinkThresholds[2] & 1;
+    const bool edges = gLinkThresholds[2] & kLinkThresholdDarkEdges;
     double lastCheck = Timer();
     int32_t pairs = 0;
     for (int16_t a = 1; lines && a < units && !result.stopped; ++a) {
-      if ((gUnits(a).flags & 1) == 0) continue;
+      if ((gUnits(a).flags & kUnitEnabled) == 0) continue;
       for (int16_t b = a + 1; b <= units; ++b) {
-        if ((gUnits(b).flags & 1) == 0) continue;
+        if ((gUnits(b).flags & kUnitEnabled) == 0) continue;
         ++pairs;
         if (Timer() - lastCheck > 0.5) {
           lastCheck = Timer();

@@ -25,9 +25,10 @@ LinkLineStyle LinkLineStyleOf(int status) {
 }
 
 int NetLineStatus(const NetRecord& net, uint8_t margin, uint8_t reach, const std::array<uint8_t, 3>& thresholds) {
-  const bool red = thresholds[0] & 0x80, yellow = thresholds[1] & 0x80, green = thresholds[2] & 0x80;
-  const int t1 = thresholds[0] & 0x7F, t2 = thresholds[1] & 0x7F;
-  const int topology = net.topology & 0xFF;
+  const bool red = thresholds[0] & kLinkThresholdOn, yellow = thresholds[1] & kLinkThresholdOn,
+             green = thresholds[2] & kLinkThresholdOn;
+  const int t1 = thresholds[0] & kLinkThresholdLevelMask, t2 = thresholds[1] & kLinkThresholdLevelMask;
+  const int topology = net.topology & kNetTopologyMask;
   if (topology >= 2 && net.maxRelays >= 1) {
     if (reach != 0) return green ? std::max(4, reach - 44) : 0;
     return red ? 2 : 0;

@@ -15,7 +15,7 @@
 namespace render {
 
 bool UnitShown(const NetworkModel& m, int16_t unit, bool onlyMembers) {
-  if (!m.units.InRange(unit) || (m.units(unit).flags & 1) == 0) return false;
+  if (!m.units.InRange(unit) || (m.units(unit).flags & kUnitEnabled) == 0) return false;
   if (!onlyMembers) return true;
   for (int16_t k = 1; k <= m.NetCount(); ++k)
     if ((m.nets(k).topology & kNetVisible) && m.netMember.InRange(k, unit) && (m.netMember(k, unit) & kMemberBit))
@@ -25,7 +25,7 @@ bool UnitShown(const NetworkModel& m, int16_t unit, bool onlyMembers) {
 
 UnitTexts UnitMarkTexts(const UnitRecord& u) {
   UnitTexts t;
-  if (u.labelStyle & 0x80) return t;
+  if (u.labelStyle & kLabelHidden) return t;
   t.name = str::Trim(u.name);
   if (t.name.empty()) return t;
   t.painted = t.name + " ";
@@ -81,7 +81,7 @@ UnitMarkPlacement PaintUnitMark(forms::Canvas& c, const UnitRecord& u, bool bold
   const double left = LabelLeft(u.labelStyle, x, labelWidth);
   p.labelLeft = left;
   p.labelTop = top;
-  if (!t.name.empty() && (u.labelStyle & 1) == 0) {
+  if (!t.name.empty() && (u.labelStyle & kLabelTransparent) == 0) {
     if (paints) {
       const double w = c.TextWidth(t.painted), h = c.TextHeight(t.painted);
       const int savedFill = c.FillStyle();

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/grids.h"
 #include "core/pixels.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -27,13 +28,11 @@ int16_t gCovUnitA = 0;
 int16_t gCovUnitB = 0;
 
 namespace {
-constexpr double kPi = 3.14159265358979;
 constexpr double kPointSpacing__m = 30;
 constexpr int kMinIntervals = 5;
 constexpr double kEarthBulgeDivisor = 12.75;
 constexpr double kRefractivityA = 0.04665;
 constexpr double kRefractivityB = 179.3;
-constexpr double kFresnelDivisor = 0.001827906;
 constexpr double kPoleEpsilon = 1e-12;
 
 }  // namespace
@@ -44,16 +43,16 @@ double AngleDeg(double x, double y) {
   double a = 0;
   if (std::fabs(y) >= std::fabs(x)) {
     if (y > 0)
-      a = kPi * 0.5 - std::atan(x / y);
+      a = kPi15 * 0.5 - std::atan(x / y);
     else if (y < 0)
-      a = -std::atan(x / y) - kPi * 0.5;
+      a = -std::atan(x / y) - kPi15 * 0.5;
     else
       a = 0;
   } else if (x > 0) {
     a = std::atan(y / x);
   } else {
     const double t = std::atan(y / x);
-    a = t > 0 ? t - kPi : t + kPi;
+    a = t > 0 ? t - kPi15 : t + kPi15;
   }
   if (!std::isfinite(a)) a = 0;
   a /= kDegToRad;

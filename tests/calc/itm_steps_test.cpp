@@ -797,32 +797,96 @@ TEST(ItmSteps, TerrainIrregularityMatchesAPlainComputation) {
 }
 
 // The model's exponential and logarithm are the C library's values, bit for
-// bit: random doubles of every magnitude and sign, the arguments the model
-// takes, and the edges (overflow, underflow, zero, subnormal, infinite, NaN).
+// bit. The test is compiled as the library is, so Exp and Log are what the
+// model calls (without the errno wrapper where the build found that path);
+// the C library's exp and log, the portable path, are called through a
+// pointer the compiler cannot see through, never folded or replaced. Each
+// row is a stretch of arguments: the ones the model takes, the edges of the
+// double range (overflow, underflow into subnormal results, subnormal and
+// zero arguments, infinities, NaN) and random bit patterns of every
+// magnitude and sign.
 TEST(ItmSteps, ExpAndLogAreTheLibrarysValues) {
+  if (!kFiniteExpLog) GTEST_LOG_(INFO) << "this build takes std::exp and std::log itself";
+  using Fn = double (*)(double);
+  Fn volatile libraryExp = static_cast<Fn>(&std::exp);
+  Fn volatile libraryLog = static_cast<Fn>(&std::log);
   const auto same = [](double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
            (std::isnan(a) && std::isnan(b));
   };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kMin = std::numeric_limits<double>::min();         // smallest normal
+  constexpr double kDenorm = std::numeric_limits<double>::denorm_min();
+  constexpr double kMax = std::numeric_limits<double>::max();
+  // `count` arguments from `from` to `to`, evenly spaced or (both of one
+  // sign) in geometric steps, taken through the base-2 logarithms so that
+  // steps across the whole double range neither overflow nor underflow.
+  struct Stretch {
+    const char* what;
+    double from, to;
+    int count;
+    bool geometric;
+  };
+  const auto arguments = [](const Stretch& s) {
+    std::vector<double> x(s.count);
+    const double lo = std::min(std::fabs(s.from), std::fabs(s.to));
+    const double hi = std::max(std::fabs(s.from), std::fabs(s.to));
+    const double l2From = std::log2(std::fabs(s.from)), l2To = std::log2(std::fabs(s.to));
+    for (int k = 0; k < s.count; ++k) {
+      const double t = static_cast<double>(k) / (s.count - 1);
+      const double size = std::clamp(std::exp2(l2From + (l2To - l2From) * t), lo, hi);
+      x[k] = s.geometric ? std::copysign(size, s.from) : s.from + (s.to - s.from) * t;
+    }
+    return x;
+  };
+  const Stretch expStretches[] = {
+      {"decays of the model (heights, distances, roughness)", -60.0, 0.0, 400001, false},
+      {"growth of the model (refractivity), at most a few", 0.0, 4.0, 100001, false},
+      {"results underflowing into subnormals and to zero", -746.0, -700.0, 50001, false},
+      {"results overflowing to infinity", 700.0, 710.0, 50001, false},
+      {"the whole finite range", -750.0, 750.0, 100001, false},
+      {"tiny negative arguments", -1e-5, -kDenorm, 20001, true},
+      {"tiny positive arguments", kDenorm, 1e-5, 20001, true},
+      {"huge negative arguments", -kMax, -1e3, 2001, true},
+      {"huge positive arguments", 1e3, kMax, 2001, true},
+  };
+  const Stretch logStretches[] = {
+      {"fractions and ratios of the model", 1e-6, 1.0, 200001, true},
+      {"frequencies, distances and ratios above 1", 1.0, 1e8, 200001, true},
+      {"around 1", 0.5, 2.0, 100001, false},
+      {"subnormal arguments", kDenorm, kMin, 20001, true},
+      {"the whole positive range", kDenorm, kMax, 100001, true},
+      {"negative arguments", -kMax, -kDenorm, 2001, true},
+  };
+  const double edges[] = {0.0, -0.0, 1.0, -1.0, kDenorm, -kDenorm, kMin, -kMin, kMax, -kMax,
+                          709.782712893384, 709.7827128933841, -745.1332191019411,
+                          -745.1332191019412, -708.3964185322641, kInf, -kInf,
+                          std::numeric_limits<double>::quiet_NaN()};
   std::mt19937_64 rng(5);
   std::uniform_real_distribution<double> model(-50.0, 50.0);
-  std::vector<double> args = {0.0, -0.0, 1.0, -1.0, 709.78, 709.79, -745.2, -745.13, -708.5,
-                              1e-310, 4.9e-324, 2.2250738585072014e-308,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(),
-                              std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::max()};
+  std::vector<double> randomBits(200000), randomModel;
+  for (double& x : randomBits) x = std::bit_cast<double>(rng());
   for (int k = 0; k < 200000; ++k) {
-    args.push_back(std::bit_cast<double>(rng()));
-    args.push_back(model(rng));
-    args.push_back(std::fabs(model(rng)) * 1e3 + 1e-6);
+    randomModel.push_back(model(rng));
+    randomModel.push_back(std::fabs(model(rng)) * 1e3 + 1e-6);
   }
-  int differ = 0;
-  for (const double x : args) {
-    if (!same(Exp(x), std::exp(x))) ++differ;
-    if (!same(Log(x), std::log(x))) ++differ;
-  }
-  EXPECT_EQ(differ, 0);
+
+  const auto check = [&](const char* what, const std::vector<double>& args) {
+    int expDiffer = 0, logDiffer = 0;
+    for (const double x : args) {
+      if (!same(Exp(x), libraryExp(x)) && expDiffer++ == 0)
+        ADD_FAILURE() << what << ": Exp(" << x << ") = " << Exp(x) << ", exp gives " << libraryExp(x);
+      if (!same(Log(x), libraryLog(x)) && logDiffer++ == 0)
+        ADD_FAILURE() << what << ": Log(" << x << ") = " << Log(x) << ", log gives " << libraryLog(x);
+    }
+    EXPECT_EQ(expDiffer, 0) << what;
+    EXPECT_EQ(logDiffer, 0) << what;
+  };
+  for (const Stretch& s : expStretches) check(s.what, arguments(s));
+  for (const Stretch& s : logStretches) check(s.what, arguments(s));
+  check("edges", std::vector<double>(std::begin(edges), std::end(edges)));
+  check("random bit patterns", randomBits);
+  check("random arguments of the model's ranges", randomModel);
 }
 
 // The four-lane loops (on processors with AVX2) give the two-lane loops'

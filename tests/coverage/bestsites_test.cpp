@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <QImage>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "coverage/engines.h"
 #include "coverage/polar.h"
 #include "coverage_fixture.h"
+#include "gui_env.h"  // the legend writes text
+#include "hooked_picture.h"
 #include "link/pathloss.h"
 #include "link/profile.h"
 #include "network/model.h"
@@ -149,16 +153,18 @@ class BestSitesRun : public CoverageTest {
     gCovFile.clear();
     gStyle.colorArea = 0x00FF00;
     for (int i = 0; i < 12; ++i) gSignalColors[static_cast<size_t>(i)] = 0x100 + i;
-    CoveragePlotSeams s = Seams();
-    s.drawLegend = [this] { ++legends; };
-    s.chooseOutput = [this](const std::string& t) {
+    auto p = std::make_unique<HookedPicture>(*this);
+    pic = p.get();
+    picture = std::move(p);
+    pic->choose = [this](const std::string& t) {
       chosen.push_back(t);
-      return true;
+      return picture::OutputChoice{true, pic};
     };
-    s.savePicture = [this](const std::string& path) {
+    pic->save = [this](const std::string& path) {
       saved.push_back(fs::path(path).filename().string());
       return std::string();
     };
+    CoveragePlotSeams s = Seams();
     s.drawUnit = [this](int16_t u) { unitsDrawn.push_back(u); };
     Install(s);
   }
@@ -168,7 +174,7 @@ class BestSitesRun : public CoverageTest {
     for (const DrawnShape& d : drawn) idx.push_back(d.rgb - 0x100);
     return idx;
   }
-  int legends = 0;
+  HookedPicture* pic = nullptr;
   std::vector<std::string> chosen, saved;
   std::vector<int16_t> unitsDrawn;
 };
@@ -232,6 +238,7 @@ TEST_F(BestSitesRun, OnFlatGroundTheBestSitesLieAmongThePositions) {
   PlaceUnit(3, 5.20, 52.15, 0);
   PlaceUnit(4, 5.15, 52.20, 0);
   gStratLegendCov = 1;
+  gLastLegendKind = 0;
   const BestSitesOutcome r = BestSites("net", 50, 100, false, false);
   ASSERT_TRUE(r.ok) << r.failure;
   ASSERT_EQ(r.positionsEvaluated, 3);
@@ -251,8 +258,10 @@ TEST_F(BestSitesRun, OnFlatGroundTheBestSitesLieAmongThePositions) {
   const std::vector<int32_t> idx = PaintedIndexes();
   for (size_t i = 0; i < idx.size(); ++i)
     EXPECT_EQ(idx[i], BestSiteColourIndex(r.counts[i] * 100.0 / 3, 50, 100)) << i;
-  EXPECT_EQ(legends, 1);
-  EXPECT_EQ(gColorMode, 2);
+  // The legend of the percentages (kind 2) was drawn, which leaves its kind
+  // + 1 behind.
+  EXPECT_EQ(pic->legends, 1);
+  EXPECT_EQ(gLastLegendKind, 3);
   EXPECT_FLOAT_EQ(gRainbowLevels[5], 75);
 }
 
@@ -301,7 +310,7 @@ TEST_F(BestSitesRun, PositionsOffTheMapPaintNothingButTheRestFollows) {
   EXPECT_EQ(r.positions, 2);
   EXPECT_EQ(r.positionsEvaluated, 0);
   EXPECT_TRUE(drawn.empty());
-  EXPECT_EQ(legends, 1);
+  EXPECT_EQ(pic->legends, 1);
   EXPECT_EQ(chosen, std::vector<std::string>{"Dekking"});
   EXPECT_EQ(saved, std::vector<std::string>{"Combined.bmp"});
 }
@@ -322,15 +331,7 @@ TEST_F(BestSitesRun, FramesHoldOnePicturePerPositionAndTheResult) {
 }
 
 TEST_F(BestSitesRun, ASelectionLimitsTheCellsByTheirCentres) {
-  CoveragePlotSeams s = CurrentCoveragePlotSeams();
-  s.selection = [](int32_t& l, int32_t& t, int32_t& r, int32_t& b) {
-    l = 20;
-    t = 30;
-    r = 45;   // centres 25 and 35 inside, 45 not
-    b = 55;
-    return true;
-  };
-  Install(s);
+  pic->SetSelection(picture::PicRect{20, 30, 45, 55});  // centres 25 and 35 inside, 45 not
   gCovSelectionOnly = -1;
   const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
   ASSERT_TRUE(r.ok);
@@ -362,13 +363,11 @@ TEST_F(BestSitesRun, AFailingPropagationCallIsReportedAndGivesNoMap) {
 }
 
 TEST_F(BestSitesRun, ATooLargeGridIsRefusedWithAReason) {
-  CoveragePlotSeams s = CurrentCoveragePlotSeams();
-  s.pictureSize = [](int32_t& w, int32_t& h) {
+  pic->size = [](int32_t& w, int32_t& h) {
     w = 30000;
     h = 30000;
     return true;
   };
-  Install(s);
   gCombSize = 1;
   const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
   EXPECT_FALSE(r.ok);
@@ -378,14 +377,59 @@ TEST_F(BestSitesRun, ATooLargeGridIsRefusedWithAReason) {
 }
 
 TEST_F(BestSitesRun, AStopEndsWithoutAMap) {
-  CoveragePlotSeams s = CurrentCoveragePlotSeams();
-  s.clearPicture = [] { StopTask(); };  // at the first position
-  Install(s);
+  pic->afterClear = [] { StopTask(); };  // at the first position
   const BestSitesOutcome r = BestSites("net", 0, 100, false, false);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.failure.empty());
   EXPECT_TRUE(drawn.empty());
   EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
+// The search on a picture in memory with its own inputs: no seams, and the
+// globals the inputs replace say something else. The frames are the memory
+// picture's own saved files.
+TEST_F(BestSitesRun, RunsOnAMemoryPictureFromItsInputsAlone) {
+  coverage::BestSitesInputs in;
+  in.file = "net";
+  in.minPct = 0;
+  in.maxPct = 100;
+  in.saveFrames = true;
+  in.centre = 1;
+  in.net = 1;
+  in.dir = 2;
+  in.cellSize = 10;
+  in.areaColor = 0x00FF00;
+  for (int i = 0; i < 12; ++i) in.signalColors[static_cast<size_t>(i)] = 0x0000FF + 0x001400 * i;  // red to yellow
+  in.covFile = dir + "net.cov";
+  gCovUnitA = 0;
+  gCovNet = 0;
+  gCombSize = 0;
+  gCovSelectionOnly = -1;
+  gCovFile = "/nonexistent/net.cov";
+  gSignalColors.fill(0);
+  Install(CoveragePlotSeams{});
+  picture::MemoryPicture mem(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}}, "mem");
+  const BestSitesOutcome r = coverage::Run(in, mem);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(r.positionsEvaluated, 3);
+  EXPECT_EQ(r.W, 11);
+  EXPECT_EQ(r.framesFailed, 0);
+  EXPECT_EQ(mem.OutputTitles(), std::vector<std::string>{"Dekking"});
+  for (const char* f : {"cov0001.bmp", "cov0002.bmp", "cov0003.bmp", "Combined.bmp"})
+    EXPECT_TRUE(fs::is_regular_file(dir + "frames001/" + f)) << f;
+  // The percentage map in the input's colours on white: red (none reached)
+  // and at least one other share.
+  std::set<QRgb> colours;
+  const QImage img = mem.Image();
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) colours.insert(img.pixel(x, y) & 0xFFFFFF);
+  std::set<QRgb> allowed{0xFFFFFF};
+  for (int i = 0; i < 12; ++i) allowed.insert(qRgb(0xFF, 0x14 * i, 0) & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 2u);
+  for (QRgb c : colours) EXPECT_TRUE(allowed.count(c)) << std::hex << c;
+  EXPECT_TRUE(drawn.empty());  // the fixture's picture was not drawn on
+  EXPECT_TRUE(saved.empty());
   EXPECT_EQ(gBusy, 0);
 }
 
@@ -414,19 +458,17 @@ class BestSitesSrtm : public BestSitesRun {
       ASSERT_TRUE(ElevationAt(west + pos[u - 1][0], south + pos[u - 1][1], h));
       PlaceUnit(u, west + pos[u - 1][0], south + pos[u - 1][1], h);
     }
-    CoveragePlotSeams s = CurrentCoveragePlotSeams();
     const float w0 = west, s0 = south;
-    s.pictureSize = [](int32_t& w, int32_t& h) {
+    pic->size = [](int32_t& w, int32_t& h) {
       w = 241;
       h = 241;
       return true;
     };
-    s.picXYToLonLat = [w0, s0](float x, float y, float& lon, float& lat) {
+    pic->toLonLat = [w0, s0](float x, float y, float& lon, float& lat) {
       lon = w0 + x / 240 * 0.2f;
       lat = s0 + 0.2f - y / 240 * 0.2f;
       return true;
     };
-    Install(s);
     gCombSize = 16;
   }
   float west = 0, south = 0;

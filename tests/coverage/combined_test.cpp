@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+
+#include <QImage>
 
 #include "core/globals.h"
 #include "core/task.h"
@@ -13,6 +17,7 @@
 #include "coverage/polar.h"
 #include "coverage_fixture.h"
 #include "network/model.h"
+#include "picture/target.h"
 #include "render/palette.h"
 
 namespace fs = std::filesystem;
@@ -176,14 +181,30 @@ TEST_F(CombinedRun, CellsLeftOutByTheDistanceLimitDoNotCountAsCovered) {
   EXPECT_LT(near.areaKm2, whole.areaKm2 / 4);
 }
 
-TEST_F(CombinedRun, ATooLargeGridIsRefusedWithAReason) {
-  CoveragePlotSeams s = Seams();
-  s.pictureSize = [](int32_t& w, int32_t& h) {
+// A picture that says it is 30000 pixels square.
+class HugePicture : public RecordingPicture {
+ public:
+  using RecordingPicture::RecordingPicture;
+  bool PicSize(int32_t& w, int32_t& h) const override {
     w = 30000;
     h = 30000;
     return true;
-  };
-  Install(s);
+  }
+};
+
+// A picture whose saving is answered by the test.
+class SavingPicture : public RecordingPicture {
+ public:
+  SavingPicture(CoverageTest& test, std::function<std::string(const std::string&)> save)
+      : RecordingPicture(test), save_(std::move(save)) {}
+  std::string SaveTo(const std::string& path) override { return save_(path); }
+
+ private:
+  std::function<std::string(const std::string&)> save_;
+};
+
+TEST_F(CombinedRun, ATooLargeGridIsRefusedWithAReason) {
+  picture = std::make_unique<HugePicture>(*this);
   gCombSize = 1;
   const CoverageOutcome r = CombinedCoverage();
   EXPECT_FALSE(r.ok);
@@ -194,9 +215,7 @@ TEST_F(CombinedRun, ATooLargeGridIsRefusedWithAReason) {
 
 TEST_F(CombinedRun, FramesThatCannotBeSavedAreReportedAndCounted) {
   gCombSav = 2;
-  CoveragePlotSeams s = Seams();
-  s.savePicture = [](const std::string&) { return std::string("disk full"); };
-  Install(s);
+  picture = std::make_unique<SavingPicture>(*this, [](const std::string&) { return std::string("disk full"); });
   const CoverageOutcome r = CombinedCoverage();
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.framesFailed, 4);  // three units and the combined picture
@@ -208,12 +227,10 @@ TEST_F(CombinedRun, FramesGoIntoTheNextFreeFolder) {
   fs::create_directories(dir + "frames001");
   gCombSav = 2;
   std::vector<std::string> saved;
-  CoveragePlotSeams s = Seams();
-  s.savePicture = [&](const std::string& p) {
+  picture = std::make_unique<SavingPicture>(*this, [&](const std::string& p) {
     saved.push_back(p);
     return std::string();
-  };
-  Install(s);
+  });
   ASSERT_TRUE(PlotCombinedCoverage());
   ASSERT_EQ(saved.size(), 4u);
   EXPECT_EQ(saved[0].rfind(dir + "frames002/cov0001_", 0), 0u) << saved[0];
@@ -249,15 +266,98 @@ TEST_F(CombinedRun, DataTableOfTheCombinedGrid) {
   EXPECT_NE(text.find("Latitude\tLongitude\tRx (dB)\tBeste station\r\n"), std::string::npos);
 }
 
+TEST_F(CombinedRun, RunTakesItsInputsNotTheGlobals) {
+  const CoverageOutcome viaGlobals = CombinedCoverage();
+  ASSERT_TRUE(viaGlobals.ok) << viaGlobals.failure;
+  const auto first = drawn;
+  drawn.clear();
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  // Globals that would plot something else, or nothing at all.
+  gCombMobile = 0;
+  gCombNet = 0;
+  gCombSize = 0;
+  gCombLevelUnit = 0;
+  gCombThresholds = {};
+  gCombSav = 512;
+  gCovSelectionOnly = -1;
+  picture->SetSelection(picture::PicRect{0, 0, 10, 10});
+  const CoverageOutcome r = coverage::Run(in, *picture);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(r.areaKm2, viaGlobals.areaKm2);
+  EXPECT_EQ(drawn, first);
+}
+
+TEST_F(CombinedRun, RunDrawsOnAPictureInMemoryWithoutSeams) {
+  Install(CoveragePlotSeams{});
+  gCombSav = 4096;  // the combined signal grid goes with the picture
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  picture::MemoryPicture pic(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}}, "geheugen");
+  const CoverageOutcome r = coverage::Run(in, pic);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_GT(r.areaKm2, 0);
+  EXPECT_GT(ColouredPixels(pic), 121 * 121 / 10);
+  EXPECT_EQ(pic.OutputTitles(), std::vector<std::string>{"gecombineerde dekking"});
+  EXPECT_EQ(pic.SignalGrid().UpperW(), 121 / 4 - 1);
+  EXPECT_TRUE(drawn.empty());  // nothing went to the current picture
+  EXPECT_NE(LogText().find("geheugen"), std::string::npos);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(CombinedRun, OnlyTheSelectionIsComputedWhenAskedFor) {
+  gCombSav = 0;
+  gCovSelectionOnly = -1;
+  picture->SetSelection(picture::PicRect{0, 0, 60, 40});
+  ASSERT_TRUE(PlotCombinedCoverage());
+  ASSERT_FALSE(drawn.empty());
+  for (const DrawnShape& d : drawn) {
+    EXPECT_LT(d.pts[0].x, 60);
+    EXPECT_LT(d.pts[0].y, 40);
+  }
+}
+
+TEST_F(CombinedRun, APngOverlayIsDrawnAndSavedOnTheOverlayPicture) {
+  gCombSav = 16384 | 2;
+  std::vector<std::string> saved;
+  SavingPicture overlay(*this, [&](const std::string& p) {
+    saved.push_back(p);
+    return std::string();
+  });
+  CoveragePlotSeams s = Seams();
+  s.overlayTarget = [&]() -> picture::PictureTarget* { return &overlay; };
+  Install(s);
+  ASSERT_TRUE(PlotCombinedCoverage());
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_EQ(saved[3].substr(saved[3].size() - 13), "/Combined.png");
+  EXPECT_FALSE(drawn.empty());  // the overlay records into the test as well
+  EXPECT_EQ(ColouredPixels(*picture), 0);  // the map under it is left as it was
+  EXPECT_GT(ColouredPixels(overlay), 0);
+}
+
 }  // namespace
 
 namespace {
 
+// A picture that tells which units an outline was placed for: an outline
+// asks for the position of its unit first.
+class PlacingPicture : public RecordingPicture {
+ public:
+  PlacingPicture(CoverageTest& test, std::vector<int16_t>& placed) : RecordingPicture(test), placed_(placed) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    for (int16_t k = 1; k <= gUnits.UBound(); ++k)
+      if (gUnits(k).lon == lon && gUnits(k).lat == lat) {
+        placed_.push_back(k);  // the first of the units at that place
+        break;
+      }
+    return RecordingPicture::LonLatToXY(lon, lat, x, y);
+  }
+
+ private:
+  std::vector<int16_t>& placed_;
+};
+
 TEST_F(CombinedRun, PreviewOutlinesSelectedMembersThatAskForOne) {
   std::vector<int16_t> outlined;
-  CoveragePlotSeams s = Seams();
-  s.drawAntennaPattern = [&](int16_t unit, const std::string&, float, bool, bool) { outlined.push_back(unit); };
-  Install(s);
+  picture = std::make_unique<PlacingPicture>(*this, outlined);
   gUnitFlags(1) = 3;  // selected, outline
   gUnitFlags(2) = 3;  // the mobile unit
   gUnitFlags(3) = 2;  // outline but not selected
@@ -283,14 +383,23 @@ class GreyOffer : public CoverageTest {
       return a;
     };
     guard_ = std::make_unique<ksv::SeamGuard<UiSeams>>(SetUiSeams, ui);
+    picture = std::make_unique<ModePicture>(*this, mode);
     CoveragePlotSeams s = Seams();
-    s.pictureMapMode = [this] { return mode; };
-    s.redrawGrey = [this] {
-      ++redraws;
+    s.redrawGreyMap = [this](picture::PictureTarget& target) {
+      if (&target == picture.get()) ++redraws;
       return true;
     };
     Install(s);
   }
+  // A picture drawn in the test's drawing mode.
+  class ModePicture : public RecordingPicture {
+   public:
+    ModePicture(CoverageTest& test, const int16_t& mode) : RecordingPicture(test), mode_(mode) {}
+    int16_t MapMode() const override { return mode_; }
+
+   private:
+    const int16_t& mode_;
+  };
   void TearDown() override {
     gSettingsPath = oldSettings_;
     guard_.reset();
@@ -307,26 +416,26 @@ class GreyOffer : public CoverageTest {
 TEST_F(GreyOffer, NoQuestionForGreyOrPlainPictures) {
   for (int16_t m : {0, 6}) {
     mode = m;
-    OfferGreyMap();
+    OfferGreyMap(*picture);
   }
   EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(GreyOffer, YesRedrawsInGrey) {
   answers = {vbYes};
-  OfferGreyMap();
+  OfferGreyMap(*picture);
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_EQ(redraws, 1);
 }
 
 TEST_F(GreyOffer, NoThenNeverAgain) {
   answers = {vbNo, vbYes};
-  OfferGreyMap();
+  OfferGreyMap(*picture);
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_NE(asked[1].find("Nooit meer vragen?"), std::string::npos);
   EXPECT_EQ(redraws, 0);
   asked.clear();
-  OfferGreyMap();
+  OfferGreyMap(*picture);
   EXPECT_TRUE(asked.empty());
 }
 

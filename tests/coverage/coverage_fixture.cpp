@@ -56,11 +56,13 @@ void CoverageTest::SetUp() {
   gAntViewTilt = 0;
   gCoverageThreads = 0;
   drawn.clear();
+  picture = std::make_unique<RecordingPicture>(*this);
   Install(Seams());
 }
 
 void CoverageTest::TearDown() {
   while (!guards_.empty()) guards_.pop_back();
+  picture.reset();
   ResetAntennaCache();
   gCoverageThreads = 0;
   LinkTest::TearDown();
@@ -68,31 +70,54 @@ void CoverageTest::TearDown() {
 
 CoveragePlotSeams CoverageTest::Seams() {
   CoveragePlotSeams s;
-  const float W = kNodes - 1, H = kNodes - 1;
-  s.pictureSize = [=](int32_t& w, int32_t& h) {
-    w = static_cast<int32_t>(W) + 1;
-    h = static_cast<int32_t>(H) + 1;
-    return true;
-  };
-  s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
-    x = (lon - kWest) / (kEast - kWest) * W;
-    y = (kNorth - lat) / (kNorth - kSouth) * H;
-    return x >= 0 && y >= 0 && x <= W && y <= H;
-  };
-  s.picXYToLonLat = [=](float x, float y, float& lon, float& lat) {
-    lon = kWest + x / W * (kEast - kWest);
-    lat = kNorth - y / H * (kNorth - kSouth);
-    return true;
-  };
-  s.polygon = [this](const std::vector<CovPoint>& pts, int32_t rgb, bool) { drawn.push_back({pts, rgb}); };
-  s.box = [this](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool) {
-    drawn.push_back({{{x0, y0}, {x1, y1}}, rgb});
-  };
-  s.refresh = [this] { ++refreshes; };
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };
-  s.pictureAreaKm2 = [] { return 33.4 * 33.4; };
-  s.caption = [] { return std::string("kaart"); };
+  s.currentTarget = [this]() -> picture::PictureTarget* { return picture.get(); };
   return s;
+}
+
+int ColouredPixels(const picture::MemoryPicture& pic) {
+  const QImage img = pic.Image().convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
+  return n;
+}
+
+RecordingPicture::RecordingPicture(CoverageTest& test)
+    : picture::MemoryPicture(kNodes, kNodes,
+                             {1, {kWest, kEast, kEast, kWest}, {kNorth, kNorth, kSouth, kSouth}}, "kaart"),
+      test_(test) {}
+
+bool RecordingPicture::LonLatToXY(float lon, float lat, float& x, float& y) const {
+  const float W = kNodes - 1, H = kNodes - 1;
+  x = (lon - kWest) / (kEast - kWest) * W;
+  y = (kNorth - lat) / (kNorth - kSouth) * H;
+  return x >= 0 && y >= 0 && x <= W && y <= H;
+}
+
+bool RecordingPicture::XYToLonLat(float x, float y, float& lon, float& lat) const {
+  const float W = kNodes - 1, H = kNodes - 1;
+  lon = kWest + x / W * (kEast - kWest);
+  lat = kNorth - y / H * (kNorth - kSouth);
+  return true;
+}
+
+double RecordingPicture::AreaKm2() const { return 33.4 * 33.4; }
+
+void RecordingPicture::FillPolygon(const std::vector<picture::PicPoint>& pts, int32_t rgb, bool copyPen) {
+  test_.drawn.push_back({pts, rgb});
+  picture::MemoryPicture::FillPolygon(pts, rgb, copyPen);
+}
+
+void RecordingPicture::FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) {
+  test_.drawn.push_back({{{x0, y0}, {x1, y1}}, rgb});
+  picture::MemoryPicture::FillBox(x0, y0, x1, y1, rgb, copyPen);
+}
+
+void RecordingPicture::ShowDrawing() {
+  ++test_.refreshes;
+  picture::MemoryPicture::ShowDrawing();
 }
 
 std::string CoverageTest::DirectionalPattern() {

@@ -95,7 +95,7 @@ TEST_F(CovLogTest, SoundNeedsBothTheBitAndTheFile) {
     started.clear();
     fs::remove(dir_ / "complete.wav");
     if (c.file) WriteBytes((dir_ / "complete.wav").string(), "RIFF");
-    gCombSav = static_cast<int16_t>(c.bit ? 0x100 | 0x20 : 0x20);
+    gCombSav = static_cast<int16_t>(c.bit ? kCombSavCompleteSound | kCombSavNetAntennas : kCombSavNetAntennas);
     EXPECT_EQ(PlayCompleteSound(), c.plays) << c.bit << c.file;
     if (c.plays) {
       ASSERT_EQ(started.size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(CovLogTest, MissingPlayerIsSilent) {
   ps.start = [](const std::string&, const std::vector<std::string>&) { return false; };
   ksv::SeamGuard guard(proc::SetProcessSeams, ps);
   WriteBytes((dir_ / "complete.wav").string(), "RIFF");
-  gCombSav = 0x100;
+  gCombSav = kCombSavCompleteSound;
   EXPECT_FALSE(PlayCompleteSound());
 }
 

@@ -70,10 +70,10 @@ TEST(CoverageTable, SingleBestStationAndNetworkStyle) {
   row.value = -1;
   EXPECT_FALSE(CoverageTableColour(row, 50, c));
   row.value = 60;
-  c.bits = 0x400;
+  c.bits = kCombSavUpperLimit;
   EXPECT_FALSE(CoverageTableColour(row, 50, c));
 
-  c.bits = 0x200;
+  c.bits = kCombSavBestServer;
   c.unitColors = {11, 22};
   row.value = 10;
   for (int unit : {0, 3}) {
@@ -83,8 +83,8 @@ TEST(CoverageTable, SingleBestStationAndNetworkStyle) {
   row.unit = 2;
   EXPECT_EQ(CoverageTableColour(row, 50, c), 22);
 
-  c.bits = 0x2000;
-  c.linkThresholds = {0x80 | 40, 0x80 | 60, 0x80 | 70};  // levels -10 and 10 dB
+  c.bits = kCombSavNetStyle;
+  c.linkThresholds = {kLinkThresholdOn | 40, kLinkThresholdOn | 60, kLinkThresholdOn | 70};  // levels -10 and 10 dB
   struct Case {
     double v;
     std::optional<int32_t> colour;

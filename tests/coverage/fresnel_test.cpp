@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
+#include <functional>
 
 #include "core/globals.h"
 #include "core/settings.h"
@@ -54,9 +56,37 @@ TEST(FresnelGeometry, RefractivityOf301GivesTheUsualEarthFactor) {
   EXPECT_NEAR(1 / (12.75 * EarthBulgeFactor(301)), 1.33332, 1e-4);
 }
 
+class FresnelTest;
+
+// A picture of one pixel per grid node whose pixels are read and written in
+// the test; the units' longitude and latitude stand for their pixel.
+class FresnelPicture : public picture::MemoryPicture {
+ public:
+  explicit FresnelPicture(FresnelTest& t) : picture::MemoryPicture(1, 1, {}), t_(t) {}
+  bool PicSize(int32_t& w, int32_t& h) const override {
+    w = gElevGrid.nx();
+    h = gElevGrid.ny();
+    return true;
+  }
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = lon;
+    y = lat;
+    return true;
+  }
+  bool ReadPixels(PixelArray& p) override;
+  void WritePixels(const PixelArray& p) override;
+  picture::OutputChoice ChooseOutput(const std::string& title) override;
+  void SetSignalGrid(const picture::SigHeader&, const std::vector<int16_t>& g, int32_t, int32_t) override;
+
+ private:
+  FresnelTest& t_;
+};
+
 // A flat grid of 41 x 41 nodes, 100 m apart, with a wall of 50 m from column
 // 25 eastward; centre at pixel (20, 20), both antennas 10 m high at 1 GHz.
 class FresnelTest : public LinkTest {
+  friend class FresnelPicture;
+
  protected:
   void SetUp() override {
     LinkTest::SetUp();
@@ -84,7 +114,7 @@ class FresnelTest : public LinkTest {
     gStyle.colorArea = 0x0000FF;  // red
     gFresnelMin = 0.55f;
     gFresnelMax = 1.05f;
-    gCombSav = kFresnelBitSolid;
+    gCombSav = kCombSavOpaque;
     gCoverageThreads = 0;
     Install(Seams());
   }
@@ -95,39 +125,10 @@ class FresnelTest : public LinkTest {
     gCombSav = 0;
     LinkTest::TearDown();
   }
-  // Seams over a picture of one pixel per grid node; the units' longitude and
-  // latitude stand for their pixel.
+  // Seams that plot on the test's picture.
   CoveragePlotSeams Seams() {
     CoveragePlotSeams s;
-    s.pictureSize = [](int32_t& w, int32_t& h) {
-      w = gElevGrid.nx();
-      h = gElevGrid.ny();
-      return true;
-    };
-    s.lonLatToPicXY = [](float lon, float lat, float& x, float& y) {
-      x = lon;
-      y = lat;
-      return true;
-    };
-    s.readPixels = [this](PixelArray& p) {
-      ++reads;
-      if (!AllocPixelArray(p, gElevGrid.nx(), gElevGrid.ny())) return false;
-      for (int y = 1; y <= p.Height(); ++y)
-        for (int x = 1; x <= p.Width(); ++x) p(x, y) = background;
-      return true;
-    };
-    s.writePixels = [this](const PixelArray& p) {
-      picture = p;
-      ++writes;
-    };
-    s.chooseOutput = [this](const std::string& title) {
-      titles.push_back(title);
-      return keep;
-    };
-    s.setSignalGrid = [this](const picture::SigHeader&, const std::vector<int16_t>& g, int32_t, int32_t) {
-      if (g.empty()) ++rasterCleared;
-    };
-    s.currentPicture = [this]() -> const void* { return current; };
+    s.currentTarget = [this]() -> picture::PictureTarget* { return &target; };
     s.showMessage = [this](const std::string& m) { shown.push_back(m); };
     return s;
   }
@@ -147,14 +148,41 @@ class FresnelTest : public LinkTest {
   PixelArray picture;
   int reads = 0, writes = 0, rasterCleared = 0;
   bool keep = true;
-  int tag1 = 0, tag2 = 0;
-  const void* current = &tag1;
+  bool hasBitmap = true;
+  std::function<void()> afterWrite;
+  // The picture that holds the result after the output choice: the one
+  // drawn on, unless a test moves it into `other`.
+  FresnelPicture target{*this}, other{*this};
+  picture::PictureTarget* holder = &target;
   std::vector<std::string> titles, shown;
 
  private:
   std::string oldSettings_;
   std::vector<std::unique_ptr<ksv::SeamGuard<CoveragePlotSeams>>> guards_;
 };
+
+bool FresnelPicture::ReadPixels(PixelArray& p) {
+  ++t_.reads;
+  if (!t_.hasBitmap || !AllocPixelArray(p, gElevGrid.nx(), gElevGrid.ny())) return false;
+  for (int y = 1; y <= p.Height(); ++y)
+    for (int x = 1; x <= p.Width(); ++x) p(x, y) = t_.background;
+  return true;
+}
+
+void FresnelPicture::WritePixels(const PixelArray& p) {
+  t_.picture = p;
+  ++t_.writes;
+  if (t_.afterWrite) t_.afterWrite();
+}
+
+picture::OutputChoice FresnelPicture::ChooseOutput(const std::string& title) {
+  t_.titles.push_back(title);
+  return {t_.keep, t_.holder};
+}
+
+void FresnelPicture::SetSignalGrid(const picture::SigHeader&, const std::vector<int16_t>& g, int32_t, int32_t) {
+  if (g.empty()) ++t_.rasterCleared;
+}
 
 TEST_F(FresnelTest, ClearanceOverFlatGroundIsKnown) {
   const FresnelPlanResult pr = FresnelPlanFor(20, 20);
@@ -222,7 +250,7 @@ TEST_F(FresnelTest, SeeThroughColourIsAndedIntoTheMap) {
   gCombSav = 0;
   ASSERT_TRUE(PlotFresnelCoverage());
   EXPECT_EQ(picture(6, 21), 0x00800000u);  // red kept, green and blue gone
-  gCombSav = kFresnelBitSolid;
+  gCombSav = kCombSavOpaque;
   ASSERT_TRUE(PlotFresnelCoverage());
   EXPECT_EQ(picture(6, 21), 0x00FF0000u);
 }
@@ -250,9 +278,7 @@ TEST_F(FresnelTest, IncompleteInputsDoNothing) {
 }
 
 TEST_F(FresnelTest, APictureWithoutBitmapDrawsNothingAndIsNoSuccess) {
-  CoveragePlotSeams s = Seams();
-  s.readPixels = [](PixelArray&) { return false; };
-  Install(s);
+  hasBitmap = false;
   const CoverageOutcome r = FresnelCoverage();
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(writes, 0);
@@ -262,13 +288,7 @@ TEST_F(FresnelTest, APictureWithoutBitmapDrawsNothingAndIsNoSuccess) {
 }
 
 TEST_F(FresnelTest, AStopKeepsTheFinishedEdgesAndAsksNothing) {
-  CoveragePlotSeams s = Seams();
-  s.writePixels = [this](const PixelArray& p) {
-    picture = p;
-    ++writes;
-    StopTask();
-  };
-  Install(s);
+  afterWrite = [] { StopTask(); };
   EXPECT_FALSE(FresnelCoverage().ok);
   EXPECT_EQ(writes, 1);
   EXPECT_TRUE(titles.empty());
@@ -283,19 +303,57 @@ TEST_F(FresnelTest, TheRasterIsDroppedWhereTheResultStays) {
   keep = false;
   gMap.Mapmode = 3;
   CoveragePlotSeams s = Seams();
-  s.preparePicture = [] { gMap.Mapmode = 0; };
+  s.clearOverlays = [] { gMap.Mapmode = 0; };
   Install(s);
   ASSERT_TRUE(PlotFresnelCoverage());
   EXPECT_EQ(rasterCleared, 1);
   EXPECT_EQ(gMap.Mapmode, 3);
   // Moved into a new window: the raster it carried is dropped.
-  s.chooseOutput = [this](const std::string&) {
-    current = &tag2;
-    return false;
-  };
-  Install(s);
+  holder = &other;
   ASSERT_TRUE(PlotFresnelCoverage());
   EXPECT_EQ(rasterCleared, 2);
+}
+
+// The engine on a picture in memory with its own inputs: no seams, and the
+// globals the inputs replace say something else.
+TEST_F(FresnelTest, RunsOnAMemoryPictureFromItsInputsAlone) {
+  // The memory picture's own pixels; the units' longitude and latitude
+  // stand for their pixel.
+  struct GridPicture : picture::MemoryPicture {
+    GridPicture() : picture::MemoryPicture(gElevGrid.nx(), gElevGrid.ny(), {}, "grid") {}
+    bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+      x = lon;
+      y = lat;
+      return true;
+    }
+  } mem;
+  coverage::FresnelInputs in;
+  in.centre = 1;
+  in.mobile = 2;
+  in.net = 1;
+  in.style = gStyle;  // red, the whole circle
+  in.bandMin = 0.55f;
+  in.bandMax = 1.05f;
+  in.options = kCombSavOpaque;
+  gCovUnitA = 2;
+  gCovUnitB = 1;
+  gCovNet = 0;
+  gFresnelMin = -1000;
+  gFresnelMax = 0;
+  gStyle.colorArea = 0xFF0000;
+  gStyle.aztMax = 0;
+  gCombSav = 0;
+  Install(CoveragePlotSeams{});
+  const CoverageOutcome r = coverage::Run(in, mem);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(mem.OutputTitles(), std::vector<std::string>{"Fresnel dekking"});
+  const QImage img = mem.Image();
+  EXPECT_EQ(img.pixel(5, 20) & 0xFFFFFF, 0xFF0000u);   // 1.5 km: in the band
+  EXPECT_EQ(img.pixel(15, 20) & 0xFFFFFF, 0xFFFFFFu);  // 0.5 km: the zone is wide clear
+  EXPECT_EQ(img.pixel(35, 20) & 0xFFFFFF, 0xFFFFFFu);  // behind the wall
+  EXPECT_EQ(reads + writes, 0);                        // the test's picture was not used
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(gBusy, 0);
 }
 
 TEST_F(FresnelTest, TekenStoresTheChoiceClampedWithItsSettings) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/globals.h"
@@ -10,6 +12,7 @@
 #include "coverage/interference.h"
 #include "coverage/polar.h"
 #include "coverage_fixture.h"
+#include "hooked_picture.h"
 #include "network/model.h"
 #include "terrain/grid.h"
 
@@ -95,6 +98,9 @@ class InterferenceRun : public CoverageTest {
     gEllipsoidA = 6378137;
     gEllipsoidB = 6356752.3142;
     for (int u = 1; u <= 4; ++u) gUnitFlags(u) = 0;
+    auto p = std::make_unique<HookedPicture>(*this);
+    pic = p.get();
+    picture = std::move(p);
   }
   std::set<int32_t> Colours() const {
     std::set<int32_t> c;
@@ -104,6 +110,7 @@ class InterferenceRun : public CoverageTest {
   size_t Count(int32_t rgb) const {
     return static_cast<size_t>(std::count_if(drawn.begin(), drawn.end(), [&](const DrawnShape& d) { return d.rgb == rgb; }));
   }
+  HookedPicture* pic = nullptr;
 };
 
 TEST_F(InterferenceRun, IncompleteInputsDoNothing) {
@@ -134,7 +141,7 @@ TEST_F(InterferenceRun, ATransmitterOffTheMapEndsBeforeTheTask) {
   PlaceUnit(3, 6.5, 52.1, 30);
   int offers = 0;
   CoveragePlotSeams s = Seams();
-  s.preparePicture = [&] { ++offers; };
+  s.clearOverlays = [&] { ++offers; };
   Install(s);
   EXPECT_FALSE(PlotInterferenceCoverage());
   EXPECT_EQ(offers, 0);
@@ -143,21 +150,10 @@ TEST_F(InterferenceRun, ATransmitterOffTheMapEndsBeforeTheTask) {
 }
 
 TEST_F(InterferenceRun, RunsToItsEndAndOffersTheResult) {
-  std::vector<std::string> offered;
-  int cleared = 0;
-  CoveragePlotSeams s = Seams();
-  s.chooseOutput = [&](const std::string& title) {
-    offered.push_back(title);
-    return true;
-  };
-  s.setSignalGrid = [&](const picture::SigHeader&, const std::vector<int16_t>& g, int32_t, int32_t) {
-    if (g.empty()) ++cleared;
-  };
-  Install(s);
   const CoverageOutcome r = InterferenceCoverage();
   ASSERT_TRUE(r.ok) << r.failure;
-  EXPECT_EQ(offered, std::vector<std::string>{"interferentiedekking"});
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(pic->OutputTitles(), std::vector<std::string>{"interferentiedekking"});
+  EXPECT_EQ(pic->gridsCleared, 1);
   EXPECT_EQ(r.areaKm2, 0);
   EXPECT_EQ(LogText(), "");  // no log entry of its own
   EXPECT_EQ(gBusy, 0);
@@ -233,15 +229,7 @@ TEST_F(InterferenceRun, DelayAnalysisWindowAndStartTimes) {
 }
 
 TEST_F(InterferenceRun, OnlyCellsCentredInTheSelection) {
-  CoveragePlotSeams s = Seams();
-  s.selection = [](int32_t& l, int32_t& t, int32_t& r, int32_t& b) {
-    l = 30;
-    t = 40;
-    r = 60;
-    b = 70;
-    return true;
-  };
-  Install(s);
+  pic->SetSelection(picture::PicRect{30, 40, 60, 70});
   gIntfSI = -500;
   gCovSelectionOnly = -1;
   ASSERT_TRUE(PlotInterferenceCoverage());
@@ -254,13 +242,11 @@ TEST_F(InterferenceRun, OnlyCellsCentredInTheSelection) {
 }
 
 TEST_F(InterferenceRun, CellsBeyondTheElevationGridStayUnpainted) {
-  CoveragePlotSeams s = Seams();
-  s.pictureSize = [](int32_t& w, int32_t& h) {
+  pic->size = [](int32_t& w, int32_t& h) {
     w = 240;
     h = 121;
     return true;
   };
-  Install(s);
   gIntfSI = -500;
   ASSERT_TRUE(PlotInterferenceCoverage());
   ASSERT_FALSE(drawn.empty());
@@ -268,33 +254,38 @@ TEST_F(InterferenceRun, CellsBeyondTheElevationGridStayUnpainted) {
 }
 
 TEST_F(InterferenceRun, OutlinesOfTheTransmittersThatAskForOne) {
-  std::vector<std::pair<int16_t, bool>> outlined;
-  CoveragePlotSeams s = Seams();
-  s.drawAntennaPattern = [&](int16_t unit, const std::string&, float, bool shade, bool large) {
-    outlined.push_back({unit, shade && !large});
-  };
-  Install(s);
+  gCombSav = 16;  // shaded, of the small radius (30 pixels)
+  ASSERT_TRUE(PlotInterferenceCoverage());
+  const QImage plain = pic->Image();
+  picture = std::make_unique<RecordingPicture>(*this);
   gUnitFlags(3) = 2;
   gUnitFlags(2) = 2;  // the mobile draws none
-  gCombSav = 16;
   ASSERT_TRUE(PlotInterferenceCoverage());
-  EXPECT_EQ(outlined, (std::vector<std::pair<int16_t, bool>>{{3, true}}));
+  const QImage outlined = picture->Image();
+  // Only around transmitter 3 (pixel 100, 20) the picture changed: the
+  // outline at 30 pixels (3 wide) and the shade inside it.
+  int changed = 0, shaded = 0;
+  double farthest = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) {
+      if (plain.pixel(x, y) == outlined.pixel(x, y)) continue;
+      const double d = std::hypot(x - 100, y - 20);
+      ++changed;
+      farthest = std::max(farthest, d);
+      if (d > 5 && d < 25) ++shaded;
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_LE(farthest, 34);
+  EXPECT_GT(shaded, 100);
 }
 
 TEST_F(InterferenceRun, AStopKeepsTheCellsAndOffersNothing) {
-  int offers = 0;
-  CoveragePlotSeams s = Seams();
-  s.box = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool) {
-    drawn.push_back({{{x0, y0}, {x1, y1}}, rgb});
-    StopTask();
-  };
-  s.chooseOutput = [&](const std::string&) { return ++offers > 0; };
-  Install(s);
+  pic->afterBox = [] { StopTask(); };
   gIntfSI = -500;
   const CoverageOutcome r = InterferenceCoverage();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.failure.empty());
-  EXPECT_EQ(offers, 0);
+  EXPECT_TRUE(pic->OutputTitles().empty());
   EXPECT_FALSE(drawn.empty());
   EXPECT_LE(drawn.size(), 20u);  // the rest of the first row at most
   EXPECT_TRUE(shown.empty());
@@ -303,29 +294,85 @@ TEST_F(InterferenceRun, AStopKeepsTheCellsAndOffersNothing) {
 }
 
 TEST_F(InterferenceRun, AFailureIsReportedAndIsNoResult) {
-  int offers = 0;
-  CoveragePlotSeams s = Seams();
-  s.chooseOutput = [&](const std::string&) { return ++offers > 0; };
-  Install(s);
   gNetSystem(1, 2) = 99;  // the mobile's system is not in the table
   const CoverageOutcome r = InterferenceCoverage();
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.failure.empty());
   EXPECT_EQ(shown.size(), 1u);
-  EXPECT_EQ(offers, 0);
+  EXPECT_TRUE(pic->OutputTitles().empty());
   EXPECT_TRUE(drawn.empty());
   EXPECT_EQ(gBusy, 0);
 }
 
 TEST_F(InterferenceRun, ATooLargeGridIsRefusedWithAReason) {
-  CoveragePlotSeams s = Seams();
-  s.pictureSize = [](int32_t& w, int32_t& h) {
+  pic->size = [](int32_t& w, int32_t& h) {
     w = 30000;
     h = 30000;
     return true;
   };
-  Install(s);
   gCombSize = 1;
+  const CoverageOutcome r = InterferenceCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.failure.empty());
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
+// The engine on a picture in memory with its own inputs: no seams, and the
+// globals the inputs replace say something else.
+TEST_F(InterferenceRun, RunsOnAMemoryPictureFromItsInputsAlone) {
+  coverage::InterferenceInputs in;
+  in.tx[0].unit = 1;
+  in.tx[1].unit = 3;
+  in.mobile = 2;
+  in.net = 1;
+  in.si = 10;
+  in.thresholdFrom = -110;
+  in.thresholdTo = -80;
+  in.style = gStyle;
+  in.style.colorArea = kMet;
+  in.colorNotMet = kNotMet;
+  in.colorDelayOk = kDelayOk;
+  in.cellSize = 6;
+  in.options = 128;  // opaque cells
+  gCovUnitA = 0;
+  gIntfUnit = 9;
+  gCovUnitB = 0;
+  gCovNet = 7;
+  gCombSize = 0;
+  gCovThresholdFrom = -10;
+  gStyle.colorArea = 0x123456;
+  gStyle.thresholdMode = 0;
+  gIntfColor = 0x654321;
+  gCovSelectionOnly = -1;
+  Install(CoveragePlotSeams{});
+  picture::MemoryPicture mem(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}}, "mem");
+  const CoverageOutcome r = coverage::Run(in, mem);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(mem.OutputTitles(), std::vector<std::string>{"interferentiedekking"});
+  const QImage img = mem.Image();
+  int met = 0, notMet = 0, other = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+      met += c == 0x00FF00;
+      notMet += c == 0xFF0000;
+      other += c != 0x00FF00 && c != 0xFF0000 && c != 0xFFFFFF;
+    }
+  EXPECT_GT(met, 100);
+  EXPECT_GT(notMet, 100);
+  EXPECT_EQ(other, 0);
+  EXPECT_TRUE(drawn.empty());  // the fixture's picture was not drawn on
+  EXPECT_EQ(gBusy, 0);
+}
+
+// Without a current picture there is nothing to draw on: the plot ends with
+// the reason, as it did without a picture window.
+TEST_F(InterferenceRun, WithoutAPictureTheGridIsTooSmall) {
+  CoveragePlotSeams s = Seams();
+  s.currentTarget = [] { return nullptr; };
+  Install(s);
   const CoverageOutcome r = InterferenceCoverage();
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.failure.empty());

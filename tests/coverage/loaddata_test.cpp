@@ -3,6 +3,7 @@
 // offer of the result, a stop, and files that give nothing to draw.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "combined_stores.h"
 #include "core/task.h"
 #include "coverage/datatable.h"
+#include "gui_env.h"  // the legend writes text
+#include "picture/target.h"
 #include "platform/seams.h"
 
 namespace {
@@ -20,7 +23,30 @@ struct Square {
   bool operator==(const Square&) const = default;
 };
 
+class LoadData;
+
+// A picture of 400 x 300 pixels, one pixel per 0.01 degree from (5, 53) at
+// the top left, that records the squares, the legends (with the colour mode
+// and threshold mode they are drawn in) and the offers.
+class TablePicture : public picture::MemoryPicture {
+ public:
+  explicit TablePicture(LoadData& t) : picture::MemoryPicture(400, 300, {}, "tabel"), t_(t) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = (lon - 5.0f) * 100;
+    y = (53.0f - lat) * 100;
+    return x >= 0 && y >= 0 && x < 400 && y < 300;
+  }
+  void FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) override;
+  float& LegendBrightness() override;
+  picture::OutputChoice ChooseOutput(const std::string& title) override;
+
+ private:
+  LoadData& t_;
+};
+
 class LoadData : public CombinedStores {
+  friend class TablePicture;
+
  protected:
   void SetUp() override {
     CombinedStores::SetUp();
@@ -44,24 +70,11 @@ class LoadData : public CombinedStores {
     gSignalColors = colors_;
     CombinedStores::TearDown();
   }
-  // One pixel per 0.01 degree from (5, 53) at the top left, inside 400 x 300.
+  // The table is drawn on the test's picture.
   CoveragePlotSeams Seams() {
     CoveragePlotSeams s;
-    s.lonLatToPicXY = [](float lon, float lat, float& x, float& y) {
-      x = (lon - 5.0f) * 100;
-      y = (53.0f - lat) * 100;
-      return x >= 0 && y >= 0 && x < 400 && y < 300;
-    };
-    s.preparePicture = [this] { ++prepared; };
-    s.box = [this](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) {
-      squares.push_back({x0, y0, x1, y1, rgb, copyPen});
-      if (onBox) onBox();
-    };
-    s.drawLegend = [this] { legends.push_back({gColorMode, gStyle.thresholdMode}); };
-    s.chooseOutput = [this](const std::string& title) {
-      offered.push_back(title);
-      return true;
-    };
+    s.currentTarget = [this]() -> picture::PictureTarget* { return &picture; };
+    s.clearOverlays = [this] { ++prepared; };
     return s;
   }
   std::string Table(const std::string& body, const std::string& header = "Reikwijdte\t50.0dB\t-60.0dBm") {
@@ -75,12 +88,29 @@ class LoadData : public CombinedStores {
   std::vector<std::pair<int16_t, int16_t>> legends;  // colour mode and threshold mode at drawing
   std::vector<std::string> offered;
   std::function<void()> onBox;
+  TablePicture picture{*this};
 
  private:
   std::unique_ptr<ksv::SeamGuard<CoveragePlotSeams>> guard_;
   int16_t legendMode_ = 0, rainbowCount_ = 0;
   std::array<int32_t, 12> colors_{};
 };
+
+void TablePicture::FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) {
+  t_.squares.push_back({x0, y0, x1, y1, rgb, copyPen});
+  picture::MemoryPicture::FillBox(x0, y0, x1, y1, rgb, copyPen);
+  if (t_.onBox) t_.onBox();
+}
+
+float& TablePicture::LegendBrightness() {
+  t_.legends.push_back({gColorMode, gStyle.thresholdMode});
+  return picture::MemoryPicture::LegendBrightness();
+}
+
+picture::OutputChoice TablePicture::ChooseOutput(const std::string& title) {
+  t_.offered.push_back(title);
+  return picture::MemoryPicture::ChooseOutput(title);
+}
 
 TEST_F(LoadData, SquaresAtTheTablePositionsInTheirColours) {
   const std::string path = Table(
@@ -107,7 +137,7 @@ TEST_F(LoadData, SquaresAtTheTablePositionsInTheirColours) {
 
 TEST_F(LoadData, RainbowOpaqueAndTheLegendOfTheSpan) {
   gColorMode = 1;
-  gCombSav = 0x80;
+  gCombSav = kCombSavOpaque;
   gStratLegendCov = 1;
   gStyle.thresholdMode = 1;
   LoadCombinedData(Table("52.9\t5.1\t000.0\r\n52.9\t5.1\t025.0\r\n52.9\t5.1\t050.0\r\n52.9\t5.1\t-03.0\r\n"));
@@ -123,7 +153,7 @@ TEST_F(LoadData, RainbowOpaqueAndTheLegendOfTheSpan) {
 }
 
 TEST_F(LoadData, NetworkStyleLegendAndBestStationColours) {
-  gCombSav = 0x2000;
+  gCombSav = kCombSavNetStyle;
   gStratLegendCov = 1;
   LoadCombinedData(Table("52.9\t5.1\t-40.0\r\n"));
   ASSERT_EQ(squares.size(), 1u);
@@ -132,7 +162,7 @@ TEST_F(LoadData, NetworkStyleLegendAndBestStationColours) {
   EXPECT_EQ(gColorMode, 0);
 
   squares.clear();
-  gCombSav = 0x200;
+  gCombSav = kCombSavBestServer;
   gUnits(3).backColor = 0x123456;
   LoadCombinedData(Table("52.9\t5.1\t010.0 3\r\n52.9\t5.1\t010.0 0\r\n52.9\t5.1\t010.0 9\r\n"));
   ASSERT_EQ(squares.size(), 1u);
@@ -158,6 +188,60 @@ TEST_F(LoadData, AStopEndsTheReadingAtTheNextCheckpoint) {
   LoadCombinedData(Table(body));
   EXPECT_EQ(squares.size(), 21u);  // the lines up to the first checkpoint
   EXPECT_EQ(offered.size(), 1u);   // what was drawn is offered all the same
+}
+
+// A table drawn on a picture in memory with its own inputs: no seams, and the
+// globals the inputs replace say something else.
+TEST_F(LoadData, RunsOnAMemoryPictureFromItsInputsAlone) {
+  coverage::DataTableInputs in;
+  in.path = Table("52.9\t5.1\t025.0\r\n52.5\t6.0\t010.0\r\n52.0\t4.0\t010.0\r\n");
+  in.colours.single = 0x0000FF;  // red
+  in.cellSize = 9;
+  gCovColor = 0x00FF00;
+  gCombSize = 1;
+  gCombSav = 0x2000;  // the link-threshold colours
+  gColorMode = 1;
+  gStratLegendCov = 1;
+  ksv::SeamGuard<CoveragePlotSeams> none(SetCoveragePlotSeams, CoveragePlotSeams{});
+  // 400 x 300 pixels from 5 E to 9 E and 53 N to 50 N.
+  picture::MemoryPicture mem(400, 300, {1, {5, 9, 9, 5}, {53, 53, 50, 50}}, "mem");
+  const CoverageOutcome r = coverage::Run(in, mem);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(mem.OutputTitles(), std::vector<std::string>{"Signaal uitzetten"});
+  EXPECT_GT(mem.Refreshes(), 0);
+  // Two squares of 9 x 9 pixels (both corners belong to a square: 10 x 10)
+  // in red; the third position lies west of the picture.
+  const QImage img = mem.Image();
+  int red = 0, other = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+      red += c == 0xFF0000;
+      other += c != 0xFF0000 && c != 0xFFFFFF;
+    }
+  EXPECT_EQ(red, 2 * 10 * 10);
+  EXPECT_EQ(other, 0);  // no legend was asked for
+  EXPECT_EQ((img.pixel(10, 10) & 0xFFFFFF), 0xFF0000u);  // 5.1 E 52.9 N
+  EXPECT_TRUE(squares.empty());
+  EXPECT_EQ(prepared, 0);
+  EXPECT_EQ(gBusy, 0);
+}
+
+// Without a current picture the table is read, nothing is drawn and no
+// legend either (drawing one would reset the colour mode).
+TEST_F(LoadData, WithoutAPictureNothingIsDrawn) {
+  gColorMode = 1;
+  gStratLegendCov = 1;
+  CoveragePlotSeams s = Seams();
+  s.currentTarget = [] { return nullptr; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, s);
+  LoadCombinedData(Table("52.9\t5.1\t025.0\r\n"));
+  EXPECT_TRUE(squares.empty());
+  EXPECT_TRUE(legends.empty());
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(gColorMode, 1);
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(gBusy, 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <memory>
+
 #include "core/globals.h"
 #include "core/task.h"
 #include "coverage/engines.h"
@@ -7,6 +10,7 @@
 #include "coverage_fixture.h"
 #include "link/antenna.h"
 #include "network/model.h"
+#include "picture/target.h"
 
 namespace {
 
@@ -159,10 +163,18 @@ TEST_F(PolarEngineTest, AMemberWithoutASystemIsRefusedWithItsReason) {
   EXPECT_EQ(gBusy, 0);
 }
 
+// A picture on which the user stops the plot at its first refresh.
+class StoppingPicture : public RecordingPicture {
+ public:
+  using RecordingPicture::RecordingPicture;
+  void ShowDrawing() override {
+    RecordingPicture::ShowDrawing();
+    StopTask();
+  }
+};
+
 TEST_F(PolarEngineTest, AStopKeepsWhatWasDrawnAndReportsNothing) {
-  CoveragePlotSeams s = Seams();
-  s.refresh = [] { StopTask(); };
-  Install(s);
+  picture = std::make_unique<StoppingPicture>(*this);
   const CoverageOutcome r = PolarCoverage();
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.areaKm2, 0);
@@ -184,6 +196,60 @@ TEST_F(PolarEngineTest, DataTableListsEveryDrawnPoint) {
   ASSERT_EQ(text.rfind("Azimuth(deg)\tDistance(Km)", 0), 0u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_EQ(text.find("\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(PolarEngineTest, RunTakesItsInputsNotTheGlobals) {
+  const CoverageOutcome viaGlobals = PolarCoverage();
+  ASSERT_TRUE(viaGlobals.ok) << viaGlobals.failure;
+  const auto first = drawn;
+  drawn.clear();
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  // Globals that would plot something else, or nothing at all.
+  gCovUnitA = 3;
+  gCovUnitB = 3;
+  gCovNet = 0;
+  gCovThresholdTo = gCovThresholdFrom;
+  gStyle.aztInc = 0;
+  gStyle.area = 0;
+  gCombSav = 8192;
+  const CoverageOutcome r = coverage::Run(in, *picture);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(r.areaKm2, viaGlobals.areaKm2);
+  EXPECT_EQ(drawn, first);
+}
+
+TEST_F(PolarEngineTest, RunDrawsOnAPictureInMemoryWithoutSeams) {
+  Install(CoveragePlotSeams{});
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  picture::MemoryPicture pic(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}}, "geheugen");
+  const CoverageOutcome r = coverage::Run(in, pic);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_GT(r.areaKm2, 0);
+  EXPECT_GT(ColouredPixels(pic), 121 * 121 / 10);
+  EXPECT_GT(pic.Refreshes(), 0);
+  EXPECT_EQ(pic.OutputTitles(), std::vector<std::string>{"dekking"});
+  EXPECT_TRUE(drawn.empty());  // nothing went to the current picture
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_NE(LogText().find("geheugen"), std::string::npos);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(PolarEngineTest, AContourAndThePatternOutlineAreDrawnOnThePicture) {
+  gStyle.area = 0;  // no fill: what is drawn are the lines
+  gStyle.contour = 2;
+  gStyle.colorContour = 0xFF0000;
+  coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  picture::MemoryPicture lines(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  ASSERT_TRUE(coverage::Run(in, lines).ok);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_GT(ColouredPixels(lines), 0);
+  in.style.contour = 0;
+  picture::MemoryPicture none(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  ASSERT_TRUE(coverage::Run(in, none).ok);
+  EXPECT_EQ(ColouredPixels(none), 0);
+  in.drawPattern = true;
+  ASSERT_TRUE(coverage::Run(in, none).ok);
+  EXPECT_GT(ColouredPixels(none), 0);
 }
 
 }  // namespace

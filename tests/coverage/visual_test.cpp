@@ -4,6 +4,7 @@
 // test tiles.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "coverage/polar.h"
 #include "coverage/visual.h"
 #include "coverage_fixture.h"
+#include "hooked_picture.h"
 #include "network/model.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -47,13 +49,16 @@ class VisualTest : public CoverageTest {
     gStyle.contour = 0;
     gStyle.colorContour = 0x0000FF;
     gStyle.visualColor = 0x00FFFF;
-    CoveragePlotSeams s = Seams();
-    s.line = [this](CovPoint a, CovPoint b, int32_t rgb, int32_t width) { lines.push_back({a, b, rgb, width}); };
-    s.chooseOutput = [this](const std::string& title) {
+    auto p = std::make_unique<HookedPicture>(*this);
+    pic = p.get();
+    picture = std::move(p);
+    pic->line = [this](CovPoint a, CovPoint b, int32_t rgb, int32_t width) { lines.push_back({a, b, rgb, width}); };
+    pic->choose = [this](const std::string& title) {
       offered.push_back(title);
-      return true;
+      return picture::OutputChoice{true, pic};
     };
-    s.preparePicture = [this] { ++prepared; };
+    CoveragePlotSeams s = Seams();
+    s.clearOverlays = [this] { ++prepared; };
     Install(s);
   }
   void TearDown() override {
@@ -77,6 +82,7 @@ class VisualTest : public CoverageTest {
   std::vector<DrawnLine> lines;
   std::vector<std::string> offered;
   int prepared = 0;
+  HookedPicture* pic = nullptr;
 };
 
 TEST(VisualSampling, OnePointAPixelOutToTheRangeWithDMinAsAnIndex) {
@@ -289,9 +295,7 @@ TEST_F(VisualTest, EngineDrawsTheSameOnEveryThreadCount) {
 }
 
 TEST_F(VisualTest, AStopKeepsWhatWasDrawnAndOffersNothing) {
-  CoveragePlotSeams s = CurrentCoveragePlotSeams();
-  s.refresh = [] { StopTask(); };
-  Install(s);
+  pic->afterShow = [] { StopTask(); };
   const CoverageOutcome r = VisualCoverage();
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.failure.empty());
@@ -332,13 +336,11 @@ class VisualSrtmTest : public VisualTest {
         gElevGrid(i, j) = static_cast<int16_t>((raw[q] << 8) | raw[q + 1]);
       }
     const float west = -114 + kLeft / 1200.f, north = 39 - kTop / 1200.f, span = (kN - 1) / 1200.f;
-    CoveragePlotSeams s = CurrentCoveragePlotSeams();
-    s.lonLatToPicXY = [=](float lon, float lat, float& x, float& y) {
+    pic->toXY = [=](float lon, float lat, float& x, float& y) {
       x = (lon - west) / span * (kN - 1);
       y = (north - lat) / span * (kN - 1);
       return x >= 0 && y >= 0 && x <= kN - 1 && y <= kN - 1;
     };
-    Install(s);
   }
   static int32_t Reached(const std::vector<VisualRadial>& rs) {
     int32_t n = 0;
@@ -386,6 +388,36 @@ TEST_F(VisualSrtmTest, EngineOnRealTerrainMatchesOneThread) {
   EXPECT_EQ(drawn, shapes);
   EXPECT_EQ(lines, outline);
   EXPECT_FALSE(shapes.empty());
+}
+
+// The engine on a picture in memory with its own inputs: no seams, and the
+// globals the inputs replace say something else.
+TEST_F(VisualTest, RunsOnAMemoryPictureFromItsInputsAlone) {
+  coverage::VisualInputs in;
+  in.observer = 1;
+  in.style = gStyle;
+  in.style.visualColor = 0x0000FF;  // red
+  in.style.area = 3;                // filled, opaque
+  gCurUnit = static_cast<int16_t>(gUnits.UBound() + 1);  // the map cursor, and there is none
+  gStyle.area = 0;
+  gStyle.aztInc = 0;
+  gVisualMinAngle = 0;
+  gVisualMaxAngle = 0;
+  Install(CoveragePlotSeams{});
+  picture::MemoryPicture mem(121, 121, {1, {5.0f, 5.3f, 5.3f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}}, "mem");
+  const CoverageOutcome r = coverage::Run(in, mem);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(mem.OutputTitles(), std::vector<std::string>{"dekking"});
+  EXPECT_GT(mem.Refreshes(), 0);
+  const QImage img = mem.Image();
+  int red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) red += (img.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_GT(red, 100);
+  EXPECT_LT(red, 121 * 121);
+  EXPECT_TRUE(drawn.empty());  // the fixture's picture was not drawn on
+  EXPECT_EQ(prepared, 0);
+  EXPECT_EQ(gBusy, 0);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class VisualStore : public ::testing::Test {
     gStyle.aztInc = 1;
     gStyle.dMin = 0.01f;
     gStyle.dMax = 30;
-    gStyle.area = 1;
+    gStyle.area = kStyleAreaFill;
     gVisualMinAngle = -89;
     gVisualMaxAngle = 89;
   }
@@ -116,7 +116,7 @@ TEST_F(VisualStore, DisplayChoicesKeepTheOtherAreaBits) {
   };
   for (const Case& c : {Case{false, true, false, false, 0, 4}, Case{true, false, true, false, 1, 5},
                         Case{true, true, true, true, 2, 7}, Case{false, false, false, true, 0, 6}}) {
-    gStyle.area = 4;
+    gStyle.area = kStyleAreaBlend;
     VisualDialogChoice choice = Shown();
     choice.contour = c.contour;
     choice.contourBold = c.bold;

@@ -119,7 +119,7 @@ class BestSitesDialog : public CombinedStores {
 };
 
 TEST_F(BestSitesDialog, OpensWithTheSettingsAndTheStores) {
-  gCombSav = 0x100;
+  gCombSav = kCombSavCompleteSound;
   frmBestSites& f = Open();
   f.Show();
   forms::DoEvents();

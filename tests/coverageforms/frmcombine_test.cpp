@@ -29,6 +29,7 @@
 #include "link/antenna.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "picture/target.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 #include "render/forms/frmColors.h"
@@ -64,17 +65,7 @@ class CombineDialog : public CombinedStores {
     };
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
     CoveragePlotSeams p;
-    p.box = [this](int32_t, int32_t, int32_t, int32_t, int32_t, bool) { ++boxes; };
-    p.lonLatToPicXY = [](float, float, float& x, float& y) {
-      x = 10;
-      y = 10;
-      return true;
-    };
     p.showMessage = [this](const std::string& text) { plotMessages.push_back(text); };
-    p.chooseOutput = [this](const std::string& title) {
-      offered.push_back(title);
-      return true;
-    };
     plot_ = std::make_unique<ksv::SeamGuard<CoveragePlotSeams>>(SetCoveragePlotSeams, p);
     // Net 1 with mobile 1 and fixed units 2 and 3 chosen.
     gCombNet = 1;
@@ -123,7 +114,7 @@ class CombineDialog : public CombinedStores {
 };
 
 TEST_F(CombineDialog, OpensWithTheStores) {
-  gCombSav = 0x20 | 0x200 | 0x2;
+  gCombSav = kCombSavNetAntennas | kCombSavBestServer | kCombSavFrames;
   frmCombine& f = Open();
   Shot(f, "frmCombine.png");
   EXPECT_EQ(f.Caption(), "Gecombineerde cartesiaanse Radiodekking");
@@ -346,7 +337,36 @@ TEST_F(CombineDialog, SettingsFileSavedAndLoadedThroughTheButtons) {
   EXPECT_TRUE(IsOpen());
 }
 
+// A picture on which every position lies at (10, 10); it counts the squares
+// drawn on it and records what is offered.
+class TablePicture : public picture::MemoryPicture {
+ public:
+  TablePicture(int& boxes, std::vector<std::string>& offered)
+      : picture::MemoryPicture(121, 121, picture::PicGeo{}), boxes_(boxes), offered_(offered) {}
+  bool LonLatToXY(float, float, float& x, float& y) const override {
+    x = 10;
+    y = 10;
+    return true;
+  }
+  void FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) override {
+    ++boxes_;
+    picture::MemoryPicture::FillBox(x0, y0, x1, y1, rgb, copyPen);
+  }
+  picture::OutputChoice ChooseOutput(const std::string& title) override {
+    offered_.push_back(title);
+    return picture::MemoryPicture::ChooseOutput(title);
+  }
+
+ private:
+  int& boxes_;
+  std::vector<std::string>& offered_;
+};
+
 TEST_F(CombineDialog, LoadDataClosesAndDrawsTheTable) {
+  TablePicture pic(boxes, offered);
+  CoveragePlotSeams p = CurrentCoveragePlotSeams();
+  p.currentTarget = [&]() -> picture::PictureTarget* { return &pic; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, p);
   frmCombine& f = Open();
   gCovTextFile.clear();
   f.Command7_Click();  // cancelled
@@ -363,6 +383,38 @@ TEST_F(CombineDialog, LoadDataClosesAndDrawsTheTable) {
   EXPECT_EQ(gColorMode, 0);
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(offered, std::vector<std::string>{"Signaal uitzetten"});
+}
+
+// A picture on which every unit stands at (60, 60).
+class CentredPicture : public picture::MemoryPicture {
+ public:
+  CentredPicture() : picture::MemoryPicture(121, 121, picture::PicGeo{}) {}
+  bool LonLatToXY(float, float, float& x, float& y) const override {
+    x = 60;
+    y = 60;
+    return true;
+  }
+};
+
+TEST_F(CombineDialog, PreviewOutlinesTheChosenUnitsOnTheCurrentPicture) {
+  CentredPicture pic;
+  bool overlaysCleared = false;
+  CoveragePlotSeams p = CurrentCoveragePlotSeams();
+  p.currentTarget = [&]() -> picture::PictureTarget* { return &pic; };
+  p.clearOverlays = [&] { overlaysCleared = true; };
+  ksv::SeamGuard<CoveragePlotSeams> guard(SetCoveragePlotSeams, p);
+  frmCombine& f = Open();
+  f.Command8_Click();
+  EXPECT_TRUE(IsOpen());
+  EXPECT_TRUE(overlaysCleared);
+  EXPECT_EQ(pic.Refreshes(), 1);
+  // Unit 3 asks for its outline: a yellow ring round it.
+  const QImage img = pic.Image();
+  int yellow = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFF00) ++yellow;
+  EXPECT_GT(yellow, 50);
 }
 
 TEST_F(CombineDialog, SelectionOfThePictureIsChosenAtOpening) {

@@ -179,10 +179,10 @@ TEST_F(CoverageDialog, CheckBoxesKeepTheirBitsAtOnce) {
     int16_t bit;
     bool setWhenTicked;
   };
-  for (const Case& c : {Case{&f.Check11, kCovBitDataTable, true}, Case{&f.Check6, kCovBitNoBackground, false},
-                        Case{&f.Check7, kCovBitSmallPattern, true}, Case{&f.Check8, kCovBitNetAntenna, true},
-                        Case{&f.Check9, kCovBitSound, true}, Case{&f.Check2, kCovBitUpperLimit, true},
-                        Case{&f.Check10, kCovBitNetStyle, true}}) {
+  for (const Case& c : {Case{&f.Check11, kCombSavDataTable, true}, Case{&f.Check6, kCombSavNoPatternBackground, false},
+                        Case{&f.Check7, kCombSavSmallPattern, true}, Case{&f.Check8, kCombSavNetAntennas, true},
+                        Case{&f.Check9, kCombSavCompleteSound, true}, Case{&f.Check2, kCombSavUpperLimit, true},
+                        Case{&f.Check10, kCombSavNetStyle, true}}) {
     c.box->SetValue(1);
     EXPECT_EQ((gCombSav & c.bit) != 0, c.setWhenTicked) << c.box->Name();
     c.box->SetValue(0);
@@ -192,10 +192,10 @@ TEST_F(CoverageDialog, CheckBoxesKeepTheirBitsAtOnce) {
 
 TEST_F(CoverageDialog, NetworkStyleBitIsClearedForDbuvPerMetre) {
   gStyle.thresholdMode = 3;
-  gCombSav = kCovBitNetStyle;
+  gCombSav = kCombSavNetStyle;
   frmCoverage& f = Dialog();
   EXPECT_EQ(f.Check10.Value(), 0);
-  EXPECT_EQ(gCombSav & kCovBitNetStyle, 0);
+  EXPECT_EQ(gCombSav & kCombSavNetStyle, 0);
 }
 
 TEST_F(CoverageDialog, HalfDegreeStepHidesTheDataTable) {

@@ -21,6 +21,7 @@
 #include "coverage_fixture.h"
 #include "forms/constants.h"
 #include "forms/formcheck.h"
+#include "hooked_picture.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -55,13 +56,14 @@ class FresnelDialog : public CoverageTest {
       return a;
     };
     dialogs_.emplace(commondlg::SetDialogSeams, d);
-    CoveragePlotSeams p = Seams();
-    p.readPixels = [this](PixelArray&) {
+    // The plot reads the picture's pixels first, and finds none.
+    auto p = std::make_unique<HookedPicture>(*this);
+    p->read = [this](PixelArray&) {
       ++plots;
       dialogGoneAtPlot = !forms::FindForm("frmFresnel") || !forms::FindForm("frmFresnel")->IsLoaded();
       return false;
     };
-    Install(p);
+    picture = std::move(p);
   }
   void TearDown() override {
     EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
@@ -98,7 +100,7 @@ TEST_F(FresnelDialog, OpensOnTheStoredChoicesWithTheDefaultBand) {
   JoinNet(3, 1, 1);
   JoinNet(3, 2, 1);
   gCovNet = 3;
-  gCombSav = kFresnelBitSolid;
+  gCombSav = kCombSavOpaque;
   frmFresnel& f = Dialog();
   EXPECT_EQ(f.Caption(), "Dekking Fresnel zone");
   EXPECT_EQ(f.Frame3.Caption(), "Bereik (openingshoek) (\xC2\xB0)");
@@ -164,9 +166,9 @@ TEST_F(FresnelDialog, BoxesOutsideTheirRangesTurnRed) {
 TEST_F(FresnelDialog, SolidBitAndColour) {
   frmFresnel& f = Dialog();
   f.Check1.SetValue(1);
-  EXPECT_EQ(gCombSav & kFresnelBitSolid, kFresnelBitSolid);
+  EXPECT_EQ(gCombSav & kCombSavOpaque, kCombSavOpaque);
   f.Check1.SetValue(0);
-  EXPECT_EQ(gCombSav & kFresnelBitSolid, 0);
+  EXPECT_EQ(gCombSav & kCombSavOpaque, 0);
   f.Command2.SetValue(true);
   EXPECT_EQ(colourAsked, 1);
   EXPECT_EQ(f.Shape1.FillColor(), 0x0000FF);
@@ -244,7 +246,7 @@ TEST_F(FresnelDialog, TekenPaintsTheBandOnTheMapPicture) {
   gCovUnitA = 1;
   gCovUnitB = 2;
   gCovNet = 1;
-  gCombSav = kFresnelBitSolid;
+  gCombSav = kCombSavOpaque;
   gNoKeepQuestion = true;
   CoveragePlotSeams s = PictureWindowPlotSeams();
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };
@@ -285,9 +287,9 @@ TEST_F(FresnelDialog, APictureWindowWithoutBitmapGetsNothing) {
   CoveragePlotSeams s = PictureWindowPlotSeams();
   s.showMessage = [this](const std::string& m) { shown.push_back(m); };
   int prepared = 0;
-  s.preparePicture = [&prepared, prepare = s.preparePicture] {
+  s.clearOverlays = [&prepared, clear = s.clearOverlays] {
     ++prepared;
-    prepare();
+    clear();
   };
   Install(s);
   const CoverageOutcome r = FresnelCoverage();

@@ -52,7 +52,7 @@ class VisualDialog : public CoverageTest {
     gStyle.dMin = 0.01f;
     gStyle.dMax = 30;
     gStyle.contour = 0;
-    gStyle.area = 1;
+    gStyle.area = kStyleAreaFill;
     gStyle.colorContour = 0;
     gStyle.visualColor = 0xFFFF;
     VisualDialogSeams s;
@@ -248,7 +248,7 @@ TEST_F(VisualDialog, RangesAndBandsOutOfOrderAreStoredInOrder) {
 }
 
 TEST_F(VisualDialog, DisplayBoxesColoursAndTheThickLine) {
-  gStyle.area = 4 | 1;  // bit 2 belongs to the polar dialog
+  gStyle.area = kStyleAreaBlend | kStyleAreaFill;  // the blend bit belongs to the polar dialog
   gStyle.contour = 2;
   gStyle.colorContour = 0x0000FF;
   frmVisual& f = Dialog();

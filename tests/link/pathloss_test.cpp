@@ -13,6 +13,7 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 #include "platform/strings.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
@@ -367,9 +368,9 @@ TEST_F(LinkParameters, FieldStrength) {
   // Unit B: line loss 1 dB, threshold -110 dBm, antenna 6 dBi, 146 MHz.
   EXPECT_NEAR(RequiredFieldStrength(1, 2), 5.4971, 1e-4);  // worked out above, in LinkBudgetLevels
   EXPECT_THROW(RequiredFieldStrength(1, 99), std::out_of_range);
-  EXPECT_NEAR(DbmToMicrovolt(-107), 1, 1e-12);
-  EXPECT_NEAR(DbmToMicrovolt(-73), 50.12, 0.01);
-  EXPECT_NEAR(DbmToMicrovolt(-93), 5.012, 0.001);
+  EXPECT_NEAR(MicrovoltsOfDbm(-107), 1, 1e-12);
+  EXPECT_NEAR(MicrovoltsOfDbm(-73), 50.12, 0.01);
+  EXPECT_NEAR(MicrovoltsOfDbm(-93), 5.012, 0.001);
 }
 
 }  // namespace

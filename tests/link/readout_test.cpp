@@ -15,8 +15,10 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "platform/constants.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "terrain/grid.h"
 #include "terrain/profile.h"
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(ReadOut, AtUnitBTheEndTextsAndTheLevels) {
   const auto& last = r.cells[2];
   EXPECT_EQ(last[0], "Padverlies=110.0dB");
   EXPECT_EQ(last[2], "Rx niveau=-70.0dBm");
-  EXPECT_EQ(last[3], "Rx niveau=" + vb::Format(DbmToMicrovolt(-70), "0.00") + "\xC2\xB5V");
+  EXPECT_EQ(last[3], "Rx niveau=" + vb::Format(MicrovoltsOfDbm(-70), "0.00") + "\xC2\xB5V");
   EXPECT_EQ(last[4], "Rx relatief=40.0dB");
   EXPECT_EQ(last[1], "E veld=70.0dB\xC2\xB5V/m");
   EXPECT_FALSE(r.relativeNegative);
@@ -167,6 +169,130 @@ TEST_F(ReadOut, NoBudgetNoLevels) {
   EXPECT_EQ(r.sUnitsA, 0);
   EXPECT_EQ(r.sUnitsB, 0);
   EXPECT_EQ(r.cells[0][0], "Azimuth=205.04\xC2\xB0");  // the positions stay
+}
+
+// Either end of the path: unit A's point has no path loss, so only the
+// distance; unit B's gives the whole path's texts and the levels, and both
+// S-meters.
+TEST_F(ReadOut, EitherEndOfThePath) {
+  const LinkReadOut atA = ComposeLinkReadOut(1, 2, 1, 0, 30);
+  EXPECT_EQ(atA.cells[0][4], "Afstand=0.00km ");
+  EXPECT_FALSE(atA.loss);
+  EXPECT_FALSE(atA.levels);
+  EXPECT_EQ(atA.onMap, "");
+  EXPECT_EQ(atA.gainLabels, (std::array<std::string, 4>{}));
+  const LinkReadOut atB = ComposeLinkReadOut(1, 2, 1, 10, 30);
+  EXPECT_TRUE(atB.levels);
+  EXPECT_EQ(atB.cells[0][4], "Afstand=10.00km ");
+  EXPECT_EQ(atB.onMap, atB.cells[2][4]);
+  EXPECT_EQ(atB.onMap, "Rx relatief=40.0dB");
+  EXPECT_NE(atB.sUnitsA, 0);
+  EXPECT_NE(atB.sUnitsB, 0);
+  // Without a budget the status line gets nothing either.
+  gNetSystem(1, 2) = 0;
+  gLinkBudget = CheckLinkBudget(1, 2, 1);
+  EXPECT_EQ(ComposeLinkReadOut(1, 2, 1, 10, 30).onMap, "");
+}
+
+// The Fresnel ratio of a point is its clearance over the first Fresnel
+// radius there, the measure of the worst clearance: the point that has the
+// worst clearance says so.
+TEST_F(ReadOut, TheWorstPointIsNamedAsSuch) {
+  gProfileCurved[3 + 4] = 58;  // 2 m under the ray at 4 km
+  const double q = 2 / FirstFresnelRadius(0.4, 10, 146);
+  gWorstClearance = static_cast<float>(q);
+  gWorstClearanceKm = 4;
+  EXPECT_EQ(ComposeLinkReadOut(1, 2, 1, 4, 30).cells[0][3], "Slechtste Fresnel=" + vb::Format(q, "0.0") + "F1");
+  EXPECT_EQ(ComposeLinkReadOut(1, 2, 1, 3, 30).cells[0][3].rfind("Fresnel=", 0), 0u);
+}
+
+// A link without length: the grid profile of two units at one place has no
+// points, so nothing is read out (the window shows no cursor then).
+TEST_F(ReadOut, ZeroLengthLinkReadsNothing) {
+  gProfile[1] = 0;
+  for (int point : {0, 1}) {
+    const LinkReadOut r = ComposeLinkReadOut(1, 2, 1, point, 30);
+    EXPECT_FALSE(r.loss) << point;
+    for (const auto& row : r.cells)
+      for (const std::string& t : row) EXPECT_EQ(t, "") << point;
+  }
+  EXPECT_EQ(LinkCursorPoint(5, 0, false, true), 0);
+  const LinkMapPoint p = LinkPointOnMap(5.5, 52.25, 5.5, 52.25, 0, 1, MapCorners{});
+  EXPECT_FLOAT_EQ(p.lon, 5.5f);
+  EXPECT_FLOAT_EQ(p.lat, 52.25f);
+}
+
+// Levels below the S-meter's scale and far above S9 reach its ends.
+TEST_F(ReadOut, SMetersAtTheEndsOfTheirScale) {
+  const struct {
+    float threshold;
+    double nominal;
+    int16_t sB;
+  } cases[] = {{-110, 150, LevelToSUnits(-70, 40, 146)}, {-110, 60, 0}, {-110, 250, 60}};
+  for (const auto& c : cases) {
+    gSystems(2).rxThreshold = c.threshold;
+    gNominalGainAB = c.nominal;
+    gGainBA = c.nominal;
+    const LinkReadOut r = ComposeLinkReadOut(1, 2, 1, 10, 30);
+    ASSERT_TRUE(r.levels) << c.nominal;
+    EXPECT_EQ(r.sUnitsB, c.sB) << c.nominal;
+    EXPECT_EQ(r.sUnitsA, c.sB) << c.nominal;  // the same margin back
+    EXPECT_EQ(r.relativeNegative, c.nominal < 110) << c.nominal;
+  }
+}
+
+// Where a click puts the cursor.
+TEST(LinkCursor, PointOfAClick) {
+  const double nan = std::nan("");
+  const struct {
+    double x;
+    int n;
+    bool shift, left;
+    int point;
+  } cases[] = {
+      {3.4, 10, false, true, 3},  {3.5, 10, false, true, 4},   {2.5, 10, false, false, 3},
+      {-0.4, 10, false, true, 0}, {-0.5, 10, false, true, 0},  {-7, 10, false, true, 0},
+      {9.6, 10, false, true, 10}, {1e9, 10, false, false, 10}, {nan, 10, false, true, 0},
+      {5, 10, true, true, 0},     {5, 10, true, false, 10},    {-5, 10, true, false, 10},
+      {0.6, 1, false, true, 1},   {0.4, 1, false, true, 0},    {3, 0, false, true, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LinkCursorPoint(c.x, c.n, c.shift, c.left), c.point) << c.x << " " << c.n << " " << c.shift << c.left;
+}
+
+// The cursor's point on the maps: along the straight line between the units;
+// a map past 180 degrees east counts the western longitudes on past it, one
+// past 180 degrees west counts the eastern ones back.
+TEST(LinkCursor, PointOnTheMaps) {
+  MapCorners plain{};
+  plain.lon1 = 4;
+  plain.lon2 = 6;
+  MapCorners east{};
+  east.lon1 = 179;
+  east.lon2 = 181;
+  MapCorners west{};
+  west.lon1 = -181;
+  west.lon2 = -179;
+  const struct {
+    const char* what;
+    double lonA, latA, lonB, latB;
+    int point, n;
+    const MapCorners& map;
+    float lon, lat;
+  } cases[] = {
+      {"unit A", 5, 52, 5.4, 52.2, 0, 4, plain, 5, 52},
+      {"unit B", 5, 52, 5.4, 52.2, 4, 4, plain, 5.4f, 52.2f},
+      {"a quarter", 5, 52, 5.4, 52.2, 1, 4, plain, 5.1f, 52.05f},
+      {"east of the date line", 179.5, -17, -179.5, -18, 1, 2, east, 180, -17.5f},
+      {"west of it", 179.5, -17, -179.5, -18, 1, 2, west, -180, -17.5f},
+      {"a map past it that the link does not cross", 179.2, -17, 179.6, -18, 1, 2, east, 179.4f, -17.5f},
+      {"the same place", 5.5, 52.25, 5.5, 52.25, 3, 4, plain, 5.5f, 52.25f},
+  };
+  for (const auto& c : cases) {
+    const LinkMapPoint p = LinkPointOnMap(c.lonA, c.latA, c.lonB, c.latB, c.point, c.n, c.map);
+    EXPECT_FLOAT_EQ(p.lon, c.lon) << c.what;
+    EXPECT_FLOAT_EQ(p.lat, c.lat) << c.what;
+  }
 }
 
 }  // namespace

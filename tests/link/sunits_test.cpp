@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "platform/vbnum.h"
@@ -144,6 +146,45 @@ TEST_F(SUnits, SampleLabels) {
   vb::SetDecimalSeparator(',');
   l = SMeterLevelLabels(SMeterPresetChoice(kSMeterIaru));
   EXPECT_EQ(l.below[9], "50,1");
+}
+
+// The meter's face: below the scale S0 in red with nothing lit, the S-units
+// lit up to their value, past S9 the 10 dB segments up to S9+30 while the
+// caption counts on to S9+60; values round to whole first, halves to even.
+TEST_F(SUnits, MeterFace) {
+  const struct {
+    double s;
+    const char* caption;
+    const char* lit;  // segments 1 .. 12
+    bool below;
+  } cases[] = {
+      {0, "S0", "000000000000", true},       {0.5, "S0", "000000000000", true},
+      {0.6, "S1", "100000000000", false},    {1.5, "S2", "110000000000", false},
+      {4.4, "S4", "111100000000", false},    {9, "S9", "111111111000", false},
+      {9.5, "S9+10", "111111111100", false}, {10, "S9+10", "111111111100", false},
+      {20, "S9+20", "111111111110", false},  {30, "S9+30", "111111111111", false},
+      {60, "S9+60", "111111111111", false},  {-100, "S-100", "000000000000", false},
+  };
+  for (const auto& c : cases) {
+    const SMeterFace face = SMeterFaceOf(c.s);
+    EXPECT_EQ(face.caption, c.caption) << c.s;
+    std::string lit;
+    for (int k = 1; k <= 12; ++k) lit += face.lit[static_cast<size_t>(k)] ? '1' : '0';
+    EXPECT_EQ(lit, c.lit) << c.s;
+    EXPECT_FALSE(face.lit[0]) << c.s;
+    EXPECT_EQ(face.belowScale, c.below) << c.s;
+  }
+}
+
+// Levels below the scale and far above S9 reach the meter's ends.
+TEST_F(SUnits, LevelsBeyondTheScaleMeetTheMetersEnds) {
+  EXPECT_EQ(SMeterFaceOf(LevelToSUnits(-200, -80, 146)).caption, "S0");
+  EXPECT_TRUE(SMeterFaceOf(LevelToSUnits(-200, -80, 146)).belowScale);
+  EXPECT_EQ(SMeterFaceOf(LevelToSUnits(20, 140, 146)).caption, "S9+60");
+  Scale(50.06f, 6, 5.01f, 6);  // absolute: S9 is -93 dBm at and above 30 MHz
+  EXPECT_EQ(SMeterFaceOf(LevelToSUnits(-93, 0, 146)).caption, "S9");
+  EXPECT_EQ(SMeterFaceOf(LevelToSUnits(-83, 0, 146)).caption, "S9+10");
+  EXPECT_EQ(SMeterFaceOf(LevelToSUnits(-150, 0, 146)).caption, "S0");
 }
 
 }  // namespace

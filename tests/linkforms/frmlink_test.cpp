@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -121,7 +122,12 @@ class LinkWindow : public LinkTest {
 
 TEST_F(LinkWindow, ShowsTheLinkAndAgreesWithTheLibraryCalledDirectly) {
   frmLink& f = forms::Default<frmLink>();
+  // Opening passes over nothing (the units chosen while loading compare the
+  // heights with the ones to go back to, which must be there by then).
+  testing::internal::CaptureStderr();
   f.Show();
+  const std::string passedOver = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(passedOver.find("passed over"), std::string::npos) << passedOver;
   EXPECT_EQ(f.Combo1[0].Text(), "Unit 1");
   EXPECT_EQ(f.Combo1[1].Text(), "Unit 2");
   ASSERT_EQ(f.Combo2.ListCount(), 1);
@@ -339,18 +345,35 @@ TEST_F(LinkWindow, HeightStepsFollowTheHalfMetreGridAndRecompute) {
   EXPECT_FLOAT_EQ(gNetAntHeight(1, 1), 0);  // back to the system's height
 }
 
+// The S-meter's twelve segments as drawn: G and R lit green and red, g and
+// r dark.
+std::string SMeterSegments(const forms::PictureBox& meter) {
+  const QImage img = meter.Image();
+  std::string s;
+  for (int k = 1; k <= 12; ++k) {
+    const QRgb c = img.pixel(static_cast<int>((16 * k - 8) / 195.0 * img.width()), img.height() / 2) & 0xFFFFFF;
+    s += c == 0x00FF00 ? 'G' : c == 0x008000 ? 'g' : c == 0xFF0000 ? 'R' : c == 0x800000 ? 'r' : '?';
+  }
+  return s;
+}
+
 TEST_F(LinkWindow, SMeterBarsAndTexts) {
   frmLink& f = forms::Default<frmLink>();
   struct Case {
     double x;
     const char* text;
     int32_t colour;
+    const char* segments;
   };
-  for (const Case& c : {Case{0, "S0", forms::RGB(255, 0, 0)}, Case{9, "S9", 0}, Case{30, "S9+30", 0},
-                        Case{60, "S9+60", 0}}) {
+  for (const Case& c : {Case{0, "S0", forms::RGB(255, 0, 0), "gggggggggrrr"}, Case{1, "S1", 0, "Gggggggggrrr"},
+                        Case{4.4, "S4", 0, "GGGGgggggrrr"}, Case{4.6, "S5", 0, "GGGGGggggrrr"},
+                        Case{9, "S9", 0, "GGGGGGGGGrrr"}, Case{10, "S9+10", 0, "GGGGGGGGGRrr"},
+                        Case{30, "S9+30", 0, "GGGGGGGGGRRR"}, Case{60, "S9+60", 0, "GGGGGGGGGRRR"},
+                        Case{-100, "S-100", 0, "gggggggggrrr"}}) {
     f.smeter(c.x, 1);
     EXPECT_EQ(f.Label1[1].Caption(), c.text);
     EXPECT_EQ(f.Label1[1].ForeColor(), c.colour) << c.text;
+    EXPECT_EQ(SMeterSegments(f.Picture2[1]), c.segments) << c.text;
   }
 }
 
@@ -439,6 +462,221 @@ TEST_F(LinkWindow, TheCursorPointGoesToTheMapsAndClosingHidesTheLinkLines) {
   EXPECT_FLOAT_EQ(places.back().first, gUnits(1).lon);
   f.Unload();
   EXPECT_EQ(hidden, 1);
+}
+
+// Everything a click on the profile shows: the cursor point and line, the
+// read-out box's texts and colours, the antenna gains, the S-meters and what
+// goes to the map pictures. One text per item, so a table can pin them.
+class LinkWindowClicks : public LinkWindow {
+ protected:
+  void SetUp() override {
+    LinkWindow::SetUp();
+    LinkWindowSeams seams;
+    seams.showCursorInfo = [this](float lon, float lat) { place = Number(lon) + "," + Number(lat); };
+    seams.showOnMap = [this](const std::string& text) { status = text; };
+    guard_.emplace(SetLinkWindowSeams, seams);
+  }
+  void TearDown() override {
+    if (forms::FindForm("frmLink")) forms::Default<frmLink>().Unload();
+    guard_.reset();
+    LinkWindow::TearDown();
+  }
+  static std::string Number(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+  }
+  std::vector<std::string> Shown(frmLink& f) const {
+    std::vector<std::string> s;
+    s.push_back("point " + Number(f.CursorX()) + " line " + Number(f.Line1.X1()));
+    s.push_back("rows " + std::to_string(f.ReadOutRows()) + " warning " + std::to_string(f.ReadOutWarningShown()) +
+                " red " + std::to_string(f.ReadOutRelativeRed()));
+    for (size_t r = 0; r < 3; ++r)
+      for (size_t k = 0; k < 5; ++k)
+        if (!f.ReadOut()[r][k].empty()) s.push_back(std::to_string(r) + std::to_string(k) + " " + f.ReadOut()[r][k]);
+    s.push_back("gains " + f.Label5[5].Caption() + "|" + f.Label5[6].Caption() + "|" + f.Label5[13].Caption() + "|" +
+                f.Label5[14].Caption());
+    for (int side : {0, 1})
+      s.push_back("meter " + f.Label1[side].Caption() + " " + std::to_string(f.Label1[side].ForeColor()));
+    s.push_back("map " + place + " " + status);
+    return s;
+  }
+  struct Click {
+    int button, shift;
+    double x;
+  };
+  // Clicks on the profile in points (button, shift, x); a button of -1 is a
+  // click on the read-out box (the worst clearance).
+  void Check(frmLink& f, const Click& c, const std::vector<std::string>& expected) {
+    if (c.button < 0)
+      f.Picture3_Click();
+    else
+      f.Picture1_MouseDown(c.button, c.shift, c.x, 0);
+    EXPECT_EQ(Shown(f), expected) << c.button << " " << c.shift << " " << c.x;
+  }
+  std::string place, status;
+
+ private:
+  std::optional<ksv::SeamGuard<LinkWindowSeams>> guard_;
+};
+
+// The texts each click shows, as the window showed them when its read-out
+// was first pinned: a click keeps showing exactly these.
+TEST_F(LinkWindowClicks, ClicksOnTheProfileShowTheReadOutOfTheirPoint) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  ASSERT_EQ(gProfile[1], 96);
+  // Either end (unit A's shows the distance alone and leaves the gains and
+  // S-meters as they were), points between them rounded to the nearest,
+  // Shift with the left button unit A and with any other unit B, Ctrl as a
+  // plain click, points beyond the ends, and the read-out box's click that
+  // goes to the worst clearance.
+  const std::vector<std::pair<Click, std::vector<std::string>>> plain = {
+      {{1, 0, 0}, {"point 0 line 51.0749996", "rows 2 warning 0 red 0", "04 Afstand=0.00km ",
+        "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0", "map -114.190002,39.0200005 "}},
+      {{1, 0, 3.4}, {"point 3 line 367.133188", "rows 2 warning 0 red 0", "00 Hoogte=1888.3m",
+        "01 Elev. Hoek=-6.628\xC2\xB0", "02 Vrije ruimte=35.97m", "03 Fresnel=1.5F1", "04 Afstand=0.30km ",
+        "20 Padverlies=69.8dB", "21 E veld=88.7dB\xC2\xB5V/m", "22 Rx niveau=-30.6dBm", "23 Rx niveau=6641.64\xC2\xB5V",
+        "24 Rx relatief=86.4dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+60 0", "meter S9+60 0",
+        "map -114.187187,39.0184364 Rx relatief=86.4dB"}},
+      {{2, 0, 7.5}, {"point 8 line 893.896809", "rows 2 warning 0 red 0", "00 Hoogte=1872.7m",
+        "01 Elev. Hoek=-3.617\xC2\xB0", "02 Vrije ruimte=37.06m", "03 Fresnel=1.0F1", "04 Afstand=0.80km ",
+        "20 Padverlies=79.2dB", "21 E veld=79.4dB\xC2\xB5V/m", "22 Rx niveau=-39.9dBm", "23 Rx niveau=2266.24\xC2\xB5V",
+        "24 Rx relatief=77.1dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+50 0", "meter S9+50 0",
+        "map -114.182503,39.0158348 Rx relatief=77.1dB"}},
+      {{1, 1, 5}, {"point 0 line 51.0749996", "rows 2 warning 0 red 0", "04 Afstand=0.00km ",
+        "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+50 0", "meter S9+50 0", "map -114.190002,39.0200005 "}},
+      {{2, 1, 5}, {"point 96 line 10164.9362", "rows 2 warning 0 red 0", "00 Azimuth=125.53\xC2\xB0",
+        "01 Elev. Hoek=-1.685\xC2\xB0", "02 Vrije ruimte bij 9.16km", "03 Slechtste Fresnel=0.7F1",
+        "04 Afstand=9.55km ", "20 Padverlies=101.6dB", "21 E veld=57.0dB\xC2\xB5V/m", "22 Rx niveau=-62.3dBm",
+        "23 Rx niveau=172.07\xC2\xB5V", "24 Rx relatief=54.7dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0",
+        "meter S9+30 0", "map -114.099998,38.9700012 Rx relatief=54.7dB"}},
+      {{0, 1, 5}, {"point 96 line 10164.9362", "rows 2 warning 0 red 0", "00 Azimuth=125.53\xC2\xB0",
+        "01 Elev. Hoek=-1.685\xC2\xB0", "02 Vrije ruimte bij 9.16km", "03 Slechtste Fresnel=0.7F1",
+        "04 Afstand=9.55km ", "20 Padverlies=101.6dB", "21 E veld=57.0dB\xC2\xB5V/m", "22 Rx niveau=-62.3dBm",
+        "23 Rx niveau=172.07\xC2\xB5V", "24 Rx relatief=54.7dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0",
+        "meter S9+30 0", "map -114.099998,38.9700012 Rx relatief=54.7dB"}},
+      {{1, 2, 40}, {"point 40 line 4265.18372", "rows 2 warning 0 red 0", "00 Hoogte=1742.9m",
+        "01 Elev. Hoek=-2.607\xC2\xB0", "02 Vrije ruimte=74.63m", "03 Fresnel=1.1F1", "04 Afstand=3.98km ",
+        "20 Padverlies=99.9dB", "21 E veld=58.7dB\xC2\xB5V/m", "22 Rx niveau=-60.6dBm", "23 Rx niveau=208.65\xC2\xB5V",
+        "24 Rx relatief=56.4dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0",
+        "map -114.152504,38.9991684 Rx relatief=56.4dB"}},
+      {{0, 0, -3}, {"point 0 line 51.0749996", "rows 2 warning 0 red 0", "04 Afstand=0.00km ",
+        "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0", "map -114.190002,39.0200005 "}},
+      {{0, 0, 500}, {"point 96 line 10164.9362", "rows 2 warning 0 red 0", "00 Azimuth=125.53\xC2\xB0",
+        "01 Elev. Hoek=-1.685\xC2\xB0", "02 Vrije ruimte bij 9.16km", "03 Slechtste Fresnel=0.7F1",
+        "04 Afstand=9.55km ", "20 Padverlies=101.6dB", "21 E veld=57.0dB\xC2\xB5V/m", "22 Rx niveau=-62.3dBm",
+        "23 Rx niveau=172.07\xC2\xB5V", "24 Rx relatief=54.7dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0",
+        "meter S9+30 0", "map -114.099998,38.9700012 Rx relatief=54.7dB"}},
+      {{1, 0, 48}, {"point 48 line 5108.00583", "rows 2 warning 0 red 0", "00 Hoogte=1715.5m",
+        "01 Elev. Hoek=-2.508\xC2\xB0", "02 Vrije ruimte=79.16m", "03 Fresnel=1.1F1", "04 Afstand=4.78km ",
+        "20 Padverlies=100.5dB", "21 E veld=58.1dB\xC2\xB5V/m", "22 Rx niveau=-61.2dBm", "23 Rx niveau=194.57\xC2\xB5V",
+        "24 Rx relatief=55.8dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0",
+        "map -114.145004,38.9950027 Rx relatief=55.8dB"}},
+      {{-1, 0, 0}, {"point 92 line 9743.52539", "rows 2 warning 0 red 0", "00 Hoogte=1651.1m",
+        "01 Elev. Hoek=-1.742\xC2\xB0", "02 Vrije ruimte=19.10m", "03 Slechtste Fresnel=0.7F1", "04 Afstand=9.16km ",
+        "20 Padverlies=101.2dB", "21 E veld=57.4dB\xC2\xB5V/m", "22 Rx niveau=-61.9dBm", "23 Rx niveau=180.00\xC2\xB5V",
+        "24 Rx relatief=55.1dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0",
+        "map -114.103752,38.972084 Rx relatief=55.1dB"}},
+  };
+  for (const auto& [click, shown] : plain) Check(f, click, shown);
+  SaveWindowShot(f, "link_cursor_worst_clearance");
+  // Land cover on: the loss terms' row, filled at unit B only.
+  gUseLandCover = true;
+  f.menu2_Click(1);
+  const std::vector<std::pair<Click, std::vector<std::string>>> landcover = {
+      {{2, 1, 0}, {"point 96 line 10164.9362", "rows 3 warning 0 red 0", "00 Azimuth=125.53\xC2\xB0",
+        "01 Elev. Hoek=-1.685\xC2\xB0", "02 Vrije ruimte bij 9.16km", "03 Slechtste Fresnel=0.7F1",
+        "04 Afstand=9.55km ", "10 Vrije ruimte= 95.3 dB", "11 Obstruktie= 0.0 dB TR", "12 Stedelijk=0.0 dB",
+        "13 Bos=0.0 dB", "14 Statistieken=6.3 dB", "20 Padverlies=101.6dB", "21 E veld=57.0dB\xC2\xB5V/m",
+        "22 Rx niveau=-62.3dBm", "23 Rx niveau=172.07\xC2\xB5V", "24 Rx relatief=54.7dB",
+        "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0",
+        "map -114.099998,38.9700012 Rx relatief=54.7dB"}},
+      {{1, 0, 50}, {"point 50 line 5318.71078", "rows 3 warning 0 red 0", "00 Hoogte=1709.1m",
+        "01 Elev. Hoek=-2.483\xC2\xB0", "02 Vrije ruimte=79.85m", "03 Fresnel=1.1F1", "04 Afstand=4.98km ",
+        "20 Padverlies=100.5dB", "21 E veld=58.1dB\xC2\xB5V/m", "22 Rx niveau=-61.2dBm", "23 Rx niveau=194.48\xC2\xB5V",
+        "24 Rx relatief=55.8dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0",
+        "map -114.143127,38.9939575 Rx relatief=55.8dB"}},
+      {{1, 1, 0}, {"point 0 line 51.0749996", "rows 3 warning 0 red 0", "04 Afstand=0.00km ",
+        "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+30 0", "meter S9+30 0", "map -114.190002,39.0200005 "}},
+  };
+  for (const auto& [click, shown] : landcover) Check(f, click, shown);
+  gUseLandCover = false;
+  // A receiver far less sensitive than the signal: the relative level
+  // negative (red), both S-meters below their scale.
+  gSystems(1).rxThreshold = 60;
+  f.menu2_Click(1);
+  const std::vector<std::pair<Click, std::vector<std::string>>> weak = {
+      {{2, 1, 0}, {"point 96 line 10164.9362", "rows 2 warning 0 red 1", "00 Azimuth=125.53\xC2\xB0",
+        "01 Elev. Hoek=-1.685\xC2\xB0", "02 Vrije ruimte bij 9.16km", "03 Slechtste Fresnel=0.7F1",
+        "04 Afstand=9.55km ", "20 Padverlies=101.6dB", "21 E veld=57.0dB\xC2\xB5V/m", "22 Rx niveau=-62.3dBm",
+        "23 Rx niveau=172.07\xC2\xB5V", "24 Rx relatief=-122.3dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S0 255",
+        "meter S0 255", "map -114.099998,38.9700012 Rx relatief=-122.3dB"}},
+      {{1, 0, 30}, {"point 30 line 3211.65665", "rows 2 warning 0 red 1", "00 Hoogte=1783.8m",
+        "01 Elev. Hoek=-2.682\xC2\xB0", "02 Vrije ruimte=62.42m", "03 Fresnel=1.0F1", "04 Afstand=2.99km ",
+        "20 Padverlies=93.9dB", "21 E veld=64.7dB\xC2\xB5V/m", "22 Rx niveau=-54.6dBm", "23 Rx niveau=417.31\xC2\xB5V",
+        "24 Rx relatief=-114.6dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S0 255", "meter S0 255",
+        "map -114.161873,39.0043755 Rx relatief=-114.6dB"}},
+      {{1, 1, 0}, {"point 0 line 51.0749996", "rows 2 warning 0 red 0", "04 Afstand=0.00km ",
+        "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S0 255", "meter S0 255", "map -114.190002,39.0200005 "}},
+  };
+  for (const auto& [click, shown] : weak) Check(f, click, shown);
+  f.Picture1_MouseDown(1, 0, 30, 0);
+  SaveWindowShot(f, "link_cursor_below_the_scale");
+  gSystems(1).rxThreshold = -117;
+  // A strong transmitter and high-gain antennas: the S-meters past S9 up to
+  // their end, the voltage in exponent form.
+  gSystems(1).txPower = 1000;
+  gSystems(1).antGain = 12;
+  f.menu2_Click(1);
+  const std::vector<std::pair<Click, std::vector<std::string>>> strong = {
+      {{2, 1, 0}, {"point 96 line 10164.9362", "rows 2 warning 0 red 0", "00 Azimuth=125.53\xC2\xB0",
+        "01 Elev. Hoek=-1.685\xC2\xB0", "02 Vrije ruimte bij 9.16km", "03 Slechtste Fresnel=0.7F1",
+        "04 Afstand=9.55km ", "20 Padverlies=101.6dB", "21 E veld=89.9dB\xC2\xB5V/m", "22 Rx niveau=-19.6dBm",
+        "23 Rx niveau=2.35E+4\xC2\xB5V", "24 Rx relatief=97.4dB", "gains 12 dBi|9.8 dBd|12 dBi|9.8 dBd",
+        "meter S9+60 0", "meter S9+60 0", "map -114.099998,38.9700012 Rx relatief=97.4dB"}},
+      {{1, 0, 30}, {"point 30 line 3211.65665", "rows 2 warning 0 red 0", "00 Hoogte=1783.8m",
+        "01 Elev. Hoek=-2.682\xC2\xB0", "02 Vrije ruimte=62.42m", "03 Fresnel=1.0F1", "04 Afstand=2.99km ",
+        "20 Padverlies=93.9dB", "21 E veld=97.6dB\xC2\xB5V/m", "22 Rx niveau=-11.9dBm", "23 Rx niveau=5.70E+4\xC2\xB5V",
+        "24 Rx relatief=105.1dB", "gains 12 dBi|9.8 dBd|12 dBi|9.8 dBd", "meter S9+60 0", "meter S9+60 0",
+        "map -114.161873,39.0043755 Rx relatief=105.1dB"}},
+      {{1, 1, 0}, {"point 0 line 51.0749996", "rows 2 warning 0 red 0", "04 Afstand=0.00km ",
+        "gains 12 dBi|9.8 dBd|12 dBi|9.8 dBd", "meter S9+60 0", "meter S9+60 0", "map -114.190002,39.0200005 "}},
+  };
+  for (const auto& [click, shown] : strong) Check(f, click, shown);
+  f.Picture1_MouseDown(1, 0, 30, 0);
+  SaveWindowShot(f, "link_cursor_past_s9");
+  gSystems(1).txPower = 5;
+  gSystems(1).antGain = 2.15f;
+  // A map that reaches past 180 degrees east: the point goes there too.
+  gMapCorners.lon2 = 181;
+  const std::vector<std::pair<Click, std::vector<std::string>>> wrap = {
+      {{1, 0, 10}, {"point 10 line 1104.60217", "rows 2 warning 0 red 0", "00 Hoogte=1865.1m",
+        "01 Elev. Hoek=-3.333\xC2\xB0", "02 Vrije ruimte=38.86m", "03 Fresnel=0.9F1", "04 Afstand=1.00km ",
+        "20 Padverlies=80.9dB", "21 E veld=110.6dB\xC2\xB5V/m", "22 Rx niveau=1.1dBm", "23 Rx niveau=2.55E+5\xC2\xB5V",
+        "24 Rx relatief=118.1dB", "gains 2.2 dBi|0 dBd|2.2 dBi|0 dBd", "meter S9+60 0", "meter S9+60 0",
+        "map 245.819366,39.0147934 Rx relatief=118.1dB"}},
+  };
+  for (const auto& [click, shown] : wrap) Check(f, click, shown);
+  // Unit 3 is a member without a system: no link budget, no levels and no
+  // gains; its profile is shorter, so a click beyond it stops at unit B.
+  JoinNet(1, 3, 0);
+  f.Combo1[1].SetListIndex(2);
+  const std::vector<std::pair<Click, std::vector<std::string>>> nobudget = {
+      {{2, 1, 0}, {"point 22 line 10164.9362", "rows 2 warning 1 red 0", "00 Azimuth=122.75\xC2\xB0",
+        "01 Elev. Hoek=-2.805\xC2\xB0", "02 Obstructies bij 2.12km", "03 Slechtste Fresnel=-26.1F1",
+        "04 Afstand=2.22km ", "20 Padverlies=180.4dB (51074)",
+        "21 Geen linkbudget: Geen systeem in het netwerk voor Unit 3", "gains |||", "meter S0 255", "meter S0 255",
+        "map 245.850006,39 "}},
+      {{1, 0, 30}, {"point 22 line 10164.9362", "rows 2 warning 1 red 0", "00 Azimuth=122.75\xC2\xB0",
+        "01 Elev. Hoek=-2.805\xC2\xB0", "02 Obstructies bij 2.12km", "03 Slechtste Fresnel=-26.1F1",
+        "04 Afstand=2.22km ", "20 Padverlies=180.4dB (51074)",
+        "21 Geen linkbudget: Geen systeem in het netwerk voor Unit 3", "gains |||", "meter S0 255", "meter S0 255",
+        "map 245.850006,39 "}},
+      {{1, 1, 0}, {"point 0 line 51.0749996", "rows 2 warning 0 red 0", "04 Afstand=0.00km ", "gains |||",
+        "meter S0 255", "meter S0 255", "map 245.809998,39.0200005 "}},
+  };
+  for (const auto& [click, shown] : nobudget) Check(f, click, shown);
 }
 
 TEST_F(LinkWindow, AntennaButtonOpensTheViewerTowardTheOtherUnit) {

@@ -2,13 +2,18 @@
 // style bits, unit reset and style copy, the undo snapshot, membership and
 // roles with the star-net master rule, member antenna settings, conversions,
 // the link thresholds and the editor's backup copies.
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "net_fixture.h"
 #include "network/model.h"
 #include "network/netedit.h"
 #include "network/unitedit.h"
+#include "platform/vbnum.h"
 
 using UnitEditTest = NetTest;
 using NetEditTest = NetTest;
@@ -165,6 +170,94 @@ TEST_F(NetEditTest, Conversions) {
   EXPECT_NEAR(DbmOfMicrovolts(1), -107, 1e-12);
   EXPECT_NEAR(MicrovoltsOfDbm(-120), 0.22387, 1e-5);
   EXPECT_NEAR(DbmOfMicrovolts(2000), -40.9794, 1e-4);
+}
+
+// Typing into a box of a paired system field: the other box's text, both
+// boxes' colours and the value stored ("-" for a member left unset).
+struct PairCase {
+  const char* what;
+  const FieldPair* pair;
+  bool first;  // typed into the first box
+  const char* text;
+  const char* firstText;
+  const char* secondText;
+  int firstColour, secondColour;  // 0 black, 1 red, -1 unset
+  double stored;                  // NaN: nothing stored
+};
+
+void CheckPairCase(const PairCase& c, std::optional<double> shownStored = std::nullopt) {
+  SCOPED_TRACE(std::string(c.what) + ": " + c.text);
+  const FieldPairUpdate u =
+      c.first ? FirstFieldOfPairChanged(*c.pair, c.text, shownStored) : SecondFieldOfPairChanged(*c.pair, c.text);
+  EXPECT_EQ(u.firstText.value_or("-"), c.firstText);
+  EXPECT_EQ(u.secondText.value_or("-"), c.secondText);
+  const auto colour = [](const std::optional<int32_t>& v) { return v ? (*v == kRangeCheckRed ? 1 : 0) : -1; };
+  EXPECT_EQ(colour(u.firstColour), c.firstColour);
+  EXPECT_EQ(colour(u.secondColour), c.secondColour);
+  if (std::isnan(c.stored)) {
+    EXPECT_FALSE(u.stored);
+  } else {
+    ASSERT_TRUE(u.stored);
+    EXPECT_NEAR(*u.stored, c.stored, 1e-9 * std::max(1.0, std::fabs(c.stored)));
+  }
+}
+
+TEST_F(NetEditTest, PairedFieldsFollowEachOther) {
+  const double none = std::nan("");
+  const FieldPair* W = &kPowerFieldPair;
+  const FieldPair* uV = &kThresholdFieldPair;
+  const FieldPair* G = &kGainFieldPair;
+  const PairCase cases[] = {
+      {"power", W, true, "5", "-", "37", 0, 0, 5},
+      {"power: no power reads the least level", W, true, "0", "-", "-90", 0, 0, 0},
+      {"power beyond its range", W, true, "2000000", "-", "90", 1, 1, 1e6},
+      {"power below it", W, true, "-3", "-", "-90", 1, 1, 0},
+      {"power: no number counts as 0", W, true, "abc", "-", "-90", 0, 0, 0},
+      {"power: nothing counts as 0", W, true, "", "-", "-90", 0, 0, 0},
+      {"level", W, false, "50", "100", "-", 0, 0, 100},
+      {"level with decimals", W, false, "43", "19.952623149689", "-", 0, 0, 19.952623149689},
+      {"the least level", W, false, "-90", "1E-12", "-", 0, 0, 1e-12},
+      {"below it no power", W, false, "-95", "0", "-", 0, 0, 0},
+      {"a level beyond the power's range", W, false, "100", "10000000", "-", 1, 1, 1e6},
+      {"level: no number", W, false, "abc", "-", "-", -1, 1, none},
+      {"level: nothing", W, false, "", "-", "-", -1, 1, none},
+      {"threshold", uV, true, "1", "-", "-107", 0, 0, -107},
+      {"threshold 0.5 uV", uV, true, "0.5", "-", "-113", 0, 0, DbmOfMicrovolts(0.5)},
+      {"threshold beyond its range", uV, true, "3000", "-", "-41", 1, 1, DbmOfMicrovolts(2000)},
+      {"threshold: no number counts as 0, below the range", uV, true, "abc", "-", "-187", 1, 1,
+       DbmOfMicrovolts(0.0001)},
+      {"threshold level", uV, false, "-120", "0.2239", "-", 0, 0, DbmOfMicrovolts(0.2239)},
+      {"a threshold level beyond the range", uV, false, "-30", "7079.4578", "-", 1, 1, DbmOfMicrovolts(2000)},
+      {"a threshold level that rounds to 0 uV", uV, false, "-200", "0", "-", 1, 1, DbmOfMicrovolts(0.0001)},
+      {"threshold level: no number", uV, false, "x", "-", "-", -1, 1, none},
+      {"gain", G, true, "2.15", "-", "0", 0, 0, 2.15},
+      {"gain beyond its range", G, true, "200", "-", "97.85", 1, 1, 100},
+      {"gain below it", G, true, "-60", "-", "-52.15", 1, 1, -50},
+      {"gain: nothing counts as 0", G, true, "", "-", "-2.15", 0, 0, 0},
+      {"dBd", G, false, "7.85", "10", "-", 0, 0, 10},
+      {"dBd beyond the range", G, false, "200", "202.15", "-", 1, 1, 100},
+      {"dBd: nothing", G, false, "", "-", "-", -1, 1, none},
+  };
+  for (const PairCase& c : cases) CheckPairCase(c);
+}
+
+// While a system is only shown, a threshold stored beyond the µV box's range
+// shows in the dBm box as stored; the other pairs show the first box's value.
+TEST_F(NetEditTest, PairedFieldsOfAShownSystem) {
+  CheckPairCase({"threshold stored above the range", &kThresholdFieldPair, true, "7079.4578", "-", "-30", 1, 1,
+                 DbmOfMicrovolts(2000)},
+                -30.0);
+  CheckPairCase({"power stored above the range", &kPowerFieldPair, true, "2000000", "-", "90", 1, 1, 1e6}, 2e6);
+  CheckPairCase({"gain stored above the range", &kGainFieldPair, true, "150", "-", "97.85", 1, 1, 100}, 150.0);
+}
+
+// The boxes write and read numbers in the user's format.
+TEST_F(NetEditTest, PairedFieldsInTheUsersNumberFormat) {
+  const char saved = vb::DecimalSeparator();
+  vb::SetDecimalSeparator(',');
+  CheckPairCase({"gain", &kGainFieldPair, true, "6,3", "-", "4,15", 0, 0, 6.3});
+  CheckPairCase({"dBd", &kGainFieldPair, false, "3,1", "5,25", "-", 0, 0, 5.25});
+  vb::SetDecimalSeparator(saved);
 }
 
 TEST_F(NetEditTest, MasterRuleGivesEveryOtherUnitTheSlaveRole) {

@@ -3,6 +3,7 @@
 // membership page with roles, the master rule and Ctrl+A, the member's
 // antenna, the system fields with their paired units, the radio-systems
 // library, the "Stijl" page and screenshots of every page.
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -318,6 +319,144 @@ TEST_F(NetEditorTest, SystemFieldsFollowEachOther) {
   ASSERT_EQ(views.size(), 1u);
   EXPECT_EQ(views[0].file, "omni.ant");
   EXPECT_DOUBLE_EQ(views[0].gain, 2.2);  // 2.15 to one decimal, half to even
+}
+
+// The three pairs of system fields that show one value in two units (power
+// in W and dBm, threshold in µV and dBm, gain in dBi and dBd): what each box
+// and the stored system hold after typing into either box of a pair, in
+// range, beyond it, no number and nothing; and after showing another system.
+TEST_F(NetEditorTest, PairedSystemFieldsAfterEachEntry) {
+  // System 2 holds values beyond the fields' ranges, as a file may.
+  gSystems(2).txPower = 2000000;
+  gSystems(2).rxThreshold = -30;
+  gSystems(2).antGain = 150;
+  gNetEditTab = 3;
+  frmNet& f = Open();
+  ASSERT_EQ(f.List5.ListIndex(), 0);
+  const std::pair<const char*, forms::TextBox*> boxes[] = {{"12", &f.Text12}, {"21", &f.Text21}, {"13", &f.Text13},
+                                                           {"22", &f.Text22}, {"15", &f.Text15}, {"23", &f.Text23}};
+  const auto number = [](double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return std::string(b);
+  };
+  const auto shown = [&] {
+    std::string s;
+    for (const auto& [name, box] : boxes)
+      s += std::string(name) + "=" + box->Text() + (box->ForeColor() == 0 ? "" : " red") + " ";
+    const int16_t sys = static_cast<int16_t>(f.List5.ListIndex() + 1);
+    const SystemRecord& r = gSystems(sys);
+    return s + "| " + std::to_string(sys) + ": " + number(r.txPower) + " W " + number(r.rxThreshold) + " dBm " +
+           number(r.antGain) + " dBi";
+  };
+  const struct {
+    const char* box;  // a box by its number, or "List5" for the system list's index
+    const char* text;
+    const char* shown;  // the six boxes (text, red when so), then the system shown and its stored values
+  } entries[] = {
+      {"12", "5", "12=5 21=37 13=1 22=-107 15=2 23=-0.15 | 1: 5 W -107 dBm 2 dBi"},
+      {"12", "0.001", "12=0.001 21=0 13=1 22=-107 15=2 23=-0.15 | 1: 0.00100000005 W -107 dBm 2 dBi"},
+      {"12", "0", "12=0 21=-90 13=1 22=-107 15=2 23=-0.15 | 1: 0 W -107 dBm 2 dBi"},
+      {"12", "2000000", "12=2000000 red 21=90 red 13=1 22=-107 15=2 23=-0.15 | 1: 1000000 W -107 dBm 2 dBi"},
+      {"12", "-3", "12=-3 red 21=-90 red 13=1 22=-107 15=2 23=-0.15 | 1: 0 W -107 dBm 2 dBi"},
+      {"12", "abc", "12=abc 21=-90 13=1 22=-107 15=2 23=-0.15 | 1: 0 W -107 dBm 2 dBi"},
+      {"12", "", "12= 21=-90 13=1 22=-107 15=2 23=-0.15 | 1: 0 W -107 dBm 2 dBi"},
+      {"12", "12.5", "12=12.5 21=41 13=1 22=-107 15=2 23=-0.15 | 1: 12.5 W -107 dBm 2 dBi"},
+      {"21", "30", "12=1 21=30 13=1 22=-107 15=2 23=-0.15 | 1: 1 W -107 dBm 2 dBi"},
+      {"21", "-95", "12=0 21=-95 13=1 22=-107 15=2 23=-0.15 | 1: 0 W -107 dBm 2 dBi"},
+      {"21", "-90", "12=1E-12 21=-90 13=1 22=-107 15=2 23=-0.15 | 1: 9.99999996e-13 W -107 dBm 2 dBi"},
+      {"21", "50", "12=100 21=50 13=1 22=-107 15=2 23=-0.15 | 1: 100 W -107 dBm 2 dBi"},
+      {"21", "70.5", "12=11220.1845430196 21=70.5 13=1 22=-107 15=2 23=-0.15 | 1: 11220.1846 W -107 dBm 2 dBi"},
+      {"21", "abc", "12=11220.1845430196 21=abc red 13=1 22=-107 15=2 23=-0.15 | 1: 11220.1846 W -107 dBm 2 dBi"},
+      {"21", "", "12=11220.1845430196 21= red 13=1 22=-107 15=2 23=-0.15 | 1: 11220.1846 W -107 dBm 2 dBi"},
+      {"21", "100", "12=10000000 red 21=100 red 13=1 22=-107 15=2 23=-0.15 | 1: 1000000 W -107 dBm 2 dBi"},
+      {"21", "43", "12=19.952623149689 21=43 13=1 22=-107 15=2 23=-0.15 | 1: 19.9526234 W -107 dBm 2 dBi"},
+      {"13", "1", "12=19.952623149689 21=43 13=1 22=-107 15=2 23=-0.15 | 1: 19.9526234 W -107 dBm 2 dBi"},
+      {"13", "0.5", "12=19.952623149689 21=43 13=0.5 22=-113 15=2 23=-0.15 | 1: 19.9526234 W -113.020599 dBm 2 dBi"},
+      {"13", "0", "12=19.952623149689 21=43 13=0 red 22=-187 red 15=2 23=-0.15 | 1: 19.9526234 W -187 dBm 2 dBi"},
+      {"13", "3000",
+       "12=19.952623149689 21=43 13=3000 red 22=-41 red 15=2 23=-0.15 | "
+       "1: 19.9526234 W -40.9794006 dBm 2 dBi"},
+      {"13", "abc", "12=19.952623149689 21=43 13=abc red 22=-187 red 15=2 23=-0.15 | 1: 19.9526234 W -187 dBm 2 dBi"},
+      {"13", "", "12=19.952623149689 21=43 13= red 22=-187 red 15=2 23=-0.15 | 1: 19.9526234 W -187 dBm 2 dBi"},
+      {"13", "0.35",
+       "12=19.952623149689 21=43 13=0.35 22=-116.1 15=2 23=-0.15 | "
+       "1: 19.9526234 W -116.118637 dBm 2 dBi"},
+      {"22", "-120",
+       "12=19.952623149689 21=43 13=0.2239 22=-120 15=2 23=-0.15 | "
+       "1: 19.9526234 W -119.998917 dBm 2 dBi"},
+      {"22", "-30",
+       "12=19.952623149689 21=43 13=7079.4578 red 22=-30 red 15=2 23=-0.15 | "
+       "1: 19.9526234 W -40.9794006 dBm 2 dBi"},
+      {"22", "-200", "12=19.952623149689 21=43 13=0 red 22=-200 red 15=2 23=-0.15 | 1: 19.9526234 W -187 dBm 2 dBi"},
+      {"22", "abc", "12=19.952623149689 21=43 13=0 red 22=abc red 15=2 23=-0.15 | 1: 19.9526234 W -187 dBm 2 dBi"},
+      {"22", "", "12=19.952623149689 21=43 13=0 red 22= red 15=2 23=-0.15 | 1: 19.9526234 W -187 dBm 2 dBi"},
+      {"22", "-113.5",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=2 23=-0.15 | "
+       "1: 19.9526234 W -113.499107 dBm 2 dBi"},
+      {"15", "2.15",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=2.15 23=0 | "
+       "1: 19.9526234 W -113.499107 dBm 2.1500001 dBi"},
+      {"15", "10",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=10 23=7.85 | "
+       "1: 19.9526234 W -113.499107 dBm 10 dBi"},
+      {"15", "200",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=200 red 23=97.85 red | "
+       "1: 19.9526234 W -113.499107 dBm 100 dBi"},
+      {"15", "-60",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=-60 red 23=-52.15 red | "
+       "1: 19.9526234 W -113.499107 dBm -50 dBi"},
+      {"15", "abc",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=abc 23=-2.15 | "
+       "1: 19.9526234 W -113.499107 dBm 0 dBi"},
+      {"15", "", "12=19.952623149689 21=43 13=0.4732 22=-113.5 15= 23=-2.15 | 1: 19.9526234 W -113.499107 dBm 0 dBi"},
+      {"15", "6.3",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=6.3 23=4.15 | "
+       "1: 19.9526234 W -113.499107 dBm 6.30000019 dBi"},
+      {"23", "0",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=2.15 23=0 | "
+       "1: 19.9526234 W -113.499107 dBm 2.1500001 dBi"},
+      {"23", "7.85",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=10 23=7.85 | "
+       "1: 19.9526234 W -113.499107 dBm 10 dBi"},
+      {"23", "200",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=202.15 red 23=200 red | "
+       "1: 19.9526234 W -113.499107 dBm 100 dBi"},
+      {"23", "abc",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=202.15 red 23=abc red | "
+       "1: 19.9526234 W -113.499107 dBm 100 dBi"},
+      {"23", "",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=202.15 red 23= red | "
+       "1: 19.9526234 W -113.499107 dBm 100 dBi"},
+      {"23", "3.1",
+       "12=19.952623149689 21=43 13=0.4732 22=-113.5 15=5.25 23=3.1 | "
+       "1: 19.9526234 W -113.499107 dBm 5.25 dBi"},
+      {"List5", "1",
+       "12=2000000 red 21=90 red 13=7079.4578 red 22=-30 red 15=150 red 23=97.85 red | "
+       "2: 2000000 W -30 dBm 150 dBi"},
+      // No number in a second box changes nothing stored, also where the
+      // stored value lies beyond the first box's range.
+      {"22", "abc",
+       "12=2000000 red 21=90 red 13=7079.4578 red 22=abc red 15=150 red 23=97.85 red | "
+       "2: 2000000 W -30 dBm 150 dBi"},
+      {"23", "",
+       "12=2000000 red 21=90 red 13=7079.4578 red 22=abc red 15=150 red 23= red | "
+       "2: 2000000 W -30 dBm 150 dBi"},
+      {"21", "abc",
+       "12=2000000 red 21=abc red 13=7079.4578 red 22=abc red 15=150 red 23= red | "
+       "2: 2000000 W -30 dBm 150 dBi"},
+      {"List5", "0", "12=19.95262 21=43 13=0.4732 22=-113.5 15=5.25 23=3.1 | 1: 19.9526234 W -113.499107 dBm 5.25 dBi"},
+  };
+  for (const auto& e : entries) {
+    if (std::string(e.box) == "List5") {
+      f.List5.SetListIndex(std::stoi(e.text));
+    } else {
+      for (const auto& [name, box] : boxes)
+        if (std::string(name) == e.box) box->SetText(e.text);
+    }
+    EXPECT_EQ(shown(), e.shown) << e.box << " " << e.text;
+    if (std::string(e.box) == "21" && std::string(e.text) == "abc") Shot(f, "frmNet-3-paired-fields");
+  }
 }
 
 TEST_F(NetEditorTest, ShowingASystemStoresNothing) {

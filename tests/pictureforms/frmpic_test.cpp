@@ -396,6 +396,50 @@ TEST_F(PicWindowTest, OutputChoice) {
   EXPECT_EQ(w->Picture1.Image(), blue);
 }
 
+// The picture window as the target engines draw on: its size and
+// positions, the shapes on Picture1, the selection, the signal grid and the
+// output choice, whose holder is the window the result went to.
+TEST_F(PicWindowTest, WindowIsAPictureTarget) {
+  frmPic* w = MapWindow();
+  picture::PictureTarget& t = *w;
+  int32_t pw = 0, ph = 0;
+  ASSERT_TRUE(t.PicSize(pw, ph));
+  EXPECT_EQ(pw, 200);
+  EXPECT_EQ(ph, 100);
+  EXPECT_EQ(t.MapMode(), 3);
+  float x = 0, y = 0;
+  ASSERT_TRUE(t.LonLatToXY(5.0f, 51.5f, x, y));
+  EXPECT_NEAR(x, 100, 1);
+  EXPECT_NEAR(y, 50, 1);
+  t.FillBox(150, 70, 160, 80, forms::RGB(0, 0, 255), true);
+  EXPECT_EQ(w->Picture1.Point(155, 75), forms::RGB(0, 0, 255));
+  EXPECT_EQ(&t.DrawingCanvas(), static_cast<forms::Canvas*>(&w->Picture1));
+  // The clean picture comes back; its pixels are the window's bitmap.
+  t.ClearDrawing();
+  EXPECT_EQ(w->Picture1.Point(155, 75), forms::RGB(200, 30, 30));
+  PixelArray pixels;
+  ASSERT_TRUE(t.ReadPixels(pixels));
+  EXPECT_EQ(pixels.Width(), 200);
+  EXPECT_EQ(pixels(30, 30) & 0xFFFFFF, 0x1EA01Eu);
+  // No selection until the rectangle is shown.
+  EXPECT_FALSE(t.SelectionRect().has_value());
+  w->Shape2.Move(10, 20, 30, 40);
+  w->Shape2.SetVisible(true);
+  ASSERT_TRUE(t.SelectionRect().has_value());
+  EXPECT_EQ(*t.SelectionRect(), (picture::PicRect{10, 20, 40, 60}));
+  // A grid of the wrong size clears the window's raster.
+  EXPECT_NE(w->CurSig(55, 55), "");
+  t.SetSignalGrid(picture::SigHeader{}, std::vector<int16_t>(3, 0), 4, 4);
+  picture::SigGrid g;
+  EXPECT_FALSE(w->GetSig(g));
+  // A forced commit keeps the result in this window.
+  gBusy = kTaskDraw2D;
+  gNoKeepQuestion = true;
+  const picture::OutputChoice c = t.ChooseOutput("dekking");
+  EXPECT_TRUE(c.stays);
+  EXPECT_EQ(c.holder, static_cast<picture::PictureTarget*>(gPic));
+}
+
 TEST_F(PicWindowTest, CursorReadoutWithSignalAndCrossHair) {
   frmPic* w = MapWindow();
   frmPic* other = OpenPicWindow("", 2, false);

@@ -251,9 +251,10 @@ TEST_F(StartupRun, NetworkOpensWithTheWindowEnabledAroundIt) {
 }
 
 TEST(OtherPrograms, PathViewerAndUpdaterStartAndEnd) {
-  for (const char* prog : {"kspathned", "ksUpdatened_"}) {
-    const std::string path = std::string(KSV_BIN_DIR) + "/" + prog;
-    ASSERT_TRUE(fs::exists(path)) << path;
-    EXPECT_EQ(proc::RunAndWait(path, {"ned"}), 0) << prog;
-  }
+  // The path viewer is a window program that runs until its user closes it;
+  // its window is driven by the tests of pathviewforms.
+  ASSERT_TRUE(fs::exists(std::string(KSV_BIN_DIR) + "/kspathned"));
+  const std::string path = std::string(KSV_BIN_DIR) + "/ksUpdatened_";
+  ASSERT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(proc::RunAndWait(path, {"ned"}), 0);
 }

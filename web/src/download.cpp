@@ -247,14 +247,14 @@ int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Tr
   struct curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   const bool ftp = IsFtp(url);
-  const bool directFtp = ftp && ((gProxyFlag & 2) != 0 || IsWine());
+  const bool directFtp = ftp && ((gProxyFlag & kProxyDirectFtp) != 0 || IsWine());
   if (!gSession.proxy.empty()) {
     curl_easy_setopt(c, CURLOPT_PROXY, gSession.proxy.c_str());
     if (directFtp) curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
   } else if (directFtp) {
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
   }
-  if (ftp && (gProxyFlag & 1) == 0) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");  // active FTP
+  if (ftp && (gProxyFlag & kProxyPassiveFtp) == 0) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");  // active FTP
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);

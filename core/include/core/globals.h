@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/optionbits.h"
+
 // --- Settings read at start-up ----------------------------------------------
 extern std::string gAppId;            // AppId: installation id
 extern float gHomeLat;                // HomeLat: centre latitude of a new map, degrees
@@ -103,7 +105,7 @@ extern float gSU1;                    // SU1
 extern float gSU2;                    // SU2
 extern float gSU3;                    // SU3
 extern float gSU4;                    // SU4
-extern int16_t gCombSav;              // CombSav (bit set)
+extern int16_t gCombSav;              // CombSav (bit set, kCombSav... in optionbits.h)
 
 // The recent network files, entry 0 the most recent; empty = no file.
 extern std::array<std::string, 8> gRecentFiles;

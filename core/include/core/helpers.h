@@ -222,6 +222,8 @@ std::string KmlCoord(double lon, double lat, double alt);
 // text gets (red RGB(255, 0, 0) = 255 outside the range, black 0 inside), and
 // the number clamped as MaxV(min, MinV(max, number)). The forms layer's
 // CheckRange applies the colour to its box and returns `value`.
+inline constexpr int32_t kRangeCheckRed = 255;   // RGB(255, 0, 0)
+inline constexpr int32_t kRangeCheckBlack = 0;
 struct RangeCheck {
   double value;    // clamped number
   double number;   // the number as read

@@ -207,7 +207,7 @@ void frmBestSites::Form_Load() {
     SetTextSelected(std::to_string(gCombSize), Text3);
   });
   Skip([&] { Shape1.SetFillColor(gStyle.colorArea); });
-  Skip([&] { Check6.SetTicked((gCombSav & 0x100) != 0); });
+  Skip([&] { Check6.SetTicked((gCombSav & kCombSavCompleteSound) != 0); });
   Skip([&] { ApplyLandCoverPicture(*this); });
 }
 
@@ -271,8 +271,8 @@ void frmBestSites::Check1_Click() {
 void frmBestSites::Check2_Click() { mUseFileHeight = Check2.Ticked() ? 1 : 0; }
 
 void frmBestSites::Check6_Click() {
-  gCombSav = static_cast<int16_t>(gCombSav & ~0x100);
-  if (Check6.Ticked()) gCombSav = static_cast<int16_t>(gCombSav | 0x100);
+  gCombSav = static_cast<int16_t>(gCombSav & ~kCombSavCompleteSound);
+  if (Check6.Ticked()) gCombSav = static_cast<int16_t>(gCombSav | kCombSavCompleteSound);
 }
 
 void frmBestSites::Text2_Change() { mMinCov = Whole(CheckRange(0, mMaxCov, Text2)); }

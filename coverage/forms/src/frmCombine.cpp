@@ -17,6 +17,7 @@
 #include "coverage/combinedsetup.h"
 #include "coverage/datatable.h"
 #include "coverage/engines.h"
+#include "coverage/polardialog.h"
 #include "forms/constants.h"
 #include "linkforms/antennalist.h"
 #include "linkforms/frmAntenna.h"
@@ -218,22 +219,22 @@ frmCombine::frmCombine() : Form("frmCombine") {
   Text6.MouseUp = [this](int, int s, double, double) { Conversion_MouseUp(Text6, s, 2); };
 
   Check1.Click = [this] { Check1_Click(); };
-  Check2.Click = [this] { SetOptionBit(0x1, Check2.Value() == forms::vbChecked); };
+  Check2.Click = [this] { SetCombSavBit(kCombSavDataTable, Check2.Value() == forms::vbChecked); };
   Check3.Click = [this] { Check3_Click(); };
   Check4.Click = [this] { Check4_Click(); };
-  Check5.Click = [this] { SetOptionBit(0x4, Check5.Value() == forms::vbChecked); };
-  Check6.Click = [this] { SetOptionBit(0x8, Check6.Value() != forms::vbChecked); };
-  Check7.Click = [this] { SetOptionBit(0x10, Check7.Value() == forms::vbChecked); };
+  Check5.Click = [this] { SetCombSavBit(kCombSavListUnselected, Check5.Value() == forms::vbChecked); };
+  Check6.Click = [this] { SetCombSavBit(kCombSavNoPatternBackground, Check6.Value() != forms::vbChecked); };
+  Check7.Click = [this] { SetCombSavBit(kCombSavSmallPattern, Check7.Value() == forms::vbChecked); };
   Check8.Click = [this] { Check8_Click(); };
   Check9.Click = [this] { Check9_Click(); };
-  Check10.Click = [this] { SetOptionBit(0x80, Check10.Value() == forms::vbChecked); };
-  Check11.Click = [this] { SetOptionBit(0x100, Check11.Value() == forms::vbChecked); };
+  Check10.Click = [this] { SetCombSavBit(kCombSavOpaque, Check10.Value() == forms::vbChecked); };
+  Check11.Click = [this] { SetCombSavBit(kCombSavCompleteSound, Check11.Value() == forms::vbChecked); };
   Check12.Click = [this] { Check12_Click(); };
   Check13.Click = [this] { Check13_Click(); };
-  Check14.Click = [this] { SetOptionBit(0x800, Check14.Value() == forms::vbChecked); };
-  Check15.Click = [this] { SetOptionBit(0x1000, Check15.Value() == forms::vbChecked); };
+  Check14.Click = [this] { SetCombSavBit(kCombSavAmplitudeSum, Check14.Value() == forms::vbChecked); };
+  Check15.Click = [this] { SetCombSavBit(kCombSavSignalGrid, Check15.Value() == forms::vbChecked); };
   Check16.Click = [this] { Check16_Click(); };
-  Check17.Click = [this] { SetOptionBit(0x4000, Check17.Value() == forms::vbChecked); };
+  Check17.Click = [this] { SetCombSavBit(kCombSavPngFrames, Check17.Value() == forms::vbChecked); };
 
   Command1.Click = [this] { Command1_Click(); };
   Command2.Click = [this] { Command2_Click(); };
@@ -272,13 +273,16 @@ void frmCombine::Form_Load() {
     forms::CheckBox* box;
     int bit;
   };
-  const Box boxes[] = {{&Check2, 0x1},    {&Check4, 0x2},    {&Check5, 0x4},   {&Check7, 0x10},
-                       {&Check8, 0x20},   {&Check9, 0x40},   {&Check10, 0x80}, {&Check11, 0x100},
-                       {&Check12, 0x200}, {&Check13, 0x400}, {&Check14, 0x800}, {&Check15, 0x1000},
-                       {&Check16, 0x2000}, {&Check17, 0x4000}};
+  const Box boxes[] = {{&Check2, kCombSavDataTable},       {&Check4, kCombSavFrames},
+                       {&Check5, kCombSavListUnselected},  {&Check7, kCombSavSmallPattern},
+                       {&Check8, kCombSavNetAntennas},     {&Check9, kCombSavDistanceLimit},
+                       {&Check10, kCombSavOpaque},         {&Check11, kCombSavCompleteSound},
+                       {&Check12, kCombSavBestServer},     {&Check13, kCombSavUpperLimit},
+                       {&Check14, kCombSavAmplitudeSum},   {&Check15, kCombSavSignalGrid},
+                       {&Check16, kCombSavNetStyle},       {&Check17, kCombSavPngFrames}};
   for (const Box& b : boxes)
     if ((bits & b.bit) != 0) b.box->SetValue(forms::vbChecked);
-  if ((bits & 0x8) == 0) Check6.SetValue(forms::vbChecked);
+  if ((bits & kCombSavNoPatternBackground) == 0) Check6.SetValue(forms::vbChecked);
   SetTextSelected(Single(gStyle.dMax), Text5);
   ShowCovSettings();
 }
@@ -292,7 +296,7 @@ void frmCombine::ShowCovSettings() {
     const std::string name = str::Trim(gUnits(i).name);
     Combo1.AddItem(name);
     List1.AddItem(name);
-    if (gUnitFlags.InRange(i) && (gUnitFlags(i) & 1) != 0) List1.SetSelected(i - 1, true);
+    if (gUnitFlags.InRange(i) && (gUnitFlags(i) & kUnitFlagSelected) != 0) List1.SetSelected(i - 1, true);
   }
   for (int16_t n = 1; n <= gNets.UBound(); ++n) Combo2.AddItem(str::Trim(gNets(n).name));
   filling_ = false;
@@ -333,7 +337,8 @@ std::vector<bool> frmCombine::Checks() const {
 
 void frmCombine::StoreUnitChecks() {
   for (int16_t i = 1; i <= gUnitFlags.UBound() && i <= List1.ListCount(); ++i) {
-    gUnitFlags(i) = static_cast<int16_t>((gUnitFlags(i) & ~1) | (List1.Selected(i - 1) ? 1 : 0));
+    gUnitFlags(i) = static_cast<int16_t>((gUnitFlags(i) & ~kUnitFlagSelected) |
+                                         (List1.Selected(i - 1) ? kUnitFlagSelected : 0));
   }
 }
 
@@ -370,7 +375,8 @@ void frmCombine::List1_ItemCheck(int Item) {
   if (filling_) return;
   const int16_t u = static_cast<int16_t>(Item + 1);
   if (gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>((gUnitFlags(u) & ~1) | (List1.Selected(Item) ? 1 : 0));
+    gUnitFlags(u) = static_cast<int16_t>((gUnitFlags(u) & ~kUnitFlagSelected) |
+                                         (List1.Selected(Item) ? kUnitFlagSelected : 0));
   if (Item == List1.ListIndex()) List1_Click();
   else EnableShow();
 }
@@ -405,7 +411,7 @@ void frmCombine::List1_Click() {
     Frame4.SetCaption(List1.List(u - 1));
     SetTextSelected(Single(gUnitCovAzimuth(u)), Text3);
     SetTextSelected(Single(gUnitCovTilt(u)), Text6);
-    const int check = (gUnitFlags(u) & 2) != 0 ? forms::vbChecked : forms::vbUnchecked;
+    const int check = (gUnitFlags(u) & kUnitFlagPattern) != 0 ? forms::vbChecked : forms::vbUnchecked;
     if (Check3.Value() != check) Check3.SetValue(check);
     Text4.SetEnabled(false);
     Text4.SetText("");
@@ -425,7 +431,7 @@ void frmCombine::Check3_Click() {
   const int16_t u = ShownUnit();
   const bool on = Check3.Value() == forms::vbChecked;
   if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(on ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
+    gUnitFlags(u) = static_cast<int16_t>(on ? (gUnitFlags(u) | kUnitFlagPattern) : (gUnitFlags(u) & ~kUnitFlagPattern));
   Frame5.SetVisible(on);
 }
 
@@ -456,10 +462,6 @@ void frmCombine::Conversion_MouseUp(forms::TextBox& box, int Shift, int16_t kind
 }
 
 // --- Signal range and options -----------------------------------------------------
-
-void frmCombine::SetOptionBit(int bit, bool on) {
-  gCombSav = static_cast<int16_t>(on ? (gCombSav | bit) : (gCombSav & ~bit));
-}
 
 void frmCombine::Option1_Click(int Index) {
   gCombLevelUnit = static_cast<int16_t>(Index);
@@ -504,13 +506,13 @@ void frmCombine::ShowThresholdBoxes() {
 void frmCombine::Check1_Click() { ShowThresholdBoxes(); }
 
 void frmCombine::Check13_Click() {
-  SetOptionBit(0x400, Check13.Value() == forms::vbChecked);
+  SetCombSavBit(kCombSavUpperLimit, Check13.Value() == forms::vbChecked);
   ShowThresholdBoxes();
 }
 
 void frmCombine::Check16_Click() {
   const bool network = Check16.Value() == forms::vbChecked;
-  SetOptionBit(0x2000, network);
+  SetCombSavBit(kCombSavNetStyle, network);
   Text1[0].SetVisible(!network);
   Text1[1].SetVisible(!network);
   Label11.SetVisible(!network);
@@ -522,26 +524,26 @@ void frmCombine::Check16_Click() {
 
 void frmCombine::Check12_Click() {
   const bool on = Check12.Value() == forms::vbChecked;
-  SetOptionBit(0x200, on);
+  SetCombSavBit(kCombSavBestServer, on);
   Text7.SetVisible(on);
   Label8.SetVisible(on);
 }
 
 void frmCombine::Check4_Click() {
   const bool on = Check4.Value() == forms::vbChecked;
-  SetOptionBit(0x2, on);
+  SetCombSavBit(kCombSavFrames, on);
   Check17.SetVisible(on);
 }
 
 void frmCombine::Check9_Click() {
   const bool on = Check9.Value() == forms::vbChecked;
-  SetOptionBit(0x40, on);
+  SetCombSavBit(kCombSavDistanceLimit, on);
   Text5.SetEnabled(on);
 }
 
 void frmCombine::Check8_Click() {
   const bool on = Check8.Value() == forms::vbChecked;
-  SetOptionBit(0x20, on);
+  SetCombSavBit(kCombSavNetAntennas, on);
   Combo3.SetEnabled(!on);
   Text3.SetEnabled(!on);
   Text6.SetEnabled(!on);
@@ -654,11 +656,14 @@ void frmCombine::Command8_Click() {
   gCombMobile = static_cast<int16_t>(Combo1.ListIndex() + 1);
   gCombNet = static_cast<int16_t>(Combo2.ListIndex() + 1);
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
-  if (sm.preparePicture) sm.preparePicture();
+  picture::PictureTarget* target = sm.currentTarget ? sm.currentTarget() : nullptr;
+  if (target) target->BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
+  if (!target) return;
   forms::Screen::SetMousePointer(11);
-  Skip([] { PreviewCombinedCoverage(); });
+  Skip([&] { coverage::PreviewCombined(coverage::CombinedInputsFromGlobals(), *target); });
   forms::Screen::SetMousePointer(0);
-  if (sm.refresh) sm.refresh();
+  target->ShowDrawing();
 }
 
 void frmCombine::Command9_Click() {

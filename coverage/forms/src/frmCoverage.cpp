@@ -225,20 +225,20 @@ void frmCoverage::Form_Load() {
     Check4.SetTicked(gCovDir2 != 0);
   });
   Skip([&] {
-    Check11.SetTicked((gCombSav & kCovBitDataTable) != 0);
-    Check6.SetTicked((gCombSav & kCovBitNoBackground) == 0);
-    Check7.SetTicked((gCombSav & kCovBitSmallPattern) != 0);
-    Check2.SetTicked((gCombSav & kCovBitUpperLimit) != 0);
-    if (gStyle.thresholdMode == 3) SetCombSavBit(kCovBitNetStyle, false);
-    Check10.SetTicked((gCombSav & kCovBitNetStyle) != 0);
+    Check11.SetTicked((gCombSav & kCombSavDataTable) != 0);
+    Check6.SetTicked((gCombSav & kCombSavNoPatternBackground) == 0);
+    Check7.SetTicked((gCombSav & kCombSavSmallPattern) != 0);
+    Check2.SetTicked((gCombSav & kCombSavUpperLimit) != 0);
+    if (gStyle.thresholdMode == 3) SetCombSavBit(kCombSavNetStyle, false);
+    Check10.SetTicked((gCombSav & kCombSavNetStyle) != 0);
   });
   Skip([&] { Option1[MaxV(0, MinV(3, static_cast<int>(gStyle.thresholdMode)))].SetValue(true); });
   Skip([&] {
     if (gStyle.contour > 0) Check1[1].SetTicked(true);
     if (gStyle.contour > 1) Command4_Click();
-    Check1[2].SetTicked((gStyle.area & 1) != 0);
-    Check1[3].SetTicked((gStyle.area & 2) != 0);
-    Check1[4].SetTicked((gStyle.area & 4) != 0);
+    Check1[2].SetTicked((gStyle.area & kStyleAreaFill) != 0);
+    Check1[3].SetTicked((gStyle.area & kStyleAreaSolid) != 0);
+    Check1[4].SetTicked((gStyle.area & kStyleAreaBlend) != 0);
   });
   Skip([&] {
     SetTextSelected(vb::CStrSingle(MaxV(0.f, MinV(360.f, gStyle.aztMin))), Text1);
@@ -257,8 +257,8 @@ void frmCoverage::Form_Load() {
     Combo2[1].SetListIndex(MaxV(0, gCovUnitB - 1));
   });
   Skip([&] {
-    if ((gCombSav & kCovBitNetAntenna) != 0) Check8.SetTicked(true);
-    if ((gCombSav & kCovBitSound) != 0) Check9.SetTicked(true);
+    if ((gCombSav & kCombSavNetAntennas) != 0) Check8.SetTicked(true);
+    if ((gCombSav & kCombSavCompleteSound) != 0) Check9.SetTicked(true);
   });
   EnableCovOptions();
 }
@@ -337,7 +337,7 @@ void frmCoverage::Check8_Click() {
   Combo1.SetEnabled(own);
   Text4.SetEnabled(own);
   Text9.SetEnabled(own);
-  SetCombSavBit(kCovBitNetAntenna, !own);
+  SetCombSavBit(kCombSavNetAntennas, !own);
   LoadNetAntenna();
 }
 
@@ -424,7 +424,7 @@ void frmCoverage::EnableCovOptions() {
 
 void frmCoverage::Check1_Click(int) { EnableCovOptions(); }
 void frmCoverage::Check2_Click() {
-  SetCombSavBit(kCovBitUpperLimit, Check2.Ticked());
+  SetCombSavBit(kCombSavUpperLimit, Check2.Ticked());
   EnableCovOptions();
 }
 void frmCoverage::Check3_Click() { EnableCovOptions(); }
@@ -433,14 +433,14 @@ void frmCoverage::Check5_Click() {
   gCovAutoset = Check5.Ticked() ? 1 : 0;
   EnableCovOptions();
 }
-void frmCoverage::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Check6.Ticked()); }
-void frmCoverage::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Check7.Ticked()); }
-void frmCoverage::Check9_Click() { SetCombSavBit(kCovBitSound, Check9.Ticked()); }
+void frmCoverage::Check6_Click() { SetCombSavBit(kCombSavNoPatternBackground, !Check6.Ticked()); }
+void frmCoverage::Check7_Click() { SetCombSavBit(kCombSavSmallPattern, Check7.Ticked()); }
+void frmCoverage::Check9_Click() { SetCombSavBit(kCombSavCompleteSound, Check9.Ticked()); }
 void frmCoverage::Check10_Click() {
-  SetCombSavBit(kCovBitNetStyle, Check10.Ticked());
+  SetCombSavBit(kCombSavNetStyle, Check10.Ticked());
   EnableCovOptions();
 }
-void frmCoverage::Check11_Click() { SetCombSavBit(kCovBitDataTable, Check11.Ticked()); }
+void frmCoverage::Check11_Click() { SetCombSavBit(kCombSavDataTable, Check11.Ticked()); }
 
 void frmCoverage::Command4_Click() {
   forms::Font f = Command4.GetFont();

@@ -107,7 +107,7 @@ void frmFresnel::Form_Load() {
   Skip([&] { Combo2[1].SetListIndex(MaxV(0, gCovUnitB - 1)); });
   Skip([&] {
     Shape1.SetFillColor(gStyle.colorArea);
-    Check1.SetValue((gCombSav & kFresnelBitSolid) != 0 ? 1 : 0);
+    Check1.SetValue((gCombSav & kCombSavOpaque) != 0 ? 1 : 0);
   });
   Skip([&] { ApplyLandCoverPicture(*this); });
 }
@@ -128,7 +128,7 @@ void frmFresnel::Combo2_Click(int) {
   Command1.SetEnabled(mCentreUnit != mMobileUnit && !nets.empty());
 }
 
-void frmFresnel::Check1_Click() { SetCombSavBit(kFresnelBitSolid, Check1.Value() == 1); }
+void frmFresnel::Check1_Click() { SetCombSavBit(kCombSavOpaque, Check1.Value() == 1); }
 
 void frmFresnel::Command2_Click() {
   Skip([&] { Shape1.SetFillColor(ShowColorDialog(Window(), Shape1.FillColor())); });

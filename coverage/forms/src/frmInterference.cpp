@@ -263,10 +263,10 @@ void frmInterference::Form_Load() {
   SetTextSelected(Single(gIntfTO2), Text8);
   if (gIntfAD > 0) Check3.SetValue(forms::vbChecked);
   const int16_t bits = gCombSav;
-  if ((bits & kCovBitNoBackground) == 0) Check6.SetValue(forms::vbChecked);
-  if ((bits & kCovBitSmallPattern) != 0) Check7.SetValue(forms::vbChecked);
-  if ((bits & kCovBitNetAntenna) != 0) Check8.SetValue(forms::vbChecked);
-  if ((bits & 0x80) != 0) Check4.SetValue(forms::vbChecked);
+  if ((bits & kCombSavNoPatternBackground) == 0) Check6.SetValue(forms::vbChecked);
+  if ((bits & kCombSavSmallPattern) != 0) Check7.SetValue(forms::vbChecked);
+  if ((bits & kCombSavNetAntennas) != 0) Check8.SetValue(forms::vbChecked);
+  if ((bits & kCombSavOpaque) != 0) Check4.SetValue(forms::vbChecked);
 }
 
 // --- Stations, net and antennas ---------------------------------------------
@@ -291,7 +291,7 @@ void frmInterference::Combo1_Click(int) {
       Combo6.AddItem(gNets(n).name);
     }
     auto tick = [](forms::CheckBox& box, int16_t unit) {
-      const bool on = gUnitFlags.InRange(unit) && (gUnitFlags(unit) & 2) != 0;
+      const bool on = gUnitFlags.InRange(unit) && (gUnitFlags(unit) & kUnitFlagPattern) != 0;
       box.SetValue(on ? forms::vbChecked : forms::vbUnchecked);
     };
     tick(Check1, w);
@@ -383,13 +383,15 @@ void frmInterference::Angle_MouseUp(forms::TextBox& box, int Shift) {
 void frmInterference::Check1_Click() {
   const int16_t u = UnitOf(0);
   if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(Check1.Ticked() ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
+    gUnitFlags(u) = static_cast<int16_t>(Check1.Ticked() ? (gUnitFlags(u) | kUnitFlagPattern)
+                                                         : (gUnitFlags(u) & ~kUnitFlagPattern));
 }
 
 void frmInterference::Check2_Click() {
   const int16_t u = UnitOf(1);
   if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(Check2.Ticked() ? (gUnitFlags(u) | 2) : (gUnitFlags(u) & ~2));
+    gUnitFlags(u) = static_cast<int16_t>(Check2.Ticked() ? (gUnitFlags(u) | kUnitFlagPattern)
+                                                         : (gUnitFlags(u) & ~kUnitFlagPattern));
 }
 
 // --- The rule and its options -------------------------------------------------
@@ -434,13 +436,13 @@ void frmInterference::Check3_Click() {
   Frame5.SetCaption(Translate(delay ? "Tx #2" : "Interfereerder"));
 }
 
-void frmInterference::Check4_Click() { SetCombSavBit(0x80, Check4.Ticked()); }
-void frmInterference::Check6_Click() { SetCombSavBit(kCovBitNoBackground, !Check6.Ticked()); }
-void frmInterference::Check7_Click() { SetCombSavBit(kCovBitSmallPattern, Check7.Ticked()); }
+void frmInterference::Check4_Click() { SetCombSavBit(kCombSavOpaque, Check4.Ticked()); }
+void frmInterference::Check6_Click() { SetCombSavBit(kCombSavNoPatternBackground, !Check6.Ticked()); }
+void frmInterference::Check7_Click() { SetCombSavBit(kCombSavSmallPattern, Check7.Ticked()); }
 
 void frmInterference::Check8_Click() {
   const bool net = Check8.Ticked();
-  SetCombSavBit(kCovBitNetAntenna, net);
+  SetCombSavBit(kCombSavNetAntennas, net);
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Combo4, &Combo5, &Text4, &Text10, &Text5, &Text9})
     c->SetEnabled(!net);
   Combo6_Click();

@@ -166,8 +166,8 @@ void frmVisual::Form_Load() {
   Skip([&] {
     if (gStyle.contour > 0) Check1[1].SetValue(1);
     if (gStyle.contour > 1) Command4_Click();
-    if ((gStyle.area & 1) != 0) Check1[2].SetValue(1);
-    if ((gStyle.area & 2) != 0) Check1[3].SetValue(1);
+    if ((gStyle.area & kStyleAreaFill) != 0) Check1[2].SetValue(1);
+    if ((gStyle.area & kStyleAreaSolid) != 0) Check1[3].SetValue(1);
   });
 }
 

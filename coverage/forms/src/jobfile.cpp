@@ -69,12 +69,12 @@ void SetUpNetwork(const JobSpec& job) {
   // unit, one pixel a cell, the plot limited to the range.
   gCombNet = 1;
   gCombMobile = 2;
-  gUnitFlags(1) = static_cast<int16_t>(gUnitFlags(1) | 1);
+  gUnitFlags(1) = static_cast<int16_t>(gUnitFlags(1) | kUnitFlagSelected);
   gCombSize = 1;
-  gCombSav = 64;
+  gCombSav = kCombSavDistanceLimit;
   if (job.powerW > 0) {
     // The plot keeps its signal grid, so the save writes the signal grid file.
-    gCombSav = static_cast<int16_t>(gCombSav + 4096);
+    gCombSav = static_cast<int16_t>(gCombSav + kCombSavSignalGrid);
     sys.txPower = static_cast<float>(job.powerW);
     sys.rxThreshold += static_cast<float>(10 * std::log10(job.powerW) + 30);
   } else {
@@ -228,7 +228,9 @@ std::string DrawJobMap(const JobSpec&) {
 std::string RunJobEngine(const JobSpec& job) {
   if (!gPic) return "geen afbeeldingsvenster";
   gNoKeepQuestion = true;
-  const CoverageOutcome plot = job.aztInc != 0 ? PolarCoverage() : CombinedCoverage();
+  // The job's inputs are in the globals since its network was set up.
+  const CoverageOutcome plot = job.aztInc != 0 ? coverage::Run(coverage::PolarInputsFromGlobals(), *gPic)
+                                               : coverage::Run(coverage::CombinedInputsFromGlobals(), *gPic);
   gBusy = 0;
   if (plot.ok) return "";
   // The engine's reason names the model's error code where there is one.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/target.h"
+
 // The most positions a search takes.
 inline constexpr int32_t kMaxBestSitePositions = 1024;
 
@@ -64,13 +66,39 @@ struct BestSitesOutcome {
   int32_t framesFailed = 0;        // frames that could not be saved
 };
 
-// The search over the current picture (CoveragePlotSeams) with the central
-// unit gCovUnitA, the net gCovNet, the direction gCovDir, the cell size
-// gCombSize and gCovSelectionOnly. file "…net" takes the enabled members of
-// the net other than the central unit, any other file the positions in it,
-// with the mobile unit gCovUnitB standing at each of them. Returns at once,
-// doing nothing, without a central unit or net, and in file mode without a
-// distinct mobile unit or without the file.
+namespace coverage {
+
+// Everything a search is made with.
+struct BestSitesInputs {
+  std::string file;            // "…net": the net's units; else the positions file
+  float minPct = 0;            // percentage of colour 1
+  float maxPct = 100;          // percentage of colour 11
+  bool saveFrames = false;     // one picture per position and the result, in a frames folder
+  bool useFileHeights = false; // the heights of a track or unit-list file
+  int16_t centre = 0;          // central unit (gCovUnitA)
+  int16_t mobile = 0;          // mobile unit standing at a file's positions (gCovUnitB)
+  int16_t net = 0;             // gCovNet
+  uint8_t dir = 0;             // gCovDir: 0 centre transmits, 1 receives, 2 worst case
+  int16_t cellSize = 1;        // pixels (gCombSize)
+  bool selectionOnly = false;  // cells centred in the selection rectangle only
+  int32_t areaColor = 0;       // the reached cells on a frame (gStyle.colorArea)
+  std::array<int32_t, 12> signalColors{};  // the percentage colours (gSignalColors)
+  bool legend = false;         // draw the legend (gStratLegendCov)
+  std::string covFile;         // the frames folder goes beside it (gCovFile)
+};
+// The inputs of a search of `file` as the dialog leaves the globals.
+BestSitesInputs BestSitesInputsFromGlobals(const std::string& file, float minPct, float maxPct, bool saveFrames,
+                                           bool useFileHeights);
+
+// The search on a picture. file "…net" takes the enabled members of the net
+// other than the central unit, any other file the positions in it, with the
+// mobile unit standing at each of them. Returns at once, doing nothing,
+// without a central unit or net, and in file mode without a distinct mobile
+// unit or without the file.
+BestSitesOutcome Run(const BestSitesInputs& in, picture::PictureTarget& target);
+}  // namespace coverage
+
+// The search with the inputs of the globals on the current picture.
 BestSitesOutcome BestSites(const std::string& file, float minPct, float maxPct, bool saveFrames,
                            bool useFileHeights);
 // The same for the dialog: Int16 Booleans, no result.

@@ -32,7 +32,7 @@ bool AppendCoverageLog(const std::string& message);
 
 // The program folder followed by "/complete.wav".
 std::string CompleteSoundFile();
-// When bit 0x100 of gCombSav is set and complete.wav exists, starts
+// When kCombSavCompleteSound of gCombSav is set and complete.wav exists, starts
 // "aplay -q <file>" detached (proc::Start, so tests fake it) and returns at
 // once. True when a player was started; a missing file, a clear bit or a
 // missing player give false and nothing else.

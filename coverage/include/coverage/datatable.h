@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/optionbits.h"
+#include "coverage/engines.h"
+#include "picture/target.h"
+
 // The level span S of the header: the number before the first lower-case "d"
 // of the text after the first TAB (the whole line when it has no TAB). Empty
 // when there is no such "d" or S is not above 0: the table is not drawn.
@@ -34,7 +38,7 @@ TableSquare CoverageTableSquare(double px, double py, int16_t size);
 
 // The colour settings a table is drawn with.
 struct TableColours {
-  int16_t bits = 0;                  // gCombSav
+  int16_t bits = 0;                  // gCombSav (kCombSav... bits)
   int16_t colorMode = 0;             // 1 = rainbow
   std::vector<int32_t> signalColors; // the rainbow entries in use (gRainbowCount of them)
   int32_t single = 0;                // gCovColor
@@ -44,10 +48,27 @@ struct TableColours {
 // The colour of one cell, or empty when it is not drawn.
 std::optional<int32_t> CoverageTableColour(const CoverageTableRow& row, double span, const TableColours& c);
 
-// Draws a coverage data table again on the current picture (through
-// CoveragePlotSeams) as a long task: one square of gCombSize pixels per data
-// line at its position, coloured by gCombSav, gColorMode, the signal colours,
-// gCovColor, the link thresholds and the units' background colours; the
-// legend when gStratLegendCov is set; then the result is offered. A file that
-// cannot be read draws nothing and is offered all the same.
+namespace coverage {
+
+// Everything a table is drawn again with.
+struct DataTableInputs {
+  std::string path;
+  TableColours colours;
+  int16_t cellSize = 1;  // square side, pixels (gCombSize)
+  bool legend = false;   // draw the legend (gStratLegendCov)
+};
+// The inputs of a table as the globals give them: gCombSav, gColorMode, the
+// signal colours in use, gCovColor, the link thresholds, the units'
+// background colours, gCombSize and gStratLegendCov.
+DataTableInputs DataTableInputsFromGlobals(const std::string& path);
+
+// Draws a coverage data table again on a picture as a long task: one square
+// of the cell size per data line at its position, in its colour; the legend
+// when asked for; then the result is offered. A file that cannot be read
+// draws nothing and is offered all the same. ok: the table was read to its
+// end.
+CoverageOutcome Run(const DataTableInputs& in, picture::PictureTarget& target);
+}  // namespace coverage
+
+// The same with the inputs of the globals on the current picture.
 void LoadCombinedData(const std::string& path);

@@ -1,10 +1,10 @@
 // The coverage engines: the polar plot of one unit and the combined cartesian
-// plot of several fixed units for one mobile unit. Callers (the coverage
-// windows, the batch job runner) set the module-level inputs below and the
-// shared ones (gCovUnitA, gCovUnitB, gCovNet, gStyle, gCombSav, gCombSize,
-// gUnitFlags, ...) and then call an engine without arguments. The engines
-// draw on the current picture through CoveragePlotSeams, so the computing runs
-// and is tested without a window.
+// plot of several fixed units for one mobile unit. An engine is
+// coverage::Run(inputs, target): a copy of its plot parameters and the
+// picture it draws on. The entry points without arguments copy the
+// module-level and shared inputs below (gCovUnitA, gCovUnitB, gCovNet, gStyle,
+// gCombSav, gCombSize, ...) and plot on the seams' current picture, so the
+// computing runs and is tested without a window.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,7 +14,9 @@
 
 #include "core/pixels.h"
 #include "link/antenna.h"        // gAntViewFile, gAntViewTilt
+#include "network/model.h"       // CoverageStyle
 #include "picture/sigfile.h"
+#include "picture/target.h"
 #include "terrain/profile.h"     // gCovUnitA, gCovUnitB, gCovNet
 
 // Inputs of the polar engine.
@@ -41,73 +43,33 @@ extern int32_t gCovColor;          // RGB of the single-colour mode
 inline constexpr int32_t kMaxCombinedGridSide = 8000;
 
 // A pixel point of the picture.
-struct CovPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const CovPoint&) const = default;
-};
+using CovPoint = picture::PicPoint;
 
-// What the engines need of the current picture window and of the user. The
-// coverage windows install a set that reaches gPic; an empty member does
-// what is said beside it.
+// What the engines need around the picture they draw on: the current
+// picture, the overlays, the user. The coverage windows install a set that
+// reaches gPic; an empty member does what is said beside it.
 struct CoveragePlotSeams {
-  // Picture size in pixels (ScaleWidth, ScaleHeight). Empty: 0 x 0.
-  std::function<bool(int32_t& w, int32_t& h)> pictureSize;
-  // Geo-reference of the picture. Empty: every conversion fails.
-  std::function<bool(float lon, float lat, float& x, float& y)> lonLatToPicXY;
-  std::function<bool(float x, float y, float& lon, float& lat)> picXYToLonLat;
-  // Before a plot: brings the picture forward and clears the overlays of all
-  // picture windows. Empty: nothing.
-  std::function<void()> preparePicture;
-  // Drawing mode (Mapmode) of the picture window. Empty: 0 (grey already).
-  std::function<int16_t()> pictureMapMode;
-  // Redraws the picture window's map in grey with its own drawing
-  // parameters, leaving gMap and gMapCorners as they were; True when it was
-  // redrawn (the window's Mapmode is then 0). Empty: False.
-  std::function<bool()> redrawGrey;
-  // Filled polygon without outline; copyPen false ANDs the colour into the
-  // picture. Empty: nothing drawn.
-  std::function<void(const std::vector<CovPoint>& pts, int32_t rgb, bool copyPen)> polygon;
-  // Filled box from (x0, y0) to (x1, y1). Empty: nothing drawn.
-  std::function<void(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen)> box;
-  // Line in the copy pen. Empty: nothing drawn.
-  std::function<void(CovPoint a, CovPoint b, int32_t rgb, int32_t width)> line;
-  // Shows what was drawn so far. Empty: nothing.
-  std::function<void()> refresh;
-  // Restores the clean picture (PicCls). Empty: nothing.
-  std::function<void()> clearPicture;
-  // The legend of kind gColorMode. Empty: nothing.
-  std::function<void()> drawLegend;
-  // The pattern outline of a unit's antenna; shade darkens a disc under it
-  // first, large doubles its radius. Empty: nothing.
-  std::function<void(int16_t unit, const std::string& file, float azimuth, bool shade, bool large)>
-      drawAntennaPattern;
-  // Offers the drawn result (ChooseOutputPicture); True when it stays in the
-  // window drawn on. Empty: True.
-  std::function<bool(const std::string& title)> chooseOutput;
-  // Hands the combined signal grid to the picture window (an empty grid
-  // clears it). Empty: nothing.
-  std::function<void(const picture::SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
-                     int32_t h)>
-      setSignalGrid;
-  // Caption of the picture window. Empty: "".
-  std::function<std::string()> caption;
-  // Ground area of the picture in km2 (PictureScaleKm). Empty: 0.
-  std::function<double()> pictureAreaKm2;
-  // Selection rectangle left, top, right, bottom; False when none. Empty: none.
-  std::function<bool(int32_t& l, int32_t& t, int32_t& r, int32_t& b)> selection;
-  // Saves the picture as an image file; an error text when it failed.
-  // Empty: "no picture window".
-  std::function<std::string(const std::string& path)> savePicture;
+  // --- What is outside the picture an engine draws on ---------------------
+  // The picture the entry points without arguments plot on (the current
+  // picture window). Empty or nullptr: no plot.
+  std::function<picture::PictureTarget*()> currentTarget;
+  // Before a plot: hides the overlays of all picture windows. Empty: nothing.
+  std::function<void()> clearOverlays;
+  // Redraws the target's map in grey with its own drawing parameters,
+  // leaving gMap and gMapCorners as they were; True when it was redrawn (its
+  // MapMode is then 0). Empty: False.
+  std::function<bool(picture::PictureTarget& target)> redrawGreyMap;
+  // The combined plot's PNG overlay: the transparent copy of the main
+  // window's active picture, which the plot then draws on and saves. Empty
+  // or nullptr: the plot draws on the target it was given.
+  std::function<picture::PictureTarget*()> overlayTarget;
+
+  // --- The user and the windows around the picture --------------------------
   // Asks for the file of the data table; "" when cancelled. Empty: "".
   std::function<std::string(const std::string& proposed)> askSaveFile;
   // The frames folder holds old frames: asks whether they may be
   // overwritten (True to go on). Empty: the question in a message box.
   std::function<bool(const std::string& folder)> askOverwriteFrames;
-  // The combined plot's PNG overlay: makes the transparent copy of the main
-  // window's active picture window the picture drawn on and saved (gPic).
-  // Empty: the plot draws on the picture it has.
-  std::function<void()> prepareOverlayPng;
   // Shows a message to the user. Empty: written to standard error.
   std::function<void(const std::string& text)> showMessage;
   // Status label of the main window. Empty: nothing.
@@ -118,15 +80,6 @@ struct CoveragePlotSeams {
   // Shows a unit's icon and label at its stored position on the map
   // pictures (DrawUnits with mode 0). Empty: nothing.
   std::function<void(int16_t unit)> drawUnit;
-  // The picture window's bitmap (dib) as a top-down pixel array; False when
-  // it has none. Empty: False.
-  std::function<bool(PixelArray& pixels)> readPixels;
-  // Draws a pixel array over the whole picture (from its top-left corner) and
-  // shows it. Empty: nothing.
-  std::function<void(const PixelArray& pixels)> writePixels;
-  // Which window is the current picture (gPic), to tell whether the output
-  // choice moved the result into a new one. Empty: nullptr.
-  std::function<const void*()> currentPicture;
 };
 CoveragePlotSeams SetCoveragePlotSeams(CoveragePlotSeams s);
 const CoveragePlotSeams& CurrentCoveragePlotSeams();
@@ -139,17 +92,73 @@ struct CoverageOutcome {
   int32_t framesFailed = 0; // frames that could not be saved
 };
 
-// The polar plot of gCovUnitA. True when it ran to its end.
+namespace coverage {
+
+// What the polar plot is asked for. The unit and net database, the elevation
+// grid and map, the link state, the colour settings the legend reads
+// (gSignalColors, gRainbowCount, gLinkThresholds, gStratLegendCov) and the
+// task state stay where they are.
+struct PolarInputs {
+  int16_t centre = 0;         // the unit in the centre (gCovUnitA)
+  int16_t mobile = 0;         // the other end of every radial (gCovUnitB)
+  int16_t net = 0;            // gCovNet
+  uint8_t dir = 0;            // gCovDir: 0 centre transmits, 1 centre receives, 2 worst case
+  bool drawPattern = false;   // gCovDir2: the centre antenna's pattern outline
+  float thresholdFrom = 0;    // gCovThresholdFrom, unit of style.thresholdMode
+  float thresholdTo = 0;      // gCovThresholdTo
+  CoverageStyle style;        // gStyle
+  int16_t options = 0;        // gCombSav
+  int16_t colorMode = 0;      // gColorMode: 1 a rainbow legend
+  std::string antennaFile;    // gAntViewFile: the centre's pattern
+  float antennaTilt = 0;      // gAntViewTilt
+};
+// The inputs as the dialogs and the batch runner leave them in the globals.
+PolarInputs PolarInputsFromGlobals();
+// The polar plot on a picture. Writes gCovFlag (and gMap.Mapmode when the
+// result leaves the picture) as the plots always have.
+CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target);
+
+// What the combined plot is asked for; world state as for the polar plot,
+// and the fixed units are those selected in gUnitFlags with their own
+// antennas (gUnitCovAntenna, gUnitCovAzimuth, gUnitCovTilt).
+struct CombinedInputs {
+  int16_t mobile = 0;         // gCombMobile
+  int16_t net = 0;            // gCombNet
+  int16_t levelUnit = 1;      // gCombLevelUnit
+  int16_t dir = 0;            // gCombDir
+  std::array<std::array<float, 2>, 4> thresholds{};  // gCombThresholds
+  float si = 0;               // gIntfSI, dB
+  bool selectionOnly = false; // gCovSelectionOnly
+  int32_t color = 0;          // gCovColor
+  int16_t cellSize = 0;       // gCombSize, pixels
+  int16_t options = 0;        // gCombSav
+  int16_t colorMode = 0;      // gColorMode: 1 rainbow
+  float dMaxKm = 0;           // gStyle.dMax: the distance limit of option bit 6
+  std::string covFile;        // gCovFile: the frames go beside it
+};
+CombinedInputs CombinedInputsFromGlobals();
+// The combined plot on a picture (or on the overlay picture of the seams when
+// the options ask for a PNG overlay). Writes picture::gSigHeader and
+// gStyle.thresholdMode (for its legend) as the plots always have.
+CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target);
+// Draws the pattern outline of every selected fixed unit that asks for one.
+void PreviewCombined(const CombinedInputs& in, picture::PictureTarget& target);
+
+}  // namespace coverage
+
+// The polar plot of gCovUnitA on the current picture. True when it ran to its end.
 bool PlotPolarCoverage();
 CoverageOutcome PolarCoverage();
-// The combined plot of the selected fixed units for gCombMobile. True when it
-// ran to its end.
+// The combined plot of the selected fixed units for gCombMobile on the
+// current picture. True when it ran to its end.
 bool PlotCombinedCoverage();
 CoverageOutcome CombinedCoverage();
-// Draws the pattern outline of every selected fixed unit that asks for one.
+// Draws the pattern outline of every selected fixed unit that asks for one on
+// the current picture.
 void PreviewCombinedCoverage();
-// Offers to redraw the picture in grey first (before a plot's task begins).
-void OfferGreyMap();
+// Offers to redraw the picture a plot is drawn on in grey first (before a
+// plot's task begins): its MapMode, redrawn through the seams' redrawGreyMap.
+void OfferGreyMap(picture::PictureTarget& target);
 // The refusal of rainbow colours between equal lower and upper thresholds
 // (the colour step would divide by zero), shown by the dialogs and the engines.
 std::string EqualThresholdsMessage();

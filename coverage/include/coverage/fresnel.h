@@ -9,8 +9,9 @@
 // cross, and the decision per cell, taken by the first ray (in edge order)
 // that reaches it. The rays run on CoverageThreadCount() threads and are
 // applied on the calling thread in ray order, so the marks and the painted
-// pixels are the same as with one thread. The engine PlotFresnelCoverage
-// (engines.h) draws the result through CoveragePlotSeams.
+// pixels are the same as with one thread. The engine, coverage::Run with
+// FresnelInputs, paints the result into the pixels of a picture target;
+// PlotFresnelCoverage (engines.h) runs it on the current picture.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,16 +20,38 @@
 #include "core/pixels.h"
 #include "core/ui.h"
 #include "coverage/engines.h"
+#include "network/model.h"
 
 // The clearance band (settings FresnelMin, FresnelMax): places whose worst
 // ratio lies within [gFresnelMin, gFresnelMax] are coloured.
 extern float gFresnelMin;
 extern float gFresnelMax;
-// Bit of gCombSav: paint the colour as it is; clear: AND it into the map.
-inline constexpr int16_t kFresnelBitSolid = 0x0080;
+// Bit kCombSavOpaque of gCombSav: paint the colour as it is; clear: AND it
+// into the map.
 // The worst ratio of a path without an intermediate point (the first step of
 // a ray): above any band the dialog allows.
 inline constexpr float kFresnelNoPoint = 1e19f;
+
+namespace coverage {
+
+// Everything the Fresnel plot is drawn with.
+struct FresnelInputs {
+  int16_t centre = 0;       // gCovUnitA
+  int16_t mobile = 0;       // gCovUnitB
+  int16_t net = 0;          // gCovNet
+  CoverageStyle style;      // colorArea, aztMin, aztMax, dMin, dMax
+  float bandMin = 0.55f;    // gFresnelMin
+  float bandMax = 1.05f;    // gFresnelMax
+  int16_t options = 0;      // gCombSav: kCombSavOpaque
+};
+// The inputs as the dialog leaves them in the globals.
+FresnelInputs FresnelInputsFromGlobals();
+
+// The Fresnel plot on a picture's pixels. Incomplete inputs or a centre
+// outside the picture: nothing happens; a picture without pixels draws
+// nothing and is no success.
+CoverageOutcome Run(const FresnelInputs& in, picture::PictureTarget& target);
+}  // namespace coverage
 
 // Everything the rays need, taken once before they run. Pixel (x, y) of the
 // picture is grid column x and row ny - y.
@@ -45,13 +68,14 @@ struct FresnelPlan {
   float bandMin = 0, bandMax = 0;
 };
 
-// The plan of the current inputs (gCovUnitA, gCovUnitB, gCovNet, gStyle,
-// gFresnelMin/Max, gElevGrid, gMap) for a centre at pixel (xc, yc). Empty
-// failure when it can be used; otherwise why not.
+// The plan of the inputs (with gElevGrid and gMap) for a centre at pixel
+// (xc, yc); without inputs those of the globals. Empty failure when it can
+// be used; otherwise why not.
 struct FresnelPlanResult {
   FresnelPlan plan;
   std::string failure;
 };
+FresnelPlanResult FresnelPlanFor(const coverage::FresnelInputs& in, float xc, float yc);
 FresnelPlanResult FresnelPlanFor(float xc, float yc);
 
 // The target points of pass 1..4 (top, right, bottom, left edge), in pixels.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "coverage/engines.h"
 #include "ksvcalc32/ksvcalc32.h"
 #include "network/model.h"
 
@@ -20,6 +21,44 @@ extern float gIntfAD;       // largest acceptable delay between the arrivals, s;
 extern int32_t gIntfADcol;  // RGB where the S/I is not met but the delay is acceptable (default yellow)
 extern float gIntfTO1;      // start time of the wanted transmitter, s
 extern float gIntfTO2;      // start time of the second transmitter, s
+
+namespace coverage {
+
+// One transmitter of the plot as the user chose it.
+struct InterferenceTxInputs {
+  int16_t unit = 0;
+  std::string antenna;  // coverage antenna pattern file (gUnitCovAntenna); "" the system's
+  float azimuth = 0;    // of that antenna, degrees (gUnitCovAzimuth)
+  float tilt = 0;       // degrees (gUnitCovTilt)
+  bool outline = false; // draw its pattern outline afterwards (gUnitFlags bit 1)
+  float startS = 0;     // start time, s (gIntfTO1, gIntfTO2)
+};
+
+// Everything the interference plot is drawn with: the wanted transmitter
+// (tx[0]) and the second one (tx[1]), the mobile and the net, the least S/I,
+// the delay window and the colours.
+struct InterferenceInputs {
+  InterferenceTxInputs tx[2];
+  int16_t mobile = 0;
+  int16_t net = 0;
+  float si = 0;             // least S/I, dB
+  float thresholdFrom = 0;  // least level, unit of style.thresholdMode
+  float thresholdTo = 0;
+  CoverageStyle style;      // colorArea: S/I met
+  int32_t colorNotMet = 0;
+  float delayS = 0;         // acceptable delay, s; 0 no delay analysis
+  int32_t colorDelayOk = 0;
+  int16_t cellSize = 1;     // pixels
+  int16_t options = 0;      // gCombSav: 8 no shade, 16 small outline, 128 opaque cells
+  bool selectionOnly = false;
+};
+// The inputs as the dialog and the batch runner leave them in the globals.
+InterferenceInputs InterferenceInputsFromGlobals();
+
+// The interference plot on a picture. Unusable units, a mobile that is one of
+// the transmitters or a transmitter off the map: nothing happens.
+CoverageOutcome Run(const InterferenceInputs& in, picture::PictureTarget& target);
+}  // namespace coverage
 
 // The speed of the radio waves, m/s: times become path lengths.
 inline constexpr double kWaveSpeed__mps = 299792458.0;

@@ -11,20 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "core/optionbits.h"
 #include "core/ui.h"
 
 // The dialog's own module-level values (settings CovAutoset and CovIndex).
 extern int16_t gCovAutoset;  // 1: the lower threshold is the receiver threshold
 extern int16_t gCovIndex;    // list position of the chosen antenna file
 
-// The gCombSav bits the dialog's check boxes keep.
-inline constexpr int16_t kCovBitDataTable = 0x0001;   // "Opslaan dekkingsgegevens"
-inline constexpr int16_t kCovBitNoBackground = 0x0008; // "Teken achtergrond" NOT ticked
-inline constexpr int16_t kCovBitSmallPattern = 0x0010; // "Klein"
-inline constexpr int16_t kCovBitNetAntenna = 0x0020;  // "Gebruik antenne-instellingen netwerk"
-inline constexpr int16_t kCovBitSound = 0x0100;       // "Complete.wav"
-inline constexpr int16_t kCovBitUpperLimit = 0x0400;  // upper threshold in force
-inline constexpr int16_t kCovBitNetStyle = 0x2000;    // "Stijl van het netwerk"
+// The dialog's check boxes keep kCombSavDataTable, kCombSavNoPatternBackground,
+// kCombSavSmallPattern, kCombSavNetAntennas, kCombSavCompleteSound,
+// kCombSavUpperLimit and kCombSavNetStyle of gCombSav (core/optionbits.h).
 
 // Sets or clears a bit of gCombSav.
 void SetCombSavBit(int16_t bit, bool on);

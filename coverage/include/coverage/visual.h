@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "coverage/engines.h"
+#include "network/model.h"
+
 // Inputs of the visual engine besides gStyle ("Sensor h", "Target h", "D max",
 // "D min", the azimuth range, "Area", "Visual color", "Contour", "Color
 // contour") and gCurUnit (the observer; a number that names no unit means the
@@ -17,6 +20,24 @@
 extern int16_t gVisualOption;    // Int16 Boolean: True the target height counts above the terrain top
 extern float gVisualMinAngle;    // lowest elevation angle seen from the observer, degrees
 extern float gVisualMaxAngle;    // highest
+
+namespace coverage {
+
+// Everything the visual plot is drawn with.
+struct VisualInputs {
+  int16_t observer = 0;      // unit; a number that names no unit: the map cursor (gCurUnit)
+  CoverageStyle style;       // the style fields named above
+  bool aboveTerrain = true;  // gVisualOption != 0
+  float minAngle = -89;      // gVisualMinAngle, degrees
+  float maxAngle = 89;       // gVisualMaxAngle
+};
+// The inputs as the dialog leaves them in the globals.
+VisualInputs VisualInputsFromGlobals();
+
+// The visual plot on a picture. No observer, or one outside the picture:
+// nothing happens.
+CoverageOutcome Run(const VisualInputs& in, picture::PictureTarget& target);
+}  // namespace coverage
 
 // The curvature drop of the earth in metres per square metre of distance.
 inline constexpr float kVisualCurvature = 1.0f / 12750000.0f;
@@ -47,9 +68,10 @@ struct VisualPlan {
   float tanMin = 0, tanMax = 0;          // tangents of the elevation band
   std::array<double, 16> clutter{};      // clutter height of each land-cover class, m
 };
-// The plan of the current inputs for an observer at (x, y) with its ground
+// The plan of the inputs for an observer at (x, y) with its ground
 // elevation: sampling, heights, band and the clutter table (read here, on the
-// calling thread).
+// calling thread). Without inputs: those of the globals.
+VisualPlan VisualPlanFor(const coverage::VisualInputs& in, float x, float y, float groundM);
 VisualPlan VisualPlanFor(float x, float y, float groundM);
 
 // One radial's result: J points reached, seen[k] for points 1..J (1 seen).

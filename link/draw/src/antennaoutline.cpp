@@ -6,6 +6,7 @@
 
 #include "link/antenna.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "platform/passover.h"
 
 namespace {
@@ -16,7 +17,6 @@ void Skip(F&& f) {
   ksv::PassOver("antenna outline", f);
 }
 
-constexpr double kDegToRad = 0.017453292519943278;
 constexpr int32_t kBlack = forms::RGB(0, 0, 0);
 constexpr int32_t kYellow = forms::RGB(255, 255, 0);
 constexpr int kCopyPen = 13;

@@ -19,6 +19,7 @@
 #include "link/pathloss.h"
 #include "linkdraw/pattern3ddraw.h"
 #include "network/model.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 #include "platform/codepage.h"
@@ -32,7 +33,6 @@ void Skip(F&& f) {
   ksv::PassOver("antenna viewer", f);
 }
 
-constexpr double kRad = 0.017453292519943278;
 constexpr int32_t kDesignBack = forms::RGB(128, 175, 128);
 constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
@@ -185,7 +185,7 @@ void frmAntenna::DrawPolarPattern() {
   const int first = vertical ? -180 : 0, last = vertical ? 180 : 360;
   const float markAz = gAntViewAz >= 0 ? gAntViewAz : antAzimuth_;
   const float markEl = gAntViewAz >= 0 ? gAntViewEl : 0;
-  const auto angle = [&](double a) { return (a - offset) * sign * kRad; };
+  const auto angle = [&](double a) { return (a - offset) * sign * kDegToRad; };
   const auto radius = [&](double g) { return std::max(0.0, 1 - ((top - nominalGain_) - g) / scaleDb_); };
   const bool grid = Check1.Value() == 1, labels = Check2.Value() == 1;
   Skip([&] {
@@ -205,7 +205,7 @@ void frmAntenna::DrawPolarPattern() {
     for (float r = 0; r < 1.01f; r += 0.1f) {
       if (grid) {
         Picture1.PSet(0, r, gridColor_);
-        for (int j = 1; j <= 360; ++j) Picture1.LineTo(r * std::sin(j * kRad), r * std::cos(j * kRad), gridColor_);
+        for (int j = 1; j <= 360; ++j) Picture1.LineTo(r * std::sin(j * kDegToRad), r * std::cos(j * kDegToRad), gridColor_);
       }
       Picture1.SetCurrentX(0);
       Picture1.SetCurrentY(r);
@@ -297,10 +297,10 @@ void frmAntenna::ShowPatternCursor(float az, float el) {
     double t;
     if (Check3.Value() == 1) {
       cursorAngle_ = static_cast<int>(vb::RoundHalfEven(el));
-      t = (90 - vb::RoundHalfEven(el)) * kRad;
+      t = (90 - vb::RoundHalfEven(el)) * kDegToRad;
     } else {
       cursorAngle_ = static_cast<int>(vb::RoundHalfEven(az));
-      t = cursorAngle_ * kRad;
+      t = cursorAngle_ * kDegToRad;
     }
     Picture1.Line(0, 0, std::sin(t), std::cos(t), colour);
     const double gain = AntennaGain(az, el, antAzimuth_, antTilt_, LoadAntennaPattern(Combo1.Text())) + nominalGain_;

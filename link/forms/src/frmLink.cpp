@@ -38,6 +38,7 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "picture/georef.h"
+#include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 #include "platform/passover.h"
@@ -104,6 +105,11 @@ constexpr int32_t kReadOutText = forms::RGB(0, 0, 0);
 constexpr int32_t kReadOutWarning = forms::RGB(255, 0, 0);
 // The read-out's cells alternate like a chess board: even column + row, odd.
 constexpr int32_t kReadOutCells[2] = {forms::RGB(160, 255, 160), forms::RGB(220, 255, 160)};
+// The S-meters: the segments of the S-units and of the steps above S9, lit
+// and dark, and the caption's colours (red below the scale).
+constexpr int32_t kMeterUnitLit = forms::RGB(0, 255, 0), kMeterUnitDark = forms::RGB(0, 128, 0);
+constexpr int32_t kMeterPlusLit = forms::RGB(255, 0, 0), kMeterPlusDark = forms::RGB(128, 0, 0);
+constexpr int32_t kMeterCaption = forms::RGB(0, 0, 0), kMeterBelowScale = forms::RGB(255, 0, 0);
 // In the read-out box's pixels: the texts' left margin and row offset, and
 // the least room between two texts of a row.
 constexpr double kReadOutTextLeft = 3, kReadOutTextTop = -1, kReadOutTextGap = 6;
@@ -277,15 +283,17 @@ void frmLink::Form_Load() {
     for (int u = 1; u <= gUnits.UBound(); ++u) Combo1[side].AddItem(TrimBlanks(gUnits(u).name));
     for (int s = 1; s <= gSystems.UBound(); ++s) Combo3[side].AddItem(TrimBlanks(gSystems(s).name));
   }
-  Skip([&] { Combo1[0].SetListIndex(std::max(0, gCovUnitA - 1)); });
-  Skip([&] { Combo1[1].SetListIndex(std::max(0, gCovUnitB - 1)); });
-  Skip([&] { Command1[0].SetCaption(Command1[1].Caption()); });
+  // The heights to go back to come first: choosing the units below updates
+  // the controls, which compare with them.
   Skip([&] {
     undoHeight_.assign(gNetAntHeight.Nets() + 1, std::vector<float>(gNetAntHeight.Units() + 1, 0));
     for (int n = 1; n <= gNetAntHeight.Nets(); ++n)
       for (int u = 1; u <= gNetAntHeight.Units(); ++u)
         undoHeight_[n][u] = static_cast<float>(vb::RoundHalfEven(UnitAntennaHeight(n, u), 3));
   });
+  Skip([&] { Combo1[0].SetListIndex(std::max(0, gCovUnitA - 1)); });
+  Skip([&] { Combo1[1].SetListIndex(std::max(0, gCovUnitB - 1)); });
+  Skip([&] { Command1[0].SetCaption(Command1[1].Caption()); });
   // The client area of the design, measured once the window has laid out
   // its menu bar (a window not yet shown has not).
   Skip([&] {
@@ -353,9 +361,9 @@ void frmLink::Combo1_Click(int Index) {
   if (unitA_ > 0 && unitB_ > 0 && unitA_ != unitB_) {
     int count = 0, selected = 0;
     Skip([&] {
-      if (!(gUnits(unitA_).flags & 1) || !(gUnits(unitB_).flags & 1)) return;
+      if (!(gUnits(unitA_).flags & kUnitEnabled) || !(gUnits(unitB_).flags & kUnitEnabled)) return;
       for (int n = 1; n <= gNets.UBound(); ++n) {
-        if ((gNetMember(n, unitA_) & 0x80) && (gNetMember(n, unitB_) & 0x80)) {
+        if ((gNetMember(n, unitA_) & kMemberBit) && (gNetMember(n, unitB_) & kMemberBit)) {
           Combo2.AddItem(TrimBlanks(gNets(n).name));
           netOfItem_[count] = static_cast<int16_t>(n);
           if (n == gCovNet) selected = count;
@@ -398,17 +406,14 @@ void frmLink::smeter(double x, int i) {
     p.SetAutoRedraw(true);
     p.Scale(0, 0, 195, 11);
     p.Cls();
-    const int s = static_cast<int>(vb::RoundHalfEven(x));
+    const SMeterFace face = SMeterFaceOf(x);
     for (int k = 1; k <= 12; ++k) {
-      int32_t c;
-      if (k <= 9)
-        c = k <= s ? forms::RGB(0, 255, 0) : forms::RGB(0, 128, 0);
-      else
-        c = s >= 10 * (k - 9) ? forms::RGB(255, 0, 0) : forms::RGB(128, 0, 0);
+      const bool lit = face.lit[static_cast<size_t>(k)];
+      const int32_t c = k <= 9 ? (lit ? kMeterUnitLit : kMeterUnitDark) : (lit ? kMeterPlusLit : kMeterPlusDark);
       p.Line(16 * k - 14, 2, 16 * k - 2, 8, c, "BF");
     }
-    Label1[i].SetForeColor(s == 0 ? forms::RGB(255, 0, 0) : forms::RGB(0, 0, 0));
-    Label1[i].SetCaption(s < 10 ? "S" + FormatSigned(s, "0") : "S9+" + FormatSigned(s, "0"));
+    Label1[i].SetForeColor(face.belowScale ? kMeterBelowScale : kMeterCaption);
+    Label1[i].SetCaption(face.caption);
   });
 }
 
@@ -580,7 +585,7 @@ void frmLink::ProfileView() {
   };
   Skip([&] {
     const int16_t sysA = gNetSystem(gCovNet, unitA_);
-    gTopology = static_cast<int16_t>(gNets(gCovNet).topology & 0xFF);
+    gTopology = static_cast<int16_t>(gNets(gCovNet).topology & kNetTopologyMask);
     NetRoleNames();
     Label5[0].SetCaption(gRoleNames.at(gNetMember(gCovNet, unitA_) & 3));
     if (!showSystem(0, sysA)) return;
@@ -615,7 +620,7 @@ void frmLink::ProfileView() {
     if (!showSystem(1, sysB)) return;
     const double T = gSystems(sysB).rxThreshold;
     Label5[15].SetCaption(LineLossText(UnitLineLoss(gCovNet, unitB_), gSystems(sysB).lineLoss));
-    Label5[16].SetCaption(R(std::pow(10.0, (T + 107) / 20), 4) + gMicroVoltText);
+    Label5[16].SetCaption(R(MicrovoltsOfDbm(T), 4) + gMicroVoltText);
     Label5[17].SetCaption(R(T, 2) + " dBm");
     Label5[12].SetCaption(R(reqField_, 2) + " dB" + gMicroVoltText + "/m");
   });
@@ -660,9 +665,11 @@ void frmLink::DrawAntennaOutlines() {
   std::string fileA, fileB;
   Skip([&] { fileA = gSystemAntenna(gNetSystem(gCovNet, unitA_)); });
   Skip([&] { fileB = gSystemAntenna(gNetSystem(gCovNet, unitB_)); });
-  const int16_t shade = (antDraw_ & 4) != 0 ? 1 : 0;
-  const int16_t large = (antDraw_ & 2) == 0 ? 1 : 0;
-  const auto wanted = [&](const std::string& file) { return (antDraw_ & 1) != 0 && (!file.empty() || (antDraw_ & 8) != 0); };
+  const int16_t shade = (antDraw_ & kLinkAntBackground) != 0 ? 1 : 0;
+  const int16_t large = (antDraw_ & kLinkAntSmall) == 0 ? 1 : 0;
+  const auto wanted = [&](const std::string& file) {
+    return (antDraw_ & kLinkAntDraw) != 0 && (!file.empty() || (antDraw_ & kLinkAntOmni) != 0);
+  };
   for (frmPic* w : PictureWindows()) {
     forms::FormRef<frmPic> ref(w);
     if (gAntennaOutlinesDrawn) Skip([&] { w->PicCls(); });
@@ -815,14 +822,8 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   const int n = static_cast<int>(gProfile[1]);
   if (n < 1) return;
   cursorBusy_ = true;
-  double x = X;
-  if (Button != 0 || Shift != 0) {
-    if (Shift == 1) x = Button == 1 ? 0 : n;
-  }
-  x = std::clamp(std::round(x), 0.0, static_cast<double>(n));
-  if (!keepCursor_ || Button != 0) cursorX_ = x;
-  const int i = static_cast<int>(x);
-  const double t = static_cast<double>(i) / n, u = 1 - t;
+  const int i = LinkCursorPoint(X, n, Shift == forms::vbShiftMask, Button == forms::vbLeftButton);
+  if (!keepCursor_ || Button != 0) cursorX_ = i;
   Skip([&] {
     const double px = CursorPixel(i);
     Line1.SetEnds(px * forms::kTwipsPerPixel, 0, px * forms::kTwipsPerPixel, Picture1.Height());
@@ -837,28 +838,18 @@ void frmLink::Picture1_MouseDown(int Button, int Shift, double X, double Y) {
   }
   PaintReadOut();
   Picture3.SetVisible(true);
-  // The point on the maps: straight between the units, across 180 degrees
-  // when the map reaches past it.
   Skip([&] {
-    double lonA = gUnits(unitA_).lon, latA = gUnits(unitA_).lat;
-    double lonB = gUnits(unitB_).lon, latB = gUnits(unitB_).lat;
-    if (gMapCorners.lon2 > 180) {
-      if (lonA < 0) lonA += 360;
-      if (lonB < 0) lonB += 360;
-    }
-    if (gMapCorners.lon1 < -180) {
-      if (lonA > 0) lonA -= 360;
-      if (lonB > 0) lonB -= 360;
-    }
+    const UnitRecord& a = gUnits(unitA_);
+    const UnitRecord& b = gUnits(unitB_);
+    const LinkMapPoint p = LinkPointOnMap(a.lon, a.lat, b.lon, b.lat, i, n, gMapCorners);
     const LinkWindowSeams& seams = CurrentLinkWindowSeams();
-    if (seams.showCursorInfo)
-      seams.showCursorInfo(static_cast<float>(u * lonA + t * lonB), static_cast<float>(u * latA + t * latB));
+    if (seams.showCursorInfo) seams.showCursorInfo(p.lon, p.lat);
     if (showCoor_) {
       Label2.SetCaption(gLatText + " " + gLonText);
       Label2.Move(Picture1.Left() + Picture3.Left() + (Picture3.Width() - Label2.Width()) * 0.5,
                   Picture1.Top() + Picture3.Top() + Picture3.Height());
     }
-    if (seams.showOnMap) seams.showOnMap(readOut_.levels ? readOut_.cells[2][4] : std::string());
+    if (seams.showOnMap) seams.showOnMap(readOut_.onMap);
   });
   forms::DoEvents();
   cursorBusy_ = false;

@@ -64,7 +64,7 @@ void DrawLinkLine(forms::Form& window, int16_t a, int16_t b, int32_t colour) {
       w->Line4[k + 1].SetEnds(mx, my, p1x, p1y);
       w->Line4[k + 2].SetEnds(mx, my, p2x, p2y);
     }
-    const bool border = (gLinkThresholds[2] & 1) != 0;
+    const bool border = (gLinkThresholds[2] & kLinkThresholdDarkEdges) != 0;
     for (int k = 3; k <= 5; ++k) w->Line4[k].SetVisible(border);
     for (int k = 0; k <= 2; ++k) {
       w->Line4[k].SetBorderColor(colour);

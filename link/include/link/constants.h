@@ -1,10 +1,12 @@
-// Constants of the radio link computations, with where they come from.
+// Constants of the radio link computations, with where they come from. The
+// ones other folders share (degrees to radians, the Fresnel divisor, the
+// microvolt level) are in platform/constants.h.
 #pragma once
+
+#include "platform/constants.h"
 
 namespace linkc {
 
-// Degrees to radians, as the program multiplies throughout.
-inline constexpr double kDegToRad = 0.017453292519943278;
 // Earth radius of the elevation angles along a profile, m (the true radius,
 // no refraction factor).
 inline constexpr double kProfileEarthRadius__m = 6.367e6;
@@ -16,9 +18,6 @@ inline constexpr double kRefractivityA = 0.04665;
 inline constexpr double kRefractivityB = 179.3;
 // Surface refractivity used without a common net, N-units.
 inline constexpr double kDefaultRefractivity = 301;
-// First Fresnel radius sqrt(t (1 - t) D / f) / 0.001827906 m (D km, f MHz):
-// 0.001827906 = 1 / (17.3 sqrt(1000)).
-inline constexpr double kFresnelDivisor = 0.001827906;
 // The loss the propagation call stands for when it fails, dB.
 inline constexpr double kFailedLoss__db = 1000;
 // An antenna height at or above the fixed-elevation threshold travels to the
@@ -29,8 +28,6 @@ inline constexpr double kMinPower__w = 1e-12;
 // Field strength of a level at the receiver input: E (dBuV/m) = P (dBm) +
 // 20 log10(f MHz) + 77.21 - G (dBi) + line loss (dB), for 50 ohm.
 inline constexpr double kFieldStrengthConst__db = 77.21;
-// 1 uV across 50 ohm is -107 dBm.
-inline constexpr double kMicrovoltDbm = -107;
 
 // Pattern files: gains are held to +/-100 dB; a value past +/-1000 dB is no
 // antenna's gain and makes the file invalid, as does a file larger than any

@@ -127,5 +127,5 @@ void LinkBudget(LinkBudgetRecord& rec, int16_t unitA, int16_t unitB, int16_t net
 // for a net, unit or system outside the tables.
 double RequiredFieldStrength(int16_t net, int16_t unitB);
 
-// A received level in dBm as a voltage across 50 ohm, microvolts.
-double DbmToMicrovolt(double dbm);
+// A received level in dBm as a voltage across 50 ohm: MicrovoltsOfDbm
+// (platform/constants.h).

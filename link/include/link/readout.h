@@ -4,10 +4,14 @@
 // loss terms at unit B, the path loss, field strength and received levels),
 // and the antenna gains and S-meter values that go with it. Composed from
 // the results of the last link computation; the window only paints it.
+// Also where a click on the profile puts the cursor and where its point lies
+// on the maps.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
+
+struct MapCorners;
 
 struct LinkReadOut {
   // Texts by row and column. Row 0 holds the positions, row 1 the loss terms
@@ -32,6 +36,9 @@ struct LinkReadOut {
   std::array<std::string, 4> gainLabels;
   int16_t sUnitsA = 0;    // the S-meters: A hearing B's transmitter at the point
   int16_t sUnitsB = 0;    // a receiver of B's at the point hearing A
+  // What the map pictures' status line says at the point: the relative level
+  // (last row, column 4) when the levels were computed, else nothing.
+  std::string onMap;
 };
 
 // The read-out at profile point `point` (0 .. n of gProfile) of the link
@@ -40,3 +47,21 @@ struct LinkReadOut {
 // distance is given. Each text whose inputs are missing (a unit without a
 // system) is left empty.
 LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int point, double requiredField__dbuvm);
+
+// The profile point (0 .. n) a click on the profile puts the cursor on: the
+// point nearest x (in points; halves away from zero) within 0 .. n, a value
+// that is no number giving 0. With Shift alone the click goes to an end
+// instead: unit A's (0) with the left button, unit B's (n) with any other or
+// none.
+int LinkCursorPoint(double x, int n, bool shiftAlone, bool leftButton);
+
+// Where profile point `point` of n (n >= 1) lies on the maps: the fraction
+// point / n of the straight line from A to B in degrees of longitude and
+// latitude. When the map reaches past 180 degrees east, the western
+// longitudes count on past it (+360); when it reaches past 180 degrees west,
+// the eastern ones count back (-360).
+struct LinkMapPoint {
+  float lon = 0, lat = 0;
+};
+LinkMapPoint LinkPointOnMap(double lonA, double latA, double lonB, double latB, int point, int n,
+                            const MapCorners& map);

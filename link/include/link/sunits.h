@@ -17,6 +17,19 @@
 // gSU2 or gSU4 itself.
 int16_t LevelToSUnits(float levelDbm, float levelAboveThreshold, float freqMHz);
 
+// What the radio link window's S-meter shows for an S value as
+// LevelToSUnits gives it (rounded to whole first, halves to even): the caption
+// ("S0" .. "S9", then "S9+10" .. "S9+60"), which of its twelve segments are
+// lit (lit[1] .. lit[9] up to the S-unit, lit[10] .. lit[12] from S9+10,
+// S9+20 and S9+30 on), and whether the level lies below the scale (S0, shown
+// in red). A negative value, which blanks the meter, lights nothing.
+struct SMeterFace {
+  std::string caption;
+  std::array<bool, 13> lit{};  // index 0 unused
+  bool belowScale = false;
+};
+SMeterFace SMeterFaceOf(double sUnits);
+
 // The S-meter options: the four values in the order of the window's boxes
 // (S9 level below 30 MHz in microvolts, its step in dB, S9 level at and above
 // 30 MHz, its step) and whether the levels are relative to the receiver's

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "platform/constants.h"
+
 namespace mainwin {
 
 namespace {
@@ -96,7 +98,7 @@ void Gear(QPainter& p, double cx, double cy, double r) {
   p.setBrush(kGrey);
   QPolygonF g;
   for (int i = 0; i < 16; ++i) {
-    const double a = i * M_PI / 8;
+    const double a = i * kPi / 8;
     const double rr = (i % 2) ? r : r * 0.7;
     g << QPointF(cx + rr * std::cos(a), cy + rr * std::sin(a));
   }
@@ -166,7 +168,7 @@ void Globe(QPainter& p, QColor sea) {
 void Star(QPainter& p, double cx, double cy, double r, QColor c) {
   QPolygonF s;
   for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5;
+    const double a = -kPi / 2 + i * kPi / 5;
     const double rr = (i % 2) ? r * 0.45 : r;
     s << QPointF(cx + rr * std::cos(a), cy + rr * std::sin(a));
   }
@@ -594,7 +596,7 @@ void Draw(QPainter& p, int k) {
     case 63: {  // Stop
       QPolygonF oct;
       for (int i = 0; i < 8; ++i) {
-        const double a = M_PI / 8 + i * M_PI / 4;
+        const double a = kPi / 8 + i * kPi / 4;
         oct << QPointF(8 + 7.5 * std::cos(a), 8 + 7.5 * std::sin(a));
       }
       p.setPen(QPen(kPaper, 1));

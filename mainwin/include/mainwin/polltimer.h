@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "core/optionbits.h"
+
 // Clock readings (seconds since midnight) at which the GPS, Tx and Rx lamps
 // go dark again; 0 = dark.
 extern double gLampOffTimes[3];
@@ -22,11 +24,8 @@ constexpr uint32_t kLampLit = 0x00FF00;     // RGB(0,255,0)
 constexpr uint32_t kLampDark = 0x006000;    // RGB(0,96,0)
 constexpr uint32_t kLampClosed = 0x0000A0;  // RGB(160,0,0)
 
-// GPS status bits used by the tick.
-constexpr int32_t kGpsReplay = 2;
-constexpr int32_t kGpsSendOwn = 8;
-constexpr int32_t kGpsRedrawTimed = 0x20;
-constexpr int32_t kGpsDrawMode2 = 0x100;
+// The GPS status bits the tick reads (kGpsReplay, kGpsSendOwn,
+// kGpsRedrawTimed, kGpsDrawMode2) are in core/optionbits.h.
 
 // What a tick calls in other subsystems. The subsystems install their members
 // (copy CurrentPollSeams, fill in, SetPollSeams); the main window adds its own

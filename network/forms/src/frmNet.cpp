@@ -346,15 +346,15 @@ void frmNet::Form_Load() {
   for (int16_t u = 1; u <= gUnits.UBound(); ++u) {
     AddListItem(Combo5, gUnits(u).name);
     std::string line = gUnits(u).name;
-    if ((gUnits(u).flags & 1) == 0) line += Translate(" (Uitgeschakeld)");
+    if ((gUnits(u).flags & kUnitEnabled) == 0) line += Translate(" (Uitgeschakeld)");
     AddListItem(List2, line);
   }
 
   // "Stijl": the link colour levels and switches, the propagation choice.
   for (int i = 1; i <= 2; ++i) Text18[i].SetText(std::to_string(LinkLevelOf(gLinkThresholds[i - 1])));
   for (int i = 1; i <= 3; ++i)
-    Check3[i].SetValue((gLinkThresholds[i - 1] & 0x80) ? forms::vbChecked : forms::vbUnchecked);
-  Check4.SetValue((gLinkThresholds[2] & 1) ? forms::vbChecked : forms::vbUnchecked);
+    Check3[i].SetValue((gLinkThresholds[i - 1] & kLinkThresholdOn) ? forms::vbChecked : forms::vbUnchecked);
+  Check4.SetValue((gLinkThresholds[2] & kLinkThresholdDarkEdges) ? forms::vbChecked : forms::vbUnchecked);
   const int32_t selector = LinkModelSelector();
   if (selector >= 2) {
     Option6[0].SetValue(true);
@@ -430,7 +430,7 @@ void frmNet::updatefields() {
   mFillingLists = true;
   const int keep = List2.ListIndex();
   Combo2.Clear();
-  gTopology = static_cast<int16_t>(net.topology & 0xFF);
+  gTopology = static_cast<int16_t>(net.topology & kNetTopologyMask);
   NetRoleNames();
   for (const std::string& r : gRoleNames)
     if (!r.empty()) AddListItem(Combo2, r);
@@ -442,7 +442,7 @@ void frmNet::updatefields() {
   updatemember(keep);
 
   Check1.SetValue(net.topology >= kNetVisible ? forms::vbChecked : forms::vbUnchecked);
-  const int topology = net.topology & 0xFF;
+  const int topology = net.topology & kNetTopologyMask;
   if (topology <= 2) Option4[topology].SetValue(true);
 }
 
@@ -819,80 +819,34 @@ void frmNet::Text10_Change() {
   SetListItem(Combo3, s - 1, str::Trim(rec.name));
 }
 
-void frmNet::Text12_Change() {
+void frmNet::PairedField_Change(const FieldPair& pair, forms::TextBox& first, forms::TextBox& second,
+                                float SystemRecord::*field, bool typedInFirst) {
   const int16_t s = SelectedSystem();
+  // The other box's change that the update below causes is not a typing.
   if (s < 1 || mUpdating) return;
   mUpdating = true;
-  const double watts = CheckRange(kPowerRange.min, kPowerRange.max, Text12);
-  if (!mShowingSystem) StoreSingleField(gSystems(s).txPower, watts);
-  Text21.SetText(Rounded(DbmOfWatts(watts), 1));
-  Text21.SetForeColor(Text12.ForeColor());
+  float& stored = gSystems(s).*field;
+  const std::optional<double> shown = mShowingSystem ? std::optional<double>(stored) : std::nullopt;
+  const FieldPairUpdate u = typedInFirst ? FirstFieldOfPairChanged(pair, first.Text(), shown)
+                                         : SecondFieldOfPairChanged(pair, second.Text());
+  if (u.firstText) first.SetText(*u.firstText);
+  if (u.firstColour) first.SetForeColor(*u.firstColour);
+  if (u.stored && !mShowingSystem) StoreSingleField(stored, *u.stored);
+  if (u.secondText) second.SetText(*u.secondText);
+  if (u.secondColour) second.SetForeColor(*u.secondColour);
   mUpdating = false;
 }
 
-void frmNet::Text21_Change() {
-  const int16_t s = SelectedSystem();
-  if (s < 1 || mUpdating) return;
-  mUpdating = true;
-  const std::optional<double> dbm = vb::ParseLocaleNumber(Text21.Text());
-  if (dbm) {
-    Text12.SetText(*dbm < -90 ? std::string("0") : Rounded(WattsOfDbm(*dbm), 12));
-    const double watts = CheckRange(kPowerRange.min, kPowerRange.max, Text12);
-    if (!mShowingSystem) StoreSingleField(gSystems(s).txPower, watts);
-    Text21.SetForeColor(Text12.ForeColor());
-  } else {
-    // No number: the power stays as Text12 shows it.
-    Text21.SetForeColor(forms::RGB(255, 0, 0));
-  }
-  mUpdating = false;
-}
-
+void frmNet::Text12_Change() { PairedField_Change(kPowerFieldPair, Text12, Text21, &SystemRecord::txPower, true); }
+void frmNet::Text21_Change() { PairedField_Change(kPowerFieldPair, Text12, Text21, &SystemRecord::txPower, false); }
 void frmNet::Text13_Change() {
-  const int16_t s = SelectedSystem();
-  if (s < 1 || mUpdating) return;
-  mUpdating = true;
-  const double uv = CheckRange(kThresholdUvRange.min, kThresholdUvRange.max, Text13);
-  const double dbm = DbmOfMicrovolts(uv);
-  if (!mShowingSystem) StoreSingleField(gSystems(s).rxThreshold, dbm);
-  Text22.SetText(Rounded(mShowingSystem ? gSystems(s).rxThreshold : dbm, 1));
-  Text22.SetForeColor(Text13.ForeColor());
-  mUpdating = false;
+  PairedField_Change(kThresholdFieldPair, Text13, Text22, &SystemRecord::rxThreshold, true);
 }
-
 void frmNet::Text22_Change() {
-  const int16_t s = SelectedSystem();
-  if (s < 1 || mUpdating) return;
-  mUpdating = true;
-  const std::optional<double> dbm = vb::ParseLocaleNumber(Text22.Text());
-  if (dbm) Text13.SetText(Rounded(MicrovoltsOfDbm(*dbm), 4));
-  const double uv = CheckRange(kThresholdUvRange.min, kThresholdUvRange.max, Text13);
-  if (!mShowingSystem) StoreSingleField(gSystems(s).rxThreshold, DbmOfMicrovolts(uv));
-  Text22.SetForeColor(dbm ? Text13.ForeColor() : forms::RGB(255, 0, 0));
-  mUpdating = false;
+  PairedField_Change(kThresholdFieldPair, Text13, Text22, &SystemRecord::rxThreshold, false);
 }
-
-void frmNet::Text15_Change() {
-  const int16_t s = SelectedSystem();
-  if (s < 1 || mUpdating) return;
-  mUpdating = true;
-  const double gain = CheckRange(kGainRange.min, kGainRange.max, Text15);
-  if (!mShowingSystem) StoreSingleField(gSystems(s).antGain, gain);
-  Text23.SetText(Rounded(gain - kDbiOverDbd, 2));
-  Text23.SetForeColor(Text15.ForeColor());
-  mUpdating = false;
-}
-
-void frmNet::Text23_Change() {
-  const int16_t s = SelectedSystem();
-  if (s < 1 || mUpdating) return;
-  mUpdating = true;
-  const std::optional<double> dbd = vb::ParseLocaleNumber(Text23.Text());
-  if (dbd) Text15.SetText(Rounded(*dbd + kDbiOverDbd, 2));
-  const double gain = CheckRange(kGainRange.min, kGainRange.max, Text15);
-  if (!mShowingSystem) StoreSingleField(gSystems(s).antGain, gain);
-  Text23.SetForeColor(dbd ? Text15.ForeColor() : forms::RGB(255, 0, 0));
-  mUpdating = false;
-}
+void frmNet::Text15_Change() { PairedField_Change(kGainFieldPair, Text15, Text23, &SystemRecord::antGain, true); }
+void frmNet::Text23_Change() { PairedField_Change(kGainFieldPair, Text15, Text23, &SystemRecord::antGain, false); }
 
 void frmNet::Text14_Change() {
   const int16_t s = SelectedSystem();

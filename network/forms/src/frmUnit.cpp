@@ -246,11 +246,11 @@ void frmUnit::updatefields() {
   gMapEdit.lat = rec.lat;
   Label1.SetCaption(FormatLocator(rec.lon, rec.lat));
   Label2.SetCaption(FormatLatDms(rec.lat) + " " + FormatLonDms(rec.lon));
-  Check1.SetValue((rec.flags & 1) ? forms::vbChecked : forms::vbUnchecked);
+  Check1.SetValue((rec.flags & kUnitEnabled) ? forms::vbChecked : forms::vbUnchecked);
   Check4.SetValue(rec.locked != 0 ? forms::vbChecked : forms::vbUnchecked);
   Check4_Click();  // the position controls follow the lock also while filling
-  Check2.SetValue((rec.labelStyle & 1) ? forms::vbChecked : forms::vbUnchecked);
-  Check5.SetValue((rec.labelStyle & 0x80) ? forms::vbChecked : forms::vbUnchecked);
+  Check2.SetValue((rec.labelStyle & kLabelTransparent) ? forms::vbChecked : forms::vbUnchecked);
+  Check5.SetValue((rec.labelStyle & kLabelHidden) ? forms::vbChecked : forms::vbUnchecked);
   HScroll1.SetValue(std::clamp<int>(GetUnitIcon(gCurUnit), HScroll1.Min(), HScroll1.Max()));
   Option1[LabelPositionOf(rec.labelStyle)].SetValue(true);
   drawlabel();

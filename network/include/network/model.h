@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/optionbits.h"
+
 // Lengths of the fixed text fields, in characters (= code-page bytes on disk).
 inline constexpr int kUnitNameLen = 20;
 inline constexpr int kSystemNameLen = 30;
@@ -42,11 +44,9 @@ inline constexpr int kDefaultSystems = 25;
 
 // gNetAntAzimuth values from this on aim the antenna at unit (value - 10000).
 inline constexpr int kAimedAtUnit = 10000;
-// Member bit of gNetMember; the low 7 bits hold the role.
-inline constexpr uint8_t kMemberBit = 0x80;
-inline constexpr uint8_t kRoleMask = 0x7F;
-// Visible bit of NetRecord::topology; the low byte is the topology.
-inline constexpr int16_t kNetVisible = 0x100;
+// The bits of gNetMember (kMemberBit, kRoleMask), NetRecord::topology
+// (kNetVisible, kNetTopologyMask), UnitRecord::flags and labelStyle are named
+// in core/optionbits.h.
 
 // The text fitted to a fixed field of n characters: converted to the 8-bit
 // code page (characters it lacks become '?'), cut at n or blank-padded, and
@@ -179,7 +179,7 @@ struct CoverageStyle {
   std::string antFile = std::string(kStyleAntFileLen, '\0');  // 20 characters
   int16_t thresholdMode = 0; // "Threshold mode": 0 S-units, 1 dBm, 2 microvolt, 3 dBuV/m
   float threshold = 0;       // dBm, stored only
-  int16_t area = 0;          // "Area": bit 0 fill, bit 1 solid, bit 2 blend
+  int16_t area = 0;          // "Area": kStyleArea... bits (fill, solid, blend)
   int32_t colorArea = 0;     // "Color area"; 0 = rainbow
   int16_t contour = 0;       // "Contour": line width 0..2
   int32_t colorContour = 0;  // "Color contour"
@@ -198,7 +198,7 @@ struct NetworkModel {
   Array1<UnitRecord> units;
   Array1<uint8_t> unitIcon;          // low 8 bits of (icon number - 1)
   Array1<std::string> unitText;      // free description, may hold CR LF
-  Array1<int16_t> unitFlags;         // bit 0 selected, bit 1 draw pattern on plots
+  Array1<int16_t> unitFlags;         // kUnitFlagSelected, kUnitFlagPattern
   Array1<std::string> unitCovAntenna;
   Array1<float> unitCovAzimuth;      // degrees
   Array1<float> unitCovTilt;         // degrees

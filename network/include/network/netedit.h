@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "network/model.h"
+#include "platform/constants.h"
 
 // Where the editor was left, kept between openings during one run: the page
 // (0..4), the unit (1-based) of the station list and the system (1-based) of
@@ -63,9 +65,50 @@ int16_t TopologyWithVisible(int16_t field, bool visible);
 // --- Unit conversions of the system fields ---
 double DbmOfWatts(double watts);          // 10 log10(Max(1E-12, W)) + 30
 double WattsOfDbm(double dbm);
-double DbmOfMicrovolts(double uv);        // 20 log10(uV) - 107
-double MicrovoltsOfDbm(double dbm);
-inline constexpr double kDbiOverDbd = 2.15;
+// DbmOfMicrovolts, MicrovoltsOfDbm and kDbiOverDbd: platform/constants.h.
+// The least power DbmOfWatts reads, and its level: a level below it is no
+// power at all.
+inline constexpr double kLeastPower__w = 1E-12;
+inline constexpr double kLeastPower__dbm = -90;
+
+// --- Paired system fields ---
+// Three system fields show their value in two boxes, each in its own unit:
+// the power in W and dBm, the receiver threshold in µV and dBm, the antenna
+// gain in dBi and dBd. Typing into either box rewrites the other; the value
+// stored is the first box's number kept within its range (a text that is no
+// number counts as 0), whichever box was typed into.
+struct FieldPair {
+  FieldRange range;                   // of the first box
+  double (*toSecond)(double first);   // the first box's unit into the second's
+  double (*toFirst)(double second);   // and back
+  int firstDecimals;                  // of the first box's text written from the second
+  int secondDecimals;                 // of the second box's text written from the first
+  bool storedInSecondUnit;            // the model holds the second box's unit (the threshold's dBm)
+};
+extern const FieldPair kPowerFieldPair;      // W, dBm (below -90 dBm: 0 W)
+extern const FieldPair kThresholdFieldPair;  // µV, dBm
+extern const FieldPair kGainFieldPair;       // dBi, dBd
+
+// What typing into a box of a pair gives: the other box's new text, the
+// colours of the boxes' texts as the range check gives them (red outside the
+// range, and the second box red when it holds no number), and the value to
+// store in the model's unit. An unset member leaves that box or the model as
+// it is.
+struct FieldPairUpdate {
+  std::optional<std::string> firstText, secondText;
+  std::optional<int32_t> firstColour, secondColour;
+  std::optional<double> stored;
+};
+// The first box's text changed. `shownStored` is the stored value while a
+// system is only being shown (nothing is stored then): a value stored in the
+// second box's unit goes into that box as it is, not as the first box reads
+// it within its range.
+FieldPairUpdate FirstFieldOfPairChanged(const FieldPair& pair, std::string_view text,
+                                        std::optional<double> shownStored = std::nullopt);
+// The second box's text changed: a number rewrites the first box, which
+// gives the value stored; a text that is no number changes nothing but its
+// own colour.
+FieldPairUpdate SecondFieldOfPairChanged(const FieldPair& pair, std::string_view text);
 
 // --- Membership and per-unit settings ---
 inline constexpr uint8_t kRoleMaster = 0;

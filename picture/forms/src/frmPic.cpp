@@ -123,6 +123,57 @@ void frmPic::ApplyRecord(const picture::PicGeoRecord& r) {
 int32_t frmPic::PicWidth() const { return Round(Picture1.ScaleWidth()); }
 int32_t frmPic::PicHeight() const { return Round(Picture1.ScaleHeight()); }
 
+bool frmPic::PicSize(int32_t& w, int32_t& h) const {
+  w = PicWidth();
+  h = PicHeight();
+  return w > 0 && h > 0;
+}
+
+void frmPic::ShowDrawing() { Picture1.Refresh(); }
+
+std::optional<picture::PicRect> frmPic::SelectionRect() const {
+  if (!Shape2.Visible()) return std::nullopt;
+  return picture::PicRect{static_cast<int32_t>(Shape2.Left()), static_cast<int32_t>(Shape2.Top()),
+                          static_cast<int32_t>(Shape2.Left() + Shape2.Width()),
+                          static_cast<int32_t>(Shape2.Top() + Shape2.Height())};
+}
+
+void frmPic::SetSignalGrid(const picture::SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
+                           int32_t h) {
+  if (grid.empty() || w < 0 || h < 0 ||
+      grid.size() != static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1)) {
+    DimSig(-1, -1, 0);
+    return;
+  }
+  picture::SigGrid g(w, h);
+  g.Cells() = grid;
+  picture::gSigHeader = header;
+  SetSig(g);
+}
+
+picture::OutputChoice frmPic::ChooseOutput(const std::string& title) {
+  picture::OutputChoice c;
+  c.stays = ChooseOutputPicture(Picture1, title);
+  c.holder = gPic;
+  return c;
+}
+
+std::string frmPic::SaveTo(const std::string& path) {
+  const PicSaveResult r = SavePicWindow(*this, path, true);
+  if (r.saved) return "";
+  std::string text;
+  for (const std::string& e : r.errors) text += (text.empty() ? "" : "\n") + e;
+  return text.empty() ? "not saved" : text;
+}
+
+bool frmPic::ReadPixels(PixelArray& pixels) { return dib && FreeImageToDib(dib, pixels, false); }
+
+void frmPic::WritePixels(const PixelArray& pixels) {
+  int32_t rop = 0;
+  DibToPicture(Picture1, pixels, rop);
+  Picture1.Refresh();
+}
+
 void frmPic::PicCentre() {
   if (HScroll1.Visible()) HScroll1.SetValue((HScroll1.Max() + HScroll1.Min()) / 2);
   if (VScroll1.Visible()) VScroll1.SetValue((VScroll1.Max() + VScroll1.Min()) / 2);
@@ -457,10 +508,10 @@ void frmPic::Picture1_MouseMove(int Button, int Shift, double X, double Y) {
                                             static_cast<float>(Y), lon, lat))
       return;
     if (lon == mLastLon && lat == mLastLat) return;
-    if (gCursorLabel & 1) text += FormatLatDms(lat) + " " + FormatLonDms(lon);
-    if (gCursorLabel & 2) text += "  " + FormatLocator(lon, lat);
-    if (gCursorLabel & 4) text += "  X=" + std::to_string(Round(X)) + " Y=" + std::to_string(PicHeight() - 1 - Round(Y));
-    if (gCursorLabel & 8) {
+    if (gCursorLabel & kCursorLabelLatLon) text += FormatLatDms(lat) + " " + FormatLonDms(lon);
+    if (gCursorLabel & kCursorLabelGridRef) text += "  " + FormatLocator(lon, lat);
+    if (gCursorLabel & kCursorLabelXY) text += "  X=" + std::to_string(Round(X)) + " Y=" + std::to_string(PicHeight() - 1 - Round(Y));
+    if (gCursorLabel & kCursorLabelElevation) {
       float gx = 0, gy = 0, h = 0;
       uint8_t cls = 0;
       if (MapElevationAt(lon, lat, gx, gy, h, false, cls)) text += " " + vb::CStrSingle(h) + "m";

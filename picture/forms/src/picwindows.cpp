@@ -19,6 +19,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "forms/constants.h"
 #include "picture/companions.h"
 #include "picture/forms/frmKeep.h"
 #include "picture/forms/frmPic.h"
@@ -559,12 +560,12 @@ std::string CursorReadoutText(float lon, float lat) {
     gCursorX = Round(x);
     gCursorY = Round(y);
     gCursorElev = h;
-    if (gCursorLabel & 4) text = " x=" + std::to_string(gCursorX) + " y=" + std::to_string(gCursorY);
-    if (gCursorLabel & 8) text += Translate(" Kaart= ") + vb::CStrSingle(h) + "m";
+    if (gCursorLabel & kCursorLabelXY) text = " x=" + std::to_string(gCursorX) + " y=" + std::to_string(gCursorY);
+    if (gCursorLabel & kCursorLabelElevation) text += Translate(" Kaart= ") + vb::CStrSingle(h) + "m";
   } else {
     text = Translate("<Buiten de kaartlimieten>");
   }
-  if ((gCursorLabel & 8) && gSrtmUse > 0) {
+  if ((gCursorLabel & kCursorLabelElevation) && gSrtmUse > 0) {
     Try([&] {
       float direct = 0;
       const int16_t slot = SourceElevationAt(lat, lon, direct);
@@ -576,7 +577,7 @@ std::string CursorReadoutText(float lon, float lat) {
       else if (t == 3) text += "GTOPO30";
     });
   }
-  if ((gCursorLabel & 16) && gUseLandCover) {
+  if ((gCursorLabel & kCursorLabelLandCover) && gUseLandCover) {
     Try([&] {
       text += " ";
       int32_t c = -1;
@@ -585,8 +586,8 @@ std::string CursorReadoutText(float lon, float lat) {
       if (c >= 0 && c < static_cast<int32_t>(gLandCoverNames.size())) text += gLandCoverNames[c];
     });
   }
-  if (gCursorLabel & 2) text = FormatLocator(lon, lat) + "  " + text;
-  if (gCursorLabel & 1) text = FormatLatDms(lat) + "  " + FormatLonDms(lon) + "  " + text;
+  if (gCursorLabel & kCursorLabelGridRef) text = FormatLocator(lon, lat) + "  " + text;
+  if (gCursorLabel & kCursorLabelLatLon) text = FormatLatDms(lat) + "  " + FormatLonDms(lon) + "  " + text;
   return text;
 }
 
@@ -663,7 +664,7 @@ void ShowOnMap(const std::string& text) {
 }
 
 void ActivateMapWindow(int16_t keyCode, int16_t shift) {
-  const bool ctrl = (shift & 2) != 0;
+  const bool ctrl = (shift & forms::vbCtrlMask) != 0;
   int32_t n = 0;
   if (ctrl && keyCode > 47) {
     if (keyCode == 48) n = 10;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "draw/constants.h"
+#include "platform/constants.h"
 
 namespace forms {
 
@@ -58,7 +59,7 @@ void Canvas::Circle(double x, double y, double radius, int32_t colour, double st
   }
   const bool arc = !std::isnan(start) || !std::isnan(end);
   const double a0 = std::isnan(start) ? 0.0 : start;
-  const double a1 = std::isnan(end) ? 2 * M_PI : end;
+  const double a1 = std::isnan(end) ? 2 * kPi : end;
   s.Ellipse(std::floor(cx + 0.5), std::floor(cy + 0.5), rx, ry, c, arc, a0, a1);
   curX_ = x;
   curY_ = y;

@@ -2,6 +2,7 @@
 #include "draw/surface.h"
 
 #include "draw/constants.h"
+#include "platform/constants.h"
 #include "platform/memory.h"
 
 #include <QFont>
@@ -443,8 +444,8 @@ void Surface::Ellipse(double cx, double cy, double rx, double ry, int32_t colour
     path.addEllipse(rect);
   } else {
     const double a0 = std::fabs(start), a1 = std::fabs(end);
-    const double deg0 = a0 * 180.0 / M_PI;
-    double span = (a1 - a0) * 180.0 / M_PI;
+    const double deg0 = a0 * 180.0 / kPi;
+    double span = (a1 - a0) * 180.0 / kPi;
     if (span <= 0) span += 360.0;
     const QPointF centre(cx, cy);
     if (start < 0) { path.moveTo(centre); path.arcTo(rect, deg0, span); }

@@ -31,7 +31,7 @@ void Try(F&& f) {
   ksv::PassOver("map overlays", f);
 }
 
-bool AprsSaveAll() { return (gAprsMode & 1) != 0 && gAprsLog != 0; }
+bool AprsSaveAll() { return (gAprsMode & kAprsOn) != 0 && gAprsLog != 0; }
 
 // The unit's icon picture, or none.
 QImage IconOf(int16_t unit) {
@@ -65,7 +65,7 @@ void PlaceUnit(frmPic& w, int16_t u, bool shown, int16_t mode) {
     return;
   }
   const QImage icon = IconOf(u);
-  const bool bold = gUnitFlags.InRange(u) && (gUnitFlags(u) & 1);
+  const bool bold = gUnitFlags.InRange(u) && (gUnitFlags(u) & kUnitFlagSelected);
   const render::UnitTexts texts = render::UnitMarkTexts(r);
   label.SetEnabled(true);
   font.Bold = bold;
@@ -173,7 +173,7 @@ render::NetDrawResult DrawNetworks(int16_t mode) {
 int32_t SoleSelectedUnit() {
   int32_t found = 0;
   for (int32_t u = 1; u <= gUnitFlags.UBound(); ++u) {
-    if ((gUnitFlags(u) & 1) == 0) continue;
+    if ((gUnitFlags(u) & kUnitFlagSelected) == 0) continue;
     if (found != 0) return 0;
     found = u;
   }
@@ -188,7 +188,7 @@ void InstallMapOverlays() {
   SetNetworkSeams(std::move(network));
   PictureFormsSeams p = CurrentPictureFormsSeams();
   p.clearMapOverlays = [] {
-    for (int32_t u = 1; u <= gUnitFlags.UBound(); ++u) gUnitFlags(u) = static_cast<int16_t>(gUnitFlags(u) & ~1);
+    for (int32_t u = 1; u <= gUnitFlags.UBound(); ++u) gUnitFlags(u) = static_cast<int16_t>(gUnitFlags(u) & ~kUnitFlagSelected);
     ClearMapOverlays();
   };
   p.soleSelectedUnit = [] { return SoleSelectedUnit(); };

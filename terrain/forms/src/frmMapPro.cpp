@@ -165,11 +165,11 @@ void frmMapPro::Form_Load() {
   Command4.SetCaption(Command4.Caption() + " " + gGridSystem);
   mNoData = gNoDataElev;
   SetTextSelected(static_cast<double>(gNoDataElev), Text8);
-  if (gSrtmUse == 0 && (gMapEdit.adjust & 1)) Check1.SetValue(1);
+  if (gSrtmUse == 0 && (gMapEdit.adjust & kMapAdjustGround)) Check1.SetValue(1);
   const bool canMerge = static_cast<bool>(gBuildSeams.mergePictures);
   const bool canGrey = static_cast<bool>(gBuildSeams.greyScalePicture);
-  Check3.SetValue(canMerge && (gMapEdit.adjust & 2) ? 1 : 0);
-  Check4.SetValue(canGrey && (gMapEdit.adjust & 4) ? 1 : 0);
+  Check3.SetValue(canMerge && (gMapEdit.adjust & kMapAdjustMerge) ? 1 : 0);
+  Check4.SetValue(canGrey && (gMapEdit.adjust & kMapAdjustGrey) ? 1 : 0);
   Check3.SetEnabled(canMerge);
   Check4.SetEnabled(canGrey);
 }
@@ -314,8 +314,9 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   }
   BeginTask(kTaskMapStatistics);
   dialog.Hide();
-  gMapEdit.adjust = static_cast<uint8_t>((dialog.Check1.Value() ? 1 : 0) + (dialog.Check3.Value() ? 2 : 0) +
-                                         (dialog.Check4.Value() ? 4 : 0));
+  gMapEdit.adjust = static_cast<uint8_t>((dialog.Check1.Value() ? kMapAdjustGround : 0) +
+                                         (dialog.Check3.Value() ? kMapAdjustMerge : 0) +
+                                         (dialog.Check4.Value() ? kMapAdjustGrey : 0));
   gNoDataElev = dialog.NoDataElevation();
   gIgnoreMissing = dialog.Check2.Value() != 0;
   SaveSettingValue("IGNMIS", gIgnoreMissing ? "True" : "False");
@@ -352,7 +353,7 @@ void BuildMapFromDialog(frmMapPro& dialog) {
     EndTask();
     return;
   }
-  if (gMap.adjust & 1) {
+  if (gMap.adjust & kMapAdjustGround) {
     for (UnitRecord& u : gUnits.data()) {
       if (u.locked != 255) AdjustGroundToMap(u.lon, u.lat, u.elev);
     }
@@ -388,8 +389,8 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   // Without a picture there is nothing to merge or turn grey.
   const bool pictured = drawn.error.empty();
   if (!pictured) MsgBoxU(drawn.error, vbExclamation);
-  if (pictured && (gMap.adjust & 2) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
-  if (pictured && (gMap.adjust & 4) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
+  if (pictured && (gMap.adjust & kMapAdjustMerge) && gBuildSeams.mergePictures) gBuildSeams.mergePictures();
+  if (pictured && (gMap.adjust & kMapAdjustGrey) && gBuildSeams.greyScalePicture) gBuildSeams.greyScalePicture();
   const LandCoverLoadResult landCover = BuildLandCover();
   if (gBuildSeams.autoRedrawNetworks && gBuildSeams.autoRedrawNetworks() && gUnits.UBound() <= 50 &&
       gBuildSeams.drawNetworks)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ksvcalc32/ksvcalc32.h"
+#include "platform/constants.h"  // kDegToRad with kEarthRadius__km
 #include "platform/memory.h"
 
 // A two-dimensional array (0 To nx - 1, 0 To ny - 1) in column-fastest order.
@@ -120,8 +121,6 @@ extern int16_t gMapUnsaved;         // True (-1) after a build or a failed load
 
 // Mean earth radius of the corner computation and the great-circle helpers, km.
 inline constexpr double kEarthRadius__km = 6367.0;
-// Degrees to radians, as the program multiplies throughout.
-inline constexpr double kDegToRad = 0.017453292519943278;
 
 // Corners of the map described by rec with the shape of the current
 // gElevGrid, written into gMapCorners (whatever record is passed). Raises

@@ -123,8 +123,6 @@ class frmCombine : public forms::Form {
  private:
   void MakeRainbowLevels();
   void EnableShow();
-  // One option bit of gCombSav set or cleared.
-  static void SetOptionBit(int bit, bool on);
   // Bit 0 of every unit's flags from the list's checks.
   void StoreUnitChecks();
   std::vector<bool> Checks() const;

@@ -3,9 +3,10 @@
 
 #include "coverage/engines.h"
 
-// The CoveragePlotSeams that reach gPic: its size and geo-reference, drawing
-// on its Picture1 through the drawing layer, its signal raster, the output
-// choice, the quiet save, the legend and the message box.
+// The CoveragePlotSeams of the picture windows: gPic as the current target
+// (a picture window is a picture::PictureTarget), the overlays, the grey
+// redraw with a window's own parameters, the PNG overlay copy, and the
+// dialogs, message box and status line.
 CoveragePlotSeams PictureWindowPlotSeams();
 // Installs PictureWindowPlotSeams (start-up calls it once).
 void InstallCoveragePlot();

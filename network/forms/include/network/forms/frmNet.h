@@ -203,6 +203,11 @@ class frmNet : public forms::Form {
   int16_t SelectedUnit() const;
   void SelectAntennaEntry(const std::string& file);
   bool NetsListShown() const;
+  // A box of a paired system field was typed into (the first box of the
+  // pair, or the second): the other box follows and the selected system
+  // stores the value into `field`, unless a system is only being shown.
+  void PairedField_Change(const FieldPair& pair, forms::TextBox& first, forms::TextBox& second,
+                          float SystemRecord::*field, bool typedInFirst);
 
   NetEditorBackup mBak;
   std::array<uint8_t, 3> mThresholdsAtOpen{};

@@ -4,16 +4,19 @@
 // reference; every picture window has the form name "frmPic".
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/forms.h"
 #include "picture/geofile.h"
 #include "picture/georef.h"
 #include "picture/sigraster.h"
+#include "picture/target.h"
 
 struct FIBITMAP;
 
-class frmPic : public forms::Form {
+class frmPic : public forms::Form, public picture::PictureTarget {
  public:
   frmPic();
   ~frmPic() override;
@@ -70,7 +73,7 @@ class frmPic : public forms::Form {
   void putWaypoint();
 
   // The record as the geo-reference file and the conversions take it.
-  picture::PicGeo Geo() const;
+  picture::PicGeo Geo() const override;
   void SetGeo(const picture::PicGeo& g);
   picture::PicGeoRecord Record() const;
   void ApplyRecord(const picture::PicGeoRecord& r);
@@ -78,6 +81,25 @@ class frmPic : public forms::Form {
   // Size of Picture1 in pixels (its ScaleWidth, ScaleHeight rounded).
   int32_t PicWidth() const;
   int32_t PicHeight() const;
+
+  // --- The picture engines and overlays draw on (Picture1) ----------------------
+  bool PicSize(int32_t& w, int32_t& h) const override;
+  forms::Canvas& DrawingCanvas() override { return Picture1; }
+  void ShowDrawing() override;
+  void ClearDrawing() override { PicCls(); }
+  std::optional<picture::PicRect> SelectionRect() const override;
+  void SetSignalGrid(const picture::SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
+                     int32_t h) override;
+  // The user's choice (ChooseOutputPicture); the result is then in the
+  // current picture window, this one or a new one.
+  picture::OutputChoice ChooseOutput(const std::string& title) override;
+  std::string SaveTo(const std::string& path) override;
+  std::string Title() const override { return Caption(); }
+  int16_t MapMode() const override { return Mapmode; }
+  void BringForward() override { ZOrder(); }
+  float& LegendBrightness() override { return bri; }
+  bool ReadPixels(PixelArray& pixels) override;
+  void WritePixels(const PixelArray& pixels) override;
 
   // --- Event handlers ------------------------------------------------------------
   void Form_Load() override;

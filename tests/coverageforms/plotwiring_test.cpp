@@ -18,6 +18,7 @@
 #include "coverage/engines.h"
 #include "coverage/interference.h"
 #include "coverage/polar.h"
+#include "coverage/targetdraw.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
 #include "picture_window_fixture.h"
@@ -27,6 +28,7 @@
 #include "picture/forms/picwindows.h"
 #include "picture/outputchoice.h"
 #include "picture/sigfile.h"
+#include "picture/target.h"
 #include "qt_app.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
@@ -51,59 +53,70 @@ class PlotWiringTest : public PictureWindowTest {
   }
 };
 
-TEST_F(PlotWiringTest, PictureSizeAndGeoReferenceComeFromTheWindow) {
+TEST_F(PlotWiringTest, TheCurrentTargetIsTheCurrentPictureWindow) {
   const CoveragePlotSeams& s = CurrentCoveragePlotSeams();
+  picture::PictureTarget* target = s.currentTarget();
+  ASSERT_EQ(target, static_cast<picture::PictureTarget*>(window_));
   int32_t w = 0, h = 0;
-  ASSERT_TRUE(s.pictureSize(w, h));
+  ASSERT_TRUE(target->PicSize(w, h));
   EXPECT_EQ(w, window_->PicWidth());
   EXPECT_EQ(h, window_->PicHeight());
   float x = 0, y = 0, lon = 0, lat = 0;
-  ASSERT_TRUE(s.lonLatToPicXY(5.15f, 52.15f, x, y));
-  ASSERT_TRUE(s.picXYToLonLat(x, y, lon, lat));
+  ASSERT_TRUE(target->LonLatToXY(5.15f, 52.15f, x, y));
+  ASSERT_TRUE(target->XYToLonLat(x, y, lon, lat));
   EXPECT_NEAR(lon, 5.15, 0.01);
   EXPECT_NEAR(lat, 52.15, 0.01);
-  EXPECT_GT(s.pictureAreaKm2(), 0);
+  EXPECT_GT(target->AreaKm2(), 0);
+  EXPECT_EQ(target->Title(), "kaart");
   gPic = nullptr;
-  EXPECT_FALSE(s.pictureSize(w, h));
-  EXPECT_FALSE(s.lonLatToPicXY(5.15f, 52.15f, x, y));
+  EXPECT_EQ(s.currentTarget(), nullptr);
+  // Without a picture window a plot has nothing to place its centre on.
+  const CoverageOutcome r = PolarCoverage();
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.failure.empty());
+  EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(PlotWiringTest, PolarPlotChangesThePicture) {
   ASSERT_EQ(NonWhitePixels(), 0);
+  gStyle.contour = 1;
+  gStyle.colorContour = 0x0000FF;
   const CoverageOutcome r = PolarCoverage();
   ASSERT_TRUE(r.ok) << r.failure;
+  if (const char* folder = std::getenv("KSV_SCREENSHOTS"))
+    window_->Picture1.Image().scaled(363, 363).save(QString::fromStdString(std::string(folder) + "/polar_plot.png"));
   EXPECT_GT(NonWhitePixels(), 100);
   EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(PlotWiringTest, BoxesIncludeBothCornersAndMaskWithoutCopyPen) {
-  const CoveragePlotSeams& s = CurrentCoveragePlotSeams();
-  s.box(10, 10, 12, 11, 0x00FF00, true);
+  picture::PictureTarget& s = *window_;
+  s.FillBox(10, 10, 12, 11, 0x00FF00, true);
   const QImage img = window_->Picture1.Image();
   EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(img.pixel(12, 11) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(img.pixel(13, 11) & 0xFFFFFF, 0xFFFFFFu);
   // ANDing red into green leaves black.
-  s.box(10, 10, 12, 11, 0x0000FF, false);
+  s.FillBox(10, 10, 12, 11, 0x0000FF, false);
   EXPECT_EQ(window_->Picture1.Image().pixel(11, 10) & 0xFFFFFF, 0u);
 }
 
 TEST_F(PlotWiringTest, SignalGridFillsAndClearsTheRaster) {
-  const CoveragePlotSeams& s = CurrentCoveragePlotSeams();
+  picture::PictureTarget& s = *window_;
   picture::SigHeader h;
   h.GridW = 2;
   h.GridH = 1;
   h.CellSize = 10;
   h.LevelUnit = 1;
-  s.setSignalGrid(h, {1, 2, 3, 4, 5, 6}, 2, 1);
+  s.SetSignalGrid(h, {1, 2, 3, 4, 5, 6}, 2, 1);
   picture::SigGrid g;
   ASSERT_TRUE(window_->GetSig(g));
   EXPECT_EQ(g.At(2, 1), 6);
   EXPECT_EQ(window_->Signal().Header().CellSize, 10);
-  s.setSignalGrid(picture::SigHeader{}, {}, 0, 0);
+  s.SetSignalGrid(picture::SigHeader{}, {}, 0, 0);
   EXPECT_FALSE(window_->GetSig(g));
   // A grid that does not match its bounds is not taken.
-  s.setSignalGrid(h, {1, 2, 3}, 2, 1);
+  s.SetSignalGrid(h, {1, 2, 3}, 2, 1);
   EXPECT_FALSE(window_->GetSig(g));
 }
 
@@ -140,7 +153,7 @@ TEST_F(PlotWiringTest, GreyRedrawUsesTheWindowsParametersAndLeavesTheMapAsItWas)
   window_->city = 1;
   const MapRecord map = gMap;
   const MapCorners corners = gMapCorners;
-  ASSERT_TRUE(CurrentCoveragePlotSeams().redrawGrey());
+  ASSERT_TRUE(CurrentCoveragePlotSeams().redrawGreyMap(*window_));
   EXPECT_EQ(gPic, window_);
   EXPECT_EQ(window_->Mapmode, 0);
   EXPECT_EQ(std::memcmp(&gMap, &map, sizeof map), 0);
@@ -148,14 +161,15 @@ TEST_F(PlotWiringTest, GreyRedrawUsesTheWindowsParametersAndLeavesTheMapAsItWas)
   // Grey everywhere, and not the blank picture it was.
   EXPECT_EQ(Pixels([](QRgb c) { return qRed(c) != qGreen(c) || qGreen(c) != qBlue(c); }), 0);
   EXPECT_GT(NonWhitePixels(), 1000);
-  gPic = nullptr;
-  EXPECT_FALSE(CurrentCoveragePlotSeams().redrawGrey());
+  // A picture that is no picture window is not redrawn.
+  picture::MemoryPicture memory(10, 10, picture::PicGeo{});
+  EXPECT_FALSE(CurrentCoveragePlotSeams().redrawGreyMap(memory));
 }
 
 TEST_F(PlotWiringTest, AntennaOutlineIsDrawnAtTheUnit) {
   auto yellow = [](QRgb c) { return (c & 0xFFFFFF) == 0xFFFF00; };
   ASSERT_EQ(Pixels(yellow), 0);
-  CurrentCoveragePlotSeams().drawAntennaPattern(1, "", 0, false, false);
+  coverage::DrawAntennaPattern(*window_, 1, "", 0, false, false);
   const int small = Pixels(yellow);
   EXPECT_GT(small, 50);
   // Unit 1 stands in the middle of the picture: the outline is around it.
@@ -164,21 +178,18 @@ TEST_F(PlotWiringTest, AntennaOutlineIsDrawnAtTheUnit) {
   EXPECT_FALSE(yellow(img.pixel(60, 60)));
   // Large doubles the circle.
   window_->PicCls();
-  CurrentCoveragePlotSeams().drawAntennaPattern(1, "", 0, false, true);
+  coverage::DrawAntennaPattern(*window_, 1, "", 0, false, true);
   EXPECT_GT(Pixels(yellow), small * 3 / 2);
 }
 
 TEST_F(PlotWiringTest, SelectionIsTheVisibleRectangle) {
-  const CoveragePlotSeams& s = CurrentCoveragePlotSeams();
-  int32_t l = 0, t = 0, r = 0, b = 0;
+  const picture::PictureTarget& s = *window_;
   window_->Shape2.Move(10, 20, 30, 40);
   window_->Shape2.SetVisible(false);
-  EXPECT_FALSE(s.selection(l, t, r, b));
+  EXPECT_FALSE(s.SelectionRect());
   window_->Shape2.SetVisible(true);
-  ASSERT_TRUE(s.selection(l, t, r, b));
-  EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{10, 20, 40, 60}));
-  gPic = nullptr;
-  EXPECT_FALSE(s.selection(l, t, r, b));
+  ASSERT_TRUE(s.SelectionRect());
+  EXPECT_EQ(*s.SelectionRect(), (picture::PicRect{10, 20, 40, 60}));
 }
 
 TEST_F(PlotWiringTest, DataTableFileIsAskedWithTheSaveDialog) {
