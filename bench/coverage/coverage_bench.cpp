@@ -4,8 +4,15 @@
 //    points, on T threads (0: every core);
 //  - BM_CombinedCoverage90m/T: a combined plot of one unit over about 50 km
 //    with cells of about 90 m, on T threads;
+//  - BM_PolarCoverage50km90m/T, BM_CombinedCoverage50km90m/T: the sizes of a
+//    batch job of 50 km at 90 m cells, on the map such a job builds (1111 x
+//    1111 nodes over 100 km around 39 N 114 W from the four SRTM3 tiles, 446
+//    MHz): the polar plot with the job's azimuth step (3487 radials of 555
+//    points), the combined plot of the centre unit over every cell within
+//    50 km (969,000 cells), on T threads;
 // The engine benchmarks count the threads each run starts
-// (`thread_starts_per_run`).
+// (`thread_starts_per_run`) and the threads that were on a core or wanted one
+// (`threads_on_cpu`, `threads_wanting_cpu`, averages over the runs).
 //  - BM_PolarPropagationOnly: the same radials' propagation calls alone on
 //    one thread, over profiles sampled beforehand: the floor of the polar
 //    engine's cost;
@@ -18,6 +25,7 @@
 //    tile (rays to its 4800 edge points up to 50 km), on T threads.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +33,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/optionbits.h"
 #include "core/task.h"
 #include "coverage/bestsites.h"
 #include "coverage/combined.h"
@@ -39,12 +48,17 @@
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "thread_starts.h"
+#include "thread_times.h"
 
 namespace {
 
 constexpr float kWest = -115, kEast = -114, kSouth = 39, kNorth = 40;
 constexpr int kNodes = 1201;
 int drawnCount = 0;
+
+// The map in gElevGrid: none yet, the tile N39W115, the map of a 50 km job.
+enum class Loaded { kNone, kTile, kJobMap };
+Loaded gLoaded = Loaded::kNone;
 
 void SetPolarInputs();
 
@@ -76,8 +90,9 @@ class BenchPicture : public picture::MemoryPicture {
 };
 
 void LoadTile() {
-  static bool done = false;
-  if (done) return;
+  static bool warmed = false;
+  if (gLoaded == Loaded::kTile) return;
+  gLoaded = Loaded::kTile;
   setenv("KSV_CALC_LIB", KSV_REAL_CALC, 1);
   const std::string path = std::string(KSV_TEST_DATA) + "/srtm3/N39W115.hgt";
   std::ifstream in(path, std::ios::binary);
@@ -114,7 +129,8 @@ void LoadTile() {
   gMaxProfilePoints = 2000;
   gRainbowCount = 6;
   gColorMode = 1;
-  done = true;
+  if (warmed) return;
+  warmed = true;
   // A small polar plot on every core, so that the runs timed afterwards find
   // any worker threads started.
   SetPolarInputs();
@@ -124,12 +140,108 @@ void LoadTile() {
   coverage::Run(coverage::PolarInputsFromGlobals(), whole);
 }
 
-// The threads started per run of the benchmark, as the counter
-// `thread_starts_per_run` (LoadTile has started any worker threads before).
-void CountThreadStarts(benchmark::State& st, uint64_t started) {
-  st.counters["thread_starts_per_run"] =
-      static_cast<double>(benchthreads::Started() - started) / static_cast<double>(st.iterations());
+// The map a batch job of 50 km at 90 m cells builds around 39 N 114 W, with
+// unit 1 at its centre and the mobile 2; built once, then copied back.
+constexpr int kJobNodes = 1111;
+void LoadJobMap() {
+  if (gLoaded == Loaded::kJobMap) return;
+  LoadTile();  // the calculation library and the pool's workers
+  gLoaded = Loaded::kJobMap;
+  static ElevGrid grid;
+  static MapRecord map;
+  static MapCorners corners;
+  if (grid.size() == 0) {
+    gMap = MapRecord{};
+    gMap.lat = 39;
+    gMap.lon = -114;
+    gMap.sizeKm = 100;
+    gNoDataElev = -1;
+    gIgnoreMissing = true;
+    gSrtmInternet = 2;
+    gSourceTypes = {1, 0, 0, 0, 0};
+    gSourcePaths = {std::string(KSV_TEST_DATA) + "/srtm3", "", "", "", ""};
+    if (!BuildMapFromSources(kJobNodes, kJobNodes, false)) {
+      std::fprintf(stderr, "the 50 km map was not built\n");
+      std::exit(1);
+    }
+    ComputeMapCorners(gMap);
+    gBusy = 0;
+    grid = gElevGrid;
+    map = gMap;
+    corners = gMapCorners;
+  }
+  gElevGrid = grid;
+  gMap = map;
+  gMapCorners = corners;
+  InitNetwork(1, 6, 1);
+  gNets(1).fmin = gNets(1).fmax = 446;
+  gNetAntHeight(1, 1) = 30;
+  gNetAntHeight(1, 2) = 1.5f;
+  const float pos[2][2] = {{-114.0f, 39.0f}, {-113.9f, 39.1f}};
+  for (int u = 1; u <= 2; ++u) {
+    gUnits(u).lon = pos[u - 1][0];
+    gUnits(u).lat = pos[u - 1][1];
+    float h = 0;
+    ElevationAt(gUnits(u).lon, gUnits(u).lat, h);
+    gUnits(u).elev = h;
+    gNetMember(1, u) = kMemberBit;
+    gNetSystem(1, u) = 1;
+  }
 }
+
+// The picture of the job's map: one pixel a node, north at the top; the
+// engines' shapes are counted, not drawn.
+class JobMapPicture : public picture::MemoryPicture {
+ public:
+  JobMapPicture()
+      : picture::MemoryPicture(kJobNodes, kJobNodes, picture::PicGeo{}), m_(gMapCorners),
+        w_(static_cast<float>(gElevGrid.UBound1())), h_(static_cast<float>(gElevGrid.UBound2())) {}
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    x = (lon - m_.lon1) / (m_.lon3 - m_.lon1) * w_;
+    y = (m_.lat1 - lat) / (m_.lat1 - m_.lat3) * h_;
+    return x >= 0 && y >= 0 && x <= w_ && y <= h_;
+  }
+  bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
+    lon = m_.lon1 + x / w_ * (m_.lon3 - m_.lon1);
+    lat = m_.lat1 - y / h_ * (m_.lat1 - m_.lat3);
+    return true;
+  }
+  double AreaKm2() const override { return 100.0 * 100; }
+  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
+  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
+  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
+
+ private:
+  MapCorners m_;
+  float w_, h_;
+};
+
+// What a benchmark's runs did with threads, from its making to Report: the
+// threads started per run (`thread_starts_per_run`; LoadTile has started any
+// worker threads before) and the average number of threads on a core
+// (`threads_on_cpu`) and wanting one, on a core or waiting for one
+// (`threads_wanting_cpu`): on a busy machine the second says how far a run
+// spreads over its threads when its wall time cannot.
+class ThreadCounters {
+ public:
+  ThreadCounters()
+      : started_(benchthreads::Started()), times_(benchthreads::TimesNow()),
+        wall_(std::chrono::steady_clock::now()) {}
+  void Report(benchmark::State& st) const {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    const benchthreads::ThreadTimes t = benchthreads::TimesNow();
+    st.counters["thread_starts_per_run"] =
+        static_cast<double>(benchthreads::Started() - started_) / static_cast<double>(st.iterations());
+    st.counters["threads_on_cpu"] = (t.running_s - times_.running_s) / wall;
+    st.counters["threads_wanting_cpu"] =
+        (t.running_s + t.waiting_s - times_.running_s - times_.waiting_s) / wall;
+  }
+
+ private:
+  uint64_t started_;
+  benchthreads::ThreadTimes times_;
+  std::chrono::steady_clock::time_point wall_;
+};
 
 void SetPolarInputs() {
   gCovUnitA = 1;
@@ -154,18 +266,40 @@ void BM_PolarCoverage(benchmark::State& st) {
   const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
   BenchPicture pic(0, 0, kNodes, kNodes);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
-  const uint64_t started = benchthreads::Started();
+  const ThreadCounters threads;
   for (auto _ : st) {
     const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
-  CountThreadStarts(st, started);
+  threads.Report(st);
   gCoverageThreads = 0;
 }
 BENCHMARK(BM_PolarCoverage)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A polar plot of a 50 km job at 90 m cells: the job's azimuth step for
+// 1110 cells, 360 / (1110 pi) degrees.
+void BM_PolarCoverage50km90m(benchmark::State& st) {
+  LoadJobMap();
+  SetPolarInputs();
+  gStyle.aztInc = static_cast<float>(360.0 / ((kJobNodes - 1) * 3.14159265358979));
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  JobMapPicture pic;
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  const ThreadCounters threads;
+  for (auto _ : st) {
+    const CoverageOutcome r = coverage::Run(in, pic);
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.areaKm2);
+  }
+  threads.Report(st);
+  gCoverageThreads = 0;
+}
+BENCHMARK(BM_PolarCoverage50km90m)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PolarPropagationOnly(benchmark::State& st) {
   LoadTile();
@@ -264,16 +398,47 @@ void BM_CombinedCoverage90m(benchmark::State& st) {
   const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
   BenchPicture pic(330, 330, 540, 540);
   gCoverageThreads = static_cast<int32_t>(st.range(0));
-  const uint64_t started = benchthreads::Started();
+  const ThreadCounters threads;
   for (auto _ : st) {
     const CoverageOutcome r = coverage::Run(in, pic);
     if (!r.ok) st.SkipWithError(r.failure.c_str());
     benchmark::DoNotOptimize(r.areaKm2);
   }
-  CountThreadStarts(st, started);
+  threads.Report(st);
   gCoverageThreads = 0;
 }
 BENCHMARK(BM_CombinedCoverage90m)
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The combined plot of a 50 km job at 90 m cells: unit 1 over every cell of
+// the job's map within 50 km of it.
+void BM_CombinedCoverage50km90m(benchmark::State& st) {
+  LoadJobMap();
+  gCombMobile = 2;
+  gCombNet = 1;
+  gCombLevelUnit = 1;
+  gCombThresholds[1] = {-110, -80};
+  gCombSize = 1;
+  gCombSav = kCombSavDistanceLimit;
+  gStyle = CoverageStyle{};
+  gStyle.dMax = 50;
+  gIntfSI = 0;
+  gCovSelectionOnly = 0;
+  for (int u = 1; u <= 6; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
+  const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
+  JobMapPicture pic;
+  gCoverageThreads = static_cast<int32_t>(st.range(0));
+  const ThreadCounters threads;
+  for (auto _ : st) {
+    const CoverageOutcome r = coverage::Run(in, pic);
+    if (!r.ok) st.SkipWithError(r.failure.c_str());
+    benchmark::DoNotOptimize(r.areaKm2);
+  }
+  threads.Report(st);
+  gCoverageThreads = 0;
+}
+BENCHMARK(BM_CombinedCoverage50km90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -1,7 +1,9 @@
 // Drawing on surfaces the size of large map pictures: Cls, long pen lines in
-// copy and XOR mode, a full-picture block transfer and a DIB read.
+// copy and XOR mode, a full-picture block transfer, a DIB read, and the small
+// filled polygons of a polar coverage plot.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "draw/gdi.h"
@@ -47,5 +49,37 @@ void BM_GetDIBits(benchmark::State& st) {
 BENCHMARK(BM_GetDIBits);
 
 }  // namespace
+
+// The sectors of a polar plot of 555 points a radial at 0.1 degree steps
+// (3487 radials on 1111 x 1111 pixels): hexagons of a pixel or two, filled
+// without an outline in mask-pen mode, as the plot draws them; 10,000 of them
+// a round, on the 10,000 sectors nearest the centre first (Arg 0) or
+// farthest out (Arg 1).
+void BM_SectorPolygons(benchmark::State& st) {
+  forms::Surface s(1111, 1111, 0xFFFFFF);
+  const float cx = 555, cy = 555, step = 1.0f, half = 0.0516f;
+  std::vector<std::vector<gdi::POINTAPI>> sectors;
+  const int firstK = st.range(0) == 0 ? 1 : 527;
+  for (int i = 0; sectors.size() < 10000; ++i) {
+    const float a = static_cast<float>(i % 3487) * 0.1032f;
+    const int k = firstK + i / 3487;
+    auto at = [&](float r, float az) {
+      const double t = (az - 90) * 0.017453292519943278;
+      return gdi::POINTAPI{static_cast<int32_t>(std::nearbyint(cx + r * step * std::cos(t))),
+                           static_cast<int32_t>(std::nearbyint(cy + r * step * std::sin(t)))};
+    };
+    const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
+    sectors.push_back({at(r1, a - half), at(r2, a - half), at(r2, a), at(r2, a + half), at(r1, a + half), at(r1, a)});
+  }
+  gdi::HBRUSH brush = gdi::CreateSolidBrush(0x0000FF);
+  gdi::SelectObject(&s, brush);
+  gdi::SelectObject(&s, gdi::GetStockObject(gdi::NULL_PEN));
+  gdi::SetROP2(&s, gdi::R2_MASKPEN);
+  for (auto _ : st)
+    for (const auto& p : sectors) gdi::Polygon(&s, p.data(), static_cast<int>(p.size()));
+  st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(sectors.size()));
+  gdi::DeleteObject(brush);
+}
+BENCHMARK(BM_SectorPolygons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

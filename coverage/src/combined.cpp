@@ -49,8 +49,11 @@ void CombinedCellPoint(int32_t e, int32_t g, int32_t s, float& x, float& y) {
 
 CellValue CombinedCellValue(const CombinedUnitPlan& plan, float lon, float lat) {
   CellValue c;
-  std::vector<double> profile(kProfileSize), loss(kProfileSize, 0.0);
-  std::vector<uint8_t> cover(kProfileSize);
+  // Buffers of this thread, kept from cell to cell: the profile sampling
+  // clears the profile and its classes, and a call for the path's end only
+  // leaves the per-point losses alone.
+  thread_local std::vector<double> profile(kProfileSize), loss(kProfileSize, 0.0);
+  thread_local std::vector<uint8_t> cover(kProfileSize);
   UnitRecord mobile = plan.mobile;
   mobile.lon = lon;
   mobile.lat = lat;
@@ -73,6 +76,52 @@ CellValue CombinedCellValue(const CombinedUnitPlan& plan, float lon, float lat) 
   c.d = R16((link.LossTotal - G) * 10);
   c.a = R16(c.d - plan.v);
   return c;
+}
+
+CombinedRowRun::CombinedRowRun(const CombinedUnitPlan& plan, int32_t H, int32_t threads, Fill fill)
+    : plan_(plan), H_(H), window_(std::max(1, threads) * kCombinedRowsAheadPerThread), fill_(std::move(fill)),
+      rows_(static_cast<size_t>(std::max(0, H + 1))) {
+  if (H < 0) return;
+  // The rows the workers may start at once have their cells, and the first
+  // cell its value, before they start.
+  FillTo(std::min(H, window_ - 1));
+  while (filled_ < H && std::all_of(rows_.begin(), rows_.begin() + filled_ + 1,
+                                    [](const CombinedRow& r) { return r.cells.empty(); }))
+    FillTo(filled_ + 1);
+  for (int32_t g = 0; g <= filled_; ++g) {
+    CombinedRow& row = rows_[static_cast<size_t>(g)];
+    if (row.cells.empty()) continue;
+    row.values.push_back(CombinedCellValue(plan_, row.cells[0].lon, row.cells[0].lat));
+    break;
+  }
+  ahead_.emplace(0, rows_.size(), Compute{this}, threads, static_cast<size_t>(window_));
+}
+
+void CombinedRowRun::FillTo(int32_t g) {
+  g = std::min(g, H_);
+  std::vector<CombinedCell> cells;
+  while (filled_ < g) {
+    const int32_t next = filled_ + 1;
+    cells.clear();
+    fill_(next, next, cells);
+    rows_[static_cast<size_t>(next)].cells = std::move(cells);
+    filled_ = next;
+  }
+}
+
+void CombinedRowRun::Compute::operator()(size_t g) const {
+  CombinedRow& row = run->rows_[g];
+  row.values.reserve(row.cells.size());
+  for (size_t j = row.values.size(); j < row.cells.size(); ++j)
+    row.values.push_back(CombinedCellValue(run->plan_, row.cells[j].lon, row.cells[j].lat));
+}
+
+const CombinedRow& CombinedRowRun::Take(int32_t g) {
+  // Awaiting row g lets the workers start rows up to g + window_.
+  FillTo(g + window_);
+  ahead_->Await(static_cast<size_t>(g));
+  if (g > 0) rows_[static_cast<size_t>(g - 1)] = CombinedRow{};
+  return rows_[static_cast<size_t>(g)];
 }
 
 void UpdateBestServer(int16_t a, int16_t k, float m, int16_t& best, int16_t& server) {

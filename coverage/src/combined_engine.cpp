@@ -1,6 +1,6 @@
-// The combined cartesian coverage engine: per fixed unit the cells of a batch
-// of rows are computed on every core, then taken in row order on this thread
-// for the best server, the combined grid and the painting.
+// The combined cartesian coverage engine: per fixed unit the cells are
+// computed on every core, row by row ahead of this thread, which takes them in
+// row order for the best server, the combined grid and the painting.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -253,15 +253,9 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
       plan.antAzimuth = gUnitCovAzimuth(k);
       plan.antTilt = gUnitCovTilt(k);
 
-      // Rows in batches: positions here, values on the threads, the rest in order here.
-      const int32_t batchRows = std::max(1, threads * 256 / (W + 1));
-      for (int32_t g0 = 0; g0 <= H && gBusy != 0 && out.failure.empty(); g0 += batchRows) {
-        const int32_t g1 = std::min(H, g0 + batchRows - 1);
-        struct Job {
-          int32_t e, g;
-          float lon, lat;
-        };
-        std::vector<Job> jobs;
+      // Rows: positions here, values on the workers ahead of the rest, which
+      // takes the rows in order here.
+      CombinedRowRun run(plan, H, threads, [&](int32_t g0, int32_t g1, std::vector<CombinedCell>& jobs) {
         for (int32_t g = g0; g <= g1; ++g) {
           float xc = 0, yc = 0;
           CombinedCellPoint(0, g, s, xc, yc);
@@ -281,44 +275,38 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             jobs.push_back({e, g, lon, lat});
           }
         }
-        std::vector<CellValue> values(jobs.size());
-        // The first cell on this thread: it binds the calculation library
-        // before other threads call it.
-        if (!jobs.empty()) values[0] = CombinedCellValue(plan, jobs[0].lon, jobs[0].lat);
-        pool::ParallelFor(
-            1, jobs.size(), [&](size_t j) { values[j] = CombinedCellValue(plan, jobs[j].lon, jobs[j].lat); },
-            threads);
-        size_t j = 0;
-        for (int32_t g = g0; g <= g1; ++g) {
-          for (; j < jobs.size() && jobs[j].g == g; ++j) {
-            const CellValue& c = values[j];
-            const size_t i = at(jobs[j].e, g);
-            if (c.failed) {
-              out.failure = PathLossFailureText() + " (" + c.error + ")";
-              break;
-            }
-            if (c.a == kCellNoProfile) {
-              combined[i] = kCellNoProfile;
-              continue;
-            }
-            unitGrid[i] = c.a;
-            UpdateBestServer(c.a, k, m, best[i], server[i]);
-            if ((in.options & kCombSavAmplitudeSum) != 0) {
-              const auto sum = picture::AddLevels(combined[i], c.a);
-              combined[i] = sum ? *sum : 0;
-            } else {
-              combined[i] = best[i];
-            }
-            const CellPaint p = CombinedCellColour(col, c.d, c.a, v, w);
-            const int32_t x0 = jobs[j].e * s, y0 = g * s;
-            if (p.paint) pic.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
-            BusyCheckpoint(false);
+      });
+      for (int32_t g = 0; g <= H && gBusy != 0 && out.failure.empty(); ++g) {
+        const CombinedRow& row = run.Take(g);
+        const std::vector<CombinedCell>& jobs = row.cells;
+        for (size_t j = 0; j < jobs.size(); ++j) {
+          const CellValue& c = row.values[j];
+          const size_t i = at(jobs[j].e, g);
+          if (c.failed) {
+            out.failure = PathLossFailureText() + " (" + c.error + ")";
+            break;
           }
-          if (!out.failure.empty()) break;
-          SetProgress(std::max(gProgressMax / 50, static_cast<float>(done) + static_cast<float>(g) / std::max(1, H)));
-          TaskTick(0);
-          if (gBusy == 0) break;
+          if (c.a == kCellNoProfile) {
+            combined[i] = kCellNoProfile;
+            continue;
+          }
+          unitGrid[i] = c.a;
+          UpdateBestServer(c.a, k, m, best[i], server[i]);
+          if ((in.options & kCombSavAmplitudeSum) != 0) {
+            const auto sum = picture::AddLevels(combined[i], c.a);
+            combined[i] = sum ? *sum : 0;
+          } else {
+            combined[i] = best[i];
+          }
+          const CellPaint p = CombinedCellColour(col, c.d, c.a, v, w);
+          const int32_t x0 = jobs[j].e * s, y0 = g * s;
+          if (p.paint) pic.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
+          BusyCheckpoint(false);
         }
+        if (!out.failure.empty()) break;
+        SetProgress(std::max(gProgressMax / 50, static_cast<float>(done) + static_cast<float>(g) / std::max(1, H)));
+        TaskTick(0);
+        if (gBusy == 0) break;
       }
       if (gBusy == 0 || !out.failure.empty()) break;
       ++frameNo;

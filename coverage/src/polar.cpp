@@ -111,18 +111,25 @@ PolarRadial ComputePolarRadial(const PolarPlan& plan, float azimuth) {
   return r;
 }
 
-std::vector<PolarRadial> ComputePolarRadials(const PolarPlan& plan, const std::vector<float>& az,
-                                             int32_t first, int32_t last) {
-  const int32_t count = std::max(0, last - first + 1);
-  std::vector<PolarRadial> out(static_cast<size_t>(count));
-  if (count == 0) return out;
-  // The first radial on this thread: it binds the calculation library before
-  // other threads call it.
-  out[0] = ComputePolarRadial(plan, az[static_cast<size_t>(first)]);
-  pool::ParallelFor(
-      1, static_cast<size_t>(count),
-      [&](size_t j) { out[j] = ComputePolarRadial(plan, az[static_cast<size_t>(first) + j]); },
-      CoverageThreadCount());
+PolarRadialRun::PolarRadialRun(const PolarPlan& plan, const std::vector<float>& az)
+    : plan_(plan), az_(az), radials_(az.size()) {
+  if (az.empty()) return;
+  radials_[0] = ComputePolarRadial(plan, az[0]);
+  const int32_t threads = CoverageThreadCount();
+  ahead_.emplace(1, az.size(), Compute{this}, threads,
+                 static_cast<size_t>(threads) * kPolarRadialsAheadPerThread);
+}
+
+void PolarRadialRun::Compute::operator()(size_t i) const {
+  run->radials_[i] = ComputePolarRadial(run->plan_, run->az_[i]);
+}
+
+std::vector<PolarRadial> PolarRadialRun::Take(int32_t first, int32_t last) {
+  std::vector<PolarRadial> out;
+  for (int32_t i = std::max(0, first); i <= last && static_cast<size_t>(i) < radials_.size(); ++i) {
+    if (i > 0) ahead_->Await(static_cast<size_t>(i));
+    out.push_back(std::move(radials_[static_cast<size_t>(i)]));
+  }
   return out;
 }
 

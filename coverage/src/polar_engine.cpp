@@ -1,5 +1,5 @@
-// The polar coverage engine: radials computed in batches on every core, then
-// drawn and listed on this thread in radial order.
+// The polar coverage engine: radials computed on every core ahead of the
+// drawing, drawn and listed on this thread in radial order.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -164,11 +164,14 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
     if (table) rows.assign(static_cast<size_t>(n + 1), "");
     const float h = inc / 2;
     const int32_t contourW = std::max<int32_t>(0, std::min<int32_t>(2, style.contour));
-    const int32_t batch = std::max(10, CoverageThreadCount() * 4 / 10 * 10);
+    // The workers compute the radials ahead of this loop, which draws them in
+    // order, ten at a time (a progress tick each).
+    PolarRadialRun run(plan, az);
+    const int32_t batch = 10;
     bool stop = false;
     for (int32_t first = 0; first <= n && !stop; first += batch) {
       const int32_t last = std::min(n, first + batch - 1);
-      const auto radials = ComputePolarRadials(plan, az, first, last);
+      const auto radials = run.Take(first, last);
       for (int32_t i = first; i <= last; ++i) {
         const PolarRadial& r = radials[static_cast<size_t>(i - first)];
         if (r.failed) {

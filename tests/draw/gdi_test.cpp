@@ -3,7 +3,10 @@
 // stretching and DIB sections in both row orders.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,68 @@ TEST_F(GdiTest, PolygonFillAndOutline) {
   SelectObject(&s, GetStockObject(NULL_BRUSH));
   DeleteObject(brush);
   DeleteObject(tint);
+}
+
+// Filled polygons one after another, small and large, partly off the
+// surface, new shapes and shapes drawn before at other places, in copy, mask
+// and XOR mode: each covers exactly the pixels that QPainter fills on a
+// transparent image of its own (alpha of at least half), whatever the
+// polygons before it were.
+TEST(GdiPolygon, FillsThePixelsOfItsOwnMask) {
+  constexpr int kW = 120, kH = 90;
+  forms::Surface drawn(kW, kH, forms::vbWhite), expected(kW, kH, forms::vbWhite);
+  std::mt19937 gen(11);
+  const int modes[] = {R2_COPYPEN, R2_MASKPEN, R2_XORPEN};
+  HBRUSH brushes[3] = {CreateSolidBrush(RGB(200, 40, 90)), CreateSolidBrush(RGB(30, 220, 250)),
+                       CreateSolidBrush(RGB(255, 128, 7))};
+  SelectObject(&drawn, GetStockObject(NULL_PEN));
+  std::vector<std::vector<QPoint>> shapes;
+  for (int n = 0; n < 3000; ++n) {
+    // Mostly the few pixels of a coverage sector, some wider than the
+    // scratch mask, some reaching over an edge.
+    const int span = n % 10 == 0 ? 150 : (n % 3 == 0 ? 12 : 4);
+    const int cx = static_cast<int>(gen() % (kW + 20)) - 10, cy = static_cast<int>(gen() % (kH + 20)) - 10;
+    std::vector<POINTAPI> pts;
+    std::vector<QPoint> q;
+    if (n % 2 == 1 && !shapes.empty()) {
+      // A shape of before, moved.
+      const std::vector<QPoint>& before = shapes[gen() % shapes.size()];
+      const int dx = cx - before[0].x(), dy = cy - before[0].y();
+      for (const QPoint& b : before) {
+        pts.push_back({b.x() + dx, b.y() + dy});
+        q.emplace_back(b.x() + dx, b.y() + dy);
+      }
+    } else {
+      const int points = 3 + static_cast<int>(gen() % 8);
+      for (int k = 0; k < points; ++k) {
+        const int x = cx + static_cast<int>(gen() % (span + 1)) - span / 2;
+        const int y = cy + static_cast<int>(gen() % (span + 1)) - span / 2;
+        pts.push_back({x, y});
+        q.emplace_back(x, y);
+      }
+      if (shapes.size() < 40) shapes.push_back(q);
+    }
+    const int points = static_cast<int>(pts.size());
+    const int pick = static_cast<int>(gen() % 3);
+    SelectObject(&drawn, brushes[pick]);
+    SetROP2(&drawn, modes[pick]);
+    ASSERT_TRUE(Polygon(&drawn, pts.data(), points));
+
+    QImage mask(kW, kH, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(q.data(), points, Qt::OddEvenFill);
+    p.end();
+    expected.ApplyMask(mask, 0, 0, brushes[pick]->colour, modes[pick]);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        ASSERT_EQ(drawn.GetPixel(x, y), expected.GetPixel(x, y)) << "polygon " << n << " at " << x << ", " << y;
+  }
+  SelectObject(&drawn, GetStockObject(NULL_BRUSH));
+  for (HBRUSH b : brushes) DeleteObject(b);
 }
 
 TEST_F(GdiTest, SetPixelIgnoresTheMixMode) {

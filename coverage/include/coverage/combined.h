@@ -4,11 +4,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ksvcalc32/ksvcalc32.h"
 #include "network/model.h"
+#include "pool/pool.h"
 
 inline constexpr int16_t kCellUnreached = 20000;   // not evaluated
 inline constexpr int16_t kCellNoProfile = 19999;   // evaluated, no profile
@@ -39,6 +42,51 @@ struct CellValue {
   std::string error;
 };
 CellValue CombinedCellValue(const CombinedUnitPlan& plan, float lon, float lat);
+
+// A cell of the plot: its place in the grid and the position it is evaluated at.
+struct CombinedCell {
+  int32_t e = 0, g = 0;
+  float lon = 0, lat = 0;
+};
+// The cells of one row of the grid that are plotted, and their values.
+struct CombinedRow {
+  std::vector<CombinedCell> cells;
+  std::vector<CellValue> values;
+};
+// The rows 0..H of one fixed unit: fill(g0, g1, cells) gives the cells of
+// rows g0..g1 in row order with their positions, on the caller's thread; the
+// values are computed on `threads` threads, a row at a time, ahead of the
+// caller, which takes the rows in order, at most kCombinedRowsAheadPerThread
+// rows per thread ahead of it. The first cell is computed on the calling
+// thread before any other (it binds the calculation library before other
+// threads call it). The plan outlives the run; leaving its scope stops the
+// rows not yet started.
+inline constexpr int32_t kCombinedRowsAheadPerThread = 4;
+class CombinedRowRun {
+ public:
+  using Fill = std::function<void(int32_t g0, int32_t g1, std::vector<CombinedCell>& cells)>;
+  CombinedRowRun(const CombinedUnitPlan& plan, int32_t H, int32_t threads, Fill fill);
+  CombinedRowRun(const CombinedRowRun&) = delete;
+  CombinedRowRun& operator=(const CombinedRowRun&) = delete;
+  // Row g once its values are there; rows are taken in rising order, and
+  // taking one lets go of the one before.
+  const CombinedRow& Take(int32_t g);
+
+ private:
+  struct Compute {
+    CombinedRowRun* run;
+    void operator()(size_t g) const;
+  };
+  // Gives rows filled_ + 1 .. g their cells.
+  void FillTo(int32_t g);
+  const CombinedUnitPlan& plan_;
+  const int32_t H_;
+  const int32_t window_;  // rows ahead of the caller
+  Fill fill_;
+  std::vector<CombinedRow> rows_;  // outlive ahead_
+  int32_t filled_ = -1;            // rows 0..filled_ have their cells
+  std::optional<pool::Ahead<Compute>> ahead_;
+};
 
 // Best server bookkeeping of one cell for unit k with value a and S/I limit m
 // (0.1 dB).

@@ -1,15 +1,17 @@
 // The computing half of the polar coverage: radial count, sampling, the
 // levels along one radial and the colour of one sector, each usable on a
 // small grid without a window. The radials run on several threads, each with
-// its own profile buffers and link block, and give the same levels as one
-// thread would.
+// its own profile buffers and link block, ahead of the drawing, and give the
+// same levels as one thread would.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ksvcalc32/ksvcalc32.h"
+#include "pool/pool.h"
 
 // Threads for the radials and the cells of a plot; 0 uses every core.
 extern int32_t gCoverageThreads;
@@ -63,9 +65,29 @@ std::vector<float> PolarAzimuths(float aztMin, float aztInc, int32_t n);
 // One radial at azimuth a: samples the grid, one propagation call, the
 // antenna gain toward every point.
 PolarRadial ComputePolarRadial(const PolarPlan& plan, float azimuth);
-// Radials first..last of the azimuth list, on CoverageThreadCount() threads.
-std::vector<PolarRadial> ComputePolarRadials(const PolarPlan& plan, const std::vector<float>& az,
-                                             int32_t first, int32_t last);
+// The radials of the azimuth list, computed on CoverageThreadCount() threads
+// ahead of the caller, which takes them in order: radial 0 on the calling
+// thread when the run is made (it binds the calculation library before other
+// threads call it), the others on the workers, at most
+// kPolarRadialsAheadPerThread per thread before the caller has taken them.
+// Leaving the scope stops the radials not yet started.
+inline constexpr int32_t kPolarRadialsAheadPerThread = 16;
+class PolarRadialRun {
+ public:
+  PolarRadialRun(const PolarPlan& plan, const std::vector<float>& az);
+  // Radials first..last, each once computed; taken once each, in rising order.
+  std::vector<PolarRadial> Take(int32_t first, int32_t last);
+
+ private:
+  struct Compute {
+    PolarRadialRun* run;
+    void operator()(size_t i) const;
+  };
+  const PolarPlan& plan_;
+  const std::vector<float>& az_;
+  std::vector<PolarRadial> radials_;  // outlives ahead_
+  std::optional<pool::Ahead<Compute>> ahead_;
+};
 
 // The fill of one sector.
 struct SectorFill {

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace forms {
 
@@ -311,6 +313,67 @@ struct MaskCanvas {
 };
 }  // namespace
 
+namespace {
+// The mask of a small polygon fill is drawn on this thread's scratch image
+// instead of an image of its own: the image and its paint engine are made
+// once, and only the part a fill reads is cleared. The pixels it covers are
+// kept by the polygon's shape (its points from the mask's corner and the
+// mask's size, which decide them), so that the same shape elsewhere (the
+// sectors of a coverage plot) is not drawn again. Masks larger than the
+// scratch, or of polygons of more points, get an image of their own.
+constexpr int kMaskScratchSide = 64;
+constexpr size_t kMaskShapePoints = 8;
+constexpr size_t kMaskShapesKept = 4096;  // per thread; then the store starts over
+
+struct MaskShape {
+  int32_t w = 0, h = 0, n = 0;
+  std::array<int32_t, 2 * kMaskShapePoints> xy{};
+  bool operator==(const MaskShape&) const = default;
+};
+
+struct MaskShapeHash {
+  size_t operator()(const MaskShape& k) const {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](int32_t v) { h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull; };
+    mix(k.w);
+    mix(k.h);
+    mix(k.n);
+    for (int32_t i = 0; i < 2 * k.n; ++i) mix(k.xy[static_cast<size_t>(i)]);
+    return static_cast<size_t>(h);
+  }
+};
+
+struct MaskScratch {
+  QImage image{kMaskScratchSide, kMaskScratchSide, QImage::Format_ARGB32};
+  // Covered pixels of each shape as y * kMaskScratchSide + x, row by row.
+  std::unordered_map<MaskShape, std::vector<uint16_t>, MaskShapeHash> shapes;
+};
+
+MaskScratch& Scratch() {
+  thread_local MaskScratch scratch;
+  return scratch;
+}
+
+// Fills the polygon, moved by (-x0, -y0), on a transparent mask of mw x mh
+// pixels (cleared here).
+void DrawMask(QImage& mask, int mw, int mh, int x0, int y0, const std::vector<QPoint>& pts) {
+  const qsizetype stride = mask.bytesPerLine();
+  uchar* bits = mask.bits();
+  for (int y = 0; y < mh; ++y) std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride), mw, 0u);
+  QPainter p(&mask);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setClipRect(0, 0, mw, mh);
+  p.translate(-x0, -y0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPolygon(pts.data(), static_cast<int>(pts.size()), Qt::OddEvenFill);
+}
+
+bool Covered(const QImage& mask, int x, int y) {
+  return (reinterpret_cast<const uint32_t*>(mask.constBits() + y * mask.bytesPerLine())[x] >> 24) >= 128;
+}
+}  // namespace
+
 void Surface::Polygon(const std::vector<QPoint>& pts) {
   if (pts.size() < 2) { Notify(); return; }
   int minX = pts[0].x(), maxX = minX, minY = pts[0].y(), maxY = minY;
@@ -319,18 +382,47 @@ void Surface::Polygon(const std::vector<QPoint>& pts) {
     minY = std::min(minY, p.y()); maxY = std::max(maxY, p.y());
   }
   if (fillStyle == 0 && pts.size() > 2) {
-    MaskCanvas mc(minX, minY, maxX, maxY, w_, h_);
-    if (mc.Valid()) {
-      QPainter p(&mc.img);
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.translate(-mc.x0, -mc.y0);
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      QPolygon poly;
-      for (const auto& q : pts) poly << q;
-      p.drawPolygon(poly, Qt::OddEvenFill);
-      p.end();
-      ApplyMask(mc.img, mc.x0, mc.y0, fillColor, drawMode);
+    // The mask covers the bounding box clipped to the surface with a margin,
+    // in surface coordinates from (x0, y0).
+    const int x0 = std::max(minX, -2), y0 = std::max(minY, -2);
+    const int x1 = std::min(maxX, w_ + 2), y1 = std::min(maxY, h_ + 2);
+    const int mw = x1 - x0 + 1, mh = y1 - y0 + 1;
+    MaskScratch& scratch = Scratch();
+    if (mw > 0 && mh > 0 && mw <= kMaskScratchSide && mh <= kMaskScratchSide &&
+        pts.size() <= kMaskShapePoints && !scratch.image.isNull()) {
+      MaskShape shape;
+      shape.w = mw;
+      shape.h = mh;
+      shape.n = static_cast<int32_t>(pts.size());
+      for (size_t i = 0; i < pts.size(); ++i) {
+        shape.xy[2 * i] = pts[i].x() - x0;
+        shape.xy[2 * i + 1] = pts[i].y() - y0;
+      }
+      auto it = scratch.shapes.find(shape);
+      if (it == scratch.shapes.end()) {
+        DrawMask(scratch.image, mw, mh, x0, y0, pts);
+        std::vector<uint16_t> covered;
+        for (int y = 0; y < mh; ++y)
+          for (int x = 0; x < mw; ++x)
+            if (Covered(scratch.image, x, y)) covered.push_back(static_cast<uint16_t>(y * kMaskScratchSide + x));
+        if (scratch.shapes.size() >= kMaskShapesKept) scratch.shapes.clear();
+        it = scratch.shapes.emplace(shape, std::move(covered)).first;
+      }
+      for (const uint16_t at : it->second) {
+        const int ty = y0 + at / kMaskScratchSide;
+        if (ty >= 0 && ty < h_) Plot(x0 + at % kMaskScratchSide, ty, fillColor, drawMode);
+      }
+    } else if (mw > 0 && mh > 0) {
+      QImage mask(mw, mh, QImage::Format_ARGB32);
+      if (!mask.isNull()) {
+        DrawMask(mask, mw, mh, x0, y0, pts);
+        for (int y = 0; y < mh; ++y) {
+          const int ty = y0 + y;
+          if (ty < 0 || ty >= h_) continue;
+          for (int x = 0; x < mw; ++x)
+            if (Covered(mask, x, y)) Plot(x0 + x, ty, fillColor, drawMode);
+        }
+      }
     }
   }
   if (drawStyle != 5) PenPolyline(pts, true, foreColor);
