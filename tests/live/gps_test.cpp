@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "free_port.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -53,18 +55,6 @@ live::NmeaFix LastFix(const std::string& text, bool gga) {
     if (f.valid) last = f;
   }
   return last;
-}
-
-int FreePort(int type) {
-  int fd = socket(AF_INET, type, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-  close(fd);
-  return ntohs(sa.sin_port);
 }
 
 // A one-shot TCP server on 127.0.0.1 that sends a text in pieces and closes.

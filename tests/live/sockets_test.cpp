@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "free_port.h"
+
 #include <string>
 
 #include "live/serial.h"
@@ -33,19 +35,6 @@ struct Listener {
   }
   ~Listener() { close(fd); }
 };
-
-// A free UDP port (bound and released).
-int FreeUdpPort() {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t len = sizeof sa;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-  close(fd);
-  return ntohs(sa.sin_port);
-}
 
 TEST(Sockets, StartAndStop) {
   live::gSocketsStarted = 0;
@@ -97,7 +86,7 @@ TEST(Sockets, ConnectFailures) {
 }
 
 TEST(Sockets, UnicastExchangeOverLoopback) {
-  const int pa = FreeUdpPort(), pb = FreeUdpPort();
+  const int pa = FreePort(SOCK_DGRAM), pb = FreePort(SOCK_DGRAM);
   int a = live::OpenUdpSocket(pa), b = live::OpenUdpSocket(pb);
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
