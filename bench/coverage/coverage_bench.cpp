@@ -62,13 +62,22 @@ Loaded gLoaded = Loaded::kNone;
 
 void SetPolarInputs();
 
+// A picture in memory whose engine shapes are counted, not drawn.
+class CountingPicture : public picture::MemoryPicture {
+ public:
+  CountingPicture(int32_t w, int32_t h) : picture::MemoryPicture(w, h, picture::PicGeo{}) {}
+  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
+  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
+  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
+};
+
 // A picture of pw x ph pixels whose pixel (0, 0) lies at grid column c0 and
 // row (from the top) r0, 50 km square; the engines' shapes are counted, not
 // drawn.
-class BenchPicture : public picture::MemoryPicture {
+class BenchPicture : public CountingPicture {
  public:
   BenchPicture(int32_t c0, int32_t r0, int32_t pw, int32_t ph)
-      : picture::MemoryPicture(pw, ph, picture::PicGeo{}), c0_(c0), r0_(r0), pw_(pw), ph_(ph) {}
+      : CountingPicture(pw, ph), c0_(c0), r0_(r0), pw_(pw), ph_(ph) {}
   bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
     x = (lon - kWest) / kStep - static_cast<float>(c0_);
     y = (kNorth - lat) / kStep - static_cast<float>(r0_);
@@ -80,9 +89,6 @@ class BenchPicture : public picture::MemoryPicture {
     return true;
   }
   double AreaKm2() const override { return 50.0 * 50; }
-  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
-  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
-  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
 
  private:
   static constexpr float kStep = 1.0f / (kNodes - 1);
@@ -191,10 +197,10 @@ void LoadJobMap() {
 
 // The picture of the job's map: one pixel a node, north at the top; the
 // engines' shapes are counted, not drawn.
-class JobMapPicture : public picture::MemoryPicture {
+class JobMapPicture : public CountingPicture {
  public:
   JobMapPicture()
-      : picture::MemoryPicture(kJobNodes, kJobNodes, picture::PicGeo{}), m_(gMapCorners),
+      : CountingPicture(kJobNodes, kJobNodes), m_(gMapCorners),
         w_(static_cast<float>(gElevGrid.UBound1())), h_(static_cast<float>(gElevGrid.UBound2())) {}
   bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
     x = (lon - m_.lon1) / (m_.lon3 - m_.lon1) * w_;
@@ -207,9 +213,6 @@ class JobMapPicture : public picture::MemoryPicture {
     return true;
   }
   double AreaKm2() const override { return 100.0 * 100; }
-  void FillPolygon(const std::vector<picture::PicPoint>&, int32_t, bool) override { ++drawnCount; }
-  void FillBox(int32_t, int32_t, int32_t, int32_t, int32_t, bool) override { ++drawnCount; }
-  void DrawLine(picture::PicPoint, picture::PicPoint, int32_t, int32_t) override {}
 
  private:
   MapCorners m_;

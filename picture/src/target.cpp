@@ -33,6 +33,15 @@ void Fill(PictureTarget& target, const std::vector<gdi::POINTAPI>& pts, int32_t 
 
 }  // namespace
 
+std::optional<SigGrid> SignalGridOf(const std::vector<int16_t>& cells, int32_t w, int32_t h) {
+  if (cells.empty() || w < 0 || h < 0 ||
+      cells.size() != static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1))
+    return std::nullopt;
+  SigGrid g(w, h);
+  g.Cells() = cells;
+  return g;
+}
+
 bool PictureTarget::LonLatToXY(float lon, float lat, float& x, float& y) const {
   int32_t w = 0, h = 0;
   return PicSize(w, h) && LonLatToPicXY(Geo(), w, h, lon, lat, x, y);
@@ -96,15 +105,9 @@ void MemoryPicture::Commit() { clean_ = canvas_.Image(); }
 
 void MemoryPicture::SetSignalGrid(const SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
                                   int32_t h) {
-  if (grid.empty() || w < 0 || h < 0 ||
-      grid.size() != static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1)) {
-    sig_ = SigGrid();
-    sigHeader_ = SigHeader{};
-    return;
-  }
-  sig_ = SigGrid(w, h);
-  sig_.Cells() = grid;
-  sigHeader_ = header;
+  std::optional<SigGrid> g = SignalGridOf(grid, w, h);
+  sig_ = g ? std::move(*g) : SigGrid();
+  sigHeader_ = g ? header : SigHeader{};
 }
 
 OutputChoice MemoryPicture::ChooseOutput(const std::string& title) {

@@ -61,15 +61,8 @@ live::NmeaFix LastFix(const std::string& text, bool gga) {
 class NmeaServer {
  public:
   explicit NmeaServer(std::string text) : text_(std::move(text)) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    fd_ = BoundLoopbackSocket(SOCK_STREAM, port);
     listen(fd_, 1);
-    socklen_t len = sizeof sa;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
-    port = ntohs(sa.sin_port);
     thread_ = std::thread([this] {
       const int c = accept(fd_, nullptr, nullptr);
       if (c < 0) return;

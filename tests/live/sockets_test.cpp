@@ -23,15 +23,8 @@ struct Listener {
   int fd = -1;
   int port = 0;
   Listener() {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    fd = BoundLoopbackSocket(SOCK_STREAM, port);
     listen(fd, 4);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    port = ntohs(sa.sin_port);
   }
   ~Listener() { close(fd); }
 };

@@ -31,6 +31,7 @@
 #include "link_fixture.h"
 #include "network/model.h"
 #include "pathviewforms/Form1.h"
+#include "srtm_map.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 #include "terrain/pointreaders.h"
@@ -45,22 +46,9 @@ class PathViewer : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    fs::create_directories(dir + "srtm");
-    for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
-      fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, dir + "srtm/" + t);
     gSettingsPath = dir + "ksv.ini";
-    gSourceTypes = {1, 0, 0, 0, 0};
-    gSourcePaths = {dir + "srtm", "", "", "", ""};
-    gSrtmInternet = 2;
-    gMap = MapRecord{};
-    gMap.lat = 39.0f;
-    gMap.lon = -114.15f;
-    gMap.sizeKm = 12;
+    ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir, -114.15f, 39.0f, 12, 121));
     gMap.Mapmode = 5;
-    gElevGrid.Redim(121, 121);
-    ComputeMapCorners(gMap);
-    ASSERT_TRUE(BuildMapFromSources(121, 121, false).ok);
-    gBusy = 0;
     gHgtCache.Close();
     PlaceUnit(1, -114.19, 39.02);
     PlaceUnit(2, -114.10, 38.97);

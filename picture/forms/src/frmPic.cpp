@@ -140,15 +140,13 @@ std::optional<picture::PicRect> frmPic::SelectionRect() const {
 
 void frmPic::SetSignalGrid(const picture::SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
                            int32_t h) {
-  if (grid.empty() || w < 0 || h < 0 ||
-      grid.size() != static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1)) {
+  const std::optional<picture::SigGrid> g = picture::SignalGridOf(grid, w, h);
+  if (!g) {
     DimSig(-1, -1, 0);
     return;
   }
-  picture::SigGrid g(w, h);
-  g.Cells() = grid;
   picture::gSigHeader = header;
-  SetSig(g);
+  SetSig(*g);
 }
 
 picture::OutputChoice frmPic::ChooseOutput(const std::string& title) {

@@ -46,6 +46,10 @@ struct OutputChoice {
   PictureTarget* holder = nullptr;
 };
 
+// The cells of SetSignalGrid as a grid of (w + 1) x (h + 1); nothing when
+// there are none or their number does not match.
+std::optional<SigGrid> SignalGridOf(const std::vector<int16_t>& cells, int32_t w, int32_t h);
+
 class PictureTarget {
  public:
   virtual ~PictureTarget() = default;
