@@ -13,7 +13,7 @@ cd "$top"
 
 packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6printsupport6 libgl-dev
-  libfreeimage-dev libzip-dev libcurl4-openssl-dev
+  libfreeimage-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pyftpdlib fonts-dejavu-core xdg-utils
   gdal-bin geotiff-bin clang libclang-rt-14-dev)

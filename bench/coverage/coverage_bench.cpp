@@ -260,11 +260,10 @@ void SetPolarInputs() {
   gCombSav = 0;
 }
 
-void BM_PolarCoverage(benchmark::State& st) {
-  LoadTile();
-  SetPolarInputs();
-  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
-  BenchPicture pic(0, 0, kNodes, kNodes);
+// Runs an engine on its picture with the benchmark's thread count (its
+// argument), and reports the threads started and busy.
+template <class Inputs, class Picture>
+void RunCountingThreads(benchmark::State& st, const Inputs& in, Picture& pic) {
   gCoverageThreads = static_cast<int32_t>(st.range(0));
   const ThreadCounters threads;
   for (auto _ : st) {
@@ -274,6 +273,14 @@ void BM_PolarCoverage(benchmark::State& st) {
   }
   threads.Report(st);
   gCoverageThreads = 0;
+}
+
+void BM_PolarCoverage(benchmark::State& st) {
+  LoadTile();
+  SetPolarInputs();
+  const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
+  BenchPicture pic(0, 0, kNodes, kNodes);
+  RunCountingThreads(st, in, pic);
 }
 BENCHMARK(BM_PolarCoverage)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)
@@ -287,15 +294,7 @@ void BM_PolarCoverage50km90m(benchmark::State& st) {
   gStyle.aztInc = static_cast<float>(360.0 / ((kJobNodes - 1) * 3.14159265358979));
   const coverage::PolarInputs in = coverage::PolarInputsFromGlobals();
   JobMapPicture pic;
-  gCoverageThreads = static_cast<int32_t>(st.range(0));
-  const ThreadCounters threads;
-  for (auto _ : st) {
-    const CoverageOutcome r = coverage::Run(in, pic);
-    if (!r.ok) st.SkipWithError(r.failure.c_str());
-    benchmark::DoNotOptimize(r.areaKm2);
-  }
-  threads.Report(st);
-  gCoverageThreads = 0;
+  RunCountingThreads(st, in, pic);
 }
 BENCHMARK(BM_PolarCoverage50km90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
@@ -397,15 +396,7 @@ void BM_CombinedCoverage90m(benchmark::State& st) {
   for (int u = 1; u <= 5; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
   const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
   BenchPicture pic(330, 330, 540, 540);
-  gCoverageThreads = static_cast<int32_t>(st.range(0));
-  const ThreadCounters threads;
-  for (auto _ : st) {
-    const CoverageOutcome r = coverage::Run(in, pic);
-    if (!r.ok) st.SkipWithError(r.failure.c_str());
-    benchmark::DoNotOptimize(r.areaKm2);
-  }
-  threads.Report(st);
-  gCoverageThreads = 0;
+  RunCountingThreads(st, in, pic);
 }
 BENCHMARK(BM_CombinedCoverage90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
@@ -428,15 +419,7 @@ void BM_CombinedCoverage50km90m(benchmark::State& st) {
   for (int u = 1; u <= 6; ++u) gUnitFlags(u) = u == 1 ? 1 : 0;
   const coverage::CombinedInputs in = coverage::CombinedInputsFromGlobals();
   JobMapPicture pic;
-  gCoverageThreads = static_cast<int32_t>(st.range(0));
-  const ThreadCounters threads;
-  for (auto _ : st) {
-    const CoverageOutcome r = coverage::Run(in, pic);
-    if (!r.ok) st.SkipWithError(r.failure.c_str());
-    benchmark::DoNotOptimize(r.areaKm2);
-  }
-  threads.Report(st);
-  gCoverageThreads = 0;
+  RunCountingThreads(st, in, pic);
 }
 BENCHMARK(BM_CombinedCoverage50km90m)
     ->Arg(1)->Arg(2)->Arg(4)->Arg(8)

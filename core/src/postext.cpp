@@ -36,7 +36,9 @@ std::optional<int64_t> FloorInt(float v) {
 // far beyond a turn) is the trapped error of the formatters: both texts
 // stay empty.
 std::string FormatDms(float angle, int degreeDigits, const std::string& positive,
-                      const std::string& negative, std::string& tenthsText) {
+                      const std::string& negative, std::string& tenthsText,
+                      char decimal = vb::DecimalSeparator(), const std::string* degree = nullptr) {
+  const std::string& deg = degree ? *degree : gDegText;
   const double b = static_cast<double>(angle) * 3600;
   const std::optional<int32_t> seconds = vb::ToInt32(b), tenths = vb::ToInt32(b * 10);
   if (!seconds || !tenths) {
@@ -55,8 +57,8 @@ std::string FormatDms(float angle, int degreeDigits, const std::string& positive
     int64_t n = *tenths;
     const std::string& hem = n < 0 ? negative : positive;
     n = std::llabs(n);
-    tenthsText = str::Pad(n / 36000, degreeDigits) + gDegText + str::Pad((n / 600) % 60, 2) + "'" +
-                 str::Pad((n / 10) % 60, 2) + vb::DecimalSeparator() + str::Pad(n % 10, 1) + "\"" + hem;
+    tenthsText = str::Pad(n / 36000, degreeDigits) + deg + str::Pad((n / 600) % 60, 2) + "'" +
+                 str::Pad((n / 10) % 60, 2) + decimal + str::Pad(n % 10, 1) + "\"" + hem;
   }
   return result;
 }
@@ -122,6 +124,20 @@ void DecodeLocator(std::string_view text, float& lon, float& lat) {
 }
 
 namespace postext {
+std::string LonDmsTenthsFixed(float lon, const std::string& east, const std::string& west) {
+  std::string tenths;
+  const std::string degree = "\xC2\xB0";
+  FormatDms(WrapLongitude(lon), 3, east, west, tenths, '.', &degree);
+  return tenths;
+}
+
+std::string LatDmsTenthsFixed(float lat, const std::string& north, const std::string& south) {
+  std::string tenths;
+  const std::string degree = "\xC2\xB0";
+  FormatDms(lat < -90 ? -90.0f : (lat > 90 ? 90.0f : lat), 2, north, south, tenths, '.', &degree);
+  return tenths;
+}
+
 
 size_t CharCount(std::string_view text) {
   size_t n = 0;

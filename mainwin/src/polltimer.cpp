@@ -46,6 +46,12 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
   double* lamps = s.lampOffTimes ? s.lampOffTimes : gLampOffTimes;
   double* picLabel = s.picLabelShownAt ? s.picLabelShownAt : &gPicLabelShownAt;
 
+  if (s.inTick) return true;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(s.inTick);
   // The splash window only.
   if (h.splashShown && h.splashShown()) {
     if (h.splashAnimate) h.splashAnimate();

@@ -576,10 +576,10 @@ int WriteFilesAtomic(const std::vector<FileImage>& files) {
   return -1;
 }
 
-FileLock::FileLock(const std::string& lockPath) {
+FileLock::FileLock(const std::string& lockPath, bool wait) {
   fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_EX) != 0) {
+  while (::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) {
       ::close(fd_);
       fd_ = -1;

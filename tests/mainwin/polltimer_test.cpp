@@ -175,3 +175,17 @@ TEST(PollTimer, PictureLabelsHiddenAfter20s) {
   EXPECT_EQ(f.Count("hidelabels"), 1);
   EXPECT_EQ(f.picLabel, 0);
 }
+
+TEST(PollTimer, EventsOfADrainLoopNeverStartAnotherTick) {
+  Fixture f;
+  f.gpsStatus = kGpsShareUdp;
+  int datagrams = 3, reads = 0;
+  f.h.readGpsInput = [&] { ++reads; return false; };
+  f.h.processGpsUdp = [&] { return datagrams-- > 0; };
+  f.h.doEvents = [&] { EXPECT_TRUE(PollTick(f.s, f.h, 100.1)); };  // the timer fires inside
+  EXPECT_TRUE(PollTick(f.s, f.h, 100));
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(f.s.inTick);
+  PollTick(f.s, f.h, 100.2);
+  EXPECT_EQ(reads, 2);
+}

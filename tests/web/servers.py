@@ -2,6 +2,7 @@
 """Loopback servers for the download engine tests.
 
     servers.py http  ROOT   web server over ROOT with a few special paths
+                            (/cut/... and /slow/...: broken zip transfers)
     servers.py proxy        HTTP proxy that answers every request itself
     servers.py ftp   ROOT   anonymous read-only FTP server over ROOT
 
@@ -60,6 +61,35 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", "/files/hello.txt")
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if path.startswith("/cut/") or path.startswith("/slow/"):
+            # A site whose zip archives arrive broken: under /cut/ half of the
+            # bytes of the announced length, under /slow/ an endless trickle.
+            # Other files of the site are served whole.
+            rel = path.split("/", 2)[2]
+            full = os.path.join(self.directory, rel)
+            if not os.path.isfile(full):
+                return self.send_body(b"not found", status=404, ctype="text/plain")
+            with open(full, "rb") as f:
+                data = f.read()
+            if not rel.endswith(".zip"):
+                return self.send_body(data)
+            if path.startswith("/cut/"):
+                self.send_body(data[: len(data) // 2], length=len(data))
+                self.close_connection = True
+                return
+            self.send_response(200)
+            self.send_header("Content-Length", str(1 << 40))
+            self.end_headers()
+            try:
+                self.wfile.write(data[:4])
+                while True:
+                    self.wfile.write(b"z" * 16384)
+                    self.wfile.flush()
+                    time.sleep(0.01)
+            except OSError:
+                pass
+            self.close_connection = True
             return
         if path.startswith("/html/"):
             return self.send_body(b"<html><body>Not here</body></html>", ctype="text/html")

@@ -73,10 +73,17 @@ inline constexpr int16_t kProxyDirectFtp = 0x2;   // "Direct FTP": FTP through a
 inline constexpr int16_t kAprsOn = 0x1;  // APRS input switched on ("APRS activeren")
 
 // --- gGpsStatus (setting "GPSstatus") -----------------------------------------
+inline constexpr int32_t kGpsLogOn = 0x1;          // write the GPS log
 inline constexpr int32_t kGpsReplay = 0x2;         // a log is being replayed (cleared at start-up)
+inline constexpr int32_t kGpsLiveInput = 0x4;      // read the local GPS
 inline constexpr int32_t kGpsSendOwn = 0x8;        // send the own position every GPStx seconds
+inline constexpr int32_t kGpsShareUdp = 0x10;      // receive and send positions over UDP
 inline constexpr int32_t kGpsRedrawTimed = 0x20;   // redraw the units every GPSdraw seconds, not at every fix
 inline constexpr int32_t kGpsDrawMode2 = 0x100;    // units drawn in drawing mode 2
+inline constexpr int32_t kGpsUseChecksum = 0x80;   // reject NMEA sentences with a wrong checksum
+inline constexpr int32_t kGpsRecordAll = 0x200;    // append every received position line to the multicast log
+inline constexpr int32_t kGpsUseGga = 0x400;       // positions from $GPGGA, else from $GPRMC
+inline constexpr int32_t kGpsTcpSource = 0x800;    // the local GPS is a TCP server, else a serial port
 
 // --- MapRecord::adjust: the steps after a map is built ------------------------
 inline constexpr uint8_t kMapAdjustGround = 0x1;  // unlocked units take their ground elevation from the map

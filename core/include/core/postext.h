@@ -29,6 +29,11 @@ std::string FormatLonDms(float lon);
 void DecodeLocator(std::string_view text, float& lon, float& lat);
 
 namespace postext {
+// The tenths forms of FormatLonDms and FormatLatDms with the given hemisphere
+// letters, "°" and "." as the decimal mark, whatever the interface language and
+// the locale: for texts that other programs read back.
+std::string LonDmsTenthsFixed(float lon, const std::string& east, const std::string& west);
+std::string LatDmsTenthsFixed(float lat, const std::string& north, const std::string& south);
 // The characters count..count+n-1 (1-based, as Mid counts) of a UTF-8 text,
 // counted in characters rather than bytes; for the dialogs that cut the
 // degree texts into their fields.

@@ -84,13 +84,16 @@ struct PollState {
   double* lampOffTimes = gLampOffTimes;
   double* picLabelShownAt = &gPicLabelShownAt;
   double previousClock = 0;         // kept from one tick to the next
+  bool inTick = false;              // a tick is running (its drain loops let events run)
 };
 
 // The catch-up rule for a due entry e with period p at clock t.
 void CatchUp(double& e, double p, double t);
 
 // Runs one tick at clock t with the given seams. Returns false when a step
-// failed (the rest of the tick is then skipped, as a failing tick does).
+// failed (the rest of the tick is then skipped, as a failing tick does). A
+// tick that starts while another runs on the same state (from the events a
+// drain loop lets run) does nothing.
 bool PollTick(PollState& s, const PollSeams& h, double t);
 
 }  // namespace mainwin

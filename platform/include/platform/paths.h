@@ -103,10 +103,11 @@ int RemoveStaleTemporaries(std::string_view folder);
 // An exclusive lock on a lock file, held from construction to destruction;
 // the constructor waits while another holder (thread or process) has it.
 // A lock file that cannot be opened or made gives no lock (Held() false) and
-// the caller goes on without one.
+// the caller goes on without one. With wait false the constructor does not
+// wait: Held() is false when another holder has the lock.
 class FileLock {
  public:
-  explicit FileLock(const std::string& lockPath);
+  explicit FileLock(const std::string& lockPath, bool wait = true);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

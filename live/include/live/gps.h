@@ -1,0 +1,87 @@
+// The live inputs as the program runs them: the local GPS (serial or TCP),
+// the UDP position sharing, the GPS log and its replay. Everything runs on
+// the user-interface thread, polled by the main window's timer; the window
+// side (lamps, drawing, the monitor) is reached through LiveSeams.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace live {
+
+// The three status lamps.
+enum Lamp { kLampGps = 0, kLampTx = 1, kLampRx = 2 };
+enum class LampOp {
+  kShow,       // lamp and caption visible
+  kLight,      // lit colour, dark again after 1 s
+  kLightBrief, // lit colour; dark again after 0.2 s unless a longer time is still running
+  kClose,      // closed colour, lamp and caption hidden
+  kHideKeep,   // closed colour, but the caption stays (the Rx lamp while APRS runs)
+};
+
+struct LiveSeams {
+  std::function<void(int lamp, LampOp op)> lamp;
+  // DrawUnits for one unit (mode 1 redraw, 2 track dot).
+  std::function<void(int unit, int mode)> drawUnits;
+  // The multicast monitor: open?, and one line on a channel.
+  std::function<bool()> monitorOpen;
+  std::function<void(int channel, const std::string& text)> monitorChange;
+  // An APRS connection is open (keeps the Rx lamp).
+  std::function<bool()> aprsOpen;
+  // Lets pending events run (between slices of a connect).
+  std::function<void()> doEvents;
+  // The local date and time (default: the system clock).
+  std::function<std::tm()> localNow;
+};
+LiveSeams SetLiveSeams(LiveSeams seams);
+const LiveSeams& CurrentLiveSeams();
+
+// How long the GPS TCP connect may take before it counts as failed.
+inline constexpr int kGpsConnectTimeoutMs = 3000;
+
+// Source and socket state, -1 when closed.
+extern int gComPort;
+extern int gGpsTcpSocket;
+extern int gUdpSocket;
+extern uint32_t gGroupAddress;      // destination of the datagrams (host order)
+extern bool gLinkRefresh;           // a tracked unit moved
+extern std::string gGpsTimeText;    // "hh:mm:ss" of the last fix that carried a time
+extern double gGpsTimes[3];         // next due times: send, redraw, replay
+// Settings of this build: the serial device (a path, or a pattern with "%d"
+// for the port number minus 1; empty: /dev/ttyUSB<n-1>) and the senders whose
+// datagrams are applied besides this host, its subnets and the unicast peer
+// (dotted addresses separated by blanks, commas or semicolons).
+extern std::string gGpsSerialDevice;
+extern std::string gGpsUdpAllowed;
+
+// Stops every GPS-related input and starts what gGpsStatus asks for.
+void StartStopGps();
+void OpenComPort(int port, int32_t speed);
+void CloseComPort();
+void ConnectGpsTcp();
+bool ReadGpsInput();
+bool ParseNmeaSentence(const std::string& sentence);
+
+void OpenGpsUdpSocket();
+void CloseGpsUdpSocket();
+void SendUnitPositionUdp(int unit);
+// One pending datagram as a received line (without the result character),
+// "" when none; sender receives its address (host order).
+std::string ReceiveUdpLine(uint32_t* sender = nullptr);
+bool ProcessGpsUdp();
+void LogUdpLine(const std::string& line);
+// Whether datagrams from this sender are applied.
+bool SenderAllowed(uint32_t sender);
+
+// The GPS log (GPS.TXT in the data folder unless gGpsLog names a folder).
+std::string GpsLogPath();
+// The replay side of the GPS log for the main timer's replay step.
+bool ReplayAtEnd();
+bool ReadReplayLine(std::string& line);
+void CloseGpsLogFile();
+
+// The multicast log of today, in the data folder.
+std::string MulticastLogPath();
+
+}  // namespace live

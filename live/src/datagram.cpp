@@ -1,0 +1,98 @@
+#include "live/datagram.h"
+
+#include "core/postext.h"
+#include "platform/codepage.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+
+namespace live {
+
+namespace {
+
+// A number read from the wire as a Single; text that reads beyond any
+// coordinate ("9E99") counts as 0, like text that is no number.
+float WireSingle(double v) { return v > -1e6 && v < 1e6 ? static_cast<float>(v) : 0.0f; }
+
+std::string Letter(char c) { return std::string(1, c); }
+
+std::string Mid(std::string_view s, size_t start1, size_t n) {
+  if (start1 < 1 || start1 > s.size()) return {};
+  return std::string(s.substr(start1 - 1, n));
+}
+
+}  // namespace
+
+std::string WireLongitude(float lon) {
+  return postext::LonDmsTenthsFixed(lon, Letter(kWireEast), Letter(kWireWest));
+}
+
+std::string WireLatitude(float lat) {
+  return postext::LatDmsTenthsFixed(lat, Letter(kWireNorth), Letter(kWireSouth));
+}
+
+std::string EncodePositionDatagram(int unit, float lon, float lat, std::string_view name,
+                                   std::string_view timeText) {
+  std::string t = str::Pad(unit, 4) + "\t" + WireLongitude(lon) + "\t" + WireLatitude(lat) + "\t";
+  std::string bytes = cp::ToCp1252(t) + cp::ToFixedField(name, 20) + "\t" +
+                      cp::ToCp1252(timeText.empty() ? std::string_view("00:00:00") : timeText) + "\t";
+  if (bytes.size() > 100) bytes.resize(100);
+  return bytes;
+}
+
+std::optional<WirePosition> DecodePositionLine(std::string_view utf8) {
+  if (utf8.empty() || utf8[0] == '$') return std::nullopt;
+  // Character positions count code-page characters: back to bytes.
+  const std::string line = cp::ToCp1252(utf8);
+  WirePosition p;
+  const double unit = vb::Val(Mid(line, 1, 4));  // "3E70" reads, but names no unit
+  p.unit = unit >= 0 && unit <= 9999 ? static_cast<int>(unit) : 0;
+  auto east = [](std::string_view c) { return c == "O" || c == "o" || c == "E" || c == "e"; };
+  auto north = [](std::string_view c) { return c == "N" || c == "n"; };
+  float lon = WireSingle(vb::Val(Mid(line, 6, 3)) + vb::Val(Mid(line, 10, 2)) / 60 + vb::Val(Mid(line, 13, 4)) / 3600);
+  if (!east(Mid(line, 18, 1))) lon = -lon;
+  // The degree sign (0xB0) ends the latitude's degrees.
+  float lat = WireSingle(vb::Val(Mid(line, 20, 2)) + vb::Val(Mid(line, 23, 2)) / 60 + vb::Val(Mid(line, 26, 4)) / 3600);
+  if (!north(Mid(line, 31, 1))) lat = -lat;
+  p.lon = lon;
+  p.lat = lat;
+  p.name = cp::FromCp1252(Mid(line, 33, 20));
+  return p;
+}
+
+std::string ReceivedPositionLine(std::string_view datagram, std::string_view gpsTimeText, uint32_t sender,
+                                 std::string_view localTime) {
+  std::string t = cp::FromCp1252(datagram);
+  size_t chars = 0;
+  for (unsigned char c : t) chars += (c & 0xC0) != 0x80;
+  for (; chars < kDatagramLineWidth; ++chars) t += '-';
+  t += "\t";
+  t += gpsTimeText.empty() ? std::string_view("00:00:00") : gpsTimeText;
+  t += "\t[" + str::Pad((sender >> 24) & 255, 3) + "." + str::Pad((sender >> 16) & 255, 3) + "." +
+       str::Pad((sender >> 8) & 255, 3) + "." + str::Pad(sender & 255, 3) + "]\t";
+  t += localTime;
+  return t;
+}
+
+std::string MulticastLogName(std::string_view unitName, int year, int month, int day) {
+  std::string name = str::Trim(unitName);
+  std::string safe;
+  for (char c : name) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+        c == '>' || c == '|') {
+      safe += '_';
+    } else {
+      safe += c;
+    }
+  }
+  // No ".." anywhere, no leading or trailing dots or blanks.
+  for (size_t p; (p = safe.find("..")) != std::string::npos;) safe.replace(p, 2, "_");
+  if (name.empty()) safe = "Multicast";
+  std::string text = "Log_" + safe + "_" + str::Pad(month, 2) + "-" + str::Pad(day, 2) + "-" + str::Pad(year, 4) + ".txt";
+  for (char& c : text) {
+    if (c == '-') c = '_';
+  }
+  return text;
+}
+
+}  // namespace live

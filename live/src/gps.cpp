@@ -1,0 +1,367 @@
+#include "live/gps.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/optionbits.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "live/datagram.h"
+#include "live/nmea.h"
+#include "live/serial.h"
+#include "live/sockets.h"
+#include "network/model.h"
+#include "platform/appdirs.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace live {
+
+int gComPort = -1;
+int gGpsTcpSocket = -1;
+int gUdpSocket = -1;
+uint32_t gGroupAddress = 0;
+bool gLinkRefresh = false;
+std::string gGpsTimeText;
+double gGpsTimes[3] = {0, 0, 0};
+std::string gGpsSerialDevice;
+std::string gGpsUdpAllowed;
+
+namespace {
+
+LiveSeams gSeams;
+
+// The GPS log, open for writing or for replay (never both).
+FILE* gGpsFile = nullptr;
+bool gGpsFileReplay = false;
+
+NmeaAssembler gAssembler;
+bool gInStartStop = false;
+
+void LampDo(int lamp, LampOp op) {
+  if (gSeams.lamp) gSeams.lamp(lamp, op);
+}
+
+std::tm LocalNow() {
+  if (gSeams.localNow) return gSeams.localNow();
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+std::string ClockText(const std::tm& tm) {
+  return str::Pad(tm.tm_hour, 2) + ":" + str::Pad(tm.tm_min, 2) + ":" + str::Pad(tm.tm_sec, 2);
+}
+
+std::string DateText(const std::tm& tm) {
+  return str::Pad(tm.tm_mday, 2) + "-" + str::Pad(tm.tm_mon + 1, 2) + "-" + str::Pad(tm.tm_year + 1900, 4);
+}
+
+bool ValidUnit(int unit) { return unit >= 1 && unit <= gUnits.UBound(); }
+
+void WriteLogLine(const std::string& line) {
+  if (gGpsFile == nullptr || gGpsFileReplay) return;
+  std::fputs((line + "\r\n").c_str(), gGpsFile);
+  std::fflush(gGpsFile);
+}
+
+bool IsMulticast(uint32_t a) { return (a >> 28) == 14; }
+
+}  // namespace
+
+LiveSeams SetLiveSeams(LiveSeams seams) { return std::exchange(gSeams, std::move(seams)); }
+const LiveSeams& CurrentLiveSeams() { return gSeams; }
+
+// --- The GPS log -----------------------------------------------------------
+
+std::string GpsLogPath() {
+  std::string p = gGpsLog.empty() ? std::string("GPS.TXT") : gGpsLog;
+  if (p.find('/') == std::string::npos && p.find('\\') == std::string::npos) p = appdirs::ProgramFolder() + "/" + p;
+  return p;
+}
+
+void CloseGpsLogFile() {
+  if (gGpsFile != nullptr) std::fclose(gGpsFile);
+  gGpsFile = nullptr;
+  gGpsFileReplay = false;
+}
+
+bool ReplayAtEnd() {
+  if (gGpsFile == nullptr || !gGpsFileReplay) return true;
+  const int c = std::fgetc(gGpsFile);
+  if (c == EOF) return true;
+  std::ungetc(c, gGpsFile);
+  return false;
+}
+
+bool ReadReplayLine(std::string& line) {
+  line.clear();
+  if (ReplayAtEnd()) return false;
+  for (int c; (c = std::fgetc(gGpsFile)) != EOF;) {
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// --- The local GPS -----------------------------------------------------------
+
+void StartStopGps() {
+  if (gInStartStop) return;  // the connect lets events run: a second click waits for the first
+  gInStartStop = true;
+  CloseGpsLogFile();
+  CloseComPort();
+  CloseGpsUdpSocket();
+  const std::string path = GpsLogPath();
+  if (gGpsStatus & kGpsReplay) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      gGpsFile = f;
+      gGpsFileReplay = true;
+    }
+  } else {
+    if (gGpsStatus & (kGpsSendOwn | kGpsShareUdp)) OpenGpsUdpSocket();
+    if (gGpsStatus & kGpsLiveInput) {
+      if (gGpsStatus & kGpsTcpSource) {
+        ConnectGpsTcp();
+      } else {
+        OpenComPort(gGpsSerial, gGpsSpeed);
+      }
+    }
+    if (gGpsStatus & kGpsLogOn) {
+      if (FILE* f = std::fopen(path.c_str(), "ab")) {
+        gGpsFile = f;
+        gGpsFileReplay = false;
+        const std::tm now = LocalNow();
+        WriteLogLine("Start log " + ClockText(now) + " " + DateText(now));
+      }
+    }
+  }
+  gGpsTimes[0] = gGpsTimes[1] = gGpsTimes[2] = 0;
+  gInStartStop = false;
+}
+
+void OpenComPort(int port, int32_t speed) {
+  if (gComPort >= 0) CloseComPort();
+  LampDo(kLampGps, LampOp::kShow);
+  const int fd = OpenSerialDevice(SerialDevicePath(port, gGpsSerialDevice), port, speed);
+  if (fd < 0) return;
+  gComPort = fd;
+  LampDo(kLampGps, LampOp::kLight);
+}
+
+void CloseComPort() {
+  LampDo(kLampGps, LampOp::kClose);
+  if (gComPort >= 0) close(gComPort);
+  gComPort = -1;
+}
+
+void ConnectGpsTcp() {
+  StartSockets();
+  CloseHandle(gGpsTcpSocket);
+  const int fd = ConnectTcp(gLocalGpsHost, gLocalGpsPort, kGpsConnectTimeoutMs, gSeams.doEvents);
+  if (fd < 0) {
+    SetStatus("GPS verbindingsfout");
+    gGpsTcpSocket = -1;
+  } else {
+    gGpsTcpSocket = fd;
+  }
+  LampDo(kLampGps, LampOp::kShow);
+}
+
+bool ParseNmeaSentence(const std::string& sentence) {
+  const NmeaFix fix = ReadNmeaFix(sentence, (gGpsStatus & kGpsUseGga) != 0);
+  if (!fix.valid) return false;
+  if (!fix.timeText.empty()) gGpsTimeText = fix.timeText;
+  if (gGpsUnit > 0 && ValidUnit(gGpsUnit)) {
+    UnitRecord& u = gUnits(gGpsUnit);
+    if (u.lon != fix.lon || u.lat != fix.lat) {
+      u.lon = fix.lon;
+      u.lat = fix.lat;
+      float h = 0;
+      if (ElevationAt(fix.lon, fix.lat, h)) u.elev = h;
+      u.flags |= 1;
+      gLinkRefresh = true;
+    }
+  }
+  SetStatus(fix.status);
+  return true;
+}
+
+bool ReadGpsInput() {
+  if ((gGpsStatus & kGpsLiveInput) == 0) return false;
+  const int fd = (gGpsStatus & kGpsTcpSource) ? gGpsTcpSocket : gComPort;
+  const std::string bytes = ReadPending(fd);
+  if (bytes.empty()) return false;
+  bool any = false;
+  gAssembler.Feed(bytes, (gGpsStatus & kGpsUseChecksum) != 0, [&](const std::string& text) {
+    if (ParseNmeaSentence(text)) {
+      LampDo(kLampGps, LampOp::kLight);
+      if (gGpsStatus & kGpsLogOn) WriteLogLine(text);
+    } else {
+      LampDo(kLampGps, LampOp::kLightBrief);
+    }
+    any = true;
+  });
+  return any;
+}
+
+// --- Position sharing ------------------------------------------------------------
+
+void OpenGpsUdpSocket() {
+  CloseGpsUdpSocket();
+  StartSockets();
+  const int fd = OpenUdpSocket(gGpsPort);
+  if (fd < 0) return;
+  gGroupAddress = 0;
+  const bool dotted = ParseDotted(str::Trim(gGpsUdp), gGroupAddress);
+  SetStatus("Klaar om te ontvangen...");
+  const std::string dest = str::Trim(gGpsUdp);
+  if (dest.size() >= 4 && dest.substr(dest.size() - 4) == ".255") {
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  } else {
+    if (!dotted) {
+      SetStatus("Opzoeken van " + gGpsUdp + "...");
+      DoEvents();
+      const std::string ip = ResolveHost(gGpsUdp);
+      if (ip.empty() || !ParseDotted(ip, gGroupAddress)) {
+        SetStatus(gStatusText + "Fout!");
+        int f = fd;
+        CloseHandle(f);
+        return;
+      }
+    }
+    ip_mreq mreq{};
+    mreq.imr_multiaddr.s_addr = htonl(gGroupAddress);
+    mreq.imr_interface.s_addr = htonl(INADDR_ANY);
+    if (!IsMulticast(gGroupAddress) || setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0)
+      SetStatus("Geen toegang tot groep. Unicast al in gebruik.");
+    const unsigned char ttl = static_cast<unsigned char>(gGpsTtl < 0 ? 0 : (gGpsTtl > 255 ? 255 : gGpsTtl));
+    const unsigned char loop = 1;
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
+  }
+  gUdpSocket = fd;
+  if (gGpsStatus & (kGpsSendOwn | kGpsShareUdp)) {
+    LampDo(kLampTx, LampOp::kShow);
+    LampDo(kLampTx, LampOp::kLight);
+  }
+  if ((gSeams.aprsOpen && gSeams.aprsOpen()) || (gGpsStatus & kGpsShareUdp)) {
+    LampDo(kLampRx, LampOp::kShow);
+    LampDo(kLampRx, LampOp::kLight);
+  }
+}
+
+void CloseGpsUdpSocket() {
+  const bool aprs = gSeams.aprsOpen && gSeams.aprsOpen();
+  CloseHandle(gUdpSocket);
+  LampDo(kLampTx, LampOp::kClose);
+  LampDo(kLampRx, aprs ? LampOp::kHideKeep : LampOp::kClose);
+  CloseHandle(gGpsTcpSocket);
+}
+
+void SendUnitPositionUdp(int unit) {
+  if (gUdpSocket < 0 || !ValidUnit(unit)) return;
+  const UnitRecord& u = gUnits(unit);
+  SendDatagram(gUdpSocket, EncodePositionDatagram(unit, u.lon, u.lat, u.name, gGpsTimeText), gGroupAddress, gGpsPort);
+  LampDo(kLampTx, LampOp::kLight);
+}
+
+std::string ReceiveUdpLine(uint32_t* senderOut) {
+  if (gUdpSocket < 0) return {};
+  std::string bytes;
+  uint32_t sender = 0;
+  if (!ReceiveDatagram(gUdpSocket, bytes, sender)) return {};
+  if (senderOut) *senderOut = sender;
+  return ReceivedPositionLine(bytes, gGpsTimeText, sender, ClockText(LocalNow()));
+}
+
+bool SenderAllowed(uint32_t sender) {
+  if ((sender >> 24) == 127) return true;
+  for (const LocalNet& n : LocalNets()) {
+    if (sender == n.address || (n.mask != 0 && (sender & n.mask) == (n.address & n.mask))) return true;
+  }
+  if (gGroupAddress != 0 && !IsMulticast(gGroupAddress) && (gGroupAddress & 255) != 255 && sender == gGroupAddress)
+    return true;
+  std::string list = gGpsUdpAllowed;
+  for (char& c : list) {
+    if (c == ',' || c == ';' || c == '\t') c = ' ';
+  }
+  size_t p = 0;
+  while (p < list.size()) {
+    const size_t e = std::min(list.find(' ', p), list.size());
+    uint32_t a = 0;
+    if (e > p && ParseDotted(list.substr(p, e - p), a) && a == sender) return true;
+    p = e + 1;
+  }
+  return false;
+}
+
+bool ProcessGpsUdp() {
+  uint32_t sender = 0;
+  std::string line = ReceiveUdpLine(&sender);
+  if (line.empty() || (gGpsStatus & kGpsShareUdp) == 0) return false;
+  if (line[0] != '$') {
+    const std::optional<WirePosition> p = DecodePositionLine(line);
+    const bool refused = !p || !ValidUnit(p->unit) || p->unit == gGpsUnit || !SenderAllowed(sender) ||
+                         gUnits(p->unit).locked != 0;
+    if (refused) {
+      line += "*";
+    } else {
+      UnitRecord& u = gUnits(p->unit);
+      u.name = p->name;
+      if (u.lon != p->lon || u.lat != p->lat) {
+        gLinkRefresh = true;
+        u.lon = p->lon;
+        u.lat = p->lat;
+        float h = 0;
+        if (ElevationAt(p->lon, p->lat, h)) u.elev = h;
+        if (gBusy == 0 && (gGpsStatus & kGpsRedrawTimed) == 0 && gSeams.drawUnits) gSeams.drawUnits(p->unit, 1);
+      }
+      u.flags |= 1;
+      if (!(gSeams.monitorOpen && gSeams.monitorOpen())) {
+        const size_t b = line.rfind('[');  // the sender, after the name field
+        if (b != std::string::npos) SetStatus("UDP Rx " + line.substr(b, 17) + ClockText(LocalNow()));
+      }
+      line += " ";
+    }
+  }
+  LampDo(kLampRx, LampOp::kLight);
+  LogUdpLine(line);
+  return true;
+}
+
+std::string MulticastLogPath() {
+  const std::tm now = LocalNow();
+  const std::string name = ValidUnit(gGpsUnit) && gGpsUnit > 0 ? gUnits(gGpsUnit).name : std::string("Multicast");
+  return appdirs::ProgramFolder() + "/" + MulticastLogName(name, now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+}
+
+void LogUdpLine(const std::string& line) {
+  if (gSeams.monitorOpen && gSeams.monitorOpen() && gSeams.monitorChange) {
+    std::string text = line;
+    for (char& c : text) {
+      if (c == '\t') c = ' ';
+    }
+    gSeams.monitorChange(static_cast<int>(vb::Val(line.substr(0, 4))), text + " ");
+  }
+  if (gGpsStatus & kGpsRecordAll) {
+    if (FILE* f = std::fopen(MulticastLogPath().c_str(), "ab")) {
+      std::fputs((line + "\r\n").c_str(), f);
+      std::fclose(f);
+    }
+  }
+}
+
+}  // namespace live

@@ -1,0 +1,128 @@
+#include "live/nmea.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/text.h"
+#include "platform/codepage.h"
+#include "platform/vbnum.h"
+
+namespace live {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The two characters after position mark (0-based) as a hexadecimal number;
+// a missing or non-hex character ends the number (as the numeric value of
+// "&H" text does), an empty number is 0.
+int CheckDigits(const std::string& text, int mark) {
+  int v = 0;
+  for (size_t i = static_cast<size_t>(mark); i < text.size() && i < static_cast<size_t>(mark) + 2; ++i) {
+    const int d = HexDigit(text[i]);
+    if (d < 0) break;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// A value of a field as a Single; a number beyond any coordinate, speed or
+// course ("1E300") counts as 0, like a field that is no number.
+float FieldSingle(double v) { return v > -1e9 && v < 1e9 ? static_cast<float>(v) : 0.0f; }
+
+std::string Mid(std::string_view s, size_t start1, size_t n = std::string_view::npos) {
+  if (start1 < 1 || start1 > s.size()) return {};
+  return std::string(s.substr(start1 - 1, n));
+}
+
+// A number hhmmss written with the pattern "00:00:00": at least six digits,
+// the colons before the last four and the last two.
+std::string ClockDigits(double v) {
+  const double r = std::nearbyint(v < 0 ? -v : v);
+  std::string d = r < 1e15 ? std::to_string(static_cast<long long>(r)) : std::string("0");
+  if (d.size() < 6) d.insert(0, 6 - d.size(), '0');
+  d.insert(d.size() - 2, ":");
+  d.insert(d.size() - 5, ":");
+  return d;
+}
+
+}  // namespace
+
+int NmeaAssembler::Feed(std::string_view bytes, bool useChecksum, const Handler& handler) {
+  int handed = 0;
+  for (char ch : bytes) {
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b == 10) b = 13;
+    if (b == '$') {
+      text_ = "$";
+      sum_ = 0;
+      mark_ = 0;
+    } else if (b == '*') {
+      mark_ = static_cast<int>(text_.size());
+    } else if (b == 13) {
+      if (mark_ > 0) {
+        const bool accepted = !useChecksum || CheckDigits(text_, mark_) == sum_;
+        if (accepted) {
+          mark_ = -1;
+          ++handed;
+          if (handler) handler(text_);
+        }
+      }
+    } else {
+      if (text_.size() < kNmeaMaxText && b >= 32 && b <= 127) text_.push_back(static_cast<char>(b));
+      if (mark_ == 0) sum_ ^= b;
+    }
+  }
+  return handed;
+}
+
+NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
+  NmeaFix fix;
+  const std::string id = cp::Upper(Mid(s, 2, 5));
+  int base;
+  if (id == "GPRMC" && !useGga) {
+    base = 3;
+  } else if (id == "GPGGA" && useGga) {
+    base = 2;
+  } else {
+    return fix;
+  }
+  std::array<std::string, 21> f;  // fields 1..20
+  {
+    size_t pos = s.find(',');
+    int n = 0;
+    while (pos != std::string_view::npos && n < 20) {
+      ++n;
+      const size_t next = s.find(',', pos + 1);
+      f[n] = std::string(s.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1));
+      pos = next;
+    }
+  }
+  if (base == 3 && f[2] != "A") return fix;
+  if (base == 2 && !(vb::Val(f[6]) > 0)) return fix;
+  if (f[base].empty() || f[base + 2].empty()) return fix;
+  if (!f[1].empty()) fix.timeText = Mid(f[1], 1, 2) + ":" + Mid(f[1], 3, 2) + ":" + Mid(f[1], 5, 2);
+  float lat = FieldSingle(vb::Val(Mid(f[base], 1, 2)) + vb::Val(Mid(f[base], 3)) / 60);
+  if (cp::Upper(f[base + 1]) == "S") lat = -lat;
+  float lon = FieldSingle(vb::Val(Mid(f[base + 2], 1, 3)) + vb::Val(Mid(f[base + 2], 4)) / 60);
+  if (cp::Upper(f[base + 3]) != "E") lon = -lon;
+  fix.lat = lat;
+  fix.lon = lon;
+  std::string tail;
+  if (base == 3) {
+    const float speed = FieldSingle(std::min(999.0, vb::Val(f[7]) * 1.852));
+    const float course = static_cast<float>(std::clamp(vb::Val(f[8]), 0.0, 360.0));
+    tail = " " + vb::FormatSingle(speed, "000.0") + "km/hr " + vb::FormatSingle(course, "000.0") + gDegText;
+  }
+  fix.status = ClockDigits(vb::Val(Mid(f[1], 1, 6))) + "UTC" + tail;
+  fix.valid = true;
+  return fix;
+}
+
+}  // namespace live

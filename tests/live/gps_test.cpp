@@ -1,0 +1,470 @@
+// The live inputs end to end: NMEA logs through a loopback TCP server and a
+// pseudo-terminal, position sharing over loopback, the GPS log and its replay
+// through the main timer's steps with an injected clock.
+#include "live/gps.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "free_port.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/globals.h"
+#include "core/optionbits.h"
+#include "core/ui.h"
+#include "live/datagram.h"
+#include "live/nmea.h"
+#include "live/sockets.h"
+#include "mainwin/polltimer.h"
+#include "network/model.h"
+#include "platform/appdirs.h"
+#include "platform/seams.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The last fix of a log as the source would give it.
+live::NmeaFix LastFix(const std::string& text, bool gga) {
+  live::NmeaFix last;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t star = line.find('*');
+    if (line.empty() || line[0] != '$' || star == std::string::npos) continue;
+    const live::NmeaFix f = live::ReadNmeaFix(line.substr(0, star), gga);
+    if (f.valid) last = f;
+  }
+  return last;
+}
+
+// A one-shot TCP server on 127.0.0.1 that sends a text in pieces and closes.
+class NmeaServer {
+ public:
+  explicit NmeaServer(std::string text) : text_(std::move(text)) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    listen(fd_, 1);
+    socklen_t len = sizeof sa;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port = ntohs(sa.sin_port);
+    thread_ = std::thread([this] {
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      for (size_t p = 0; p < text_.size(); p += 700) {
+        const std::string piece = text_.substr(p, 700);
+        if (send(c, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+      }
+      close(c);
+      done_ = true;
+    });
+  }
+  ~NmeaServer() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  bool done() const { return done_; }
+  int port = 0;
+
+ private:
+  std::string text_;
+  int fd_ = -1;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+};
+
+class LiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "ksvlive-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    appdirs::SetProgramFolder(dir);
+    InitNetworkModel(model, 1, 5, 1);
+    SwapModel(model);
+    saved = {gGpsStatus, gGpsUnit, gGpsSerial, gGpsSpeed, gGpsLog, gGpsUdp, gGpsPort, gLocalGpsHost, gLocalGpsPort};
+    gGpsStatus = 0;
+    gGpsUnit = 2;
+    gGpsLog = "GPS.TXT";
+    live::gGpsUdpAllowed.clear();
+    live::gGpsTimeText.clear();
+    live::gLinkRefresh = false;
+    UiSeams ui = CurrentUiSeams();
+    ui.status = [this](const std::string& t) { statuses.push_back(t); };
+    ui_.emplace(SetUiSeams, ui);
+    live::LiveSeams ls;
+    ls.lamp = [this](int l, live::LampOp op) { lamps.push_back(l * 10 + static_cast<int>(op)); };
+    ls.localNow = [] {
+      std::tm tm{};
+      tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 13, tm.tm_hour = 10, tm.tm_min = 11, tm.tm_sec = 12;
+      return tm;
+    };
+    ls.monitorOpen = [this] { return monitorOpen; };
+    ls.monitorChange = [this](int ch, const std::string& t) { monitor.push_back(std::to_string(ch) + "|" + t); };
+    live_.emplace(live::SetLiveSeams, ls);
+  }
+  void TearDown() override {
+    gGpsStatus = 0;
+    live::StartStopGps();
+    live::gGpsSerialDevice.clear();
+    live::gGpsUdpAllowed.clear();
+    gGpsStatus = saved.status;
+    gGpsUnit = saved.unit;
+    gGpsSerial = saved.serial;
+    gGpsSpeed = saved.speed;
+    gGpsLog = saved.log;
+    gGpsUdp = saved.udp;
+    gGpsPort = saved.port;
+    gLocalGpsHost = saved.host;
+    gLocalGpsPort = saved.hostPort;
+    SwapModel(model);
+    appdirs::SetProgramFolder("");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  bool StatusSeen(const std::string& t) const {
+    for (const std::string& s : statuses) {
+      if (s.find(t) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Reads the live source until the server is done and nothing is pending.
+  void Drain(const NmeaServer& server) {
+    for (int i = 0; i < 4000; ++i) {
+      live::ReadGpsInput();
+      if (server.done() && live::PendingBytes(live::gGpsTcpSocket) <= 0) {
+        live::ReadGpsInput();
+        return;
+      }
+      usleep(2000);
+    }
+  }
+
+  struct Saved {
+    int32_t status;
+    int16_t unit, serial, speed;
+    std::string log, udp;
+    int32_t port;
+    std::string host;
+    int32_t hostPort;
+  } saved{};
+  std::string dir;
+  NetworkModel model;
+  std::vector<std::string> statuses, monitor;
+  std::vector<int> lamps;
+  bool monitorOpen = false;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
+  std::optional<ksv::SeamGuard<live::LiveSeams>> live_;
+};
+
+const char* const kLogs[] = {"gpsbabel_reference_track.nmea", "bundg_zeus_9.log"};
+
+TEST_F(LiveTest, NmeaLogsOverTcpEndAtTheirLastFix) {
+  for (const char* name : kLogs) {
+    for (const bool gga : {false, true}) {
+      const std::string text = ReadFile(std::string(KSV_TEST_DATA) + "/nmea/" + name);
+      ASSERT_FALSE(text.empty()) << name;
+      const live::NmeaFix last = LastFix(text, gga);
+      ASSERT_TRUE(last.valid);
+      gUnits(2) = UnitRecord{};
+      const UnitRecord other = gUnits(1);
+      NmeaServer server(text);
+      gLocalGpsHost = " 127.0.0.1 ";
+      gLocalGpsPort = server.port;
+      gGpsStatus = kGpsLiveInput | kGpsTcpSource | kGpsUseChecksum | (gga ? kGpsUseGga : 0);
+      live::StartStopGps();
+      ASSERT_GE(live::gGpsTcpSocket, 0) << name;
+      Drain(server);
+      EXPECT_FLOAT_EQ(gUnits(2).lon, last.lon) << name << gga;
+      EXPECT_FLOAT_EQ(gUnits(2).lat, last.lat) << name << gga;
+      EXPECT_EQ(gUnits(2).flags & 1, 1);
+      EXPECT_EQ(live::gGpsTimeText, last.timeText);
+      EXPECT_TRUE(live::gLinkRefresh);
+      EXPECT_EQ(gUnits(1), other);
+      gGpsStatus = 0;
+      live::StartStopGps();
+      EXPECT_EQ(live::gGpsTcpSocket, -1);
+    }
+  }
+}
+
+TEST_F(LiveTest, NmeaLogOverAPseudoTerminal) {
+  const std::string text = ReadFile(std::string(KSV_TEST_DATA) + "/nmea/bundg_zeus_9.log");
+  const live::NmeaFix last = LastFix(text, false);
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  live::gGpsSerialDevice = name;
+  gGpsSerial = 1;
+  gGpsSpeed = 4800;
+  gGpsStatus = kGpsLiveInput | kGpsUseChecksum;
+  live::StartStopGps();
+  ASSERT_GE(live::gComPort, 0);
+  // The master side never blocks: write what fits, read, until all went
+  // through and the line has stayed empty for a while.
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  size_t written = 0;
+  for (int idle = 0, i = 0; idle < 100 && i < 100000; ++i) {
+    if (written < text.size()) {
+      const ssize_t n = write(master, text.data() + written, std::min<size_t>(512, text.size() - written));
+      if (n > 0) written += static_cast<size_t>(n);
+    }
+    live::ReadGpsInput();
+    idle = written == text.size() && live::PendingBytes(live::gComPort) == 0 ? idle + 1 : 0;
+    usleep(500);
+  }
+  ASSERT_EQ(written, text.size());
+  live::ReadGpsInput();
+  EXPECT_FLOAT_EQ(gUnits(2).lon, last.lon);
+  EXPECT_FLOAT_EQ(gUnits(2).lat, last.lat);
+  live::CloseComPort();
+  EXPECT_EQ(live::gComPort, -1);
+  close(slave);
+  close(master);
+}
+
+TEST_F(LiveTest, SerialPortOutOfRangeOpensNothing) {
+  gGpsSerial = 0;
+  gGpsSpeed = 4800;
+  gGpsStatus = kGpsLiveInput;
+  live::StartStopGps();
+  EXPECT_EQ(live::gComPort, -1);
+  EXPECT_FALSE(live::ReadGpsInput());
+}
+
+TEST_F(LiveTest, TcpConnectFailureIsReported) {
+  for (const std::string host : {"127.0.0.1", "no-such-host.invalid", ""}) {
+    statuses.clear();
+    gLocalGpsHost = host;
+    gLocalGpsPort = FreePort(SOCK_STREAM);
+    gGpsStatus = kGpsLiveInput | kGpsTcpSource;
+    live::StartStopGps();
+    EXPECT_EQ(live::gGpsTcpSocket, -1) << host;
+    EXPECT_TRUE(StatusSeen("GPS verbindingsfout")) << host;
+  }
+}
+
+TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
+  const std::string rmc1 = "$GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,*", rmc2 =
+                                                                                       "$GPRMC,120001,A,5201.000,N,00401.000,E,0,0,010124,,*";
+  auto sum = [](const std::string& s) {
+    unsigned x = 0;
+    for (size_t i = 1; i + 1 < s.size(); ++i) x ^= static_cast<unsigned char>(s[i]);
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", x);
+    return std::string(b);
+  };
+  const std::string gga = "$GPGGA,120002,5300.000,N,00500.000,E,1,08,0.9,1,M,1,M,,*";
+  const std::string feed = rmc1 + sum(rmc1) + "\r\n" + "$GPGSV,1,1,0*00\r\n" + gga + sum(gga) + "\r\n" + rmc2 +
+                           sum(rmc2) + "\r\n";
+  NmeaServer server(feed);
+  gLocalGpsHost = "127.0.0.1";
+  gLocalGpsPort = server.port;
+  gGpsStatus = kGpsLiveInput | kGpsTcpSource | kGpsLogOn | kGpsUseChecksum;
+  live::StartStopGps();
+  Drain(server);
+  gGpsStatus = 0;
+  live::StartStopGps();
+  const std::string logged = ReadFile(dir + "/GPS.TXT");
+  const std::string r1 = rmc1.substr(0, rmc1.size() - 1) + sum(rmc1);
+  const std::string r2 = rmc2.substr(0, rmc2.size() - 1) + sum(rmc2);
+  EXPECT_EQ(logged, "Start log 10:11:12 13-12-2026\r\n" + r1 + "\r\n" + r2 + "\r\n");
+
+  // Replay: one fix per interval, through the timer's replay step.
+  gUnits(2) = UnitRecord{};
+  gGpsStatus = kGpsReplay;
+  live::StartStopGps();
+  int16_t busy = 0;
+  float play = 1;
+  mainwin::PollState s;
+  s.busy = &busy;
+  s.gpsStatus = &gGpsStatus;
+  s.gpsUnit = &gGpsUnit;
+  s.gpsPlay = &play;
+  s.gpsTimes = live::gGpsTimes;
+  s.linkRefresh = &live::gLinkRefresh;
+  double offTimes[3] = {0, 0, 0};
+  double label = 0;
+  s.lampOffTimes = offTimes;
+  s.picLabelShownAt = &label;
+  mainwin::PollSeams h;
+  h.replayAtEnd = live::ReplayAtEnd;
+  h.readReplayLine = live::ReadReplayLine;
+  h.closeReplayFile = live::CloseGpsLogFile;
+  h.parseNmeaSentence = [](const std::string& l) { live::ParseNmeaSentence(l); };
+  std::vector<std::string> draws;
+  h.drawUnits = [&](int u, int m) { draws.push_back(std::to_string(u) + "/" + std::to_string(m)); };
+  double t = 100;
+  EXPECT_TRUE(mainwin::PollTick(s, h, t));
+  EXPECT_NEAR(gUnits(2).lat, 52.0f, 1e-5);
+  EXPECT_TRUE(gGpsStatus & kGpsReplay);
+  EXPECT_TRUE(mainwin::PollTick(s, h, t + 0.5));  // not due yet
+  EXPECT_NEAR(gUnits(2).lat, 52.0f, 1e-5);
+  EXPECT_TRUE(mainwin::PollTick(s, h, t + 1.1));
+  EXPECT_NEAR(gUnits(2).lat, 52.0f + 1.0f / 60, 1e-5);
+  EXPECT_FALSE(gGpsStatus & kGpsReplay);  // the end of the file ends the replay
+  EXPECT_TRUE(live::ReplayAtEnd());
+}
+
+TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {
+  gGpsLog = dir + "/none.txt";
+  gGpsStatus = kGpsReplay;
+  live::StartStopGps();
+  EXPECT_TRUE(live::ReplayAtEnd());
+  std::string line;
+  EXPECT_FALSE(live::ReadReplayLine(line));
+}
+
+// Sharing over loopback: a second socket plays the peer.
+class SharingTest : public LiveTest {
+ protected:
+  void Open(const std::string& dest) {
+    gGpsPort = FreePort(SOCK_DGRAM);
+    gGpsUdp = dest;
+    gGpsStatus = kGpsShareUdp | kGpsSendOwn | kGpsRecordAll;
+    live::StartStopGps();
+    peer = live::OpenUdpSocket(0);
+  }
+  void TearDown() override {
+    live::CloseHandle(peer);
+    LiveTest::TearDown();
+  }
+  bool Process() {
+    for (int i = 0; i < 500; ++i) {
+      if (live::ProcessGpsUdp()) return true;
+      usleep(2000);
+    }
+    return false;
+  }
+  int peer = -1;
+};
+
+TEST_F(SharingTest, ReceivedDatagramsAppliedOrRefused) {
+  Open("127.0.0.1");
+  ASSERT_GE(live::gUdpSocket, 0);
+  EXPECT_TRUE(StatusSeen("Geen toegang tot groep. Unicast al in gebruik."));
+  gUnits(4).locked = 255;
+  monitorOpen = true;
+  struct Case {
+    int unit;
+    bool applied;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}, Case{6, false}, Case{2, false}, Case{4, false}}) {
+    monitor.clear();
+    const UnitRecord before = gUnits(c.unit >= 1 && c.unit <= 5 ? c.unit : 1);
+    const std::string d = live::EncodePositionDatagram(c.unit, 4.5f, 52.25f, "Peer", "");
+    ASSERT_TRUE(live::SendDatagram(peer, d, 0x7F000001, gGpsPort));
+    ASSERT_TRUE(Process()) << c.unit;
+    ASSERT_EQ(monitor.size(), 1u);
+    const std::string& text = monitor[0];
+    EXPECT_EQ(text.substr(0, 2), std::to_string(c.unit) + "|");
+    EXPECT_EQ(text.substr(text.size() - 2), c.applied ? "  " : "* ") << c.unit;
+    if (c.applied) {
+      EXPECT_NEAR(gUnits(c.unit).lon, 4.5f, 1e-4);
+      EXPECT_NEAR(gUnits(c.unit).lat, 52.25f, 1e-4);
+      EXPECT_EQ(gUnits(c.unit).name, "Peer" + std::string(16, ' '));
+      EXPECT_EQ(gUnits(c.unit).flags & 1, 1);
+    } else if (c.unit >= 1 && c.unit <= 5) {
+      EXPECT_EQ(gUnits(c.unit), before);
+    }
+  }
+  // A "$" text only lights the lamp and is shown on channel 0.
+  monitor.clear();
+  ASSERT_TRUE(live::SendDatagram(peer, "$GPRMC,x", 0x7F000001, gGpsPort));
+  ASSERT_TRUE(Process());
+  ASSERT_EQ(monitor.size(), 1u);
+  EXPECT_EQ(monitor[0].substr(0, 10), "0|$GPRMC,x");
+  EXPECT_FALSE(live::ProcessGpsUdp());
+  // Every line went to today's multicast log.
+  const std::string log = ReadFile(dir + "/" + live::MulticastLogName(gUnits(2).name, 2026, 12, 13));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6);
+  // With the monitor closed the status line shows the sender.
+  monitorOpen = false;
+  ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(3, 1, 1, "", ""), 0x7F000001, gGpsPort));
+  ASSERT_TRUE(Process());
+  EXPECT_TRUE(StatusSeen("UDP Rx [127.000.000.001]10:11:12"));
+}
+
+TEST_F(SharingTest, OwnDatagramsSentToThePeer) {
+  Open("127.0.0.1");
+  ASSERT_GE(live::gUdpSocket, 0);
+  // Our datagrams go to 127.0.0.1 at the shared port: that is our own socket.
+  gUnits(3).lon = 4.5f;
+  gUnits(3).lat = 52.25f;
+  live::gGpsTimeText = "12:00:01";
+  live::SendUnitPositionUdp(3);
+  live::SendUnitPositionUdp(0);   // no unit: nothing sent
+  live::SendUnitPositionUdp(99);
+  monitorOpen = true;
+  ASSERT_TRUE(Process());
+  ASSERT_EQ(monitor.size(), 1u);
+  EXPECT_EQ(monitor[0].substr(0, 6), "3|0003");
+  EXPECT_NE(monitor[0].find("12:00:01"), std::string::npos);
+  EXPECT_FALSE(live::ProcessGpsUdp());
+}
+
+TEST_F(SharingTest, UnresolvedHostOpensNoSocket) {
+  Open("no-such-host.invalid");
+  EXPECT_EQ(live::gUdpSocket, -1);
+  EXPECT_TRUE(StatusSeen("Opzoeken van no-such-host.invalid...Fout!"));
+}
+
+TEST_F(SharingTest, MulticastGroupOverLoopback) {
+  Open("239.255.77.77");
+  ASSERT_GE(live::gUdpSocket, 0);
+  if (StatusSeen("Geen toegang tot groep")) GTEST_SKIP() << "this host lets no socket join a multicast group";
+  gUnits(3).lon = 4.5f;
+  live::SendUnitPositionUdp(3);
+  monitorOpen = true;
+  if (!Process()) GTEST_SKIP() << "the kernel routes no multicast back to this host here";
+  EXPECT_EQ(monitor[0].substr(0, 6), "3|0003");
+}
+
+TEST_F(SharingTest, BroadcastSocket) {
+  Open("127.255.255.255");
+  ASSERT_GE(live::gUdpSocket, 0);
+  EXPECT_FALSE(StatusSeen("Geen toegang tot groep"));
+  live::SendUnitPositionUdp(3);
+  monitorOpen = true;
+  if (!Process()) GTEST_SKIP() << "the kernel routes no broadcast to loopback here";
+  EXPECT_EQ(monitor[0].substr(0, 6), "3|0003");
+}
+
+TEST_F(LiveTest, AllowedSenders) {
+  live::gGroupAddress = 0;
+  EXPECT_TRUE(live::SenderAllowed(0x7F000001));
+  EXPECT_TRUE(live::SenderAllowed(0x7F000102));
+  EXPECT_FALSE(live::SenderAllowed(0x08080808));
+  live::gGpsUdpAllowed = "1.2.3.4, 8.8.8.8;9.9.9.9";
+  EXPECT_TRUE(live::SenderAllowed(0x08080808));
+  live::gGpsUdpAllowed.clear();
+  live::gGroupAddress = 0x08080808;  // the unicast peer
+  EXPECT_TRUE(live::SenderAllowed(0x08080808));
+  live::gGroupAddress = 0xEFFF4D4D;  // a group is no peer
+  EXPECT_FALSE(live::SenderAllowed(0xEFFF4D4D));
+  live::gGroupAddress = 0;
+}
+
+}  // namespace

@@ -1,0 +1,533 @@
+// The updater's logic: version replies, version pages, command lines and
+// addresses as tables; the Ed25519 check; the install into a program folder;
+// and whole updates against a web server on 127.0.0.1 (signed, badly signed,
+// unsigned, truncated, cancelled, missing, unsafe and encrypted archives).
+#include "updater/update.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/skipping_clock.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "core/unzip.h"
+#include "loopback_server.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/seams.h"
+#include "web/download.h"
+
+namespace fs = std::filesystem;
+using namespace updater;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::string bytes;
+  if (!paths::ReadFileBytes(p.string(), bytes)) return "<missing>";
+  return bytes;
+}
+void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
+
+struct ZipEntry {
+  std::string name, content;
+};
+// A zip archive of the entries; with a password every entry is AES-encrypted.
+std::string ZipBytes(const fs::path& path, const std::vector<ZipEntry>& entries, const std::string& password = "") {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  EXPECT_NE(z, nullptr);
+  for (const ZipEntry& e : entries) {
+    zip_source_t* src = zip_source_buffer(z, e.content.data(), e.content.size(), 0);
+    zip_int64_t idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    EXPECT_GE(idx, 0) << e.name;
+    if (!password.empty()) {
+      EXPECT_EQ(zip_file_set_encryption(z, static_cast<zip_uint64_t>(idx), ZIP_EM_AES_256, password.c_str()), 0);
+    }
+  }
+  EXPECT_EQ(zip_close(z), 0);
+  return ReadFile(path);
+}
+
+// An Ed25519 key pair made for the test run.
+class KeyPair {
+ public:
+  KeyPair() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
+  std::string PublicHex() const {
+    unsigned char raw[32];
+    size_t n = sizeof raw;
+    EVP_PKEY_get_raw_public_key(key_.get(), raw, &n);
+    static const char* kHex = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < n; ++i) {
+      hex += kHex[raw[i] >> 4];
+      hex += kHex[raw[i] & 15];
+    }
+    return hex;
+  }
+  std::string Sign(const std::string& message) const {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get());
+    std::string sig(64, '\0');
+    size_t n = sig.size();
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n,
+                   reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    sig.resize(n);
+    return sig;
+  }
+
+ private:
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
+};
+
+// ---- Tables --------------------------------------------------------------
+
+TEST(VersionReply, Table) {
+  const Version cur{12, 3, 4};
+  struct Case {
+    const char* reply;
+    CheckOutcome outcome;
+    Version offered;
+  } cases[] = {
+      {"12.3.4", CheckOutcome::kUpToDate, {12, 3, 4}},
+      {"12.3.5", CheckOutcome::kNewer, {12, 3, 5}},
+      {"<html><body>13.0.0</body></html>\r\n", CheckOutcome::kNewer, {13, 0, 0}},
+      {"12.3.3", CheckOutcome::kUpToDate, {12, 3, 4}},  // older: never offered
+      {"9.9.99", CheckOutcome::kUpToDate, {12, 3, 4}},  // older though larger as text
+      {"build 2\n12.3.5\n", CheckOutcome::kNewer, {12, 3, 5}},
+      {"2026-12-01 12.3.5", CheckOutcome::kNewer, {12, 3, 5}},
+      {"1.2.3", CheckOutcome::kUnreadable, {}},
+      {"12..34", CheckOutcome::kUnreadable, {}},
+      {"12.3", CheckOutcome::kNothing, {}},
+      {"no version here", CheckOutcome::kNothing, {}},
+      {"", CheckOutcome::kNothing, {}},
+  };
+  for (const Case& c : cases) {
+    CheckResult r = EvaluateVersionReply(c.reply, cur);
+    EXPECT_EQ(r.outcome, c.outcome) << c.reply;
+    if (c.outcome == CheckOutcome::kNewer) {
+      EXPECT_EQ(r.offered.Text(), c.offered.Text()) << c.reply;
+    }
+  }
+}
+
+TEST(VersionReply, RequestAddress) {
+  EXPECT_EQ(VersionRequestAddress("https://h.example/download/", "A1B2", Version{12, 3, 4}),
+            "https://h.example/download/version.aspx?ID=KSVNEDA1B2&VER=12.3.4");
+}
+
+TEST(VersionPage, Table) {
+  struct Case {
+    const char* page;
+    const char* digits;
+  } cases[] = {
+      {"1234", "1234"},
+      {"<p>Versie 12.3.5</p>\r\n", "1235"},
+      {"build 99\n1236\n", "1236"},
+      {"12\n\n34", ""},  // only the lines before the first empty one count
+      {"123", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VersionPageDigits(c.page), c.digits) << c.page;
+  EXPECT_EQ(VersionDigitsText("1234"), "12.3.4");
+  EXPECT_EQ(VersionDigitsText("0910"), "9.1.0");
+  EXPECT_EQ(ArchiveName("1234", "ned"), "ksv1234ned.zip");
+}
+
+TEST(UpdaterArguments, Table) {
+  struct Case {
+    const char* text;
+    const char* lang;
+    const char* site;
+  } cases[] = {
+      {"", "ned", ""},
+      {"NED", "ned", ""},
+      {"NED,http://h.example/download/", "ned", "http://h.example/download/"},
+      {"ENG,https://h.example/ksv/download/", "eng", "https://h.example/ksv/download/"},
+      {"nEd", "ned", ""},
+      {"1;x", "ned", ""},
+  };
+  for (const Case& c : cases) {
+    UpdaterArguments a = ParseUpdaterArguments(c.text);
+    EXPECT_EQ(a.langCode, c.lang) << c.text;
+    EXPECT_EQ(a.site, c.site) << c.text;
+  }
+  // One argument, whatever blanks the folder holds: never a shell string.
+  EXPECT_EQ(UpdaterArgumentList("https://h.example/my download/"),
+            std::vector<std::string>{"NED,https://h.example/my download/"});
+  EXPECT_EQ(ParseUpdaterArguments(UpdaterArgumentList("https://h.example/my download/")[0]).site,
+            "https://h.example/my download/");
+}
+
+TEST(FileAddress, Table) {
+  struct Case {
+    const char* site;
+    const char* address;
+  } cases[] = {
+      {"h.example/ksv/download", "https://h.example/ksv/download/version.html"},
+      {"http://h.example/download/", "http://h.example/download/version.html"},
+      {"https://h.example/download", "https://h.example/download/version.html"},
+      {"  https://h.example/download/ ", "https://h.example/download/version.html"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileAddress(c.site, "version.html"), c.address) << c.site;
+}
+
+// ---- Starting the updater --------------------------------------------------
+
+TEST(StartUpdater, CopiesTheDeliveredUpdaterAndStartsItWithAnArgumentList) {
+  char tmpl[] = "/tmp/ksv-updstart-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path folder = fs::path(tmpl) / "Program files";
+  fs::create_directories(folder);
+  std::vector<std::pair<std::string, std::vector<std::string>>> started;
+  std::vector<std::string> opened;
+  bool startWorks = true;
+  proc::ProcessSeams seams;
+  seams.start = [&](const std::string& program, const std::vector<std::string>& args) {
+    started.emplace_back(program, args);
+    return startWorks;
+  };
+  seams.openDocument = [&](const std::string& what) {
+    opened.push_back(what);
+    return true;
+  };
+  ksv::SeamGuard<proc::ProcessSeams> guard(proc::SetProcessSeams, seams);
+  const std::string site = "https://h.example/download/";
+
+  // No updater at all: the download page opens and nothing starts.
+  EXPECT_EQ(StartUpdater(folder.string(), site), UpdaterStart::kPageOpened);
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(opened, std::vector<std::string>{"https://h.example/download/download.html"});
+
+  // Both copies: the started one is replaced by the delivered one first.
+  WriteFile(folder / "ksUpdatened_", "fresh updater");
+  WriteFile(folder / "ksUpdatened", "stale updater");
+  EXPECT_EQ(StartUpdater(folder.string(), site), UpdaterStart::kStarted);
+  EXPECT_EQ(ReadFile(folder / "ksUpdatened"), "fresh updater");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, (folder / "ksUpdatened").string());  // a folder with a blank
+  EXPECT_EQ(started[0].second, std::vector<std::string>{"NED,https://h.example/download/"});
+  EXPECT_NE(fs::status(folder / "ksUpdatened").permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  // A start that fails falls back to the page.
+  startWorks = false;
+  EXPECT_EQ(StartUpdater(folder.string(), site), UpdaterStart::kPageOpened);
+  EXPECT_EQ(opened.size(), 2u);
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
+}
+
+// ---- Signature ------------------------------------------------------------
+
+TEST(Signature, VerifiesOnlyTheSignedNameAndBytes) {
+  KeyPair key, other;
+  const std::string message = SignedMessage("ksv1235ned.zip", "PK\x03\x04 some bytes");
+  const std::string sig = key.Sign(message);
+  EXPECT_EQ(VerifySignature(message, sig, key.PublicHex()), "");
+  EXPECT_EQ(VerifySignature(message, sig, " " + key.PublicHex() + "\n"), "");
+  const std::string bad = "Handtekening van de update ontbreekt of is ongeldig";
+  EXPECT_EQ(VerifySignature(message, sig, other.PublicHex()), bad);
+  EXPECT_EQ(VerifySignature(SignedMessage("ksv1235ned.zip", "PK\x03\x04 some bytez"), sig, key.PublicHex()), bad);
+  // The same bytes under another name do not pass: an old archive cannot be
+  // offered as a newer one.
+  EXPECT_EQ(VerifySignature(SignedMessage("ksv1236ned.zip", "PK\x03\x04 some bytes"), sig, key.PublicHex()), bad);
+  EXPECT_EQ(VerifySignature(message, sig.substr(0, 63), key.PublicHex()), bad);
+  EXPECT_EQ(VerifySignature(message, "", key.PublicHex()), bad);
+  std::string flipped = sig;
+  flipped[10] ^= 1;
+  EXPECT_EQ(VerifySignature(message, flipped, key.PublicHex()), bad);
+  const std::string noKey = "Geen geldige sleutel voor updates in de instellingen";
+  EXPECT_EQ(VerifySignature(message, sig, ""), noKey);
+  EXPECT_EQ(VerifySignature(message, sig, key.PublicHex().substr(2)), noKey);
+  EXPECT_EQ(VerifySignature(message, sig, "zz" + key.PublicHex().substr(2)), noKey);
+}
+
+// ---- Install and whole updates ------------------------------------------------
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* v : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
+                          "no_proxy", "NO_PROXY"})
+      unsetenv(v);
+    char tmpl[] = "/tmp/ksv-updater-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = new fs::path(tmpl);
+    fs::create_directories(*root_ / "srv");
+    http_ = new LoopbackServer("http", (*root_ / "srv").string());
+    key_ = new KeyPair;
+  }
+  static void TearDownTestSuite() {
+    delete http_;
+    delete key_;
+    std::error_code ec;
+    fs::remove_all(*root_, ec);
+    delete root_;
+  }
+  void SetUp() override {
+    dir_ = *root_ / ("t" + std::to_string(++counter_));
+    prog_ = dir_ / "prog folder";
+    temp_ = dir_ / "tmp";
+    site_ = dir_.filename().string() + "/";
+    fs::create_directories(prog_);
+    fs::create_directories(temp_);
+    fs::create_directories(*root_ / "srv" / dir_.filename());
+    WriteFile(prog_ / "ksvned", "old program");
+    WriteFile(prog_ / "settings.txt", "keep me");
+    ResetTaskState();
+    gUnzipNoPassword = 0;
+    CloseInternetSession();
+    UiSeams ui;
+    ui.msgBox = [this](const std::string& text, int, const std::string&) {
+      boxes_.push_back(text);
+      return 1;
+    };
+    ui.status = [this](const std::string& text) {
+      if (onStatus_) onStatus_(text);
+    };
+    uiGuard_.emplace(SetUiSeams, ui);
+  }
+  void TearDown() override {
+    uiGuard_.reset();
+    ResetTaskState();
+    CloseInternetSession();
+    gUnzipNoPassword = 0;
+  }
+  // The test's folder on the server, under an optional special prefix.
+  std::string Site(const std::string& prefix = "") const {
+    return "http://127.0.0.1:" + std::to_string(http_->port()) + "/" + prefix + site_;
+  }
+  fs::path Served(const std::string& name) const { return *root_ / "srv" / dir_.filename() / name; }
+  // Publishes version digits and an archive of the entries, signed by the
+  // given key (nullptr: no signature file).
+  void Publish(const std::string& digits, const std::vector<ZipEntry>& entries, const KeyPair* signer,
+               const std::string& password = "") {
+    WriteFile(Served("version.html"), "<html>Versie " + digits + "</html>\n");
+    const std::string name = ArchiveName(digits, "ned");
+    const std::string bytes = ZipBytes(Served(name), entries, password);
+    if (signer) WriteFile(Served(name + ".sig"), signer->Sign(SignedMessage(name, bytes)));
+  }
+  UpdateOutcome Update(const std::string& site) {
+    return RunUpdate(site, "ned", temp_.string(), prog_.string(), key_->PublicHex());
+  }
+  std::vector<std::string> Names(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void ExpectProgramUnchanged() {
+    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+    EXPECT_EQ(ReadFile(prog_ / "settings.txt"), "keep me");
+    EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksvned", "settings.txt"}));
+  }
+
+  static fs::path* root_;
+  static LoopbackServer* http_;
+  static KeyPair* key_;
+  static int counter_;
+  fs::path dir_, prog_, temp_;
+  std::string site_;
+  std::vector<std::string> boxes_;
+  std::function<void(const std::string&)> onStatus_;
+  SkippingClock clock_;
+  std::optional<ksv::SeamGuard<UiSeams>> uiGuard_;
+};
+fs::path* UpdateTest::root_ = nullptr;
+LoopbackServer* UpdateTest::http_ = nullptr;
+KeyPair* UpdateTest::key_ = nullptr;
+int UpdateTest::counter_ = 0;
+
+TEST_F(UpdateTest, SignedArchiveIsInstalled) {
+  Publish("1235", {{"bin/ksvned", "new program"}, {"ksUpdatened_", "new updater"}}, key_);
+  UpdateOutcome r = Update(Site());
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.message, "Update gelukt!\nVersie 12.3.5");
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "new program");  // folder parts dropped
+  EXPECT_EQ(ReadFile(prog_ / "ksUpdatened_"), "new updater");
+  EXPECT_EQ(ReadFile(prog_ / "settings.txt"), "keep me");
+  EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksUpdatened_", "ksvned", "settings.txt"}));
+  EXPECT_TRUE(Names(temp_).empty());  // version page, archive, signature and unpacked files gone
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(UpdateTest, SiteWithoutSchemeAndWithBlanksInTheProgramFolder) {
+  // The folder given as host and path only reaches the same server over
+  // https, which this loopback server does not speak: a failed transfer.
+  Publish("1235", {{"ksvned", "new program"}}, key_);
+  UpdateOutcome r = Update(Site().substr(std::string("http://").size()));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  ExpectProgramUnchanged();
+}
+
+TEST_F(UpdateTest, BadOrMissingSignatureInstallsNothing) {
+  KeyPair stranger;
+  struct Case {
+    const KeyPair* signer;
+    const char* message;
+  } cases[] = {
+      {&stranger, "Handtekening van de update ontbreekt of is ongeldig"},
+      {nullptr, "Handtekening van de update ontbreekt of is ongeldig"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Served("ksv1235ned.zip.sig"));
+    Publish("1235", {{"ksvned", "evil program"}}, c.signer);
+    UpdateOutcome r = Update(Site());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, c.message);
+    ExpectProgramUnchanged();
+    EXPECT_TRUE(Names(temp_).empty());
+  }
+}
+
+TEST_F(UpdateTest, ArchiveChangedAfterSigningInstallsNothing) {
+  Publish("1235", {{"ksvned", "new program"}}, key_);
+  ZipBytes(Served("ksv1235ned.zip"), {{"ksvned", "evil program"}});
+  UpdateOutcome r = Update(Site());
+  EXPECT_EQ(r.message, "Handtekening van de update ontbreekt of is ongeldig");
+  ExpectProgramUnchanged();
+}
+
+TEST_F(UpdateTest, TruncatedArchiveInstallsNothing) {
+  Publish("1235", {{"ksvned", std::string(200000, 'n')}}, key_);
+  UpdateOutcome r = Update(Site("cut/"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  ExpectProgramUnchanged();
+  EXPECT_TRUE(Names(temp_).empty());
+}
+
+TEST_F(UpdateTest, MissingPagesFailTheUpdate) {
+  // No version page (404), then a version page without an archive.
+  UpdateOutcome r = Update(Site());
+  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  WriteFile(Served("version.html"), "Versie 1235");
+  r = Update(Site());
+  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  // A page with too few digits asks for no archive.
+  WriteFile(Served("version.html"), "Versie 123");
+  r = Update(Site());
+  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  ExpectProgramUnchanged();
+  EXPECT_TRUE(Names(temp_).empty());
+}
+
+TEST_F(UpdateTest, UnsafeEntriesRefuseTheWholeArchive) {
+  const std::vector<std::vector<ZipEntry>> archives = {
+      {{"ksvned", "new program"}, {"../evil", "x"}},
+      {{"ksvned", "new program"}, {"sub/../../evil", "x"}},
+      {{"ksvned", "new program"}, {"/tmp/evil", "x"}},
+  };
+  for (const auto& entries : archives) {
+    Publish("1235", entries, key_);
+    UpdateOutcome r = Update(Site());
+    EXPECT_FALSE(r.ok) << entries[1].name;
+    EXPECT_EQ(r.message.rfind("Unzip DLL ontbreekt of onvolledige download!", 0), 0u) << r.message;
+    ExpectProgramUnchanged();
+    EXPECT_FALSE(fs::exists(dir_ / "evil"));
+    EXPECT_TRUE(Names(temp_).empty());
+  }
+}
+
+TEST_F(UpdateTest, EncryptedArchiveEndsAtAnEmptyPasswordAnswer) {
+  int asked = 0;
+  UnzipSeams seams;
+  seams.askPassword = [&](const std::string&) -> std::optional<std::string> {
+    ++asked;
+    return std::string();
+  };
+  ksv::SeamGuard<UnzipSeams> guard(SetUnzipSeams, seams);
+  Publish("1235", {{"ksvned", "new program"}, {"other", "more"}}, key_, "secret");
+  UpdateOutcome r = Update(Site());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(asked, 1);
+  ExpectProgramUnchanged();
+  // With the right password it installs.
+  gUnzipNoPassword = 0;
+  seams.askPassword = [&](const std::string&) -> std::optional<std::string> { return std::string("secret"); };
+  ksv::SeamGuard<UnzipSeams> right(SetUnzipSeams, seams);
+  r = Update(Site());
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "new program");
+}
+
+TEST_F(UpdateTest, CancelAgainstASlowServerLeavesNoFile) {
+  Publish("1235", {{"ksvned", "new program"}}, key_);
+  int reports = 0;
+  onStatus_ = [&](const std::string& text) {
+    if (text.size() > 1 && text.back() == 'k' && ++reports == 1) StopTask();
+  };
+  const fs::path dest = temp_ / "ksv1235ned.zip";
+  EXPECT_EQ(HttpDownload(Site("slow/"), "ksv1235ned.zip", dest.string()), 0);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(fs::exists(dest));
+  EXPECT_TRUE(Names(temp_).empty());
+  reports = 0;
+  UpdateOutcome r = Update(Site("slow/"));
+  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  ExpectProgramUnchanged();
+  EXPECT_TRUE(Names(temp_).empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(UpdateTest, FailedTransferRemovesAnOldFileOfTheName) {
+  const fs::path dest = temp_ / "version.html";
+  WriteFile(dest, "Versie 9999");
+  EXPECT_EQ(HttpDownload(Site(), "version.html", dest.string()), 0);  // 404
+  EXPECT_FALSE(fs::exists(dest));
+  WriteFile(Served("version.html"), "Versie 1235");
+  EXPECT_EQ(HttpDownload(Site(), "version.html", dest.string()), 1);
+  EXPECT_EQ(ReadFile(dest), "Versie 1235");
+}
+
+TEST_F(UpdateTest, VersionCheckAgainstTheSite) {
+  const Version cur{12, 3, 4};
+  // 404 and a server error page are failed checks, never versions.
+  EXPECT_EQ(FetchVersion(Site(), "A1", cur).outcome, CheckOutcome::kNothing);
+  const std::string errorSite = "http://127.0.0.1:" + std::to_string(http_->port()) + "/error500.txt?";
+  EXPECT_EQ(FetchVersion(errorSite, "A1", cur).outcome, CheckOutcome::kNothing);
+  WriteFile(Served("version.aspx"), "<html>build 2<br>12.3.5</html>");
+  CheckResult r = FetchVersion(Site(), "A1", cur);
+  EXPECT_EQ(r.outcome, CheckOutcome::kNewer);
+  EXPECT_EQ(r.offered.Text(), "12.3.5");
+  WriteFile(Served("version.aspx"), "12.3.3");
+  EXPECT_EQ(FetchVersion(Site(), "A1", cur).outcome, CheckOutcome::kUpToDate);
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(UpdateTest, OneUpdaterAtATime) {
+  auto first = TryUpdaterLock(temp_.string());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(TryUpdaterLock(temp_.string()), nullptr);  // a second one does not wait: it ends
+  first.reset();
+  EXPECT_NE(TryUpdaterLock(temp_.string()), nullptr);
+  EXPECT_EQ(TryUpdaterLock((dir_ / "no such folder").string()), nullptr);
+}
+
+TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenChangesNothing) {
+  Publish("1235", {{"ksvned", "new program"}}, key_);
+  UpdateOutcome r = RunUpdate(Site(), "ned", temp_.string(), (dir_ / "no such folder").string(), key_->PublicHex());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.rfind("Programmamap niet beschrijfbaar: ", 0), 0u) << r.message;
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
+  fs::permissions(prog_, fs::perms::owner_read | fs::perms::owner_exec);
+  r = Update(Site());
+  fs::permissions(prog_, fs::perms::owner_all);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message.rfind("Programmamap niet beschrijfbaar: ", 0), 0u) << r.message;
+  ExpectProgramUnchanged();
+}
+
+}  // namespace

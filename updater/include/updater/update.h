@@ -1,0 +1,179 @@
+// The logic of the updater and of the main program's version check: no
+// widgets. The wizard window and the main window's menu only show what these
+// functions return.
+//
+// An update is fetched from a download folder (an address ending in "/"):
+// "version.html" names the newest version, the archive
+// "ksv" + four version digits + language code + ".zip" holds the new files,
+// and "<archive>.sig" beside it is the Ed25519 signature of the archive's
+// name and bytes. Nothing is installed unless that signature verifies
+// against the public key of the setting kUpdateKeySetting.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace updater {
+
+// ---- Settings and fixed names -------------------------------------------
+
+// The two update sites (download folders) and the public key that update
+// archives must be signed with (64 hexadecimal digits, the raw Ed25519 key).
+inline constexpr const char* kUpdateSite1Setting = "UpdateSite1";
+inline constexpr const char* kUpdateSite2Setting = "UpdateSite2";
+inline constexpr const char* kUpdateKeySetting = "UpdateKey";
+inline constexpr const char* kUpdateSite1Default = "https://www.kestavo.net/ksv/download/";
+inline constexpr const char* kUpdateSite2Default = "https://kestavo.net/download/";
+// The language code of this build, as the main program passes it.
+inline constexpr const char* kLanguageCode = "NED";
+inline constexpr const char* kVersionPage = "version.html";
+inline constexpr const char* kSignatureSuffix = ".sig";
+// The lock file (in the temporary folder) that keeps one updater at a time.
+inline constexpr const char* kUpdaterLockName = "ksUpdate.lock";
+
+// The lock that keeps one updater at a time: held until the object goes;
+// nothing (null) when another updater holds it or the lock file cannot be
+// made in the folder.
+std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder);
+
+// The two update sites of the settings; each ends in "/".
+std::string UpdateSite(int which);  // 1 or 2
+
+// ---- Version numbers ----------------------------------------------------
+
+struct Version {
+  int major = 0, minor = 0, revision = 0;
+  friend auto operator<=>(const Version&, const Version&) = default;
+  std::string Text() const;  // "12.3.4"
+};
+
+// The main program's own version.
+Version CurrentVersion();
+
+// What a version reply means for the running version.
+enum class CheckOutcome {
+  kNothing,     // no usable version in the reply: nothing is shown
+  kUpToDate,    // the same or an older version: "Huidige versie ... is up-to-date"
+  kNewer,       // a newer version: the offer to fetch it
+  kUnreadable,  // two points but not a version of the expected form
+};
+struct CheckResult {
+  CheckOutcome outcome = CheckOutcome::kNothing;
+  Version offered;  // kNewer: the version offered
+};
+
+// Reads the reply of the version request: every digit and point of the text,
+// in order (tags, dates and other lines included); the last characters, as
+// many as the current version text has, must hold exactly two points and
+// three numbers of the current text's length. Versions compare as numbers,
+// so an older version is never offered.
+CheckResult EvaluateVersionReply(const std::string& reply, const Version& current);
+
+// The request address of the version check on a download folder (ending in
+// "/"): folder + "version.aspx?ID=KSV" + language + appId + "&VER=" + current.
+std::string VersionRequestAddress(const std::string& folder, const std::string& appId, const Version& current);
+
+// The main program's request: fetches the version reply from the download
+// folder through the download engine (its own task, "Versie" behind the
+// status text) into a temporary file, which is removed, and reads it. A
+// failed transfer or an HTTP error reply is a failed check (kNothing),
+// never a version.
+CheckResult FetchVersion(const std::string& folder, const std::string& appId, const Version& current);
+
+// The four version digits of an updater version page: the digits of the
+// lines up to the first empty one, the last four of them; empty when fewer.
+std::string VersionPageDigits(const std::string& page);
+// "1234" -> "12.3.4".
+std::string VersionDigitsText(const std::string& digits);
+// "ksv" + digits + language code + ".zip".
+std::string ArchiveName(const std::string& digits, const std::string& langCode);
+
+// ---- Command line and addresses -----------------------------------------
+
+struct UpdaterArguments {
+  std::string langCode = "ned";  // lower case, up to three letters
+  std::string site;              // the download folder, may be empty
+};
+// The updater's argument text "NED,<download folder>": the first three
+// characters after trimming, lower-cased, are the language; everything from
+// the fifth character on is the site.
+UpdaterArguments ParseUpdaterArguments(const std::string& argumentText);
+// The argument list the main program starts the updater with.
+std::vector<std::string> UpdaterArgumentList(const std::string& downloadFolder);
+
+// The updater files of the program folder: the delivered copy that an
+// install or an update writes, and the copy that is started (so the delivered
+// one can be replaced while the updater runs).
+inline constexpr const char* kDeliveredUpdater = "ksUpdatened_";
+inline constexpr const char* kStartedUpdater = "ksUpdatened";
+// The page of a download folder that the browser opens when no updater is there.
+inline constexpr const char* kDownloadPage = "download.html";
+
+enum class UpdaterStart {
+  kStarted,     // the updater runs: the caller ends the program
+  kPageOpened,  // no updater: the download page opened in the browser
+  kFailed,      // neither could be started
+};
+// The start of an update after the user agreed and the main window closed:
+// the delivered copy is copied over the started one (through a temporary
+// file and a rename), which is started with the argument list
+// "NED,<download folder>"; without an updater the download folder's page
+// opens in the desktop's browser. Starts go through proc (argument lists).
+UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder);
+
+// The address of a file in a download folder: a folder with a scheme keeps
+// it, one without gets "https://"; a "/" goes between folder and name.
+std::string FileAddress(const std::string& site, const std::string& fileName);
+
+// ---- Transfers ----------------------------------------------------------
+
+// Fetches site + name into destination through the download engine, as a
+// task of its own (StopTask cancels it). 1 when the whole file arrived; 0
+// for a failed, refused, truncated or cancelled transfer or an HTTP error
+// reply, and then no destination file is left.
+int16_t HttpDownload(const std::string& site, const std::string& fileName, const std::string& destination);
+
+// ---- Signature ----------------------------------------------------------
+
+// The bytes an update archive's signature covers: its file name, a NUL byte,
+// then its contents.
+std::string SignedMessage(const std::string& archiveName, const std::string& archiveBytes);
+
+// Checks an Ed25519 signature (64 raw bytes) of the message against a public
+// key given as 64 hexadecimal digits. Empty when it verifies; otherwise the
+// reason (Dutch, for the user).
+std::string VerifySignature(const std::string& message, const std::string& signature, const std::string& publicKeyHex);
+
+// ---- Installing ---------------------------------------------------------
+
+// Empty when files can be written into the folder (checked by writing and
+// removing a probe file); otherwise the message for the user.
+std::string CheckFolderWritable(const std::string& folder);
+
+// Unpacks the archive into a private folder under stagingRoot (refusing
+// entries with "..", absolute or empty names; folders dropped), then replaces
+// each file of the program folder through a temporary file and a rename.
+// Empty on success, otherwise the reason. Nothing in the program folder
+// changes when the archive cannot be unpacked or the folder is not writable.
+std::string InstallArchive(const std::string& archivePath, const std::string& programFolder,
+                           const std::string& stagingRoot);
+
+// ---- The whole update ---------------------------------------------------
+
+struct UpdateOutcome {
+  bool ok = false;
+  std::string message;  // the wizard's outcome text (translated)
+  std::string version;  // "12.3.4" after success
+};
+
+// The update step of the wizard: the version page, the archive and its
+// signature from the site, the signature check, the install into the
+// program folder. Temporary files go into tempFolder and are removed.
+UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
+                        const std::string& programFolder, const std::string& publicKeyHex);
+
+}  // namespace updater

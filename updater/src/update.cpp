@@ -1,0 +1,332 @@
+// The updater's logic and the main program's version reading (see update.h).
+#include "updater/update.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/helpers.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/unzip.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/strings.h"
+#include "web/download.h"
+
+namespace fs = std::filesystem;
+
+namespace updater {
+
+namespace {
+
+constexpr size_t kEd25519KeyBytes = 32;
+constexpr size_t kEd25519SignatureBytes = 64;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number of at most a few digits, or nothing.
+std::optional<int> ReadNumber(std::string_view s) {
+  if (s.empty() || s.size() > 6) return std::nullopt;
+  int value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<Version> ParseVersion(std::string_view text) {
+  const size_t p1 = text.find('.');
+  if (p1 == std::string_view::npos) return std::nullopt;
+  const size_t p2 = text.find('.', p1 + 1);
+  if (p2 == std::string_view::npos || text.find('.', p2 + 1) != std::string_view::npos) return std::nullopt;
+  auto a = ReadNumber(text.substr(0, p1));
+  auto b = ReadNumber(text.substr(p1 + 1, p2 - p1 - 1));
+  auto c = ReadNumber(text.substr(p2 + 1));
+  if (!a || !b || !c) return std::nullopt;
+  return Version{*a, *b, *c};
+}
+
+std::string Last(const std::string& s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
+
+std::optional<std::string> HexBytes(const std::string& hex) {
+  const std::string t = str::TrimAny(hex, " \t\r\n");
+  if (t.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < t.size(); i += 2) {
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(t.data() + i, t.data() + i + 2, value, 16);
+    if (ec != std::errc() || end != t.data() + i + 2) return std::nullopt;
+    out.push_back(static_cast<char>(value));
+  }
+  return out;
+}
+
+void RemoveQuietly(const std::string& path) {
+  if (!path.empty()) paths::RemoveFile(path);
+}
+
+}  // namespace
+
+std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder) {
+  auto lock = std::make_unique<paths::FileLock>(
+      (fs::path(paths::ResolvePath(folder)) / kUpdaterLockName).string(), /*wait=*/false);
+  if (!lock->Held()) return nullptr;
+  return lock;
+}
+
+std::string UpdateSite(int which) {
+  std::string site = which == 1 ? GetSettingValue(kUpdateSite1Setting, kUpdateSite1Default)
+                                : GetSettingValue(kUpdateSite2Setting, kUpdateSite2Default);
+  site = str::Trim(site);
+  if (!site.empty() && site.back() != '/') site += '/';
+  return site;
+}
+
+std::string Version::Text() const {
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+}
+
+Version CurrentVersion() { return ParseVersion(kProgramVersion).value_or(Version{}); }
+
+CheckResult EvaluateVersionReply(const std::string& reply, const Version& current) {
+  std::string kept;
+  for (char c : reply)
+    if (IsDigit(c) || c == '.') kept += c;
+  const std::string cur = current.Text();
+  if (kept.empty()) return {};
+  // The last characters, as many as the current text has: a build number or a
+  // date before the version does not become part of it.
+  kept = Last(kept, cur.size());
+  if (std::count(kept.begin(), kept.end(), '.') != 2) return {};
+  if (kept == cur) return {CheckOutcome::kUpToDate, current};
+  std::optional<Version> v = kept.size() == cur.size() ? ParseVersion(kept) : std::nullopt;
+  if (!v) return {CheckOutcome::kUnreadable, {}};
+  if (*v <= current) return {CheckOutcome::kUpToDate, current};
+  return {CheckOutcome::kNewer, *v};
+}
+
+std::string VersionRequestAddress(const std::string& folder, const std::string& appId, const Version& current) {
+  return folder + "version.aspx?ID=KSV" + kLanguageCode + appId + "&VER=" + current.Text();
+}
+
+CheckResult FetchVersion(const std::string& folder, const std::string& appId, const Version& current) {
+  const std::string reply = TempFileName("html");
+  const int16_t result = DownloadFile(VersionRequestAddress(folder, appId, current), reply, Translate("Versie"), 0, 1, 0);
+  EndTask();
+  std::string text;
+  const bool read = result == kDownloadOk && paths::ReadFileBytes(reply, text);
+  RemoveQuietly(reply);
+  if (!read) return {};
+  return EvaluateVersionReply(text, current);
+}
+
+std::string VersionPageDigits(const std::string& page) {
+  std::string digits;
+  size_t start = 0;
+  while (start < page.size()) {
+    size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    std::string line = page.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) break;
+    for (char c : line)
+      if (IsDigit(c)) digits += c;
+    start = end + 1;
+  }
+  digits = Last(digits, 4);
+  return digits.size() == 4 ? digits : std::string();
+}
+
+std::string VersionDigitsText(const std::string& digits) {
+  if (digits.size() != 4) return {};
+  return std::to_string(std::stoi(digits.substr(0, 2))) + "." + digits.substr(2, 1) + "." + digits.substr(3, 1);
+}
+
+std::string ArchiveName(const std::string& digits, const std::string& langCode) {
+  return "ksv" + digits + langCode + ".zip";
+}
+
+UpdaterArguments ParseUpdaterArguments(const std::string& argumentText) {
+  UpdaterArguments a;
+  std::string lang = str::Trim(argumentText).substr(0, std::min<size_t>(3, str::Trim(argumentText).size()));
+  for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Only letters name a language; anything else keeps the default.
+  const bool letters = !lang.empty() && std::all_of(lang.begin(), lang.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (letters) a.langCode = lang;
+  if (argumentText.size() > 4) a.site = str::Trim(argumentText.substr(4));
+  return a;
+}
+
+std::vector<std::string> UpdaterArgumentList(const std::string& downloadFolder) {
+  std::string lang = kLanguageCode;
+  return {lang + "," + downloadFolder};
+}
+
+UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder) {
+  const fs::path folder(paths::ResolvePath(programFolder));
+  const std::string delivered = (folder / kDeliveredUpdater).string();
+  const std::string started = (folder / kStartedUpdater).string();
+  std::string bytes;
+  if (paths::IsOrdinaryFile(delivered) && paths::ReadFileBytes(delivered, bytes) &&
+      paths::WriteFileAtomic(started, bytes)) {
+    std::error_code ec;
+    fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+  }
+  if (paths::IsOrdinaryFile(started) && proc::Start(started, UpdaterArgumentList(downloadFolder)))
+    return UpdaterStart::kStarted;
+  if (proc::OpenDocument(FileAddress(downloadFolder, kDownloadPage))) return UpdaterStart::kPageOpened;
+  return UpdaterStart::kFailed;
+}
+
+std::string FileAddress(const std::string& site, const std::string& fileName) {
+  std::string address = str::Trim(site);
+  if (address.find("://") == std::string::npos) address = "https://" + address;
+  if (address.back() != '/') address += '/';
+  return address + fileName;
+}
+
+int16_t HttpDownload(const std::string& site, const std::string& fileName, const std::string& destination) {
+  // The engine begins the download task itself and shows the byte count in
+  // the status line; the task ends here whatever the outcome.
+  const int16_t result = DownloadFile(FileAddress(site, fileName), destination, fileName, 0, 1, 0);
+  EndTask();
+  if (result == kDownloadOk && paths::IsOrdinaryFile(paths::ResolvePath(destination))) return 1;
+  // The engine leaves no partial file; an old file of that name goes too, so
+  // no later step mistakes it for this transfer's.
+  RemoveQuietly(destination);
+  return 0;
+}
+
+std::string SignedMessage(const std::string& archiveName, const std::string& archiveBytes) {
+  std::string message = archiveName;
+  message.push_back('\0');
+  message += archiveBytes;
+  return message;
+}
+
+std::string VerifySignature(const std::string& message, const std::string& signature, const std::string& publicKeyHex) {
+  std::optional<std::string> key = HexBytes(publicKeyHex);
+  if (!key || key->size() != kEd25519KeyBytes) return Translate("Geen geldige sleutel voor updates in de instellingen");
+  if (signature.size() != kEd25519SignatureBytes) return Translate("Handtekening van de update ontbreekt of is ongeldig");
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key->data()),
+                                  key->size()),
+      &EVP_PKEY_free);
+  if (!pkey) return Translate("Geen geldige sleutel voor updates in de instellingen");
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+    return Translate("Handtekening van de update ontbreekt of is ongeldig");
+  const int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                                  reinterpret_cast<const unsigned char*>(message.data()), message.size());
+  if (ok != 1) return Translate("Handtekening van de update ontbreekt of is ongeldig");
+  return {};
+}
+
+std::string CheckFolderWritable(const std::string& folder) {
+  const std::string probe = (fs::path(paths::ResolvePath(folder)) / ".ksupdate-probe").string();
+  const std::string message = Translate("Programmamap niet beschrijfbaar: ") + folder;
+  std::error_code ec;
+  if (!fs::is_directory(paths::ResolvePath(folder), ec)) return message;
+  if (!paths::WriteFileAtomic(probe, "probe")) return message;
+  RemoveQuietly(probe);
+  return {};
+}
+
+std::string InstallArchive(const std::string& archivePath, const std::string& programFolder,
+                           const std::string& stagingRoot) {
+  if (std::string error = CheckFolderWritable(programFolder); !error.empty()) return error;
+  std::error_code ec;
+  fs::path staging = fs::path(paths::ResolvePath(stagingRoot)) / "ksupdate-files";
+  fs::remove_all(staging, ec);
+  if (!fs::create_directories(staging, ec)) return Translate("Unzip DLL ontbreekt of onvolledige download!");
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() {
+      std::error_code e;
+      fs::remove_all(p, e);
+    }
+  } cleanup{staging};
+  UnzipResult unzipped = UnzipArchive(archivePath, staging.string());
+  if (!unzipped.ok) return Translate("Unzip DLL ontbreekt of onvolledige download!") + "\n" + unzipped.error;
+  // Every file is read before the first one is replaced, so a read failure
+  // changes nothing; each replacement is a temporary file and a rename.
+  std::vector<paths::FileImage> images;
+  for (const std::string& name : unzipped.written) {
+    paths::FileImage image;
+    image.path = (fs::path(paths::ResolvePath(programFolder)) / name).string();
+    if (!paths::ReadFileBytes((staging / name).string(), image.bytes))
+      return Translate("Unzip DLL ontbreekt of onvolledige download!");
+    images.push_back(std::move(image));
+  }
+  if (paths::WriteFilesAtomic(images) != -1) return Translate("Programmamap niet beschrijfbaar: ") + programFolder;
+  return {};
+}
+
+UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
+                        const std::string& programFolder, const std::string& publicKeyHex) {
+  UpdateOutcome out;
+  const std::string failedTransfer = Translate("Interbetverbinding mislukt...");
+  if (std::string error = CheckFolderWritable(programFolder); !error.empty()) {
+    out.message = error;
+    return out;
+  }
+  const fs::path temp(paths::ResolvePath(tempFolder));
+  const std::string pagePath = (temp / kVersionPage).string();
+  if (HttpDownload(site, kVersionPage, pagePath) != 1) {
+    out.message = failedTransfer;
+    return out;
+  }
+  std::string page;
+  paths::ReadFileBytes(pagePath, page);
+  RemoveQuietly(pagePath);
+  const std::string digits = VersionPageDigits(page);
+  if (digits.empty()) {
+    out.message = failedTransfer;
+    return out;
+  }
+  const std::string name = ArchiveName(digits, langCode);
+  const std::string archivePath = (temp / name).string();
+  const std::string signaturePath = archivePath + kSignatureSuffix;
+  struct Cleanup {
+    std::string a, b;
+    ~Cleanup() {
+      RemoveQuietly(a);
+      RemoveQuietly(b);
+    }
+  } cleanup{archivePath, signaturePath};
+  if (HttpDownload(site, name, archivePath) != 1) {
+    out.message = failedTransfer;
+    return out;
+  }
+  if (HttpDownload(site, name + kSignatureSuffix, signaturePath) != 1) {
+    out.message = Translate("Handtekening van de update ontbreekt of is ongeldig");
+    return out;
+  }
+  std::string archiveBytes, signature;
+  if (!paths::ReadFileBytes(archivePath, archiveBytes) || !paths::ReadFileBytes(signaturePath, signature)) {
+    out.message = failedTransfer;
+    return out;
+  }
+  if (std::string error = VerifySignature(SignedMessage(name, archiveBytes), signature, publicKeyHex); !error.empty()) {
+    out.message = error;
+    return out;
+  }
+  if (std::string error = InstallArchive(archivePath, programFolder, tempFolder); !error.empty()) {
+    out.message = error;
+    return out;
+  }
+  out.ok = true;
+  out.version = VersionDigitsText(digits);
+  out.message = Translate("Update gelukt!") + "\n" + Translate("Versie ") + out.version;
+  return out;
+}
+
+}  // namespace updater
