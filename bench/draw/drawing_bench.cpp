@@ -52,8 +52,9 @@ BENCHMARK(BM_GetDIBits);
 
 // The sectors of a polar plot of 555 points a radial at 0.1 degree steps
 // (3487 radials on 1111 x 1111 pixels): hexagons of a pixel or two, filled
-// without an outline in mask-pen mode, as the plot draws them; 10,000 of them
-// a round, on the 10,000 sectors nearest the centre first (Arg 0) or
+// without an outline in mask-pen mode as the picture target fills them (a
+// brush of its own selected for each, the state put back afterwards); 10,000
+// of them a round, on the 10,000 sectors nearest the centre first (Arg 0) or
 // farthest out (Arg 1).
 void BM_SectorPolygons(benchmark::State& st) {
   forms::Surface s(1111, 1111, 0xFFFFFF);
@@ -71,14 +72,20 @@ void BM_SectorPolygons(benchmark::State& st) {
     const float r1 = static_cast<float>(k) - 0.5f, r2 = static_cast<float>(k) + 0.5f;
     sectors.push_back({at(r1, a - half), at(r2, a - half), at(r2, a), at(r2, a + half), at(r1, a + half), at(r1, a)});
   }
-  gdi::HBRUSH brush = gdi::CreateSolidBrush(0x0000FF);
-  gdi::SelectObject(&s, brush);
-  gdi::SelectObject(&s, gdi::GetStockObject(gdi::NULL_PEN));
-  gdi::SetROP2(&s, gdi::R2_MASKPEN);
-  for (auto _ : st)
-    for (const auto& p : sectors) gdi::Polygon(&s, p.data(), static_cast<int>(p.size()));
+  for (auto _ : st) {
+    for (const auto& p : sectors) {
+      gdi::HBRUSH brush = gdi::CreateSolidBrush(0x0000FF);
+      gdi::HGDIOBJ oldBrush = gdi::SelectObject(&s, brush);
+      gdi::HGDIOBJ oldPen = gdi::SelectObject(&s, gdi::GetStockObject(gdi::NULL_PEN));
+      const int oldRop = gdi::SetROP2(&s, gdi::R2_MASKPEN);
+      gdi::Polygon(&s, p.data(), static_cast<int>(p.size()));
+      gdi::SetROP2(&s, oldRop);
+      gdi::SelectObject(&s, oldPen);
+      gdi::SelectObject(&s, oldBrush);
+      gdi::DeleteObject(brush);
+    }
+  }
   st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(sectors.size()));
-  gdi::DeleteObject(brush);
 }
 BENCHMARK(BM_SectorPolygons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

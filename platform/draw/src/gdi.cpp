@@ -33,6 +33,15 @@ std::vector<std::unique_ptr<GdiObject>>& Pool() {
 
 DcInfo& InfoOf(HDC dc) { return Dcs()[dc]; }
 
+// The object as a T when it is one.
+template <class T, GdiObject::Kind K>
+T* As(GdiObject* obj) {
+  return obj->kind() == K ? static_cast<T*>(obj) : nullptr;
+}
+Bitmap* AsBitmap(GdiObject* obj) { return As<Bitmap, GdiObject::Kind::kBitmap>(obj); }
+Pen* AsPen(GdiObject* obj) { return As<Pen, GdiObject::Kind::kPen>(obj); }
+Brush* AsBrush(GdiObject* obj) { return As<Brush, GdiObject::Kind::kBrush>(obj); }
+
 void Bind(HDC dc, Bitmap* b) {
   dc->BindMemory(b->TopRow(), b->w, b->h, b->Stride(), 0);
   dc->changed = [b] { b->SyncShadow(); };
@@ -115,6 +124,7 @@ bool Polyline(HDC dc, const POINTAPI* pts, int count) {
 bool Polygon(HDC dc, const POINTAPI* pts, int count) {
   if (!dc || !pts || count < 2) return false;
   std::vector<QPoint> v;
+  v.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) v.emplace_back(pts[i].x, pts[i].y);
   dc->Polygon(v);
   return true;
@@ -246,7 +256,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, uint32_t, void** bits, voi
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   if (!dc || !obj) return nullptr;
   DcInfo& info = InfoOf(dc);
-  if (auto* b = dynamic_cast<Bitmap*>(obj)) {
+  if (auto* b = AsBitmap(obj)) {
     if (!info.memory) return nullptr;
     Bitmap* prev = info.bitmap;
     if (prev) prev->selected--;
@@ -255,7 +265,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     Bind(dc, b);
     return prev;
   }
-  if (auto* p = dynamic_cast<Pen*>(obj)) {
+  if (auto* p = AsPen(obj)) {
     HPEN prev = info.pen;
     if (!prev) {
       auto keep = std::make_unique<Pen>();
@@ -270,7 +280,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     ApplyPen(dc, *p);
     return prev;
   }
-  if (auto* br = dynamic_cast<Brush*>(obj)) {
+  if (auto* br = AsBrush(obj)) {
     HBRUSH prev = info.brush;
     if (!prev) {
       auto keep = std::make_unique<Brush>();
@@ -290,19 +300,19 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
 
 bool DeleteObject(HGDIOBJ obj) {
   if (!obj) return false;
-  if (auto* b = dynamic_cast<Bitmap*>(obj)) {
+  if (auto* b = AsBitmap(obj)) {
     if (b->selected > 0) return false;
     delete b;
     return true;
   }
-  if (auto* p = dynamic_cast<Pen*>(obj)) {
+  if (auto* p = AsPen(obj)) {
     if (p->layerOwned) return true;
     for (auto& [dc, info] : Dcs())
       if (info.pen == p) info.pen = nullptr;
     delete p;
     return true;
   }
-  if (auto* br = dynamic_cast<Brush*>(obj)) {
+  if (auto* br = AsBrush(obj)) {
     if (br->layerOwned) return true;
     for (auto& [dc, info] : Dcs())
       if (info.brush == br) info.brush = nullptr;

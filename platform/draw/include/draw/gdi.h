@@ -29,13 +29,17 @@ namespace gdi {
 
 using HDC = forms::Surface*;
 
-// Every object that SelectObject/DeleteObject take.
+// Every object that SelectObject/DeleteObject take; kind() tells them apart
+// (a coverage plot selects a brush for each of its thousands of cells).
 struct GdiObject {
+  enum class Kind { kBitmap, kPen, kBrush };
   virtual ~GdiObject() = default;
+  virtual Kind kind() const = 0;
 };
 using HGDIOBJ = GdiObject*;
 // The objects behind the handles (their members are the layer's own).
 struct Bitmap : GdiObject {
+  Kind kind() const override { return Kind::kBitmap; }
   int w = 0, h = 0;
   bool bottomUp = false;
   int bpp = 32;                  // 32, or 24 for a 24-bit DIB section
@@ -65,6 +69,7 @@ struct Bitmap : GdiObject {
 };
 
 struct Pen : GdiObject {
+  Kind kind() const override { return Kind::kPen; }
   int style = 0;  // PS_SOLID
   int width = 1;
   int32_t colour = 0;
@@ -72,6 +77,7 @@ struct Pen : GdiObject {
 };
 
 struct Brush : GdiObject {
+  Kind kind() const override { return Kind::kBrush; }
   bool hollow = false;
   int32_t colour = 0;
   bool layerOwned = false;
