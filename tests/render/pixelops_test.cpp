@@ -254,6 +254,26 @@ TEST_F(PixelOpsTest, AStopLeavesThePictureAsItWas) {
   EXPECT_TRUE(pic->OutputTitles().empty());
 }
 
+TEST_F(PixelOpsTest, AStopDuringFloodOrShadowLeavesThePictureAsItWas) {
+  // The clock moves two seconds at every look, so the shadow looks at the
+  // stop on its first row; the flood looks after its first 65536 cells.
+  double now = 0;
+  EventLoopSeams loop = CurrentEventLoopSeams();
+  loop.doEvents = [] { gBusy = 0; };
+  loop.timer = [&now] { return now += 2; };
+  ksv::SeamGuard<EventLoopSeams> guard(SetEventLoopSeams, loop);
+  const ElevGrid flat = MakeGrid(300, 300, [](int32_t, int32_t) -> int16_t { return 10; });
+  auto pic = Filled(300, 300, Bgr(255, 255, 255));
+  render::FloodInputs flood{&flat, 0, 0, 0, 150, 150};
+  EXPECT_EQ(render::DrawFlood(flood, *pic).status, PixelOpStatus::Stopped);
+  const ElevGrid wall = MakeGrid(300, 300, [](int32_t c, int32_t) -> int16_t { return c == 200 ? 3000 : 0; });
+  render::ShadowInputs shadow{&wall, 30, 90, 10, 100};
+  EXPECT_EQ(render::DrawShadowRelief(shadow, *pic).status, PixelOpStatus::Stopped);
+  EXPECT_TRUE(Changed(*pic, Bgr(255, 255, 255)).empty());
+  EXPECT_TRUE(pic->OutputTitles().empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
 // --- Flood ----------------------------------------------------------------------
 
 // Columns 0..2 a valley at 100 m, column 3 a ridge, columns 4..6 a second
