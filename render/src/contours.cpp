@@ -59,39 +59,39 @@ PixelOpOutcome DrawContours(const ContourInputs& in, picture::PictureTarget& tar
   const CellRange area = OperationRange(lastCol, lastRow, target);
 
   target.BringForward();
-  BeginTask(kTaskAdjust2D);
-  PixelOpOutcome out;
-  PixelArray px;
-  if (target.ReadPixels(px)) {
-    const PixelMix mix = in.blend ? PixelMix::Blend : PixelMix::Multiply;
-    bool going = true;
-    for (int32_t i = area.firstRow; i <= area.lastRow && going; ++i) {
-      const int32_t r = lastRow - i;
-      for (int32_t j = area.firstCol; j <= area.lastCol; ++j) {
-        const int32_t b0 = Band(g(j, r), interval);
-        const int32_t b1 = Band(g(std::max(0, j - 1), r), interval);
-        const int32_t b2 = Band(g(j, std::max(0, r - 1)), interval);
-        if (b0 == b1 && b0 == b2) continue;
-        if (j >= px.Width() || i >= px.Height()) continue;  // beyond the picture
-        // Pixels are only ever doubled onto ones already passed, so this
-        // one still holds the clean picture.
-        const uint32_t v = MixPixel(px(j + 1, i + 1), in.rgb, mix);
-        px(j + 1, i + 1) = v;
-        if (in.thick) px(std::max(1, j), std::max(1, i)) = v;
+  return InTaskFrame(kTaskAdjust2D, "contour lines", [&] {
+    PixelOpOutcome out;
+    PixelArray px;
+    if (target.ReadPixels(px)) {
+      const PixelMix mix = in.blend ? PixelMix::Blend : PixelMix::Multiply;
+      bool going = true;
+      for (int32_t i = area.firstRow; i <= area.lastRow && going; ++i) {
+        const int32_t r = lastRow - i;
+        for (int32_t j = area.firstCol; j <= area.lastCol; ++j) {
+          const int32_t b0 = Band(g(j, r), interval);
+          const int32_t b1 = Band(g(std::max(0, j - 1), r), interval);
+          const int32_t b2 = Band(g(j, std::max(0, r - 1)), interval);
+          if (b0 == b1 && b0 == b2) continue;
+          if (j >= px.Width() || i >= px.Height()) continue;  // beyond the picture
+          // Pixels are only ever doubled onto ones already passed, so this
+          // one still holds the clean picture.
+          const uint32_t v = MixPixel(px(j + 1, i + 1), in.rgb, mix);
+          px(j + 1, i + 1) = v;
+          if (in.thick) px(std::max(1, j), std::max(1, i)) = v;
+        }
+        if (TaskTick(i) == 0) going = false;
       }
-      if (TaskTick(i) == 0) going = false;
+      if (going) {
+        target.WritePixels(px);
+        target.ShowDrawing();
+        out.status = PixelOpStatus::Drawn;
+        out.output = target.ChooseOutput(FormatSigned(interval, "0.00") + Translate(kContourTitleText));
+      } else {
+        out.status = PixelOpStatus::Stopped;
+      }
     }
-    if (going) {
-      target.WritePixels(px);
-      target.ShowDrawing();
-      out.status = PixelOpStatus::Drawn;
-      out.output = target.ChooseOutput(FormatSigned(interval, "0.00") + Translate(kContourTitleText));
-    } else {
-      out.status = PixelOpStatus::Stopped;
-    }
-  }
-  EndTask();
-  return out;
+    return out;
+  });
 }
 
 }  // namespace render

@@ -77,50 +77,51 @@ Grid2D<uint8_t> FloodRegion(const ElevGrid& grid, int32_t seedCol, int32_t seedR
 }
 
 PixelOpOutcome DrawFlood(const FloodInputs& in, picture::PictureTarget& target) {
-  PixelOpOutcome out;
   if (!(in.height__m == in.height__m) || std::isinf(in.height__m)) {
-    out.status = PixelOpStatus::Refused;
-    out.message = Translate(kFloodNotNumberText);
-    return out;
+    PixelOpOutcome refused;
+    refused.status = PixelOpStatus::Refused;
+    refused.message = Translate(kFloodNotNumberText);
+    return refused;
   }
-  if (!in.grid || in.grid->Empty()) return out;
+  if (!in.grid || in.grid->Empty()) return {};
   const ElevGrid& g = *in.grid;
   const int32_t lastRow = g.UBound2();
   const int32_t seedCol = std::clamp(in.seedCol, 0, g.UBound1());
   const int32_t seedRow = std::clamp(in.seedRow, 0, lastRow);
 
   target.BringForward();
-  BeginTask(kTaskAdjust2D);
-  gProgressMax = 100;
-  PixelArray px;
-  if (target.ReadPixels(px)) {
-    auto paint = [&](int32_t c, int32_t r, PixelMix mix) {
-      const int32_t x = c + 1, y = lastRow - r + 1;
-      if (x > px.Width() || y > px.Height()) return;  // beyond the picture
-      px(x, y) = MixPixel(px(x, y), in.rgb, mix);
-    };
-    paint(seedCol, seedRow, PixelMix::Copy);
-    const PixelMix mix = MixOfAction(in.action);
-    const double cells = static_cast<double>(g.size());
-    Grid2D<uint8_t> flags;
-    flags.Redim(g.UBound1() + 1, lastRow + 1);
-    const bool done = Grow(
-        g, seedCol, seedRow, in.height__m, flags, [&](int32_t c, int32_t r) { paint(c, r, mix); },
-        [&](size_t taken) {
-          return TaskTick(static_cast<int32_t>(std::min(99.0, 100.0 * static_cast<double>(taken) / cells))) != 0;
-        });
-    if (done && gBusy > 0) {
-      TaskTick(100);
-      target.WritePixels(px);
-      target.ShowDrawing();
-      out.status = PixelOpStatus::Drawn;
-      out.output = target.ChooseOutput(Translate(kFloodTitleText));
-    } else {
-      out.status = PixelOpStatus::Stopped;
+  return InTaskFrame(kTaskAdjust2D, "flood", [&] {
+    PixelOpOutcome out;
+    gProgressMax = 100;
+    PixelArray px;
+    if (target.ReadPixels(px)) {
+      auto paint = [&](int32_t c, int32_t r, PixelMix mix) {
+        const int32_t x = c + 1, y = lastRow - r + 1;
+        if (x > px.Width() || y > px.Height()) return;  // beyond the picture
+        px(x, y) = MixPixel(px(x, y), in.rgb, mix);
+      };
+      paint(seedCol, seedRow, PixelMix::Copy);
+      const PixelMix mix = MixOfAction(in.action);
+      const double cells = static_cast<double>(g.size());
+      Grid2D<uint8_t> flags;
+      flags.Redim(g.UBound1() + 1, lastRow + 1);
+      const bool done = Grow(
+          g, seedCol, seedRow, in.height__m, flags, [&](int32_t c, int32_t r) { paint(c, r, mix); },
+          [&](size_t taken) {
+            return TaskTick(static_cast<int32_t>(std::min(99.0, 100.0 * static_cast<double>(taken) / cells))) != 0;
+          });
+      if (done && gBusy > 0) {
+        TaskTick(100);
+        target.WritePixels(px);
+        target.ShowDrawing();
+        out.status = PixelOpStatus::Drawn;
+        out.output = target.ChooseOutput(Translate(kFloodTitleText));
+      } else {
+        out.status = PixelOpStatus::Stopped;
+      }
     }
-  }
-  EndTask();
-  return out;
+    return out;
+  });
 }
 
 }  // namespace render

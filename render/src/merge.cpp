@@ -61,88 +61,85 @@ PixelOpOutcome MergePictures(const MergeFolderInputs& in, picture::PictureTarget
     else
       SetStatus(text);
   };
-  PixelOpOutcome out;
-  BeginTask(kTaskMergePictures);
-  PixelArray px;
-  if (!target.ReadPixels(px)) {
-    EndTask();
-    return out;
-  }
-  const picture::PicGeo tg = target.Geo();
-  const std::vector<std::string> names = paths::MatchFiles(in.folder, in.filter);
-  gProgressMax = static_cast<float>(names.size());
-  std::vector<std::string> chosen;
-  for (size_t k = 0; k < names.size() && gBusy > 0; ++k) {
-    SetProgress(static_cast<float>(k + 1));
-    DoEvents();
-    const std::string path = in.folder + "/" + names[k];
-    std::array<float, 4> lat{}, lon{};
-    const int16_t type = ReadGeoCompanion(path, lat, lon);
-    if ((type == 1 || type == 2) && PicturesOverlap(tg.lat, tg.lon, lat, lon)) {
-      chosen.push_back(path);
-      status(std::to_string(chosen.size()) + "/" + std::to_string(names.size()) + " - " + path);
+  return InTaskFrame(kTaskMergePictures, "picture merge", [&] {
+    PixelOpOutcome out;
+    PixelArray px;
+    if (!target.ReadPixels(px)) return out;
+    const picture::PicGeo tg = target.Geo();
+    const std::vector<std::string> names = paths::MatchFiles(in.folder, in.filter);
+    gProgressMax = static_cast<float>(names.size());
+    std::vector<std::string> chosen;
+    for (size_t k = 0; k < names.size() && gBusy > 0; ++k) {
+      SetProgress(static_cast<float>(k + 1));
+      DoEvents();
+      const std::string path = in.folder + "/" + names[k];
+      std::array<float, 4> lat{}, lon{};
+      const int16_t type = ReadGeoCompanion(path, lat, lon);
+      if ((type == 1 || type == 2) && PicturesOverlap(tg.lat, tg.lon, lat, lon)) {
+        chosen.push_back(path);
+        status(std::to_string(chosen.size()) + "/" + std::to_string(names.size()) + " - " + path);
+      }
     }
-  }
-  if (gBusy == 0) {
-    out.status = PixelOpStatus::Stopped;
-    EndTask();
-    return out;
-  }
-  BeginTask(kTaskMergePictures);
-  const std::string head = in.status ? shown : gStatusText;
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    PixelArray src;
-    if (!LoadImageFile(chosen[i], src)) continue;
-    SetProgress(2);
-    status(head + " " + std::to_string(i + 1) + "/" + std::to_string(chosen.size()));
-    std::array<float, 4> lat{}, lon{};
-    const int16_t type = ReadGeoCompanion(chosen[i], lat, lon);
-    float x[4], y[4];
-    for (int k = 0; k < 4; ++k) {
-      picture::CornerLonLatToXY(lat, lon, type, src.Width(), src.Height(), tg.lat[k], tg.lon[k], x[k], y[k]);
+    if (gBusy == 0) {
+      out.status = PixelOpStatus::Stopped;
+      return out;
     }
-    Resample(px, src, x, y, in.mode, in.factor1, in.factor2, true, in.whiteTransparent);
-    if (gBusy < 1) break;
-    SetProgress(gProgressMax);
-    target.WritePixels(px);
-    target.ShowDrawing();
-  }
-  if (gBusy > 0) {
-    out.status = PixelOpStatus::Drawn;
-    out.output = target.ChooseOutput(Translate(kMergeFolderTitleText));
-  } else {
-    out.status = PixelOpStatus::Stopped;
-  }
-  EndTask();
-  return out;
+    // The painting is a task of its own within the listing's frame.
+    BeginTask(kTaskMergePictures);
+    const std::string head = in.status ? shown : gStatusText;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      PixelArray src;
+      if (!LoadImageFile(chosen[i], src)) continue;
+      SetProgress(2);
+      status(head + " " + std::to_string(i + 1) + "/" + std::to_string(chosen.size()));
+      std::array<float, 4> lat{}, lon{};
+      const int16_t type = ReadGeoCompanion(chosen[i], lat, lon);
+      float x[4], y[4];
+      for (int k = 0; k < 4; ++k) {
+        picture::CornerLonLatToXY(lat, lon, type, src.Width(), src.Height(), tg.lat[k], tg.lon[k], x[k], y[k]);
+      }
+      Resample(px, src, x, y, in.mode, in.factor1, in.factor2, true, in.whiteTransparent);
+      if (gBusy < 1) break;
+      SetProgress(gProgressMax);
+      target.WritePixels(px);
+      target.ShowDrawing();
+    }
+    if (gBusy > 0) {
+      out.status = PixelOpStatus::Drawn;
+      out.output = target.ChooseOutput(Translate(kMergeFolderTitleText));
+    } else {
+      out.status = PixelOpStatus::Stopped;
+    }
+    return out;
+  });
 }
 
 PixelOpOutcome MergeIntoPicture(picture::PictureTarget& source, picture::PictureTarget& target,
                                 const MergeIntoInputs& in) {
-  PixelOpOutcome out;
-  BeginTask(kTaskMergePictures);
-  SetProgress(2);
-  DoEvents();
-  const picture::PicGeo sg = source.Geo(), tg = target.Geo();
-  int32_t sw = 0, sh = 0;
-  source.PicSize(sw, sh);
-  float x[4], y[4];
-  for (int k = 0; k < 4; ++k) picture::LonLatToPicXY(sg, sw, sh, tg.lon[k], tg.lat[k], x[k], y[k]);
-  PixelArray src, px;
-  if (source.ReadPixels(src) && target.ReadPixels(px)) {
-    Resample(px, src, x, y, in.mode, in.factor1, in.factor2, in.nearestAndWhite, in.nearestAndWhite);
-    if (gBusy > 0) {
-      SetProgress(gProgressMax);
-      target.WritePixels(px);
-      target.ShowDrawing();
-      out.status = PixelOpStatus::Drawn;
-      out.output = target.ChooseOutput(kMergeIntoTitleText);
-    } else {
-      out.status = PixelOpStatus::Stopped;
+  return InTaskFrame(kTaskMergePictures, "picture merge", [&] {
+    PixelOpOutcome out;
+    SetProgress(2);
+    DoEvents();
+    const picture::PicGeo sg = source.Geo(), tg = target.Geo();
+    int32_t sw = 0, sh = 0;
+    source.PicSize(sw, sh);
+    float x[4], y[4];
+    for (int k = 0; k < 4; ++k) picture::LonLatToPicXY(sg, sw, sh, tg.lon[k], tg.lat[k], x[k], y[k]);
+    PixelArray src, px;
+    if (source.ReadPixels(src) && target.ReadPixels(px)) {
+      Resample(px, src, x, y, in.mode, in.factor1, in.factor2, in.nearestAndWhite, in.nearestAndWhite);
+      if (gBusy > 0) {
+        SetProgress(gProgressMax);
+        target.WritePixels(px);
+        target.ShowDrawing();
+        out.status = PixelOpStatus::Drawn;
+        out.output = target.ChooseOutput(kMergeIntoTitleText);
+      } else {
+        out.status = PixelOpStatus::Stopped;
+      }
     }
-  }
-  EndTask();
-  return out;
+    return out;
+  });
 }
 
 }  // namespace render

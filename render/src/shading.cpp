@@ -106,37 +106,37 @@ Grid2D<uint8_t> ShadowMask(const ShadowInputs& in) {
 }
 
 PixelOpOutcome DrawShadowRelief(const ShadowInputs& in, picture::PictureTarget& target) {
-  PixelOpOutcome out;
-  if (!in.grid || in.grid->Empty()) return out;
-  BeginTask(kTaskDraw2D);
-  PixelArray px;
-  if (target.ReadPixels(px)) {
-    gProgressMax = 100;
-    const double f = std::clamp(100.0 - in.reduction__pct, 0.0, 100.0) / 100.0;
-    Yielder yield;
-    Grid2D<uint8_t> mask;
-    bool going = Sweep(in, mask, &yield);
-    const int32_t U2 = in.grid->UBound2();
-    for (int32_t r = 0; going && r <= U2; ++r) {
-      for (int32_t x = 0; x <= in.grid->UBound1(); ++x) {
-        if (!mask(x, r) || x >= px.Width() || r >= px.Height()) continue;
-        px(x + 1, r + 1) = Scaled(px(x + 1, r + 1), f);
+  if (!in.grid || in.grid->Empty()) return {};
+  return InTaskFrame(kTaskDraw2D, "shadow relief", [&] {
+    PixelOpOutcome out;
+    PixelArray px;
+    if (target.ReadPixels(px)) {
+      gProgressMax = 100;
+      const double f = std::clamp(100.0 - in.reduction__pct, 0.0, 100.0) / 100.0;
+      Yielder yield;
+      Grid2D<uint8_t> mask;
+      bool going = Sweep(in, mask, &yield);
+      const int32_t U2 = in.grid->UBound2();
+      for (int32_t r = 0; going && r <= U2; ++r) {
+        for (int32_t x = 0; x <= in.grid->UBound1(); ++x) {
+          if (!mask(x, r) || x >= px.Width() || r >= px.Height()) continue;
+          px(x + 1, r + 1) = Scaled(px(x + 1, r + 1), f);
+        }
+        going = yield.Go(static_cast<float>((static_cast<double>(r) / std::max(U2, 1) + 1) * 50));
       }
-      going = yield.Go(static_cast<float>((static_cast<double>(r) / std::max(U2, 1) + 1) * 50));
+      if (going) {
+        target.WritePixels(px);
+        SetProgress(gProgressMax);
+        target.ShowDrawing();
+        TaskTick(0);
+        out.status = PixelOpStatus::Drawn;
+        out.output = target.ChooseOutput(Translate(kShadowTitleText));
+      } else {
+        out.status = PixelOpStatus::Stopped;
+      }
     }
-    if (going) {
-      target.WritePixels(px);
-      SetProgress(gProgressMax);
-      target.ShowDrawing();
-      TaskTick(0);
-      out.status = PixelOpStatus::Drawn;
-      out.output = target.ChooseOutput(Translate(kShadowTitleText));
-    } else {
-      out.status = PixelOpStatus::Stopped;
-    }
-  }
-  EndTask();
-  return out;
+    return out;
+  });
 }
 
 uint32_t GreyPixel(uint32_t pixel) {
@@ -146,36 +146,36 @@ uint32_t GreyPixel(uint32_t pixel) {
 }
 
 PixelOpOutcome GreyScalePicture(picture::PictureTarget& target) {
-  PixelOpOutcome out;
-  BeginTask(kTaskGrayscale);
-  int32_t w = 0, h = 0;
-  target.PicSize(w, h);
-  gProgressMax = static_cast<float>(h);
-  DoEvents();
-  PixelArray px;
-  if (target.ReadPixels(px)) {
-    int32_t row = 1;
-    for (; row <= px.Height() && gBusy > 0; ++row) {
-      uint32_t* line = px.Row(row);
-      for (int32_t x = 0; x < px.Width(); ++x) line[x] = GreyPixel(line[x]);
-      BusyCheckpoint(false);
-      if (row % 32 == 0) {
-        DoEvents();
-        SetProgress(static_cast<float>(row));
+  return InTaskFrame(kTaskGrayscale, "grey scale", [&] {
+    PixelOpOutcome out;
+    int32_t w = 0, h = 0;
+    target.PicSize(w, h);
+    gProgressMax = static_cast<float>(h);
+    DoEvents();
+    PixelArray px;
+    if (target.ReadPixels(px)) {
+      int32_t row = 1;
+      for (; row <= px.Height() && gBusy > 0; ++row) {
+        uint32_t* line = px.Row(row);
+        for (int32_t x = 0; x < px.Width(); ++x) line[x] = GreyPixel(line[x]);
+        BusyCheckpoint(false);
+        if (row % 32 == 0) {
+          DoEvents();
+          SetProgress(static_cast<float>(row));
+        }
+      }
+      if (gBusy > 0) {
+        target.WritePixels(px);
+        target.ShowDrawing();
+        TaskTick(row);
+        out.status = PixelOpStatus::Drawn;
+        out.output = target.ChooseOutput(Translate(kGreyTitleText));
+      } else {
+        out.status = PixelOpStatus::Stopped;
       }
     }
-    if (gBusy > 0) {
-      target.WritePixels(px);
-      target.ShowDrawing();
-      TaskTick(row);
-      out.status = PixelOpStatus::Drawn;
-      out.output = target.ChooseOutput(Translate(kGreyTitleText));
-    } else {
-      out.status = PixelOpStatus::Stopped;
-    }
-  }
-  EndTask();
-  return out;
+    return out;
+  });
 }
 
 }  // namespace render

@@ -234,8 +234,11 @@ TEST_F(PixelOpsTest, ContourIntervalText) {
     float v = 0;
     const std::string m = render::ContourIntervalFromText(c.text, v);
     EXPECT_EQ(m.empty(), c.ok) << c.text;
-    if (c.ok) EXPECT_FLOAT_EQ(v, c.value) << c.text;
-    if (!c.ok) EXPECT_EQ(m, render::kContourNotNumberText);
+    if (c.ok) {
+      EXPECT_FLOAT_EQ(v, c.value) << c.text;
+    } else {
+      EXPECT_EQ(m, render::kContourNotNumberText);
+    }
   }
 }
 

@@ -129,8 +129,9 @@ class PictureOps : public ::testing::Test {
     return gPic;
   }
   void Shot(const QImage& img, const std::string& name) {
-    if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
       EXPECT_TRUE(img.save(QString::fromStdString(std::string(dir) + "/" + name)));
+    }
   }
   void ShotOf(forms::Form& f, const std::string& name) {
     f.Show();
@@ -195,7 +196,9 @@ TEST_F(PictureOps, GreatBasinContoursFloodShadowAndStrata) {
   const int level = gElevGrid(lowC, lowR) + 60;
   for (int r = 0; r < kNodes; r += 7)
     for (int c = 0; c < kNodes; c += 7)
-      if (gElevGrid(c, r) > level) EXPECT_EQ(flood.pixel(c, kNodes - 1 - r), clean.pixel(c, kNodes - 1 - r));
+      if (gElevGrid(c, r) > level) {
+        EXPECT_EQ(flood.pixel(c, kNodes - 1 - r), clean.pixel(c, kNodes - 1 - r));
+      }
   Shot(flood, "greatbasin_flood.png");
 
   // Shadow relief: the light of the map (335 degrees) low at 15 degrees.

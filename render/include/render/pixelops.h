@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/task.h"
 #include "picture/target.h"
+#include "platform/passover.h"
 
 namespace render {
 
@@ -45,5 +47,17 @@ struct CellRange {
   bool Empty() const { return firstCol > lastCol || firstRow > lastRow; }
 };
 CellRange OperationRange(int32_t lastCol, int32_t lastRow, const picture::PictureTarget& target);
+
+// Runs an operation's work inside the task frame of the code: EndTask
+// follows on every path, and a failure of the work (no memory for a copy of
+// a large picture) is reported and leaves the picture as it was (Failed).
+template <class Work>
+PixelOpOutcome InTaskFrame(int16_t code, const char* where, Work&& work) {
+  BeginTask(code);
+  PixelOpOutcome out;
+  if (!ksv::PassOver(where, [&] { out = work(); })) out = PixelOpOutcome{};
+  EndTask();
+  return out;
+}
 
 }  // namespace render
