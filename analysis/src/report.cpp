@@ -12,6 +12,8 @@
 #include "core/text.h"
 #include "network/queries.h"
 #include "platform/constants.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
@@ -358,6 +360,14 @@ std::string ReportFileProposal(const std::string& netFile, const std::string& da
 
 std::string ReportFileType(const std::string& path) {
   return Lower(path.size() >= 3 ? path.substr(path.size() - 3) : path);
+}
+
+std::string SaveReportFile(const std::string& path, int16_t mode, const std::vector<ReportItem>& items) {
+  const bool ok = ReportFileType(path) == "kml" ? WriteNetworkKml(path, mode)
+                                                : paths::WriteFileAtomic(path, "\xEF\xBB\xBF" + ReportText(items));
+  if (!ok) return Translate("Kan niet schrijven naar ") + path;
+  proc::OpenDocument(path);
+  return "";
 }
 
 }  // namespace analysis

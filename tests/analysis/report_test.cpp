@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "analysis/netkml.h"
+
+#include <array>
+#include <filesystem>
+
+#include "common/test_files.h"
+#include "platform/process.h"
+#include "platform/seams.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "golden.h"
@@ -124,6 +131,61 @@ TEST(ReportFileTest, ProposalAndFileType) {
   EXPECT_EQ(analysis::ReportFileType("/x/y.KML"), "kml");
   EXPECT_EQ(analysis::ReportFileType("/x/y.txt"), "txt");
   EXPECT_EQ(analysis::ReportFileType("/x/y.doc"), "doc");
+}
+
+}  // namespace
+
+namespace {
+
+class ReportSaveTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    dir_ = ::testing::TempDir() + "report_save_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SwapModel(m);  // the KML branch writes the current network
+    savedMatrix_ = gLinkMatrix;
+    gLinkMatrix = mx;
+  }
+  void TearDown() override {
+    SwapModel(m);
+    gLinkMatrix = savedMatrix_;
+    std::filesystem::remove_all(dir_);
+    ReportTest::TearDown();
+  }
+  std::string dir_;
+  LinkMatrix savedMatrix_;
+};
+
+TEST_F(ReportSaveTest, TextAndKmlFilesAreWrittenAndOpenedAsOneArgument) {
+  std::vector<std::string> opened;
+  proc::ProcessSeams fake;
+  fake.openDocument = [&](const std::string& p) {
+    opened.push_back(p);
+    return true;
+  };
+  ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+  const auto items = analysis::ReportContent(gModel, gLinkMatrix, Inputs(1, analysis::ReportTarget::File, 1, 2));
+  const std::string txt = dir_ + "/net rapport.txt";
+  EXPECT_EQ(analysis::SaveReportFile(txt, 1, items), "");
+  EXPECT_EQ(ReadBytes(txt), "\xEF\xBB\xBF" + ReadBytes(std::string(KSV_ANALYSIS_GOLDEN) + "/report_relay.txt"));
+  const std::string kml = dir_ + "/net rapport.KML";
+  EXPECT_EQ(analysis::SaveReportFile(kml, 0, items), "");
+  EXPECT_EQ(ReadBytes(kml), ReadBytes(std::string(KSV_ANALYSIS_GOLDEN) + "/network_direct.kml"));
+  EXPECT_EQ(opened, (std::vector<std::string>{txt, kml}));
+}
+
+TEST_F(ReportSaveTest, AFailedWriteIsReportedAndNothingIsOpened) {
+  int opened = 0;
+  proc::ProcessSeams fake;
+  fake.openDocument = [&](const std::string&) { return ++opened > 0; };
+  ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+  for (const char* name : {"/taken.txt", "/taken.kml"}) {
+    std::filesystem::create_directories(dir_ + name);
+    EXPECT_EQ(analysis::SaveReportFile(dir_ + name, 1, {}), "Kan niet schrijven naar " + dir_ + name);
+  }
+  EXPECT_EQ(opened, 0);
 }
 
 }  // namespace

@@ -73,4 +73,11 @@ std::string ReportFileProposal(const std::string& netFile, const std::string& da
 // The report file type of a chosen path: its last three characters, lower-cased.
 std::string ReportFileType(const std::string& path);
 
+// The file output of a run: a path whose type is "kml" gets the network KML
+// document of the mode, any other the report text (UTF-8 with its byte-order
+// mark); either is written atomically and then opened with the desktop's
+// opener. The message for the user when the file cannot be written (nothing
+// is opened then), else "".
+std::string SaveReportFile(const std::string& path, int16_t mode, const std::vector<ReportItem>& items);
+
 }  // namespace analysis
