@@ -39,6 +39,7 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "mainwin/commands.h"
+#include "analysis/forms/frmHaat.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "linkforms/frmSunit.h"
@@ -319,6 +320,8 @@ void WireSubsystems(StartupSeams& h) {
     gPic = AsPicture(ActiveChildWindow());
     if (EnsureMapPicture()) ShowFresnelCoverageDialog(gMainForm);
   });
+  // The height above average terrain of a unit or the map cursor.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuHaat", -1), [] { ShowHaatDialog(gMainForm); });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.
   JobFileSeams jobs;
