@@ -11,53 +11,19 @@
 #include "analysis/horizon.h"
 #include "core/text.h"
 #include "draw/imagecanvas.h"
+#include "greatbasin_map.h"
 #include "gui_env.h"  // the graph writes text
 #include "terrain/grid.h"
 
 namespace {
 
-constexpr int kTileSide = 1201;
-
 class GreatBasinTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    for (const char* name : {"N38W115", "N38W114", "N39W115", "N39W114"}) {
-      std::ifstream in(std::string(KSV_TEST_DATA) + "/srtm3/" + name + ".hgt", std::ios::binary);
-      std::vector<unsigned char> raw(kTileSide * kTileSide * 2);
-      in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-      tiles_.emplace_back(kTileSide * kTileSide);
-      if (!in) tiles_.back().clear();
-      for (size_t q = 0; in && q < tiles_.back().size(); ++q)
-        tiles_.back()[q] = static_cast<int16_t>((raw[2 * q] << 8) | raw[2 * q + 1]);
-    }
-  }
   void SetUp() override {
-    for (const auto& t : tiles_) ASSERT_FALSE(t.empty()) << "no SRTM3 tile";
     savedMap_ = gMap;
     savedCorners_ = gMapCorners;
     savedGrid_ = gElevGrid;
-    // 55 km from south to north around 38.95 N 114 W, square cells of 250 m.
-    gMap = MapRecord{};
-    gMap.lon = -114;
-    gMap.lat = 38.95f;
-    gMap.sizeKm = 55;
-    gElevGrid.Redim(661, 221);
-    ComputeMapCorners(gMap);
-    const MapCorners& c = gMapCorners;
-    int16_t last = 1500;
-    for (int32_t j = 0; j < gElevGrid.ny(); ++j)
-      for (int32_t i = 0; i < gElevGrid.nx(); ++i) {
-        const double lon = c.lon1 + i * (c.lon2 - c.lon1) / gElevGrid.UBound1();
-        const double lat = c.lat4 + j * (c.lat2 - c.lat4) / gElevGrid.UBound2();
-        const int west = lon < -114 ? -115 : -114;
-        const int south = lat < 39 ? 38 : 39;
-        const auto& tile = tiles_[(west == -115 ? 0 : 1) + (south == 38 ? 0 : 2)];
-        const int col = static_cast<int>(std::lround((lon - west) * 1200));
-        const int row = static_cast<int>(std::lround((south + 1 - lat) * 1200));
-        const int16_t h = tile[static_cast<size_t>(row) * kTileSide + static_cast<size_t>(col)];
-        if (h != -32768) last = h;  // a void takes its western neighbour's height
-        gElevGrid(i, j) = last;
-      }
+    ASSERT_TRUE(analysistest::LoadGreatBasinMap()) << "no SRTM3 tile";
   }
   void TearDown() override {
     gMap = savedMap_;
@@ -83,25 +49,13 @@ class GreatBasinTest : public ::testing::Test {
     if (const char* dir = std::getenv("KSV_SCREENSHOTS")) canvas.Image().save(QString(dir) + "/" + name.c_str());
   }
 
-  static std::vector<std::vector<int16_t>> tiles_;
-
  private:
   MapRecord savedMap_{};
   MapCorners savedCorners_{};
   ElevGrid savedGrid_;
 };
-std::vector<std::vector<int16_t>> GreatBasinTest::tiles_;
 
-// The highest node of the map: the summit of Wheeler Peak.
-void Summit(float& lon, float& lat) {
-  int32_t bi = 0, bj = 0;
-  for (int32_t j = 0; j < gElevGrid.ny(); ++j)
-    for (int32_t i = 0; i < gElevGrid.nx(); ++i)
-      if (gElevGrid(i, j) > gElevGrid(bi, bj)) bi = i, bj = j;
-  const MapCorners& c = gMapCorners;
-  lon = c.lon1 + bi * (c.lon2 - c.lon1) / gElevGrid.UBound1();
-  lat = c.lat4 + bj * (c.lat2 - c.lat4) / gElevGrid.UBound2();
-}
+using analysistest::Summit;
 
 TEST_F(GreatBasinTest, FromWheelerPeakTheHorizonLiesBelowTheEyeAllAround) {
   float lon = 0, lat = 0;
