@@ -40,6 +40,7 @@
 #include "network/seams.h"
 #include "mainwin/commands.h"
 #include "analysis/forms/frmHaat.h"
+#include "analysis/forms/frmHorizon.h"
 #include "analysis/forms/frmReport.h"
 #include "render/linkmatrix.h"
 #include "linkforms/frmAntenna.h"
@@ -324,6 +325,8 @@ void WireSubsystems(StartupSeams& h) {
   });
   // The height above average terrain of a unit or the map cursor.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuHaat", -1), [] { ShowHaatDialog(gMainForm); });
+  // The visible horizon of a unit or the map cursor.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuHorizon", -1), [] { ShowHorizonWindow(gMainForm); });
   // The performance report: the link status of every net first (a long task
   // that Stop ends without a report), the window while the matrix lives.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuReport", -1), [] {
