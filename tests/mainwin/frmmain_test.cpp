@@ -296,6 +296,11 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   const auto unwired = gMainForm->UnwiredCommands();
   EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuGPS"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
+  // The terrain analyses and the report, with their toolbar buttons.
+  for (const char* c : {"mnuHorizon", "mnuHaat", "mnuReport"}) {
+    EXPECT_EQ(std::find(unwired.begin(), unwired.end(), c), unwired.end()) << c;
+    EXPECT_TRUE(gMainForm->CommandWired(c)) << c;
+  }
 }
 
 TEST_F(MainProgram, RecentFilesFollowTheList) {
