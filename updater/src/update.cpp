@@ -21,6 +21,7 @@
 #include "platform/appdirs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
 #include "web/download.h"
 
@@ -84,9 +85,20 @@ std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder) {
   return lock;
 }
 
+void UseMainProgramSettings() {
+  const std::string path = JoinPath(appdirs::ProgramFolder(), "ksv.ini");
+  gSettingsPath = FileExists(path) ? paths::ResolvePath(path) : std::string();
+}
+
+std::string MainProgramSetting(const std::string& key, const std::string& defaultText) {
+  if (!gSettingsPath.empty()) return GetSettingValue(key, defaultText);
+  // The registry section is the main program's whatever this program's title.
+  return reg::GetSetting(kLanguageApp, kSettingsSection, key, defaultText);
+}
+
 std::string UpdateSite(int which) {
-  std::string site = which == 1 ? GetSettingValue(kUpdateSite1Setting, kUpdateSite1Default)
-                                : GetSettingValue(kUpdateSite2Setting, kUpdateSite2Default);
+  std::string site = which == 1 ? MainProgramSetting(kUpdateSite1Setting, kUpdateSite1Default)
+                                : MainProgramSetting(kUpdateSite2Setting, kUpdateSite2Default);
   site = str::Trim(site);
   if (!site.empty() && site.back() != '/') site += '/';
   return site;
@@ -384,6 +396,17 @@ std::string SiteCaption(const std::string& folder) {
   if (const size_t scheme = caption.find("://"); scheme != std::string::npos) caption = caption.substr(scheme + 3);
   while (!caption.empty() && caption.back() == '/') caption.pop_back();
   return caption;
+}
+
+WizardInputs WizardInputsFromGlobals(const std::string& argumentText) {
+  WizardInputs in;
+  in.argumentText = argumentText;
+  in.siteCaptions[0] = SiteCaption(UpdateSite(1));
+  in.siteCaptions[1] = SiteCaption(UpdateSite(2));
+  in.programFolder = appdirs::ExeFolder();
+  in.tempFolder = TempFolder();
+  in.publicKeyHex = MainProgramSetting(kUpdateKeySetting, "");
+  return in;
 }
 
 std::string MainProgramPath(const std::string& programFolder, const std::string& langCode) {

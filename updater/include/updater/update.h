@@ -242,6 +242,25 @@ WizardView ViewOfStep(int step, const std::string& site);
 // scheme and closing "/" ("https://kestavo.net/download/" -> "kestavo.net/download").
 std::string SiteCaption(const std::string& folder);
 
+// What the wizard works with: its argument text, the captions of the two site
+// options, the installation folder it updates (and restarts the main program
+// from), the temporary folder and the public key of updates.
+struct WizardInputs {
+  std::string argumentText;
+  std::string siteCaptions[2];
+  std::string programFolder;
+  std::string tempFolder;
+  std::string publicKeyHex;
+};
+// The inputs of the running updater: the main program's settings, the
+// folder of its own executable and the private temporary folder.
+WizardInputs WizardInputsFromGlobals(const std::string& argumentText);
+
+// The updater reads the main program's settings: its settings file when that
+// exists, else the main program's section of the per-user registry.
+void UseMainProgramSettings();
+std::string MainProgramSetting(const std::string& key, const std::string& defaultText);
+
 // The main program of an installation folder for a language code ("ned":
 // <folder>/ksvned), started again when the updater ends.
 std::string MainProgramPath(const std::string& programFolder, const std::string& langCode);
