@@ -430,6 +430,7 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::SetMainWindowSeams(std::move(drawing));
   WireNetworkWindows();
   WireMapOverlays();
+  WireVersionCheck(h);
 }
 
 namespace {
