@@ -1001,10 +1001,14 @@ TEST_F(MainProgram, HelpMenuVersionCheckWithoutASite) {
   EXPECT_EQ(gMessages, std::vector<std::string>{"Geen site gedefinieerd in internet opties"});
   EXPECT_TRUE(gStarted.empty());
   EXPECT_TRUE(gMainForm->IsLoaded());
-  // The start-up's check goes the same way.
+  // The start-up's check goes the same way, except in a batch job, where
+  // nobody could answer its question.
   StartupSeams h;
   WireVersionCheck(h);
   EXPECT_TRUE(h.checkForUpdate);
+  EXPECT_TRUE(ProgramSeamsFor("").checkForUpdate);
+  EXPECT_FALSE(ProgramSeamsFor((gDir / "kaart job.txt").string()).checkForUpdate);
+  EXPECT_TRUE(ProgramSeamsFor((gDir / "net.net").string()).checkForUpdate);
 }
 
 // Before the updater starts, the main window closes through its exit

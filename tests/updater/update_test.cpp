@@ -653,6 +653,18 @@ TEST_F(CheckTest, NoToTheExitQuestionKeepsTheProgramRunning) {
   EXPECT_FALSE(fs::exists(prog_ / "ksUpdatened"));  // no copy made either
 }
 
+TEST_F(CheckTest, NothingThatStartsDoesNotEndTheProgram) {
+  WriteFile(Served("version.aspx"), "12.3.5");
+  WriteFile(prog_ / "ksUpdatened_", "updater");
+  answer_ = vbYes;
+  proc::ProcessSeams failing;
+  failing.start = [](const std::string&, const std::vector<std::string>&) { return false; };
+  failing.openDocument = [](const std::string&) { return false; };
+  ksv::SeamGuard<proc::ProcessSeams> guard(proc::SetProcessSeams, failing);
+  EXPECT_EQ(RunUpdateCheck(Inputs(0)), CheckEnd::kFailed);
+  EXPECT_EQ(ends_, 0);
+}
+
 TEST_F(CheckTest, AtStartUpTheWindowIsLeftAndWithoutUpdaterThePageOpens) {
   WriteFile(Served("version.aspx"), "12.3.5");
   answer_ = vbYes;

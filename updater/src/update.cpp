@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -363,6 +364,7 @@ CheckEnd RunUpdateCheck(const CheckInputs& in) {
     case UpdaterStart::kFailed:
       break;
   }
+  std::cerr << "version check: neither the updater nor the download page could be started\n";
   return CheckEnd::kFailed;
 }
 

@@ -8,6 +8,9 @@
 
 // The start-up seams Main runs with in the program.
 StartupSeams MainProgramSeams();
+// MainProgramSeams for a command line: a batch job runs without the version
+// check at start-up.
+StartupSeams ProgramSeamsFor(const std::string& commandLine);
 // Fills the main window's seams and the start-up seams from the subsystems
 // that are built (terrain, network, download engine).
 void WireSubsystems(StartupSeams& seams);
