@@ -1,6 +1,8 @@
 // The updater's wizard window.
 #include "updaterforms/Form1.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <utility>
 
@@ -77,6 +79,11 @@ void Form1::Form_QueryUnload(int& Cancel, int) {
   closeAfterTransfer_ = true;
   StopTask();
   Cancel = 1;
+}
+
+void Form1::Form_Unload(int&) {
+  // With its one window gone the updater ends (and gives up its lock).
+  if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
 }
 
 void Form1::DoStep() {

@@ -25,6 +25,7 @@ class Form1 : public forms::Form {
 
   void Form_Load() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
   // Shows the step gWizardStep; step 2 runs the update.
   void DoStep();
   void Command1_Click();
