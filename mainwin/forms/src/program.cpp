@@ -438,6 +438,7 @@ void WireSubsystems(StartupSeams& h) {
   WireNetworkWindows();
   WireMapOverlays();
   WirePictureOperations();
+  WireVersionCheck(h);
 }
 
 namespace {
@@ -592,6 +593,14 @@ void WirePictureOperations() {
 }
 }  // namespace
 
+StartupSeams ProgramSeamsFor(const std::string& commandLine) {
+  StartupSeams h = MainProgramSeams();
+  // Nobody could answer the update question of a batch job (its boxes take
+  // the default button, which would accept the update and end the job).
+  if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) h.checkForUpdate = nullptr;
+  return h;
+}
+
 void AnswerMessagesUnattended() {
   forms::SetMessageBoxSeams({[](const std::string& text, int style, const std::string& title) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
@@ -603,7 +612,7 @@ int RunMainProgram(const std::string& commandLine) {
   InstallMessageBoxPresenter();
   // A batch job runs without a user: no message box may wait for one.
   if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) AnswerMessagesUnattended();
-  SetStartupSeams(MainProgramSeams());
+  SetStartupSeams(ProgramSeamsFor(commandLine));
   const StartupResult r = Main(commandLine);
   if (r == StartupResult::LibraryMissing) return 1;
   if (!gMainForm) return 1;
