@@ -85,6 +85,7 @@ struct PollState {
   double* picLabelShownAt = &gPicLabelShownAt;
   double previousClock = 0;         // kept from one tick to the next
   bool inTick = false;              // a tick is running (its drain loops let events run)
+  bool shortReplayLineReported = false;  // a short line of this replay was reported
 };
 
 // The catch-up rule for a due entry e with period p at clock t.
