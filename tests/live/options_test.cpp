@@ -2,10 +2,14 @@
 // multicast monitor's channels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/globals.h"
 #include "core/optionbits.h"
+#include "core/settings.h"
+#include "live/gps.h"
 #include "live/monitor.h"
 #include "live/options.h"
 #include "platform/vbnum.h"
@@ -172,6 +176,26 @@ TEST(Monitor, SavedPlacementUsedOnlyWhenPlausible) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(live::MonitorPlacementUsable(c.left, c.top, c.width, c.height, sw, sh), c.usable) << c.left << c.width;
+}
+
+TEST(LiveSettings, SerialDeviceAndAllowedSendersReadAtStartUp) {
+  std::string dir = ::testing::TempDir() + "ksvlivesettings-XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  ::setenv("KSV_REGISTRY", (dir + "/registry.ini").c_str(), 1);
+  gSettingsPath = dir + "/ksv.ini";
+  live::ReadLiveSettings();
+  EXPECT_EQ(live::gGpsSerialDevice, "");
+  EXPECT_EQ(live::gGpsUdpAllowed, "");
+  SaveSettingValue(live::kGpsSerialDeviceKey, " /dev/ttyACM%d ");
+  SaveSettingValue(live::kGpsUdpAllowedKey, "10.0.0.7, 10.0.0.8");
+  live::ReadLiveSettings();
+  EXPECT_EQ(live::gGpsSerialDevice, "/dev/ttyACM%d");
+  EXPECT_EQ(live::gGpsUdpAllowed, "10.0.0.7, 10.0.0.8");
+  live::gGpsSerialDevice.clear();
+  live::gGpsUdpAllowed.clear();
+  gSettingsPath.clear();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ extern double gGpsTimes[3];         // next due times: send, redraw, replay
 // (dotted addresses separated by blanks, commas or semicolons).
 extern std::string gGpsSerialDevice;
 extern std::string gGpsUdpAllowed;
+// Their settings keys, read at start-up before the inputs start.
+inline constexpr const char* kGpsSerialDeviceKey = "GPSserialDevice";
+inline constexpr const char* kGpsUdpAllowedKey = "GPSudpAllowed";
+void ReadLiveSettings();
 
 // Stops every GPS-related input and starts what gGpsStatus asks for.
 void StartStopGps();

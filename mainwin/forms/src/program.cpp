@@ -185,9 +185,6 @@ StartupSeams MainProgramSeams() {
         if (QWidget* w = s->Window()) w->raise();
     });
   };
-  h.startPollTimer = [] {
-    if (gMainForm) gMainForm->Timer1.SetInterval(200);
-  };
   h.enableMainWindow = [](bool on) {
     if (gMainForm) gMainForm->SetEnabled(on);
   };
@@ -430,6 +427,7 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::SetMainWindowSeams(std::move(drawing));
   WireNetworkWindows();
   WireMapOverlays();
+  WireLiveInputs(h);
 }
 
 namespace {

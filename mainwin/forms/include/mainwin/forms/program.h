@@ -11,6 +11,9 @@ StartupSeams MainProgramSeams();
 // Fills the main window's seams and the start-up seams from the subsystems
 // that are built (terrain, network, download engine).
 void WireSubsystems(StartupSeams& seams);
+// The live inputs: GPS, position sharing, their lamps, timer steps and
+// windows.
+void WireLiveInputs(StartupSeams& seams);
 // Every message box is answered with its default button and its text goes
 // to standard error (a batch job on the command line runs unattended).
 void AnswerMessagesUnattended();
