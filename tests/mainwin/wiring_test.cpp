@@ -49,6 +49,7 @@
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
 #include "live/forms/frmDebug.h"
+#include "live/forms/frmGPS.h"
 #include "live/gps.h"
 #include "live/lamps.h"
 #include "platform/constants.h"
@@ -296,7 +297,20 @@ TEST_F(ProgramWiring, LiveInputsReachTheMainWindow) {
   EXPECT_EQ(poll.linkRefresh, &live::gLinkRefresh);
   const mainwin::MainWindowSeams& m = mainwin::CurrentMainWindowSeams();
   EXPECT_TRUE(m.closeGpsFile && m.closeComPort && m.closeGpsUdpSocket && m.stopSockets);
-  EXPECT_TRUE(mainwin::FindCommand("mnuGPS"));
+  // The GPS options open modally over the main window; cancelled, they
+  // leave the settings.
+  const int32_t statusBefore = gGpsStatus;
+  bool gpsSeen = false;
+  QTimer::singleShot(0, [&gpsSeen] {
+    auto* f = dynamic_cast<frmGPS*>(forms::FindForm("frmGPS"));
+    if (!f || !f->Visible()) return;
+    gpsSeen = f->Owner() == gMainForm;
+    f->Command3.Click();  // "Annuleren"
+  });
+  gMainForm->RunCommand("mnuGPS");
+  EXPECT_TRUE(gpsSeen);
+  EXPECT_EQ(gGpsStatus, statusBefore);
+  forms::DoEvents();
   // The lamps of the status bar.
   const live::LiveSeams& seams = live::CurrentLiveSeams();
   ASSERT_TRUE(seams.lamp);
