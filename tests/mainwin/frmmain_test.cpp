@@ -274,6 +274,9 @@ TEST_F(MainProgram, MenuBarShowsEveryTopLevelMenu) {
 }
 
 TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
+  // The GPS options command, taken out for the test and put back at its end.
+  const CommandHandler gps = FindCommand("mnuGPS");
+  RegisterCommand("mnuGPS", {});
   EXPECT_FALSE(gMainForm->CommandWired("mnuGPS"));
   EXPECT_FALSE(gMainForm->mnuGPS.Enabled());
   EXPECT_TRUE(gMainForm->mnuFileExit.Enabled());
@@ -297,6 +300,8 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   const auto unwired = gMainForm->UnwiredCommands();
   EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuGPS"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
+  RegisterCommand("mnuGPS", gps);
+  EXPECT_EQ(gMainForm->mnuGPS.Enabled(), static_cast<bool>(gps));
 }
 
 TEST_F(MainProgram, RecentFilesFollowTheList) {

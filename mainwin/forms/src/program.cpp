@@ -192,9 +192,6 @@ StartupSeams MainProgramSeams() {
         if (QWidget* w = s->Window()) w->raise();
     });
   };
-  h.startPollTimer = [] {
-    if (gMainForm) gMainForm->Timer1.SetInterval(200);
-  };
   h.enableMainWindow = [](bool on) {
     if (gMainForm) gMainForm->SetEnabled(on);
   };
@@ -439,6 +436,7 @@ void WireSubsystems(StartupSeams& h) {
   WireMapOverlays();
   WirePictureOperations();
   WireVersionCheck(h);
+  WireLiveInputs(h);
 }
 
 namespace {

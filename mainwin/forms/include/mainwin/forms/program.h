@@ -18,6 +18,9 @@ void WireSubsystems(StartupSeams& seams);
 // from the help menu; the main window closes through its exit question
 // before the updater starts.
 void WireVersionCheck(StartupSeams& seams);
+// The live inputs: GPS, position sharing, their lamps, timer steps and
+// windows.
+void WireLiveInputs(StartupSeams& seams);
 // Every message box is answered with its default button and its text goes
 // to standard error (a batch job on the command line runs unattended).
 void AnswerMessagesUnattended();
