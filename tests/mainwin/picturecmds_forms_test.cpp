@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
+#include "render/forms/frmPicPro.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "terrain/forms/frmMapPro.h"
@@ -66,6 +68,16 @@ void InstallAnswerers() {
     if (gSaveAnswer.empty()) return std::nullopt;
     return commondlg::Answer{gSaveAnswer};
   }});
+}
+
+// Once the picture properties dialog is open (modal), lets act on it.
+void OnPictureProperties(std::function<void(frmPicPro&)> act) {
+  QTimer::singleShot(0, [act] {
+    if (auto* f = static_cast<frmPicPro*>(forms::FindForm("frmPicPro"))) act(*f);
+  });
+}
+void PressDraw() {
+  OnPictureProperties([](frmPicPro& f) { f.Command2.Click(); });
 }
 }  // namespace
 
@@ -244,6 +256,7 @@ TEST_F(PictureCommands, NewPictureTheMemoryCannotHoldIsSaid) {
   small.mayAllocate = [](size_t bytes) { return bytes < 60 * 40 * 4; };
   ksv::SeamGuard memory(ksv::SetMemorySeams, small);
   const std::vector<frmPic*> before = PictureWindows();
+  PressDraw();
   gMainForm->RunCommand("mnuFileNewPic");
   forms::DoEvents();
   ASSERT_EQ(said.size(), 1u);
@@ -261,6 +274,7 @@ TEST_F(PictureCommands, NewPictureDrawsTheMapIntoANewWindow) {
   gMap.sizeKm = 20;
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
   gDrawObject = false;
+  PressDraw();
   gMainForm->RunCommand("mnuFileNewPic");
   ASSERT_EQ(PictureWindows().size(), 1u);
   frmPic* w = PictureWindows()[0];
@@ -302,7 +316,9 @@ TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFile
   gElevGrid.Redim(60, 40);
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
   gMap.Mapmode = 6;
-  ASSERT_FALSE(mainwin::CurrentMainWindowSeams().showPictureProperties);
+  mainwin::MainWindowSeams without = mainwin::CurrentMainWindowSeams();
+  without.showPictureProperties = nullptr;
+  ksv::SeamGuard noDialog(mainwin::SetMainWindowSeams, without);
   gMainForm->RunCommand("mnuFilePic");
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(PictureWindows().size(), 1u);
@@ -361,6 +377,58 @@ TEST_F(PictureCommands, MapBuildTellsHowManyVoidsItFilled) {
     gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/map_build_voids.png"));
     gMainForm->Move(left, top, width, height);
   }
+}
+
+// The properties dialog itself: a new picture opens it for the map in
+// memory; on the picture its mode chosen and "Tekenen" redraw the picture in
+// place, "Annuleren" leaves it as it is.
+TEST_F(PictureCommands, PropertiesDialogRedrawsTheActiveMapPicture) {
+  gElevGrid.Redim(60, 40);
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 60; ++c) gElevGrid(c, r) = static_cast<int16_t>(10 * r);
+  gMap.Mapmode = 2;
+  gMap.sizeKm = 20;
+  gMap.minx = 0;
+  gMap.maxx = 400;
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gDrawObject = false;
+  std::string caption;
+  OnPictureProperties([&caption](frmPicPro& f) {
+    caption = f.Caption();
+    f.Command2.Click();
+  });
+  gMainForm->RunCommand("mnuFileNewPic");
+  EXPECT_EQ(caption, "..\\Nieuwe afbeelding eigenschappen");
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  w->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(gMainForm->ActiveForm(), w);
+
+  const QImage before = w->Picture1.Image();
+  OnPictureProperties([](frmPicPro& f) {
+    f.Option1[0].SetValue(true);
+    f.Command5.Click();
+  });
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(w->Picture1.Image(), before);
+  EXPECT_EQ(w->Mapmode, 2);
+  EXPECT_EQ(gBusy, 0);
+
+  std::string summary;
+  OnPictureProperties([&summary](frmPicPro& f) {
+    summary = f.Label1.Caption();
+    f.Option1[0].SetValue(true);
+    f.Command2.Click();
+  });
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_NE(summary.find("Past hoogtegegevens in geheugen"), std::string::npos) << summary;
+  EXPECT_EQ(w->Mapmode, 0);
+  const int32_t px = w->Picture1.CanvasSurface().GetPixel(30, 20);
+  EXPECT_EQ(px & 0xFF, (px >> 8) & 0xFF);  // grey
+  EXPECT_EQ(px & 0xFF, (px >> 16) & 0xFF);
+  EXPECT_NE(w->Picture1.Image(), before);
+  EXPECT_EQ(PictureWindows().size(), 1u);
 }
 
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
@@ -492,6 +560,7 @@ TEST_F(PictureCommands, EveryNewPictureWindowOpensAtItsPicturesSizeInsideTheMain
          gMap.Mapmode = 2;
          gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
          gDrawObject = false;
+         PressDraw();
          gMainForm->RunCommand("mnuFileNewPic");
        }},
       {"file", [&] { OpenPicWindow(file, 2, false); }},

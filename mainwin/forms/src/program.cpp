@@ -33,6 +33,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
 #include "skip.h"
 #include "network/model.h"
@@ -430,6 +431,7 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::SetMainWindowSeams(std::move(drawing));
   WireNetworkWindows();
   WireMapOverlays();
+  WirePictureTools();
 }
 
 namespace {

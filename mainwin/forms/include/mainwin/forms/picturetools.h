@@ -1,0 +1,8 @@
+// The main window's picture and tool commands whose windows exist: the
+// picture properties dialog behind "Nieuwe afbeelding" and "Eigenschappen
+// afbeelding", the internet preferences (also from the map build's SRTM
+// folder warning), and redrawing the last legend.
+#pragma once
+
+// Installs them once at start-up (part of WireSubsystems).
+void WirePictureTools();
