@@ -30,6 +30,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/forms/frmCoor.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/frmPreferences.h"
 #include "mainwin/forms/program.h"
 #include "mainwin/forms/seams.h"
 #include "mainwin/picturecmds.h"
@@ -429,6 +430,29 @@ TEST_F(PictureCommands, PropertiesDialogRedrawsTheActiveMapPicture) {
   EXPECT_EQ(px & 0xFF, (px >> 16) & 0xFF);
   EXPECT_NE(w->Picture1.Image(), before);
   EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+// The internet options open from the menu on the page last chosen, and from
+// the map build's SRTM folder warning on the SRTM page.
+TEST_F(PictureCommands, InternetOptionsOpenOnTheirPage) {
+  ASSERT_TRUE(gMainForm->mnuPreferences.Enabled());
+  std::vector<int> pages;
+  auto closeOnOpen = [&pages] {
+    QTimer::singleShot(0, [&pages] {
+      if (auto* f = static_cast<frmPreferences*>(forms::FindForm("frmPreferences"))) {
+        pages.push_back(f->List1.ListIndex());
+        f->Command5.Click();
+      }
+    });
+  };
+  gPrefPage = 4;
+  closeOnOpen();
+  gMainForm->RunCommand("mnuPreferences");
+  ASSERT_TRUE(CurrentMapBuildSeams().showSrtmPreferences);
+  closeOnOpen();
+  CurrentMapBuildSeams().showSrtmPreferences();
+  EXPECT_EQ(pages, (std::vector<int>{4, 2}));
+  EXPECT_EQ(forms::FindForm("frmPreferences"), nullptr);
 }
 
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
