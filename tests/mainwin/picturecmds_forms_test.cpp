@@ -455,6 +455,38 @@ TEST_F(PictureCommands, InternetOptionsOpenOnTheirPage) {
   EXPECT_EQ(forms::FindForm("frmPreferences"), nullptr);
 }
 
+// The last legend drawn again: nothing before any legend, nothing on a 3-D
+// picture; otherwise the legend of that kind, kept as the user says.
+TEST_F(PictureCommands, LegendRedrawnOfTheLastKind) {
+  frmPic* pic = ActivePicture();
+  std::vector<std::string> asked;
+  PictureFormsSeams keep = CurrentPictureFormsSeams();
+  keep.askKeep = [&asked](const std::string& caption) {
+    asked.push_back(caption);
+    gKeepChoice = 0;
+  };
+  ksv::SeamGuard keepGuard(SetPictureFormsSeams, keep);
+  const QImage before = pic->Picture1.Image();
+  gLastLegendKind = 0;
+  gMainForm->RunCommand("mnuLegend");
+  EXPECT_EQ(pic->Picture1.Image(), before);
+  EXPECT_TRUE(asked.empty());
+
+  gLastLegendKind = 1;  // an elevation legend was drawn
+  gColorMode = 2;
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuLegend");
+  EXPECT_EQ(pic->Picture1.Image(), before);
+  EXPECT_TRUE(asked.empty());
+
+  pic->Pictype = 1;
+  gMainForm->RunCommand("mnuLegend");
+  EXPECT_NE(pic->Picture1.Image(), before);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Bewaren Legende in afbeelding?"}));
+  EXPECT_EQ(gLastLegendKind, 1);
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
   int calibrations = 0, views = 0;
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
