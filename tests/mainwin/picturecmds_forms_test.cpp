@@ -537,6 +537,40 @@ TEST_F(PictureCommands, MapBuildWithGreyScaleGivesAGreyPicture) {
   gMap.adjust = 0;
 }
 
+// The highest and lowest point of the map on the active picture become the
+// map cursor: over the whole picture, or only inside its selection.
+TEST_F(PictureCommands, PeakAndLowestPointBecomeTheMapCursor) {
+  frmPic* pic = ActivePicture();
+  gElevGrid.Redim(300, 200);
+  gElevGrid.Fill(100);
+  gMapCorners = {5.0f, 5.6f, 5.6f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gElevGrid(250, 20) = 2000;  // outside the selection below
+  gElevGrid(50, 150) = 999;   // pixel (50, 49)
+  gElevGrid(60, 140) = -50;   // pixel (60, 59)
+  gElevGrid(200, 180) = -80;
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_EQ(gCursorX, 250);
+  EXPECT_EQ(gCursorY, 20);
+  EXPECT_EQ(gStatusText, "Vind hoogste Hoogte");
+  gMainForm->RunCommand("mnuLow");
+  EXPECT_EQ(gCursorX, 200);
+  EXPECT_EQ(gCursorY, 180);
+  pic->Shape2.Move(30, 30, 50, 40);
+  pic->Shape2.SetVisible(true);
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_EQ(gCursorX, 50);
+  EXPECT_EQ(gCursorY, 150);
+  gMainForm->RunCommand("mnuLow");
+  EXPECT_EQ(gCursorX, 60);
+  EXPECT_EQ(gCursorY, 140);
+  EXPECT_EQ(gStatusText, "Vind laagste Hoogte");
+  pic->Shape2.SetVisible(false);
+  // Not on a 3-D picture.
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_EQ(gCursorX, 60);
+}
+
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
   int calibrations = 0, views = 0;
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
