@@ -33,6 +33,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
 #include "skip.h"
 #include "network/model.h"
@@ -437,6 +438,7 @@ void WireSubsystems(StartupSeams& h) {
   WirePictureOperations();
   WireVersionCheck(h);
   WireLiveInputs(h);
+  WirePictureTools();
 }
 
 namespace {
