@@ -54,13 +54,13 @@ frmCircle::frmCircle() : Form("frmCircle") {
   const char* steps[4] = {"1", "10", "100", "Andere"};
   for (int i = 1; i <= 4; ++i) {
     Option2[i].SetCaption(steps[i - 1]);
-    Option2[i].Move(120, 270 + kRowStep * (i - 1), 1560, 285);
+    Option2[i].Move(120, 270 + kRowStep * (i - 1), 900, 285);
     Option2[i].Click = [this, i] { Option2_Click(i); };
   }
-  Text1.Move(960, 270 + kRowStep * 3, 720, 285);
+  Text1.Move(1080, 270 + kRowStep * 3, 600, 285);
   Label1.SetCaption("Maximum stap");
   Label1.Move(120, 1500, 1560, 255);
-  Text2.Move(960, 1770, 720, 285);
+  Text2.Move(1080, 1770, 600, 285);
 
   Frame3.SetCaption("Centrum");
   Frame3.Move(2040, 60, 2400, 4140);
@@ -164,10 +164,15 @@ void frmCircle::Command3_Click() {
   Skip([&] {
     const int32_t colour = ShowColorDialog(Window(), Shape1.FillColor());
     const int u = List1.ListIndex() + 1;
-    if (Option3[kStationCentre].Value() && gUnits.InRange(u)) gUnits(u).backColor = colour;
-    else Shape1.SetFillColor(colour);
+    if (Option3[kStationCentre].Value() && gUnits.InRange(u)) {
+      gUnits(u).backColor = colour;
+      UpdateColor();
+    } else {
+      // Around the cursor the chosen colour stays in the sample until "Teken"
+      // stores it; showing the stored colour again would lose the choice.
+      Shape1.SetFillColor(colour);
+    }
   });
-  UpdateColor();
 }
 
 void frmCircle::Command1_Click() {

@@ -32,18 +32,18 @@ frmDrawGrid::frmDrawGrid() : Form("frmDrawGrid") {
   SetCaption("Teken raster");
   SetBorderStyle(3);
   SetStartUpPosition(1);
-  Move(0, 0, 5040 + 120, 3360 + 420);
+  Move(0, 0, 5280 + 120, 3360 + 420);
 
   Frame1.SetCaption("stijl");
-  Frame1.Move(120, 60, 2400, 1380);
+  Frame1.Move(120, 60, 2640, 1380);
   const char* styles[3] = {"Geogr. Breedte-lengte", "QRA", "UTM"};
   for (int i = 0; i < 3; ++i) {
     Option1[i].SetCaption(styles[i]);
-    Option1[i].Move(120, kRow + kRowStep * i, 2160, 285);
+    Option1[i].Move(120, kRow + kRowStep * i, 2400, 285);
     Option1[i].Click = [this, i] { Option1_Click(i); };
   }
   Frame2.SetCaption("Spatiëring");
-  Frame2.Move(2640, 60, 2280, 2400);
+  Frame2.Move(2880, 60, 2280, 2400);
   const char* spacings[6] = {"10 graden", "1 graad", "15 minuten", "1 minute", "-", "-"};
   for (int i = 0; i < 6; ++i) {
     Option2[i].SetCaption(spacings[i]);
@@ -51,7 +51,7 @@ frmDrawGrid::frmDrawGrid() : Form("frmDrawGrid") {
   }
   Option2[0].SetValue(true);
   Frame3.SetCaption("Spatiëring");
-  Frame3.Move(2640, 60, 2280, 2400);
+  Frame3.Move(2880, 60, 2280, 2400);
   const char* utm[4] = {"100 m", "1 km", "10 km", "Andere (m)"};
   for (int i = 8; i <= 11; ++i) {
     Option3[i].SetCaption(utm[i - 8]);
@@ -63,10 +63,10 @@ frmDrawGrid::frmDrawGrid() : Form("frmDrawGrid") {
   Text1.SetVisible(false);
 
   Check1.SetCaption("Toon labels");
-  Check1.Move(120, 1560, 2400, 285);
+  Check1.Move(120, 1560, 2640, 285);
   Check1.Click = [this] { Check1_Click(); };
   Check2.SetCaption("Transparant");
-  Check2.Move(120, 1890, 2400, 285);
+  Check2.Move(120, 1890, 2640, 285);
   Shape1.SetFillStyle(0);
   Shape1.Move(120, 2280, 900, 375);
   Command3.SetCaption("Kleur");
@@ -74,11 +74,11 @@ frmDrawGrid::frmDrawGrid() : Form("frmDrawGrid") {
   Command3.Click = [this] { Command3_Click(); };
   Command1.SetCaption("Teken");
   Command1.SetDefault(true);
-  Command1.Move(2640, 2820, 1100, 375);
+  Command1.Move(2880, 2820, 1100, 375);
   Command1.Click = [this] { Command1_Click(); };
   Command2.SetCaption("Annuleren");
   Command2.SetCancel(true);
-  Command2.Move(3840, 2820, 1100, 375);
+  Command2.Move(4080, 2820, 1100, 375);
   Command2.Click = [this] { Command2_Click(); };
 }
 
