@@ -12,13 +12,9 @@
 #include "render/rangerings.h"
 #include "render/utmgrid.h"
 
-namespace {
-constexpr int32_t kDefaultOverlayColour = forms::RGB(200, 180, 160);
-}
-
 int32_t OverlayColourSetting() {
-  int32_t colour = kDefaultOverlayColour;
-  ReadSettingNumber("ContourCol", std::to_string(kDefaultOverlayColour), colour);
+  int32_t colour = kOverlayDefaultColour;
+  ReadSettingNumber("ContourCol", std::to_string(kOverlayDefaultColour), colour);
   return colour;
 }
 

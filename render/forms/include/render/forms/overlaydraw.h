@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
-// The colour the ring, grid and contour dialogs share (setting ContourCol).
+// The colour the ring, grid and contour dialogs share (setting ContourCol),
+// and what it is before anything was chosen: RGB(200, 180, 160).
+inline constexpr int32_t kOverlayDefaultColour = 200 | (180 << 8) | (160 << 16);
 int32_t OverlayColourSetting();
 
 // Range rings on gPic around the centres the current unit chooses: unit
