@@ -575,6 +575,44 @@ TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
   }
 }
 
+// The grid and ring dialogs open over any picture window, the scale dialog
+// over a 2-D one; each makes the active picture the current one.
+TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
+  struct Case {
+    const char* command;
+    const char* form;
+    bool anyPicture;
+  };
+  for (const Case c : {Case{"mnuGRll", "frmDrawGrid", true}, Case{"mnuCircle", "frmCircle", true},
+                       Case{"mnuPicScale", "frmScale", false}}) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(gMainForm->CommandWired(c.command));
+    frmPic* pic = OpenPicWindow("", -1, false);
+    ASSERT_NE(pic, nullptr);
+    pic->SetFocus();
+    forms::DoEvents();
+    ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+    for (int16_t type : {0, 1, 2, 3}) {
+      gPic = nullptr;
+      pic->Pictype = type;
+      bool seen = false;
+      QTimer::singleShot(0, [&seen, &c] {
+        forms::Form* f = forms::FindForm(c.form);
+        if (!f || !f->Visible()) return;
+        seen = f->Owner() == gMainForm;
+        f->Unload();
+      });
+      gMainForm->RunCommand(c.command);
+      EXPECT_EQ(gPic, pic) << type;
+      EXPECT_EQ(seen, c.anyPicture || type == 1 || type == 2) << type;
+      forms::DoEvents();
+    }
+    pic->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+  }
+}
+
 // The coverage dialogs that need a picture of the current map: declining to
 // draw one shows no dialog; agreeing draws one, which becomes the current
 // picture, and opens the dialog modally over the main window.

@@ -62,6 +62,9 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "render/forms/mapdraw.h"
+#include "render/forms/frmCircle.h"
+#include "render/forms/frmDrawGrid.h"
+#include "render/forms/frmScale.h"
 #include "render/forms/wiring.h"
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
@@ -569,6 +572,25 @@ void WireMapOverlays() {
   for (int16_t i = 0; i <= 2; ++i)
     mainwin::RegisterCommand(mainwin::CommandKey("mnuShowNet", i), [i] { DrawNetworks(i); });
   mainwin::RegisterCommand("mnuViewHideNet", [] { ClearMapOverlays(); });
+  // The grid, ring and scale dialogs over the active picture window.
+  mainwin::RegisterCommand("mnuGRll", [] {
+    if (frmPic* pic = AsPicture(ActiveChildWindow())) {
+      gPic = pic;
+      ShowGridDialog(gMainForm);
+    }
+  });
+  mainwin::RegisterCommand("mnuCircle", [] {
+    if (frmPic* pic = AsPicture(ActiveChildWindow())) {
+      gPic = pic;
+      ShowRangeRingDialog(gMainForm);
+    }
+  });
+  mainwin::RegisterCommand("mnuPicScale", [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowScaleDialog(gMainForm);
+  });
 }
 
 void WirePictureOperations() {
