@@ -46,6 +46,10 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path gDir;
+// The test clock starts at the program's clock and only moves forward from
+// one test to the next: a clock that went back would read as midnight to the
+// poll timer.
+double gLastClock = 0;
 
 void InstallAnswerers() {
   forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
@@ -118,6 +122,7 @@ class LivePositions : public ::testing::Test {
     ksv::SeamGuard startup(SetStartupSeams, h);
     ASSERT_EQ(Main(""), StartupResult::Running);
     ASSERT_NE(gMainForm, nullptr);
+    gLastClock = Timer();
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
 
@@ -146,15 +151,16 @@ class LivePositions : public ::testing::Test {
     gMainForm->Timer1.SetEnabled(true);
     gBusy = 0;
   }
-  // One tick of the main window's poll timer at the test's clock (from the
-  // first tick on, the program reads that clock).
+  // One tick of the main window's poll timer, `t` seconds after the test's
+  // start (from the first tick on, the program reads the test's clock).
   void Tick(double t) {
     if (!clock_) {
       EventLoopSeams loop = CurrentEventLoopSeams();
       loop.timer = [this] { return now; };
       clock_.emplace(SetEventLoopSeams, loop);
     }
-    now = t;
+    now = start_ + t;
+    gLastClock = now;
     gMainForm->Timer1_Timer();
   }
 
@@ -165,7 +171,8 @@ class LivePositions : public ::testing::Test {
     std::string log, udp;
     int32_t port;
   } saved_{};
-  double now = 50000;
+  const double start_ = gLastClock + 100;
+  double now = start_;
   std::optional<ksv::SeamGuard<EventLoopSeams>> clock_;
 };
 
@@ -233,7 +240,7 @@ TEST_F(LivePositions, GpsLogReplayWalksTheGpsUnitAcrossTheMap) {
   const QImage map = pic->Picture1.Image();
   for (size_t i = 0; i < fixes.size(); ++i) {
     SCOPED_TRACE("fix " + std::to_string(i));
-    Tick(50000 + 1.05 * static_cast<double>(i));
+    Tick(1.05 * static_cast<double>(i));
     EXPECT_NEAR(gUnits(1).lon, fixes[i].lon, 1e-4);
     EXPECT_NEAR(gUnits(1).lat, fixes[i].lat, 1e-4);
     EXPECT_EQ(live::gGpsTimeText, fixes[i].time);
@@ -253,14 +260,14 @@ TEST_F(LivePositions, GpsLogReplayWalksTheGpsUnitAcrossTheMap) {
     EXPECT_TRUE(marked) << x << "," << y;
     if (i == 0) {
       // Half a second later the next fix is not due yet.
-      Tick(50000.5);
+      Tick(0.5);
       EXPECT_NEAR(gUnits(1).lat, fixes[0].lat, 1e-4);
     }
     EXPECT_EQ(gGpsStatus & kGpsReplay, i + 1 < fixes.size() ? kGpsReplay : 0);
   }
   // The end of the log ended the replay and closed the log.
   EXPECT_TRUE(live::ReplayAtEnd());
-  Tick(50020);
+  Tick(20);
   EXPECT_NEAR(gUnits(1).lon, fixes.back().lon, 1e-4);
 
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
@@ -306,7 +313,7 @@ TEST_F(LivePositions, UnitPlacedInOneCopyArrivesInTheOther) {
   EXPECT_EQ(gUnits(2).lon, lonBefore);
   EXPECT_EQ(gUnits(2).lat, latBefore);
   live::gLinkRefresh = false;
-  double t = 51000;
+  double t = 0;
   for (int i = 0; i < 500 && gUnits(2).lon != -114.85f; ++i) {
     Tick(t += 0.2);
     if (gUnits(2).lon != -114.85f) usleep(2000);
