@@ -149,6 +149,7 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
   const double step = maxStep > 0 ? maxStep : 1;
   for (size_t i = 0; i < lines.size() && !pts.tooMany; ++i) {
     const RouteLine& q = lines[i];
+    pts.insideAfterLine.push_back(insideFlag ? 1 : 0);
     if (!q.hasPosition) continue;
     if (q.lat == 0 && q.lon == 0) continue;
     if (havePrev && q.lat == prev.lat && q.lon == prev.lon && q.height == prev.height) continue;
@@ -189,6 +190,7 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
     }
     prev = q;
     havePrev = true;
+    pts.insideAfterLine.back() = insideFlag ? 1 : 0;
   }
   return pts;
 }

@@ -65,6 +65,7 @@ double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double 
 struct RoutePoints {
   std::vector<float> lat, lon, fileHeight;
   std::vector<uint8_t> segStart;  // 1 at the first point of each segment
+  std::vector<uint8_t> insideAfterLine;  // per line read: the last sample so far lay inside
   bool tooMany = false;           // stopped at kMaxRoutePoints
   int32_t size() const { return static_cast<int32_t>(lat.size()); }
 };
