@@ -10,6 +10,7 @@
 #include "coverage_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "terrain/grid.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -191,6 +192,41 @@ TEST_F(RouteTest, ARouteOutsideThePictureComputesNothing) {
   EXPECT_TRUE(r.started);
   EXPECT_FALSE(r.complete);
   EXPECT_EQ(r.size(), 0);
+}
+
+// The real logs and the real track over a small grid placed at their own
+// positions: every point is kept and computed.
+TEST_F(RouteTest, RealRoutesAreComputedOverAGridAtTheirPositions) {
+  struct Case {
+    const char* file;
+    double step;
+  } cases[] = {{"/ozi/20070813_short.plt", 100}, {"/nmea/bundg_zeus_9.log", 20}, {"/nmea/gpsbabel_reference_track.nmea", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(KSV_TEST_DATA) + c.file;
+    const analysis::RouteFile file = analysis::ReadRouteFile(path);
+    float w = 180, e = -180, s = 90, n = -90;
+    for (const analysis::RouteLine& l : file.lines) {
+      if (!l.hasPosition) continue;
+      w = std::min(w, l.lon), e = std::max(e, l.lon), s = std::min(s, l.lat), n = std::max(n, l.lat);
+    }
+    ASSERT_LT(w, e + 1);
+    w -= 0.01f, e += 0.01f, s -= 0.01f, n += 0.01f;
+    SetMap(w, e, s, n, 41, 41, (n - s) * 111.1f);
+    for (int i = 0; i < 41; ++i)
+      for (int j = 0; j < 41; ++j) gElevGrid(i, j) = static_cast<int16_t>(100 + 3 * i + 2 * j);
+    PlaceUnit(1, w + 0.002, s + 0.002, 100);
+    PlaceUnit(2, e - 0.002, n - 0.002, 100);
+    picture::MemoryPicture pic(200, 200, picture::PicGeo{2, {w, e, e, w}, {n, n, s, s}});
+    analysis::RouteInputs in = Inputs(path, dir + "real.kml");
+    in.maxStep = c.step;
+    const analysis::RouteResult r = analysis::Run(in, pic);
+    ASSERT_TRUE(r.complete) << r.failure;
+    EXPECT_GT(r.size(), 10);
+    for (int32_t i = 0; i < r.size(); ++i) EXPECT_GT(r.distance[i], 0) << i;
+    EXPECT_TRUE(WellFormed(ReadBytes(dir + "real.kml")));
+    EXPECT_EQ(gUnits(2).lon, e - 0.002f);
+  }
 }
 
 TEST(RouteLevelStyle, FollowsTheDefaultThresholds) {
