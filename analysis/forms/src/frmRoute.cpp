@@ -153,6 +153,7 @@ frmRoute::frmRoute() : Form("frmRoute") {
   Picture1.SetVisible(false);
   HScroll1.SetVisible(false);
   Picture1.SetBackColor(forms::vbBlack);
+  Picture1.SetForeColor(forms::vbWhite);
   Picture1.SetAutoRedraw(true);
   Picture2.SetAutoRedraw(true);
   Picture1.MouseDown = [this](int b, int s, double x, double y) {
