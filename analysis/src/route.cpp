@@ -1,5 +1,6 @@
 #include "analysis/route.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/helpers.h"
@@ -343,6 +344,26 @@ const char* RouteLevelStyle(float signal, const std::array<uint8_t, 3>& threshol
   if (signal >= thrB) return "g";
   if (signal > thrA) return "y";
   return "r";
+}
+
+std::array<std::string, 8> RouteReadOutCells(const RouteResult& r, int32_t i, bool centreReceives,
+                                             double centreGainDbi, double threshold) {
+  const std::string d = centreReceives ? "Rx" : "Tx";
+  std::array<std::string, 8> c;
+  c[0] = "Route: index=" + std::to_string(i + 1);
+  c[1] = "Route: odometer=" + FormatSigned(r.odometer[i], "0.000km");
+  c[2] = Translate("Route: Hoogte=") + FormatSigned(r.points.fileHeight[i], "0.00m");
+  c[3] = Translate("Radiopad=") + FormatSigned(r.distance[i], "0.000km") + (r.los[i] != 0 ? " LOS" : "");
+  c[4] = d + Translate("  Azimuth=") + FormatAzimuth(r.azimuth[i]);
+  c[5] = d + Translate("  antennewinst=") + FormatSigned(centreGainDbi, "0.0dBi");
+  c[6] = Translate("Rx niveau=") + FormatSigned(r.signal[i] + threshold, "0.0dBm");
+  c[7] = Translate("Rx relatief=") + FormatSigned(r.signal[i], "0.0dB");
+  return c;
+}
+
+int32_t RoutePointAt(double x, int32_t n) {
+  const double v = std::nearbyint(std::max(-1.0e9, std::min(1.0e9, x)));
+  return static_cast<int32_t>(std::max(1.0, std::min(static_cast<double>(n), v)));
 }
 
 RouteResult Run(const RouteInputs& in, picture::PictureTarget& target) {

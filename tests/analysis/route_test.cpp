@@ -237,6 +237,44 @@ TEST(RouteLevelStyle, FollowsTheDefaultThresholds) {
   for (const Case& c : cases) EXPECT_STREQ(analysis::RouteLevelStyle(c.signal, kDefaultLinkThresholds), c.style) << c.signal;
 }
 
+TEST(RouteReadOut, CellsShowThePointAndItsLevels) {
+  analysis::RouteResult r;
+  r.points.lat = {52, 52.1f};
+  r.points.lon = {5, 5.1f};
+  r.points.fileHeight = {12.345f, 0};
+  r.points.segStart = {1, 0};
+  r.signal = {3.2f, -2};
+  r.odometer = {0, 1.5f};
+  r.distance = {4.25f, 5};
+  r.azimuth = {-10, 90};
+  r.elevAngle = {0, 0};
+  r.height = {0, 0};
+  r.los = {1, 0};
+  const auto a = analysis::RouteReadOutCells(r, 0, false, 2.15, -107);
+  EXPECT_EQ(a[0], "Route: index=1");
+  EXPECT_EQ(a[1], "Route: odometer=0.000km");
+  EXPECT_EQ(a[2], "Route: Hoogte=12.35m");  // halves away from zero
+  EXPECT_EQ(a[3], "Radiopad=4.250km LOS");
+  EXPECT_EQ(a[4], "Tx  Azimuth=350.00\xC2\xB0");
+  EXPECT_EQ(a[5], "Tx  antennewinst=2.2dBi");
+  EXPECT_EQ(a[6], "Rx niveau=-103.8dBm");
+  EXPECT_EQ(a[7], "Rx relatief=3.2dB");
+  const auto b = analysis::RouteReadOutCells(r, 1, true, -3, -107);
+  EXPECT_EQ(b[0], "Route: index=2");
+  EXPECT_EQ(b[3], "Radiopad=5.000km");
+  EXPECT_EQ(b[4].substr(0, 4), "Rx  ");
+  EXPECT_EQ(b[5], "Rx  antennewinst=-3.0dBi");
+  EXPECT_EQ(b[7], "Rx relatief=-2.0dB");
+}
+
+TEST(RouteReadOut, AClickSelectsTheNearestPointHeldToTheRoute) {
+  const struct {
+    double x;
+    int32_t point;
+  } cases[] = {{7.5, 8}, {6.5, 6}, {-30, 1}, {0.4, 1}, {99, 10}, {9.6, 10}, {3.2, 3}};
+  for (const auto& c : cases) EXPECT_EQ(analysis::RoutePointAt(c.x, 10), c.point) << c.x;
+}
+
 TEST(RouteKmlFile, ChosenByTheLastThreeCharacters) {
   EXPECT_TRUE(analysis::IsRouteKmlFile("a.KML"));
   EXPECT_TRUE(analysis::IsRouteKmlFile("a.kml"));

@@ -71,6 +71,17 @@ struct RouteResult {
 // failure says the run did not complete.
 RouteResult Run(const RouteInputs& in, picture::PictureTarget& target);
 
+// The eight cells of a route point's read-out, columns first in each row:
+// index, odometer, file height, radio path; then, headed by the centre's role
+// ("Tx" or "Rx"), azimuth, the centre antenna's gain (dBi), the receive level
+// (dBm) and the relative level (dB). Point i is 0-based; the index shown is
+// counted from 1.
+std::array<std::string, 8> RouteReadOutCells(const RouteResult& r, int32_t i, bool centreReceives,
+                                             double centreGainDbi, double threshold);
+// The point a click at graph position x selects: the nearest point number
+// (halves to the even one) held to 1..n.
+int32_t RoutePointAt(double x, int32_t n);
+
 // The colour style of a route point: "g" at or above the second threshold,
 // "y" above the first, else "r".
 const char* RouteLevelStyle(float signal, const std::array<uint8_t, 3>& thresholds);
