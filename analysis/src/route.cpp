@@ -13,6 +13,7 @@
 #include "network/queries.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 
@@ -359,6 +360,47 @@ std::array<std::string, 8> RouteReadOutCells(const RouteResult& r, int32_t i, bo
   c[6] = Translate("Rx niveau=") + FormatSigned(r.signal[i] + threshold, "0.0dBm");
   c[7] = Translate("Rx relatief=") + FormatSigned(r.signal[i], "0.0dB");
   return c;
+}
+
+RoutePointLinkGuard::RoutePointLinkGuard(int16_t centre, int16_t mobile, int16_t net, float lat, float lon,
+                                         float elev, const std::string& antennaFile, float antAzimuth,
+                                         float antTilt)
+    : centre_(centre), mobile_(mobile), net_(net) {
+  UnitRecord& m = gUnits(mobile);
+  lon_ = m.lon;
+  lat_ = m.lat;
+  elev_ = m.elev;
+  centreSystem_ = gNetSystem(net, centre);
+  mobileSystem_ = gNetSystem(net, mobile);
+  systems_ = gSystemAntenna.InRange(centreSystem_) && gSystemAntenna.InRange(mobileSystem_);
+  if (systems_) {
+    centreFile_ = gSystemAntenna(centreSystem_);
+    mobileFile_ = gSystemAntenna(mobileSystem_);
+  }
+  azimuth_ = gNetAntAzimuth(net, centre);
+  tilt_ = gNetAntTilt(net, centre);
+  if (systems_) {
+    gSystemAntenna(mobileSystem_).clear();
+    gSystemAntenna(centreSystem_) = str::Trim(antennaFile);
+  }
+  gNetAntAzimuth(net, centre) = vb::CInt(antAzimuth * 10.0);
+  gNetAntTilt(net, centre) = vb::CInt(antTilt * 10.0);
+  m.lon = lon;
+  m.lat = lat;
+  m.elev = elev;
+}
+
+RoutePointLinkGuard::~RoutePointLinkGuard() {
+  UnitRecord& m = gUnits(mobile_);
+  m.lon = lon_;
+  m.lat = lat_;
+  m.elev = elev_;
+  if (systems_) {
+    gSystemAntenna(centreSystem_) = centreFile_;
+    gSystemAntenna(mobileSystem_) = mobileFile_;
+  }
+  gNetAntAzimuth(net_, centre_) = azimuth_;
+  gNetAntTilt(net_, centre_) = tilt_;
 }
 
 int32_t RoutePointAt(double x, int32_t n) {

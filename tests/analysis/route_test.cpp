@@ -237,6 +237,27 @@ TEST(RouteLevelStyle, FollowsTheDefaultThresholds) {
   for (const Case& c : cases) EXPECT_STREQ(analysis::RouteLevelStyle(c.signal, kDefaultLinkThresholds), c.style) << c.signal;
 }
 
+TEST_F(RouteTest, APointLinkPutsTheNetworkBack) {
+  gSystemAntenna(1) = "yagi.ant";
+  gNetAntAzimuth(1, 1) = 450;
+  gNetAntTilt(1, 1) = -20;
+  const UnitRecord before = gUnits(2);
+  {
+    analysis::RoutePointLinkGuard g(1, 2, 1, 52.2f, 5.2f, 77, " beam.ant ", 123.4f, 5.5f);
+    EXPECT_EQ(gUnits(2).lat, 52.2f);
+    EXPECT_EQ(gUnits(2).elev, 77);
+    EXPECT_EQ(gSystemAntenna(1), "beam.ant");  // both use system 1: the centre's wins
+    EXPECT_EQ(gNetAntAzimuth(1, 1), 1234);
+    EXPECT_EQ(gNetAntTilt(1, 1), 55);
+  }
+  EXPECT_EQ(gUnits(2).lat, before.lat);
+  EXPECT_EQ(gUnits(2).lon, before.lon);
+  EXPECT_EQ(gUnits(2).elev, before.elev);
+  EXPECT_EQ(gSystemAntenna(1), "yagi.ant");
+  EXPECT_EQ(gNetAntAzimuth(1, 1), 450);
+  EXPECT_EQ(gNetAntTilt(1, 1), -20);
+}
+
 TEST(RouteReadOut, CellsShowThePointAndItsLevels) {
   analysis::RouteResult r;
   r.points.lat = {52, 52.1f};

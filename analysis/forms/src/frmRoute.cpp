@@ -30,6 +30,10 @@
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
+#include "render/forms/mapoverlays.h"
+#include "core/forms/pictures.h"
+#include "draw/imagecanvas.h"
+#include "linkdraw/profiledraw.h"
 
 namespace {
 
@@ -64,6 +68,10 @@ frmRoute::frmRoute() : Form("frmRoute") {
   Move(0, 0, 9435 + 120, 6630 + 700);
   mnuSave.Click = [this] { mnuSave_Click(); };
   mnuOptions.Click = [this] { mnuOptions_Click(); };
+  mnuSwap.Click = [this] { mnuSwap_Click(); };
+  mnuCopy.Click = [this] { mnuCopy_Click(); };
+  mnuSwap.SetEnabled(false);
+  mnuCopy.SetEnabled(false);
   mnuStop.Click = [] { gBusy = 0; };
   mnuStop.SetEnabled(false);
   mnuOptions.SetEnabled(false);
@@ -151,6 +159,7 @@ frmRoute::frmRoute() : Form("frmRoute") {
 
   Picture2.SetVisible(false);
   Picture1.SetVisible(false);
+  Picture3.SetVisible(false);
   HScroll1.SetVisible(false);
   Picture1.SetBackColor(forms::vbBlack);
   Picture1.SetForeColor(forms::vbWhite);
@@ -352,7 +361,21 @@ void frmRoute::mnuOptions_Click() {
   Frame1.SetEnabled(true);
   Picture1.SetVisible(false);
   Picture2.SetVisible(false);
+  Picture3.SetVisible(false);
   mnuOptions.SetEnabled(false);
+  mnuSwap.SetEnabled(false);
+  mnuCopy.SetEnabled(false);
+}
+
+void frmRoute::mnuSwap_Click() {
+  const int32_t kept = cursor_;
+  Skip([&] { Option2[gCovFlag != 0 ? 0 : 1].SetValue(true); });
+  ProcessJob("");
+  Skip([&] { Picture1_MouseDown(1, 0, static_cast<float>(kept + 1), 0); });
+}
+
+void frmRoute::mnuCopy_Click() {
+  Skip([&] { CopyPictureToClipboard(Picture1, 0, 0, 0, 0); });
 }
 
 // --- The computation -------------------------------------------------------
@@ -366,6 +389,9 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
   Frame1.SetEnabled(false);
   Picture1.SetVisible(false);
   Picture2.SetVisible(false);
+  Picture3.SetVisible(false);
+  mnuSwap.SetEnabled(false);
+  mnuCopy.SetEnabled(false);
   Skip([] { ClearMapOverlays(); });
   Frame1.SetVisible(false);
   forms::DoEvents();
@@ -428,11 +454,15 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
     result_ = std::move(r);
     cursor_ = 0;
     const double inner = ScaleWidth();
-    const double top = 60;
-    Picture2.Move(0, top, inner, 1500);
-    Picture1.Move(0, top + 1560, inner, ScaleHeight() - top - 1620);
+    const double readOut = 600, profile = 2400;
+    Picture2.Move(0, 0, inner, readOut);
+    Picture3.Move(0, ScaleHeight() - profile, inner, profile);
+    Picture1.Move(0, readOut + 30, inner, ScaleHeight() - profile - readOut - 60);
     Picture1.SetVisible(true);
     Picture2.SetVisible(true);
+    Picture3.SetVisible(true);
+    mnuSwap.SetEnabled(true);
+    mnuCopy.SetEnabled(true);
     drawRoute();
     Picture1_MouseDown(1, 0, 1, 0);
   } else {
@@ -476,31 +506,92 @@ void frmRoute::drawRoute() {
 // --- Read-out ----------------------------------------------------------------
 
 void frmRoute::Picture1_MouseDown(int Button, int Shift, float X, float Y) {
-  (void)Button;
-  (void)Shift;
   (void)Y;
   if (mFormState > 0 || result_.size() < 1) return;
   mFormState = 1;
-  const int32_t point = static_cast<int32_t>(MaxV(1.0, MinV(static_cast<double>(result_.size()), std::round(X))));
-  ShowReadOut(point - 1);
-  mFormState = 0;
+  int32_t point = analysis::RoutePointAt(X, result_.size());
+  if (Shift == 1) point = Button == 1 ? 1 : result_.size();
+  Skip([&] { ShowReadOut(point - 1); });
+  forms::DoEvents();
+  if (mFormState == 1) mFormState = 0;
 }
 
 void frmRoute::ShowReadOut(int32_t i) {
   cursor_ = i;
-  drawRoute();
-  Picture1.SetDrawWidth(1);
-  Picture1.Line(i + 1, analysis::kRouteGraphTop, i + 1, analysis::kRouteGraphBottom, forms::vbWhite);
-  Picture2.Cls();
-  const auto& r = result_;
-  auto line = [&](const std::string& label, const std::string& value) { Picture2.Print(label + "\t" + value); };
-  Picture2.SetCurrentY(0);
-  line("Punt", std::to_string(i + 1) + " / " + std::to_string(r.size()));
-  line("Positie", vb::Format(r.points.lat[i], "0.00000") + "  " + vb::Format(r.points.lon[i], "0.00000"));
-  line("Signaal", FormatSigned(r.signal[i] + r.threshold, "0.0") + " dBm  (" + FormatSigned(r.signal[i], "0.0") + " dB)");
-  line("Afstand", FormatSigned(r.distance[i], "0.000") + " km  " + FormatSigned(r.azimuth[i], "0.0") + gDegText);
-  line("Hoogte", FormatSigned(r.height[i], "0") + " m  " + Translate("Odometer (Km)") + " " +
-                     FormatSigned(r.odometer[i], "0.000"));
+  const analysis::RouteResult& r = result_;
+  Skip([&] { ShowCursorInfo(r.points.lon[i], r.points.lat[i], false); });
+  Skip([&] {
+    const float lon = gUnits(mMobileUnit).lon, lat = gUnits(mMobileUnit).lat;
+    gUnits(mMobileUnit).lon = r.points.lon[i];
+    gUnits(mMobileUnit).lat = r.points.lat[i];
+    Skip([&] { DrawP(); });
+    Skip([&] {
+      DrawUnits(gCovUnitA, 3);
+      DrawUnits(mMobileUnit, 3);
+    });
+    gUnits(mMobileUnit).lon = lon;
+    gUnits(mMobileUnit).lat = lat;
+  });
+  Skip([&] {
+    analysis::DrawRouteGraph(result_, DrawInputs(), Picture1, Picture1);
+    Picture1.SetDrawWidth(1);
+    Picture1.Line(i + 1, analysis::kRouteGraphTop, i + 1, analysis::kRouteGraphBottom, forms::vbWhite);
+    Picture1.SetDrawWidth(2);
+  });
+  const bool centreReceives = gCovFlag != 0;
+  double gain = 0, threshold = 0;
+  Skip([&] {
+    const int16_t sys = gNetSystem(gCovNet, gCovUnitA);
+    gain = UnitAntennaGain(gCovNet, gCovUnitA, r.azimuth[i], r.elevAngle[i]) +
+           (gSystems.InRange(sys) ? gSystems(sys).antGain : 0);
+    const int16_t rx = gNetSystem(gCovNet, centreReceives ? gCovUnitA : mMobileUnit);
+    threshold = gSystems.InRange(rx) ? gSystems(rx).rxThreshold : 0;
+  });
+  cells_ = analysis::RouteReadOutCells(r, i, centreReceives, gain, threshold);
+  const double w = Picture2.ScaleWidth() / 4, h = Picture2.ScaleHeight() / 2;
+  const int32_t board[2] = {forms::RGB(160, 255, 160), forms::RGB(220, 255, 160)};
+  for (int k = 0; k < 4; ++k) {
+    for (int row = 0; row < 2; ++row)
+      Picture2.Line(k * w, row * h, (k + 1) * w, (row + 1) * h, board[(k + row) % 2], "BF");
+  }
+  for (int c = 0; c < 8; ++c) {
+    const int k = c % 4, row = c / 4;
+    Picture2.SetForeColor(c == 7 && r.signal[i] < 0 ? forms::RGB(255, 0, 0) : forms::vbBlack);
+    Picture2.SetCurrentX(k * w + 3 * Picture2.ScaleX(1, forms::vbPixels, Picture2.ScaleMode()));
+    Picture2.SetCurrentY(row * h + Picture2.ScaleY(1, forms::vbPixels, Picture2.ScaleMode()));
+    Picture2.Print(cells_[c], false);
+  }
+  Picture2.SetForeColor(forms::vbBlack);
+  Skip([&] { ShowOnMap(cells_[7]); });
+}
+
+void frmRoute::DrawP() {
+  if (mFormState >= 2 || result_.size() < 1) return;
+  const int32_t i = cursor_;
+  Skip([&] {
+    analysis::RoutePointLinkGuard guard(gCovUnitA, mMobileUnit, gCovNet, result_.points.lat[i],
+                                        result_.points.lon[i], result_.height[i], gAntViewFile, gStyle.antAzt,
+                                        gAntViewTilt);
+    const bool centreReceives = gCovFlag != 0;
+    const int16_t left = centreReceives ? mMobileUnit : gCovUnitA;
+    const int16_t right = centreReceives ? gCovUnitA : mMobileUnit;
+    const int pw = std::max(1, static_cast<int>(Picture3.ScaleX(Picture3.ScaleWidth(), Picture3.ScaleMode(), forms::vbPixels)));
+    const int ph = std::max(1, static_cast<int>(Picture3.ScaleY(Picture3.ScaleHeight(), Picture3.ScaleMode(), forms::vbPixels)));
+    forms::ImageCanvas canvas(pw, ph, forms::RGB(192, 192, 192));
+    DrawLinkProfile(canvas, left, right, gCovNet);
+    Picture3.SetPicture(canvas.Image());
+    const std::string leftName = str::Trim(gUnits(left).name), rightName = str::Trim(gUnits(right).name);
+    const std::string caption = Option2[MinV(2, static_cast<int>(gCovDir))].Caption();
+    const double x0 = Picture3.ScaleLeft(), sw = Picture3.ScaleWidth();
+    Picture3.SetForeColor(forms::vbBlack);
+    Picture3.SetCurrentY(Picture3.ScaleTop());
+    Picture3.SetCurrentX(x0 + 4);
+    Picture3.Print(leftName, false);
+    Picture3.SetCurrentX(x0 + (sw - Picture3.TextWidth(caption)) * 0.5 - 5);
+    Picture3.Print(caption, false);
+    Picture3.SetCurrentX(x0 + sw - Picture3.TextWidth(rightName) - 5);
+    Picture3.Print(rightName, false);
+  });
 }
 
 // --- Keys and closing ----------------------------------------------------------
@@ -508,8 +599,8 @@ void frmRoute::ShowReadOut(int32_t i) {
 void frmRoute::Form_KeyDown(int& KeyCode, int Shift) {
   (void)Shift;
   if (mFormState != 0) return;
-  if (KeyCode == kKeyLeft && result_.size() > 0) Picture1_MouseDown(1, 0, static_cast<float>(cursor_), 0);
-  if (KeyCode == kKeyRight && result_.size() > 0) Picture1_MouseDown(1, 0, static_cast<float>(cursor_ + 2), 0);
+  if (KeyCode == kKeyLeft && Picture1.Visible()) Picture1_MouseDown(1, 0, static_cast<float>(cursor_), 0);
+  if (KeyCode == kKeyRight && Picture1.Visible()) Picture1_MouseDown(1, 0, static_cast<float>(cursor_ + 2), 0);
   if (KeyCode == kKeyEscape) Unload();
 }
 

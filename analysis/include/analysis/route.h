@@ -82,6 +82,27 @@ std::array<std::string, 8> RouteReadOutCells(const RouteResult& r, int32_t i, bo
 // (halves to the even one) held to 1..n.
 int32_t RoutePointAt(double x, int32_t n);
 
+// For the profile and the link at a route point: the mobile stands at the
+// point (with the given ground elevation) and the net gives the centre the
+// route window's antenna (pattern, azimuth and tilt) and the mobile the
+// omnidirectional one; everything goes back when the guard ends.
+class RoutePointLinkGuard {
+ public:
+  RoutePointLinkGuard(int16_t centre, int16_t mobile, int16_t net, float lat, float lon, float elev,
+                      const std::string& antennaFile, float antAzimuth, float antTilt);
+  ~RoutePointLinkGuard();
+  RoutePointLinkGuard(const RoutePointLinkGuard&) = delete;
+  RoutePointLinkGuard& operator=(const RoutePointLinkGuard&) = delete;
+
+ private:
+  int16_t centre_, mobile_, net_;
+  float lon_ = 0, lat_ = 0, elev_ = 0;
+  int16_t centreSystem_ = 0, mobileSystem_ = 0;
+  std::string centreFile_, mobileFile_;
+  int16_t azimuth_ = 0, tilt_ = 0;
+  bool systems_ = false;
+};
+
 // The colour style of a route point: "g" at or above the second threshold,
 // "y" above the first, else "r".
 const char* RouteLevelStyle(float signal, const std::array<uint8_t, 3>& thresholds);

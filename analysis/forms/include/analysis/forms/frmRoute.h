@@ -22,8 +22,11 @@ class frmRoute : public forms::Form {
   frmRoute();
 
   forms::Menu mnuEdit{*this, "mnuEdit", "&Aanpassen"};
+  forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Kopiëren"};
   forms::Menu mnuSave{mnuEdit, "mnuSave", "&Opslaan gegevens"};
+  forms::Menu mnuSep{mnuEdit, "mnuSep", "-"};
   forms::Menu mnuOptions{mnuEdit, "mnuOptions", "&Opties"};
+  forms::Menu mnuSwap{mnuEdit, "mnuSwap", "O&mkeren"};
   forms::Menu mnuStop{mnuEdit, "mnuStop", "&Stop"};
 
   forms::Frame Frame1{*this, "Frame1"};
@@ -59,6 +62,7 @@ class frmRoute : public forms::Form {
 
   forms::PictureBox Picture2{*this, "Picture2"};
   forms::PictureBox Picture1{*this, "Picture1"};
+  forms::PictureBox Picture3{*this, "Picture3"};
   forms::HScrollBar HScroll1{*this, "HScroll1"};
 
   void Form_Load() override;
@@ -74,6 +78,10 @@ class frmRoute : public forms::Form {
   void Command2_Click();  // "Zoek..."
   void mnuSave_Click();
   void mnuOptions_Click();
+  void mnuSwap_Click();
+  void mnuCopy_Click();
+  // Draws the path profile of the selected point.
+  void DrawP();
   void Picture1_MouseDown(int Button, int Shift, float X, float Y);
 
   // Computes (and with a file name writes) the route; public for the tests.
@@ -83,6 +91,7 @@ class frmRoute : public forms::Form {
 
   const analysis::RouteResult& Result() const { return result_; }
   int32_t ReadOutPoint() const { return cursor_; }
+  const std::array<std::string, 8>& ReadOutCells() const { return cells_; }
   const std::vector<int16_t>& NetOfItem() const { return mNetOfItem; }
   float MaxStep() const { return mMaxStep; }
 
@@ -104,6 +113,7 @@ class frmRoute : public forms::Form {
   int16_t mFormState = 0;
   analysis::RouteResult result_;
   int32_t cursor_ = 0;  // the point of the read-out (0-based)
+  std::array<std::string, 8> cells_;
 };
 
 // Shows the window modally over the current map picture; afterwards offers
