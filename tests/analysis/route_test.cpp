@@ -185,6 +185,17 @@ TEST_F(RouteTest, AStoppedRunStillClosesTheDocumentAndSaysSo) {
   }
 }
 
+TEST_F(RouteTest, ARouteNeedingTooManyPointsEndsWithAMessage) {
+  const std::string out = dir + "lang.kml";
+  analysis::RouteInputs in = Inputs(TextRoute(), out);
+  in.maxPoints = 20;
+  const analysis::RouteResult r = analysis::Run(in, *picture);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.failure, analysis::RouteTooLongText());
+  EXPECT_EQ(r.size(), 20);
+  EXPECT_TRUE(WellFormed(ReadBytes(out)));
+}
+
 TEST_F(RouteTest, ARouteOutsideThePictureComputesNothing) {
   const std::string route = dir + "ver.txt";
   WriteBytes(route, "40.0\t1.0\t0\n40.1\t1.1\t0\n");
@@ -258,7 +269,7 @@ TEST_F(RouteTest, APointLinkPutsTheNetworkBack) {
   EXPECT_EQ(gNetAntTilt(1, 1), -20);
 }
 
-TEST(RouteReadOut, CellsShowThePointAndItsLevels) {
+TEST_F(RouteTest, ReadOutCellsShowThePointAndItsLevels) {
   analysis::RouteResult r;
   r.points.lat = {52, 52.1f};
   r.points.lon = {5, 5.1f};

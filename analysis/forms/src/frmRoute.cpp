@@ -450,7 +450,9 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
   gCovUnitB = mMobileUnit;
   gCovNet = in.net;
   gCovFlag = static_cast<int16_t>(gCovDir == 1 || (gCovDir == 2 && gGainAB > gGainBA) ? 1 : 0);
-  if (r.size() > 1 && !r.signal.empty()) {
+  const bool complete = r.complete;
+  const std::string failure = r.failure;
+  if (r.size() > 1 && !r.stopped && r.failure.empty() && r.signal.size() == static_cast<size_t>(r.size())) {
     result_ = std::move(r);
     cursor_ = 0;
     const double inner = ScaleWidth();
@@ -465,13 +467,9 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
     mnuCopy.SetEnabled(true);
     drawRoute();
     Picture1_MouseDown(1, 0, 1, 0);
-  } else {
-    result_.failure = r.failure;
   }
-  if (!r.complete || !result_.complete) {
-    Frame1.SetVisible(!Picture1.Visible());
-  }
-  if (!r.failure.empty()) ShowMessages({UserMessage{r.failure, vbExclamation}});
+  if (!complete) Frame1.SetVisible(!Picture1.Visible());
+  if (!failure.empty()) ShowMessages({UserMessage{failure, vbExclamation}});
   mnuOptions.SetEnabled(Picture1.Visible());
   if ((gCombSav & kCombSavCompleteSound) != 0) Skip([] { PlayCompleteSound(); });
   Frame1.SetEnabled(true);
@@ -640,11 +638,9 @@ void frmRoute::Form_QueryUnload(int& Cancel, int UnloadMode) {
 
 void ShowRouteWindow(forms::Form* owner) {
   forms::Default<frmRoute>().Show(forms::vbModal, owner);
-  if (gBusy == 1) {
-    if (gPic) {
-      frmPic* pic = gPic;
-      if (ChooseOutputPicture(pic->Picture1, "Route")) Skip([] { ClearMapOverlays(); });
-    }
-    gBusy = 0;
+  if (gPic) {
+    frmPic* pic = gPic;
+    if (ChooseOutputPicture(pic->Picture1, Translate("Route"))) Skip([] { ClearMapOverlays(); });
   }
+  gBusy = 0;
 }

@@ -39,6 +39,7 @@ struct RouteInputs {
   bool greatCircle = false;    // profiles along the great circle (SRTMuse) instead of the map grid
   std::array<uint8_t, 3> thresholds{175, 181, 129};  // the net drawing's link thresholds
   std::string iconFolder;      // where the KML dot pictures are
+  int32_t maxPoints = kMaxRoutePoints;  // a route needing more ends the run with RouteTooLongText
   // Asked between lines and points; true ends the run as stopped. The
   // window's adapter yields to the event loop here at most once a second.
   std::function<bool()> stopRequested;

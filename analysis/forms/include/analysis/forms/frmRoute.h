@@ -117,5 +117,5 @@ class frmRoute : public forms::Form {
 };
 
 // Shows the window modally over the current map picture; afterwards offers
-// to keep a drawn route in the picture.
+// to keep what was drawn in the picture and leaves gBusy at 0.
 void ShowRouteWindow(forms::Form* owner);
