@@ -82,6 +82,20 @@ TEST_F(RouteWindow, ListsTheCommonNetsOfTheTwoUnits) {
   EXPECT_EQ(f.NetOfItem()[0], 0);
 }
 
+TEST_F(RouteWindow, TheStepIsHeldToItsRange) {
+  frmRoute& f = Window();
+  const struct {
+    const char* text;
+    float step;
+    bool red;
+  } cases[] = {{"0", 1, true}, {"20000", 10000, true}, {"250", 250, false}};
+  for (const auto& c : cases) {
+    f.Text2.SetText(c.text);
+    EXPECT_EQ(f.MaxStep(), c.step) << c.text;
+    EXPECT_EQ(f.Text2.ForeColor() == 255, c.red) << c.text;
+  }
+}
+
 // A route written across the Great Basin tiles, 40 x 40 km around
 // 114.0 W 38.5 N, computed on the map picture.
 TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {

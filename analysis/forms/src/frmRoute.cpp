@@ -321,8 +321,7 @@ void frmRoute::LoadNetAntennaSettings() {
 
 void frmRoute::Text2_Change() {
   if (mFormState > 1) return;
-  const auto v = vb::ParseLocaleNumber(str::Trim(Text2.Text()));
-  mMaxStep = static_cast<float>(MaxV(kMinStep, MinV(kMaxStep, v ? *v : 0.0)));
+  mMaxStep = static_cast<float>(CheckRange(kMinStep, kMaxStep, Text2));
 }
 
 void frmRoute::Command2_Click() {
