@@ -252,7 +252,7 @@ RouteResult RouteRun::Go() {
   r_.points = ResampleRoute(file.lines, in_.maxStep, [this](float lon, float lat) {
     float x = 0, y = 0;
     return target_.LonLatToXY(lon, lat, x, y);
-  }, in_.maxPoints);
+  }, in_.maxPoints, [this] { return Stop(); });
   if (r_.points.tooMany) r_.failure = RouteTooLongText();
   if (output_) {
     RouteLine cur;

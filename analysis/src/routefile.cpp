@@ -124,7 +124,8 @@ double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double 
 }
 
 RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
-                          const std::function<bool(float lon, float lat)>& inside, int32_t maxPoints) {
+                          const std::function<bool(float lon, float lat)>& inside, int32_t maxPoints,
+                          const std::function<bool()>& stop) {
   RoutePoints pts;
   // The route's end: the last line that gives a position away from 0, 0.
   int64_t lastLine = -1;
@@ -148,6 +149,10 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
   };
   const double step = maxStep > 0 ? maxStep : 1;
   for (size_t i = 0; i < lines.size() && !pts.tooMany; ++i) {
+    if (stop && stop()) {
+      pts.stopped = true;
+      break;
+    }
     const RouteLine& q = lines[i];
     pts.insideAfterLine.push_back(insideFlag ? 1 : 0);
     if (!q.hasPosition) continue;

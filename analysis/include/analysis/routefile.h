@@ -67,6 +67,7 @@ struct RoutePoints {
   std::vector<uint8_t> segStart;  // 1 at the first point of each segment
   std::vector<uint8_t> insideAfterLine;  // per line read: the last sample so far lay inside
   bool tooMany = false;           // stopped at kMaxRoutePoints
+  bool stopped = false;           // ended early on request
   int32_t size() const { return static_cast<int32_t>(lat.size()); }
 };
 
@@ -75,9 +76,11 @@ struct RoutePoints {
 // apart. Lines at 0, 0 and repeats of the previous position are passed over.
 // A track break ends the segment at the previous position (once) and starts
 // a new one without samples across the gap. The route's last position is
-// itself a point when inside. maxPoints bounds the result (tooMany).
+// itself a point when inside. maxPoints bounds the result (tooMany). stop,
+// when given, is asked before every line; true ends the resampling there
+// (stopped).
 RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
                           const std::function<bool(float lon, float lat)>& inside,
-                          int32_t maxPoints = kMaxRoutePoints);
+                          int32_t maxPoints = kMaxRoutePoints, const std::function<bool()>& stop = {});
 
 }  // namespace analysis
