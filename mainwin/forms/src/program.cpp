@@ -13,6 +13,7 @@
 #include "core/forms/msgbox.h"
 #include "core/forms/unzipprompt.h"
 #include "coverage/combinedsetup.h"
+#include "analysis/forms/frmRoute.h"
 #include "coverage/forms/frmBestSites.h"
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmCoverage.h"
@@ -318,6 +319,13 @@ void WireSubsystems(StartupSeams& h) {
     if (!pic) return;
     gPic = pic;
     if (pic->Pictype == 1 || pic->Pictype == 2) ShowBestSitesDialog(gMainForm);
+  });
+  // The route window over the active map picture window.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 6), [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowRouteWindow(gMainForm);
   });
   // The Fresnel clearance dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 3), [] {
