@@ -243,6 +243,26 @@ TEST_F(ReshapeTest, FitToTheWindow) {
   EXPECT_EQ(fitted->PicWidth(), static_cast<int>(std::lround(50 * factor)));
 }
 
+TEST_F(ReshapeTest, FullScreenViewCentresASmallPictureOnGrey) {
+  frmPic* src = Mosaic();
+  ASSERT_NE(src, nullptr);
+  frmFull* full = ShowFullView(*src);
+  ASSERT_NE(full, nullptr);
+  forms::DoEvents();
+  full->Form_Activate();
+  const picture::FullViewState v = full->View();
+  EXPECT_FALSE(v.panX);
+  EXPECT_FALSE(v.panY);
+  EXPECT_EQ(full->Picture1.Left(), v.left);
+  Shot(*full, "frmfull_small.png");
+  const QImage shot = full->Window()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(2, 2), QColor(100, 100, 100));
+  forms::FormRef<frmFull> ref(full);
+  full->Picture1_DblClick();
+  forms::DoEvents();
+  EXPECT_FALSE(ref.Loaded());
+}
+
 TEST_F(ReshapeTest, FullScreenViewPansAWidePicture) {
   frmPic* src = Mosaic();
   ASSERT_NE(src, nullptr);
