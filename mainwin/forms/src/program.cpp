@@ -34,6 +34,7 @@
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/seams.h"
+#include "mainwin/forms/shapecmds.h"
 #include "skip.h"
 #include "network/model.h"
 #include "network/netio.h"
@@ -278,6 +279,8 @@ void WireSubsystems(StartupSeams& h) {
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallCoveragePlot();
+  // The commands that turn, fit, search, show full screen and print pictures.
+  InstallPictureShapeCommands();
   // The polar coverage dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 0), [] {
     if (EnsureMapPicture()) ShowPolarCoverageDialog(gMainForm);
