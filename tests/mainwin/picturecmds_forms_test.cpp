@@ -698,7 +698,31 @@ TEST_F(PictureCommands, RotateAndFullScreenOpenTheirWindows) {
   ASSERT_NE(full, nullptr);
   full->Unload();
   forms::DoEvents();
-  for (const char* key : {"mnuRot", "mnuFitpic", "mnuProject", "mnuOrtho", "mnuFixmap", "mnuFitMapUnits", "mnuPeak",
+  for (const char* key : {"mnuCorners", "mnuRot", "mnuFitpic", "mnuProject", "mnuOrtho", "mnuFixmap", "mnuFitMapUnits", "mnuPeak",
                           "mnuLow", "mnuViewFull", "mnuFilePrint"})
     EXPECT_TRUE(gMainForm->CommandWired(key)) << key;
+}
+
+TEST_F(PictureCommands, CornerCoordinatesAreDrawnAndOffered) {
+  frmPic* pic = ActivePicture();
+  std::string asked;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.askKeep = [&](const std::string& caption) {
+    asked = caption;
+    gKeepChoice = 0;  // kept in the picture
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gMainForm->RunCommand("mnuCorners");
+  EXPECT_NE(asked.find("Hoekcoördinaten"), std::string::npos) << asked;
+  EXPECT_EQ(gBusy, 0);
+  bool banded = false;
+  for (int x = 0; x < 60 && !banded; ++x) banded = pic->Picture1.CanvasSurface().GetPixel(x, 1) == forms::RGB(200, 255, 220);
+  EXPECT_TRUE(banded);
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR"))
+    pic->Window()->grab().save(QString::fromStdString(std::string(out) + "/corners_window.png"));
+  // A picture without a geo-reference gets nothing.
+  pic->Pictype = 0;
+  asked.clear();
+  gMainForm->RunCommand("mnuCorners");
+  EXPECT_TRUE(asked.empty());
 }

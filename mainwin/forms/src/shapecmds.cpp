@@ -13,7 +13,12 @@
 #include "picture/forms/frmRotate.h"
 #include "picture/forms/picwindows.h"
 #include "platform/vbnum.h"
+#include "render/cornerlabels.h"
+#include "render/forms/mapdraw.h"
 #include "render/mapfit.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "platform/passover.h"
 #include "terrain/forms/frmMapPro.h"
 #include "terrain/grid.h"
 
@@ -56,6 +61,18 @@ void ShowMapProposal(const render::MapProposal& p) {
 }
 
 void InstallPictureShapeCommands() {
+  Register("mnuCorners", [] {
+    frmPic* pic = ActivePicture();
+    if (!pic) return;
+    gPic = pic;
+    if (!GeoReferenced(*pic)) return;
+    ksv::PassOver("corner coordinates", [&] {
+      ClearMapOverlays();
+      gBusy = kBusyMark;
+      if (render::DrawCornerLabels(*pic)) ChooseOutputPicture(pic->Picture1, Translate(render::kCornerLabelsNoun));
+    });
+    gBusy = 0;
+  });
   Register("mnuRot", [] {
     if (ActivePicture()) ShowRotateDialog();
   });

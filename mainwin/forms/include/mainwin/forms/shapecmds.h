@@ -1,7 +1,8 @@
 // The main window's commands that make new pictures from the active one
 // (turn and stretch, fit to the window, reprojection, ortho adjustment),
-// fit the map to a picture or to the units, find the highest and lowest
-// point, show a picture full screen and print it.
+// write the corner coordinates into a picture, fit the map to a picture or
+// to the units, find the highest and lowest point, show a picture full
+// screen and print it.
 #pragma once
 
 namespace render {
