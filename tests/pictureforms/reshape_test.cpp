@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/globals.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -393,13 +394,18 @@ TEST_F(PrintTest, APrinterFailureIsSaidNotDone) {
   EXPECT_NE(messages_[0].find("mislukt"), std::string::npos);
 }
 
-TEST_F(PrintTest, NoPrinterNoDialog) {
+TEST_F(PrintTest, NoPrinterNoDialogAndTheSwitchesStay) {
   Wide();
   printers_.clear();
+  SaveSettingValue("PrintL1", "1");
+  SaveSettingValue("PrintL2", "0");
   ShowPrintDialog();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "Geen printer gevonden");
   EXPECT_EQ(forms::FindForm("frmPrint"), nullptr);
+  EXPECT_EQ(GetSettingValue("PrintL1", ""), "1");
+  EXPECT_EQ(GetSettingValue("PrintL2", ""), "0");
+  SaveSettingValue("PrintL2", "1");
 }
 
 }  // namespace

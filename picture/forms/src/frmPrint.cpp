@@ -80,6 +80,7 @@ void frmPrint::Form_Load() {
   Step([&] { Text2.SetText(FileNameOf(pic->Source)); });
   Check1.SetValue(GetSettingValue("PrintL1", "1") == "0" ? 0 : 1);
   Check2.SetValue(GetSettingValue("PrintL2", "1") == "0" ? 0 : 1);
+  switchesShown_ = true;
   const int w = pic->PicWidth(), h = pic->PicHeight();
   proportion_ = (w > 0 && h > 0) ? static_cast<double>(w) / h : 1.0;
   const picture::PreviewBox b =
@@ -94,6 +95,8 @@ void frmPrint::Form_Load() {
 }
 
 void frmPrint::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  // Closed before the switches were shown (no printer): the stored choice stays.
+  if (!switchesShown_) return;
   for (const auto& [key, box] : {std::pair{"PrintL1", &Check1}, std::pair{"PrintL2", &Check2}}) {
     const std::string failed = SaveSettingValue(key, box->Value() == 1 ? "1" : "0");
     if (!failed.empty()) SetStatus(failed);

@@ -46,6 +46,7 @@ class frmPrint : public forms::Form {
 
  private:
   double proportion_ = 1;
+  bool switchesShown_ = false;
 };
 
 // Prints the picture with the caption under it on one page of the printer
