@@ -66,6 +66,11 @@
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
 #include "render/forms/mapoverlays.h"
+#include "render/forms/frmContour.h"
+#include "render/forms/frmFlood.h"
+#include "render/forms/frmShadow.h"
+#include "render/forms/frmStrat.h"
+#include "render/forms/pictureops.h"
 #include "render/seams.h"
 #include "link/pathloss.h"
 #include "link/sunits.h"
@@ -78,6 +83,8 @@ void WirePictureWindows(StartupSeams& h);
 // The network on the picture windows: unit marks, link lines, the overlays
 // cleared, with the main window's icons, menu items and timer steps.
 void WireMapOverlays();
+// The picture operations of the Afbeelding menu and the map build's grey option.
+void WirePictureOperations();
 }  // namespace
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
@@ -433,6 +440,7 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::SetMainWindowSeams(std::move(drawing));
   WireNetworkWindows();
   WireMapOverlays();
+  WirePictureOperations();
 }
 
 namespace {
@@ -563,6 +571,27 @@ void WireMapOverlays() {
   for (int16_t i = 0; i <= 2; ++i)
     mainwin::RegisterCommand(mainwin::CommandKey("mnuShowNet", i), [i] { DrawNetworks(i); });
   mainwin::RegisterCommand("mnuViewHideNet", [] { ClearMapOverlays(); });
+}
+
+void WirePictureOperations() {
+  // The active window made gPic and turned grey when it is a picture window.
+  const auto greyActive = [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    gPic = pic;
+    if (pic) GreyScalePicture();
+  };
+  mainwin::RegisterCommand("mnuGrey", greyActive);
+  MapBuildSeams build = CurrentMapBuildSeams();
+  build.greyScalePicture = greyActive;
+  SetMapBuildSeams(std::move(build));
+  mainwin::RegisterCommand("mnuFlood", [] { ShowFloodDialog(gMainForm); });
+  mainwin::RegisterCommand("mnuShadow", [] { ShowShadowDialog(gMainForm); });
+  mainwin::RegisterCommand("mnuStrat", [] {
+    if (EnsureMapPicture()) ShowStrataDialog(gMainForm);
+  });
+  mainwin::RegisterCommand("mnuContour", [] {
+    if (EnsureMapPicture()) ShowContourDialog(gMainForm);
+  });
 }
 }  // namespace
 
