@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "core/pixels.h"
-#include "core/task.h"
 #include "core/text.h"
-#include "picture/target.h"
 #include "platform/constants.h"
 #include "platform/vbnum.h"
 
@@ -137,28 +135,6 @@ float StretchFactorOf(std::string_view text) {
 float FitToWindowFactor(int32_t innerW, int32_t innerH, int32_t picW, int32_t picH) {
   if (picW <= 0 || picH <= 0) return 0;
   return static_cast<float>(std::min((innerW - 1.0) / picW, (innerH - 1.0) / picH));
-}
-
-bool ResampleByGeo(PictureTarget& source, PictureTarget& target) {
-  BeginTask(kTaskMergePictures);
-  SetProgress(2);
-  PixelArray src, dst;
-  int32_t sw = 0, sh = 0, tw = 0, th = 0;
-  bool drawn = false;
-  if (source.PicSize(sw, sh) && target.PicSize(tw, th) && source.ReadPixels(src) && target.ReadPixels(dst)) {
-    const PicGeo sg = source.Geo(), tg = target.Geo();
-    float x[4], y[4];
-    for (int k = 0; k < 4; ++k) LonLatToPicXY(sg, src.Width(), src.Height(), tg.lon[k], tg.lat[k], x[k], y[k]);
-    ResampleArray(dst, 0, 0, dst.Width(), dst.Height(), src, x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3],
-                  kResampleReplace, 1.0f, 1.0f, false, false, false);
-    if (gBusy > 0) {
-      SetProgress(gProgressMax);
-      target.WritePixels(dst);
-      drawn = true;
-    }
-  }
-  EndTask();
-  return drawn;
 }
 
 }  // namespace picture

@@ -1,15 +1,11 @@
 // Turning, reprojecting and ortho adjusting a picture: the new frames' sizes
-// and corners, the rotate dialog's values, and the resampling into the new
-// picture by geographic position.
+// and corners and the rotate dialog's values.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "core/task.h"
 #include "picture/georef.h"
 #include "picture/reshape.h"
-#include "picture/target.h"
-#include "gui_env.h"
 
 namespace {
 
@@ -176,52 +172,6 @@ TEST(OrthoFrame, EqualGroundDistancesAtTheMidLatitude) {
   EXPECT_FALSE(picture::OrthoFrame(Box(1, 10, 11, 60.5f, 59.5f), 201, 201));
   EXPECT_FALSE(picture::OrthoFrame(Box(2, 0, 0, 60.5f, 59.5f), 201, 201));
   EXPECT_FALSE(picture::OrthoFrame(Box(2, -100, 100, 60.5f, 59.5f), 201, 201));
-}
-
-class ResampleByGeoTest : public testing::Test {
- protected:
-  // 40 x 30, four quadrants: red NW, green NE, blue SE, black SW.
-  void SetUp() override {
-    src.FillBox(0, 0, 19, 14, 0x0000FF, true);
-    src.FillBox(20, 0, 39, 14, 0x00FF00, true);
-    src.FillBox(20, 15, 39, 29, 0xFF0000, true);
-    src.FillBox(0, 15, 19, 29, 0x000000, true);
-    src.Commit();
-  }
-  picture::MemoryPicture src{40, 30, kDutch, "bron"};
-  static QRgb At(const picture::MemoryPicture& p, int x, int y) { return p.Image().pixel(x, y) & 0xFFFFFF; }
-};
-
-TEST_F(ResampleByGeoTest, AQuarterTurnTurnsThePixels) {
-  const picture::FrameResult r = picture::RotateFrame(src.Geo(), 40, 30, 90, 1);
-  ASSERT_TRUE(r);
-  picture::MemoryPicture dst(r.frame->width, r.frame->height, r.frame->geo, "gedraaid");
-  ASSERT_TRUE(picture::ResampleByGeo(src, dst));
-  EXPECT_EQ(gBusy, 0);  // the task frame is closed again
-  // Clockwise: black (SW) comes upper left, red (NW) upper right, green
-  // lower right and blue lower left.
-  EXPECT_EQ(At(dst, 3, 3), 0x000000u);
-  EXPECT_EQ(At(dst, 26, 3), 0xFF0000u);
-  EXPECT_EQ(At(dst, 26, 36), 0x00FF00u);
-  EXPECT_EQ(At(dst, 3, 36), 0x0000FFu);
-}
-
-TEST_F(ResampleByGeoTest, PartsOutsideTheSourceStayWhite) {
-  const picture::FrameResult r = picture::RotateFrame(src.Geo(), 40, 30, 45, 1);
-  ASSERT_TRUE(r);
-  picture::MemoryPicture dst(r.frame->width, r.frame->height, r.frame->geo, "gedraaid");
-  ASSERT_TRUE(picture::ResampleByGeo(src, dst));
-  EXPECT_EQ(At(dst, 0, 0), 0xFFFFFFu);
-  EXPECT_EQ(At(dst, r.frame->width - 1, r.frame->height - 1), 0xFFFFFFu);
-  EXPECT_NE(At(dst, r.frame->width / 2, r.frame->height / 2), 0xFFFFFFu);
-}
-
-TEST_F(ResampleByGeoTest, WithoutSourcePixelsTheTargetStaysAsItWas) {
-  picture::MemoryPicture empty(0, 0, kDutch, "leeg");
-  picture::MemoryPicture dst(40, 30, kDutch, "doel");
-  EXPECT_FALSE(picture::ResampleByGeo(empty, dst));
-  EXPECT_EQ(At(dst, 5, 5), 0xFFFFFFu);
-  EXPECT_EQ(gBusy, 0);
 }
 
 }  // namespace

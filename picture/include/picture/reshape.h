@@ -2,8 +2,8 @@
 // and scaled about its centre, reprojected so that its top and bottom edges
 // follow parallels, or ortho adjusted into a latitude/longitude rectangle of
 // equal ground distances. The frame functions compute the new picture's size
-// and corners (or say why there is none); ResampleByGeo then paints the old
-// picture into the new one by geographic position.
+// and corners (or say why there is none); the old picture is then merged
+// into the new one by geographic position (render/merge.h).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -13,8 +13,6 @@
 #include "picture/georef.h"
 
 namespace picture {
-
-class PictureTarget;
 
 // The size and geo-reference of a new picture.
 struct NewFrame {
@@ -72,12 +70,5 @@ float StretchFactorOf(std::string_view text);
 // size is innerW x innerH: the smaller of (innerW - 1) / picW and
 // (innerH - 1) / picH; 0 for an empty picture.
 float FitToWindowFactor(int32_t innerW, int32_t innerH, int32_t picW, int32_t picH);
-
-// Paints the source into the whole target by geographic position (the
-// target's corners located in the source, bilinear sampling, copy), inside
-// the long-task frame of picture merging. Parts of the target outside the
-// source keep what they show. False when either picture has no pixels or
-// the run was stopped; the target then keeps what it showed.
-bool ResampleByGeo(PictureTarget& source, PictureTarget& target);
 
 }  // namespace picture

@@ -1,6 +1,7 @@
 // Turning, stretching, reprojecting and ortho adjusting the active picture
-// window into a new picture window, and the rotate dialog that asks for the
-// angle and the stretch factor.
+// window into a new picture window (the old picture merged into it by
+// position, kept there without a question), and the rotate dialog that asks
+// for the angle and the stretch factor.
 #pragma once
 #include "forms/forms.h"
 

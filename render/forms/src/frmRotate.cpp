@@ -1,4 +1,4 @@
-#include "picture/forms/frmRotate.h"
+#include "render/forms/frmRotate.h"
 
 #include "core/forms/wintext.h"
 #include "core/picfiles.h"
@@ -7,13 +7,11 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "picture/reshape.h"
+#include "render/forms/pictureops.h"
 
 #include <FreeImage.h>
 
 namespace {
-
-// The one text of the resampled pictures' keep choice, which is never asked.
-constexpr const char* kResampledNoun = "merged picture";
 
 frmPic* ActivePicture() { return AsPicture(ActiveChildWindow()); }
 
@@ -43,7 +41,7 @@ frmPic* MakeResampled(frmPic& source, const picture::FrameResult& r, const std::
   gPic = w;
   if (!from.get()) return made.get();
   gNoKeepQuestion = true;
-  if (picture::ResampleByGeo(source, *w) && made.get()) ChooseOutputPicture(w->Picture1, kResampledNoun);
+  MergeIntoPicture(source, *w, kResampleReplace, false, false);
   gNoKeepQuestion = false;
   return made.get();
 }

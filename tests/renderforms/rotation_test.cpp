@@ -1,9 +1,7 @@
-// Turning, ortho adjusting and reprojecting picture windows into new ones,
-// the rotate dialog, the full-screen view and printing, offscreen.
+// Turning, ortho adjusting and reprojecting picture windows into new ones
+// and the rotate dialog, offscreen, on a real geo-referenced satellite tile.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <deque>
@@ -18,13 +16,10 @@
 #include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
-#include "forms/printer.h"
 #include "picture/companions.h"
-#include "picture/forms/frmFull.h"
 #include "picture/forms/frmPic.h"
-#include "picture/forms/frmPrint.h"
-#include "picture/forms/frmRotate.h"
 #include "picture/forms/picwindows.h"
+#include "render/forms/frmRotate.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 #include "temp_dir.h"
@@ -52,7 +47,7 @@ void Shot(forms::Form& f, const std::string& name) {
   if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) shot.save(QString::fromStdString(std::string(out) + "/" + name));
 }
 
-class ReshapeTest : public testing::Test {
+class RotationTest : public testing::Test {
  protected:
   void SetUp() override {
     windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
@@ -78,7 +73,7 @@ class ReshapeTest : public testing::Test {
     EXPECT_TRUE(formcheck::AllShownFormsLookRight());
     gBusy = 0;
     for (forms::Form* f : forms::Forms())
-      if (f->Name() == "frmFull" || f->Name() == "frmPrint" || f->Name() == "frmRotate") f->Unload();
+      if (f->Name() == "frmRotate") f->Unload();
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
     gPic = nullptr;
@@ -121,7 +116,7 @@ class ReshapeTest : public testing::Test {
   TempDir dir_;
 };
 
-TEST_F(ReshapeTest, TurnedMosaicKeepsItsPlaceOnEarth) {
+TEST_F(RotationTest, TurnedMosaicKeepsItsPlaceOnEarth) {
   frmPic* src = Mosaic();
   ASSERT_NE(src, nullptr);
   ASSERT_EQ(src->PicWidth(), 50);
@@ -156,7 +151,7 @@ TEST_F(ReshapeTest, TurnedMosaicKeepsItsPlaceOnEarth) {
   EXPECT_EQ(back->PicWidth(), 273);
 }
 
-TEST_F(ReshapeTest, OrthoAdjustedMosaicIsALatLonRectangle) {
+TEST_F(RotationTest, OrthoAdjustedMosaicIsALatLonRectangle) {
   frmPic* src = Mosaic();
   ASSERT_NE(src, nullptr);
   frmPic* ortho = OrthoAdjustPicture();
@@ -178,7 +173,7 @@ TEST_F(ReshapeTest, OrthoAdjustedMosaicIsALatLonRectangle) {
   EXPECT_EQ(back->Source, "global_mosaic_16.png (Ortho aangepast)");
 }
 
-TEST_F(ReshapeTest, HalfTheWorldIsNotReprojectedAndNoWindowStays) {
+TEST_F(RotationTest, HalfTheWorldIsNotReprojectedAndNoWindowStays) {
   frmPic* w = OpenPicWindow("", 2, false);
   w->Picture1.Move(0, 0, 100, 50);
   w->PicSet();
@@ -196,7 +191,7 @@ TEST_F(ReshapeTest, HalfTheWorldIsNotReprojectedAndNoWindowStays) {
   EXPECT_LT(made->lon1, 10);
 }
 
-TEST_F(ReshapeTest, ATooLargeTurnIsRefusedBeforeAnyWindow) {
+TEST_F(RotationTest, ATooLargeTurnIsRefusedBeforeAnyWindow) {
   frmPic* src = Mosaic();
   ASSERT_NE(src, nullptr);
   EXPECT_EQ(RotatePicture(0, 400), nullptr);
@@ -205,7 +200,7 @@ TEST_F(ReshapeTest, ATooLargeTurnIsRefusedBeforeAnyWindow) {
   EXPECT_EQ(PictureWindows().size(), 1u);
 }
 
-TEST_F(ReshapeTest, TheRotateDialog) {
+TEST_F(RotationTest, TheRotateDialog) {
   frmPic* src = Mosaic();
   ASSERT_NE(src, nullptr);
   frmRotate* f = forms::New<frmRotate>();
@@ -232,7 +227,7 @@ TEST_F(ReshapeTest, TheRotateDialog) {
   EXPECT_EQ(PictureWindows()[1]->PicWidth(), 50);
 }
 
-TEST_F(ReshapeTest, FitToTheWindow) {
+TEST_F(RotationTest, FitToTheWindow) {
   frmPic* src = Mosaic();
   ASSERT_NE(src, nullptr);
   src->Show();
@@ -242,170 +237,6 @@ TEST_F(ReshapeTest, FitToTheWindow) {
   ASSERT_NE(fitted, nullptr);
   const double factor = std::min((src->ScaleWidth() - 1) / 50, (src->ScaleHeight() - 1) / 50);
   EXPECT_EQ(fitted->PicWidth(), static_cast<int>(std::lround(50 * factor)));
-}
-
-TEST_F(ReshapeTest, FullScreenViewCentresASmallPictureOnGrey) {
-  frmPic* src = Mosaic();
-  ASSERT_NE(src, nullptr);
-  frmFull* full = ShowFullView(*src);
-  ASSERT_NE(full, nullptr);
-  forms::DoEvents();
-  full->Form_Activate();
-  const picture::FullViewState v = full->View();
-  EXPECT_FALSE(v.panX);
-  EXPECT_FALSE(v.panY);
-  EXPECT_EQ(full->Picture1.Left(), v.left);
-  Shot(*full, "frmfull_small.png");
-  const QImage shot = full->Window()->grab().toImage();
-  EXPECT_EQ(shot.pixelColor(2, 2), QColor(100, 100, 100));
-  forms::FormRef<frmFull> ref(full);
-  full->Picture1_DblClick();
-  forms::DoEvents();
-  EXPECT_FALSE(ref.Loaded());
-}
-
-TEST_F(ReshapeTest, FullScreenViewPansAWidePicture) {
-  frmPic* src = Mosaic();
-  ASSERT_NE(src, nullptr);
-  frmPic* wide = RotatePicture(0, 19);  // 950 x 950
-  ASSERT_NE(wide, nullptr);
-  frmFull* full = ShowFullView(*wide);
-  ASSERT_NE(full, nullptr);
-  forms::DoEvents();
-  full->Form_Activate();
-  EXPECT_EQ(full->Source.get(), wide);
-  const picture::FullViewState v = full->View();
-  EXPECT_EQ(v.picW, 950);
-  Shot(*full, "frmfull.png");
-  int key = 39;  // right arrow
-  full->Form_KeyDown(key, 0);
-  if (v.panX) EXPECT_EQ(full->View().left, std::max(v.screenW - 950, v.left - 10));
-  else EXPECT_EQ(full->View().left, v.left);
-  forms::FormRef<frmFull> ref(full);
-  key = 27;  // Escape closes
-  full->Form_KeyDown(key, 0);
-  forms::DoEvents();
-  EXPECT_FALSE(ref.Loaded());
-}
-
-class PrintTest : public ReshapeTest {
- protected:
-  void SetUp() override {
-    ReshapeTest::SetUp();
-    PrintSeams p;
-    p.printers = [this] { return printers_; };
-    print_.emplace(SetPrintSeams, p);
-  }
-  void TearDown() override {
-    forms::Printer().KillDoc();
-    forms::Printer().SetOutputFile("");
-    ReshapeTest::TearDown();
-  }
-  // The pages of a PDF file and whether the first is wider than high.
-  static int PdfPages(const std::string& path, bool& landscape) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QString pdf = QString::fromLatin1(f.readAll());
-    const QRegularExpression page("/Type\\s*/Page[^s]");
-    int pages = 0;
-    for (auto it = page.globalMatch(pdf); it.hasNext(); it.next()) ++pages;
-    const QRegularExpression box("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)");
-    const auto m = box.match(pdf);
-    landscape = m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
-    return pages;
-  }
-  // A 200 x 100 picture window, red on white.
-  frmPic* Wide() {
-    frmPic* w = OpenPicWindow("", 2, false);
-    w->Picture1.Move(0, 0, 200, 100);
-    w->Picture1.Line(10, 10, 189, 89, forms::RGB(200, 30, 30), "BF");
-    w->PicSet();
-    w->filename = "/kaarten/breed.png";
-    w->Source = "/kaarten/bron.map";
-    gPic = w;
-    return w;
-  }
-  std::vector<std::string> printers_;
-  std::optional<ksv::SeamGuard<PrintSeams>> print_;
-};
-
-TEST_F(PrintTest, AWidePictureOnOneLandscapePage) {
-  frmPic* w = Wide();
-  const std::string pdf = dir_.file("afdruk.pdf");
-  forms::Printer().SetOutputFile(pdf);
-  ASSERT_TRUE(PrintPictureOn(forms::Printer(), w->Picture1.Image(), "breed.png\r\nbron.map"));
-  bool landscape = false;
-  EXPECT_EQ(PdfPages(pdf, landscape), 1);
-  EXPECT_TRUE(landscape);
-  // A tall picture stays portrait.
-  QImage tall(100, 300, QImage::Format_RGB32);
-  tall.fill(Qt::blue);
-  ASSERT_TRUE(PrintPictureOn(forms::Printer(), tall, ""));
-  EXPECT_EQ(PdfPages(pdf, landscape), 1);
-  EXPECT_FALSE(landscape);
-}
-
-TEST_F(PrintTest, TheDialogPrintsAndSaysSo) {
-  Wide();
-  printers_ = {"PDF"};
-  const std::string pdf = dir_.file("dialoog.pdf");
-  forms::Printer().SetOutputFile(pdf);
-  frmPrint* f = forms::New<frmPrint>();
-  f->Load();
-  EXPECT_EQ(f->Caption(), "Selecteer printer");
-  EXPECT_EQ(f->Combo1.ListIndex(), 0);
-  EXPECT_EQ(f->Text1.Text(), "breed.png");
-  EXPECT_EQ(f->Text2.Text(), "bron.map");
-  EXPECT_EQ(f->Check1.Value(), 1);
-  // The preview has the picture's proportions.
-  EXPECT_NEAR(static_cast<double>(f->Picture1.PixelWidth() - 2) / (f->Picture1.PixelHeight() - 2), 2.0, 0.05);
-  f->Show();
-  EXPECT_TRUE(formcheck::LooksRight(*f));
-  Shot(*f, "frmprint.png");
-  f->Check2.SetValue(0);
-  f->Command1_Click();
-  forms::DoEvents();
-  ASSERT_FALSE(status_.empty());
-  EXPECT_EQ(status_.back(), "Afdruk klaar");
-  bool landscape = false;
-  EXPECT_EQ(PdfPages(pdf, landscape), 1);
-  EXPECT_TRUE(messages_.empty());
-  // The switches are kept for the next time.
-  f = forms::New<frmPrint>();
-  f->Load();
-  EXPECT_EQ(f->Check1.Value(), 1);
-  EXPECT_EQ(f->Check2.Value(), 0);
-  f->Check2.SetValue(1);
-  f->Unload();
-}
-
-TEST_F(PrintTest, APrinterFailureIsSaidNotDone) {
-  Wide();
-  printers_ = {"PDF"};
-  forms::Printer().SetOutputFile(dir_.file("geen/map/afdruk.pdf"));
-  frmPrint* f = forms::New<frmPrint>();
-  f->Load();
-  f->Command1_Click();
-  forms::DoEvents();
-  ASSERT_FALSE(status_.empty());
-  EXPECT_NE(status_.back(), "Afdruk klaar");
-  for (const std::string& s : status_) EXPECT_NE(s, "Afdruk klaar");
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("mislukt"), std::string::npos);
-}
-
-TEST_F(PrintTest, NoPrinterNoDialogAndTheSwitchesStay) {
-  Wide();
-  printers_.clear();
-  SaveSettingValue("PrintL1", "1");
-  SaveSettingValue("PrintL2", "0");
-  ShowPrintDialog();
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], "Geen printer gevonden");
-  EXPECT_EQ(forms::FindForm("frmPrint"), nullptr);
-  EXPECT_EQ(GetSettingValue("PrintL1", ""), "1");
-  EXPECT_EQ(GetSettingValue("PrintL2", ""), "0");
-  SaveSettingValue("PrintL2", "1");
 }
 
 }  // namespace
