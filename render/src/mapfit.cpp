@@ -11,6 +11,7 @@
 #include "platform/constants.h"
 #include "platform/vbnum.h"
 #include "render/unitmarks.h"
+#include "terrain/extreme.h"
 #include "terrain/grid.h"
 
 namespace render {
@@ -126,9 +127,7 @@ std::optional<ExtremeSpot> FindExtremeElevation(const picture::PictureTarget& pi
         s.elevation = v;
       }
     }
-  const MapCorners& mc = gMapCorners;
-  s.lon = static_cast<float>(mc.lon1 + (cmax > 0 ? static_cast<double>(s.column) / cmax : 0.0) * (mc.lon2 - mc.lon1));
-  s.lat = static_cast<float>(mc.lat3 + (rmax > 0 ? static_cast<double>(s.row) / rmax : 0.0) * (mc.lat2 - mc.lat3));
+  GridNodeLonLat(gMapCorners, gElevGrid, s.column, s.row, s.lon, s.lat);
   return s;
 }
 
