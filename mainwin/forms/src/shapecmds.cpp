@@ -39,7 +39,10 @@ void FindExtreme(bool lowest, const std::string& caption) {
     return;
   }
   ShowCursorInfo(spot->lon, spot->lat, false);
-  ShowOnMap(caption);
+  // The status line shows the command without its access-key mark.
+  std::string text = caption;
+  if (const size_t amp = text.find('&'); amp != std::string::npos) text.erase(amp, 1);
+  ShowOnMap(text);
 }
 
 void Register(const char* name, std::function<void()> handler) {
