@@ -41,6 +41,10 @@
 #include "network/netio.h"
 #include "network/seams.h"
 #include "mainwin/commands.h"
+#include "analysis/forms/frmHaat.h"
+#include "analysis/forms/frmHorizon.h"
+#include "analysis/forms/frmReport.h"
+#include "render/linkmatrix.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "linkforms/frmSunit.h"
@@ -322,6 +326,21 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 3), [] {
     gPic = AsPicture(ActiveChildWindow());
     if (EnsureMapPicture()) ShowFresnelCoverageDialog(gMainForm);
+  });
+  // The height above average terrain of a unit or the map cursor.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuHaat", -1), [] { ShowHaatDialog(gMainForm); });
+  // The visible horizon of a unit or the map cursor.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuHorizon", -1), [] { ShowHorizonWindow(gMainForm); });
+  // The performance report: the link status of every net first (a long task
+  // that Stop ends without a report), the window while the matrix lives.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuReport", -1), [] {
+    const render::LinkMatrixResult r = render::ComputeLinkMatrix(-1);
+    const bool stopped = r.outcome == render::LinkMatrixOutcome::Stopped || gBusy == 0;
+    EndTask();
+    if (r.Complete() && !stopped) ShowReportWindow(gMainForm);
+    else if (!r.error.empty()) MsgBoxU(r.error, vbExclamation);
+    EndTask();
+    gLinkMatrix.Redim(1, 1);
   });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.
