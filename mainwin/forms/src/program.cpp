@@ -36,6 +36,7 @@
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
+#include "mainwin/forms/shapecmds.h"
 #include "skip.h"
 #include "network/model.h"
 #include "network/netio.h"
@@ -291,6 +292,8 @@ void WireSubsystems(StartupSeams& h) {
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallCoveragePlot();
+  // The commands that turn, fit, search, show full screen and print pictures.
+  InstallPictureShapeCommands();
   // The polar coverage dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 0), [] {
     if (EnsureMapPicture()) ShowPolarCoverageDialog(gMainForm);
