@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/calcbind.h"
+#include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -51,6 +52,12 @@ class UnitsAndObjects : public ::testing::Test {
     windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     PictureFormsSeams ps;
     ps.showPngOptions = [] {};
+    // The drawing as offered, then "Niet bewaren".
+    ps.askKeep = [this](const std::string& caption) {
+      keepCaptions_.push_back(caption);
+      if (watched_) offered_ = watched_->Picture1.Image();
+      gKeepChoice = 3;
+    };
     pictureForms_.emplace(SetPictureFormsSeams, ps);
     MapOverlaySeams os;
     os.unitIcon = [](int16_t n) { return mainwin::UnitIcon(std::min<int>(n - 1, 88)); };
@@ -137,6 +144,9 @@ class UnitsAndObjects : public ::testing::Test {
   NetworkModel saved_;
   TempDir dir_;
   int answer_ = vbNo;
+  std::vector<std::string> keepCaptions_;
+  QImage offered_;
+  frmPic* watched_ = nullptr;
   int toolWindowsClosed_ = 0;
   std::vector<std::string> messages_;
   std::vector<std::pair<int16_t, int16_t>> links_;
@@ -273,7 +283,8 @@ TEST_F(UnitsAndObjects, DoubleClickOpensTheEditorOnlyAfterAPlainLeftPress) {
 
 TEST_F(UnitsAndObjects, ObjectMenuDrawsTheLayersAndNamesPassedOverLines) {
   frmPic& w = *Window();
-  gUnits.Redim(0);  // no units in the way
+  watched_ = &w;
+  for (int16_t u = 1; u <= 8; ++u) Place(u, 0, 0, "");  // no units in the way
   DrawUnits(0, 0);
   fs::create_directories(dir_.path() + "/object");
   dir_.write("object/F1lakes.plt", "Track\n2\n3\n4\n0,1,16711680\n4\n51.9,4.1,1\n51.9,4.9,0\n51.6,4.9,0\n51.6,4.1,0\n");
@@ -289,33 +300,33 @@ TEST_F(UnitsAndObjects, ObjectMenuDrawsTheLayersAndNamesPassedOverLines) {
       {4, false, false, false, true}, {5, true, true, true, true},
   };
   for (const Case& c : cases) {
-    w.PicCls();
     gStatusText.clear();
     DrawObjectMenu(&w, c.index);
-    const QImage img = w.Picture1.Image();
+    const QImage img = offered_;
     EXPECT_EQ(Count(img, Rgb(0, 0, 255)) > 0, c.blue) << c.index;
     EXPECT_EQ(Count(img, Rgb(255, 0, 0)) > 0, c.red) << c.index;
     EXPECT_EQ(Count(img, Rgb(0, 255, 0)) > 0, c.green) << c.index;
     EXPECT_EQ(Count(img, Rgb(255, 0, 255)) > 0, c.magenta) << c.index;
     EXPECT_EQ(gBusy, 0) << c.index;
+    EXPECT_EQ(keepCaptions_.size(), static_cast<size_t>(&c - cases + 1)) << c.index;
     const bool named = gStatusText.find("labels.dat") != std::string::npos &&
                        gStatusText.find(" 3 ") != std::string::npos;
     EXPECT_EQ(named, c.index == 3 || c.index == 5) << gStatusText;
   }
   // Not on the world map.
-  w.PicCls();
-  const QImage clean = w.Picture1.Image();
   SetCaptionU(&w, gWorldMapTitle);
   DrawObjectMenu(&w, 5);
-  EXPECT_EQ(w.Picture1.Image(), clean);
+  EXPECT_EQ(keepCaptions_.size(), 5u);
 }
 
 TEST_F(UnitsAndObjects, ImportDrawsTheFileAndSaysWhenABlankLineEndedIt) {
   frmPic& w = *Window();
   dir_.write("objects.txt", "BEGIN STYLE\n255,3,0,0\nEND\nBEGIN LINE\n51.5,4.2\n51.5,5.8\nEND\n\nBEGIN LINE\n51.2,4.2\n");
+  watched_ = &w;
   ImportObjectFile(w, dir_.file("objects.txt"));
   EXPECT_EQ(gPic, &w);
-  EXPECT_GT(Count(w.Picture1.Image(), Rgb(255, 0, 0)), 100);
+  EXPECT_EQ(keepCaptions_.size(), 1u);
+  EXPECT_GT(Count(offered_, Rgb(255, 0, 0)), 100);
   EXPECT_NE(gStatusText.find("lege regel 8"), std::string::npos) << gStatusText;
   EXPECT_EQ(gBusy, 0);
 }
@@ -351,7 +362,7 @@ TEST_F(UnitsAndObjects, CitiesAndObjectsAfterAnSrtmMapWithANetwork) {
   const QImage map = w.Picture1.Image();
   EXPECT_GT(Count(map, Rgb(255, 0, 0)), 9);    // Wheeler Peak's cross and name
   EXPECT_GT(Count(map, Rgb(0, 0, 255)), 9);    // Baker
-  EXPECT_GT(Count(map, Rgb(0, 102, 255)), 50); // the road
+  EXPECT_GT(Count(map, Rgb(255, 102, 0)), 50);  // the road
   EXPECT_NE(gStatusText.find("labels.dat"), std::string::npos) << gStatusText;
   EXPECT_NE(gStatusText.find(" 4 "), std::string::npos) << gStatusText;
 

@@ -113,6 +113,7 @@ bool ShowInfo(frmPic& w, int16_t k, int Button, int Shift, double X, double Y) {
     if (text.empty()) {
       w.Label1.SetVisible(false);
     } else {
+      w.Label1.SetAutoSize(true);
       w.Label1.SetCaption(LiteralCaption(text));
       const double inner = w.Picture1.ScaleWidth();
       const double left =
