@@ -151,16 +151,73 @@ bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& 
 
 }  // namespace picfiles
 
+namespace {
+// A picture of at most 256 colours needs no quantizer: its own colours are the
+// best palette there is, and finding them is one pass over the pixels (the
+// neural-net quantizer takes the better part of a second on a large plot and
+// moves colours that fitted). Returns null when the picture has more colours.
+FIBITMAP* ExactPalette(FIBITMAP* copy24) {
+  if (FreeImage_GetBPP(copy24) != 24) return nullptr;
+  const unsigned w = FreeImage_GetWidth(copy24), h = FreeImage_GetHeight(copy24);
+  // Open addressing over 24-bit colours; 1024 slots keep 256 colours sparse.
+  constexpr unsigned kSlots = 1024;
+  constexpr uint32_t kFree = 0xFFFFFFFFu;
+  uint32_t keys[kSlots];
+  BYTE index[kSlots];
+  std::fill(std::begin(keys), std::end(keys), kFree);
+  RGBQUAD palette[256]{};
+  unsigned colours = 0;
+  auto find = [&](uint32_t c) -> int {
+    unsigned slot = (c * 2654435761u) >> 22;
+    while (keys[slot] != kFree) {
+      if (keys[slot] == c) return index[slot];
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    if (colours == 256) return -1;
+    keys[slot] = c;
+    index[slot] = static_cast<BYTE>(colours);
+    palette[colours].rgbRed = static_cast<BYTE>(c >> 16);
+    palette[colours].rgbGreen = static_cast<BYTE>(c >> 8);
+    palette[colours].rgbBlue = static_cast<BYTE>(c);
+    return static_cast<int>(colours++);
+  };
+  FIBITMAP* out = FreeImage_Allocate(w, h, 8);
+  if (!out) return nullptr;
+  for (unsigned y = 0; y < h; ++y) {
+    const BYTE* src = FreeImage_GetScanLine(copy24, y);
+    BYTE* dst = FreeImage_GetScanLine(out, y);
+    uint32_t last = kFree;
+    int lastIndex = 0;
+    for (unsigned x = 0; x < w; ++x, src += 3) {
+      const uint32_t c = (uint32_t{src[FI_RGBA_RED]} << 16) | (uint32_t{src[FI_RGBA_GREEN]} << 8) |
+                         src[FI_RGBA_BLUE];
+      if (c != last) {
+        lastIndex = find(c);
+        if (lastIndex < 0) {
+          FreeImage_Unload(out);
+          return nullptr;
+        }
+        last = c;
+      }
+      dst[x] = static_cast<BYTE>(lastIndex);
+    }
+  }
+  std::copy(palette, palette + 256, FreeImage_GetPalette(out));
+  return out;
+}
+}  // namespace
+
 FIBITMAP* ReduceToPalette(FIBITMAP* copy24) {
   if (!copy24) return nullptr;
-  FIBITMAP* quantized;
   if (gPngOptPalette) {
     DoEvents();
     SetStatus(Translate("Optimalisatie van kleur pallette") + "...");
     DoEvents();
-    quantized = FreeImage_ColorQuantizeEx(copy24, FIQ_NNQUANT, 256, 0, nullptr);
-  } else {
-    quantized = FreeImage_ColorQuantizeEx(copy24, FIQ_WUQUANT, 256, 0, nullptr);
+  }
+  FIBITMAP* quantized = ExactPalette(copy24);
+  if (!quantized) {
+    quantized = FreeImage_ColorQuantizeEx(copy24, gPngOptPalette ? FIQ_NNQUANT : FIQ_WUQUANT, 256, 0,
+                                          nullptr);
   }
   if (!quantized) return copy24;  // saved unchanged
   FreeImage_Unload(copy24);

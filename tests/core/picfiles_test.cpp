@@ -4,6 +4,8 @@
 #include "core/picfiles.h"
 
 #include <FreeImage.h>
+#include <array>
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -240,6 +242,53 @@ TEST_F(PicFilesTest, GifAndPaletteTiff) {
   ASSERT_NE(t, nullptr);
   EXPECT_FALSE(FreeImage_IsTransparent(t));
   FreeImage_Unload(t);
+}
+
+// A picture of at most 256 colours (a plot on a map drawn from the palette)
+// keeps every pixel exactly, whichever quantizer is chosen; one of more
+// colours still gets a palette of 256 near its colours.
+TEST_F(PicFilesTest, FewColoursArePalettedExactlyManyAreQuantized) {
+  struct Case {
+    const char* name;
+    int colours;
+    bool optimise;
+  };
+  for (const Case c : {Case{"few.png", 256, false}, Case{"few.gif", 256, true},
+                       Case{"many.png", 300, false}, Case{"many.gif", 300, true}}) {
+    SCOPED_TRACE(c.name);
+    gPngOptPalette = c.optimise;
+    const int w = 20, h = 15;  // 300 pixels, colour i at pixel i modulo the count
+    FIBITMAP* b = NewBitmap24(w, h);
+    auto colour = [&](int i) {
+      const int k = i % c.colours;
+      return std::array<int, 3>{(k * 37) & 255, (k * 11 + k / 256 * 101) & 255, 255 - k % 256};
+    };
+    for (int i = 0; i < w * h; ++i) {
+      BYTE* line = FreeImage_GetScanLine(b, h - 1 - i / w);
+      const auto rgb = colour(i);
+      line[(i % w) * 3 + FI_RGBA_RED] = static_cast<BYTE>(rgb[0]);
+      line[(i % w) * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(rgb[1]);
+      line[(i % w) * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(rgb[2]);
+    }
+    ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file(c.name)));
+    FreeImage_Unload(b);
+    FIBITMAP* r = FreeImage_Load(FreeImage_GetFileType(dir_.file(c.name).c_str(), 0),
+                                 dir_.file(c.name).c_str(), 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(FreeImage_GetBPP(r), 8u);
+    int exact = 0;
+    for (int i = 0; i < w * h; ++i) {
+      const RGBQUAD q = PixelOf(r, i % w, i / w);
+      const auto rgb = colour(i);
+      exact += q.rgbRed == rgb[0] && q.rgbGreen == rgb[1] && q.rgbBlue == rgb[2];
+    }
+    if (c.colours <= 256) {
+      EXPECT_EQ(exact, w * h);
+    } else {
+      EXPECT_LT(exact, w * h);  // 300 colours cannot all stay
+    }
+    FreeImage_Unload(r);
+  }
 }
 
 TEST_F(PicFilesTest, TransparentTiffIsSavedWithAnAlphaChannel) {

@@ -363,6 +363,56 @@ TEST_F(PictureCommands, MapBuildTellsHowManyVoidsItFilled) {
   }
 }
 
+// The map build's option "Grijsschaal toepassen" is offered and turns the new
+// map picture grey (kept in the picture, whose drawing mode becomes grey).
+TEST_F(PictureCommands, MapBuildWithGreyScaleGivesAGreyPicture) {
+  const int16_t internetBefore = gSrtmInternet;
+  gSrtmInternet = 2;
+  gNoDataElev = 0;
+  const bool landCoverBefore = gUseLandCover;
+  gUseLandCover = false;
+  std::vector<std::string> kept;
+  PictureFormsSeams forms = CurrentPictureFormsSeams();
+  forms.askKeep = [&kept](const std::string& caption) {
+    kept.push_back(caption);
+    gKeepChoice = 0;
+  };
+  ksv::SeamGuard keep(SetPictureFormsSeams, forms);
+  frmMapPro& f = forms::Default<frmMapPro>();
+  f.Show();
+  EXPECT_TRUE(f.Check4.Enabled());
+  f.Text1.SetText("-114.3");
+  f.Text2.SetText("38.98");
+  f.Text3.SetText("300");
+  f.Text4.SetText("200");
+  f.Text6.SetText("20");
+  f.Combo1[0].SetListIndex(1);
+  f.Text7[0].SetText(std::string(KSV_TEST_DATA) + "/srtm3");
+  f.Check4.SetValue(1);
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    forms::DoEvents();
+    f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/frmMapPro_grey.png"));
+  }
+  f.Command5.Click();
+  forms::DoEvents();
+  gSrtmInternet = internetBefore;
+  gUseLandCover = landCoverBefore;
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(kept[0].find("grijswaarden"), std::string::npos) << kept[0];
+  EXPECT_EQ(w->Mapmode, 0);
+  const QImage img = w->Picture1.Image();
+  int coloured = 0;
+  for (int y = 0; y < img.height(); y += 3)
+    for (int x = 0; x < img.width(); x += 3) {
+      const QRgb p = img.pixel(x, y);
+      coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+    }
+  EXPECT_EQ(coloured, 0);
+  gMap.adjust = 0;
+}
+
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
   int calibrations = 0, views = 0;
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();

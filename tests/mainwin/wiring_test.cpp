@@ -726,3 +726,66 @@ TEST_F(ProgramWiring, EditorCommandsOpenTheEditors) {
   forms::DoEvents();
 }
 
+
+TEST_F(ProgramWiring, PictureOperationDialogsOpenOverTheMainWindow) {
+  // The map build's grey option has its operation, so the map dialog offers it.
+  EXPECT_TRUE(CurrentMapBuildSeams().greyScalePicture);
+  EXPECT_TRUE(gMainForm->CommandWired("mnuGrey"));
+  struct Case {
+    const char* command;
+    const char* form;
+    const char* caption;
+    bool needsMap;  // asks for a map picture before the dialog opens
+  };
+  const std::vector<Case> cases = {
+      {"mnuContour", "frmContour", "Hoogtelijn gebruiker", true},
+      {"mnuStrat", "frmStrat", "Afbeelding in lagen leggen", true},
+      {"mnuFlood", "frmFlood", "Overstromingsbeeld", false},
+      {"mnuShadow", "frmShadow", "Schaduw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(gMainForm->CommandWired(c.command));
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+    if (c.needsMap) {
+      // Declining the map drawing opens nothing.
+      bool seen = false;
+      QTimer::singleShot(0, [&seen, &c] {
+        forms::Form* f = forms::FindForm(c.form);
+        if (!f || !f->IsLoaded()) return;
+        seen = true;
+        f->Unload();
+      });
+      {
+        ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
+                                                  {[](const std::string&, int, const std::string&) { return 7; }});
+        gMainForm->RunCommand(c.command);
+      }
+      forms::DoEvents();
+      EXPECT_FALSE(seen);
+      EXPECT_EQ(gPic, nullptr);
+    }
+    bool seen = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer, &c] {
+      forms::Form* f = forms::FindForm(c.form);
+      if (!f || !f->IsLoaded() || !f->Visible()) return;
+      closer.stop();
+      seen = f->Owner() == gMainForm && f->Caption() == c.caption;
+      int key = forms::vbKeyEscape;
+      f->Form_KeyDown(key, 0);
+    });
+    closer.start();
+    gMainForm->RunCommand(c.command);
+    EXPECT_TRUE(seen);
+    if (c.needsMap) {
+      ASSERT_NE(gPic, nullptr);
+      EXPECT_EQ(gPic->Pictype, 1);
+    }
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+  }
+}

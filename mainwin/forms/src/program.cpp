@@ -67,6 +67,11 @@
 #include "render/forms/mapoverlays.h"
 #include "render/forms/objectoverlays.h"
 #include "render/forms/unitpress.h"
+#include "render/forms/frmContour.h"
+#include "render/forms/frmFlood.h"
+#include "render/forms/frmShadow.h"
+#include "render/forms/frmStrat.h"
+#include "render/forms/pictureops.h"
 #include "render/seams.h"
 #include "link/pathloss.h"
 #include "link/sunits.h"
@@ -79,6 +84,8 @@ void WirePictureWindows(StartupSeams& h);
 // The network on the picture windows: unit marks, link lines, the overlays
 // cleared, with the main window's icons, menu items and timer steps.
 void WireMapOverlays();
+// The picture operations of the Afbeelding menu and the map build's grey option.
+void WirePictureOperations();
 }  // namespace
 #include "core/forms/wintext.h"
 #include "terrain/grid.h"
@@ -432,6 +439,7 @@ void WireSubsystems(StartupSeams& h) {
   mainwin::SetMainWindowSeams(std::move(drawing));
   WireNetworkWindows();
   WireMapOverlays();
+  WirePictureOperations();
 }
 
 namespace {
@@ -579,6 +587,27 @@ void WireMapOverlays() {
   for (int i = 1; i <= 5; ++i)
     mainwin::RegisterCommand(mainwin::CommandKey("mnuObjects", i), [i] { DrawObjectMenu(ActiveChildWindow(), i); });
   mainwin::RegisterCommand("mnuImpTxt", [] { ImportObjectMenu(ActiveChildWindow()); });
+}
+
+void WirePictureOperations() {
+  // The active window made gPic and turned grey when it is a picture window.
+  const auto greyActive = [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    gPic = pic;
+    if (pic) GreyScalePicture();
+  };
+  mainwin::RegisterCommand("mnuGrey", greyActive);
+  MapBuildSeams build = CurrentMapBuildSeams();
+  build.greyScalePicture = greyActive;
+  SetMapBuildSeams(std::move(build));
+  mainwin::RegisterCommand("mnuFlood", [] { ShowFloodDialog(gMainForm); });
+  mainwin::RegisterCommand("mnuShadow", [] { ShowShadowDialog(gMainForm); });
+  mainwin::RegisterCommand("mnuStrat", [] {
+    if (EnsureMapPicture()) ShowStrataDialog(gMainForm);
+  });
+  mainwin::RegisterCommand("mnuContour", [] {
+    if (EnsureMapPicture()) ShowContourDialog(gMainForm);
+  });
 }
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QTimer>
+
 #include "FreeImage.h"
 #include "core/forms/pictures.h"
 #include "core/forms/wintext.h"
@@ -138,7 +140,26 @@ bool frmPic::PicSize(int32_t& w, int32_t& h) const {
   return w > 0 && h > 0;
 }
 
-void frmPic::ShowDrawing() { Picture1.Refresh(); }
+// An engine shows its progress every few steps; repainting a large picture
+// costs more than those steps, so the window repaints at most ten times a
+// second, and once more when the drawing has rested for that long.
+void frmPic::ShowDrawing() {
+  constexpr auto kEvery = std::chrono::milliseconds(100);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - shown_ >= kEvery) {
+    shown_ = now;
+    Picture1.Refresh();
+    return;
+  }
+  if (showDue_ || !Picture1.Widget()) return;
+  showDue_ = true;
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kEvery - (now - shown_));
+  QTimer::singleShot(static_cast<int>(wait.count()) + 1, Picture1.Widget(), [this] {
+    showDue_ = false;
+    shown_ = std::chrono::steady_clock::now();
+    Picture1.Refresh();
+  });
+}
 
 std::optional<picture::PicRect> frmPic::SelectionRect() const {
   if (!Shape2.Visible()) return std::nullopt;

@@ -3,6 +3,7 @@
 // operations are what the rest of the program reaches through a window
 // reference; every picture window has the form name "frmPic".
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -142,4 +143,7 @@ class frmPic : public forms::Form, public picture::PictureTarget {
  private:
   void MakeZoomPicture();
   picture::SigRaster sig_;
+  // ShowDrawing's last repaint, and whether a later one is due.
+  std::chrono::steady_clock::time_point shown_{};
+  bool showDue_ = false;
 };
