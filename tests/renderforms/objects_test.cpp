@@ -207,7 +207,7 @@ TEST_F(UnitsAndObjects, RightPressMovesAnUnlockedUnitAfterAskingAndNeverALockedO
   const QImage before = w.Picture1.Image();
   w.Label4_MouseDown(4, kRight, 0, 1, 1);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], " Unit 4 positie is vergrendeld");
+  EXPECT_EQ(messages_[0], " Unit 4  positie is vergrendeld");
   EXPECT_TRUE(moves_.empty());
   EXPECT_EQ(w.Picture1.Image(), before);  // the pictures are not restored
   EXPECT_EQ(toolWindowsClosed_, 1);

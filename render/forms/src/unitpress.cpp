@@ -86,7 +86,7 @@ void MoveToCursor(int16_t k) {
       }))
     return;
   if (locked) {
-    MsgBoxU(name + Translate("positie is vergrendeld"), vbOKOnly | vbExclamation);
+    MsgBoxU(name + Translate(" positie is vergrendeld"), vbOKOnly | vbExclamation);
     return;
   }
   if (MsgBoxU(Translate("Verplaats") + name + Translate("naar aanwijzer?"), vbYesNo | vbQuestion) != vbYes) return;
