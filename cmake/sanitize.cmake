@@ -30,8 +30,11 @@ function(_ksv_sanitize_pick name)
     return()
   endif()
   add_dependencies(ksv_sanitize_checks ${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KSV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  # One run of the whole binary: a sanitized program takes long to start, and
+  # the regular build already runs every case in a process of its own.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KSV_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # ksv_add_test's discovery in this build. The calculation library's records

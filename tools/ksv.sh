@@ -87,7 +87,7 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
       -DKSV_SANITIZE=ON -DKSV_BUILD_BENCH=OFF
     cmake --build build-san -j "$jobs" --target ksv_sanitize_checks
     echo "Time: sanitizer build ${SECONDS} s"
-    (cd build-san && ctest --output-on-failure -j "$jobs" --timeout 600) || failed+=(sanitizers)
+    (cd build-san && ctest --output-on-failure -j "$jobs" --timeout 1800) || failed+=(sanitizers)
     echo "Time: sanitizer tests ${SECONDS} s"
 
     # Each fuzz target for a bounded time, from its committed seeds; new

@@ -83,10 +83,11 @@ int16_t ExtractGridProfileInto(const UnitRecord& a, const UnitRecord& b, double*
       if (n > 1) {
         profile[2] = st.distanceKm / n * 1000;
         const float stepX = dx / n, stepY = dy / n;
+        const GridSampler grid;
         for (int16_t i = 0; i <= n; ++i) {
           float h = 0;
           uint8_t cls = 0;
-          GridElevationAt(stepX * i + xA, stepY * i + yA, h, cls);
+          grid.At(stepX * i + xA, stepY * i + yA, h, cls);
           profile[3 + i] = h;
           cover[3 + i] = cls;
           if (st.minElev > h) st.minElev = h;

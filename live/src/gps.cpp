@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/optionbits.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
 #include "live/datagram.h"
@@ -80,6 +81,11 @@ bool IsMulticast(uint32_t a) { return (a >> 28) == 14; }
 }  // namespace
 
 LiveSeams SetLiveSeams(LiveSeams seams) { return std::exchange(gSeams, std::move(seams)); }
+
+void ReadLiveSettings() {
+  gGpsSerialDevice = str::Trim(GetSettingValue(kGpsSerialDeviceKey, ""));
+  gGpsUdpAllowed = str::Trim(GetSettingValue(kGpsUdpAllowedKey, ""));
+}
 const LiveSeams& CurrentLiveSeams() { return gSeams; }
 
 // --- The GPS log -----------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "live/sockets.h"
 
+#include "live/gps.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -25,7 +27,12 @@ void StartSockets() {
 }
 
 void StopSockets() {
+  if (const auto& interval = CurrentLiveSeams().setPollInterval) interval(0);
   if (gSocketsStarted > 0) gSocketsStarted = 0;
+}
+
+void StartPollTimer() {
+  if (const auto& interval = CurrentLiveSeams().setPollInterval) interval(kPollInterval__ms);
 }
 
 std::string ResolveHost(std::string_view name) {

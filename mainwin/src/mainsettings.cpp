@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "mainwin/toolbar.h"
 #include "platform/vbnum.h"
+#include "saver.h"
 
 namespace mainwin {
 
@@ -13,21 +14,6 @@ double Num(const std::string& key, double def) {
   if (auto v = vb::ParseLocaleNumber(s)) return *v;
   return vb::Val(s);
 }
-// Saves settings one by one and keeps the first failure for the caller.
-class Saver {
- public:
-  void Text(const std::string& key, const std::string& v) {
-    std::string failure = SaveSettingValue(key, v);
-    if (first_.empty()) first_ = std::move(failure);
-  }
-  void Int(const char* key, long v) { Text(key, std::to_string(v)); }
-  void Sng(const char* key, float v) { Text(key, vb::CStrSingle(v)); }
-  void Bool(const char* key, bool v) { Text(key, BoolText(v)); }
-  const std::string& FirstFailure() const { return first_; }
-
- private:
-  std::string first_;
-};
 }  // namespace
 
 Placement ReadPlacement(double screenW, double screenH) {

@@ -1,6 +1,8 @@
 #include "mainwin/polltimer.h"
 
-#include <stdexcept>
+#include "platform/passover.h"
+
+#include <iostream>
 #include <utility>
 
 double gLampOffTimes[3] = {0, 0, 0};
@@ -26,6 +28,10 @@ void DrawTracked(PollState& s, const PollSeams& h) {
   if ((st & kGpsRedrawTimed) == 0 && Get(s.busy) == 0 && Get(s.gpsUnit) > 0 && h.drawUnits)
     h.drawUnits(Get(s.gpsUnit), (st & kGpsDrawMode2) ? 2 : 1);
 }
+
+// The characters cut from the end of each replayed line: the two checksum
+// digits and the last two of the last field, which the parser does not use.
+constexpr size_t kReplayCutChars = 4;
 
 bool IsPositionSentence(const std::string& line) {
   return line.rfind("$GPRMC", 0) == 0 || line.rfind("$GPGGA", 0) == 0;
@@ -90,13 +96,23 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
           if (h.replayAtEnd && h.replayAtEnd()) break;
           if (!h.readReplayLine || !h.readReplayLine(line)) break;
           have = true;
-          if (line.size() < 4) throw std::runtime_error("short replay line");
-          if (h.parseNmeaSentence) h.parseNmeaSentence(line.substr(0, line.size() - 4));
+          // A line too short to carry a sentence (an empty or damaged line of
+          // the log) is passed over; the replay goes on with the next one.
+          if (line.size() < kReplayCutChars) {
+            if (!s.shortReplayLineReported) {
+              std::cerr << "polling timer: passed over: GPS log line shorter than " << kReplayCutChars
+                        << " characters\n";
+              s.shortReplayLineReported = true;
+            }
+            continue;
+          }
+          if (h.parseNmeaSentence) h.parseNmeaSentence(line.substr(0, line.size() - kReplayCutChars));
           DrawTracked(s, h);
         }
         if (!h.replayAtEnd || h.replayAtEnd()) {
           if (s.gpsStatus) *s.gpsStatus -= kGpsReplay;
           if (h.closeReplayFile) h.closeReplayFile();
+          s.shortReplayLineReported = false;
         }
       }
     } else {
@@ -131,6 +147,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
     // Idle tile files.
     if (h.closeIdleTileFiles) h.closeIdleTileFiles(t);
   } catch (...) {
+    ksv::ReportPassedOver("polling timer");
     return false;
   }
   return true;

@@ -45,11 +45,13 @@ void BuildElevationPalette() {
       gElevColors = DefaultElevationColors();
     }
   }
-  if (gElevColorRelative == 0 && gMap.maxx > gMap.minx) {
-    for (int i = 0; i <= 10; ++i) {
-      const float v = gMap.minx + (gMap.maxx - gMap.minx) * static_cast<float>(i) / 10.0f;
-      if (const auto s = vb::ToInt16(v)) gElevSteps[i] = *s;
-    }
+  if (gElevColorRelative == 0 && gMap.maxx > gMap.minx) SpreadElevationSteps(gMap.minx, gMap.maxx);
+}
+
+void SpreadElevationSteps(float minx, float maxx) {
+  for (int i = 0; i <= 10; ++i) {
+    const float v = minx + (maxx - minx) * static_cast<float>(i) / 10.0f;
+    if (const auto s = vb::ToInt16(v)) gElevSteps[i] = *s;
   }
 }
 

@@ -49,27 +49,15 @@ void ComputeMapCorners(MapRecord& rec) {
   m.lon3 = m.lon2;
 }
 
-bool GridElevationAt(float x, float y, float& h, uint8_t& cls) {
-  h = static_cast<float>(gNoDataElev);
-  cls = 0;
-  if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  const double fxFloor = std::floor(static_cast<double>(x));
-  const double fyFloor = std::floor(static_cast<double>(y));
-  if (fxFloor < 0 || fyFloor < 0 || fxFloor > gElevGrid.UBound1() || fyFloor > gElevGrid.UBound2())
-    return false;
-  const int32_t ix = static_cast<int32_t>(fxFloor);
-  const int32_t iy = static_cast<int32_t>(fyFloor);
-  if (gUseLandCover && gLandCover.UBound2() == gElevGrid.UBound2() && gLandCover.InBounds(ix, iy))
-    cls = gLandCover(ix, iy);
-  const double fx = x - fxFloor;
-  const double fy = y - fyFloor;
-  const int32_t ix1 = std::min(ix + 1, gElevGrid.UBound1());
-  const int32_t iy1 = std::min(iy + 1, gElevGrid.UBound2());
-  const double v = fy * (fx * gElevGrid(ix1, iy1) + (1 - fx) * gElevGrid(ix, iy1)) +
-                   (1 - fy) * (fx * gElevGrid(ix1, iy) + (1 - fx) * gElevGrid(ix, iy));
-  h = static_cast<float>(RoundEven(v * 10) / 10);
-  return true;
-}
+GridSampler::GridSampler()
+    : cells_(gElevGrid.data()),
+      nx_(static_cast<size_t>(gElevGrid.UBound1() + 1)),
+      u1_(gElevGrid.UBound1()),
+      u2_(gElevGrid.UBound2()),
+      cover_(gUseLandCover && gLandCover.UBound2() == gElevGrid.UBound2() ? &gLandCover : nullptr),
+      noData_(static_cast<float>(gNoDataElev)) {}
+
+bool GridElevationAt(float x, float y, float& h, uint8_t& cls) { return GridSampler().At(x, y, h, cls); }
 
 bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls) {
   const MapCorners& m = gMapCorners;

@@ -113,6 +113,32 @@ TEST_F(GdiTest, PenStylesAndWidths) {
   }
 }
 
+TEST_F(GdiTest, HandingBackTheOldObjectsRestoresColoursSetSinceTheLastSelect) {
+  // Pen and brush selected and handed back, then the surface's colours set
+  // directly: the next select and hand-back must restore the new colours,
+  // not the ones of the first round.
+  for (int round = 0; round < 2; ++round) {
+    const int32_t fore = round == 0 ? forms::vbRed : forms::vbGreen;
+    const int32_t fill = round == 0 ? forms::vbBlue : forms::vbYellow;
+    s.foreColor = fore;
+    s.fillColor = fill;
+    s.fillStyle = 0;
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(1, 2, 3));
+    HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+    HGDIOBJ oldPen = SelectObject(&s, pen);
+    HGDIOBJ oldBrush = SelectObject(&s, brush);
+    EXPECT_EQ(s.foreColor, RGB(1, 2, 3));
+    EXPECT_EQ(s.fillColor, RGB(4, 5, 6));
+    SelectObject(&s, oldBrush);
+    SelectObject(&s, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+    EXPECT_EQ(s.foreColor, fore) << round;
+    EXPECT_EQ(s.fillColor, fill) << round;
+    EXPECT_EQ(s.drawWidth, 1) << round;
+  }
+}
+
 TEST_F(GdiTest, MixModesOnLines) {
   s.FillRect(0, 0, 32, 24, RGB(0x30, 0x60, 0x90));
   SetROP2(&s, R2_NOT);

@@ -46,6 +46,7 @@
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
+#include "updater/update.h"
 
 namespace fs = std::filesystem;
 using namespace mainwin;
@@ -273,6 +274,9 @@ TEST_F(MainProgram, MenuBarShowsEveryTopLevelMenu) {
 }
 
 TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
+  // The GPS options command, taken out for the test and put back at its end.
+  const CommandHandler gps = FindCommand("mnuGPS");
+  RegisterCommand("mnuGPS", {});
   EXPECT_FALSE(gMainForm->CommandWired("mnuGPS"));
   EXPECT_FALSE(gMainForm->mnuGPS.Enabled());
   EXPECT_TRUE(gMainForm->mnuFileExit.Enabled());
@@ -296,6 +300,8 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   const auto unwired = gMainForm->UnwiredCommands();
   EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuGPS"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
+  RegisterCommand("mnuGPS", gps);
+  EXPECT_EQ(gMainForm->mnuGPS.Enabled(), static_cast<bool>(gps));
 }
 
 TEST_F(MainProgram, RecentFilesFollowTheList) {
@@ -984,4 +990,45 @@ TEST_F(MainProgram, CloseSequenceSavesTheSettings) {
   EXPECT_FALSE(GetSettingValue("GPSstatus", "").empty());
   // The hidden window waits its two seconds before it goes.
   EXPECT_GE(clock.skipped(), 2.0);
+}
+
+// The help menu's version check is wired; with no site in the internet
+// options it says so and asks nothing of the network.
+TEST_F(MainProgram, HelpMenuVersionCheckWithoutASite) {
+  ASSERT_TRUE(gMainForm->CommandWired("mnuHelpCheck"));
+  EXPECT_TRUE(gMainForm->mnuHelpCheck.Enabled());
+  const bool site1 = gWwwSite1, site2 = gWwwSite2;
+  gWwwSite1 = gWwwSite2 = false;
+  gMessages.clear();
+  gMainForm->mnuHelpCheck.Click();
+  gWwwSite1 = site1;
+  gWwwSite2 = site2;
+  EXPECT_EQ(gMessages, std::vector<std::string>{"Geen site gedefinieerd in internet opties"});
+  EXPECT_TRUE(gStarted.empty());
+  EXPECT_TRUE(gMainForm->IsLoaded());
+  // The start-up's check goes the same way, except in a batch job, where
+  // nobody could answer its question.
+  StartupSeams h;
+  WireVersionCheck(h);
+  EXPECT_TRUE(h.checkForUpdate);
+  EXPECT_TRUE(ProgramSeamsFor("").checkForUpdate);
+  EXPECT_FALSE(ProgramSeamsFor((gDir / "kaart job.txt").string()).checkForUpdate);
+  EXPECT_TRUE(ProgramSeamsFor((gDir / "net.net").string()).checkForUpdate);
+}
+
+// Before the updater starts, the main window closes through its exit
+// question: No keeps the window and the program running, Yes closes it.
+TEST_F(MainProgram, UpdateClosesTheMainWindowOnlyAfterYesToTheExitQuestion) {
+  const updater::UpdateCheckSeams seams = updater::CurrentUpdateCheckSeams();
+  ASSERT_TRUE(seams.closeMainWindow);
+  gAnswer = vbNo;
+  gMessages.clear();
+  EXPECT_FALSE(seams.closeMainWindow());
+  EXPECT_EQ(gMessages, std::vector<std::string>{"Ben je zeker het programma te beëindigen "});
+  ASSERT_NE(gMainForm, nullptr);
+  EXPECT_TRUE(gMainForm->IsLoaded());
+  SkippingClock clock;
+  gAnswer = vbYes;
+  EXPECT_TRUE(seams.closeMainWindow());
+  EXPECT_TRUE(gMainForm == nullptr || !gMainForm->IsLoaded());
 }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/forms/frmCoor.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/frmPreferences.h"
 #include "mainwin/forms/program.h"
 #include "mainwin/forms/seams.h"
 #include "mainwin/picturecmds.h"
@@ -41,6 +43,7 @@
 #include "platform/paths.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
+#include "render/forms/frmPicPro.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "terrain/forms/frmMapPro.h"
@@ -66,6 +69,16 @@ void InstallAnswerers() {
     if (gSaveAnswer.empty()) return std::nullopt;
     return commondlg::Answer{gSaveAnswer};
   }});
+}
+
+// Once the picture properties dialog is open (modal), lets act on it.
+void OnPictureProperties(std::function<void(frmPicPro&)> act) {
+  QTimer::singleShot(0, [act] {
+    if (auto* f = static_cast<frmPicPro*>(forms::FindForm("frmPicPro"))) act(*f);
+  });
+}
+void PressDraw() {
+  OnPictureProperties([](frmPicPro& f) { f.Command2.Click(); });
 }
 }  // namespace
 
@@ -244,6 +257,7 @@ TEST_F(PictureCommands, NewPictureTheMemoryCannotHoldIsSaid) {
   small.mayAllocate = [](size_t bytes) { return bytes < 60 * 40 * 4; };
   ksv::SeamGuard memory(ksv::SetMemorySeams, small);
   const std::vector<frmPic*> before = PictureWindows();
+  PressDraw();
   gMainForm->RunCommand("mnuFileNewPic");
   forms::DoEvents();
   ASSERT_EQ(said.size(), 1u);
@@ -261,6 +275,7 @@ TEST_F(PictureCommands, NewPictureDrawsTheMapIntoANewWindow) {
   gMap.sizeKm = 20;
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
   gDrawObject = false;
+  PressDraw();
   gMainForm->RunCommand("mnuFileNewPic");
   ASSERT_EQ(PictureWindows().size(), 1u);
   frmPic* w = PictureWindows()[0];
@@ -302,7 +317,9 @@ TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFile
   gElevGrid.Redim(60, 40);
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
   gMap.Mapmode = 6;
-  ASSERT_FALSE(mainwin::CurrentMainWindowSeams().showPictureProperties);
+  mainwin::MainWindowSeams without = mainwin::CurrentMainWindowSeams();
+  without.showPictureProperties = nullptr;
+  ksv::SeamGuard noDialog(mainwin::SetMainWindowSeams, without);
   gMainForm->RunCommand("mnuFilePic");
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(PictureWindows().size(), 1u);
@@ -363,6 +380,113 @@ TEST_F(PictureCommands, MapBuildTellsHowManyVoidsItFilled) {
   }
 }
 
+// The properties dialog itself: a new picture opens it for the map in
+// memory; on the picture its mode chosen and "Tekenen" redraw the picture in
+// place, "Annuleren" leaves it as it is.
+TEST_F(PictureCommands, PropertiesDialogRedrawsTheActiveMapPicture) {
+  gElevGrid.Redim(60, 40);
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 60; ++c) gElevGrid(c, r) = static_cast<int16_t>(10 * r);
+  gMap.Mapmode = 2;
+  gMap.sizeKm = 20;
+  gMap.minx = 0;
+  gMap.maxx = 400;
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gDrawObject = false;
+  std::string caption;
+  OnPictureProperties([&caption](frmPicPro& f) {
+    caption = f.Caption();
+    f.Command2.Click();
+  });
+  gMainForm->RunCommand("mnuFileNewPic");
+  EXPECT_EQ(caption, "..\\Nieuwe afbeelding eigenschappen");
+  ASSERT_EQ(PictureWindows().size(), 1u);
+  frmPic* w = PictureWindows()[0];
+  w->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(gMainForm->ActiveForm(), w);
+
+  const QImage before = w->Picture1.Image();
+  OnPictureProperties([](frmPicPro& f) {
+    f.Option1[0].SetValue(true);
+    f.Command5.Click();
+  });
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_EQ(w->Picture1.Image(), before);
+  EXPECT_EQ(w->Mapmode, 2);
+  EXPECT_EQ(gBusy, 0);
+
+  std::string summary;
+  OnPictureProperties([&summary](frmPicPro& f) {
+    summary = f.Label1.Caption();
+    f.Option1[0].SetValue(true);
+    f.Command2.Click();
+  });
+  gMainForm->RunCommand("mnuFilePic");
+  EXPECT_NE(summary.find("Past hoogtegegevens in geheugen"), std::string::npos) << summary;
+  EXPECT_EQ(w->Mapmode, 0);
+  const int32_t px = w->Picture1.CanvasSurface().GetPixel(30, 20);
+  EXPECT_EQ(px & 0xFF, (px >> 8) & 0xFF);  // grey
+  EXPECT_EQ(px & 0xFF, (px >> 16) & 0xFF);
+  EXPECT_NE(w->Picture1.Image(), before);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+// The internet options open from the menu on the page last chosen, and from
+// the map build's SRTM folder warning on the SRTM page.
+TEST_F(PictureCommands, InternetOptionsOpenOnTheirPage) {
+  ASSERT_TRUE(gMainForm->mnuPreferences.Enabled());
+  std::vector<int> pages;
+  auto closeOnOpen = [&pages] {
+    QTimer::singleShot(0, [&pages] {
+      if (auto* f = static_cast<frmPreferences*>(forms::FindForm("frmPreferences"))) {
+        pages.push_back(f->List1.ListIndex());
+        f->Command5.Click();
+      }
+    });
+  };
+  gPrefPage = 4;
+  closeOnOpen();
+  gMainForm->RunCommand("mnuPreferences");
+  ASSERT_TRUE(CurrentMapBuildSeams().showSrtmPreferences);
+  closeOnOpen();
+  CurrentMapBuildSeams().showSrtmPreferences();
+  EXPECT_EQ(pages, (std::vector<int>{4, 2}));
+  EXPECT_EQ(forms::FindForm("frmPreferences"), nullptr);
+}
+
+// The last legend drawn again: nothing before any legend, nothing on a 3-D
+// picture; otherwise the legend of that kind, kept as the user says.
+TEST_F(PictureCommands, LegendRedrawnOfTheLastKind) {
+  frmPic* pic = ActivePicture();
+  std::vector<std::string> asked;
+  PictureFormsSeams keep = CurrentPictureFormsSeams();
+  keep.askKeep = [&asked](const std::string& caption) {
+    asked.push_back(caption);
+    gKeepChoice = 0;
+  };
+  ksv::SeamGuard keepGuard(SetPictureFormsSeams, keep);
+  const QImage before = pic->Picture1.Image();
+  gLastLegendKind = 0;
+  gMainForm->RunCommand("mnuLegend");
+  EXPECT_EQ(pic->Picture1.Image(), before);
+  EXPECT_TRUE(asked.empty());
+
+  gLastLegendKind = 1;  // an elevation legend was drawn
+  gColorMode = 2;
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuLegend");
+  EXPECT_EQ(pic->Picture1.Image(), before);
+  EXPECT_TRUE(asked.empty());
+
+  pic->Pictype = 1;
+  gMainForm->RunCommand("mnuLegend");
+  EXPECT_NE(pic->Picture1.Image(), before);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Bewaren Legende in afbeelding?"}));
+  EXPECT_EQ(gLastLegendKind, 1);
+  EXPECT_EQ(gBusy, 0);
+}
+
 // The map build's option "Grijsschaal toepassen" is offered and turns the new
 // map picture grey (kept in the picture, whose drawing mode becomes grey).
 TEST_F(PictureCommands, MapBuildWithGreyScaleGivesAGreyPicture) {
@@ -411,6 +535,40 @@ TEST_F(PictureCommands, MapBuildWithGreyScaleGivesAGreyPicture) {
     }
   EXPECT_EQ(coloured, 0);
   gMap.adjust = 0;
+}
+
+// The highest and lowest point of the map on the active picture become the
+// map cursor: over the whole picture, or only inside its selection.
+TEST_F(PictureCommands, PeakAndLowestPointBecomeTheMapCursor) {
+  frmPic* pic = ActivePicture();
+  gElevGrid.Redim(300, 200);
+  gElevGrid.Fill(100);
+  gMapCorners = {5.0f, 5.6f, 5.6f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  gElevGrid(250, 20) = 2000;  // outside the selection below
+  gElevGrid(50, 150) = 999;   // pixel (50, 49)
+  gElevGrid(60, 140) = -50;   // pixel (60, 59)
+  gElevGrid(200, 180) = -80;
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_EQ(gCursorX, 250);
+  EXPECT_EQ(gCursorY, 20);
+  EXPECT_EQ(gStatusText, "Vind hoogste Hoogte");
+  gMainForm->RunCommand("mnuLow");
+  EXPECT_EQ(gCursorX, 200);
+  EXPECT_EQ(gCursorY, 180);
+  pic->Shape2.Move(30, 30, 50, 40);
+  pic->Shape2.SetVisible(true);
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_EQ(gCursorX, 50);
+  EXPECT_EQ(gCursorY, 150);
+  gMainForm->RunCommand("mnuLow");
+  EXPECT_EQ(gCursorX, 60);
+  EXPECT_EQ(gCursorY, 140);
+  EXPECT_EQ(gStatusText, "Vind laagste Hoogte");
+  pic->Shape2.SetVisible(false);
+  // Not on a 3-D picture.
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_EQ(gCursorX, 60);
 }
 
 TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
@@ -542,6 +700,7 @@ TEST_F(PictureCommands, EveryNewPictureWindowOpensAtItsPicturesSizeInsideTheMain
          gMap.Mapmode = 2;
          gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
          gDrawObject = false;
+         PressDraw();
          gMainForm->RunCommand("mnuFileNewPic");
        }},
       {"file", [&] { OpenPicWindow(file, 2, false); }},

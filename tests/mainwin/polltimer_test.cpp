@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 
 using namespace mainwin;
 
@@ -118,12 +119,14 @@ TEST(PollTimer, ReplayReadsUpToNextPositionSentenceThenEnds) {
   EXPECT_EQ(f.Count("udp"), 1);       // the live branch resumes
 }
 
-TEST(PollTimer, ShortReplayLineEndsTheTick) {
+TEST(PollTimer, AFailingStepEndsTheTick) {
   Fixture f;
   f.gpsStatus = kGpsReplay; f.gpsPlay = 2;
-  f.replay = {"ab"};
+  f.replay = {"$GPRMC,a*22\r\n\r\n"};
+  f.h.parseNmeaSentence = [](const std::string&) { throw std::runtime_error("parser failed"); };
   EXPECT_FALSE(PollTick(f.s, f.h, 10));
   EXPECT_EQ(f.Count("tiles"), 0);
+  EXPECT_FALSE(f.s.inTick);
 }
 
 TEST(PollTimer, TrackedUnitNotDrawnDuringTaskOrInRedrawMode) {
@@ -188,4 +191,37 @@ TEST(PollTimer, EventsOfADrainLoopNeverStartAnotherTick) {
   EXPECT_FALSE(f.s.inTick);
   PollTick(f.s, f.h, 100.2);
   EXPECT_EQ(reads, 2);
+}
+
+TEST(PollTimer, ShortReplayLinesArePassedOverAndTheTickGoesOn) {
+  // Empty, short and damaged lines between the sentences: none of them ends
+  // the tick, the position sentence behind them is still replayed in the same
+  // step and the later steps of the tick run.
+  for (const std::string bad : {"", "$", "ab\r", "\x01\x02\x03"}) {
+    Fixture f;
+    f.gpsStatus = kGpsReplay; f.gpsPlay = 2; f.gpsUnit = 1;
+    f.replay = {"$GPGSV,x*11", bad, bad, "$GPRMC,a*22", "$GPRMC,b*33"};
+    for (std::string& l : f.replay) {
+      if (l[0] == '$' && l.size() > 3) l += "\r\n\r\n";  // four characters the parser does not get
+    }
+    EXPECT_TRUE(PollTick(f.s, f.h, 10)) << bad.size();
+    EXPECT_EQ(f.Count("parse:$GPGSV,x*11"), 1);
+    EXPECT_EQ(f.Count("parse:$GPRMC,a*22"), 1);
+    EXPECT_EQ(f.Count("parse:$GPRMC,b*33"), 0);
+    EXPECT_EQ(f.Count("tiles"), 1);   // the rest of the tick ran
+    EXPECT_EQ(f.Count("draw1/1"), 2); // a passed-over line draws nothing
+    EXPECT_EQ(f.gpsStatus & kGpsReplay, kGpsReplay);
+    EXPECT_TRUE(PollTick(f.s, f.h, 12.1));
+    EXPECT_EQ(f.Count("parse:$GPRMC,b*33"), 1);
+    EXPECT_EQ(f.gpsStatus & kGpsReplay, 0);
+  }
+  // A log that ends in a short line still ends the replay.
+  Fixture f;
+  f.gpsStatus = kGpsReplay; f.gpsPlay = 2;
+  f.replay = {"$GPRMC,a*22\r\n\r\n", ""};
+  EXPECT_TRUE(PollTick(f.s, f.h, 10));
+  EXPECT_TRUE(PollTick(f.s, f.h, 12.1));
+  EXPECT_EQ(f.gpsStatus & kGpsReplay, 0);
+  EXPECT_EQ(f.Count("close"), 1);
+  EXPECT_FALSE(f.s.shortReplayLineReported);
 }

@@ -48,6 +48,12 @@
 #include "mainwin/commands.h"
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
+#include "live/forms/frmDebug.h"
+#include "live/forms/frmGPS.h"
+#include "live/gps.h"
+#include "live/lamps.h"
+#include "platform/constants.h"
+#include "../live/free_port.h"
 #include "render/seams.h"
 #include "render/forms/mapoverlays.h"
 #include "network/forms/editorseams.h"
@@ -274,9 +280,89 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(CurrentRenderSeams().linkMatrixStarts);
   // A new network resets the combined coverage's start values.
   EXPECT_TRUE(network.newNetworkDefaults);
-  // Coverage and live positions are not there yet.
+  // Coverage is not there yet.
   EXPECT_FALSE(network.coverageColorRead);
-  EXPECT_FALSE(network.unitMoved);
+  // Live positions: a moved unit is sent.
+  EXPECT_TRUE(network.unitMoved);
+}
+
+TEST_F(ProgramWiring, LiveInputsReachTheMainWindow) {
+  ASSERT_NE(gMainForm, nullptr);
+  // The poll timer runs at 200 ms from the start-up on.
+  EXPECT_EQ(gMainForm->Timer1.Interval(), 200);
+  const mainwin::PollSeams& poll = mainwin::CurrentPollSeams();
+  EXPECT_TRUE(poll.readGpsInput && poll.processGpsUdp && poll.sendUnitPositionUdp);
+  EXPECT_TRUE(poll.replayAtEnd && poll.readReplayLine && poll.closeReplayFile && poll.parseNmeaSentence);
+  EXPECT_EQ(poll.gpsTimes, live::gGpsTimes);
+  EXPECT_EQ(poll.linkRefresh, &live::gLinkRefresh);
+  const mainwin::MainWindowSeams& m = mainwin::CurrentMainWindowSeams();
+  EXPECT_TRUE(m.closeGpsFile && m.closeComPort && m.closeGpsUdpSocket && m.stopSockets);
+  // The GPS options open modally over the main window; cancelled, they
+  // leave the settings.
+  const int32_t statusBefore = gGpsStatus;
+  bool gpsSeen = false;
+  QTimer::singleShot(0, [&gpsSeen] {
+    auto* f = dynamic_cast<frmGPS*>(forms::FindForm("frmGPS"));
+    if (!f || !f->Visible()) return;
+    gpsSeen = f->Owner() == gMainForm;
+    f->Command3.Click();  // "Annuleren"
+  });
+  gMainForm->RunCommand("mnuGPS");
+  EXPECT_TRUE(gpsSeen);
+  EXPECT_EQ(gGpsStatus, statusBefore);
+  forms::DoEvents();
+  // The lamps of the status bar.
+  const live::LiveSeams& seams = live::CurrentLiveSeams();
+  ASSERT_TRUE(seams.lamp);
+  seams.lamp(live::kLampTx, live::LampOp::kShow);
+  seams.lamp(live::kLampTx, live::LampOp::kLight);
+  EXPECT_TRUE(gMainForm->Shape2[1].Visible());
+  EXPECT_TRUE(gMainForm->Label3[1].Visible());
+  EXPECT_EQ(gMainForm->Shape2[1].FillColor(), static_cast<int32_t>(kLampLit));
+  EXPECT_GT(gLampOffTimes[1], 0);
+  seams.lamp(live::kLampTx, live::LampOp::kClose);
+  EXPECT_FALSE(gMainForm->Shape2[1].Visible());
+  EXPECT_FALSE(gMainForm->Label3[1].Visible());
+  EXPECT_EQ(gMainForm->Shape2[1].FillColor(), static_cast<int32_t>(kLampClosed));
+  EXPECT_EQ(gLampOffTimes[1], 0);
+  // The monitor: one at most, received lines shown in it.
+  gMainForm->RunCommand("mnuMonitor");
+  gMainForm->RunCommand("mnuMonitor");
+  int monitors = 0;
+  for (forms::Form* f : forms::Forms()) monitors += f->Name() == "frmDebug";
+  EXPECT_EQ(monitors, 1);
+  EXPECT_TRUE(gMonitorOpen);
+  ASSERT_TRUE(seams.monitorOpen && seams.monitorOpen());
+  seams.monitorChange(1, "0001 x ");
+  auto* monitor = dynamic_cast<frmDebug*>(forms::FindForm("frmDebug"));
+  ASSERT_NE(monitor, nullptr);
+  EXPECT_EQ(monitor->List1.List(1), "0001 x 1");
+  monitor->Unload();
+  forms::DoEvents();
+  EXPECT_FALSE(gMonitorOpen);
+  // A unit the user places goes to the other copies while positions are
+  // shared; here our own socket is the other copy.
+  const int32_t status = gGpsStatus;
+  const std::string udp = gGpsUdp;
+  const int32_t port = gGpsPort;
+  gGpsUdp = "127.0.0.1";
+  gGpsPort = FreePort(SOCK_DGRAM);
+  gGpsStatus = kGpsShareUdp;
+  live::StartStopGps();
+  ASSERT_GE(live::gUdpSocket, 0);
+  gCurUnit = 1;
+  live::gLinkRefresh = false;
+  SetUnitPosition(4.5f, 52.25f);
+  EXPECT_TRUE(live::gLinkRefresh);
+  std::string line;
+  for (int i = 0; i < 500 && (line = live::ReceiveUdpLine()).empty(); ++i) usleep(2000);
+  EXPECT_EQ(line.substr(0, 4), "0001");
+  gGpsStatus = 0;
+  live::StartStopGps();
+  EXPECT_EQ(live::gUdpSocket, -1);
+  gGpsStatus = status;
+  gGpsUdp = udp;
+  gGpsPort = port;
 }
 
 TEST_F(ProgramWiring, ASignalRasterInSUnitsReadsTheRadioLinksSMeter) {
@@ -481,6 +567,44 @@ TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
       pic->Pictype = type;
       gMainForm->RunCommand(c.command);
       EXPECT_TRUE(seen) << type;
+      forms::DoEvents();
+    }
+    pic->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+  }
+}
+
+// The grid and ring dialogs open over any picture window, the scale dialog
+// over a 2-D one; each makes the active picture the current one.
+TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
+  struct Case {
+    const char* command;
+    const char* form;
+    bool anyPicture;
+  };
+  for (const Case c : {Case{"mnuGRll", "frmDrawGrid", true}, Case{"mnuCircle", "frmCircle", true},
+                       Case{"mnuPicScale", "frmScale", false}}) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(gMainForm->CommandWired(c.command));
+    frmPic* pic = OpenPicWindow("", -1, false);
+    ASSERT_NE(pic, nullptr);
+    pic->SetFocus();
+    forms::DoEvents();
+    ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+    for (int16_t type : {0, 1, 2, 3}) {
+      gPic = nullptr;
+      pic->Pictype = type;
+      bool seen = false;
+      QTimer::singleShot(0, [&seen, &c] {
+        forms::Form* f = forms::FindForm(c.form);
+        if (!f || !f->Visible()) return;
+        seen = f->Owner() == gMainForm;
+        f->Unload();
+      });
+      gMainForm->RunCommand(c.command);
+      EXPECT_EQ(gPic, pic) << type;
+      EXPECT_EQ(seen, c.anyPicture || type == 1 || type == 2) << type;
       forms::DoEvents();
     }
     pic->Unload();

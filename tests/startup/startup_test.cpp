@@ -10,6 +10,7 @@
 #include "core/calcbind.h"
 #include "core/globals.h"
 #include "core/grids.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/startup_settings.h"
 #include "core/task.h"
@@ -19,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
+#include "updater/update.h"
 
 namespace fs = std::filesystem;
 using namespace startup;
@@ -251,10 +253,14 @@ TEST_F(StartupRun, NetworkOpensWithTheWindowEnabledAroundIt) {
 }
 
 TEST(OtherPrograms, PathViewerAndUpdaterStartAndEnd) {
-  // The path viewer is a window program that runs until its user closes it;
-  // its window is driven by the tests of pathviewforms.
+  // The path viewer and the updater are window programs that run until their
+  // user closes them; their windows are driven by the tests of pathviewforms
+  // and updaterforms. One updater runs at a time: while another holds the
+  // lock, a new one ends at once.
   ASSERT_TRUE(fs::exists(std::string(KSV_BIN_DIR) + "/kspathned"));
   const std::string path = std::string(KSV_BIN_DIR) + "/ksUpdatened_";
   ASSERT_TRUE(fs::exists(path)) << path;
+  const auto held = updater::TryUpdaterLock(TempFolder());
+  ASSERT_NE(held, nullptr);
   EXPECT_EQ(proc::RunAndWait(path, {"ned"}), 0);
 }

@@ -23,6 +23,7 @@
 #include "core/ui.h"
 #include "core/unzip.h"
 #include "loopback_server.h"
+#include "update_fixture.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/seams.h"
@@ -30,66 +31,9 @@
 
 namespace fs = std::filesystem;
 using namespace updater;
+using namespace updatetest;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-  std::string bytes;
-  if (!paths::ReadFileBytes(p.string(), bytes)) return "<missing>";
-  return bytes;
-}
-void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
-
-struct ZipEntry {
-  std::string name, content;
-};
-// A zip archive of the entries; with a password every entry is AES-encrypted.
-std::string ZipBytes(const fs::path& path, const std::vector<ZipEntry>& entries, const std::string& password = "") {
-  int err = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  EXPECT_NE(z, nullptr);
-  for (const ZipEntry& e : entries) {
-    zip_source_t* src = zip_source_buffer(z, e.content.data(), e.content.size(), 0);
-    zip_int64_t idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
-    EXPECT_GE(idx, 0) << e.name;
-    if (!password.empty()) {
-      EXPECT_EQ(zip_file_set_encryption(z, static_cast<zip_uint64_t>(idx), ZIP_EM_AES_256, password.c_str()), 0);
-    }
-  }
-  EXPECT_EQ(zip_close(z), 0);
-  return ReadFile(path);
-}
-
-// An Ed25519 key pair made for the test run.
-class KeyPair {
- public:
-  KeyPair() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
-  std::string PublicHex() const {
-    unsigned char raw[32];
-    size_t n = sizeof raw;
-    EVP_PKEY_get_raw_public_key(key_.get(), raw, &n);
-    static const char* kHex = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < n; ++i) {
-      hex += kHex[raw[i] >> 4];
-      hex += kHex[raw[i] & 15];
-    }
-    return hex;
-  }
-  std::string Sign(const std::string& message) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get());
-    std::string sig(64, '\0');
-    size_t n = sig.size();
-    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n,
-                   reinterpret_cast<const unsigned char*>(message.data()), message.size());
-    sig.resize(n);
-    return sig;
-  }
-
- private:
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
-};
 
 // ---- Tables --------------------------------------------------------------
 
@@ -181,6 +125,48 @@ TEST(FileAddress, Table) {
       {"  https://h.example/download/ ", "https://h.example/download/version.html"},
   };
   for (const Case& c : cases) EXPECT_EQ(FileAddress(c.site, "version.html"), c.address) << c.site;
+}
+
+TEST(Wizard, StepsTable) {
+  const std::string warning = "Sluit alle toepassingen af\nKestavo toepassing op dit toestel\nof verbonden via een LAN!";
+  struct Case {
+    int step;
+    const char* site;
+    const char* text;
+    bool sites, back, next;
+  } cases[] = {
+      {kStepWarning, "", warning.c_str(), false, false, true},
+      {kStepWarning, "h.example/download", warning.c_str(), false, false, true},
+      {kStepSite, "", "Selecteer hieronder een site\nvoor je update:", true, true, false},
+      {kStepSite, "http://h.example/download/",
+       "gebruik\nhttp://h.example/download/\n of selecteer hieronder een site\nvoor je update:", true, true, true},
+      {kStepUpdate, "h.example/download", "", false, false, false},
+      {3, "h.example/download", "", false, false, false},
+      {-1, "", "", false, false, true},
+  };
+  for (const Case& c : cases) {
+    const WizardView v = ViewOfStep(c.step, c.site);
+    EXPECT_EQ(v.text, c.text) << c.step << " " << c.site;
+    EXPECT_EQ(v.sitesShown, c.sites) << c.step;
+    EXPECT_EQ(v.backEnabled, c.back) << c.step;
+    EXPECT_EQ(v.nextEnabled, c.next) << c.step << " " << c.site;
+  }
+}
+
+TEST(Wizard, SiteCaptionsAndTheMainProgram) {
+  struct Case {
+    const char* folder;
+    const char* caption;
+  } cases[] = {
+      {"https://www.kestavo.net/ksv/download/", "www.kestavo.net/ksv/download"},
+      {"http://kestavo.net/download/", "kestavo.net/download"},
+      {" kestavo.net/download ", "kestavo.net/download"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SiteCaption(c.folder), c.caption) << c.folder;
+  // A caption is a folder again: without a scheme it is fetched over https.
+  EXPECT_EQ(FileAddress(SiteCaption(kUpdateSite2Default), kVersionPage), "https://kestavo.net/download/version.html");
+  EXPECT_EQ(MainProgramPath("/opt/k s v", "ned"), "/opt/k s v/ksvned");
 }
 
 // ---- Starting the updater --------------------------------------------------
@@ -289,9 +275,10 @@ class UpdateTest : public ::testing::Test {
     gUnzipNoPassword = 0;
     CloseInternetSession();
     UiSeams ui;
-    ui.msgBox = [this](const std::string& text, int, const std::string&) {
+    ui.msgBox = [this](const std::string& text, int style, const std::string&) {
       boxes_.push_back(text);
-      return 1;
+      styles_.push_back(style);
+      return answer_;
     };
     ui.status = [this](const std::string& text) {
       if (onStatus_) onStatus_(text);
@@ -340,6 +327,8 @@ class UpdateTest : public ::testing::Test {
   fs::path dir_, prog_, temp_;
   std::string site_;
   std::vector<std::string> boxes_;
+  std::vector<int> styles_;
+  int answer_ = 1;
   std::function<void(const std::string&)> onStatus_;
   SkippingClock clock_;
   std::optional<ksv::SeamGuard<UiSeams>> uiGuard_;
@@ -528,6 +517,167 @@ TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenChangesNothing) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message.rfind("Programmamap niet beschrijfbaar: ", 0), 0u) << r.message;
   ExpectProgramUnchanged();
+}
+
+// ---- The main program's check ------------------------------------------------
+
+class CheckTest : public UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    proc::ProcessSeams p;
+    p.start = [this](const std::string& program, const std::vector<std::string>& args) {
+      started_.emplace_back(program, args);
+      return true;
+    };
+    p.openDocument = [this](const std::string& what) {
+      opened_.push_back(what);
+      return true;
+    };
+    procGuard_.emplace(proc::SetProcessSeams, p);
+    UpdateCheckSeams c;
+    c.closeMainWindow = [this] {
+      ++closes_;
+      return windowCloses_;
+    };
+    c.endProgram = [this] { ++ends_; };
+    checkGuard_.emplace(SetUpdateCheckSeams, c);
+  }
+  void TearDown() override {
+    checkGuard_.reset();
+    procGuard_.reset();
+    UpdateTest::TearDown();
+  }
+  CheckInputs Inputs(int16_t mode) const {
+    CheckInputs in;
+    in.mode = mode;
+    in.site1Folder = Site("nowhere/");
+    in.site2Folder = Site();
+    in.appId = "A1";
+    in.current = Version{12, 3, 4};
+    in.programFolder = prog_.string();
+    return in;
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> started_;
+  std::vector<std::string> opened_;
+  int closes_ = 0, ends_ = 0;
+  bool windowCloses_ = true;
+  std::optional<ksv::SeamGuard<proc::ProcessSeams>> procGuard_;
+  std::optional<ksv::SeamGuard<UpdateCheckSeams>> checkGuard_;
+};
+
+TEST_F(CheckTest, RepliesTable) {
+  struct Case {
+    const char* reply;  // nullptr: no reply page (404)
+    int16_t mode;
+    CheckEnd end;
+    const char* box;  // nullptr: no message
+    int style;
+  } cases[] = {
+      {"12.3.4", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
+      {"12.3.4", 0, CheckEnd::kUpToDate, nullptr, 0},
+      {"12.3.3", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
+      {"9.9.99", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
+      {"build 2\n12.3.5", -1, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+       vbYesNo | vbInformation},
+      {"12.3.5", 0, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+       vbYesNo | vbInformation},
+      {"1.2.3", -1, CheckEnd::kUnreadable, "Onmogelijk versie te kontroleren!", vbOKOnly},
+      {"1.2.3", 0, CheckEnd::kUnreadable, "Onmogelijk versie te kontroleren!", vbOKOnly},
+      {"12.3", -1, CheckEnd::kNothing, nullptr, 0},
+      {nullptr, -1, CheckEnd::kNothing, nullptr, 0},
+  };
+  answer_ = vbNo;
+  for (const Case& c : cases) {
+    boxes_.clear();
+    styles_.clear();
+    fs::remove(Served("version.aspx"));
+    if (c.reply) WriteFile(Served("version.aspx"), c.reply);
+    EXPECT_EQ(RunUpdateCheck(Inputs(c.mode)), c.end) << (c.reply ? c.reply : "404") << " " << c.mode;
+    if (c.box) {
+      EXPECT_EQ(boxes_, std::vector<std::string>{c.box}) << (c.reply ? c.reply : "404");
+      EXPECT_EQ(styles_, std::vector<int>{c.style});
+    } else {
+      EXPECT_TRUE(boxes_.empty()) << (c.reply ? c.reply : "404") << ": " << (boxes_.empty() ? "" : boxes_[0]);
+    }
+    EXPECT_EQ(gBusy, 0);
+  }
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(closes_ + ends_, 0);
+  EXPECT_TRUE(Names(temp_).empty());
+}
+
+TEST_F(CheckTest, SitesOfTheInternetOptions) {
+  WriteFile(Served("version.aspx"), "12.3.4");
+  CheckInputs in = Inputs(-1);
+  in.site1 = in.site2 = false;
+  EXPECT_EQ(RunUpdateCheck(in), CheckEnd::kNoSite);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Geen site gedefinieerd in internet opties"});
+  EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+  in.mode = 0;
+  boxes_.clear();
+  EXPECT_EQ(RunUpdateCheck(in), CheckEnd::kNoSite);
+  EXPECT_TRUE(boxes_.empty());
+  // The second site is asked when it is chosen, else the first.
+  in = Inputs(-1);
+  EXPECT_EQ(CheckFolder(in), Site());
+  in.site2 = false;
+  EXPECT_EQ(CheckFolder(in), Site("nowhere/"));
+  EXPECT_EQ(RunUpdateCheck(in), CheckEnd::kNothing);  // nothing there
+}
+
+TEST_F(CheckTest, YesStartsTheUpdaterAfterTheMainWindowClosed) {
+  WriteFile(Served("version.aspx"), "12.3.5");
+  WriteFile(prog_ / "ksUpdatened_", "updater");
+  answer_ = vbYes;
+  EXPECT_EQ(RunUpdateCheck(Inputs(-1)), CheckEnd::kUpdaterStarted);
+  EXPECT_EQ(closes_, 1);
+  EXPECT_EQ(ends_, 1);
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].first, (prog_ / "ksUpdatened").string());
+  EXPECT_EQ(started_[0].second, std::vector<std::string>{"NED," + Site()});
+  EXPECT_EQ(ReadFile(prog_ / "ksUpdatened"), "updater");
+}
+
+TEST_F(CheckTest, NoToTheExitQuestionKeepsTheProgramRunning) {
+  WriteFile(Served("version.aspx"), "12.3.5");
+  WriteFile(prog_ / "ksUpdatened_", "updater");
+  answer_ = vbYes;
+  windowCloses_ = false;
+  EXPECT_EQ(RunUpdateCheck(Inputs(-1)), CheckEnd::kExitRefused);
+  EXPECT_EQ(closes_, 1);
+  EXPECT_EQ(ends_, 0);
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_FALSE(fs::exists(prog_ / "ksUpdatened"));  // no copy made either
+}
+
+TEST_F(CheckTest, NothingThatStartsDoesNotEndTheProgram) {
+  WriteFile(Served("version.aspx"), "12.3.5");
+  WriteFile(prog_ / "ksUpdatened_", "updater");
+  answer_ = vbYes;
+  proc::ProcessSeams failing;
+  failing.start = [](const std::string&, const std::vector<std::string>&) { return false; };
+  failing.openDocument = [](const std::string&) { return false; };
+  ksv::SeamGuard<proc::ProcessSeams> guard(proc::SetProcessSeams, failing);
+  EXPECT_EQ(RunUpdateCheck(Inputs(0)), CheckEnd::kFailed);
+  EXPECT_EQ(ends_, 0);
+}
+
+TEST_F(CheckTest, AtStartUpTheWindowIsLeftAndWithoutUpdaterThePageOpens) {
+  WriteFile(Served("version.aspx"), "12.3.5");
+  answer_ = vbYes;
+  // No updater: the download page, the program goes on.
+  EXPECT_EQ(RunUpdateCheck(Inputs(-1)), CheckEnd::kPageOpened);
+  EXPECT_EQ(closes_ + ends_, 0);
+  EXPECT_EQ(opened_, std::vector<std::string>{Site() + "download.html"});
+  // At start-up the main window is not asked to close.
+  WriteFile(prog_ / "ksUpdatened", "updater");
+  EXPECT_EQ(RunUpdateCheck(Inputs(0)), CheckEnd::kUpdaterStarted);
+  EXPECT_EQ(closes_, 0);
+  EXPECT_EQ(ends_, 1);
+  EXPECT_EQ(started_.size(), 1u);
 }
 
 }  // namespace

@@ -7,17 +7,22 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
+#include "core/globals.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "core/unzip.h"
+#include "platform/appdirs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/strings.h"
 #include "web/download.h"
 
@@ -81,9 +86,20 @@ std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder) {
   return lock;
 }
 
+void UseMainProgramSettings() {
+  const std::string path = JoinPath(appdirs::ProgramFolder(), "ksv.ini");
+  gSettingsPath = FileExists(path) ? paths::ResolvePath(path) : std::string();
+}
+
+std::string MainProgramSetting(const std::string& key, const std::string& defaultText) {
+  if (!gSettingsPath.empty()) return GetSettingValue(key, defaultText);
+  // The registry section is the main program's whatever this program's title.
+  return reg::GetSetting(kLanguageApp, kSettingsSection, key, defaultText);
+}
+
 std::string UpdateSite(int which) {
-  std::string site = which == 1 ? GetSettingValue(kUpdateSite1Setting, kUpdateSite1Default)
-                                : GetSettingValue(kUpdateSite2Setting, kUpdateSite2Default);
+  std::string site = which == 1 ? MainProgramSetting(kUpdateSite1Setting, kUpdateSite1Default)
+                                : MainProgramSetting(kUpdateSite2Setting, kUpdateSite2Default);
   site = str::Trim(site);
   if (!site.empty() && site.back() != '/') site += '/';
   return site;
@@ -268,6 +284,135 @@ std::string InstallArchive(const std::string& archivePath, const std::string& pr
   }
   if (paths::WriteFilesAtomic(images) != -1) return Translate("Programmamap niet beschrijfbaar: ") + programFolder;
   return {};
+}
+
+namespace {
+UpdateCheckSeams& InstalledCheckSeams() {
+  static UpdateCheckSeams seams;
+  return seams;
+}
+
+bool UpdaterPresent(const std::string& programFolder) {
+  const fs::path folder(paths::ResolvePath(programFolder));
+  return paths::IsOrdinaryFile((folder / kDeliveredUpdater).string()) ||
+         paths::IsOrdinaryFile((folder / kStartedUpdater).string());
+}
+}  // namespace
+
+UpdateCheckSeams SetUpdateCheckSeams(UpdateCheckSeams seams) {
+  std::swap(InstalledCheckSeams(), seams);
+  return seams;
+}
+
+const UpdateCheckSeams& CurrentUpdateCheckSeams() { return InstalledCheckSeams(); }
+
+CheckInputs CheckInputsFromGlobals(int16_t mode) {
+  CheckInputs in;
+  in.mode = mode;
+  in.site1 = gWwwSite1;
+  in.site2 = gWwwSite2;
+  in.site1Folder = UpdateSite(1);
+  in.site2Folder = UpdateSite(2);
+  in.appId = gAppId;
+  in.current = CurrentVersion();
+  in.programFolder = appdirs::ExeFolder();
+  return in;
+}
+
+std::string CheckFolder(const CheckInputs& in) {
+  if (in.site2) return in.site2Folder;
+  if (in.site1) return in.site1Folder;
+  return {};
+}
+
+CheckEnd RunUpdateCheck(const CheckInputs& in) {
+  const std::string folder = CheckFolder(in);
+  if (folder.empty()) {
+    if (in.mode != 0 && !in.site1 && !in.site2)
+      MsgBoxU(Translate("Geen site gedefinieerd in internet opties"), vbExclamation);
+    EndTask();
+    return CheckEnd::kNoSite;
+  }
+  const CheckResult r = FetchVersion(folder, in.appId, in.current);
+  switch (r.outcome) {
+    case CheckOutcome::kNothing:
+      return CheckEnd::kNothing;
+    case CheckOutcome::kUpToDate:
+      if (in.mode != 0) MsgBoxU(Translate("Huidige versie ") + in.current.Text() + " is up-to-date", vbInformation);
+      return CheckEnd::kUpToDate;
+    case CheckOutcome::kUnreadable:
+      MsgBoxU(Translate("Onmogelijk versie te kontroleren!"), vbOKOnly);
+      return CheckEnd::kUnreadable;
+    case CheckOutcome::kNewer:
+      break;
+  }
+  const std::string question =
+      Translate("Nieuwe versie ") + r.offered.Text() + Translate(" is beschikbaar. Nieuwe vesie ophalen?");
+  if (MsgBoxU(question, vbYesNo | vbInformation) != vbYes) return CheckEnd::kDeclined;
+  const UpdateCheckSeams& seams = CurrentUpdateCheckSeams();
+  // The updater replaces the program's files: the main window closes first,
+  // through its own exit question and save offer. When the user keeps it
+  // open, the program goes on as it was.
+  if (in.mode != 0 && UpdaterPresent(in.programFolder) && seams.closeMainWindow && !seams.closeMainWindow())
+    return CheckEnd::kExitRefused;
+  switch (StartUpdater(in.programFolder, folder)) {
+    case UpdaterStart::kStarted:
+      if (seams.endProgram) seams.endProgram();
+      return CheckEnd::kUpdaterStarted;
+    case UpdaterStart::kPageOpened:
+      return CheckEnd::kPageOpened;
+    case UpdaterStart::kFailed:
+      break;
+  }
+  std::cerr << "version check: neither the updater nor the download page could be started\n";
+  return CheckEnd::kFailed;
+}
+
+void CheckForUpdate(int16_t mode) { RunUpdateCheck(CheckInputsFromGlobals(mode)); }
+
+WizardView ViewOfStep(int step, const std::string& site) {
+  WizardView v;
+  switch (step) {
+    case kStepWarning:
+      v.text = Translate("Sluit alle toepassingen af") + "\n" + Translate("Kestavo toepassing op dit toestel") + "\n" +
+               Translate("of verbonden via een LAN!");
+      break;
+    case kStepSite: {
+      v.text = site.empty() ? std::string("S") : Translate("gebruik") + "\n" + site + "\n" + Translate(" of s");
+      const std::string choose = Translate("Selecteer hieronder een site");
+      // The start above supplies the first letter.
+      v.text += (choose.empty() ? choose : choose.substr(1)) + "\n" + Translate("voor je update:");
+      v.sitesShown = true;
+      break;
+    }
+    default:
+      break;
+  }
+  v.backEnabled = step > kStepWarning && step < kStepUpdate;
+  v.nextEnabled = (!site.empty() || step < kStepSite) && step < kStepUpdate;
+  return v;
+}
+
+std::string SiteCaption(const std::string& folder) {
+  std::string caption = str::Trim(folder);
+  if (const size_t scheme = caption.find("://"); scheme != std::string::npos) caption = caption.substr(scheme + 3);
+  while (!caption.empty() && caption.back() == '/') caption.pop_back();
+  return caption;
+}
+
+WizardInputs WizardInputsFromGlobals(const std::string& argumentText) {
+  WizardInputs in;
+  in.argumentText = argumentText;
+  in.siteCaptions[0] = SiteCaption(UpdateSite(1));
+  in.siteCaptions[1] = SiteCaption(UpdateSite(2));
+  in.programFolder = appdirs::ExeFolder();
+  in.tempFolder = TempFolder();
+  in.publicKeyHex = MainProgramSetting(kUpdateKeySetting, "");
+  return in;
+}
+
+std::string MainProgramPath(const std::string& programFolder, const std::string& langCode) {
+  return (fs::path(paths::ResolvePath(programFolder)) / ("ksv" + langCode)).string();
 }
 
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,

@@ -96,3 +96,13 @@ inline constexpr int16_t kLinkAntDraw = 0x1;        // "Teken antennediagram"
 inline constexpr int16_t kLinkAntSmall = 0x2;       // "Klein"
 inline constexpr int16_t kLinkAntBackground = 0x4;  // "Teken achtergrond"
 inline constexpr int16_t kLinkAntOmni = 0x8;        // "omni.ant": also units without a pattern file
+
+// --- Range rings: the drawing options of the ring dialog ----------------------
+inline constexpr int16_t kRingLabels = 0x1;       // "Toon etiketten": distance labels on the rings
+inline constexpr int16_t kRingTransparent = 0x2;  // "Transparant": labels without a box
+inline constexpr int16_t kRingRadials = 0x4;      // " Radialen": radials every 22.5 degrees
+inline constexpr int16_t kRingCircles = 0x8;      // " Ringen": the rings themselves
+
+// --- Latitude/longitude grid: the label flags of the grid dialog --------------
+inline constexpr int16_t kGridLabels = 0x1;       // "Toon labels"
+inline constexpr int16_t kGridTransparent = 0x2;  // "Transparant": labels without a box

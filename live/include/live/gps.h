@@ -17,13 +17,17 @@ enum class LampOp {
   kLight,      // lit colour, dark again after 1 s
   kLightBrief, // lit colour; dark again after 0.2 s unless a longer time is still running
   kClose,      // closed colour, lamp and caption hidden
-  kHideKeep,   // closed colour, but the caption stays (the Rx lamp while APRS runs)
+  kHideKeep,   // closed colour, lamp and caption stay shown (the Rx lamp while APRS runs)
 };
 
 struct LiveSeams {
   std::function<void(int lamp, LampOp op)> lamp;
   // DrawUnits for one unit (mode 1 redraw, 2 track dot).
   std::function<void(int unit, int mode)> drawUnits;
+  // DrawNetworks (mode 0 links and units; -1 quietly inside a running task).
+  std::function<void(int mode)> drawNetworks;
+  // The interval of the main window's poll timer in ms (0 stops it).
+  std::function<void(int ms)> setPollInterval;
   // The multicast monitor: open?, and one line on a channel.
   std::function<bool()> monitorOpen;
   std::function<void(int channel, const std::string& text)> monitorChange;
@@ -54,6 +58,10 @@ extern double gGpsTimes[3];         // next due times: send, redraw, replay
 // (dotted addresses separated by blanks, commas or semicolons).
 extern std::string gGpsSerialDevice;
 extern std::string gGpsUdpAllowed;
+// Their settings keys, read at start-up before the inputs start.
+inline constexpr const char* kGpsSerialDeviceKey = "GPSserialDevice";
+inline constexpr const char* kGpsUdpAllowedKey = "GPSudpAllowed";
+void ReadLiveSettings();
 
 // Stops every GPS-related input and starts what gGpsStatus asks for.
 void StartStopGps();
@@ -83,5 +91,10 @@ void CloseGpsLogFile();
 
 // The multicast log of today, in the data folder.
 std::string MulticastLogPath();
+
+// Plays a multicast log as a long task: moves every unit a line names, sends
+// each position over the sharing socket and honours "delay" lines (a pause of
+// 1 to 10 s). The user stops it with Stop.
+void ReplayGpsLog(const std::string& path);
 
 }  // namespace live

@@ -15,7 +15,13 @@ namespace live {
 // need no start: StartSockets only records it.
 extern int32_t gSocketsStarted;
 void StartSockets();
+// Stops the main window's poll timer, then the socket library.
 void StopSockets();
+
+// The poll timer's interval while the program runs.
+inline constexpr int kPollInterval__ms = 200;
+// Starts the main window's poll timer (through LiveSeams).
+void StartPollTimer();
 
 // The first IPv4 address of a host (blanks around the name removed) as
 // dotted decimal text; "" when the lookup fails or the name is empty.

@@ -33,6 +33,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
 #include "skip.h"
 #include "network/model.h"
@@ -61,6 +62,9 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "render/forms/mapdraw.h"
+#include "render/forms/frmCircle.h"
+#include "render/forms/frmDrawGrid.h"
+#include "render/forms/frmScale.h"
 #include "render/forms/wiring.h"
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
@@ -193,9 +197,6 @@ StartupSeams MainProgramSeams() {
       if (forms::Form* s = forms::FindForm("frmSplash"))
         if (QWidget* w = s->Window()) w->raise();
     });
-  };
-  h.startPollTimer = [] {
-    if (gMainForm) gMainForm->Timer1.SetInterval(200);
   };
   h.enableMainWindow = [](bool on) {
     if (gMainForm) gMainForm->SetEnabled(on);
@@ -440,6 +441,9 @@ void WireSubsystems(StartupSeams& h) {
   WireNetworkWindows();
   WireMapOverlays();
   WirePictureOperations();
+  WireVersionCheck(h);
+  WireLiveInputs(h);
+  WirePictureTools();
 }
 
 namespace {
@@ -587,6 +591,25 @@ void WireMapOverlays() {
   for (int i = 1; i <= 5; ++i)
     mainwin::RegisterCommand(mainwin::CommandKey("mnuObjects", i), [i] { DrawObjectMenu(ActiveChildWindow(), i); });
   mainwin::RegisterCommand("mnuImpTxt", [] { ImportObjectMenu(ActiveChildWindow()); });
+  // The grid, ring and scale dialogs over the active picture window.
+  mainwin::RegisterCommand("mnuGRll", [] {
+    if (frmPic* pic = AsPicture(ActiveChildWindow())) {
+      gPic = pic;
+      ShowGridDialog(gMainForm);
+    }
+  });
+  mainwin::RegisterCommand("mnuCircle", [] {
+    if (frmPic* pic = AsPicture(ActiveChildWindow())) {
+      gPic = pic;
+      ShowRangeRingDialog(gMainForm);
+    }
+  });
+  mainwin::RegisterCommand("mnuPicScale", [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowScaleDialog(gMainForm);
+  });
 }
 
 void WirePictureOperations() {
@@ -611,6 +634,14 @@ void WirePictureOperations() {
 }
 }  // namespace
 
+StartupSeams ProgramSeamsFor(const std::string& commandLine) {
+  StartupSeams h = MainProgramSeams();
+  // Nobody could answer the update question of a batch job (its boxes take
+  // the default button, which would accept the update and end the job).
+  if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) h.checkForUpdate = nullptr;
+  return h;
+}
+
 void AnswerMessagesUnattended() {
   forms::SetMessageBoxSeams({[](const std::string& text, int style, const std::string& title) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
@@ -622,7 +653,7 @@ int RunMainProgram(const std::string& commandLine) {
   InstallMessageBoxPresenter();
   // A batch job runs without a user: no message box may wait for one.
   if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) AnswerMessagesUnattended();
-  SetStartupSeams(MainProgramSeams());
+  SetStartupSeams(ProgramSeamsFor(commandLine));
   const StartupResult r = Main(commandLine);
   if (r == StartupResult::LibraryMissing) return 1;
   if (!gMainForm) return 1;

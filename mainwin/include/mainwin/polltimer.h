@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/optionbits.h"
+#include "platform/constants.h"
 
 // Clock readings (seconds since midnight) at which the GPS, Tx and Rx lamps
 // go dark again; 0 = dark.
@@ -20,9 +21,8 @@ extern double gPicLabelShownAt;
 
 namespace mainwin {
 
-constexpr uint32_t kLampLit = 0x00FF00;     // RGB(0,255,0)
-constexpr uint32_t kLampDark = 0x006000;    // RGB(0,96,0)
-constexpr uint32_t kLampClosed = 0x0000A0;  // RGB(160,0,0)
+// The lamp colours (kLampLit, kLampDark, kLampClosed) are in
+// platform/constants.h.
 
 // The GPS status bits the tick reads (kGpsReplay, kGpsSendOwn,
 // kGpsRedrawTimed, kGpsDrawMode2) are in core/optionbits.h.
@@ -85,6 +85,7 @@ struct PollState {
   double* picLabelShownAt = &gPicLabelShownAt;
   double previousClock = 0;         // kept from one tick to the next
   bool inTick = false;              // a tick is running (its drain loops let events run)
+  bool shortReplayLineReported = false;  // a short line of this replay was reported
 };
 
 // The catch-up rule for a due entry e with period p at clock t.

@@ -269,12 +269,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     HPEN prev = info.pen;
     if (!prev) {
       auto keep = std::make_unique<Pen>();
-      keep->style = dc->drawStyle;
-      keep->width = dc->drawWidth;
-      keep->colour = dc->foreColor;
       keep->layerOwned = true;
       prev = keep.get();
       Pool().push_back(std::move(keep));
+    }
+    // The layer's own record of the state before a select takes the state
+    // as it is now: the surface's colours and pen may have been set directly
+    // since it was last handed back.
+    if (prev->layerOwned) {
+      prev->style = dc->drawStyle;
+      prev->width = dc->drawWidth;
+      prev->colour = dc->foreColor;
     }
     info.pen = p;
     ApplyPen(dc, *p);
@@ -284,11 +289,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     HBRUSH prev = info.brush;
     if (!prev) {
       auto keep = std::make_unique<Brush>();
-      keep->hollow = dc->fillStyle != 0;
-      keep->colour = dc->fillColor;
       keep->layerOwned = true;
       prev = keep.get();
       Pool().push_back(std::move(keep));
+    }
+    if (prev->layerOwned) {
+      prev->hollow = dc->fillStyle != 0;
+      prev->colour = dc->fillColor;
     }
     info.brush = br;
     dc->fillStyle = br->hollow ? 1 : 0;

@@ -1,9 +1,10 @@
 // The numbers that several folders share (angles, the Fresnel zone, signal
-// levels and antenna gains), each with where it comes from, and the two
+// levels and antenna gains, the status lamps' colours), each with where it comes from, and the two
 // conversions between dBm and microvolts. Header only; the calculation
 // library keeps its own constants, since it builds without this kit.
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 // Pi to double precision (M_PI, std::numbers::pi).
@@ -34,3 +35,9 @@ inline constexpr double kDbiOverDbd = 2.15;
 inline double DbmOfMicrovolts(double uv) { return 20 * std::log10(uv) + kMicrovolt__dbm; }
 // The voltage in microvolts across 50 ohm of a level in dBm.
 inline double MicrovoltsOfDbm(double dbm) { return std::pow(10.0, (dbm - kMicrovolt__dbm) / 20); }
+
+// The fill colours of the main window's status lamps (GPS, Tx, Rx), RGB with
+// red in the low byte: lit RGB(0,255,0), idle RGB(0,96,0), closed RGB(160,0,0).
+inline constexpr uint32_t kLampLit = 0x00FF00;
+inline constexpr uint32_t kLampDark = 0x006000;
+inline constexpr uint32_t kLampClosed = 0x0000A0;

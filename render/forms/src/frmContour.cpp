@@ -12,6 +12,7 @@
 #include "platform/passover.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "render/forms/overlaydraw.h"
 #include "render/forms/pictureops.h"
 
 namespace {
@@ -23,7 +24,6 @@ void Skip(F&& f) {
 
 // The dialog's defaults ("Standaard").
 constexpr const char* kDefaultInterval = "50";
-constexpr int32_t kDefaultContourColour = 200 | (180 << 8) | (160 << 16);
 
 }  // namespace
 
@@ -65,11 +65,7 @@ frmContour::frmContour() : Form("frmContour") {
 void frmContour::Form_Load() {
   Skip([&] { TranslateForm(*this); });
   Skip([&] { SetTextSelected(GetSettingValue("Contour", kDefaultInterval), Text1); });
-  Skip([&] {
-    int32_t colour = kDefaultContourColour;
-    ReadSettingNumber("ContourCol", std::to_string(kDefaultContourColour), colour);
-    Shape1.SetFillColor(colour);
-  });
+  Skip([&] { Shape1.SetFillColor(OverlayColourSetting()); });
   Skip([&] {
     if (vb::Val(GetSettingValue("ContourMod", "0")) == 1) Option1[0].SetValue(true);
   });
@@ -104,7 +100,7 @@ void frmContour::Command2_Click() {
 
 void frmContour::Command3_Click() {
   SetTextSelected(std::string(kDefaultInterval), Text1);
-  Shape1.SetFillColor(kDefaultContourColour);
+  Shape1.SetFillColor(kOverlayDefaultColour);
   Option1[1].SetValue(true);
 }
 

@@ -39,4 +39,10 @@ std::array<int32_t, 12> DefaultElevationColors();
 // leaves its threshold as it was).
 void BuildElevationPalette();
 
+// The thresholds spread evenly over a colour range: threshold i becomes
+// minx + (maxx - minx) * i / 10 in single precision, rounded to the nearest
+// whole metre (halves to even); a value beyond 16 bits leaves its threshold
+// as it was.
+void SpreadElevationSteps(float minx, float maxx);
+
 }  // namespace render

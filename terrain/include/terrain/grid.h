@@ -10,6 +10,7 @@
 //  - storage is column-fastest: value(col, row) = data[col + row * nx].
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -139,6 +140,42 @@ bool ElevationAt(float lon, float lat, float& h);
 // Elevation and class at a fractional grid position. h = gNoDataElev and
 // cls = 0 to begin with; False when Int(x) or Int(y) lies outside the grid.
 bool GridElevationAt(float x, float y, float& h, uint8_t& cls);
+
+// GridElevationAt for many positions of one map: the grid, the land cover and
+// the settings are looked up once (a profile reads hundreds of positions per
+// path, the coverage engines millions of paths). Same results; the grids must
+// not change while it is in use.
+class GridSampler {
+ public:
+  GridSampler();
+  bool At(float x, float y, float& h, uint8_t& cls) const {
+    h = noData_;
+    cls = 0;
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    const double fxFloor = std::floor(static_cast<double>(x));
+    const double fyFloor = std::floor(static_cast<double>(y));
+    if (fxFloor < 0 || fyFloor < 0 || fxFloor > u1_ || fyFloor > u2_) return false;
+    const int32_t ix = static_cast<int32_t>(fxFloor);
+    const int32_t iy = static_cast<int32_t>(fyFloor);
+    if (cover_ && cover_->InBounds(ix, iy)) cls = (*cover_)(ix, iy);
+    const double fx = x - fxFloor;
+    const double fy = y - fyFloor;
+    const int32_t ix1 = std::min(ix + 1, u1_);
+    const int32_t iy1 = std::min(iy + 1, u2_);
+    const int16_t* r0 = cells_ + static_cast<size_t>(iy) * nx_;
+    const int16_t* r1 = cells_ + static_cast<size_t>(iy1) * nx_;
+    const double v = fy * (fx * r1[ix1] + (1 - fx) * r1[ix]) + (1 - fy) * (fx * r0[ix1] + (1 - fx) * r0[ix]);
+    h = static_cast<float>(std::nearbyint(v * 10) / 10);
+    return true;
+  }
+
+ private:
+  const int16_t* cells_;
+  size_t nx_;
+  int32_t u1_, u2_;
+  const LandCoverGrid* cover_;  // null without land cover
+  float noData_;
+};
 
 // Hands the task frame the grid sizes it scales progress by (highest column
 // and row index of gElevGrid). The main window calls it after installing its task seams.

@@ -10,6 +10,7 @@
 // against the public key of the setting kUpdateKeySetting.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -161,6 +162,108 @@ std::string CheckFolderWritable(const std::string& folder);
 // changes when the archive cannot be unpacked or the folder is not writable.
 std::string InstallArchive(const std::string& archivePath, const std::string& programFolder,
                            const std::string& stagingRoot);
+
+// ---- The main program's check ---------------------------------------------
+
+// What the check reads: the mode (0 at start-up, -1 from the help menu), the
+// two sites of the internet options ("WWWsite1", "WWWsite2"), their download
+// folders, the installation id, the running version and the folder that holds
+// the updater copies.
+struct CheckInputs {
+  int16_t mode = 0;
+  bool site1 = true;
+  bool site2 = true;
+  std::string site1Folder;
+  std::string site2Folder;
+  std::string appId;
+  Version current;
+  std::string programFolder;
+};
+// The inputs from the program's settings and folders.
+CheckInputs CheckInputsFromGlobals(int16_t mode);
+
+// The download folder the check asks: the second site when it is chosen,
+// else the first; empty when neither is.
+std::string CheckFolder(const CheckInputs& in);
+
+// How a check ended.
+enum class CheckEnd {
+  kNoSite,          // neither site chosen
+  kNothing,         // failed transfer or no usable version: nothing shown
+  kUpToDate,        // the same or an older version
+  kUnreadable,      // "Onmogelijk versie te kontroleren!"
+  kDeclined,        // a newer version, the user said No
+  kExitRefused,     // Yes, but the main window stayed open (its exit question
+                    // or save offer was answered No): nothing more happens
+  kUpdaterStarted,  // the updater runs; the program was asked to end
+  kPageOpened,      // no updater: the download page opened
+  kFailed,          // neither the updater nor the page could be started
+};
+
+// What the check needs from the main window.
+struct UpdateCheckSeams {
+  // Closes the main window as the user's close does (exit question, settings
+  // written, save offer); true when it closed. Default: true.
+  std::function<bool()> closeMainWindow;
+  // Ends the program after the updater started. Default: nothing.
+  std::function<void()> endProgram;
+};
+// Installs a set and returns the one it replaces.
+UpdateCheckSeams SetUpdateCheckSeams(UpdateCheckSeams seams);
+// The installed set.
+const UpdateCheckSeams& CurrentUpdateCheckSeams();
+
+// The version check: asks the chosen site for the newest version (a failed
+// transfer or an HTTP error reply shows nothing), reports an up-to-date
+// version only when asked from the menu, offers a newer one and, after Yes,
+// closes the main window (from the menu), starts the updater and ends the
+// program. A main window that stays open (No to its exit question) keeps the
+// program running with nothing lost and no updater started. At start-up the
+// main window is left as it is.
+CheckEnd RunUpdateCheck(const CheckInputs& in);
+// RunUpdateCheck with the program's own inputs.
+void CheckForUpdate(int16_t mode);
+
+// ---- The wizard's steps ----------------------------------------------------
+
+enum WizardStep : int { kStepWarning = 0, kStepSite = 1, kStepUpdate = 2 };
+
+// What a step of the wizard shows (the update step's own texts come from
+// RunUpdate).
+struct WizardView {
+  std::string text;          // the step's message (empty for the update step)
+  bool sitesShown = false;   // the site options
+  bool backEnabled = false;  // "< Vorige"
+  bool nextEnabled = false;  // "Volgende >"
+};
+WizardView ViewOfStep(int step, const std::string& site);
+
+// A site option's caption: the download folder as host and path, without
+// scheme and closing "/" ("https://kestavo.net/download/" -> "kestavo.net/download").
+std::string SiteCaption(const std::string& folder);
+
+// What the wizard works with: its argument text, the captions of the two site
+// options, the installation folder it updates (and restarts the main program
+// from), the temporary folder and the public key of updates.
+struct WizardInputs {
+  std::string argumentText;
+  std::string siteCaptions[2];
+  std::string programFolder;
+  std::string tempFolder;
+  std::string publicKeyHex;
+};
+// The inputs of the running updater: the main program's settings, the
+// folder of its own executable and the private temporary folder.
+WizardInputs WizardInputsFromGlobals(const std::string& argumentText);
+
+// The updater reads the main program's settings: its settings file when that
+// exists, else the main program's section of the per-user registry.
+void UseMainProgramSettings();
+std::string MainProgramSetting(const std::string& key, const std::string& defaultText);
+
+// The main program of an installation folder for a language code ("ned":
+// <folder>/ksvned), started again when the updater ends.
+std::string MainProgramPath(const std::string& programFolder, const std::string& langCode);
 
 // ---- The whole update ---------------------------------------------------
 

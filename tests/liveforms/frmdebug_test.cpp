@@ -1,0 +1,79 @@
+// The multicast channel monitor: one window at most, its channel lines, its
+// placement kept between openings.
+#include "live/forms/frmDebug.h"
+
+#include "live_window_fixture.h"
+
+namespace {
+
+class MonitorWindow : public LiveWindow {
+ protected:
+  void TearDown() override {
+    LiveWindow::TearDown();
+    gMonitorOpen = false;
+  }
+  static frmDebug* Shown() { return dynamic_cast<frmDebug*>(forms::FindForm("frmDebug")); }
+};
+
+TEST_F(MonitorWindow, ChannelLinesAndCounts) {
+  ShowMonitor(nullptr);
+  frmDebug* f = Shown();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(gMonitorOpen);
+  EXPECT_EQ(f->Caption(), "Multicast kanaalsmonitor");
+  ASSERT_EQ(f->List1.ListCount(), 6);
+  EXPECT_EQ(f->List1.List(0), "");
+  EXPECT_EQ(f->List1.List(5), "0005");
+  MonitorChange(3, "0003 004°52'12.3\"O 52°21'45.6\"N Peer ");
+  MonitorChange(3, "0003 004°52'12.4\"O 52°21'45.6\"N Peer ");
+  MonitorChange(0, "$GPRMC,x ");
+  MonitorChange(6, "0006 beyond ");
+  MonitorChange(-1, "x");
+  EXPECT_EQ(f->List1.List(3), "0003 004°52'12.4\"O 52°21'45.6\"N Peer 2");
+  EXPECT_EQ(f->List1.List(0), "$GPRMC,x 1");
+  EXPECT_EQ(f->List1.ListCount(), 6);
+  // A second command shows no second monitor.
+  ShowMonitor(nullptr);
+  int monitors = 0;
+  for (forms::Form* w : forms::Forms()) monitors += w->Name() == "frmDebug";
+  EXPECT_EQ(monitors, 1);
+  EXPECT_TRUE(formcheck::LooksRight(*f));
+  Screenshot(*f, "multicast_monitor.png");
+}
+
+TEST_F(MonitorWindow, PlacementKeptBetweenOpenings) {
+  ShowMonitor(nullptr);
+  Shown()->Move(600, 900, 7500, 3300);
+  forms::DoEvents();
+  Shown()->Unload();
+  forms::DoEvents();
+  EXPECT_FALSE(gMonitorOpen);
+  EXPECT_EQ(GetSettingValue("DebugWidth", ""), "7500");
+  ShowMonitor(nullptr);
+  forms::DoEvents();
+  EXPECT_EQ(Shown()->Left(), 600);
+  EXPECT_EQ(Shown()->Width(), 7500);
+  // The list follows the window's size.
+  EXPECT_NEAR(Shown()->List1.Width(), Shown()->ScaleWidth() - 200, 15);  // whole pixels
+  Shown()->Unload();
+  forms::DoEvents();
+  // A saved width of 0 or a negative left is passed over.
+  for (const auto& [key, value] : {std::pair{"DebugWidth", "0"}, std::pair{"DebugLeft", "-15"}}) {
+    SaveSettingValue("DebugLeft", "600");
+    SaveSettingValue("DebugWidth", "7500");
+    SaveSettingValue(key, value);
+    ShowMonitor(nullptr);
+    forms::DoEvents();
+    EXPECT_NE(Shown()->Width(), 7500 * (std::string(key) == "DebugWidth")) << key;
+    EXPECT_NE(Shown()->Left(), 600) << key;
+    Shown()->Unload();
+    forms::DoEvents();
+  }
+}
+
+TEST_F(MonitorWindow, ChangesBeforeTheWindowLoadedAreIgnored) {
+  MonitorChange(1, "x");  // no monitor: nothing happens
+  EXPECT_EQ(Shown(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Test helpers of the updater: files, zip archives and an Ed25519 key pair
+// made for the test run, to publish signed updates on a loopback server.
+#pragma once
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace updatetest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& p) {
+  std::string bytes;
+  if (!paths::ReadFileBytes(p.string(), bytes)) return "<missing>";
+  return bytes;
+}
+inline void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
+
+struct ZipEntry {
+  std::string name, content;
+};
+// A zip archive of the entries; with a password every entry is AES-encrypted.
+inline std::string ZipBytes(const fs::path& path, const std::vector<ZipEntry>& entries, const std::string& password = "") {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  EXPECT_NE(z, nullptr);
+  for (const ZipEntry& e : entries) {
+    zip_source_t* src = zip_source_buffer(z, e.content.data(), e.content.size(), 0);
+    zip_int64_t idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    EXPECT_GE(idx, 0) << e.name;
+    if (!password.empty()) {
+      EXPECT_EQ(zip_file_set_encryption(z, static_cast<zip_uint64_t>(idx), ZIP_EM_AES_256, password.c_str()), 0);
+    }
+  }
+  EXPECT_EQ(zip_close(z), 0);
+  return ReadFile(path);
+}
+
+// An Ed25519 key pair made for the test run.
+class KeyPair {
+ public:
+  KeyPair() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), &EVP_PKEY_free) {}
+  std::string PublicHex() const {
+    unsigned char raw[32];
+    size_t n = sizeof raw;
+    EVP_PKEY_get_raw_public_key(key_.get(), raw, &n);
+    static const char* kHex = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < n; ++i) {
+      hex += kHex[raw[i] >> 4];
+      hex += kHex[raw[i] & 15];
+    }
+    return hex;
+  }
+  std::string Sign(const std::string& message) const {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get());
+    std::string sig(64, '\0');
+    size_t n = sig.size();
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n,
+                   reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    sig.resize(n);
+    return sig;
+  }
+
+ private:
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
+};
+
+}  // namespace updatetest

@@ -1,0 +1,148 @@
+// The updater's wizard window.
+#include "updaterforms/Form1.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <utility>
+
+#include "core/forms/wintext.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "platform/passover.h"
+#include "platform/process.h"
+
+namespace {
+constexpr const char* kWhere = "updater";
+
+// While it lives, the status texts of the transfers (the file and its byte
+// count) are shown in the wizard's message label.
+class StatusInLabel {
+ public:
+  explicit StatusInLabel(forms::Label& label) {
+    UiSeams seams = CurrentUiSeams();
+    seams.status = [&label](const std::string& text) { label.SetCaption(text); };
+    saved_ = SetUiSeams(std::move(seams));
+  }
+  ~StatusInLabel() { SetUiSeams(std::move(saved_)); }
+  StatusInLabel(const StatusInLabel&) = delete;
+  StatusInLabel& operator=(const StatusInLabel&) = delete;
+
+ private:
+  UiSeams saved_;
+};
+}  // namespace
+
+Form1::Form1() : Form("Form1") {
+  SetCaption("Kestavo Update");
+  SetBorderStyle(1);
+  Move(0, 0, 6180, 3450);
+  SetStartUpPosition(2);
+  Frame1.Move(120, 60, 5820, 2640);
+  Label1.Move(120, 240, 5580, 1260);
+  forms::Font fixed;
+  fixed.Name = "Fixedsys";
+  fixed.Size = 9;
+  Label1.SetFont(fixed);
+  Label1.SetWordWrap(true);
+  Label1.SetBackStyle(0);
+  Frame2.Move(120, 1560, 5580, 960);
+  Option1[0].Move(120, 240, 5340, 285);
+  Option1[1].Move(120, 570, 5340, 285);
+  Command1.SetCaption("< Vorige");
+  Command1.Move(120, 2880, 1800, 420);
+  Command2.SetCaption("Volgende >");
+  Command2.SetDefault(true);
+  Command2.Move(2130, 2880, 1800, 420);
+  Command3.SetCaption("Annuleren");
+  Command3.Move(4140, 2880, 1800, 420);
+  Command1.Click = [this] { Command1_Click(); };
+  Command2.Click = [this] { Command2_Click(); };
+  Command3.Click = [this] { Command3_Click(); };
+  Option1.OnEach([this](forms::OptionButton& o, int i) { o.Click = [this, i] { Option1_Click(i); }; });
+}
+
+void Form1::Form_Load() {
+  TranslateForm(*this);
+  const updater::UpdaterArguments args = updater::ParseUpdaterArguments(inputs.argumentText);
+  LangCode = args.langCode;
+  gUpdateSite = args.site;
+  for (int i = 0; i < 2; ++i) Option1[i].SetCaption(inputs.siteCaptions[i]);
+  DoStep();
+}
+
+void Form1::Form_QueryUnload(int& Cancel, int) {
+  // A transfer still runs inside this window's handler: it is stopped, and
+  // the window closes when the update step has ended.
+  if (!transferring_) return;
+  closeAfterTransfer_ = true;
+  StopTask();
+  Cancel = 1;
+}
+
+void Form1::Form_Unload(int&) {
+  // With its one window gone the updater ends (and gives up its lock).
+  if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
+}
+
+void Form1::DoStep() {
+  Command1.SetEnabled(false);
+  Frame2.SetVisible(false);
+  const updater::WizardView view = updater::ViewOfStep(gWizardStep, gUpdateSite);
+  if (gWizardStep == updater::kStepUpdate) {
+    RunUpdateStep();
+  } else {
+    Label1.SetCaption(view.text);
+    Frame2.SetVisible(view.sitesShown);
+  }
+  Command1.SetEnabled(view.backEnabled);
+  Command2.SetEnabled(view.nextEnabled);
+  if (Command2.Enabled()) ksv::PassOver(kWhere, [&] { Command2.SetFocus(); });
+}
+
+void Form1::RunUpdateStep() {
+  Command2.SetEnabled(false);
+  transferring_ = true;
+  {
+    StatusInLabel progress(Label1);
+    outcome_ = updater::RunUpdate(gUpdateSite, LangCode, inputs.tempFolder, inputs.programFolder, inputs.publicKeyHex);
+  }
+  transferring_ = false;
+  Label1.SetCaption(outcome_.message);
+  SetCaptionU(&Command3, Translate("Beëindigen"));
+  if (closeAfterTransfer_) Unload();
+}
+
+void Form1::Command1_Click() {
+  gWizardStep -= 1;
+  DoStep();
+}
+
+void Form1::Command2_Click() {
+  gWizardStep += 1;
+  DoStep();
+}
+
+void Form1::Command3_Click() {
+  if (transferring_) {
+    StopTask();
+    return;
+  }
+  const std::string program = updater::MainProgramPath(inputs.programFolder, LangCode);
+  if (!proc::Start(program, {})) std::fprintf(stderr, "%s: %s could not be started\n", kWhere, program.c_str());
+  Unload();
+}
+
+void Form1::Option1_Click(int Index) {
+  gUpdateSite = Option1[Index].Caption();
+  Command2.SetEnabled(true);
+}
+
+Form1& StartUpdaterWizard(const updater::WizardInputs& inputs) {
+  // A new window, so the inputs are there when it loads.
+  Form1* f = forms::New<Form1>();
+  f->inputs = inputs;
+  f->Show();
+  return *f;
+}
