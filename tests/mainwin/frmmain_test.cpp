@@ -300,6 +300,11 @@ TEST_F(MainProgram, UnwiredCommandsAreDisabledAndRegisteringEnablesThem) {
   const auto unwired = gMainForm->UnwiredCommands();
   EXPECT_NE(std::find(unwired.begin(), unwired.end(), "mnuGPS"), unwired.end());
   EXPECT_EQ(std::find(unwired.begin(), unwired.end(), "mnuFileExit"), unwired.end());
+  // The terrain analyses and the report, with their toolbar buttons.
+  for (const char* c : {"mnuHorizon", "mnuHaat", "mnuReport"}) {
+    EXPECT_EQ(std::find(unwired.begin(), unwired.end(), c), unwired.end()) << c;
+    EXPECT_TRUE(gMainForm->CommandWired(c)) << c;
+  }
   RegisterCommand("mnuGPS", gps);
   EXPECT_EQ(gMainForm->mnuGPS.Enabled(), static_cast<bool>(gps));
 }

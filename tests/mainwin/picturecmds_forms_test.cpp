@@ -45,6 +45,9 @@
 #include "platform/vbnum.h"
 #include "render/forms/frmPicPro.h"
 #include "render/forms/mapdraw.h"
+#include "render/mapfit.h"
+#include "core/optionbits.h"
+#include "network/model.h"
 #include "render/palette.h"
 #include "terrain/forms/frmMapPro.h"
 #include "terrain/grid.h"
@@ -795,4 +798,139 @@ TEST_F(PictureCommands, WorldMapOverAMaximisedPictureReplacesItOnScreenAndArrang
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
       shot.save(QString::fromStdString(std::string(dir) + "/mainwin_arranged" + std::to_string(arrangement) + ".png"));
   }
+}
+
+// --- Pictures turned and fitted, the height search, full screen ----------------
+
+namespace {
+// The map in memory over the active picture's area for one test.
+class MapUnderPicture {
+ public:
+  MapUnderPicture() {
+    grid_.swap(gElevGrid);
+    corners_ = gMapCorners;
+    gElevGrid.Redim(7, 4, 10);  // 5..5.6 E, 52.0..52.3 N, a tenth of a degree apart
+    gMapCorners = MapCorners{5.0f, 5.6f, 5.6f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+  }
+  ~MapUnderPicture() {
+    gElevGrid.swap(grid_);
+    gMapCorners = corners_;
+  }
+
+ private:
+  ElevGrid grid_;
+  MapCorners corners_;
+};
+}  // namespace
+
+TEST_F(PictureCommands, HeightSearchMovesTheCursorOrSaysNothingWasFound) {
+  MapUnderPicture map;
+  gElevGrid(4, 1) = 800;
+  gElevGrid(2, 3) = -3;
+  frmPic* pic = ActivePicture();
+  gMainForm->RunCommand("mnuPeak");
+  EXPECT_NEAR(gCursorLon, 5.4f, 1e-4);
+  EXPECT_NEAR(gCursorLat, 52.1f, 1e-4);
+  gMainForm->RunCommand("mnuLow");
+  EXPECT_NEAR(gCursorLon, 5.2f, 1e-4);
+  EXPECT_NEAR(gCursorLat, 52.3f, 1e-4);
+  EXPECT_TRUE(gMessages.empty());
+  // A picture elsewhere: said, and the cursor stays.
+  pic->SetGeo({1, {15.0f, 15.6f, 15.6f, 15.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  gMainForm->RunCommand("mnuPeak");
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0], render::NoExtremeFoundText());
+  EXPECT_NEAR(gCursorLon, 5.2f, 1e-4);
+  EXPECT_NEAR(gCursorLat, 52.3f, 1e-4);
+}
+
+TEST_F(PictureCommands, MapFittedToTheSelectionOrTheUnits) {
+  frmPic* pic = ActivePicture();
+  pic->Shape2.Move(10, 20, 100, 50);
+  pic->Shape2.SetVisible(true);
+  std::string cols, rows, km;
+  auto readAndClose = [&] {
+    QTimer::singleShot(0, [&] {
+      frmMapPro& f = forms::Default<frmMapPro>();
+      cols = f.Text3.Text();
+      rows = f.Text4.Text();
+      km = f.Text6.Text();
+      f.Unload();
+    });
+  };
+  readAndClose();
+  gMainForm->RunCommand("mnuFixmap");
+  EXPECT_EQ(cols, "100");
+  EXPECT_EQ(rows, "50");
+  // Two units one degree apart on a meridian.
+  const UnitRecord a = gUnits(1), b = gUnits(2);
+  for (int16_t u = 1; u <= gUnits.UBound(); ++u) gUnits(u).flags &= ~kUnitEnabled;
+  gUnits(1).lon = gUnits(2).lon = 5;
+  gUnits(1).lat = 52;
+  gUnits(2).lat = 53;
+  gUnits(1).flags |= kUnitEnabled;
+  gUnits(2).flags |= kUnitEnabled;
+  readAndClose();
+  gMainForm->RunCommand("mnuFitMapUnits");
+  EXPECT_EQ(km, "122.24");
+  gUnits(1) = a;
+  gUnits(2) = b;
+}
+
+TEST_F(PictureCommands, ReprojectingHalfTheWorldIsSaidAndMakesNoWindow) {
+  frmPic* pic = ActivePicture();
+  pic->SetGeo({2, {-120, 120, 120, -120}, {60, 60, 10, 10}});
+  gMainForm->RunCommand("mnuProject");
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  pic->SetGeo({2, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  gMainForm->RunCommand("mnuOrtho");
+  ASSERT_EQ(PictureWindows().size(), 2u);
+  EXPECT_EQ(PictureWindows()[1]->Source, "utrecht.map (Ortho aangepast)");
+}
+
+TEST_F(PictureCommands, RotateAndFullScreenOpenTheirWindows) {
+  ActivePicture();
+  bool rotateShown = false;
+  QTimer::singleShot(0, [&] {
+    if (forms::Form* f = forms::FindForm("frmRotate")) {
+      rotateShown = f->Visible();
+      f->Unload();
+    }
+  });
+  gMainForm->RunCommand("mnuRot");
+  EXPECT_TRUE(rotateShown);
+  EXPECT_EQ(PictureWindows().size(), 1u);
+  gMainForm->RunCommand("mnuViewFull");
+  forms::Form* full = forms::FindForm("frmFull");
+  ASSERT_NE(full, nullptr);
+  full->Unload();
+  forms::DoEvents();
+  for (const char* key : {"mnuCorners", "mnuRot", "mnuFitpic", "mnuProject", "mnuOrtho", "mnuFixmap", "mnuFitMapUnits", "mnuPeak",
+                          "mnuLow", "mnuViewFull", "mnuFilePrint"})
+    EXPECT_TRUE(gMainForm->CommandWired(key)) << key;
+}
+
+TEST_F(PictureCommands, CornerCoordinatesAreDrawnAndOffered) {
+  frmPic* pic = ActivePicture();
+  std::string asked;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.askKeep = [&](const std::string& caption) {
+    asked = caption;
+    gKeepChoice = 0;  // kept in the picture
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gMainForm->RunCommand("mnuCorners");
+  EXPECT_NE(asked.find("Hoekcoördinaten"), std::string::npos) << asked;
+  EXPECT_EQ(gBusy, 0);
+  bool banded = false;
+  for (int x = 0; x < 60 && !banded; ++x) banded = pic->Picture1.CanvasSurface().GetPixel(x, 1) == forms::RGB(200, 255, 220);
+  EXPECT_TRUE(banded);
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR"))
+    pic->Window()->grab().save(QString::fromStdString(std::string(out) + "/corners_window.png"));
+  // A picture without a geo-reference gets nothing.
+  pic->Pictype = 0;
+  asked.clear();
+  gMainForm->RunCommand("mnuCorners");
+  EXPECT_TRUE(asked.empty());
 }

@@ -541,7 +541,7 @@ TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
     const char* form;
   };
   for (const Case c : {Case{"mnuCov(1)", "frmCombine"}, Case{"mnuCov(2)", "frmInterference"},
-                       Case{"mnuCov(5)", "frmBestSites"}}) {
+                       Case{"mnuCov(5)", "frmBestSites"}, Case{"mnuCov(6)", "frmRoute"}}) {
     SCOPED_TRACE(c.command);
     EXPECT_TRUE(mainwin::FindCommand(c.command));
     frmPic* pic = OpenPicWindow("", -1, false);

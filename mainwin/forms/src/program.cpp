@@ -13,6 +13,7 @@
 #include "core/forms/msgbox.h"
 #include "core/forms/unzipprompt.h"
 #include "coverage/combinedsetup.h"
+#include "analysis/forms/frmRoute.h"
 #include "coverage/forms/frmBestSites.h"
 #include "coverage/forms/frmCombine.h"
 #include "coverage/forms/frmCoverage.h"
@@ -35,11 +36,16 @@
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
+#include "mainwin/forms/shapecmds.h"
 #include "skip.h"
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/seams.h"
 #include "mainwin/commands.h"
+#include "analysis/forms/frmHaat.h"
+#include "analysis/forms/frmHorizon.h"
+#include "analysis/forms/frmReport.h"
+#include "render/linkmatrix.h"
 #include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "linkforms/frmSunit.h"
@@ -288,6 +294,8 @@ void WireSubsystems(StartupSeams& h) {
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
   InstallCoveragePlot();
+  // The commands that turn, fit, search, show full screen and print pictures.
+  InstallPictureShapeCommands();
   // The polar coverage dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 0), [] {
     if (EnsureMapPicture()) ShowPolarCoverageDialog(gMainForm);
@@ -317,10 +325,32 @@ void WireSubsystems(StartupSeams& h) {
     gPic = pic;
     if (pic->Pictype == 1 || pic->Pictype == 2) ShowBestSitesDialog(gMainForm);
   });
+  // The route window over the active map picture window.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 6), [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    if (!pic) return;
+    gPic = pic;
+    if (pic->Pictype == 1 || pic->Pictype == 2) ShowRouteWindow(gMainForm);
+  });
   // The Fresnel clearance dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 3), [] {
     gPic = AsPicture(ActiveChildWindow());
     if (EnsureMapPicture()) ShowFresnelCoverageDialog(gMainForm);
+  });
+  // The height above average terrain of a unit or the map cursor.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuHaat", -1), [] { ShowHaatDialog(gMainForm); });
+  // The visible horizon of a unit or the map cursor.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuHorizon", -1), [] { ShowHorizonWindow(gMainForm); });
+  // The performance report: the link status of every net first (a long task
+  // that Stop ends without a report), the window while the matrix lives.
+  mainwin::RegisterCommand(mainwin::CommandKey("mnuReport", -1), [] {
+    const render::LinkMatrixResult r = render::ComputeLinkMatrix(-1);
+    const bool stopped = r.outcome == render::LinkMatrixOutcome::Stopped || gBusy == 0;
+    EndTask();
+    if (r.Complete() && !stopped) ShowReportWindow(gMainForm);
+    else if (!r.error.empty()) MsgBoxU(r.error, vbExclamation);
+    EndTask();
+    gLinkMatrix.Redim(1, 1);
   });
   // The batch job runner: the main window shows the job file and the job
   // counter, minimised; the run ends the program itself.

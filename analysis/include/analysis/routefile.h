@@ -1,0 +1,86 @@
+// Reading a route file and turning it into route points: the kinds of route
+// file (plain TAB-separated positions, OziExplorer tracks, NMEA logs), the
+// positions of their lines, and the keeping and resampling of the stretches
+// that lie inside a picture. Pure logic: the link at each point is in route.h.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace analysis {
+
+// The most lines a route file may have (its count line or its own lines).
+inline constexpr int32_t kMaxRouteLines = 99999;
+// The most route points a run keeps; a route that would need more ends the
+// run with kRouteTooLongText.
+inline constexpr int32_t kMaxRoutePoints = 2000000;
+// OziExplorer altitudes in feet become metres with this factor.
+inline constexpr double kFeetToMetres = 0.3048;
+// Degrees to radians and the earth radius (km) of the route computations.
+inline constexpr double kRouteDegToRad = 0.017453292519943278;
+inline constexpr double kRouteEarthKm = 6367.0;
+
+// What the user reads when a route needs more points than a run keeps.
+std::string RouteTooLongText();
+
+enum class RouteKind : int16_t { Text = 0, Ozi = 1, NmeaRmc = 2, NmeaGga = 3 };
+
+// One data line of a route file.
+struct RouteLine {
+  bool hasPosition = false;  // false: a sentence of another type or without a fix
+  float lat = 0;
+  float lon = 0;
+  float height = 0;  // m, feet already converted (0 for NMEA)
+  bool brk = false;  // an OziExplorer line that starts a new track segment
+};
+
+// What a route file gave.
+struct RouteFile {
+  bool found = false;      // the file exists and could be opened
+  RouteKind kind = RouteKind::Text;
+  double heightFactor = 1;  // kFeetToMetres for a track in feet
+  int32_t lineCount = 0;    // the count line of a track (0 there: kMaxRouteLines), else the lines counted
+  bool countValid = false;  // lineCount within 1..kMaxRouteLines
+  std::vector<RouteLine> lines;  // the data lines read, up to the first empty one
+};
+
+// Reads a route file:
+//  - a first field beginning with "OZI" (any case) makes an OziExplorer
+//    track: lines 2..6 are its header (a first field longer than 6
+//    characters ending in "feet" gives feet), line 6 the number of data
+//    lines, data from line 7: latitude, longitude, break flag (> 0 starts a
+//    segment), altitude;
+//  - otherwise the lines are counted up to the first empty one; the first
+//    "$GPRMC" or "$GPGGA" line met makes an NMEA log of that sentence type
+//    (positions from those sentences with a fix only), else the lines are
+//    TAB-separated latitude, longitude, height.
+// Numbers are read with a point; a field that is no number reads 0.
+RouteFile ReadRouteFile(const std::string& path);
+
+// The 3-D distance between two positions in km (heights in metres).
+double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2);
+
+// The route points kept from the lines, indexed from 0.
+struct RoutePoints {
+  std::vector<float> lat, lon, fileHeight;
+  std::vector<uint8_t> segStart;  // 1 at the first point of each segment
+  std::vector<uint8_t> insideAfterLine;  // per line read: the last sample so far lay inside
+  bool tooMany = false;           // stopped at kMaxRoutePoints
+  bool stopped = false;           // ended early on request
+  int32_t size() const { return static_cast<int32_t>(lat.size()); }
+};
+
+// Keeps the parts of the route inside the picture (inside(lon, lat)) and
+// resamples every stretch so that no two points lie more than maxStep metres
+// apart. Lines at 0, 0 and repeats of the previous position are passed over.
+// A track break ends the segment at the previous position (once) and starts
+// a new one without samples across the gap. The route's last position is
+// itself a point when inside. maxPoints bounds the result (tooMany). stop,
+// when given, is asked before every line; true ends the resampling there
+// (stopped).
+RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
+                          const std::function<bool(float lon, float lat)>& inside,
+                          int32_t maxPoints = kMaxRoutePoints, const std::function<bool()>& stop = {});
+
+}  // namespace analysis

@@ -1,0 +1,416 @@
+#include "analysis/route.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/helpers.h"
+#include "core/pixels.h"
+#include "core/text.h"
+#include "link/antenna.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+#include "terrain/profile.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kSegmentStyle = "<Style><LineStyle><color>ffff0000</color><width>5</width></LineStyle></Style>";
+constexpr const char* kSegmentCoords = "<LineString><altitudeMode>absolute</altitudeMode><coordinates>";
+constexpr const char* kSegmentEnd = "</coordinates></LineString></Placemark>";
+
+// Puts the mobile unit back where it stood, however the run ends.
+class MobilePositionGuard {
+ public:
+  explicit MobilePositionGuard(int16_t unit) : unit_(unit), lon_(gUnits(unit).lon), lat_(gUnits(unit).lat) {}
+  ~MobilePositionGuard() {
+    gUnits(unit_).lon = lon_;
+    gUnits(unit_).lat = lat_;
+  }
+  MobilePositionGuard(const MobilePositionGuard&) = delete;
+  MobilePositionGuard& operator=(const MobilePositionGuard&) = delete;
+
+ private:
+  int16_t unit_;
+  float lon_, lat_;
+};
+
+// The link at one position of the mobile unit.
+struct PointLink {
+  bool profile = false;
+  double signal = 0;
+  double distance = 0;
+  double azimuth = 0;
+  double elevAngle = 0;
+  double urban = 0;
+  double forest = 0;
+  uint8_t los = 0;
+  double groundHeight = 0;  // the last profile height (the mobile's ground)
+  bool failed = false;      // the propagation call failed
+};
+
+class RouteRun {
+ public:
+  RouteRun(const RouteInputs& in, picture::PictureTarget& target) : in_(in), target_(target) {}
+  RouteResult Go();
+
+ private:
+  bool Stop() {
+    if (in_.stopRequested && in_.stopRequested()) stopped_ = true;
+    return stopped_;
+  }
+  PointLink LinkAt(float lat, float lon, float hf);
+  void WriteHead(const RouteFile& file);
+  void WriteRow(const RouteLine& line, const PointLink& link, double odometer, bool firstRow);
+  void WritePlacemark(int32_t i);
+  void WriteClose();
+
+  const RouteInputs& in_;
+  picture::PictureTarget& target_;
+  RouteResult r_;
+  bool stopped_ = false;
+  bool kml_ = false;
+  bool output_ = false;
+  bool segmentOpen_ = false;
+  int32_t segment_ = 0;
+  std::string out_;  // the document, written in one piece at the end
+  int16_t slot_ = 0;
+  double gain_ = 0;
+  float mobileAntenna_ = 0;
+};
+
+PointLink RouteRun::LinkAt(float lat, float lon, float hf) {
+  PointLink p;
+  UnitRecord& mobile = gUnits(in_.mobile);
+  const UnitRecord& centre = gUnits(in_.centre);
+  mobile.lon = lon;
+  mobile.lat = lat;
+  int32_t n = 0;
+  if (in_.greatCircle) {
+    gProfile[1] = 0;
+    if (ExtractGreatCircleProfile(centre.lat, centre.lon, centre.elev + UnitAntennaHeight(in_.net, in_.centre),
+                                  mobile.lat, mobile.lon, mobile.elev + UnitAntennaHeight(in_.net, in_.mobile), 0,
+                                  0))
+      n = vb::CInt(gProfile[1]);
+  } else {
+    n = ExtractGridProfile(in_.centre, in_.mobile);
+  }
+  if (n < 0 || n + 3 >= kProfileSize) n = 0;
+  gProfile[3] = centre.elev;
+  if (in_.useFileHeight) gProfile[n + 3] = hf;
+  p.distance = gLinkDistance;
+  p.groundHeight = n > 0 ? gProfile[n + 3] : (in_.useFileHeight ? hf : 0);
+  if (n < 1) return p;
+  p.profile = true;
+  gElevAngleAB = ProfileElevationAngle(static_cast<int16_t>(n), 0);
+  const PathLossResult loss = CalcPathLoss(in_.net, 1);
+  if (loss.failed) {
+    p.failed = true;
+    if (r_.failure.empty()) r_.failure = loss.message.text.empty() ? loss.error : loss.message.text;
+  }
+  const double pattern = AntennaGain(static_cast<float>(gAzimuthAB), static_cast<float>(gElevAngleAB),
+                                     in_.antAzimuth, in_.antTilt, slot_);
+  p.signal = gain_ + pattern - gLink.LossTotal;
+  p.azimuth = gAzimuthAB;
+  p.elevAngle = gElevAngleAB;
+  p.urban = gLink.Urban;
+  p.forest = gLink.Forest;
+  p.los = gLink.LosFlag != 0 ? 1 : 0;
+  return p;
+}
+
+void RouteRun::WriteHead(const RouteFile& file) {
+  if (!output_) return;
+  if (kml_) {
+    out_ += XmlUtf8Header() + "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>" +
+            ToUtf8(XmlEscape(kRouteCaption)) + "</name>" + kCrLf;
+    for (const char* id : {"r", "g", "y"}) {
+      out_ += std::string("<Style id=\"") + id + "\"><IconStyle><Icon><href>" +
+              ToUtf8(XmlEscape(in_.iconFolder + "/dot_" + id + ".png")) + "</href></Icon></IconStyle></Style>" + kCrLf;
+    }
+    out_ += "<Folder><name>" + ToUtf8(XmlEscape(FileNameOf(in_.routeFile))) + "</name>" + kCrLf;
+    segment_ = 1;
+    out_ += "<Placemark><name>Segment 1</name>" + std::string(kCrLf) + kSegmentStyle + kCrLf + kSegmentCoords + kCrLf;
+    segmentOpen_ = true;
+    return;
+  }
+  (void)file;
+  const UnitRecord& c = gUnits(in_.centre);
+  std::string t;
+  t += Translate("Routebestand") + kCrLf;
+  t += in_.routeFile + kCrLf;
+  t += Translate("Center station") + kCrLf;
+  t += c.name + "\t" + vb::CStrSingle(c.lat) + "\t" + vb::CStrSingle(c.lon) + kCrLf;
+  t += Translate("Mobiel station") + kCrLf;
+  t += gUnits(in_.mobile).name + kCrLf;
+  t += Translate("Netwerk") + kCrLf;
+  t += gNets(in_.net).name + kCrLf;
+  t += "Latitude\tLongitude\t" + Translate("Hoogte (m)") + "\t" + Translate("Odometer (Km)") + "\t" +
+       Translate("Afstand (Km)") + "\tAzimuth(" + gDegText + ")\t" + Translate("Relatief signaal (dB)") +
+       "\tdBm\tU(dB)\tF(dB)" + kCrLf;
+  out_ += cp::ToCp1252(t);
+}
+
+void RouteRun::WriteRow(const RouteLine& line, const PointLink& link, double odometer, bool firstRow) {
+  if (!output_) return;
+  if (kml_) {
+    if (line.brk && !firstRow) {
+      out_ += std::string(kSegmentEnd) + kCrLf;
+      ++segment_;
+      out_ += "<Placemark><name>Segment " + std::to_string(segment_) + "</name>" + kCrLf + kSegmentStyle + kCrLf +
+              kSegmentCoords + kCrLf;
+    }
+    out_ += KmlCoord(line.lon, line.lat, line.height + mobileAntenna_) + kCrLf;
+    return;
+  }
+  const double threshold = link.profile ? r_.threshold : 0;
+  std::string row = FormatSigned(line.lat, "00.00000") + "\t" + FormatSigned(line.lon, "000.00000") + "\t" +
+                    FormatSigned(line.height, "0000.0") + "\t" + FormatSigned(odometer, "000.000") + "\t" +
+                    FormatSigned(link.distance, "000.000") + "\t" + FormatSigned(link.azimuth, "000.0") + "\t" +
+                    FormatSigned(link.signal, "0.0") + "\t" + FormatSigned(link.signal + threshold, "0.0") + "\t" +
+                    FormatSigned(link.urban, "0.0") + "\t" + FormatSigned(link.forest, "0.0");
+  out_ += cp::ToCp1252(row) + kCrLf;
+}
+
+void RouteRun::WritePlacemark(int32_t i) {
+  if (!output_ || !kml_) return;
+  std::string level = FormatSigned(r_.signal[i] + r_.threshold, "0.0");
+  CommaToPoint(level);
+  out_ += std::string("<Placemark>") + kCrLf;
+  out_ += "<name>" + level + " dBm</name>" + kCrLf;
+  out_ += std::string("<visibility>0</visibility><styleUrl>#") + RouteLevelStyle(r_.signal[i], in_.thresholds) +
+          "</styleUrl>" + kCrLf;
+  out_ += "<Point><coordinates>" +
+          KmlCoord(r_.points.lon[i], r_.points.lat[i], r_.points.fileHeight[i] + mobileAntenna_) +
+          "</coordinates></Point>" + kCrLf;
+  out_ += std::string("</Placemark>") + kCrLf;
+}
+
+void RouteRun::WriteClose() {
+  if (!output_) return;
+  if (kml_) {
+    if (segmentOpen_) {
+      out_ += std::string(kSegmentEnd) + "</Folder><Folder><name>Data</name>" + kCrLf;
+      segmentOpen_ = false;
+    }
+    out_ += std::string("</Folder></Document></kml>") + kCrLf;
+  } else {
+    out_ += cp::ToCp1252(Translate("Aantal gegevens")) + "\t" + std::to_string(r_.rows) + kCrLf;
+  }
+  if (!paths::WriteFileAtomic(in_.outputFile, out_)) {
+    r_.complete = false;
+    if (r_.failure.empty()) r_.failure = "Kan niet schrijven: " + in_.outputFile;
+  }
+}
+
+RouteResult RouteRun::Go() {
+  output_ = !in_.outputFile.empty();
+  kml_ = output_ && IsRouteKmlFile(in_.outputFile);
+  const bool selection = in_.net > 0 && gNets.InRange(in_.net) && in_.centre > 0 && in_.mobile > 0 &&
+                         in_.centre != in_.mobile && gUnits.InRange(in_.centre) && gUnits.InRange(in_.mobile);
+  if (!selection) return r_;
+  const RouteFile file = ReadRouteFile(in_.routeFile);
+  if (!file.found || !file.countValid) return r_;
+  r_.started = true;
+
+  gCovUnitA = in_.centre;
+  gCovUnitB = in_.mobile;
+  gCovNet = in_.net;
+  slot_ = LoadAntennaPattern(in_.antennaFile);
+  SetLinkParameters(in_.centre, in_.mobile, in_.net);
+  // Gain and the receiving side's threshold by direction.
+  auto thresholdOf = [&](int16_t unit) {
+    const int16_t sys = gNetSystem(in_.net, unit);
+    return gSystems.InRange(sys) ? static_cast<double>(gSystems(sys).rxThreshold) : 0.0;
+  };
+  switch (in_.dir) {
+    case 1:
+      gain_ = gNominalGainBA;
+      r_.threshold = thresholdOf(in_.centre);
+      break;
+    case 2:
+      gain_ = std::min(gNominalGainAB, gNominalGainBA);
+      r_.threshold = gain_ != gNominalGainAB ? thresholdOf(in_.centre) : thresholdOf(in_.mobile);
+      break;
+    default:
+      gain_ = gNominalGainAB;
+      r_.threshold = thresholdOf(in_.mobile);
+      break;
+  }
+  mobileAntenna_ = UnitAntennaHeight(in_.net, in_.mobile);
+  MobilePositionGuard guard(in_.mobile);
+  WriteHead(file);
+
+  // First pass: keep and resample; an output run writes a row per line.
+  r_.points = ResampleRoute(file.lines, in_.maxStep, [this](float lon, float lat) {
+    float x = 0, y = 0;
+    return target_.LonLatToXY(lon, lat, x, y);
+  }, in_.maxPoints, [this] { return Stop(); });
+  if (r_.points.tooMany) r_.failure = RouteTooLongText();
+  if (output_) {
+    RouteLine cur;
+    RouteLine lastRow;
+    bool haveRow = false;
+    PointLink link;
+    double odometer = 0;
+    for (size_t i = 0; i < file.lines.size() && r_.failure.empty(); ++i) {
+      if (Stop()) break;
+      const RouteLine& line = file.lines[i];
+      if (line.hasPosition) {
+        cur = line;
+      } else {
+        cur.brk = false;  // a line without position repeats the previous position only
+      }
+      if (cur.lat == 0 && cur.lon == 0) continue;
+      if (!haveRow || cur.lat != lastRow.lat || cur.lon != lastRow.lon || cur.height != lastRow.height) {
+        link = LinkAt(cur.lat, cur.lon, cur.height);
+        if (!link.profile) link = PointLink{false, 0, link.distance};
+      }
+      if (haveRow && i < r_.points.insideAfterLine.size() && r_.points.insideAfterLine[i]) {
+        odometer += RouteDistance3D(lastRow.lat, lastRow.lon, lastRow.height, cur.lat, cur.lon, cur.height);
+      }
+      WriteRow(cur, link, odometer, i == 0);
+      ++r_.rows;
+      lastRow = cur;
+      haveRow = true;
+    }
+  }
+  if (kml_ && segmentOpen_) {
+    out_ += std::string(kSegmentEnd) + "</Folder><Folder><name>Data</name>" + kCrLf;
+    segmentOpen_ = false;
+  }
+
+  // Second pass: the link at every route point.
+  const int32_t n = r_.points.size();
+  bool lastHadProfile = false;
+  if (n > 1 && r_.failure.empty() && !stopped_) {
+    r_.signal.assign(n, 0);
+    r_.height.assign(n, 0);
+    r_.distance.assign(n, 0);
+    r_.odometer.assign(n, 0);
+    r_.azimuth.assign(n, 0);
+    r_.elevAngle.assign(n, 0);
+    r_.los.assign(n, 0);
+    int32_t computed = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (Stop()) break;
+      const PointLink p = LinkAt(r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i]);
+      r_.height[i] = static_cast<float>(in_.useFileHeight ? r_.points.fileHeight[i] : p.groundHeight);
+      if (p.profile) {
+        r_.distance[i] = static_cast<float>(p.distance);
+        r_.azimuth[i] = static_cast<float>(p.azimuth);
+        r_.elevAngle[i] = static_cast<float>(p.elevAngle);
+        r_.signal[i] = static_cast<float>(p.signal);
+        r_.los[i] = p.los;
+      }
+      if (i > 0) {
+        r_.odometer[i] = r_.odometer[i - 1];
+        if (r_.points.segStart[i] != 1) {
+          r_.odometer[i] += static_cast<float>(
+              RouteDistance3D(r_.points.lat[i - 1], r_.points.lon[i - 1], r_.points.fileHeight[i - 1],
+                              r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i]));
+        }
+      }
+      WritePlacemark(i);
+      lastHadProfile = p.profile;
+      computed = i + 1;
+      if (p.failed) break;
+    }
+    r_.complete = !stopped_ && r_.failure.empty() && computed == n && lastHadProfile;
+  }
+  r_.stopped = stopped_;
+  if (output_ && !r_.complete && r_.failure.empty()) r_.failure = RouteIncompleteText();
+  WriteClose();
+  return r_;
+}
+
+}  // namespace
+
+bool IsRouteKmlFile(const std::string& outputFile) {
+  return outputFile.size() >= 3 && cp::Lower(outputFile.substr(outputFile.size() - 3)) == "kml";
+}
+
+std::string RouteIncompleteText() { return "De route is niet volledig berekend."; }
+
+const char* RouteLevelStyle(float signal, const std::array<uint8_t, 3>& thresholds) {
+  const int thrA = (thresholds[0] & 127) - 50;
+  const int thrB = (thresholds[1] & 127) - 50;
+  if (signal >= thrB) return "g";
+  if (signal > thrA) return "y";
+  return "r";
+}
+
+std::array<std::string, 8> RouteReadOutCells(const RouteResult& r, int32_t i, bool centreReceives,
+                                             double centreGainDbi, double threshold) {
+  const std::string d = centreReceives ? "Rx" : "Tx";
+  std::array<std::string, 8> c;
+  c[0] = "Route: index=" + std::to_string(i + 1);
+  c[1] = "Route: odometer=" + FormatSigned(r.odometer[i], "0.000km");
+  c[2] = Translate("Route: Hoogte=") + FormatSigned(r.points.fileHeight[i], "0.00m");
+  c[3] = Translate("Radiopad=") + FormatSigned(r.distance[i], "0.000km") + (r.los[i] != 0 ? " LOS" : "");
+  c[4] = d + Translate("  Azimuth=") + FormatAzimuth(r.azimuth[i]);
+  c[5] = d + Translate("  antennewinst=") + FormatSigned(centreGainDbi, "0.0dBi");
+  c[6] = Translate("Rx niveau=") + FormatSigned(r.signal[i] + threshold, "0.0dBm");
+  c[7] = Translate("Rx relatief=") + FormatSigned(r.signal[i], "0.0dB");
+  return c;
+}
+
+RoutePointLinkGuard::RoutePointLinkGuard(int16_t centre, int16_t mobile, int16_t net, float lat, float lon,
+                                         float elev, const std::string& antennaFile, float antAzimuth,
+                                         float antTilt)
+    : centre_(centre), mobile_(mobile), net_(net) {
+  UnitRecord& m = gUnits(mobile);
+  lon_ = m.lon;
+  lat_ = m.lat;
+  elev_ = m.elev;
+  centreSystem_ = gNetSystem(net, centre);
+  mobileSystem_ = gNetSystem(net, mobile);
+  systems_ = gSystemAntenna.InRange(centreSystem_) && gSystemAntenna.InRange(mobileSystem_);
+  if (systems_) {
+    centreFile_ = gSystemAntenna(centreSystem_);
+    mobileFile_ = gSystemAntenna(mobileSystem_);
+  }
+  azimuth_ = gNetAntAzimuth(net, centre);
+  tilt_ = gNetAntTilt(net, centre);
+  if (systems_) {
+    gSystemAntenna(mobileSystem_).clear();
+    gSystemAntenna(centreSystem_) = str::Trim(antennaFile);
+  }
+  gNetAntAzimuth(net, centre) = vb::CInt(antAzimuth * 10.0);
+  gNetAntTilt(net, centre) = vb::CInt(antTilt * 10.0);
+  m.lon = lon;
+  m.lat = lat;
+  m.elev = elev;
+}
+
+RoutePointLinkGuard::~RoutePointLinkGuard() {
+  UnitRecord& m = gUnits(mobile_);
+  m.lon = lon_;
+  m.lat = lat_;
+  m.elev = elev_;
+  if (systems_) {
+    gSystemAntenna(centreSystem_) = centreFile_;
+    gSystemAntenna(mobileSystem_) = mobileFile_;
+  }
+  gNetAntAzimuth(net_, centre_) = azimuth_;
+  gNetAntTilt(net_, centre_) = tilt_;
+}
+
+int32_t RoutePointAt(double x, int32_t n) {
+  const double v = std::nearbyint(std::max(-1.0e9, std::min(1.0e9, x)));
+  return static_cast<int32_t>(std::max(1.0, std::min(static_cast<double>(n), v)));
+}
+
+RouteResult Run(const RouteInputs& in, picture::PictureTarget& target) {
+  RouteRun run(in, target);
+  return run.Go();
+}
+
+}  // namespace analysis

@@ -1,0 +1,203 @@
+#include "analysis/routefile.h"
+
+#include <cmath>
+
+#include "core/helpers.h"
+#include "core/text.h"
+#include "live/nmea.h"
+#include "platform/codepage.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr size_t kRouteFields = 10;
+constexpr int16_t kSplitComma = 0;
+constexpr int16_t kSplitTab = 1;
+
+bool StartsWithUpper(const std::string& field, std::string_view prefix) {
+  return cp::Upper(field.substr(0, prefix.size())) == prefix;
+}
+
+// The position of an NMEA line read into comma fields: only sentences of the
+// chosen type with a fix and complete position fields give one.
+RouteLine NmeaLine(const std::vector<std::string>& f, bool gga) {
+  RouteLine line;
+  const size_t latField = gga ? 2 : 3;
+  // A latitude needs its two degree digits, a longitude its three.
+  if (f[latField].size() < 2 || f[latField + 2].size() < 3) return line;
+  std::string sentence;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (i > 0) sentence += ',';
+    sentence += f[i];
+  }
+  const live::NmeaFix fix = live::ReadNmeaFix(sentence, gga);
+  if (!fix.valid) return line;
+  line.hasPosition = true;
+  line.lat = fix.lat;
+  line.lon = fix.lon;
+  return line;
+}
+
+}  // namespace
+
+std::string RouteTooLongText() {
+  return "De route heeft meer dan " + std::to_string(kMaxRoutePoints) +
+         " punten nodig; verklein de stap of de route.";
+}
+
+RouteFile ReadRouteFile(const std::string& path) {
+  RouteFile out;
+  TextFile file;
+  if (!OpenForRead(file, path)) return out;
+  out.found = true;
+  std::vector<std::string> f(kRouteFields);
+  ReadFields(file, f, kSplitComma);
+  if (StartsWithUpper(f[0], "OZI")) {
+    out.kind = RouteKind::Ozi;
+    for (int i = 2; i <= 6; ++i) {
+      ReadFields(file, f, kSplitComma);
+      if (f[0].size() > 6 && cp::Lower(str::Trim(f[0])).ends_with("feet")) out.heightFactor = kFeetToMetres;
+    }
+    const std::optional<int32_t> count = vb::ToInt32(vb::RoundHalfEven(vb::Val(f[0])));
+    out.lineCount = count ? *count : -1;
+    if (out.lineCount == 0) out.lineCount = kMaxRouteLines;
+  } else {
+    int32_t count = 0;
+    bool kindSet = false;
+    while (!f[0].empty() && count <= kMaxRouteLines) {
+      ++count;
+      if (!kindSet && StartsWithUpper(f[0], "$GPRMC")) {
+        out.kind = RouteKind::NmeaRmc;
+        kindSet = true;
+      } else if (!kindSet && StartsWithUpper(f[0], "$GPGGA")) {
+        out.kind = RouteKind::NmeaGga;
+        kindSet = true;
+      }
+      ReadFields(file, f, kSplitComma);
+    }
+    out.lineCount = count;
+    file.Seek(0);
+  }
+  out.countValid = out.lineCount >= 1 && out.lineCount <= kMaxRouteLines;
+  if (!out.countValid) return out;
+
+  const int16_t mode = out.kind == RouteKind::Text ? kSplitTab : kSplitComma;
+  for (int32_t i = 1; i <= out.lineCount; ++i) {
+    ReadFields(file, f, mode);
+    if (f[0].empty()) break;
+    RouteLine line;
+    switch (out.kind) {
+      case RouteKind::Text:
+        line.hasPosition = true;
+        line.lat = static_cast<float>(vb::Val(f[0]));
+        line.lon = static_cast<float>(vb::Val(f[1]));
+        line.height = static_cast<float>(vb::Val(f[2]));
+        break;
+      case RouteKind::Ozi:
+        line.hasPosition = true;
+        line.lat = static_cast<float>(vb::Val(f[0]));
+        line.lon = static_cast<float>(vb::Val(f[1]));
+        line.brk = vb::Val(f[2]) > 0;
+        line.height = static_cast<float>(vb::Val(f[3]) * out.heightFactor);
+        break;
+      case RouteKind::NmeaRmc:
+      case RouteKind::NmeaGga:
+        line = NmeaLine(f, out.kind == RouteKind::NmeaGga);
+        break;
+    }
+    if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height))) {
+      line = RouteLine{};
+    }
+    out.lines.push_back(line);
+  }
+  return out;
+}
+
+double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2) {
+  const double dh = (h2 - h1) * 0.001;
+  const double dx = (lon2 - lon1) * std::cos((lat1 + lat2) * 0.5 * kRouteDegToRad) * kRouteDegToRad * kRouteEarthKm;
+  const double dy = (lat2 - lat1) * kRouteDegToRad * kRouteEarthKm;
+  return std::sqrt(dh * dh + dx * dx + dy * dy);
+}
+
+RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
+                          const std::function<bool(float lon, float lat)>& inside, int32_t maxPoints,
+                          const std::function<bool()>& stop) {
+  RoutePoints pts;
+  // The route's end: the last line that gives a position away from 0, 0.
+  int64_t lastLine = -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].hasPosition && !(lines[i].lat == 0 && lines[i].lon == 0)) lastLine = static_cast<int64_t>(i);
+  }
+  bool havePrev = false;
+  RouteLine prev;
+  bool insideFlag = false;
+  int32_t lastSamples = 0;
+  auto append = [&](float lat, float lon, float h, bool segStart) {
+    if (pts.size() >= maxPoints) {
+      pts.tooMany = true;
+      return false;
+    }
+    pts.lat.push_back(lat);
+    pts.lon.push_back(lon);
+    pts.fileHeight.push_back(h);
+    pts.segStart.push_back(segStart ? 1 : 0);
+    return true;
+  };
+  const double step = maxStep > 0 ? maxStep : 1;
+  for (size_t i = 0; i < lines.size() && !pts.tooMany; ++i) {
+    if (stop && stop()) {
+      pts.stopped = true;
+      break;
+    }
+    const RouteLine& q = lines[i];
+    pts.insideAfterLine.push_back(insideFlag ? 1 : 0);
+    if (!q.hasPosition) continue;
+    if (q.lat == 0 && q.lon == 0) continue;
+    if (havePrev && q.lat == prev.lat && q.lon == prev.lon && q.height == prev.height) continue;
+    if (havePrev) {
+      if (q.brk) {
+        if (inside(prev.lon, prev.lat) && pts.size() > 1 && lastSamples != -1) {
+          if (!append(prev.lat, prev.lon, prev.height, false)) break;
+          lastSamples = -1;
+        }
+        insideFlag = false;
+      } else {
+        const double latP = prev.lat, lonP = prev.lon, hP = prev.height;
+        const double latQ = q.lat, lonQ = q.lon, hQ = q.height;
+        double d = std::sqrt(std::pow((lonQ - lonP) * std::cos((latQ + latP) / 2 * kRouteDegToRad), 2) +
+                             std::pow(latQ - latP, 2)) *
+                   kRouteDegToRad * kRouteEarthKm * 1000 / step;
+        const double whole = std::floor(d);
+        const int64_t l = whole > maxPoints ? static_cast<int64_t>(maxPoints) + 1 : static_cast<int64_t>(whole);
+        lastSamples = static_cast<int32_t>(std::min<int64_t>(l, INT32_MAX));
+        d = std::max(1.0, d);
+        const bool last = static_cast<int64_t>(i) == lastLine;
+        for (int64_t s = 0; s <= l + (last ? 1 : 0); ++s) {
+          // The extra sample of the last stretch is the route's end itself,
+          // taken once: not again when the last whole step reached it.
+          if (s > l && static_cast<double>(l) >= d) break;
+          const double t = s > l ? 1.0 : static_cast<double>(s) / d;
+          const float lat = static_cast<float>(latP + (latQ - latP) * t);
+          const float lon = static_cast<float>(lonP + (lonQ - lonP) * t);
+          const float h = static_cast<float>(hP + (hQ - hP) * t);
+          if (inside(lon, lat)) {
+            if (!append(lat, lon, h, !insideFlag)) break;
+            insideFlag = true;
+          } else {
+            insideFlag = false;
+          }
+        }
+      }
+    }
+    prev = q;
+    havePrev = true;
+    pts.insideAfterLine.back() = insideFlag ? 1 : 0;
+  }
+  return pts;
+}
+
+}  // namespace analysis

@@ -1,0 +1,318 @@
+#include "analysis/route.h"
+
+#include <gtest/gtest.h>
+
+#include <QXmlStreamReader>
+#include <cmath>
+
+#include "common/test_files.h"
+#include "core/helpers.h"
+#include "coverage_fixture.h"
+#include "network/model.h"
+#include "network/queries.h"
+#include "terrain/grid.h"
+#include "platform/codepage.h"
+
+namespace {
+
+class RouteTest : public CoverageTest {
+ protected:
+  void SetUp() override {
+    CoverageTest::SetUp();
+    gUnits(1).name = "Centrale            ";
+    gUnits(2).name = "Auto                ";
+    gNets(1).name = "Net een                       ";
+    gSystems(1).rxThreshold = -110;
+  }
+  // A TAB-separated route from (52.05, 5.05) north-east to (52.25, 5.25),
+  // with a header line and a line at 0, 0.
+  std::string TextRoute() {
+    const std::string path = dir + "route met spatie.txt";
+    WriteBytes(path, "Lat\tLon\tH\r\n52.05\t5.05\t10\r\n0\t0\t0\r\n52.15\t5.12\t20\r\n52.25\t5.25\t30\r\n");
+    return path;
+  }
+  analysis::RouteInputs Inputs(const std::string& route, const std::string& output = "") {
+    analysis::RouteInputs in;
+    in.routeFile = route;
+    in.outputFile = output;
+    in.maxStep = 500;
+    in.centre = 1;
+    in.mobile = 2;
+    in.net = 1;
+    in.iconFolder = dir + "icons";
+    return in;
+  }
+};
+
+// Whether the bytes are a well-formed XML document (after the byte-order mark).
+bool WellFormed(const std::string& bytes) {
+  QXmlStreamReader r(QByteArray::fromStdString(bytes));
+  while (!r.atEnd()) r.readNext();
+  return !r.hasError();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(RouteTest, ADisplayRunComputesEveryPointAndPutsTheMobileBack) {
+  const UnitRecord before = gUnits(2);
+  const analysis::RouteResult r = analysis::Run(Inputs(TextRoute()), *picture);
+  ASSERT_TRUE(r.complete) << r.failure;
+  EXPECT_TRUE(r.failure.empty());
+  // About 24 km at 500 m steps.
+  EXPECT_GT(r.size(), 45);
+  EXPECT_LT(r.size(), 60);
+  EXPECT_EQ(r.points.segStart[0], 1);
+  EXPECT_FLOAT_EQ(r.points.lat.back(), 52.25f);
+  EXPECT_FLOAT_EQ(r.points.lon.back(), 5.25f);
+  for (int32_t i = 0; i < r.size(); ++i) {
+    EXPECT_GT(r.distance[i], 0) << i;
+    EXPECT_LT(r.signal[i], 200) << i;
+    if (i > 0) EXPECT_GE(r.odometer[i], r.odometer[i - 1]);
+  }
+  EXPECT_NEAR(r.odometer.back(), 24.5, 2.0);
+  EXPECT_DOUBLE_EQ(r.threshold, -110);
+  EXPECT_EQ(gUnits(2).lon, before.lon);
+  EXPECT_EQ(gUnits(2).lat, before.lat);
+  EXPECT_EQ(gCovUnitA, 1);
+  EXPECT_EQ(gCovUnitB, 2);
+}
+
+TEST_F(RouteTest, InvalidChoicesAndMissingFilesLeaveTheOutputAlone) {
+  const std::string out = dir + "uit.txt";
+  struct Case {
+    const char* what;
+    int16_t centre, mobile, net;
+    bool routeExists;
+  } cases[] = {{"same unit", 1, 1, 1, true},
+               {"no centre", 0, 2, 1, true},
+               {"no net", 1, 2, 0, true},
+               {"missing route", 1, 2, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(out, "keep me");
+    analysis::RouteInputs in = Inputs(c.routeExists ? TextRoute() : dir + "missing.txt", out);
+    in.centre = c.centre;
+    in.mobile = c.mobile;
+    in.net = c.net;
+    const analysis::RouteResult r = analysis::Run(in, *picture);
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(ReadBytes(out), "keep me");
+  }
+}
+
+TEST_F(RouteTest, TheTableHasItsHeadARowPerLineAndTheCount) {
+  const std::string out = dir + "RouteData.txt";
+  const std::string route = TextRoute();
+  const analysis::RouteResult r = analysis::Run(Inputs(route, out), *picture);
+  ASSERT_TRUE(r.complete) << r.failure;
+  const std::string text = cp::FromCp1252(ReadBytes(out));
+  const std::vector<std::string> lines = SplitText(text, "\r\n");
+  ASSERT_GE(lines.size(), 14u);
+  EXPECT_EQ(lines[0], "Routebestand");
+  EXPECT_EQ(lines[1], route);
+  EXPECT_EQ(lines[2], "Center station");
+  EXPECT_EQ(lines[3], "Centrale            \t52.15\t5.15");
+  EXPECT_EQ(lines[4], "Mobiel station");
+  EXPECT_EQ(lines[5], "Auto                ");
+  EXPECT_EQ(lines[6], "Netwerk");
+  EXPECT_EQ(lines[7], "Net een                       ");
+  EXPECT_EQ(lines[8],
+            "Latitude\tLongitude\tHoogte (m)\tOdometer (Km)\tAfstand (Km)\tAzimuth(\xC2\xB0)\t"
+            "Relatief signaal (dB)\tdBm\tU(dB)\tF(dB)");
+  // The header line and the line at 0, 0 give no row: three rows.
+  EXPECT_EQ(r.rows, 3);
+  EXPECT_EQ(lines[12], "Aantal gegevens\t3");
+  EXPECT_EQ(lines[13], "");
+  const std::vector<std::string> first = SplitText(lines[9], "\t");
+  ASSERT_EQ(first.size(), 10u);
+  EXPECT_EQ(first[0], "52.05000");
+  EXPECT_EQ(first[1], "005.05000");
+  EXPECT_EQ(first[2], "0010.0");
+  EXPECT_EQ(first[3], "000.000");
+  const std::vector<std::string> last = SplitText(lines[11], "\t");
+  ASSERT_EQ(last.size(), 10u);
+  EXPECT_EQ(last[0], "52.25000");
+  EXPECT_EQ(last[2], "0030.0");
+  // dBm = relative signal + threshold.
+  EXPECT_NEAR(std::stod(last[7]) - std::stod(last[6]), -110, 0.11);
+}
+
+TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {
+  const std::string route = dir + "spoor.plt";
+  WriteBytes(route,
+             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+             "0,2,255,spoor,1\r\n0\r\n"
+             "52.05,5.05,1,100\r\n52.08,5.08,0,100\r\n52.10,5.20,1,100\r\n52.12,5.22,0,100\r\n"
+             "52.20,5.10,1,100\r\n52.22,5.12,0,100\r\n");
+  const std::string out = dir + "route.KML";
+  const analysis::RouteResult r = analysis::Run(Inputs(route, out), *picture);
+  ASSERT_TRUE(r.complete) << r.failure;
+  const std::string kml = ReadBytes(out);
+  ASSERT_TRUE(WellFormed(kml)) << kml.substr(0, 400);
+  EXPECT_EQ(kml.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                      "<Document><name>Route radiodekking</name>\r\n",
+                      0),
+            0u);
+  EXPECT_NE(kml.find("<href>" + dir + "icons/dot_g.png</href>"), std::string::npos);
+  EXPECT_NE(kml.find("<Folder><name>spoor.plt</name>"), std::string::npos);
+  for (const char* name : {"Segment 1", "Segment 2", "Segment 3"}) EXPECT_EQ(Count(kml, name), 1u) << name;
+  EXPECT_EQ(Count(kml, "<Point>"), static_cast<size_t>(r.size()));
+  EXPECT_EQ(r.rows, 6);
+  // Track altitudes: 100 ft plus the mobile's antenna height.
+  EXPECT_NE(kml.find(KmlCoord(5.05f, 52.05f, 100 * 0.3048f + UnitAntennaHeight(1, 2))), std::string::npos);
+  EXPECT_EQ(kml.substr(kml.size() - 28), "</Folder></Document></kml>\r\n");
+}
+
+TEST_F(RouteTest, AStoppedRunStillClosesTheDocumentAndSaysSo) {
+  for (int stopAfter : {0, 3, 20}) {
+    SCOPED_TRACE(stopAfter);
+    const std::string out = dir + "stop.kml";
+    analysis::RouteInputs in = Inputs(TextRoute(), out);
+    int asked = 0;
+    in.stopRequested = [&] { return ++asked > stopAfter; };
+    const analysis::RouteResult r = analysis::Run(in, *picture);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.failure, analysis::RouteIncompleteText());
+    const std::string kml = ReadBytes(out);
+    EXPECT_TRUE(WellFormed(kml)) << kml;
+    EXPECT_EQ(gUnits(2).lon, 5.10f);
+  }
+}
+
+TEST_F(RouteTest, ARouteNeedingTooManyPointsEndsWithAMessage) {
+  const std::string out = dir + "lang.kml";
+  analysis::RouteInputs in = Inputs(TextRoute(), out);
+  in.maxPoints = 20;
+  const analysis::RouteResult r = analysis::Run(in, *picture);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.failure, analysis::RouteTooLongText());
+  EXPECT_EQ(r.size(), 20);
+  EXPECT_TRUE(WellFormed(ReadBytes(out)));
+}
+
+TEST_F(RouteTest, ARouteOutsideThePictureComputesNothing) {
+  const std::string route = dir + "ver.txt";
+  WriteBytes(route, "40.0\t1.0\t0\n40.1\t1.1\t0\n");
+  const analysis::RouteResult r = analysis::Run(Inputs(route), *picture);
+  EXPECT_TRUE(r.started);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.size(), 0);
+}
+
+// The real logs and the real track over a small grid placed at their own
+// positions: every point is kept and computed.
+TEST_F(RouteTest, RealRoutesAreComputedOverAGridAtTheirPositions) {
+  struct Case {
+    const char* file;
+    double step;
+  } cases[] = {{"/ozi/20070813_short.plt", 100}, {"/nmea/bundg_zeus_9.log", 20}, {"/nmea/gpsbabel_reference_track.nmea", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(KSV_TEST_DATA) + c.file;
+    const analysis::RouteFile file = analysis::ReadRouteFile(path);
+    float w = 180, e = -180, s = 90, n = -90;
+    for (const analysis::RouteLine& l : file.lines) {
+      if (!l.hasPosition) continue;
+      w = std::min(w, l.lon), e = std::max(e, l.lon), s = std::min(s, l.lat), n = std::max(n, l.lat);
+    }
+    ASSERT_LT(w, e + 1);
+    w -= 0.01f, e += 0.01f, s -= 0.01f, n += 0.01f;
+    SetMap(w, e, s, n, 41, 41, (n - s) * 111.1f);
+    for (int i = 0; i < 41; ++i)
+      for (int j = 0; j < 41; ++j) gElevGrid(i, j) = static_cast<int16_t>(100 + 3 * i + 2 * j);
+    PlaceUnit(1, w + 0.002, s + 0.002, 100);
+    PlaceUnit(2, e - 0.002, n - 0.002, 100);
+    picture::MemoryPicture pic(200, 200, picture::PicGeo{2, {w, e, e, w}, {n, n, s, s}});
+    analysis::RouteInputs in = Inputs(path, dir + "real.kml");
+    in.maxStep = c.step;
+    const analysis::RouteResult r = analysis::Run(in, pic);
+    ASSERT_TRUE(r.complete) << r.failure;
+    EXPECT_GT(r.size(), 10);
+    for (int32_t i = 0; i < r.size(); ++i) EXPECT_GT(r.distance[i], 0) << i;
+    EXPECT_TRUE(WellFormed(ReadBytes(dir + "real.kml")));
+    EXPECT_EQ(gUnits(2).lon, e - 0.002f);
+  }
+}
+
+TEST(RouteLevelStyle, FollowsTheDefaultThresholds) {
+  struct Case {
+    float signal;
+    const char* style;
+  } cases[] = {{3.0f, "g"}, {10, "g"}, {2.9f, "y"}, {0, "y"}, {-2.9f, "y"}, {-3.0f, "r"}, {-40, "r"}};
+  for (const Case& c : cases) EXPECT_STREQ(analysis::RouteLevelStyle(c.signal, kDefaultLinkThresholds), c.style) << c.signal;
+}
+
+TEST_F(RouteTest, APointLinkPutsTheNetworkBack) {
+  gSystemAntenna(1) = "yagi.ant";
+  gNetAntAzimuth(1, 1) = 450;
+  gNetAntTilt(1, 1) = -20;
+  const UnitRecord before = gUnits(2);
+  {
+    analysis::RoutePointLinkGuard g(1, 2, 1, 52.2f, 5.2f, 77, " beam.ant ", 123.4f, 5.5f);
+    EXPECT_EQ(gUnits(2).lat, 52.2f);
+    EXPECT_EQ(gUnits(2).elev, 77);
+    EXPECT_EQ(gSystemAntenna(1), "beam.ant");  // both use system 1: the centre's wins
+    EXPECT_EQ(gNetAntAzimuth(1, 1), 1234);
+    EXPECT_EQ(gNetAntTilt(1, 1), 55);
+  }
+  EXPECT_EQ(gUnits(2).lat, before.lat);
+  EXPECT_EQ(gUnits(2).lon, before.lon);
+  EXPECT_EQ(gUnits(2).elev, before.elev);
+  EXPECT_EQ(gSystemAntenna(1), "yagi.ant");
+  EXPECT_EQ(gNetAntAzimuth(1, 1), 450);
+  EXPECT_EQ(gNetAntTilt(1, 1), -20);
+}
+
+TEST_F(RouteTest, ReadOutCellsShowThePointAndItsLevels) {
+  analysis::RouteResult r;
+  r.points.lat = {52, 52.1f};
+  r.points.lon = {5, 5.1f};
+  r.points.fileHeight = {12.345f, 0};
+  r.points.segStart = {1, 0};
+  r.signal = {3.2f, -2};
+  r.odometer = {0, 1.5f};
+  r.distance = {4.25f, 5};
+  r.azimuth = {-10, 90};
+  r.elevAngle = {0, 0};
+  r.height = {0, 0};
+  r.los = {1, 0};
+  const auto a = analysis::RouteReadOutCells(r, 0, false, 2.15, -107);
+  EXPECT_EQ(a[0], "Route: index=1");
+  EXPECT_EQ(a[1], "Route: odometer=0.000km");
+  EXPECT_EQ(a[2], "Route: Hoogte=12.35m");  // halves away from zero
+  EXPECT_EQ(a[3], "Radiopad=4.250km LOS");
+  EXPECT_EQ(a[4], "Tx  Azimuth=350.00\xC2\xB0");
+  EXPECT_EQ(a[5], "Tx  antennewinst=2.2dBi");
+  EXPECT_EQ(a[6], "Rx niveau=-103.8dBm");
+  EXPECT_EQ(a[7], "Rx relatief=3.2dB");
+  const auto b = analysis::RouteReadOutCells(r, 1, true, -3, -107);
+  EXPECT_EQ(b[0], "Route: index=2");
+  EXPECT_EQ(b[3], "Radiopad=5.000km");
+  EXPECT_EQ(b[4].substr(0, 4), "Rx  ");
+  EXPECT_EQ(b[5], "Rx  antennewinst=-3.0dBi");
+  EXPECT_EQ(b[7], "Rx relatief=-2.0dB");
+}
+
+TEST(RouteReadOut, AClickSelectsTheNearestPointHeldToTheRoute) {
+  const struct {
+    double x;
+    int32_t point;
+  } cases[] = {{7.5, 8}, {6.5, 6}, {-30, 1}, {0.4, 1}, {99, 10}, {9.6, 10}, {3.2, 3}};
+  for (const auto& c : cases) EXPECT_EQ(analysis::RoutePointAt(c.x, 10), c.point) << c.x;
+}
+
+TEST(RouteKmlFile, ChosenByTheLastThreeCharacters) {
+  EXPECT_TRUE(analysis::IsRouteKmlFile("a.KML"));
+  EXPECT_TRUE(analysis::IsRouteKmlFile("a.kml"));
+  EXPECT_FALSE(analysis::IsRouteKmlFile("a.kmz"));
+  EXPECT_FALSE(analysis::IsRouteKmlFile("RouteData.txt"));
+  EXPECT_FALSE(analysis::IsRouteKmlFile("ml"));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "analysis/routefile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/test_files.h"
+
+using analysis::ReadRouteFile;
+using analysis::RouteFile;
+using analysis::RouteKind;
+using analysis::RouteLine;
+
+namespace {
+
+class RouteFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "ksvroute-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  RouteFile Read(const std::string& bytes, const std::string& name = "route file.txt") {
+    const std::string path = dir + "/" + name;
+    WriteBytes(path, bytes);
+    return ReadRouteFile(path);
+  }
+  std::string dir;
+};
+
+struct KindCase {
+  const char* what;
+  const char* bytes;
+  RouteKind kind;
+  int32_t lineCount;
+  size_t lines;
+};
+
+TEST_F(RouteFileTest, KindAndCountFollowTheFirstLines) {
+  const KindCase cases[] = {
+      {"plain text", "52.1\t5.1\t10\n52.2\t5.2\t20\n", RouteKind::Text, 2, 2},
+      {"text ends at an empty line", "52.1\t5.1\t10\n\n52.2\t5.2\t20\n", RouteKind::Text, 1, 1},
+      {"text with CR LF and no last LF", "52.1\t5.1\t10\r\n52.2\t5.2\t20", RouteKind::Text, 2, 2},
+      {"RMC before GGA", "# log\n$GPRMC,1,A,5200.0,N,00500.0,E\n$GPGGA,1,5200.0,N,00500.0,E,1\n",
+       RouteKind::NmeaRmc, 3, 3},
+      {"GGA before RMC", "$GPGGA,1,5200.0,N,00500.0,E,1\n$gprmc,1,A,5200.0,N,00500.0,E\n", RouteKind::NmeaGga, 2, 2},
+      {"track with count line", "OziExplorer Track\nWGS 84\nAltitude is in Feet\nR\n0,2,255,x\n2\n1,2,1,0\n3,4,0,0\n5,6,0,0\n",
+       RouteKind::Ozi, 2, 2},
+      {"track count 0 reads to the empty line", "OZI\nWGS 84\nAltitude is in Meters\nR\n0,2,255,x\n0\n1,2,1,0\n3,4,0,0\n\n5,6,0,0\n",
+       RouteKind::Ozi, analysis::kMaxRouteLines, 2},
+      {"track count beyond its lines", "ozi\n\n\n\n\n50\n1,2,1,0\n3,4,0,0\n", RouteKind::Ozi, 50, 2},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RouteFile f = Read(c.bytes);
+    EXPECT_TRUE(f.found);
+    EXPECT_EQ(f.kind, c.kind);
+    EXPECT_EQ(f.lineCount, c.lineCount);
+    EXPECT_TRUE(f.countValid);
+    EXPECT_EQ(f.lines.size(), c.lines);
+  }
+}
+
+TEST_F(RouteFileTest, CountsOutsideTheRangeReadNothing) {
+  EXPECT_FALSE(Read("").countValid);
+  EXPECT_FALSE(Read("\n52\t5\n").countValid);
+  const RouteFile f = Read("OziExplorer\n\n\n\n\n100000\n1,2,1,0\n");
+  EXPECT_FALSE(f.countValid);
+  EXPECT_TRUE(f.lines.empty());
+  EXPECT_FALSE(ReadRouteFile(dir + "/missing.plt").found);
+}
+
+TEST_F(RouteFileTest, TrackHeightsInFeetBecomeMetres) {
+  struct Case {
+    const char* header3;
+    float height;
+  } cases[] = {{"Altitude is in Feet", 1000 * 0.3048f},
+               {"Altitude is in Meters", 1000},
+               {"feet", 1000},  // six characters or fewer are not examined
+               {"  Height FEET  ", 1000 * 0.3048f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header3);
+    const RouteFile f = Read(std::string("OziExplorer\nWGS 84\n") + c.header3 + "\nR\n0,2\n1\n47.5,3.5,1,1000\n");
+    ASSERT_EQ(f.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(f.lines[0].height, c.height);
+    EXPECT_TRUE(f.lines[0].brk);
+  }
+}
+
+TEST_F(RouteFileTest, NmeaLinesWithoutAFixGiveNoPosition) {
+  struct Case {
+    const char* line;
+    bool hasPosition;
+  } cases[] = {
+      {"$GPRMC,120000,A,5230.00,N,00515.00,E,5,90", true},
+      {"$GPRMC,120000,V,5230.00,N,00515.00,E,5,90", false},  // no fix
+      {"$GPRMC,120000,A,,N,00515.00,E,5,90", false},         // empty latitude
+      {"$GPRMC,120000,A,5,N,00515.00,E,5,90", false},        // short latitude
+      {"$GPRMC,120000,A,5230.00,N,05,E,5,90", false},        // short longitude
+      {"$GPGGA,120000,5230.00,N,00515.00,E,1,5", false},     // other sentence type
+      {"$GPRMC", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const RouteFile f = Read(std::string("$GPRMC,1,A,5200.0,N,00500.0,E\n") + c.line + "\n$GPRMC,2,A,5300.0,S,00600.0,W\n");
+    ASSERT_EQ(f.lines.size(), 3u);
+    EXPECT_EQ(f.lines[1].hasPosition, c.hasPosition);
+    // The line after it is read in any case: the run goes on.
+    ASSERT_TRUE(f.lines[2].hasPosition);
+    EXPECT_FLOAT_EQ(f.lines[2].lat, -53);
+    EXPECT_FLOAT_EQ(f.lines[2].lon, -6);
+  }
+  const RouteFile gga = Read("$GPGGA,1,5230.0,N,00515.0,E,1\n$GPGGA,1,5230.0,N,00515.0,E,0\n");
+  ASSERT_EQ(gga.lines.size(), 2u);
+  EXPECT_TRUE(gga.lines[0].hasPosition);
+  EXPECT_FLOAT_EQ(gga.lines[0].lat, 52.5f);
+  EXPECT_FLOAT_EQ(gga.lines[0].lon, 5.25f);
+  EXPECT_FALSE(gga.lines[1].hasPosition);  // quality 0
+}
+
+TEST_F(RouteFileTest, RealNmeaLogsAreReadFromTheirFixes) {
+  // A chart plotter log with comment lines and CR LF, and a receiver log.
+  const RouteFile zeus = ReadRouteFile(std::string(KSV_TEST_DATA) + "/nmea/bundg_zeus_9.log");
+  ASSERT_TRUE(zeus.countValid);
+  size_t fixes = 0;
+  for (const RouteLine& l : zeus.lines) {
+    if (!l.hasPosition) continue;
+    ++fixes;
+    EXPECT_NEAR(l.lat, 52.85, 0.1);
+    EXPECT_NEAR(l.lon, 5.3, 0.1);
+  }
+  EXPECT_GT(fixes, 100u);
+  const RouteFile ref = ReadRouteFile(std::string(KSV_TEST_DATA) + "/nmea/gpsbabel_reference_track.nmea");
+  ASSERT_TRUE(ref.countValid);
+  EXPECT_EQ(ref.lineCount, 894);
+  size_t refFixes = 0;
+  for (const RouteLine& l : ref.lines) {
+    if (!l.hasPosition) continue;
+    ++refFixes;
+    EXPECT_NEAR(l.lat, 42.53, 0.05);
+    EXPECT_NEAR(l.lon, -88.12, 0.05);
+  }
+  EXPECT_EQ(refFixes, 154u);
+}
+
+TEST_F(RouteFileTest, RealTrackReadsItsPointsInMetres) {
+  const RouteFile f = ReadRouteFile(std::string(KSV_TEST_DATA) + "/ozi/20070813_short.plt");
+  ASSERT_TRUE(f.countValid);
+  EXPECT_EQ(f.kind, RouteKind::Ozi);
+  EXPECT_EQ(f.lineCount, 2390);
+  ASSERT_EQ(f.lines.size(), 44u);
+  EXPECT_DOUBLE_EQ(f.heightFactor, analysis::kFeetToMetres);
+  EXPECT_FLOAT_EQ(f.lines[0].lat, 47.466222f);
+  EXPECT_FLOAT_EQ(f.lines[0].lon, 3.747318f);
+  EXPECT_NEAR(f.lines[0].height, 1258.8 * 0.3048, 1e-3);
+}
+
+// Resampling on a picture that holds everything between 40 and 60 degrees
+// north and 0 and 10 degrees east.
+bool InBox(float lon, float lat) { return lat >= 40 && lat <= 60 && lon >= 0 && lon <= 10; }
+
+RouteLine At(float lat, float lon, float h = 0, bool brk = false) { return {true, lat, lon, h, brk}; }
+
+// Metres per degree of latitude on the route's earth.
+constexpr double kMetresPerDegree = analysis::kRouteDegToRad * analysis::kRouteEarthKm * 1000;
+
+TEST(ResampleRoute, StretchesAreSampledInStepsAndEndOnTheRoute) {
+  struct Case {
+    const char* what;
+    std::vector<RouteLine> lines;
+    double step;
+    std::vector<float> lats;
+    std::vector<uint8_t> segStart;
+  } cases[] = {
+      {"shorter than a step: start and end", {At(50, 5), At(50.0001f, 5)}, 100, {50, 50.0001f}, {1, 0}},
+      {"three and a half steps, the end once",
+       {At(50, 5), At(50 + static_cast<float>(350 / kMetresPerDegree), 5)},
+       100,
+       {50, 50 + static_cast<float>(100 / kMetresPerDegree), 50 + static_cast<float>(200 / kMetresPerDegree),
+        50 + static_cast<float>(300 / kMetresPerDegree), 50 + static_cast<float>(350 / kMetresPerDegree)},
+       {1, 0, 0, 0, 0}},
+      {"0,0 lines, repeats and lines without position are passed over",
+       {At(0, 0), At(50, 5), At(50, 5), RouteLine{}, At(50.0001f, 5), At(0, 0)},
+       100,
+       {50, 50.0001f},
+       {1, 0}},
+      {"leaving the picture starts a new segment",
+       {At(59.9995f, 5), At(60.0005f, 5), At(59.9990f, 5)},
+       50,
+       {},
+       {}},
+      {"a break ends the segment at the previous point once",
+       {At(50, 5, 0, true), At(50.0001f, 5), At(50.0002f, 5), At(51, 5, 0, true), At(51.0001f, 5), At(51.0002f, 5, 0, true), At(51.0003f, 5)},
+       100,
+       {50, 50.0001f, 50.0002f, 51, 51.0001f, 51.0002f, 51.0003f},
+       {1, 0, 0, 1, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const analysis::RoutePoints p = analysis::ResampleRoute(c.lines, c.step, InBox);
+    if (c.lats.empty()) {
+      // Check only that every point lies inside and segments start after the gap.
+      for (int32_t i = 0; i < p.size(); ++i) EXPECT_TRUE(InBox(p.lon[i], p.lat[i]));
+      ASSERT_GE(p.size(), 2);
+      int32_t starts = 0;
+      for (uint8_t s : p.segStart) starts += s;
+      EXPECT_EQ(starts, 2);
+      continue;
+    }
+    ASSERT_EQ(p.size(), static_cast<int32_t>(c.lats.size()));
+    for (size_t i = 0; i < c.lats.size(); ++i) {
+      EXPECT_NEAR(p.lat[i], c.lats[i], 1e-5) << i;
+      EXPECT_EQ(p.segStart[i], c.segStart[i]) << i;
+    }
+  }
+}
+
+TEST(ResampleRoute, TheLastSampleNeverLiesBeyondTheEnd) {
+  for (double metres : {99.0, 100.0, 150.0, 300.0, 333.3}) {
+    SCOPED_TRACE(metres);
+    const float endLat = 50 + static_cast<float>(metres / kMetresPerDegree);
+    const analysis::RoutePoints p = analysis::ResampleRoute({At(50, 5, 10), At(endLat, 5, 20)}, 100, InBox);
+    ASSERT_GE(p.size(), 2);
+    EXPECT_FLOAT_EQ(p.lat.back(), endLat);
+    EXPECT_FLOAT_EQ(p.fileHeight.back(), 20);
+    for (int32_t i = 1; i < p.size(); ++i) {
+      EXPECT_GE(p.lat[i], p.lat[i - 1]);
+      EXPECT_LE(p.lat[i], endLat);
+    }
+    EXPECT_EQ(p.size(), static_cast<int32_t>(std::floor(metres / 100 + 1e-3)) + 2);
+  }
+}
+
+TEST(ResampleRoute, ARouteOutsideThePictureKeepsNothing) {
+  EXPECT_EQ(analysis::ResampleRoute({At(10, 5), At(10.1f, 5)}, 100, InBox).size(), 0);
+}
+
+TEST(ResampleRoute, MoreThan32767PointsAreKeptAndTheMaximumIsStated) {
+  // 40 km in 1 m steps.
+  const std::vector<RouteLine> lines = {At(50, 5), At(50 + static_cast<float>(40000 / kMetresPerDegree), 5)};
+  const analysis::RoutePoints all = analysis::ResampleRoute(lines, 1, InBox);
+  EXPECT_FALSE(all.tooMany);
+  EXPECT_GT(all.size(), 39990);
+  const analysis::RoutePoints cut = analysis::ResampleRoute(lines, 1, InBox, 1000);
+  EXPECT_TRUE(cut.tooMany);
+  EXPECT_EQ(cut.size(), 1000);
+  EXPECT_NE(analysis::RouteTooLongText().find(std::to_string(analysis::kMaxRoutePoints)), std::string::npos);
+}
+
+TEST(RouteDistance3D, CountsHeightAndGround) {
+  EXPECT_NEAR(analysis::RouteDistance3D(50, 5, 0, 50, 5, 3000), 3.0, 1e-9);
+  EXPECT_NEAR(analysis::RouteDistance3D(50, 5, 0, 51, 5, 0), kMetresPerDegree / 1000, 1e-6);
+}
+
+}  // namespace

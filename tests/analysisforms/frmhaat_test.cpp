@@ -1,0 +1,87 @@
+// The HAAT dialog driven offscreen: the centre list, the presets, the held
+// values and "Berekenen" handing the centre and plan to the report.
+#include "analysis/forms/frmHaat.h"
+
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <filesystem>
+
+#include "core/text.h"
+#include "forms/formcheck.h"
+#include "forms/forms.h"
+#include "network/model.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+
+namespace {
+
+class HaatDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitNetwork(2, 3, 1);
+    gUnits(1).name = FixedText("  Berg", kUnitNameLen);
+    gUnits(1).lat = 38.98f;
+    gUnits(1).lon = -114.31f;
+    gUnits(1).elev = 3950;
+    gUnits(2).name = FixedText("Dal", kUnitNameLen);
+    gUnits(3).name = FixedText("Meer", kUnitNameLen);
+    gStyle.sensorH = 10;
+    gCursorLat = 39;
+    gCursorLon = -114.5f;
+    gCursorElev = 1700;
+  }
+  frmHaat& Open() {
+    frmHaat& f = forms::Default<frmHaat>();
+    f.Show();
+    forms::DoEvents();
+    return f;
+  }
+};
+
+TEST_F(HaatDialog, ACursorOutsideTheUnitsSelectsTheCursorEntry) {
+  gCurUnit = 9;
+  frmHaat& f = Open();
+  ASSERT_EQ(f.Combo1.ListCount(), 4);
+  EXPECT_EQ(f.Combo1.List(0), "Berg");
+  EXPECT_EQ(f.Combo1.List(3), "Cursor");
+  EXPECT_EQ(f.Combo1.ListIndex(), 3);
+  EXPECT_EQ(f.Text1.Text(), "10");
+  f.Unload();
+}
+
+TEST_F(HaatDialog, PresetsFillTheBoxesAndBerekenenReportsTheChosenCentre) {
+  gCurUnit = 1;
+  std::vector<std::pair<analysis::HaatCentre, analysis::HaatPlan>> runs;
+  HaatDialogSeams s;
+  s.report = [&](const analysis::HaatCentre& c, const analysis::HaatPlan& p) {
+    runs.emplace_back(c, p);
+    return std::string();
+  };
+  ksv::SeamGuard guard(SetHaatDialogSeams, s);
+  frmHaat& f = Open();
+  f.Command4_Click();
+  EXPECT_EQ(f.Text2.Text(), "10");
+  EXPECT_EQ(f.Text3.Text(), "3");
+  EXPECT_EQ(f.Text4.Text(), "5");
+  EXPECT_EQ(f.Text5.Text(), "3");
+  f.Command3_Click();
+  EXPECT_EQ(f.Text4.Text(), "51");
+  EXPECT_FLOAT_EQ(f.Plan().distanceStep, 0.26f);
+  f.Text2.SetText("x");  // no number: held to the lowest step
+  EXPECT_EQ(f.Plan().azimuthStep, 1);
+  f.Text2.SetText("45");
+  if (const char* dir = std::getenv("KSV_SCREENSHOTS"))
+    f.Window()->grab().save(QString(dir) + "/frmHaat.png");
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  f.Command1_Click();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].first.ground, 3950);
+  EXPECT_EQ(runs[0].first.lat, 38.98f);
+  EXPECT_EQ(runs[0].second.points, 51);
+  EXPECT_EQ(runs[0].second.antennaH, 10);
+  EXPECT_EQ(gCurUnit, 1);
+}
+
+}  // namespace

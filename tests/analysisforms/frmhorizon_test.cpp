@@ -1,0 +1,121 @@
+// The horizon window offscreen over the Great Basin map: the observer list,
+// "Tekenen" holding the heights into the network's style, the cursor and its
+// read-out, and the export written and opened.
+#include "analysis/forms/frmHorizon.h"
+
+#include <gtest/gtest.h>
+
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "common/test_files.h"
+#include "forms/formcheck.h"
+#include "forms/forms.h"
+#include "greatbasin_map.h"
+#include "network/model.h"
+#include "picture/forms/picwindows.h"
+#include "platform/process.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+
+namespace {
+
+class HorizonWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedMap_ = gMap;
+    savedCorners_ = gMapCorners;
+    savedGrid_ = gElevGrid;
+    ASSERT_TRUE(analysistest::LoadGreatBasinMap());
+    InitNetwork(1, 2, 1);
+    float lon = 0, lat = 0, h = 0;
+    analysistest::Summit(lon, lat);
+    ElevationAt(lon, lat, h);
+    gUnits(1).name = FixedText("Wheeler Peak", kUnitNameLen);
+    gUnits(1).lon = lon;
+    gUnits(1).lat = lat;
+    gUnits(1).elev = h;
+    gUnits(2).name = FixedText("Baker", kUnitNameLen);
+    gCursorLon = -114.55f;
+    gCursorLat = 38.95f;
+    ElevationAt(gCursorLon, gCursorLat, gCursorElev);
+    gStyle.sensorH = 10;
+    gStyle.targetH = 10;
+    proc::ProcessSeams fake;
+    fake.openDocument = [this](const std::string& p) {
+      opened.push_back(p);
+      return true;
+    };
+    procGuard_.emplace(proc::SetProcessSeams, fake);
+  }
+  void TearDown() override {
+    procGuard_.reset();
+    gMap = savedMap_;
+    gMapCorners = savedCorners_;
+    gElevGrid.swap(savedGrid_);
+  }
+  frmHorizon& Open() {
+    frmHorizon& f = forms::Default<frmHorizon>();
+    f.Show();
+    forms::DoEvents();
+    return f;
+  }
+  void Shoot(frmHorizon& f, const char* name) {
+    if (const char* dir = std::getenv("KSV_SCREENSHOTS")) f.Window()->grab().save(QString(dir) + "/" + name);
+  }
+  std::vector<std::string> opened;
+  QTemporaryDir dir;
+
+ private:
+  MapRecord savedMap_{};
+  MapCorners savedCorners_{};
+  ElevGrid savedGrid_;
+  std::optional<ksv::SeamGuard<proc::ProcessSeams>> procGuard_;
+};
+
+TEST_F(HorizonWindow, TheCursorEntryDrawsTheValleyViewWithHeldHeights) {
+  gCurUnit = 7;  // no unit: the cursor
+  frmHorizon& f = Open();
+  ASSERT_EQ(f.Combo1.ListCount(), 3);
+  EXPECT_EQ(f.Combo1.ListIndex(), 2);
+  EXPECT_EQ(f.Combo1.List(2), "Aanwijzer");
+  f.Text1.SetText("0.1");     // below the least sensor height
+  f.Text4.SetText("200000");  // above the largest target height
+  f.Command1_Click();
+  ASSERT_TRUE(f.GraphDrawn());
+  EXPECT_EQ(gStyle.sensorH, 0.5f);
+  EXPECT_EQ(gStyle.targetH, 99999.0f);
+  f.Text4.SetText("10");
+  f.Command1_Click();
+  f.Picture1_MouseDown(1, 0, 84 + 75, 100);
+  EXPECT_TRUE(f.Line1.Visible());
+  EXPECT_NE(f.Label5.Caption().find("Azimuth= 75"), std::string::npos) << f.Label5.Caption();
+  EXPECT_EQ(gCursorLon, -114.55f);  // the map cursor stays with the cursor as observer
+  Shoot(f, "frmHorizon_valley.png");
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  f.Unload();
+}
+
+TEST_F(HorizonWindow, WheelerPeakAndItsExport) {
+  gCurUnit = 1;
+  HorizonDialogSeams s;
+  const std::string path = dir.filePath("horizon van de top.txt").toStdString();
+  s.chooseFile = [&](const std::string&) { return path; };
+  ksv::SeamGuard guard(SetHorizonDialogSeams, s);
+  frmHorizon& f = Open();
+  f.Command3_Click();  // no graph yet: nothing
+  EXPECT_TRUE(opened.empty());
+  f.Command1_Click();
+  ASSERT_TRUE(f.GraphDrawn());
+  EXPECT_LT(f.Result().largest, 0.5);
+  Shoot(f, "frmHorizon_peak.png");
+  f.Command3_Click();
+  ASSERT_EQ(opened, std::vector<std::string>{path});
+  const std::string text = ReadBytes(path);
+  EXPECT_EQ(text.substr(0, 15), "Observeer vanaf");
+  EXPECT_NE(text.find("\r\nWheeler Peak\t"), std::string::npos);
+  EXPECT_NE(text.find("\r\n359\t"), std::string::npos);
+  f.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The performance report window offscreen: the current net drawn at once,
+// the net list and the modes, "Afdrukken" to a PDF file and "Bestand" as text
+// or KML, opened only after a successful write.
+#include "analysis/forms/frmReport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "common/test_files.h"
+#include "forms/formcheck.h"
+#include "forms/forms.h"
+#include "forms/printer.h"
+#include "network/model.h"
+#include "platform/process.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+#include "sample_network.h"
+
+namespace {
+
+class ReportWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NetworkModel m;
+    analysistest::SampleNetwork(m, gLinkMatrix);
+    SwapModel(m);
+    gCurNet = 0;
+    proc::ProcessSeams fake;
+    fake.openDocument = [this](const std::string& p) {
+      opened.push_back(p);
+      return true;
+    };
+    procGuard_.emplace(proc::SetProcessSeams, fake);
+  }
+  void TearDown() override { procGuard_.reset(); }
+  frmReport& Open() {
+    frmReport& f = forms::Default<frmReport>();
+    f.Show();
+    forms::DoEvents();
+    return f;
+  }
+  // Pixels in the report's green (cells of working links).
+  static int Green(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == qRgb(0, 133, 0);
+    return n;
+  }
+  std::vector<std::string> opened;
+  QTemporaryDir dir;
+
+ private:
+  std::optional<ksv::SeamGuard<proc::ProcessSeams>> procGuard_;
+};
+
+TEST_F(ReportWindow, OpeningDrawsTheFirstNetAndTheListChangesTheCurrentNet) {
+  frmReport& f = Open();
+  ASSERT_EQ(f.Combo1.ListCount(), 2);
+  EXPECT_EQ(f.Combo1.List(0), "Noord & Zuid");
+  EXPECT_EQ(gCurNet, 1);
+  EXPECT_TRUE(f.HasDrawing());
+  const QImage first = f.Window()->grab().toImage();
+  EXPECT_GT(Green(first), 0);
+  if (const char* shots = std::getenv("KSV_SCREENSHOTS")) first.save(QString(shots) + "/frmReport.png");
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  f.Combo1.SetListIndex(1);
+  EXPECT_EQ(gCurNet, 2);
+  // Mode 0 over the star net: the pair's margin entry, 50, in green.
+  f.Option1[0].SetValue(true);
+  EXPECT_EQ(f.Mode(), 0);
+  EXPECT_GT(Green(f.Window()->grab().toImage()), 0);
+  f.Unload();
+}
+
+TEST_F(ReportWindow, AfdrukkenPrintsEveryNetToThePrinter) {
+  const std::string pdf = dir.filePath("rapport.pdf").toStdString();
+  forms::Printer().SetOutputFile(pdf);
+  frmReport& f = Open();
+  f.Command1_Click();
+  forms::Printer().SetOutputFile("");
+  QFile file(QString::fromStdString(pdf));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(4) == "%PDF");
+  EXPECT_TRUE(opened.empty());
+  f.Unload();
+}
+
+TEST_F(ReportWindow, BestandWritesTextOrKmlByTheChosenNameAndOpensIt) {
+  std::string chosen;
+  std::vector<std::string> extensions;
+  ReportDialogSeams s;
+  s.chooseFile = [&](const std::string&, const std::string& ext) {
+    extensions.push_back(ext);
+    return chosen;
+  };
+  ksv::SeamGuard guard(SetReportDialogSeams, s);
+  frmReport& f = Open();
+  chosen = dir.filePath("mijn rapport.txt").toStdString();
+  f.Command2_Click();
+  chosen = dir.filePath("mijn netwerk.kml").toStdString();
+  f.Command2_Click();
+  chosen = "";  // cancelled
+  f.Command2_Click();
+  EXPECT_EQ(extensions, (std::vector<std::string>{"txt", "txt", "kml"}));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(ReadBytes(opened[0]).substr(0, 5), "\xEF\xBB\xBF\r\n");
+  EXPECT_NE(ReadBytes(opened[1]).find("<kml"), std::string::npos);
+  // A file that cannot be written is reported and not opened.
+  std::filesystem::create_directories(dir.filePath("bezet.txt").toStdString());
+  chosen = dir.filePath("bezet.txt").toStdString();
+  f.Command2_Click();
+  EXPECT_EQ(opened.size(), 2u);
+  f.Unload();
+}
+
+}  // namespace

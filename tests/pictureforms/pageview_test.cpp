@@ -1,0 +1,270 @@
+// The full-screen view of a picture window and printing it, offscreen.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "forms/formcheck.h"
+#include "forms/forms.h"
+#include "forms/printer.h"
+#include "picture/companions.h"
+#include "picture/forms/frmFull.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/frmPrint.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "qt_app.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr const char* kMosaic = KSV_TEST_DATA "/worldfile/global_mosaic_16.png";
+constexpr const char* kMosaicWorld = KSV_TEST_DATA "/worldfile/global_mosaic_16.pgw";
+
+// The corners (pixel centres) a world file gives a picture of w x h pixels.
+picture::PicGeo GeoOfWorldFile(const std::string& path, int w, int h) {
+  std::ifstream in(path);
+  double a = 0, d = 0, b = 0, e = 0, c = 0, f = 0;
+  in >> a >> d >> b >> e >> c >> f;
+  auto lon = [&](int x, int y) { return static_cast<float>(c + a * x + b * y); };
+  auto lat = [&](int x, int y) { return static_cast<float>(f + d * x + e * y); };
+  const int r = w - 1, u = h - 1;
+  return picture::PicGeo{2, {lon(0, 0), lon(r, 0), lon(r, u), lon(0, u)}, {lat(0, 0), lat(r, 0), lat(r, u), lat(0, u)}};
+}
+
+void Shot(forms::Form& f, const std::string& name) {
+  forms::DoEvents();
+  const QImage shot = f.Window()->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) shot.save(QString::fromStdString(std::string(out) + "/" + name));
+}
+
+class PageViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& text, int, const std::string&) {
+      messages_.push_back(text);
+      return static_cast<int>(vbOK);
+    };
+    ui.status = [this](const std::string& text) { status_.push_back(text); };
+    ui_.emplace(SetUiSeams, ui);
+    PictureFormsSeams s;
+    s.showPngOptions = [] {};
+    s.activeChild = [this] { return static_cast<forms::Form*>(active_); };
+    seams_.emplace(SetPictureFormsSeams, s);
+    picture::PictureSeams ps;
+    ps.findGeotifcp = [] { return std::string(); };
+    pictureSeams_.emplace(picture::SetPictureSeams, ps);
+    gBusy = 0;
+    gKeepChoice = 0;
+    gNoKeepQuestion = false;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(formcheck::AllShownFormsLookRight());
+    gBusy = 0;
+    for (forms::Form* f : forms::Forms())
+      if (f->Name() == "frmFull" || f->Name() == "frmPrint") f->Unload();
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+    gPic = nullptr;
+  }
+
+  // The mosaic tile with the corners of its world file, as the active window.
+  frmPic* Mosaic() {
+    frmPic* w = OpenPicWindow(kMosaic, 2, false);
+    EXPECT_NE(w, nullptr);
+    if (!w) return nullptr;
+    w->SetGeo(GeoOfWorldFile(kMosaicWorld, w->PicWidth(), w->PicHeight()));
+    w->Source = "global_mosaic_16.png";
+    active_ = w;
+    return w;
+  }
+
+  frmPic* active_ = nullptr;
+  std::vector<std::string> messages_, status_;
+  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
+  std::optional<ksv::SeamGuard<PictureFormsSeams>> seams_;
+  std::optional<ksv::SeamGuard<picture::PictureSeams>> pictureSeams_;
+  TempDir dir_;
+};
+
+TEST_F(PageViewTest, FullScreenViewCentresASmallPictureOnGrey) {
+  frmPic* src = Mosaic();
+  ASSERT_NE(src, nullptr);
+  frmFull* full = ShowFullView(*src);
+  ASSERT_NE(full, nullptr);
+  forms::DoEvents();
+  full->Form_Activate();
+  const picture::FullViewState v = full->View();
+  EXPECT_FALSE(v.panX);
+  EXPECT_FALSE(v.panY);
+  EXPECT_EQ(full->Picture1.Left(), v.left);
+  Shot(*full, "frmfull_small.png");
+  const QImage shot = full->Window()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(2, 2), QColor(100, 100, 100));
+  forms::FormRef<frmFull> ref(full);
+  full->Picture1_DblClick();
+  forms::DoEvents();
+  EXPECT_FALSE(ref.Loaded());
+}
+
+TEST_F(PageViewTest, FullScreenViewPansAWidePicture) {
+  frmPic* wide = OpenPicWindow("", 2, false);
+  wide->Picture1.Move(0, 0, 950, 950);
+  wide->Picture1.Line(0, 0, 949, 949, forms::RGB(40, 120, 40), "BF");
+  wide->Picture1.Line(300, 300, 649, 649, forms::RGB(200, 30, 30), "BF");
+  wide->PicSet();
+  frmFull* full = ShowFullView(*wide);
+  ASSERT_NE(full, nullptr);
+  forms::DoEvents();
+  full->Form_Activate();
+  EXPECT_EQ(full->Source.get(), wide);
+  const picture::FullViewState v = full->View();
+  EXPECT_EQ(v.picW, 950);
+  Shot(*full, "frmfull.png");
+  int key = 39;  // right arrow
+  full->Form_KeyDown(key, 0);
+  if (v.panX) EXPECT_EQ(full->View().left, std::max(v.screenW - 950, v.left - 10));
+  else EXPECT_EQ(full->View().left, v.left);
+  forms::FormRef<frmFull> ref(full);
+  key = 27;  // Escape closes
+  full->Form_KeyDown(key, 0);
+  forms::DoEvents();
+  EXPECT_FALSE(ref.Loaded());
+}
+
+class PrintTest : public PageViewTest {
+ protected:
+  void SetUp() override {
+    PageViewTest::SetUp();
+    PrintSeams p;
+    p.printers = [this] { return printers_; };
+    print_.emplace(SetPrintSeams, p);
+  }
+  void TearDown() override {
+    forms::Printer().KillDoc();
+    forms::Printer().SetOutputFile("");
+    PageViewTest::TearDown();
+  }
+  // The pages of a PDF file and whether the first is wider than high.
+  static int PdfPages(const std::string& path, bool& landscape) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QString pdf = QString::fromLatin1(f.readAll());
+    const QRegularExpression page("/Type\\s*/Page[^s]");
+    int pages = 0;
+    for (auto it = page.globalMatch(pdf); it.hasNext(); it.next()) ++pages;
+    const QRegularExpression box("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)");
+    const auto m = box.match(pdf);
+    landscape = m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
+    return pages;
+  }
+  // A 200 x 100 picture window, red on white.
+  frmPic* Wide() {
+    frmPic* w = OpenPicWindow("", 2, false);
+    w->Picture1.Move(0, 0, 200, 100);
+    w->Picture1.Line(10, 10, 189, 89, forms::RGB(200, 30, 30), "BF");
+    w->PicSet();
+    w->filename = "/kaarten/breed.png";
+    w->Source = "/kaarten/bron.map";
+    gPic = w;
+    return w;
+  }
+  std::vector<std::string> printers_;
+  std::optional<ksv::SeamGuard<PrintSeams>> print_;
+};
+
+TEST_F(PrintTest, AWidePictureOnOneLandscapePage) {
+  frmPic* w = Wide();
+  const std::string pdf = dir_.file("afdruk.pdf");
+  forms::Printer().SetOutputFile(pdf);
+  ASSERT_TRUE(PrintPictureOn(forms::Printer(), w->Picture1.Image(), "breed.png\r\nbron.map"));
+  bool landscape = false;
+  EXPECT_EQ(PdfPages(pdf, landscape), 1);
+  EXPECT_TRUE(landscape);
+  // A tall picture stays portrait.
+  QImage tall(100, 300, QImage::Format_RGB32);
+  tall.fill(Qt::blue);
+  ASSERT_TRUE(PrintPictureOn(forms::Printer(), tall, ""));
+  EXPECT_EQ(PdfPages(pdf, landscape), 1);
+  EXPECT_FALSE(landscape);
+}
+
+TEST_F(PrintTest, TheDialogPrintsAndSaysSo) {
+  Wide();
+  printers_ = {"PDF"};
+  const std::string pdf = dir_.file("dialoog.pdf");
+  forms::Printer().SetOutputFile(pdf);
+  frmPrint* f = forms::New<frmPrint>();
+  f->Load();
+  EXPECT_EQ(f->Caption(), "Selecteer printer");
+  EXPECT_EQ(f->Combo1.ListIndex(), 0);
+  EXPECT_EQ(f->Text1.Text(), "breed.png");
+  EXPECT_EQ(f->Text2.Text(), "bron.map");
+  EXPECT_EQ(f->Check1.Value(), 1);
+  // The preview has the picture's proportions.
+  EXPECT_NEAR(static_cast<double>(f->Picture1.PixelWidth() - 2) / (f->Picture1.PixelHeight() - 2), 2.0, 0.05);
+  f->Show();
+  EXPECT_TRUE(formcheck::LooksRight(*f));
+  Shot(*f, "frmprint.png");
+  f->Check2.SetValue(0);
+  f->Command1_Click();
+  forms::DoEvents();
+  ASSERT_FALSE(status_.empty());
+  EXPECT_EQ(status_.back(), "Afdruk klaar");
+  bool landscape = false;
+  EXPECT_EQ(PdfPages(pdf, landscape), 1);
+  EXPECT_TRUE(messages_.empty());
+  // The switches are kept for the next time.
+  f = forms::New<frmPrint>();
+  f->Load();
+  EXPECT_EQ(f->Check1.Value(), 1);
+  EXPECT_EQ(f->Check2.Value(), 0);
+  f->Check2.SetValue(1);
+  f->Unload();
+}
+
+TEST_F(PrintTest, APrinterFailureIsSaidNotDone) {
+  Wide();
+  printers_ = {"PDF"};
+  forms::Printer().SetOutputFile(dir_.file("geen/map/afdruk.pdf"));
+  frmPrint* f = forms::New<frmPrint>();
+  f->Load();
+  f->Command1_Click();
+  forms::DoEvents();
+  ASSERT_FALSE(status_.empty());
+  EXPECT_NE(status_.back(), "Afdruk klaar");
+  for (const std::string& s : status_) EXPECT_NE(s, "Afdruk klaar");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("mislukt"), std::string::npos);
+}
+
+TEST_F(PrintTest, NoPrinterNoDialogAndTheSwitchesStay) {
+  Wide();
+  printers_.clear();
+  SaveSettingValue("PrintL1", "1");
+  SaveSettingValue("PrintL2", "0");
+  ShowPrintDialog();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "Geen printer gevonden");
+  EXPECT_EQ(forms::FindForm("frmPrint"), nullptr);
+  EXPECT_EQ(GetSettingValue("PrintL1", ""), "1");
+  EXPECT_EQ(GetSettingValue("PrintL2", ""), "0");
+  SaveSettingValue("PrintL2", "1");
+}
+
+}  // namespace
