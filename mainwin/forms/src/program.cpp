@@ -75,6 +75,8 @@
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
 #include "render/forms/mapoverlays.h"
+#include "render/forms/objectoverlays.h"
+#include "render/forms/unitpress.h"
 #include "render/forms/frmContour.h"
 #include "render/forms/frmFlood.h"
 #include "render/forms/frmShadow.h"
@@ -602,6 +604,23 @@ void WireMapOverlays() {
   for (int16_t i = 0; i <= 2; ++i)
     mainwin::RegisterCommand(mainwin::CommandKey("mnuShowNet", i), [i] { DrawNetworks(i); });
   mainwin::RegisterCommand("mnuViewHideNet", [] { ClearMapOverlays(); });
+  UnitPressSeams press = CurrentUnitPressSeams();
+  press.showLink = [](int16_t a, int16_t b) {
+    frmLink& link = forms::Default<frmLink>();
+    Skip([&] { link.Combo1[0].SetListIndex(a - 1); });
+    Skip([&] { link.Combo1[1].SetListIndex(b - 1); });
+    ShowLinkWindow();
+  };
+  press.closeToolWindows = [] {
+    for (const char* name : {"frmGrid", "frmLink"})
+      if (forms::Form* f = forms::FindForm(name)) Skip([&] { f->Unload(); });
+  };
+  press.showStationEditor = [] { ShowStationEditor(); };
+  press.infoLabelShown = [] { gPicLabelShownAt = Timer(); };
+  SetUnitPressSeams(std::move(press));
+  for (int i = 1; i <= 5; ++i)
+    mainwin::RegisterCommand(mainwin::CommandKey("mnuObjects", i), [i] { DrawObjectMenu(ActiveChildWindow(), i); });
+  mainwin::RegisterCommand("mnuImpTxt", [] { ImportObjectMenu(ActiveChildWindow()); });
   // The grid, ring and scale dialogs over the active picture window.
   mainwin::RegisterCommand("mnuGRll", [] {
     if (frmPic* pic = AsPicture(ActiveChildWindow())) {

@@ -49,6 +49,15 @@ frmPic::frmPic() : Form("frmPic") {
   Picture2.MouseDown = [this](int b, int s, double x, double y) { Picture2_MouseDown(b, s, x, y); };
   Picture2.MouseUp = [this](int b, int s, double x, double y) { Picture2_MouseUp(b, s, x, y); };
   Picture2.SetBorderStyle(0);
+  Image1.OnEach([this](forms::Image& c, int k) {
+    c.MouseDown = [this, k](int b, int s, double x, double y) { Image1_MouseDown(k, b, s, x, y); };
+    c.DblClick = [this, k] { Image1_DblClick(k); };
+  });
+  Label4.OnEach([this](forms::Label& c, int k) {
+    c.MouseDown = [this, k](int b, int s, double x, double y) { Label4_MouseDown(k, b, s, x, y); };
+    c.DblClick = [this, k] { Label4_DblClick(k); };
+  });
+  Label1.Click = [this] { Label1_Click(); };
   Picture3.SetVisible(false);
   for (forms::Line* l : {&Line1, &Line2}) {
     l->SetBorderColor(forms::RGB(255, 0, 0));
@@ -330,6 +339,28 @@ void frmPic::Picture2_MouseUp(int Button, int Shift, double X, double Y) {
   if (dx != 0) SetWidth(Width() + dx);
   if (dy != 0) SetHeight(Height() + dy);
 }
+
+// --- Unit icons and labels ---------------------------------------------------
+
+void frmPic::Image1_MouseDown(int Index, int Button, int Shift, double X, double Y) {
+  if (!Image1.Exists(Index) || !Label4.Exists(Index)) return;
+  Label4_MouseDown(Index, Button, Shift, X + Image1[Index].Left() - Label4[Index].Left(),
+                   Y + Image1[Index].Top() - Label4[Index].Top());
+}
+
+void frmPic::Image1_DblClick(int Index) { Label4_DblClick(Index); }
+
+void frmPic::Label4_MouseDown(int Index, int Button, int Shift, double X, double Y) {
+  const auto& s = CurrentPictureFormsSeams();
+  if (s.unitLabelDown) s.unitLabelDown(*this, static_cast<int16_t>(Index), Button, Shift, X, Y);
+}
+
+void frmPic::Label4_DblClick(int Index) {
+  const auto& s = CurrentPictureFormsSeams();
+  if (s.unitLabelDblClick) s.unitLabelDblClick(*this, static_cast<int16_t>(Index));
+}
+
+void frmPic::Label1_Click() { Label1.SetVisible(false); }
 
 // --- Keys --------------------------------------------------------------------
 

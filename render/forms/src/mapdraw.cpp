@@ -18,6 +18,7 @@
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/paths.h"
+#include "render/forms/objectoverlays.h"
 #include "render/legend.h"
 #include "render/mapdraw.h"
 #include "render/palette.h"
@@ -134,6 +135,7 @@ MapDrawingSeams SetMapDrawingSeams(MapDrawingSeams seams) {
 const MapDrawingSeams& CurrentMapDrawingSeams() { return gSeams; }
 
 MapPictureResult DrawMapPicture(forms::Form* window) {
+  ClearObjectNotices();
   BeginTask(1);
   frmPic* w = gPicBuilding ? nullptr : AsPicture(window);
   if (!w) {
@@ -158,6 +160,7 @@ MapPictureResult DrawMapPicture(forms::Form* window) {
   }
   if (alive) Skip([&] { alive->Picture1.SetEnabled(true); });
   EndTask();
+  ShowObjectNotices();
   return result;
 }
 

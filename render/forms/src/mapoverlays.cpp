@@ -1,6 +1,8 @@
 #include "render/forms/mapoverlays.h"
 
 #include "render/forms/mapdraw.h"
+#include "render/forms/objectoverlays.h"
+#include "render/forms/unitpress.h"
 
 #include <cctype>
 #include <exception>
@@ -192,6 +194,10 @@ void InstallMapOverlays() {
     ClearMapOverlays();
   };
   p.soleSelectedUnit = [] { return SoleSelectedUnit(); };
+  p.unitLabelDown = [](frmPic& w, int16_t k, int button, int shift, double x, double y) {
+    UnitLabelMouseDown(w, k, button, shift, x, y);
+  };
+  p.unitLabelDblClick = [](frmPic& w, int16_t k) { UnitLabelDblClick(w, k); };
   p.unitPosition = [](int32_t unit, float& lon, float& lat) {
     if (!gUnits.InRange(unit)) return false;
     lon = gUnits(unit).lon;
@@ -199,4 +205,5 @@ void InstallMapOverlays() {
     return true;
   };
   SetPictureFormsSeams(std::move(p));
+  InstallObjectOverlays();
 }

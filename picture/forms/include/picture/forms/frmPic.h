@@ -118,12 +118,21 @@ class frmPic : public forms::Form, public picture::PictureTarget {
   void VScroll1_Change();
   void Picture2_MouseDown(int Button, int Shift, double X, double Y);
   void Picture2_MouseUp(int Button, int Shift, double X, double Y);
+  // Presses on unit k's icon and name label and on the information label.
+  // An icon press is a press on the label, moved into the label's frame.
+  void Image1_MouseDown(int Index, int Button, int Shift, double X, double Y);
+  void Image1_DblClick(int Index);
+  void Label4_MouseDown(int Index, int Button, int Shift, double X, double Y);
+  void Label4_DblClick(int Index);
+  void Label1_Click();
 
   // Selection and drag state (read by the selection tools).
   int32_t mSelX0 = 0, mSelY0 = 0, mSelX1 = 0, mSelY1 = 0;
   float mPanStartX = 0, mPanStartY = 0;
   bool mPanning = false;
   int16_t mLastDown = 0;
+  // Flips on every Ctrl press on a unit: every second one opens the link.
+  bool mLinkArmed = false;
   std::string mSelText;
   float mLastLon = 0, mLastLat = 0;
   bool mDragAllowed = true;

@@ -69,6 +69,10 @@ struct PictureFormsSeams {
   // The sole selected unit (>= 1) and its position (default: none).
   std::function<int32_t()> soleSelectedUnit;
   std::function<bool(int32_t unit, float& lon, float& lat)> unitPosition;
+  // A press and a double click on unit k's name label, X and Y in the
+  // picture's scale from the label's top-left corner (default: nothing).
+  std::function<void(frmPic& window, int16_t unit, int Button, int Shift, double X, double Y)> unitLabelDown;
+  std::function<void(frmPic& window, int16_t unit)> unitLabelDblClick;
   // Double click: the map properties dialog with its centre (default: nothing).
   std::function<void(float lon, float lat)> showMapDialogAt;
   // The elevation-grid window's part of the read-out (default: nothing).

@@ -37,7 +37,9 @@ render::NetDrawResult DrawNetworks(int16_t mode);
 // The unit is the only selected one: its number, else 0.
 int32_t SoleSelectedUnit();
 
-// Fills the network seams (drawUnits, drawNetworks, clearMapOverlays) and the
+// Fills the network seams (drawUnits, drawNetworks, clearMapOverlays), the
 // picture windows' overlay hooks (Escape clears the unit selection and the
-// overlays; the sole selected unit and its position) with the above.
+// overlays; the sole selected unit and its position; the presses on unit
+// labels, render/forms/unitpress.h) with the above, and the map drawing's
+// object and cities seams (render/forms/objectoverlays.h).
 void InstallMapOverlays();

@@ -1,0 +1,571 @@
+#include "render/objects.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "draw/canvas.h"
+#include "draw/constants.h"
+#include "draw/gdi.h"
+#include "picture/target.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+
+namespace render {
+
+namespace {
+
+// Fields read of a line: label files six, track files ten, object text
+// files five.
+constexpr size_t kLabelFields = 6;
+constexpr size_t kTrackFields = 10;
+constexpr size_t kSectionFields = 5;
+// Off-picture points are held this many pixels around the picture.
+constexpr int32_t kClampMargin = 100;
+// A track file whose point count is 0 reads up to this many points.
+constexpr int32_t kOpenPointCount = 9999;
+// About ten progress updates per track file.
+constexpr double kProgressStep = 0.1;
+constexpr int32_t kColourMask = 0xFFFFFF;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsFolderChar(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// True when the text after blanks starts like a number Val reads.
+bool StartsNumber(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  if (i == s.size()) return true;  // blank: 0
+  const char c = s[i];
+  if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '&') return true;
+  if (c != '+' && c != '-') return false;
+  size_t j = i + 1;
+  while (j < s.size() && IsBlank(s[j])) ++j;
+  return j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.');
+}
+
+std::optional<float> ReadFloatField(std::string_view field) {
+  const std::optional<double> v = ReadNumberField(field);
+  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*v);
+}
+
+// A decimal colour field (24 bits used): nothing when unreadable or beyond
+// 32 bits.
+std::optional<int32_t> ReadDecimalColour(std::string_view field) {
+  const std::optional<double> v = ReadNumberField(field);
+  if (!v || *v < static_cast<double>(std::numeric_limits<int32_t>::min()) || *v > 4294967295.0)
+    return std::nullopt;
+  return static_cast<int32_t>(static_cast<int64_t>(std::llround(*v)) & kColourMask);
+}
+
+// A whole number held to 16 bits for widths, flags and placements.
+std::optional<int32_t> ReadSmallInt(std::string_view field) {
+  const std::optional<double> v = ReadNumberField(field);
+  if (!v || std::fabs(*v) > 32767.0) return std::nullopt;
+  return static_cast<int32_t>(std::lround(*v));
+}
+
+void NoteSkipped(std::optional<SkippedRecord>& skipped, const std::string& file, int32_t line) {
+  if (!skipped) skipped = SkippedRecord{file, line};
+}
+
+// The file name after the last folder separator.
+std::string NameOnly(const std::string& path) {
+  size_t k = path.find_last_of("\\/:");
+  return k == std::string::npos ? path : path.substr(k + 1);
+}
+
+// The device context of the picture's canvas.
+gdi::HDC Dc(picture::PictureTarget& pic) { return &pic.DrawingCanvas().CanvasSurface(); }
+
+}  // namespace
+
+std::string SkippedRecordText(const SkippedRecord& skipped) {
+  return Translate("Regel") + " " + std::to_string(skipped.line) + " " + Translate("van") + " " + skipped.file +
+         " " + Translate("overgeslagen (onleesbare waarde)");
+}
+
+std::string BlankLineText(const std::string& file, int32_t line) {
+  return Translate("Import van") + " " + file + " " + Translate("gestopt bij de lege regel") + " " +
+         std::to_string(line) + "; " + Translate("de regels erna zijn niet gelezen");
+}
+
+std::optional<double> ReadNumberField(std::string_view field) {
+  if (!StartsNumber(field)) return std::nullopt;
+  const double v = vb::Val(field);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int64_t> ReadHexColour(std::string_view field) {
+  // HexToInt's reading, without its skipped steps: every character counts
+  // as a digit (code - 48, 7 less above 9).
+  int64_t v = 0;
+  for (char ch : field) {
+    const int c = std::toupper(static_cast<unsigned char>(ch));
+    int64_t d = c - 48;
+    if (d > 9) d -= 7;
+    v = v * 16 + d;
+    if (v > 0xFFFFFFFFLL || v < -0x80000000LL) return std::nullopt;
+  }
+  return v;
+}
+
+// --- Label files ---------------------------------------------------------------
+
+LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList) {
+  LabelFileContent out;
+  TextFile f;
+  f.OpenBuffer(std::string(bytes));
+  std::vector<std::string> fields(kLabelFields);
+  bool westPositive = false;
+  for (int32_t line = 1; !f.AtEnd(); ++line) {
+    const int16_t n = ReadFields(f, fields, 0);
+    if (line == 1) {
+      const std::string& first = fields[0];
+      westPositive = first.size() < kLabelHeaderMatch ||
+                     !cp::EqualsNoCase(first.substr(0, kLabelHeaderMatch),
+                                       std::string_view(kLabelHeader).substr(0, kLabelHeaderMatch));
+    }
+    if (n < 3) continue;
+    LabelRecord r;
+    r.line = line;
+    const std::optional<int64_t> colour = ReadHexColour(fields[0]);
+    const std::optional<float> lat = ReadFloatField(fields[1]);
+    const std::optional<float> lon = ReadFloatField(fields[2]);
+    std::optional<int64_t> box;
+    const bool ownBox = !ownList && !fields[5].empty() && fields[5] != "-1";
+    if (ownBox) box = ReadHexColour(fields[5]);
+    if (!colour || !lat || !lon || (ownBox && !box)) {
+      if (out.badLine == 0) out.badLine = line;
+      continue;
+    }
+    r.colour = static_cast<int32_t>(*colour & kColourMask);
+    r.lat = *lat;
+    r.lon = westPositive ? -*lon : *lon;
+    r.name = str::Trim(fields[3]);
+    const std::optional<double> placement = ReadNumberField(fields[4]);
+    r.placement = placement && *placement >= 0 && *placement <= 4 ? static_cast<int16_t>(*placement) : 0;
+    if (placement && *placement != std::floor(*placement)) r.placement = 0;
+    r.background = fields[5];
+    out.records.push_back(std::move(r));
+  }
+  return out;
+}
+
+LabelStyle LabelStyleFromGlobals() {
+  LabelStyle s;
+  s.font.Name = gDrawFontName.empty() ? std::string("MS Sans Serif") : gDrawFontName;
+  s.font.Size = gDrawFontSize > 0 ? gDrawFontSize : 8;
+  s.font.Bold = gDrawFontBold;
+  s.font.Italic = gDrawFontItalic;
+  s.font.Charset = gCharset;
+  s.transparent = gDrawTransparent;
+  return s;
+}
+
+std::string ResolveLabelPath(const std::string& path, const std::string& programFolder, bool& ownList) {
+  ownList = false;
+  if (path.size() < 6 || !cp::EqualsNoCase(path.substr(0, 6), "cities")) return path;
+  ownList = cp::EqualsNoCase(path, kCitiesFile);
+  std::string folder = programFolder;
+  if (!folder.empty() && !IsFolderChar(folder.back())) folder += '/';
+  return folder + path;
+}
+
+void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord>& records, bool ownList,
+                      const LabelStyle& style) {
+  forms::Canvas& c = pic.DrawingCanvas();
+  c.SetDrawFont(style.font);
+  c.SetDrawWidth(1);
+  c.SetDrawStyle(forms::vbSolid);
+  c.SetDrawMode(forms::vbCopyPen);
+  c.SetFontTransparent(true);
+  for (const LabelRecord& r : records) {
+    float fx = 0, fy = 0;
+    if (!pic.LonLatToXY(r.lon, r.lat, fx, fy)) continue;
+    double x = fx, y = fy;
+    const int32_t fore = r.colour & kColourMask;
+    c.CanvasSurface().foreColor = fore;
+    if (r.placement != 4) {
+      c.Line(x - 2, y, x + 3, y, fore);
+      c.Line(x, y - 2, x, y + 3, fore);
+    }
+    const double w = c.TextWidth(r.name);
+    const double h = c.TextHeight(r.name);
+    switch (r.placement) {
+      case 1: y -= h; break;
+      case 2: x -= w; y -= h; break;
+      case 3: x -= w; break;
+      case 4: x -= w / 2; y -= h / 2; break;
+      default: break;
+    }
+    const auto px = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
+    if (!ownList && !r.background.empty()) {
+      if (r.background != "-1") {
+        const std::optional<int64_t> box = ReadHexColour(r.background);
+        if (box) pic.FillBox(px(x), px(y), px(x + w), px(y + h), static_cast<int32_t>(*box & kColourMask), true);
+      }
+    } else if (!style.transparent) {
+      pic.FillBox(px(x), px(y), px(x + w), px(y + h), ~fore & kColourMask, true);
+    }
+    c.CanvasSurface().foreColor = fore;
+    c.SetCurrentX(x);
+    c.SetCurrentY(y);
+    c.Print(r.name, false);
+  }
+}
+
+std::optional<SkippedRecord> DrawLabelFile(picture::PictureTarget& pic, const std::string& path, bool ownList,
+                                           const LabelStyle& style) {
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path))) return std::nullopt;
+  std::string bytes;
+  if (!paths::ReadFileBytes(path, bytes)) return std::nullopt;
+  const LabelFileContent content = DecodeLabelFile(bytes, ownList);
+  DrawLabelRecords(pic, content.records, ownList, style);
+  if (content.badLine == 0) return std::nullopt;
+  return SkippedRecord{path, content.badLine};
+}
+
+// --- Object library --------------------------------------------------------------
+
+std::string TileFolderName(int32_t lon, int32_t lat) {
+  if (lon > 179) lon -= 360;
+  if (lon < -180) lon += 360;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%c%03d/%c%02d/", lon >= 0 ? 'E' : 'W', std::abs(lon), lat >= 0 ? 'N' : 'S',
+                std::abs(lat));
+  return buf;
+}
+
+std::string ObjectDriveFolder(const std::string& objectDrive) {
+  std::string d = str::Trim(objectDrive);
+  if (d.size() == 1 && std::isalpha(static_cast<unsigned char>(d[0]))) d += ':';
+  if (d.empty() || (d.back() != '\\' && d.back() != '/')) d += '/';
+  return d;
+}
+
+std::vector<std::string> ObjectFolders(const std::string& programFolder, const std::string& objectDrive,
+                                       const picture::PicGeo& corners) {
+  std::vector<std::string> folders;
+  std::string prog = programFolder;
+  if (!prog.empty() && !IsFolderChar(prog.back())) prog += '/';
+  folders.push_back(prog + "object/");
+  folders.push_back(ObjectDriveFolder(objectDrive));
+
+  // The tile root: the drive folder without its trailing separator and
+  // without a trailing "object" folder.
+  std::string root = str::Trim(objectDrive);
+  if (root.size() == 1 && std::isalpha(static_cast<unsigned char>(root[0]))) root += ':';
+  if (!root.empty() && (root.back() == '\\' || root.back() == '/')) root.pop_back();
+  if (root.size() >= 7) {
+    const std::string tail = root.substr(root.size() - 7);
+    if ((tail[0] == '\\' || tail[0] == '/') && cp::EqualsNoCase(tail.substr(1), "object"))
+      root.resize(root.size() - 7);
+  }
+  root += "/object/";
+
+  float lonMin = corners.lon[0], lonMax = corners.lon[0], latMin = corners.lat[0], latMax = corners.lat[0];
+  for (int i = 1; i < 4; ++i) {
+    lonMin = std::min(lonMin, corners.lon[i]);
+    lonMax = std::max(lonMax, corners.lon[i]);
+    latMin = std::min(latMin, corners.lat[i]);
+    latMax = std::max(latMax, corners.lat[i]);
+  }
+  // Corners that are no positions on the globe name no tiles.
+  if (!std::isfinite(lonMin) || !std::isfinite(lonMax) || !std::isfinite(latMin) || !std::isfinite(latMax) ||
+      lonMax - lonMin > 720 || latMax - latMin > 360)
+    return folders;
+  const int32_t lon0 = static_cast<int32_t>(std::floor(lonMin)), lon1 = static_cast<int32_t>(std::floor(lonMax));
+  const int32_t lat0 = static_cast<int32_t>(std::floor(latMin)), lat1 = static_cast<int32_t>(std::floor(latMax));
+  for (int32_t lon = lon0; lon <= lon1; ++lon)
+    for (int32_t lat = lat0; lat <= lat1; ++lat) folders.push_back(root + TileFolderName(lon, lat));
+  return folders;
+}
+
+ObjectInputs ObjectInputsFromGlobals() {
+  ObjectInputs in;
+  in.programFolder = appdirs::ProgramFolder();
+  in.objectDrive = gObjectDrive;
+  in.labelStyle = LabelStyleFromGlobals();
+  return in;
+}
+
+bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool filled, bool showPositions,
+                   std::optional<SkippedRecord>& skipped) {
+  TextFile f;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return false;
+  std::vector<std::string> fields(kTrackFields);
+  if (ReadFields(f, fields, 0) != 1) return false;
+  const std::string name = NameOnly(path);
+  const bool mask = name.size() >= 3 && (name[2] == 'm' || name[2] == 'M');
+  int16_t n = 0;
+  for (int line = 2; line <= 5; ++line) n = ReadFields(f, fields, 0);
+  if (n < 3) return false;
+  const std::optional<int32_t> width = ReadSmallInt(fields[1]);
+  const std::optional<int32_t> colour = ReadDecimalColour(fields[2]);
+  if (!width || !colour) {
+    NoteSkipped(skipped, path, 5);
+    return false;
+  }
+  if (ReadFields(f, fields, 0) != 1) return false;
+  const std::optional<double> count = ReadNumberField(fields[0]);
+  if (!count || *count < 0 || *count > std::numeric_limits<int32_t>::max()) {
+    NoteSkipped(skipped, path, 6);
+    return false;
+  }
+  int32_t total = static_cast<int32_t>(*count);
+  if (total == 0) {
+    if (filled) return false;
+    total = kOpenPointCount;
+  }
+
+  int32_t w = 0, h = 0;
+  pic.PicSize(w, h);
+  forms::Canvas& c = pic.DrawingCanvas();
+  gdi::HDC dc = Dc(pic);
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, std::max(1, *width), *colour);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+  const int oldRop = gdi::SetROP2(dc, mask ? gdi::R2_MASKPEN : gdi::R2_COPYPEN);
+  c.SetDrawMode(mask ? forms::vbMaskPen : forms::vbCopyPen);
+  const auto mark = [&](const picture::PicPoint& p) {
+    if (!showPositions) return;
+    c.SetDrawWidth(1);
+    c.Circle(p.x, p.y, 1, forms::vbWhite);
+    c.Circle(p.x, p.y, 3, forms::vbBlack);
+  };
+
+  std::vector<picture::PicPoint> ring;
+  bool ringInside = false;
+  const auto closeRing = [&] {
+    if (ring.size() > 2 && ringInside) pic.FillPolygon(ring, *colour, !mask);
+    ring.clear();
+    ringInside = false;
+  };
+  bool first = true;
+  picture::PicPoint prev;
+  bool prevInside = false;
+  double progressMark = 0;
+  const int32_t pointLine0 = 7;
+  for (int32_t k = 1; k <= total; ++k) {
+    if (static_cast<double>(k) / total > progressMark) {
+      progressMark = static_cast<double>(k) / total + kProgressStep;
+      gProgressMax = static_cast<float>(total);
+      SetProgress(static_cast<float>(k));
+      pic.ShowDrawing();
+      DoEvents();
+    }
+    if (ReadFields(f, fields, 0) < 3) break;
+    const std::optional<float> lat = ReadFloatField(fields[0]);
+    const std::optional<float> lon = ReadFloatField(fields[1]);
+    const std::optional<double> code = ReadNumberField(fields[2]);
+    if (!lat || !lon || !code) {
+      NoteSkipped(skipped, path, pointLine0 + k - 1);
+    } else {
+      float fx = 0, fy = 0;
+      const bool inside = pic.LonLatToXY(*lon, *lat, fx, fy);
+      const auto clamp = [](float v, int32_t hi) {
+        if (!std::isfinite(v)) return -kClampMargin;
+        return static_cast<int32_t>(
+            std::lround(std::clamp(v, static_cast<float>(-kClampMargin), static_cast<float>(hi + kClampMargin - 1))));
+      };
+      const picture::PicPoint p{clamp(fx, w), clamp(fy, h)};
+      const bool starts = first || *code == 1;
+      if (filled) {
+        if (starts) closeRing();
+        ring.push_back(p);
+        ringInside = ringInside || inside;
+      } else if (starts) {
+        mark(p);
+      } else if (inside || prevInside) {
+        gdi::MoveToEx(dc, prev.x, prev.y);
+        gdi::LineTo(dc, p.x, p.y);
+        mark(p);
+      }
+      first = false;
+      prev = p;
+      prevInside = inside;
+    }
+    if (f.AtEnd() || gBusy == 0) break;
+  }
+  if (filled && gBusy != 0) closeRing();
+  gdi::SetROP2(dc, oldRop);
+  gdi::SelectObject(dc, oldPen);
+  gdi::DeleteObject(pen);
+  c.SetDrawMode(forms::vbCopyPen);
+  pic.ShowDrawing();
+  return true;
+}
+
+ObjectDrawResult DrawObjects(picture::PictureTarget& pic, const std::string& pattern, bool filled,
+                             bool showPositions, const ObjectInputs& in) {
+  ObjectDrawResult out;
+  const std::string trimmed = str::Trim(pattern);
+  const size_t sep = trimmed.find_last_of("\\/:");
+  const bool withFolder = sep != std::string::npos;
+  std::vector<std::string> folders;
+  std::string filePattern = trimmed;
+  if (withFolder) {
+    folders.push_back(trimmed.substr(0, sep + 1));
+    filePattern = trimmed.substr(sep + 1);
+  } else {
+    folders = ObjectFolders(in.programFolder, in.objectDrive, pic.Geo());
+  }
+  for (const std::string& folder : folders) {
+    if (gBusy < 1) break;
+    std::vector<std::string> names;
+    ListFiles(folder, filePattern, names, true);
+    for (const std::string& file : names) {
+      if (gBusy < 1) break;
+      std::optional<SkippedRecord> skipped;
+      const std::string name = NameOnly(file);
+      const bool label = name.size() >= 3 && cp::EqualsNoCase(name.substr(name.size() - 3), "dat");
+      bool drawn = false;
+      if (label) {
+        skipped = DrawLabelFile(pic, file, false, in.labelStyle);
+        drawn = true;
+      } else {
+        drawn = DrawTrackFile(pic, file, filled, showPositions, skipped);
+      }
+      if (drawn) ++out.filesDrawn;
+      if (skipped) out.skipped.push_back(*skipped);
+      if (withFolder) return out;
+    }
+  }
+  return out;
+}
+
+// --- Object text file --------------------------------------------------------------
+
+forms::Font ImportTextFont() {
+  forms::Font f;
+  if (!gUiFontName.empty()) f.Name = gUiFontName;
+  if (gUiFontSize > 0) f.Size = gUiFontSize;
+  f.Charset = gCharset;
+  return f;
+}
+
+ImportResult ImportObjectText(picture::PictureTarget& pic, const std::string& path, const forms::Font& textFont) {
+  ImportResult out;
+  TextFile f;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return out;
+  out.opened = true;
+  forms::Canvas& c = pic.DrawingCanvas();
+  c.SetDrawStyle(forms::vbSolid);
+  c.SetFillStyle(forms::vbFSSolid);
+  c.SetDrawWidth(1);
+  c.SetDrawFont(textFont);
+  c.SetFontTransparent(true);
+  enum class Section { None, Style, Line, Symbol };
+  Section section = Section::None;
+  int32_t colour = 0, width = 1, boxColour = 0;
+  bool box = false, penDown = false;
+  picture::PicPoint pen;
+  std::vector<std::string> fields(kSectionFields);
+  for (int32_t line = 1; !f.AtEnd() && gBusy >= 1; ++line) {
+    DoEvents();
+    const int16_t n = ReadFields(f, fields, 0);
+    if (n == 0) {
+      // A blank line ends the file; say so when more follows.
+      while (!f.AtEnd()) {
+        const int16_t rest = ReadFields(f, fields, 0);
+        if (rest > 1 || (rest == 1 && !str::Trim(fields[0]).empty())) {
+          out.blankLine = line;
+          break;
+        }
+      }
+      break;
+    }
+    const std::string key = cp::Upper(str::Trim(fields[0]));
+    if (key == "BEGIN STYLE") {
+      section = Section::Style;
+      continue;
+    }
+    if (key == "BEGIN LINE") {
+      section = Section::Line;
+      penDown = false;
+      continue;
+    }
+    if (key == "BEGIN SYMBOL" || key == "BEGIN NOTE") {
+      section = Section::Symbol;
+      continue;
+    }
+    if (key == "END") {
+      section = Section::None;
+      continue;
+    }
+    switch (section) {
+      case Section::None:
+        break;
+      case Section::Style: {
+        const std::optional<int32_t> col = ReadDecimalColour(fields[0]);
+        const std::optional<int32_t> wid = ReadSmallInt(fields[1]);
+        const std::optional<int32_t> flag = ReadSmallInt(fields[2]);
+        const std::optional<int32_t> boxCol = ReadDecimalColour(fields[3]);
+        if (!col || !wid || !flag || !boxCol) {
+          NoteSkipped(out.skipped, path, line);
+          break;
+        }
+        colour = *col;
+        width = std::max(1, *wid);
+        box = *flag != 0;
+        boxColour = *boxCol;
+        break;
+      }
+      case Section::Line: {
+        const std::optional<float> lat = ReadFloatField(fields[0]);
+        const std::optional<float> lon = ReadFloatField(fields[1]);
+        if (!lat || !lon) {
+          NoteSkipped(out.skipped, path, line);
+          break;
+        }
+        float fx = 0, fy = 0;
+        pic.LonLatToXY(*lon, *lat, fx, fy);
+        if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6f || std::fabs(fy) > 1e6f) {
+          penDown = false;
+          break;
+        }
+        const picture::PicPoint p{static_cast<int32_t>(std::lround(fx)), static_cast<int32_t>(std::lround(fy))};
+        if (penDown) pic.DrawLine(pen, p, colour, width);
+        pen = p;
+        penDown = true;
+        break;
+      }
+      case Section::Symbol: {
+        const std::optional<float> lat = ReadFloatField(fields[0]);
+        const std::optional<float> lon = ReadFloatField(fields[1]);
+        if (!lat || !lon) {
+          NoteSkipped(out.skipped, path, line);
+          break;
+        }
+        float fx = 0, fy = 0;
+        if (!pic.LonLatToXY(*lon, *lat, fx, fy)) break;
+        const std::string& text = fields[2];
+        const double w = c.TextWidth(text), h = c.TextHeight(text);
+        const double x = fx - w / 2, y = fy - h / 2;
+        const auto px = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
+        if (box) pic.FillBox(px(x), px(y), px(x + w - 1), px(y + h - 1), boxColour, true);
+        c.CanvasSurface().foreColor = colour;
+        c.SetCurrentX(x);
+        c.SetCurrentY(y);
+        c.Print(text, false);
+        break;
+      }
+    }
+  }
+  pic.ShowDrawing();
+  return out;
+}
+
+}  // namespace render

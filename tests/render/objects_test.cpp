@@ -1,0 +1,511 @@
+// Label files, track files and object text files drawn on small pictures in
+// memory: what each line of a file draws, the library folders searched, and
+// the lines passed over.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/task.h"
+#include "draw/constants.h"
+#include "gui_env.h"
+#include "picture/target.h"
+#include "render/objects.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+using render::LabelRecord;
+
+namespace {
+
+constexpr int32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+
+// A north-up map of 5..6 degrees east, 45..46 degrees north.
+picture::PicGeo Geo(float west = 5, float east = 6, float south = 45, float north = 46) {
+  picture::PicGeo g;
+  g.Pictype = 1;
+  g.lon = {west, east, east, west};
+  g.lat = {north, north, south, south};
+  return g;
+}
+
+int32_t Pixel(const picture::MemoryPicture& pic, int x, int y) {
+  const QRgb c = pic.Image().pixel(x, y);
+  return qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
+}
+
+int CountColour(const picture::MemoryPicture& pic, int32_t rgb) {
+  const QImage img = pic.Image();
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (Pixel(pic, x, y) == rgb) ++n;
+  return n;
+}
+
+int CountNotWhite(const picture::MemoryPicture& pic) {
+  const QImage img = pic.Image();
+  return img.width() * img.height() - CountColour(pic, kWhite);
+}
+
+class ObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "objects-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    gBusy = 1;
+  }
+  void TearDown() override {
+    gBusy = 0;
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string p = dir_ + "/" + name;
+    WriteBytes(p, bytes);
+    return p;
+  }
+  // A track file of the object editor's layout.
+  static std::string Track(int width, int colour, const std::vector<std::string>& points, int count = -1) {
+    std::string s = "Track\n2\n3\n4\n0," + std::to_string(width) + "," + std::to_string(colour) + ",x\n";
+    s += std::to_string(count < 0 ? static_cast<int>(points.size()) : count) + "\n";
+    for (const std::string& p : points) s += p + "\n";
+    return s;
+  }
+  render::ObjectInputs Inputs() const {
+    render::ObjectInputs in;
+    in.programFolder = dir_ + "/prog";
+    in.objectDrive = dir_ + "/lib/";
+    in.labelStyle.font.Name = "DejaVu Sans";
+    in.labelStyle.font.Size = 8;
+    return in;
+  }
+  std::string dir_;
+};
+
+// --- Reading label files --------------------------------------------------------
+
+TEST_F(ObjectsTest, LabelHeaderInAnyCaseKeepsLongitudesAndARecordFirstNegatesThem) {
+  struct Case {
+    const char* text;
+    float lon;
+  } cases[] = {
+      {"Kestavo Labels\nFF,45.5,5.5,A\n", 5.5f},
+      {"KESTAVO labels\nFF,45.5,5.5,A\n", 5.5f},
+      {"kestaXYZ\nFF,45.5,5.5,A\n", 5.5f},
+      {"Kest\nFF,45.5,5.5,A\n", -5.5f},
+      {"FF,45.5,73.6,A\n", -73.6f},
+  };
+  for (const Case& c : cases) {
+    const render::LabelFileContent f = render::DecodeLabelFile(c.text);
+    ASSERT_EQ(f.records.size(), 1u) << c.text;
+    EXPECT_FLOAT_EQ(f.records[0].lon, c.lon) << c.text;
+    EXPECT_EQ(f.badLine, 0) << c.text;
+  }
+}
+
+TEST_F(ObjectsTest, LabelFieldsQuotedCommasPlacementAndBackground) {
+  const render::LabelFileContent f = render::DecodeLabelFile(
+      "Kestavo Labels\r\n"
+      "ff0000,45.1,5.2,\"Wheeler, Peak\",4,-1,extra,fields\r\n"
+      "FF,45.2,5.3,  Ely  ,7,00FF00\r\n"
+      "FF,45.3,5.4\r\n"
+      "FF,45.4\r\n");
+  ASSERT_EQ(f.records.size(), 3u);
+  EXPECT_EQ(f.records[0].colour, kBlue);
+  EXPECT_EQ(f.records[0].name, "Wheeler, Peak");
+  EXPECT_EQ(f.records[0].placement, 4);
+  EXPECT_EQ(f.records[0].background, "-1");
+  EXPECT_EQ(f.records[1].name, "Ely");
+  EXPECT_EQ(f.records[1].placement, 0);  // any other value acts as 0
+  EXPECT_EQ(f.records[1].background, "00FF00");
+  EXPECT_EQ(f.records[2].name, "");
+  EXPECT_EQ(f.records[2].line, 4);
+}
+
+TEST_F(ObjectsTest, BadLabelRecordsArePassedOverAndTheRestIsRead) {
+  struct Case {
+    const char* bad;
+  } cases[] = {
+      {"123456789,45.2,5.2,Colour beyond 32 bits"},
+      {"FF,abc,5.2,Latitude unreadable"},
+      {"FF,45.2,1e999,Longitude beyond any number"},
+      {"FF,45.2,5.2,Box beyond 32 bits,0,1FFFFFFFF"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("Kestavo Labels\nFF,45.1,5.1,Before\n") + c.bad + "\nFF,45.3,5.3,After\n";
+    const render::LabelFileContent f = render::DecodeLabelFile(text);
+    ASSERT_EQ(f.records.size(), 2u) << c.bad;
+    EXPECT_EQ(f.records[1].name, "After");
+    EXPECT_EQ(f.badLine, 3) << c.bad;
+  }
+  // A colour of exactly 32 bits is read (its lowest 24 bits drawn); the
+  // program's own list never reads its sixth field.
+  const render::LabelFileContent own =
+      render::DecodeLabelFile("FFFFFFFF,45.1,5.1,A,0,1FFFFFFFF\n", /*ownList=*/true);
+  ASSERT_EQ(own.records.size(), 1u);
+  EXPECT_EQ(own.records[0].colour, kWhite);
+}
+
+TEST_F(ObjectsTest, CitiesPathsLieInTheProgramFolder) {
+  bool own = false;
+  EXPECT_EQ(render::ResolveLabelPath("CITIES.DAT", "/prog", own), "/prog/CITIES.DAT");
+  EXPECT_TRUE(own);
+  EXPECT_EQ(render::ResolveLabelPath("citiesold.dat", "/prog/", own), "/prog/citiesold.dat");
+  EXPECT_FALSE(own);
+  EXPECT_EQ(render::ResolveLabelPath("/data/labels.dat", "/prog", own), "/data/labels.dat");
+  EXPECT_FALSE(own);
+}
+
+// --- Drawing label files ---------------------------------------------------------
+
+TEST_F(ObjectsTest, CrossCoversFivePixelsEachWayAndPlacementFourHasNone) {
+  picture::MemoryPicture pic(101, 101, Geo());
+  float x = 0, y = 0;
+  ASSERT_TRUE(pic.LonLatToXY(5.5f, 45.5f, x, y));
+  const int px = static_cast<int>(x), py = static_cast<int>(y);
+  render::LabelStyle style;
+  LabelRecord r;
+  r.colour = kRed;
+  r.lat = 45.5f;
+  r.lon = 5.5f;
+  render::DrawLabelRecords(pic, {r}, false, style);
+  EXPECT_EQ(Pixel(pic, px - 2, py), kRed);
+  EXPECT_EQ(Pixel(pic, px + 2, py), kRed);
+  EXPECT_EQ(Pixel(pic, px + 3, py), kWhite);
+  EXPECT_EQ(Pixel(pic, px, py - 2), kRed);
+  EXPECT_EQ(Pixel(pic, px, py + 2), kRed);
+  EXPECT_EQ(Pixel(pic, px, py + 3), kWhite);
+  EXPECT_EQ(CountNotWhite(pic), 9);
+
+  picture::MemoryPicture centred(101, 101, Geo());
+  r.placement = 4;
+  render::DrawLabelRecords(centred, {r}, false, style);
+  EXPECT_EQ(CountNotWhite(centred), 0);
+}
+
+TEST_F(ObjectsTest, BoxesByFieldSixAndTheTransparentSetting) {
+  float x = 0, y = 0;
+  picture::MemoryPicture probe(101, 101, Geo());
+  ASSERT_TRUE(probe.LonLatToXY(5.5f, 45.5f, x, y));
+  const int px = static_cast<int>(x), py = static_cast<int>(y);
+  LabelRecord r;
+  r.colour = kRed;
+  r.lat = 45.5f;
+  r.lon = 5.5f;
+  r.name = "W";
+  struct Case {
+    const char* background;
+    bool ownList;
+    bool transparent;
+    int32_t boxCorner;  // colour at the far corner of the text box
+  } cases[] = {
+      {"", false, true, kWhite},        // default background, transparent
+      {"", false, false, 0xFFFF00},     // complement of red
+      {"-1", false, false, kWhite},     // no box even when not transparent
+      {"FF0000", false, true, kBlue},   // a box of its own colour
+      {"FF0000", true, true, kWhite},   // the own list ignores field 6
+      {"FF0000", true, false, 0xFFFF00},
+  };
+  for (const Case& c : cases) {
+    picture::MemoryPicture pic(101, 101, Geo());
+    render::LabelStyle style;
+    style.font.Name = "DejaVu Sans";
+    style.transparent = c.transparent;
+    r.background = c.background;
+    render::DrawLabelRecords(pic, {r}, c.ownList, style);
+    const double w = pic.DrawingCanvas().TextWidth("W"), h = pic.DrawingCanvas().TextHeight("W");
+    EXPECT_EQ(Pixel(pic, px + static_cast<int>(w), py + static_cast<int>(h)), c.boxCorner)
+        << c.background << " own " << c.ownList << " transparent " << c.transparent;
+  }
+}
+
+TEST_F(ObjectsTest, RecordJustOutsideThePictureDrawsNothing) {
+  picture::MemoryPicture pic(101, 101, Geo());
+  LabelRecord r;
+  r.colour = kRed;
+  r.lat = 45.5f;
+  r.lon = 4.99f;  // its label would reach into the picture
+  r.name = "Outside but long enough to reach in";
+  render::DrawLabelRecords(pic, {r}, false, render::LabelStyle{});
+  EXPECT_EQ(CountNotWhite(pic), 0);
+}
+
+TEST_F(ObjectsTest, LabelFileWithABadLineDrawsTheRestAndNamesTheLine) {
+  const std::string path = Write("labels.dat",
+                                 "Kestavo Labels\nFF,45.25,5.25,,0,-1\n123456789,45.5,5.5,Bad\nFF,45.75,5.75,,0,-1\n");
+  picture::MemoryPicture pic(101, 101, Geo());
+  const std::optional<render::SkippedRecord> s = render::DrawLabelFile(pic, path, false, render::LabelStyle{});
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(*s, (render::SkippedRecord{path, 3}));
+  EXPECT_EQ(CountColour(pic, kRed), 18);  // two crosses
+  EXPECT_NE(render::SkippedRecordText(*s).find(path), std::string::npos);
+  EXPECT_NE(render::SkippedRecordText(*s).find(" 3 "), std::string::npos);
+
+  picture::MemoryPicture none(101, 101, Geo());
+  EXPECT_FALSE(render::DrawLabelFile(none, dir_ + "/missing.dat", false, render::LabelStyle{}).has_value());
+  EXPECT_FALSE(render::DrawLabelFile(none, Write("header.dat", "Kestavo Labels\n"), false, {}).has_value());
+  EXPECT_EQ(CountNotWhite(none), 0);
+}
+
+// --- Library folders ---------------------------------------------------------------
+
+TEST_F(ObjectsTest, TileFoldersOfAPictureInSearchOrder) {
+  const std::vector<std::string> f = render::ObjectFolders("/prog", "C", Geo(5.2f, 7.7f, 45.1f, 46.6f));
+  const std::vector<std::string> expected = {
+      "/prog/object/",          "C:/",
+      "C:/object/E005/N45/", "C:/object/E005/N46/", "C:/object/E006/N45/",
+      "C:/object/E006/N46/", "C:/object/E007/N45/", "C:/object/E007/N46/",
+  };
+  EXPECT_EQ(f, expected);
+}
+
+TEST_F(ObjectsTest, TileFolderNamesAndTheLibraryRoot) {
+  EXPECT_EQ(render::TileFolderName(-75, 45), "W075/N45/");
+  EXPECT_EQ(render::TileFolderName(0, 0), "E000/N00/");
+  EXPECT_EQ(render::TileFolderName(-1, -1), "W001/S01/");
+  EXPECT_EQ(render::TileFolderName(180, 10), "W180/N10/");
+  EXPECT_EQ(render::TileFolderName(-181, 10), "E179/N10/");
+  struct Case {
+    const char* drive;
+    const char* second;
+    const char* tile;
+  } cases[] = {
+      {" /lib/Object/ ", "/lib/Object/", "/lib/object/E005/N45/"},
+      {"/lib/object", "/lib/object/", "/lib/object/E005/N45/"},
+      {"/lib", "/lib/", "/lib/object/E005/N45/"},
+      {"D:\\maps\\", "D:\\maps\\", "D:\\maps/object/E005/N45/"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> f = render::ObjectFolders("/prog", c.drive, Geo(5.2f, 5.7f, 45.1f, 45.6f));
+    ASSERT_EQ(f.size(), 3u) << c.drive;
+    EXPECT_EQ(f[1], c.second) << c.drive;
+    EXPECT_EQ(f[2], c.tile) << c.drive;
+  }
+}
+
+// --- Track files -----------------------------------------------------------------
+
+TEST_F(ObjectsTest, RingsOfThreePointsAreFilledAndRingsOfTwoAreNot) {
+  const std::string path = Write("F1rings.plt", Track(1, kRed,
+                                                       {
+                                                           "45.9,5.1,1", "45.9,5.4,0", "45.6,5.1,0",  // three
+                                                           "45.3,5.6,1", "45.3,5.9,0",                // two
+                                                       }));
+  picture::MemoryPicture pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(pic, path, true, false, skipped));
+  EXPECT_FALSE(skipped.has_value());
+  EXPECT_EQ(Pixel(pic, 15, 15), kRed);
+  EXPECT_EQ(CountColour(pic, kRed), CountNotWhite(pic));
+  // Nothing of the two-point ring, nowhere near the first.
+  for (int y = 60; y < 101; ++y)
+    for (int x = 50; x < 101; ++x) ASSERT_EQ(Pixel(pic, x, y), kWhite) << x << "," << y;
+}
+
+TEST_F(ObjectsTest, RingAroundThePictureWithAllPointsOutsideIsNotFilled) {
+  const std::string path =
+      Write("F2big.plt", Track(1, kRed, {"47,4,1", "47,7,0", "44,7,0", "44,4,0"}));
+  picture::MemoryPicture pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(pic, path, true, false, skipped));
+  EXPECT_EQ(CountNotWhite(pic), 0);
+}
+
+TEST_F(ObjectsTest, LinesDrawTheSegmentsWithAnEndInside) {
+  // In, out to the east, back in: both crossing segments are drawn; a
+  // segment with both ends outside is not.
+  const std::string path = Write(
+      "L1cross.plt", Track(1, kBlue, {"45.5,5.5,1", "45.5,6.5,0", "45.2,6.5,0", "45.2,5.5,0", "44,4,1", "44,7,0"}));
+  picture::MemoryPicture pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(pic, path, false, false, skipped));
+  float x = 0, y = 0;
+  pic.LonLatToXY(5.75f, 45.5f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), kBlue);
+  pic.LonLatToXY(5.75f, 45.2f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), kBlue);
+  // The east edge between the two crossings: the segment outside is not drawn.
+  pic.LonLatToXY(6.0f, 45.35f, x, y);
+  EXPECT_EQ(Pixel(pic, 100, static_cast<int>(y)), kWhite);
+}
+
+TEST_F(ObjectsTest, TrackHeadersThatDoNotQualifyDrawNothing) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool filled;
+    bool drawn;
+  } cases[] = {
+      {"L1comma.plt", "Track,x\n2\n3\n4\n0,1,255\n2\n45.5,5.5,1\n45.6,5.6,0\n", false, false},
+      {"L1short5.plt", "Track\n2\n3\n4\n0,1\n2\n45.5,5.5,1\n45.6,5.6,0\n", false, false},
+      {"F1zero.plt", "Track\n2\n3\n4\n0,1,255\n0\n45.9,5.1,1\n45.9,5.4,0\n45.6,5.1,0\n", true, false},
+      {"L1zero.plt", "Track\n2\n3\n4\n0,1,255\n0\n45.5,5.5,1\n45.6,5.6,0\n", false, true},
+  };
+  for (const Case& c : cases) {
+    picture::MemoryPicture pic(101, 101, Geo());
+    std::optional<render::SkippedRecord> skipped;
+    EXPECT_EQ(render::DrawTrackFile(pic, Write(c.name, c.bytes), c.filled, false, skipped), c.drawn) << c.name;
+    EXPECT_EQ(CountNotWhite(pic) > 0, c.drawn) << c.name;
+  }
+}
+
+TEST_F(ObjectsTest, BadPointLinesArePassedOverAndTheRestIsDrawn) {
+  const std::string path =
+      Write("L3bad.plt", Track(1, kRed, {"45.5,5.1,1", "45.5,5.4,0", "north,5.5,0", "45.5,5.9,0"}));
+  picture::MemoryPicture pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(pic, path, false, false, skipped));
+  ASSERT_TRUE(skipped.has_value());
+  EXPECT_EQ(skipped->line, 9);
+  float x = 0, y = 0;
+  pic.LonLatToXY(5.8f, 45.5f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), kRed);
+
+  // A colour beyond 32 bits on line 5 leaves the file undrawn, reported.
+  picture::MemoryPicture other(101, 101, Geo());
+  std::optional<render::SkippedRecord> header;
+  EXPECT_FALSE(render::DrawTrackFile(
+      other, Write("L3colour.plt", "Track\n2\n3\n4\n0,1,99999999999\n2\n45.5,5.1,1\n45.5,5.4,0\n"), false, false,
+      header));
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->line, 5);
+  EXPECT_EQ(CountNotWhite(other), 0);
+}
+
+TEST_F(ObjectsTest, MaskModeByTheThirdLetterOfARealTrack) {
+  // A real track (its count line promises more points than follow), drawn
+  // filled over green: copy leaves its red, mask ANDs red into green: black.
+  const std::string track = ReadBytes(std::string(KSV_TEST_DATA) + "/ozi/20070813_short.plt");
+  ASSERT_FALSE(track.empty());
+  const picture::PicGeo geo = Geo(3.742f, 3.748f, 47.463f, 47.467f);
+  struct Case {
+    const char* folder;
+    const char* name;
+    int32_t expected;
+  } cases[] = {{"mask", "F1mlakes.plt", 0x000000}, {"copy", "f1Lakes.PLT", kRed}};
+  for (const Case& c : cases) {
+    Write(std::string(c.folder) + "/" + c.name, track);
+    picture::MemoryPicture pic(200, 150, geo);
+    pic.FillBox(0, 0, 199, 149, kGreen, true);
+    const render::ObjectDrawResult r =
+        render::DrawObjects(pic, dir_ + "/" + c.folder + "/F1*.plt", true, false, Inputs());
+    EXPECT_EQ(r.filesDrawn, 1) << c.name;
+    EXPECT_GT(CountColour(pic, c.expected), 20) << c.name;
+    EXPECT_EQ(CountColour(pic, kGreen) + CountColour(pic, c.expected), 200 * 150) << c.name;
+  }
+}
+
+TEST_F(ObjectsTest, PatternWithAFolderDrawsItsFirstMatchOnly) {
+  Write("one/L1a.plt", Track(1, kRed, {"45.5,5.1,1", "45.5,5.4,0"}));
+  Write("one/L1b.plt", Track(1, kBlue, {"45.5,5.6,1", "45.5,5.9,0"}));
+  picture::MemoryPicture pic(101, 101, Geo());
+  const render::ObjectDrawResult r = render::DrawObjects(pic, dir_ + "/one/L1*.plt", false, false, Inputs());
+  EXPECT_EQ(r.filesDrawn, 1);
+  EXPECT_GT(CountColour(pic, kRed), 0);
+  EXPECT_EQ(CountColour(pic, kBlue), 0);
+}
+
+TEST_F(ObjectsTest, LibrarySearchDrawsEveryFolderAndReportsBadLinesPerFile) {
+  Write("prog/object/L1prog.plt", Track(1, kRed, {"45.5,5.1,1", "45.5,5.4,0"}));
+  Write("lib/object/E005/N45/l1TILE.PLT", Track(1, kBlue, {"45.2,5.1,1", "45.2,5.4,0", "x,y,0"}));
+  Write("lib/labels.dat", "Kestavo Labels\n0,45.8,5.8,,0,-1\nFFFFFFFFF,1,1,bad\n");
+  picture::MemoryPicture pic(101, 101, Geo(5.1f, 5.9f, 45.1f, 45.9f));
+  render::ObjectDrawResult lines = render::DrawObjects(pic, "L1*.plt", false, false, Inputs());
+  EXPECT_EQ(lines.filesDrawn, 2);
+  EXPECT_GT(CountColour(pic, kRed), 0);
+  EXPECT_GT(CountColour(pic, kBlue), 0);
+  ASSERT_EQ(lines.skipped.size(), 1u);
+  EXPECT_EQ(lines.skipped[0].line, 9);
+  const render::ObjectDrawResult labels = render::DrawObjects(pic, "*.dat", false, false, Inputs());
+  EXPECT_EQ(labels.filesDrawn, 1);
+  ASSERT_EQ(labels.skipped.size(), 1u);
+  EXPECT_EQ(labels.skipped[0].line, 3);
+  EXPECT_EQ(CountColour(pic, 0), 9);
+
+  // A stopped task searches nothing.
+  gBusy = 0;
+  picture::MemoryPicture stopped(101, 101, Geo(5.1f, 5.9f, 45.1f, 45.9f));
+  EXPECT_EQ(render::DrawObjects(stopped, "L1*.plt", false, false, Inputs()).filesDrawn, 0);
+}
+
+TEST_F(ObjectsTest, ShowPositionsMarksTheVertices) {
+  const std::string path = Write("L1pos.plt", Track(1, kRed, {"45.5,5.2,1", "45.5,5.8,0"}));
+  picture::MemoryPicture pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(pic, path, false, true, skipped));
+  float x = 0, y = 0;
+  pic.LonLatToXY(5.2f, 45.5f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y) - 3), 0);  // black ring of radius 3
+}
+
+// --- Object text files --------------------------------------------------------------
+
+TEST_F(ObjectsTest, ImportSectionsStyleLinesAndTexts) {
+  const std::string path = Write("objects.txt",
+                                 "45.5,5.5\n"  // before any section: ignored
+                                 "  begin style  \n255,3,1,16777215\nEND\n"
+                                 "BEGIN LINE\n45.8,5.1\n45.8,5.4\n"
+                                 "Begin Line\n45.8,5.6\n45.8,5.9\nEND\n"
+                                 "BEGIN NOTE\n45.3,5.5,WW\nEND\n");
+  picture::MemoryPicture pic(101, 101, Geo());
+  pic.FillBox(0, 0, 100, 100, kGreen, true);
+  forms::Font font;
+  font.Name = "DejaVu Sans";
+  const render::ImportResult r = render::ImportObjectText(pic, path, font);
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.blankLine, 0);
+  EXPECT_FALSE(r.skipped.has_value());
+  float x = 0, y = 0;
+  pic.LonLatToXY(5.25f, 45.8f, x, y);
+  // Red and 3 pixels wide.
+  for (int dy = -1; dy <= 1; ++dy) EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y) + dy), kRed);
+  // The second line does not join the first.
+  pic.LonLatToXY(5.5f, 45.8f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), kGreen);
+  // The note sits on a white box centred on its position; nothing at 45.5/5.5.
+  pic.LonLatToXY(5.5f, 45.3f, x, y);
+  const double w = pic.DrawingCanvas().TextWidth("WW"), h = pic.DrawingCanvas().TextHeight("WW");
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x - w / 2) + 1, static_cast<int>(y - h / 2) + 1), kWhite);
+  EXPECT_GT(CountColour(pic, kRed), 0);
+}
+
+TEST_F(ObjectsTest, ABlankLineEndsTheImportAndIsReportedWhenLinesFollow) {
+  const std::string path = Write("blank.txt",
+                                 "BEGIN LINE\n45.8,5.1\n45.8,5.4\n\nBEGIN LINE\n45.2,5.1\n45.2,5.4\nEND\n");
+  picture::MemoryPicture pic(101, 101, Geo());
+  const render::ImportResult r = render::ImportObjectText(pic, path, forms::Font{});
+  EXPECT_EQ(r.blankLine, 4);
+  EXPECT_NE(render::BlankLineText(path, r.blankLine).find(" 4"), std::string::npos);
+  float x = 0, y = 0;
+  pic.LonLatToXY(5.25f, 45.2f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), kWhite);
+  pic.LonLatToXY(5.25f, 45.8f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), 0);
+
+  // Blank lines at the very end are no early end.
+  const render::ImportResult tail =
+      render::ImportObjectText(pic, Write("tail.txt", "BEGIN LINE\n45.8,5.1\n45.8,5.4\n\n\r\n"), forms::Font{});
+  EXPECT_EQ(tail.blankLine, 0);
+  EXPECT_FALSE(render::ImportObjectText(pic, dir_ + "/none.txt", forms::Font{}).opened);
+}
+
+TEST_F(ObjectsTest, ImportPassesOverBadLinesAndGoesOn) {
+  const std::string path =
+      Write("bad.txt", "BEGIN STYLE\n99999999999,1,0,0\nEND\nBEGIN LINE\n45.8,5.1\nfar,5.2\n45.8,5.4\nEND\n");
+  picture::MemoryPicture pic(101, 101, Geo());
+  const render::ImportResult r = render::ImportObjectText(pic, path, forms::Font{});
+  ASSERT_TRUE(r.skipped.has_value());
+  EXPECT_EQ(r.skipped->line, 2);
+  float x = 0, y = 0;
+  pic.LonLatToXY(5.25f, 45.8f, x, y);
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), 0);
+}
+
+}  // namespace
