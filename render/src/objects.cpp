@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -505,6 +507,15 @@ ImportResult ImportObjectText(picture::PictureTarget& pic, const std::string& pa
       section = Section::None;
       continue;
     }
+    // Longitude and latitude of a line or symbol record (latitude first); an
+    // unreadable one is skipped and noted.
+    const auto readPosition = [&]() -> std::optional<std::pair<float, float>> {
+      const std::optional<float> lat = ReadFloatField(fields[0]);
+      const std::optional<float> lon = ReadFloatField(fields[1]);
+      if (lat && lon) return std::pair<float, float>{*lon, *lat};
+      NoteSkipped(out.skipped, path, line);
+      return std::nullopt;
+    };
     switch (section) {
       case Section::None:
         break;
@@ -524,14 +535,10 @@ ImportResult ImportObjectText(picture::PictureTarget& pic, const std::string& pa
         break;
       }
       case Section::Line: {
-        const std::optional<float> lat = ReadFloatField(fields[0]);
-        const std::optional<float> lon = ReadFloatField(fields[1]);
-        if (!lat || !lon) {
-          NoteSkipped(out.skipped, path, line);
-          break;
-        }
+        const std::optional<std::pair<float, float>> pos = readPosition();
+        if (!pos) break;
         float fx = 0, fy = 0;
-        pic.LonLatToXY(*lon, *lat, fx, fy);
+        pic.LonLatToXY(pos->first, pos->second, fx, fy);
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6f || std::fabs(fy) > 1e6f) {
           penDown = false;
           break;
@@ -543,14 +550,10 @@ ImportResult ImportObjectText(picture::PictureTarget& pic, const std::string& pa
         break;
       }
       case Section::Symbol: {
-        const std::optional<float> lat = ReadFloatField(fields[0]);
-        const std::optional<float> lon = ReadFloatField(fields[1]);
-        if (!lat || !lon) {
-          NoteSkipped(out.skipped, path, line);
-          break;
-        }
+        const std::optional<std::pair<float, float>> pos = readPosition();
+        if (!pos) break;
         float fx = 0, fy = 0;
-        if (!pic.LonLatToXY(*lon, *lat, fx, fy)) break;
+        if (!pic.LonLatToXY(pos->first, pos->second, fx, fy)) break;
         const std::string& text = fields[2];
         const double w = c.TextWidth(text), h = c.TextHeight(text);
         const double x = fx - w / 2, y = fy - h / 2;

@@ -23,72 +23,13 @@
 #include "platform/seams.h"
 #include "qt_app.h"
 #include "temp_dir.h"
+#include "mosaic_window_fixture.h"
 
 namespace {
 
-constexpr const char* kMosaic = KSV_TEST_DATA "/worldfile/global_mosaic_16.png";
-constexpr const char* kMosaicWorld = KSV_TEST_DATA "/worldfile/global_mosaic_16.pgw";
-
-// The corners (pixel centres) a world file gives a picture of w x h pixels.
-picture::PicGeo GeoOfWorldFile(const std::string& path, int w, int h) {
-  std::ifstream in(path);
-  double a = 0, d = 0, b = 0, e = 0, c = 0, f = 0;
-  in >> a >> d >> b >> e >> c >> f;
-  auto lon = [&](int x, int y) { return static_cast<float>(c + a * x + b * y); };
-  auto lat = [&](int x, int y) { return static_cast<float>(f + d * x + e * y); };
-  const int r = w - 1, u = h - 1;
-  return picture::PicGeo{2, {lon(0, 0), lon(r, 0), lon(r, u), lon(0, u)}, {lat(0, 0), lat(r, 0), lat(r, u), lat(0, u)}};
-}
-
-void Shot(forms::Form& f, const std::string& name) {
-  forms::DoEvents();
-  const QImage shot = f.Window()->grab().toImage();
-  ASSERT_FALSE(shot.isNull());
-  if (const char* out = std::getenv("KSV_SCREENSHOT_DIR")) shot.save(QString::fromStdString(std::string(out) + "/" + name));
-}
-
-class RotationTest : public testing::Test {
+class RotationTest : public MosaicWindowTest {
  protected:
-  void SetUp() override {
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
-    UiSeams ui = CurrentUiSeams();
-    ui.msgBox = [this](const std::string& text, int, const std::string&) {
-      messages_.push_back(text);
-      return static_cast<int>(vbOK);
-    };
-    ui.status = [this](const std::string& text) { status_.push_back(text); };
-    ui_.emplace(SetUiSeams, ui);
-    PictureFormsSeams s;
-    s.showPngOptions = [] {};
-    s.activeChild = [this] { return static_cast<forms::Form*>(active_); };
-    seams_.emplace(SetPictureFormsSeams, s);
-    picture::PictureSeams ps;
-    ps.findGeotifcp = [] { return std::string(); };
-    pictureSeams_.emplace(picture::SetPictureSeams, ps);
-    gBusy = 0;
-    gKeepChoice = 0;
-    gNoKeepQuestion = false;
-  }
-  void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());
-    gBusy = 0;
-    for (forms::Form* f : forms::Forms())
-      if (f->Name() == "frmRotate") f->Unload();
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-  }
-
-  // The mosaic tile with the corners of its world file, as the active window.
-  frmPic* Mosaic() {
-    frmPic* w = OpenPicWindow(kMosaic, 2, false);
-    EXPECT_NE(w, nullptr);
-    if (!w) return nullptr;
-    w->SetGeo(GeoOfWorldFile(kMosaicWorld, w->PicWidth(), w->PicHeight()));
-    w->Source = "global_mosaic_16.png";
-    active_ = w;
-    return w;
-  }
+  RotationTest() : MosaicWindowTest({"frmRotate"}) {}
 
   // Saves a made window quietly and opens the file again.
   frmPic* SavedAndReopened(frmPic& w, const std::string& name) {
@@ -107,13 +48,6 @@ class RotationTest : public testing::Test {
     }
   }
 
-  frmPic* active_ = nullptr;
-  std::vector<std::string> messages_, status_;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<UiSeams>> ui_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> seams_;
-  std::optional<ksv::SeamGuard<picture::PictureSeams>> pictureSeams_;
-  TempDir dir_;
 };
 
 TEST_F(RotationTest, TurnedMosaicKeepsItsPlaceOnEarth) {
