@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
+#include "platform/appdirs.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
@@ -31,6 +33,8 @@
 #include "render/forms/frmDrawGrid.h"
 #include "render/forms/frmScale.h"
 #include "render/forms/mapdraw.h"
+#include "render/forms/mapoverlays.h"
+#include "render/forms/objectoverlays.h"
 #include "render/utmgrid.h"
 #include "render/palette.h"
 #include "srtm_map.h"
@@ -407,6 +411,84 @@ TEST_F(OverlayDialogs, RingsScaleAndBothGridsOnTheGreatBasinMap) {
   EXPECT_GT(Count(w, RGB(255, 255, 0)), 1000);
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     w.Picture1.Image().save(QString::fromStdString(std::string(dir) + "/great_basin_overlays.png"));
+}
+
+// The map a planner looks at: a network, cities, objects, rings, a scale and
+// both grids on one picture of the Great Basin.
+TEST_F(OverlayDialogs, EveryOverlayOnOneGreatBasinMap) {
+  const std::string programFolder = appdirs::ProgramFolder();
+  appdirs::SetProgramFolder(dir_.path());
+  ksv::SeamGuard<MapDrawingSeams> objects(SetMapDrawingSeams, MapDrawingSeams{});
+  InstallObjectOverlays();
+  dir_.write("cities.dat", "FF,38.986,114.314,Wheeler Peak\nFF0000,39.0138,114.1247,Baker,1\n");
+  std::filesystem::create_directories(dir_.path() + "/object");
+  dir_.write("object/F1mlake.plt",
+             "Lake\n2\n3\n4\n0,1,16763904\n6\n39.05,-114.45,1\n39.07,-114.40,0\n39.05,-114.36,0\n"
+             "39.02,-114.37,0\n39.01,-114.42,0\n39.03,-114.46,0\n");
+  dir_.write("object/L1road.plt",
+             "Road\n2\n3\n4\n0,2,26367\n4\n38.90,-114.50,1\n38.96,-114.35,0\n39.00,-114.25,0\n39.06,-114.05,0\n");
+  gObjectDrive = dir_.path() + "/library/";
+  ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir_.path(), -114.2f, 39.0f, 60, 500));
+  gMap.Mapmode = 5;
+  gDrawObject = true;
+  gMapCorners.city = 1;
+  ASSERT_TRUE(DrawMapPicture(nullptr).error.empty());
+  gPicBuilding = false;
+  gBusy = 0;
+  frmPic& w = *gPic;
+  const int cities = Count(w, RGB(255, 0, 0));
+  EXPECT_GT(cities, 9);                         // Wheeler Peak's cross and name
+  EXPECT_GT(Count(w, RGB(255, 102, 0)), 50);    // the road
+
+  InitNetwork(1, 3, 1);
+  const struct {
+    const char* name;
+    float lat, lon;
+  } sites[] = {{"Top", 38.9843f, -114.3142f}, {"Baker", 39.0138f, -114.1247f}, {"Lehman", 38.93f, -114.22f}};
+  for (int16_t u = 1; u <= 3; ++u) {
+    UnitRecord& r = gUnits(u);
+    r.lon = sites[u - 1].lon;
+    r.lat = sites[u - 1].lat;
+    r.name = FixedText(sites[u - 1].name, kUnitNameLen);
+    r.foreColor = RGB(0, 0, 0);
+    r.backColor = RGB(255, 255, 200);
+    gNetMember(1, u) = kMemberBit;
+  }
+  gNets(1).topology = kNetVisible;
+  DrawUnits(0, 0);
+
+  // Kept: a 15' graticule with labels, a 10 km UTM grid, rings around the top
+  // and a scale.
+  keepAnswer = 0;
+  gCursorLon = -114.3142f;
+  gCursorLat = 38.9843f;
+  gCurUnit = 0;
+  SaveSettingValue("GRDindex", "2");
+  SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 255)));
+  forms::Default<frmDrawGrid>().Command1_Click();
+  SaveSettingValue("GRDindex", "10");
+  SaveSettingValue("ContourCol", std::to_string(RGB(255, 0, 255)));
+  forms::Default<frmDrawGrid>().Command1_Click();
+  SaveSettingValue("CircleStep", "2");
+  SaveSettingValue("CircleRadial", "0");
+  SaveSettingValue("CircleLabel", "1");
+  SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 0)));
+  frmCircle& rings = forms::Default<frmCircle>();
+  rings.Option3[1].SetValue(true);
+  rings.Command1_Click();
+  SaveSettingValue("DistanceUnit", "2");
+  SaveSettingValue("LegendPosition", "4");
+  forms::Default<frmScale>().Command1_Click();
+  EXPECT_EQ(keepQuestions.size(), 4u);
+  EXPECT_GT(Count(w, RGB(255, 255, 255)), 500);
+  EXPECT_GT(Count(w, RGB(255, 0, 255)), 500);
+  EXPECT_GT(Count(w, RGB(255, 255, 0)), 500);
+  EXPECT_GE(Count(w, RGB(255, 0, 0)), cities / 2);  // the cities are still there
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    w.Picture1.Image().save(QString::fromStdString(std::string(dir) + "/great_basin_every_overlay.png"));
+  gDrawObject = false;
+  gMapCorners.city = 0;
+  appdirs::SetProgramFolder(programFolder);
 }
 
 }  // namespace
