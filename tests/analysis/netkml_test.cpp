@@ -1,6 +1,7 @@
 #include "analysis/netkml.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -56,7 +57,8 @@ TEST(NetKmlTest, UnplacedUnitsHiddenNetsAndLoneMembersAreLeftOut) {
 
 TEST(NetKmlTest, WritingNeedsAPathAndReportsAFailure) {
   EXPECT_FALSE(analysis::WriteNetworkKml("", analysis::kReportModeRelay));
-  const std::string dir = ::testing::TempDir() + "netkml_write";
+  // A folder of this run's own: the test binary may run more than once at a time.
+  const std::string dir = ::testing::TempDir() + "netkml_write_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir + "/taken.kml");  // a folder holds the name
   EXPECT_FALSE(analysis::WriteNetworkKml(dir + "/taken.kml", analysis::kReportModeRelay));

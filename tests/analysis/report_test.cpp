@@ -1,6 +1,7 @@
 #include "analysis/report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "analysis/netkml.h"
 
@@ -141,7 +142,9 @@ class ReportSaveTest : public ReportTest {
  protected:
   void SetUp() override {
     ReportTest::SetUp();
-    dir_ = ::testing::TempDir() + "report_save_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // Named by the test and this process: the binary may run more than once at a time.
+    dir_ = ::testing::TempDir() + "report_save_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           "_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     SwapModel(m);  // the KML branch writes the current network

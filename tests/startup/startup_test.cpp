@@ -260,7 +260,23 @@ TEST(OtherPrograms, PathViewerAndUpdaterStartAndEnd) {
   ASSERT_TRUE(fs::exists(std::string(KSV_BIN_DIR) + "/kspathned"));
   const std::string path = std::string(KSV_BIN_DIR) + "/ksUpdatened_";
   ASSERT_TRUE(fs::exists(path)) << path;
-  const auto held = updater::TryUpdaterLock(TempFolder());
-  ASSERT_NE(held, nullptr);
-  EXPECT_EQ(proc::RunAndWait(path, {"ned"}), 0);
+  // The lock lives in the temporary folder: a private one for this test and
+  // the updater it starts, so that other runs of the tests hold their own.
+  char tmpl[] = "/tmp/ksv-updlock-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", tmpl, 1);
+  {
+    const auto held = updater::TryUpdaterLock(TempFolder());
+    EXPECT_NE(held, nullptr);
+    if (held) EXPECT_EQ(proc::RunAndWait(path, {"ned"}), 0);
+  }
+  if (before) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  std::error_code ec;
+  fs::remove_all(tmpl, ec);
 }
