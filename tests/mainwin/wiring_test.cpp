@@ -29,6 +29,7 @@
 #include "core/task.h"
 #include "core/unzip.h"
 #include "forms/msgbox.h"
+#include "imagery/mergeops.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/program.h"
 #include "mainwin/forms/seams.h"
@@ -912,4 +913,8 @@ TEST_F(ProgramWiring, PictureOperationDialogsOpenOverTheMainWindow) {
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
   }
+}
+
+TEST_F(ProgramWiring, TheMergeDialogReachesTheCadrgCharts) {
+  EXPECT_TRUE(imagery::CurrentMergeOperations().loadCadrg);
 }
