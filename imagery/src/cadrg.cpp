@@ -11,11 +11,11 @@
 #include <memory>
 #include <utility>
 
+#include "core/filesearch.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
 #include "core/ui.h"
-#include "imagery/filesearch.h"
 #include "imagery/mergeops.h"
 #include "platform/appdirs.h"
 #include "platform/paths.h"

@@ -12,14 +12,13 @@
 
 #include "core/helpers.h"
 #include "core/task.h"
-#include "imagery/filesearch.h"
+#include "core/filesearch.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using imagery::FindFilesRecursive;
 
 void Touch(const fs::path& p) {
   fs::create_directories(p.parent_path());
@@ -68,7 +67,7 @@ TEST(FileNameShape, ThreeLetterExtensionsAreFiles) {
       {"abc.de", false},      {"README", false}, {"a.b1", false},   {".abc", false},    {"x.tiff", false},
       {"", false},            {".", false},      {"..", false},     {"ab.", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(imagery::HasFileNameShape(c.name), c.file) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(HasFileNameShape(c.name), c.file) << c.name;
 }
 
 TEST_F(FileSearchTest, FilesByNameShapeDepthFirst) {
@@ -80,18 +79,10 @@ TEST_F(FileSearchTest, FilesByNameShapeDepthFirst) {
   Touch(root_ / "DATA.DIR" / "z.tif");  // a folder named like a file: listed, not searched
   Touch(root_ / ".hidden" / "h.tif");   // names beginning with "." are not searched
 
-  const std::vector<std::string> found = Search(Root());
-  const std::set<std::string> got(found.begin(), found.end());
-  EXPECT_EQ(got, (std::set<std::string>{"a.tif", "DATA.DIR", "abc.de/x.bil", "sub/0001B011.TL1",
-                                        "sub/deeper/y.bil"}));
-  ASSERT_EQ(found.size(), got.size());
-  // The folder's own entries first, then each sub-folder's, depth first.
-  const auto at = [&](const std::string& n) { return std::find(found.begin(), found.end(), n) - found.begin(); };
-  EXPECT_LT(std::max(at("a.tif"), at("DATA.DIR")), std::min(at("abc.de/x.bil"), at("sub/0001B011.TL1")));
-  EXPECT_LT(at("sub/0001B011.TL1"), at("sub/deeper/y.bil"));
-  if (at("abc.de/x.bil") > at("sub/0001B011.TL1")) {
-    EXPECT_GT(at("abc.de/x.bil"), at("sub/deeper/y.bil"));  // the whole of sub before abc.de
-  }
+  // The folder's own files first, then each sub-folder's, depth first; the
+  // entries of each folder in byte order.
+  EXPECT_EQ(Search(Root()), (std::vector<std::string>{"DATA.DIR", "a.tif", "abc.de/x.bil", "sub/0001B011.TL1",
+                                                      "sub/deeper/y.bil"}));
 }
 
 TEST_F(FileSearchTest, FolderWithOrWithoutClosingSeparatorAndInAnyCase) {
@@ -159,20 +150,15 @@ TEST_F(FileSearchTest, LinkedFoldersAreNotFollowed) {
   EXPECT_EQ(found.size(), got.size());
 }
 
-TEST_F(FileSearchTest, FoldersOfMoreThan32767EntriesAreSearchedWhole) {
+TEST_F(FileSearchTest, FoldersOfMoreThan32767SubFolderNamesAreSearchedWhole) {
+  // Names without an extension are sub-folder names by their shape; empty
+  // files of that shape are cheap to make and searching them finds nothing.
   constexpr int kMany = 32768 + 5;
-  for (int i = 0; i < kMany; ++i) Touch(root_ / ("f" + std::to_string(i) + ".tl1"));
-  fs::create_directory(root_ / "folders");
-  for (int i = 0; i < kMany; ++i) fs::create_directory(root_ / "folders" / ("d" + std::to_string(i)));
-  Touch(root_ / "folders" / ("d" + std::to_string(kMany - 1)) / "last.tl1");
-  Touch(root_ / "folders" / "d0" / "first.tl1");
-
+  for (int i = 0; i < kMany; ++i) Touch(root_ / ("d" + std::to_string(i)));
+  Touch(root_ / "real" / "inside.tl1");
+  Touch(root_ / "top.tl1");
   const std::vector<std::string> found = Search(Root());
-  EXPECT_EQ(found.size(), static_cast<size_t>(kMany) + 2);
-  const std::set<std::string> got(found.begin(), found.end());
-  EXPECT_TRUE(got.count("folders/d" + std::to_string(kMany - 1) + "/last.tl1"));
-  EXPECT_TRUE(got.count("folders/d0/first.tl1"));
-  EXPECT_TRUE(got.count("f" + std::to_string(kMany - 1) + ".tl1"));
+  EXPECT_EQ(found, (std::vector<std::string>{"top.tl1", "real/inside.tl1"}));
 }
 
 }  // namespace
