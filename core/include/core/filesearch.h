@@ -18,8 +18,9 @@ bool HasFileNameShape(std::string_view name);
 // Appends the paths (folder + separator + name) of the files below the
 // folder (a program path; "/" is added when it ends in neither "/" nor "\")
 // to the list: the folder's own files, then, depth first, those under each
-// of its sub-folders; the entries of a folder in byte order of their names. Nothing is searched unless a long task runs (gBusy above
-// 0); a stop ends the listing of the current folder and every further step.
+// of its sub-folders; the entries of a folder in byte order of their names.
+// Nothing is searched unless a long task runs (gBusy above 0); a stop ends
+// the listing of the current folder and every further step.
 // A folder that cannot be listed ends its own step quietly, what was found
 // stays. A sub-folder reached through a symbolic link is not searched (a
 // link back up the tree would never end); a folder may hold any number of
