@@ -92,9 +92,9 @@ std::string WriteFrame(const FrameSpec& f) {
   b += sub;
   for (int c = 0; c < f.comments; ++c) b += std::string(80, 'c');
   b += f.compression + "0.75" + "1" + "  " + "      " + "N" + "   " + std::string(1, f.tables) + Digits(colours, 5);
-  for (int ch = 0; ch < 3; ++ch)
-    for (int k = 0; k < colours; ++k)
-      b += static_cast<char>(k < static_cast<int>(f.table.size()) ? f.table[static_cast<size_t>(k)][static_cast<size_t>(ch)] : 7);
+  for (size_t ch = 0; ch < 3; ++ch)
+    for (size_t k = 0; k < static_cast<size_t>(colours); ++k)
+      b += static_cast<char>(k < f.table.size() ? f.table[k][ch] : 7);
   b += std::string(48, 'x');
   EXPECT_EQ(static_cast<long>(b.size()), kHeaderLength + subheaderLength);
 
@@ -102,12 +102,13 @@ std::string WriteFrame(const FrameSpec& f) {
   std::string data(f.codebookAt, '\0');
   for (int i = 0; i < 4; ++i) data[static_cast<size_t>(i)] = static_cast<char>((field >> (8 * (3 - i))) & 0xFF);
   if (f.compression[0] == 'M') {
-    for (int k = 0; k < kSubframes; ++k) data[static_cast<size_t>(4 + 7 + 4 * k)] = f.absent[static_cast<size_t>(k)] ? '\xFF' : '\0';
+    for (size_t k = 0; k < kSubframes; ++k) data[4 + 7 + 4 * k] = f.absent[k] ? '\xFF' : '\0';
   }
   std::string book(65536, '\0');
   for (int kr = 0; kr < 4; ++kr)
     for (int c = 0; c < 4096; ++c)
-      for (int kc = 0; kc < 4; ++kc) book[static_cast<size_t>((kr * 4096 + c) * 4 + kc)] = static_cast<char>(f.kernel(c, kr, kc));
+      for (int kc = 0; kc < 4; ++kc)
+        book[static_cast<size_t>((kr * 4096 + c) * 4 + kc)] = static_cast<char>(f.kernel(c, kr, kc));
   data += book;
   for (int k = 0; k < kSubframes; ++k) {
     if (f.absent[static_cast<size_t>(k)]) continue;
