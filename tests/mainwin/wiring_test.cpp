@@ -575,8 +575,9 @@ TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
   }
 }
 
-// The grid and ring dialogs open over any picture window, the scale dialog
-// over a 2-D one; each makes the active picture the current one.
+// The grid and ring dialogs open over any picture window, the scale and
+// direction-finding dialogs over a 2-D one; each makes the active picture the
+// current one.
 TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
   struct Case {
     const char* command;
@@ -584,7 +585,7 @@ TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
     bool anyPicture;
   };
   for (const Case c : {Case{"mnuGRll", "frmDrawGrid", true}, Case{"mnuCircle", "frmCircle", true},
-                       Case{"mnuPicScale", "frmScale", false}}) {
+                       Case{"mnuPicScale", "frmScale", false}, Case{"mnuFox", "frmFox", false}}) {
     SCOPED_TRACE(c.command);
     ASSERT_TRUE(gMainForm->CommandWired(c.command));
     frmPic* pic = OpenPicWindow("", -1, false);
