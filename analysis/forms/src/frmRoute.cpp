@@ -198,7 +198,6 @@ frmRoute::frmRoute() : Form("frmRoute") {
   };
   Line1.SetBorderColor(forms::vbWhite);
   HScroll1.Change = [this] { HScroll1_Change(); };
-  HScroll1.Scroll = [this] { HScroll1_Change(); };
   HScroll1.GotFocus = [this] { HScroll1_GotFocus(); };
   HScroll1.LostFocus = [this] { HScroll1_LostFocus(); };
 }
@@ -618,7 +617,7 @@ void frmRoute::Picture2_MouseDown(int, int, float, float) {
   const double f = (Line1.X1() - left) / (width - left);
   const double v = MaxV(static_cast<double>(HScroll1.Min()),
                         MinV(static_cast<double>(HScroll1.Max()), Picture1.Width() * f - ScaleWidth() * 0.5));
-  HScroll1.SetValue(static_cast<int16_t>(std::lround(v)));
+  HScroll1.SetValue(static_cast<int>(std::lround(v)));
 }
 
 // --- Read-out ----------------------------------------------------------------
