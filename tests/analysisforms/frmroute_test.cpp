@@ -19,12 +19,14 @@
 #include "core/settings.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
+#include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/seams.h"
 #include "platform/strings.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
 #include "forms/formcheck.h"
+#include "golden.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -207,6 +209,17 @@ TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
   const std::string kml = ReadBytes(dir + "route.kml");
   EXPECT_NE(kml.find("</Folder></Document></kml>"), std::string::npos);
   EXPECT_NE(kml.find("dot_g.png"), std::string::npos);
+  // Whole, with every computed line, against golden files (the test's
+  // folder and the program folder read "<dir>/" and "<prog>/").
+  const auto normalized = [this](std::string text) {
+    for (const std::string& from : {dir, appdirs::ProgramFolder() + "/"}) {
+      const std::string to = from == dir ? "<dir>/" : "<prog>/";
+      for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p)) text.replace(p, from.size(), to);
+    }
+    return text;
+  };
+  analysistest::ExpectGolden(normalized(table), "great_basin_route.txt");
+  analysistest::ExpectGolden(normalized(kml), "great_basin_route.kml");
   // Closing with the route on show hands it over to the main window.
   f.Unload();
   EXPECT_EQ(gBusy, 1);
