@@ -243,3 +243,13 @@ bool TileWorthKeeping(int16_t selector, int64_t length, bool isPng, bool isJpeg)
 }
 
 }  // namespace imagery
+
+namespace imagery {
+
+bool CopyIntoStore(const std::string& from, const std::string& to) {
+  std::string bytes;
+  if (!paths::ReadFileBytes(from, bytes)) return false;
+  return paths::WriteFileAtomic(to, bytes);
+}
+
+}  // namespace imagery

@@ -2,3 +2,6 @@
 # both merges against loopback servers of tests/web/servers.py.
 ksv_add_test(imagery_tiles_test SOURCES tiles_test.cpp LIBS imagery)
 ksv_add_test(imagery_ntssheets_test SOURCES ntssheets_test.cpp LIBS imagery)
+ksv_add_test(imagery_tilemerge_test SOURCES tilemerge_test.cpp LIBS imagery)
+target_include_directories(imagery_tilemerge_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/web)
+target_compile_definitions(imagery_tilemerge_test PRIVATE KSV_WEB_TEST_DIR="${CMAKE_SOURCE_DIR}/tests/web")

@@ -117,3 +117,12 @@ TileCachePaths TileCachePathOf(const TileSource& source, const std::string& cach
 bool TileWorthKeeping(int16_t selector, int64_t length, bool isPng, bool isJpeg);
 
 }  // namespace imagery
+
+namespace imagery {
+
+// Copies a file into the cache or library through the atomic writer, so a
+// failed copy never leaves a half-written tile or sheet to be used later.
+// False when the source cannot be read or the copy cannot be written.
+bool CopyIntoStore(const std::string& from, const std::string& to);
+
+}  // namespace imagery
