@@ -212,7 +212,11 @@ TEST_F(TileMergeTest, OpenStreetMapTilesFromTheServerAreKeptInTheTreeAndReopenAt
 
   // Saved with its geo-reference and read back: the same place, the same tiles.
   const std::string png = (dir_ / "merged.png").string();
-  ASSERT_EQ(pic->SaveTo(png), "");
+  const uint8_t savedAlpha = gPngTransparency;
+  gPngTransparency = 255;  // opaque, as start-up sets it by default
+  const std::string saved = pic->SaveTo(png);
+  gPngTransparency = savedAlpha;
+  ASSERT_EQ(saved, "");
   picture::PicGeoRecord rec;
   rec.geo = pic->Geo();
   ASSERT_TRUE(paths::WriteFileAtomic(picture::CompanionBase(png) + "dat", picture::EncodeGeoFile(rec)));
