@@ -264,3 +264,36 @@ TEST(TileCacheRules, WhatADownloadedTileMustBeToBeKept) {
 }
 
 }  // namespace
+
+#include "imagery/mergeops.h"
+#include "imagery/tileinstall.h"
+#include "platform/seams.h"
+
+namespace {
+
+TEST(TileWiring, FillsOnlyItsOwnMembers) {
+  imagery::MergeOperations others;
+  int adrgCalls = 0;
+  others.loadAdrg = [&](int16_t, picture::PictureTarget&) {
+    ++adrgCalls;
+    return render::PixelOpOutcome{};
+  };
+  ksv::SeamGuard<imagery::MergeOperations> guard(imagery::SetMergeOperations, others);
+  imagery::WireImageryTiles();
+  const imagery::MergeOperations& ops = imagery::CurrentMergeOperations();
+  EXPECT_TRUE(ops.mergeInternetTiles);
+  EXPECT_TRUE(ops.mergeToporamaSheets);
+  EXPECT_FALSE(ops.loadCadrg);
+  ASSERT_TRUE(ops.loadAdrg);
+  picture::MemoryPicture pic(4, 4, picture::PicGeo{});
+  ops.loadAdrg(0, pic);
+  EXPECT_EQ(adrgCalls, 1);
+  // A 3-D picture is left alone by both merges.
+  picture::PicGeo view3d;
+  view3d.Pictype = 3;
+  picture::MemoryPicture pic3d(4, 4, view3d);
+  EXPECT_EQ(ops.mergeInternetTiles(0, 6, pic3d, 3).status, render::PixelOpStatus::Failed);
+  EXPECT_EQ(ops.mergeToporamaSheets(0, 1, pic3d).status, render::PixelOpStatus::Failed);
+}
+
+}  // namespace
