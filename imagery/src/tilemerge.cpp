@@ -169,7 +169,8 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
               suffix = kSlowSuffix;
             }
             SetStatus(FetchingText() + name + suffix);
-            if (in.saveMode == 0 || in.saveMode == 1) status = DownloadFile(address, temp, name, 0, 0, 1);
+            if ((in.saveMode == 0 || in.saveMode == 1) && !address.empty())
+              status = DownloadFile(address, temp, name, 0, 0, 1);
             if (cache.any && status == kDownloadOk && in.saveMode == 1 && FileExists(FolderOf(cache.path)) &&
                 TileWorthKeeping(in.selector, paths::FileLength(temp), gContentType.IsPng != 0,
                                  gContentType.IsJpeg != 0))

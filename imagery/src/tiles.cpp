@@ -146,6 +146,18 @@ std::string BoxNumberText(float value) {
 
 std::string TileAddress(const TileSource& source, const TileHosts& hosts, int32_t row, int32_t column, int32_t x,
                         int16_t zoom, const TileBounds& bounds, const std::string& fileName) {
+  // A source whose host (or tile folder) is not set has no address: never
+  // "http:///..." or the root of the file system.
+  const std::string* host = nullptr;
+  switch (source.selector) {
+    case 1: case 2: case 3: host = &hosts.mapLink2; break;
+    case 4: case 9: host = &hosts.wmsHost; break;
+    case 5: case 17: host = &hosts.mapLink4; break;
+    case 6: host = &hosts.osmHost; break;
+    case 15: case 16: host = &hosts.nationalMapHost; break;
+    default: return "";
+  }
+  if (host->empty()) return "";
   const std::string z = std::to_string(zoom);
   const std::string y = std::to_string(row);
   const std::string j = std::to_string(column);

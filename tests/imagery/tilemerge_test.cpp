@@ -420,6 +420,15 @@ TEST_F(TileMergeTest, AnElevationMapIsPaintedTileRectangleByRectangle) {
   ExpectAllFourTiles(*pic);
 }
 
+TEST_F(TileMergeTest, ASourceWithoutItsHostFetchesNothing) {
+  auto pic = WhitePicture(FourTileGeo());
+  TileMergeInputs in = OsmInputs(1, "", 0);
+  in.hosts.osmHost.clear();
+  EXPECT_EQ(imagery::MergeInternetTiles(in, *pic).status, PixelOpStatus::Drawn);
+  EXPECT_EQ(PixelAt(*pic, 22, 60), Bgr(255, 255, 255));
+  EXPECT_EQ(pic->OutputTitles(), std::vector<std::string>{"OpenStreetMap"});
+}
+
 TEST_F(TileMergeTest, RefusedSourcesAndPictures) {
   auto pic = WhitePicture(FourTileGeo());
   for (int16_t selector : {int16_t{7}, int16_t{8}, int16_t{0}}) {

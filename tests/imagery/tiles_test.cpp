@@ -148,6 +148,14 @@ TEST(TileAddresses, EverySourceAtTheSameTile) {
   }
 }
 
+TEST(TileAddresses, ASourceWithoutItsHostHasNoAddress) {
+  const TileBounds b = TileBoundsOf(2, 5, 3);
+  for (int16_t selector : {1, 2, 3, 4, 5, 6, 9, 15, 16, 17}) {
+    const TileSource& s = Source(selector);
+    EXPECT_EQ(TileAddress(s, TileHosts{}, 2, 5, 5, 3, b, TileFileName(s, TileKey(s, 2, 5, 3))), "") << selector;
+  }
+}
+
 TEST(TileAddresses, ColumnsPast180AreWrappedOnlyWhereTheServiceWantsIt) {
   const TileHosts h = Hosts();
   const TileSource& osm = Source(6);

@@ -46,7 +46,8 @@ TileMergeInputs TileMergeInputsFromGlobals(int16_t mode, int16_t selector, int16
 // (kMergeSourceMissingText) for a selector without a source (7, 8, ...) or a
 // zoom outside 0..kMaxTileZoom. Stopped when the user stops. Otherwise Drawn
 // with the user's choice of the source's label. A tile that is missing,
-// refused or does not decode stays unpainted.
+// refused or does not decode stays unpainted, and so does every tile of a
+// source whose host is not set (nothing is fetched then).
 render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::PictureTarget& target);
 
 // The merge dialog's call: the inputs from the settings.

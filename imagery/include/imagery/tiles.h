@@ -94,7 +94,8 @@ std::string BoxNumberText(float value);
 
 // Where the tile is fetched from: a URL, or for a Virtual Earth tile folder
 // (mapLink2 not starting with "v") the local file in that folder, flat or
-// below z\x. row, column (as computed) and x (wrapped) as above.
+// below z\x. row, column (as computed) and x (wrapped) as above. "" when the
+// source's host or folder is not set.
 std::string TileAddress(const TileSource& source, const TileHosts& hosts, int32_t row, int32_t column, int32_t x,
                         int16_t zoom, const TileBounds& bounds, const std::string& fileName);
 
