@@ -299,6 +299,15 @@ std::string FreeImageMissingText() { return Translate("DLL Vrije afbeelding ontb
 std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& jpegPath) {
   FIBITMAP* b = LoadPictureFile(tiffPath, FIF_TIFF).bitmap;
   if (!b) return std::nullopt;
+  // JPEG holds 8-bit grey or 24-bit colour: other depths (an RGBA GeoTIFF,
+  // 16-bit samples) are converted to 24 bits first.
+  const unsigned bpp = FreeImage_GetBPP(b);
+  if (FreeImage_GetImageType(b) != FIT_BITMAP || (bpp != 8 && bpp != 24)) {
+    FIBITMAP* rgb = FreeImage_ConvertTo24Bits(b);
+    FreeImage_Unload(b);
+    if (!rgb) return false;
+    b = rgb;
+  }
   const bool ok = picfiles::SaveAtomically(b, FIF_JPEG, JPEG_QUALITYGOOD, jpegPath);
   FreeImage_Unload(b);
   return ok;

@@ -347,6 +347,21 @@ TEST_F(PicFilesTest, TiffToJpeg) {
   EXPECT_FALSE(dir_.exists("n.jpg"));
 }
 
+// A GeoTIFF with an alpha channel (the form map sheets come in) becomes a
+// 24-bit JPEG of the same size.
+TEST_F(PicFilesTest, TiffToJpegConvertsAnRgbaTiff) {
+  const std::string tif = std::string(KSV_TEST_DATA) + "/geotiff/craterlake-imagery-30m.tif";
+  auto r = TiffToJpeg(tif, dir_.file("rgba.jpg"));
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(*r);
+  FIBITMAP* j = FreeImage_Load(FIF_JPEG, dir_.file("rgba.jpg").c_str(), 0);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(FreeImage_GetWidth(j), 429u);
+  EXPECT_EQ(FreeImage_GetHeight(j), 279u);
+  EXPECT_EQ(FreeImage_GetBPP(j), 24u);
+  FreeImage_Unload(j);
+}
+
 TEST_F(PicFilesTest, PngToJpegDeletesThePngOnlyAfterTheJpegIsWritten) {
   FIBITMAP* b = Sample();
   ASSERT_TRUE(FreeImage_Save(FIF_PNG, b, dir_.file("a.png").c_str(), 0));

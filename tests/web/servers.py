@@ -4,6 +4,9 @@
     servers.py http  ROOT   web server over ROOT with a few special paths
                             (/cut/... and /slow/...: broken zip transfers)
     servers.py proxy        HTTP proxy that answers every request itself
+    servers.py tileproxy ROOT
+                            HTTP proxy that answers a request for any host
+                            with the file of ROOT at the address's path
     servers.py ftp   ROOT   anonymous read-only FTP server over ROOT
 
 Each binds 127.0.0.1 on a free port, prints "PORT <n>" on its first line and
@@ -112,6 +115,15 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
+class TileProxyHandler(Handler):
+    """Serves the path of a proxied address (any host) from the root."""
+
+    def do_GET(self):
+        from urllib.parse import urlsplit
+        self.path = urlsplit(self.path).path or "/"
+        return super().do_GET()
+
+
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -132,6 +144,12 @@ def main():
         server.serve_forever()
     elif mode == "proxy":
         server = Server(("127.0.0.1", 0), ProxyHandler)
+        announce(server.server_address[1])
+        server.serve_forever()
+    elif mode == "tileproxy":
+        root = sys.argv[2]
+        handler = lambda *a, **k: TileProxyHandler(*a, directory=root, **k)
+        server = Server(("127.0.0.1", 0), handler)
         announce(server.server_address[1])
         server.serve_forever()
     elif mode == "ftp":

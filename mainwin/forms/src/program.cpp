@@ -87,6 +87,7 @@
 #include "link/pathloss.h"
 #include "link/sunits.h"
 #include "link/profile.h"
+#include "imagery/tileinstall.h"
 
 namespace {
 // Picture windows: the main window's read-out, labels and menu items they
@@ -475,6 +476,7 @@ void WireSubsystems(StartupSeams& h) {
   WireVersionCheck(h);
   WireLiveInputs(h);
   WirePictureTools();
+  imagery::WireImageryTiles();
   imagery::WireImageryCadrg();
 }
 
