@@ -343,9 +343,12 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
   c.SetDrawMode(mask ? forms::vbMaskPen : forms::vbCopyPen);
   const auto mark = [&](const picture::PicPoint& p) {
     if (!showPositions) return;
+    // The marks are thin; the track's own width comes back for its next line.
+    const int lineWidth = c.DrawWidth();
     c.SetDrawWidth(1);
     c.Circle(p.x, p.y, 1, forms::vbWhite);
     c.Circle(p.x, p.y, 3, forms::vbBlack);
+    c.SetDrawWidth(lineWidth);
   };
 
   std::vector<picture::PicPoint> ring;
