@@ -445,6 +445,23 @@ TEST_F(ObjectsTest, ShowPositionsMarksTheVertices) {
   EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y) - 3), 0);  // black ring of radius 3
 }
 
+TEST_F(ObjectsTest, MarkedVerticesKeepTheTrackWidth) {
+  // The same wide track with and without its vertices marked: the line
+  // between the marks is as wide either way.
+  const std::string path = Write("L1wide.plt", Track(5, kRed, {"45.5,5.1,1", "45.5,5.5,0", "45.5,5.9,0"}));
+  int widths[2] = {0, 0};
+  for (int marked = 0; marked < 2; ++marked) {
+    picture::MemoryPicture pic(101, 101, Geo());
+    std::optional<render::SkippedRecord> skipped;
+    ASSERT_TRUE(render::DrawTrackFile(pic, path, false, marked == 1, skipped));
+    float x = 0, y = 0;
+    pic.LonLatToXY(5.7f, 45.5f, x, y);
+    for (int row = 0; row < 101; ++row) widths[marked] += Pixel(pic, static_cast<int>(x), row) == kRed;
+  }
+  EXPECT_EQ(widths[0], 5);
+  EXPECT_EQ(widths[1], widths[0]);
+}
+
 // --- Object text files --------------------------------------------------------------
 
 TEST_F(ObjectsTest, ImportSectionsStyleLinesAndTexts) {
