@@ -421,4 +421,44 @@ TEST_F(ObjectEditor, ATrackBuiltByClicksIsSavedOpenedAgainAndDrawn) {
   Screenshot(e, "object_editor_track.png");
 }
 
+TEST_F(ObjectEditor, LabelsBuiltByClicksAreSavedOpenedAgainAndDrawn) {
+  frmPic* w = MapWindow();
+  frmObject& e = Editor();
+  e.mnuLabel_Click();
+  w->Picture1_MouseDown(1, 0, 30, 30);
+  ASSERT_EQ(e.List1.ListCount(), 2);
+  // The first label: blue text on a yellow box, placed upper right.
+  colour_ = Rgb(0, 0, 255);
+  e.Command1_Click();
+  colour_ = Rgb(255, 255, 0);
+  e.Command2_Click();
+  e.Text1[2].SetText("Haven, oost");
+  e.Option1[1].SetValue(true);
+  EXPECT_EQ(e.List1.List(1).substr(0, 3), "FF0");
+  EXPECT_EQ(imagery::GetField(e.List1.List(1), 4), "Haven. oost");
+  EXPECT_EQ(imagery::GetField(e.List1.List(1), 6), "FFFF");
+  // The next press takes the first label's colour, text and box.
+  w->Picture1_MouseDown(1, 0, 120, 70);
+  ASSERT_EQ(e.List1.ListCount(), 3);
+  EXPECT_EQ(imagery::GetField(e.List1.List(2), 4), "Haven. oost");
+  path_ = dir_.file("object/haven.dat");
+  e.mnuSave_Click();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_EQ(gObjectDrive, dir_.path() + "/object/");
+  e.mnuLine_Click();
+  e.mnuLoad_Click();
+  EXPECT_EQ(gObjectEdit2, ObjectKind::Labels);
+  ASSERT_EQ(e.List1.ListCount(), 3);
+  EXPECT_EQ(e.List1.ListIndex(), 1);
+  EXPECT_TRUE(e.Frame2.Visible());
+  EXPECT_TRUE(e.Option1[1].Value());
+  Screenshot(e, "object_editor_labels.png");
+  e.mnuDraw_Click();
+  const QImage img = w->Picture1.Image();
+  EXPECT_GT(Count(img, Rgb(255, 255, 0)), 100);  // two boxes
+  EXPECT_GT(Count(img, Rgb(0, 0, 255)), 20);     // crosses and texts
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    img.save(QString::fromStdString(std::string(dir) + "/object_labels_drawn.png"));
+}
+
 }  // namespace
