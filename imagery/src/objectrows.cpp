@@ -1,11 +1,11 @@
 #include "imagery/objectrows.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/helpers.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "render/objects.h"
 
 namespace imagery {
 
@@ -97,13 +97,9 @@ int NextSeriesRow(const std::vector<std::string>& rows, int index) {
 
 std::string ObjectStartFolder(const std::string& objectDrive, const std::string& programFolder,
                               const std::function<bool(const std::string&)>& folderExists) {
-  const std::string own = JoinPath(programFolder, "object") + "/";
-  const std::string d = str::Trim(objectDrive);
-  if (d.empty() || (d.size() == 1 && std::isalpha(static_cast<unsigned char>(d[0])))) return own;
-  std::string folder = d;
-  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-  if (folderExists && folderExists(folder)) return folder;
-  return own;
+  const std::string folder = render::ObjectDriveFolder(objectDrive);
+  if (!folder.empty() && folderExists && folderExists(folder)) return folder;
+  return JoinPath(programFolder, "object") + "/";
 }
 
 }  // namespace imagery

@@ -257,13 +257,21 @@ TEST_F(ObjectsTest, LabelFileWithABadLineDrawsTheRestAndNamesTheLine) {
 // --- Library folders ---------------------------------------------------------------
 
 TEST_F(ObjectsTest, TileFoldersOfAPictureInSearchOrder) {
-  const std::vector<std::string> f = render::ObjectFolders("/prog", "C", Geo(5.2f, 7.7f, 45.1f, 46.6f));
-  const std::vector<std::string> expected = {
-      "/prog/object/",          "C:/",
-      "C:/object/E005/N45/", "C:/object/E005/N46/", "C:/object/E006/N45/",
-      "C:/object/E006/N46/", "C:/object/E007/N45/", "C:/object/E007/N46/",
-  };
-  EXPECT_EQ(f, expected);
+  // A drive letter (the setting's default) or an empty setting names no
+  // folder of its own: the tiles lie under the program's object folder, and
+  // the root of the file system is never searched.
+  for (const char* drive : {"C", "", "  d "}) {
+    const std::vector<std::string> f = render::ObjectFolders("/prog", drive, Geo(5.2f, 7.7f, 45.1f, 46.6f));
+    const std::vector<std::string> expected = {
+        "/prog/object/",
+        "/prog/object/E005/N45/", "/prog/object/E005/N46/", "/prog/object/E006/N45/",
+        "/prog/object/E006/N46/", "/prog/object/E007/N45/", "/prog/object/E007/N46/",
+    };
+    EXPECT_EQ(f, expected) << "'" << drive << "'";
+  }
+  EXPECT_EQ(render::ObjectDriveFolder("C"), "");
+  EXPECT_EQ(render::ObjectDriveFolder(""), "");
+  EXPECT_EQ(render::ObjectDriveFolder("/data/obj"), "/data/obj/");
 }
 
 TEST_F(ObjectsTest, TileFolderNamesAndTheLibraryRoot) {
