@@ -329,6 +329,13 @@ TEST_F(ObjectEditor, OpenReadsTracksLabelsAndKml) {
   EXPECT_EQ(e.Text1[3].Text(), "1258.8");
   EXPECT_EQ(e.Label1.Caption(), "20070813_short.plt\r\n44 invoegingen");
   EXPECT_EQ(gObjectDrive, std::string(KSV_TEST_DATA) + "/ozi/");
+  // A file that is not there: an empty list, no message.
+  for (const char* missing : {"none.plt", "none.kml", "none.dat"}) {
+    path_ = dir_.file(missing);
+    e.mnuLoad_Click();
+    EXPECT_EQ(e.List1.ListCount(), 0) << missing;
+    EXPECT_TRUE(messages_.empty()) << missing;
+  }
   // A label file without its header is refused without a word.
   dir_.write("bad.dat", "FF,1,2,x\r\n");
   path_ = dir_.file("bad.dat");

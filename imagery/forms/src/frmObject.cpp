@@ -158,13 +158,13 @@ void frmObject::updatefile() {
   Updating = true;
   const int count = List1.ListCount();
   if (!Tracks()) {
-    InsCount_ = count - imagery::kLabelFirstDataRow;
+    InsCount_ = std::max(0, count - imagery::kLabelFirstDataRow);
     Text2.SetVisible(false);
     Label4.SetVisible(false);
     Label2[2].SetCaption(Translate("Tekst"));
     Frame2.SetCaption(Translate("Positie"));
   } else {
-    InsCount_ = count - imagery::kTrackFirstDataRow;
+    InsCount_ = std::max(0, count - imagery::kTrackFirstDataRow);
     Shape1.SetBackColor(static_cast<int32_t>(Number(getprm(imagery::kTrackStyleRow, 3))));
     Shape2.SetVisible(false);
     Command2.SetVisible(false);
@@ -192,13 +192,13 @@ void frmObject::updatelist() {
     Label4.SetVisible(false);
     Text2.SetVisible(false);
     Check2.SetVisible(false);
-    InsCount_ = count - imagery::kLabelFirstDataRow;
+    InsCount_ = std::max(0, count - imagery::kLabelFirstDataRow);
   } else {
     Frame1.SetCaption(Translate("Lijnen"));
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Command1, &Shape1, &Label4, &Text2, &Check2})
       c->SetVisible(true);
     Check1.SetVisible(false);
-    InsCount_ = count - imagery::kTrackFirstDataRow;
+    InsCount_ = std::max(0, count - imagery::kTrackFirstDataRow);
   }
   const int index = List1.ListIndex();
   if (List1.SelCount() == 1 && index >= 0 && index >= count - InsCount_ && index < count) {
@@ -431,6 +431,7 @@ void frmObject::mnuLoad_Click() {
   int first = imagery::kTrackFirstDataRow;
   if (ext == "kml") {
     Updating = false;
+    if (!FileExists(path)) return;
     getkmlline(path);
     Updating = true;
     gObjectEdit2 = ObjectKind::Track;
