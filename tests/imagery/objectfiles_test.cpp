@@ -157,7 +157,8 @@ TEST(ObjectFiles, MissingAndMalformedFiles) {
   EXPECT_FALSE(imagery::ReadObjectFile(dir.file("none.plt"), ObjectKind::Track).opened);
   EXPECT_FALSE(imagery::ReadObjectFile(dir.path(), ObjectKind::Labels).opened);  // a folder
   // Bytes of any kind never crash the reader.
-  const std::string junk("\0\xff,\"\"\",,\r\r\n\"a,b\n,,,,,,,,,,,,,,\n", 33);
+  static constexpr char kJunk[] = "\0\xff,\"\"\",,\r\r\n\"a,b\n,,,,,,,,,,,,,,\n";
+  const std::string junk(kJunk, sizeof kJunk - 1);
   for (size_t n = 0; n <= junk.size(); ++n) {
     imagery::DecodeObjectFile(junk.substr(0, n), ObjectKind::Track);
     imagery::DecodeObjectFile(junk.substr(0, n), ObjectKind::Labels);
