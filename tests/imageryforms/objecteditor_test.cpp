@@ -22,6 +22,7 @@
 #include "forms/forms.h"
 #include "imagery/forms/frmObject.h"
 #include "imagery/objectfiles.h"
+#include "mainwin/commands.h"
 #include "mainwin/forms/objectwiring.h"
 #include "mainwin/forms/seams.h"
 #include "picture/forms/frmPic.h"
@@ -181,6 +182,28 @@ TEST_F(ObjectEditor, OpensEmptyAndNewLinesStartsAddingAtOnce) {
   e.mnuLabel_Click();
   EXPECT_EQ(e.ObjFile(), dir_.path() + "/elsewhere/labels.dat");
   EXPECT_EQ(Rows(e), std::vector<std::string>{"Kestavo Labels"});
+}
+
+TEST_F(ObjectEditor, TheMainWindowsCommandShowsItAndEnterOnAPictureAddsARow) {
+  const mainwin::CommandHandler command = mainwin::FindCommand("mnuObject");
+  ASSERT_TRUE(command);
+  command();
+  forms::Form* shown = forms::FindForm("frmObject");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Visible());
+  frmObject& e = forms::Default<frmObject>();
+  frmPic* w = MapWindow();
+  int key = forms::vbKeyReturn;
+  w->Form_KeyDown(key, 0);  // adding is off: nothing
+  EXPECT_EQ(e.List1.ListCount(), 0);
+  e.mnuLine_Click();
+  key = forms::vbKeyReturn;
+  w->Form_KeyDown(key, 0);
+  EXPECT_EQ(e.List1.ListCount(), 7);
+  e.Command3_Click();  // adding off again
+  EXPECT_EQ(e.Command3.Caption(), "Start toevoegen");
+  w->Picture1_MouseDown(1, 0, 50, 50);
+  EXPECT_EQ(e.List1.ListCount(), 7);
 }
 
 TEST_F(ObjectEditor, PutWaypointInsertsAfterTheSelectedRow) {
