@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/calcbind.h"
 #include "core/forms/dialogs.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -31,6 +32,9 @@
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
+#include "render/forms/mapdraw.h"
+#include "srtm_map.h"
+#include "terrain/pointreaders.h"
 
 namespace fs = std::filesystem;
 using imagery::ObjectKind;
@@ -489,6 +493,66 @@ TEST_F(ObjectEditor, LabelsBuiltByClicksAreSavedOpenedAgainAndDrawn) {
   EXPECT_GT(Count(img, Rgb(0, 0, 255)), 20);     // crosses and texts
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     img.save(QString::fromStdString(std::string(dir) + "/object_labels_drawn.png"));
+}
+
+// --- On a real map -------------------------------------------------------------------
+
+TEST_F(ObjectEditor, OnAnSrtmMapVerticesAndKmlPointsTakeTheTerrainHeight) {
+  ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
+  ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+  ksvcalc::ResetCalcBinding();
+  const bool landCover = gUseLandCover;
+  gUseLandCover = false;
+  gDrawObject = false;
+  gStratLegend = 0;
+  gPicBuilding = false;
+  ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir_.path(), -114.3f, 38.98f, 40, 400));
+  gMap.Mapmode = 5;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  frmPic& w = *gPic;
+  active_ = &w;
+  frmObject& e = Editor();
+  e.mnuLine_Click();
+  colour_ = Rgb(255, 0, 255);
+  e.Command1_Click();
+  e.Text2.SetText("2");
+  // A walk up Wheeler Peak in presses: every vertex takes the ground height.
+  const int xs[] = {60, 130, 200, 250, 300}, ys[] = {320, 260, 230, 200, 190};
+  for (int i = 0; i < 5; ++i) w.Picture1_MouseDown(1, 0, xs[i], ys[i]);
+  ASSERT_EQ(e.List1.ListCount(), 11);
+  for (int r = 6; r < 11; ++r) {
+    const double alt = vb::Val(imagery::GetField(e.List1.List(r), 4));
+    EXPECT_GT(alt, 1500) << e.List1.List(r);
+    EXPECT_LT(alt, 4000) << e.List1.List(r);
+  }
+  path_ = dir_.file("object/L1X-wheeler.plt");
+  e.mnuSave_Click();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  e.mnuLabel_Click();
+  e.mnuLoad_Click();
+  ASSERT_EQ(e.List1.ListCount(), 11);
+  e.Check2.SetValue(forms::vbChecked);
+  e.mnuDraw_Click();
+  EXPECT_GT(Count(w.Picture1.Image(), Rgb(255, 0, 255)), 400);
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    w.Picture1.Image().save(QString::fromStdString(std::string(dir) + "/object_track_srtm.png"));
+  // A KML point without an altitude takes the height of the elevation
+  // source; one with an altitude keeps it.
+  dir_.write("peak.kml", "<coordinates>-114.3142,38.9843,0 -114.2,38.95,1234.5</coordinates>");
+  path_ = dir_.file("peak.kml");
+  e.mnuLoad_Click();
+  ASSERT_EQ(e.List1.ListCount(), 8);
+  const double peak = vb::Val(imagery::GetField(e.List1.List(6), 4));
+  EXPECT_GT(peak, 3500);
+  EXPECT_LT(peak, 4000);
+  EXPECT_EQ(e.List1.List(7), "38.95,-114.2,0,1234.5");
+  Screenshot(e, "object_editor_srtm.png");
+  gHgtCache.Close();
+  gSourceTypes = {0, 0, 0, 0, 0};
+  gUseLandCover = landCover;
+  ksvcalc::ResetCalcBinding();
+  ::unsetenv("KSV_CALC_LIB");
+  ::unsetenv("KSV_REGISTRY");
 }
 
 }  // namespace
