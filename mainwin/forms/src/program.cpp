@@ -33,6 +33,7 @@
 #include "core/ui.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
+#include "imagery/cadrg.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/objectwiring.h"
 #include "mainwin/forms/picturetools.h"
@@ -475,6 +476,7 @@ void WireSubsystems(StartupSeams& h) {
   WireVersionCheck(h);
   WireLiveInputs(h);
   WirePictureTools();
+  imagery::WireImageryCadrg();
   WireObjectEditor();
 }
 
