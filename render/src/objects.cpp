@@ -253,8 +253,9 @@ std::string TileFolderName(int32_t lon, int32_t lat) {
 
 std::string ObjectDriveFolder(const std::string& objectDrive) {
   std::string d = str::Trim(objectDrive);
-  if (d.size() == 1 && std::isalpha(static_cast<unsigned char>(d[0]))) d += ':';
-  if (d.empty() || (d.back() != '\\' && d.back() != '/')) d += '/';
+  // A drive letter names no folder here, and neither does an empty setting.
+  if (d.empty() || (d.size() == 1 && std::isalpha(static_cast<unsigned char>(d[0])))) return {};
+  if (d.back() != '\\' && d.back() != '/') d += '/';
   return d;
 }
 
@@ -264,12 +265,12 @@ std::vector<std::string> ObjectFolders(const std::string& programFolder, const s
   std::string prog = programFolder;
   if (!prog.empty() && !IsFolderChar(prog.back())) prog += '/';
   folders.push_back(prog + "object/");
-  folders.push_back(ObjectDriveFolder(objectDrive));
+  const std::string drive = ObjectDriveFolder(objectDrive);
+  if (!drive.empty()) folders.push_back(drive);
 
   // The tile root: the drive folder without its trailing separator and
-  // without a trailing "object" folder.
-  std::string root = str::Trim(objectDrive);
-  if (root.size() == 1 && std::isalpha(static_cast<unsigned char>(root[0]))) root += ':';
+  // without a trailing "object" folder; without one, the program folder.
+  std::string root = drive.empty() ? prog : drive;
   if (!root.empty() && (root.back() == '\\' || root.back() == '/')) root.pop_back();
   if (root.size() >= 7) {
     const std::string tail = root.substr(root.size() - 7);
@@ -343,9 +344,12 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
   c.SetDrawMode(mask ? forms::vbMaskPen : forms::vbCopyPen);
   const auto mark = [&](const picture::PicPoint& p) {
     if (!showPositions) return;
+    // The marks are thin; the track's own width comes back for its next line.
+    const int lineWidth = c.DrawWidth();
     c.SetDrawWidth(1);
     c.Circle(p.x, p.y, 1, forms::vbWhite);
     c.Circle(p.x, p.y, 3, forms::vbBlack);
+    c.SetDrawWidth(lineWidth);
   };
 
   std::vector<picture::PicPoint> ring;

@@ -257,13 +257,21 @@ TEST_F(ObjectsTest, LabelFileWithABadLineDrawsTheRestAndNamesTheLine) {
 // --- Library folders ---------------------------------------------------------------
 
 TEST_F(ObjectsTest, TileFoldersOfAPictureInSearchOrder) {
-  const std::vector<std::string> f = render::ObjectFolders("/prog", "C", Geo(5.2f, 7.7f, 45.1f, 46.6f));
-  const std::vector<std::string> expected = {
-      "/prog/object/",          "C:/",
-      "C:/object/E005/N45/", "C:/object/E005/N46/", "C:/object/E006/N45/",
-      "C:/object/E006/N46/", "C:/object/E007/N45/", "C:/object/E007/N46/",
-  };
-  EXPECT_EQ(f, expected);
+  // A drive letter (the setting's default) or an empty setting names no
+  // folder of its own: the tiles lie under the program's object folder, and
+  // the root of the file system is never searched.
+  for (const char* drive : {"C", "", "  d "}) {
+    const std::vector<std::string> f = render::ObjectFolders("/prog", drive, Geo(5.2f, 7.7f, 45.1f, 46.6f));
+    const std::vector<std::string> expected = {
+        "/prog/object/",
+        "/prog/object/E005/N45/", "/prog/object/E005/N46/", "/prog/object/E006/N45/",
+        "/prog/object/E006/N46/", "/prog/object/E007/N45/", "/prog/object/E007/N46/",
+    };
+    EXPECT_EQ(f, expected) << "'" << drive << "'";
+  }
+  EXPECT_EQ(render::ObjectDriveFolder("C"), "");
+  EXPECT_EQ(render::ObjectDriveFolder(""), "");
+  EXPECT_EQ(render::ObjectDriveFolder("/data/obj"), "/data/obj/");
 }
 
 TEST_F(ObjectsTest, TileFolderNamesAndTheLibraryRoot) {
@@ -443,6 +451,23 @@ TEST_F(ObjectsTest, ShowPositionsMarksTheVertices) {
   float x = 0, y = 0;
   pic.LonLatToXY(5.2f, 45.5f, x, y);
   EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y) - 3), 0);  // black ring of radius 3
+}
+
+TEST_F(ObjectsTest, MarkedVerticesKeepTheTrackWidth) {
+  // The same wide track with and without its vertices marked: the line
+  // between the marks is as wide either way.
+  const std::string path = Write("L1wide.plt", Track(5, kRed, {"45.5,5.1,1", "45.5,5.5,0", "45.5,5.9,0"}));
+  int widths[2] = {0, 0};
+  for (int marked = 0; marked < 2; ++marked) {
+    picture::MemoryPicture pic(101, 101, Geo());
+    std::optional<render::SkippedRecord> skipped;
+    ASSERT_TRUE(render::DrawTrackFile(pic, path, false, marked == 1, skipped));
+    float x = 0, y = 0;
+    pic.LonLatToXY(5.7f, 45.5f, x, y);
+    for (int row = 0; row < 101; ++row) widths[marked] += Pixel(pic, static_cast<int>(x), row) == kRed;
+  }
+  EXPECT_EQ(widths[0], 5);
+  EXPECT_EQ(widths[1], widths[0]);
 }
 
 // --- Object text files --------------------------------------------------------------

@@ -35,6 +35,7 @@
 #include "forms/msgbox.h"
 #include "imagery/cadrg.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/objectwiring.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
 #include "mainwin/forms/shapecmds.h"
@@ -478,6 +479,7 @@ void WireSubsystems(StartupSeams& h) {
   WirePictureTools();
   imagery::WireImageryTiles();
   imagery::WireImageryCadrg();
+  WireObjectEditor();
 }
 
 namespace {

@@ -101,15 +101,17 @@ void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord
 // west edge is 5 degrees east and south edge 45 degrees north; a longitude
 // above 179 wraps back by 360, one below -180 forward.
 std::string TileFolderName(int32_t lon, int32_t lat);
-// The library root named by ObjectDrive: a single letter is a drive (its
-// root through the path layer, "C:/"); any other text is a folder. The
-// result ends with "/".
+// The library folder named by ObjectDrive, ending with "/": any text but a
+// single letter is a folder. A single letter (a drive of other systems, the
+// setting's default "C") and an empty setting name none (""): the program's
+// own "object" folder stands for them.
 std::string ObjectDriveFolder(const std::string& objectDrive);
 // The folders searched for a pattern without a folder, in order: the
-// program's "object" folder, the ObjectDrive folder, then one tile folder per
-// whole-degree cell the picture's corners cover, under "<root>/object/"
-// (root: ObjectDrive without a trailing "object" folder), longitude outer,
-// both ascending.
+// program's "object" folder, the ObjectDrive folder when it names one, then
+// one tile folder per whole-degree cell the picture's corners cover, under
+// "<root>/object/" (root: ObjectDrive without a trailing "object" folder, or
+// the program folder when ObjectDrive names none), longitude outer, both
+// ascending.
 std::vector<std::string> ObjectFolders(const std::string& programFolder, const std::string& objectDrive,
                                        const picture::PicGeo& corners);
 

@@ -1,0 +1,124 @@
+// The object editor's two files and its KML import: the track file (an
+// OziExplorer track point file, ".plt") and the label file (".dat"), held as
+// rows of text, one row per line, in the files' own forms; and the tuples of
+// a KML file's "coordinates" elements read as a new track.
+//
+// Both files are 8-bit text in Windows-1252 with CR LF line ends, fields
+// separated by "," without quoting, "." as the decimal point. The map drawing
+// (render/objects.h) reads the same files; the label header is its
+// kLabelHeader.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace imagery {
+
+// The kind of object in the editor (gObjectEdit2): 0 a track, 1 labels.
+enum class ObjectKind : int16_t { Track = 0, Labels = 1 };
+
+// The first data row of the list: six header rows in a track, one in a label
+// set.
+inline constexpr int kTrackFirstDataRow = 6;
+inline constexpr int kLabelFirstDataRow = 1;
+int FirstDataRow(ObjectKind kind);
+// The style row of a track (width and colour) and its point-count row.
+inline constexpr int kTrackStyleRow = 4;
+inline constexpr int kTrackCountRow = 5;
+
+// A file is read up to this many lines (empty ones counted).
+inline constexpr int32_t kObjectFileMaxLines = 32768;
+
+// The four fixed header lines of a new track file.
+inline constexpr const char* kTrackHeaderLines[] = {"OziExplorer Track Point File Version 2.1", "WGS 84",
+                                                    "Altitude is in metre", "Reserved 3"};
+// The names proposed for a new track and a new label set.
+inline constexpr const char* kNewTrackName = "L1X-line00.plt";
+inline constexpr const char* kNewLabelName = "labels.dat";
+
+// The coordinate text of both files: "-" for a negative value, at least one
+// integer digit, ".", five decimals, rounded after the value has passed
+// through single precision.
+std::string FixNbr(float x);
+
+// Field n (counted from 1) of a row, fields separated by ","; double quotes
+// are left out, nothing is trimmed; "" when the row has no such field.
+std::string GetField(std::string_view row, int n);
+
+// The rows of a new track: the four header lines, the style row "0,1,0,"
+// followed by the description (date and time of creation), and "0".
+std::vector<std::string> NewTrackRows(const std::string& description);
+// The rows of a new label set: the header "Kestavo Labels".
+std::vector<std::string> NewLabelRows();
+
+// True when a track's third line, trimmed and lower-cased, ends with "feet".
+bool IsFeetUnitLine(std::string_view line);
+
+// --- Writing ---------------------------------------------------------------------
+
+// The file's bytes for the rows: labels every row trimmed; a track its first
+// five rows trimmed, then the number of point rows (rows from the seventh on)
+// recomputed, then the point rows trimmed. Each line ends in CR LF; the text
+// is converted to Windows-1252.
+std::string EncodeObjectFile(const std::vector<std::string>& rows, ObjectKind kind);
+
+// What a save did: on failure the message for the user; the old file stays.
+struct ObjectSaveResult {
+  bool ok = false;
+  std::string error;
+};
+// Writes the rows to path through a temporary file that replaces the old
+// file only when it is written whole.
+ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::string>& rows, ObjectKind kind);
+
+// --- Reading ---------------------------------------------------------------------
+
+// A track or label file read as the editor's rows.
+struct ObjectFileContent {
+  bool opened = false;   // the file could be opened
+  bool refused = false;  // a label file without its header line
+  bool truncated = false;  // kObjectFileMaxLines lines were read
+  std::vector<std::string> rows;
+  // The first data row (6 for a track; for labels the first row with more
+  // than one field, -1 when there is none).
+  int firstDataRow = -1;
+  bool metric = true;  // a track's altitude unit: metres, else feet
+};
+// Reads a file's bytes: each line split by ReadFields, at most 4 (track) or 6
+// (labels) fields kept, each trimmed, with every "," left in a quoted field
+// turned into "." so the row keeps its fields; a label line of 3 to 5 fields
+// completed to 6 (" ,0" for each missing field up to the fifth, " ,-1" for
+// the sixth); rows that are empty after trimming are left out. A label file
+// whose first line is not exactly the header (any letter case) is refused.
+ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind);
+// The same for a file; opened is false when it cannot be read.
+ObjectFileContent ReadObjectFile(const std::string& path, ObjectKind kind);
+// The message of a file cut at the line limit, naming the limit and the file.
+std::string TooManyLinesText(const std::string& path);
+
+// --- KML import ------------------------------------------------------------------
+
+// The terrain height at a point from the elevation sources, nothing where no
+// source covers it.
+using ElevationAt = std::function<std::optional<float>(double lat, double lon)>;
+// SourceElevationAt of the configured elevation sources.
+ElevationAt SourceElevation();
+
+// The point rows of a KML file's "coordinates" elements (bare tags, any
+// case): tuples are separated by white space, values inside a tuple by ",";
+// a tuple of longitude and latitude with or without an altitude makes the
+// row latitude, longitude, code, altitude, the coordinate texts taken as they
+// stand (lower-cased). The first tuple of each element has code 1, the others
+// 0. A tuple at longitude and latitude 0 is passed over. An altitude of 0 (or
+// none) becomes the terrain height where a source covers the point (rounded
+// to 0.01), else it stays ("0" when none was given). The last tuple of an
+// element counts also when the closing tag follows it directly.
+std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation);
+// The track name of an imported KML file: its path with the last three
+// characters replaced by "plt".
+std::string KmlTrackPath(const std::string& kmlPath);
+
+}  // namespace imagery

@@ -1,0 +1,244 @@
+#include "imagery/objectfiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/helpers.h"
+#include "core/pixels.h"
+#include "core/text.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+#include "render/objects.h"
+#include "terrain/pointreaders.h"
+
+namespace imagery {
+
+namespace {
+
+// Fields ReadFields takes of a line (further fields are dropped), and the
+// fields a track or a label row keeps.
+constexpr size_t kReadFields = 10;
+constexpr int kTrackKeptFields = 4;
+constexpr int kLabelKeptFields = 6;
+// The track line that names the altitude unit (0 = the first line).
+constexpr int32_t kUnitLine = 2;
+constexpr const char* kLineEnd = "\r\n";
+// Decimals of a terrain height put in for a KML altitude of 0.
+constexpr int kKmlHeightDecimals = 2;
+
+bool IsSpace(unsigned char c) { return c <= 32; }
+
+void AddLine(std::string& out, const std::string& text) {
+  out += cp::ToCp1252(str::Trim(text));
+  out += kLineEnd;
+}
+
+// A number of the KML text read as the program reads numbers from its files:
+// the leading number with "." as the decimal point, 0 when there is none.
+double ReadValue(const std::string& text) { return vb::Val(text); }
+
+}  // namespace
+
+int FirstDataRow(ObjectKind kind) { return kind == ObjectKind::Track ? kTrackFirstDataRow : kLabelFirstDataRow; }
+
+std::string FixNbr(float x) {
+  std::string s = str::Trim(FormatSigned(static_cast<double>(x), "0.00000"));
+  CommaToPoint(s);
+  return s;
+}
+
+std::string GetField(std::string_view row, int n) {
+  if (n < 1) return {};
+  std::string plain;
+  plain.reserve(row.size());
+  for (char c : row)
+    if (c != '"') plain += c;
+  const std::vector<std::string> parts = SplitText(plain, ",");
+  return static_cast<size_t>(n) <= parts.size() ? parts[static_cast<size_t>(n - 1)] : std::string();
+}
+
+std::vector<std::string> NewTrackRows(const std::string& description) {
+  std::vector<std::string> rows(std::begin(kTrackHeaderLines), std::end(kTrackHeaderLines));
+  rows.push_back("0,1,0," + description);
+  rows.push_back("0");
+  return rows;
+}
+
+std::vector<std::string> NewLabelRows() { return {render::kLabelHeader}; }
+
+bool IsFeetUnitLine(std::string_view line) {
+  const std::string s = cp::Lower(str::Trim(line));
+  constexpr std::string_view kFeet = "feet";
+  return s.size() >= kFeet.size() && s.compare(s.size() - kFeet.size(), kFeet.size(), kFeet) == 0;
+}
+
+// --- Writing ---------------------------------------------------------------------
+
+std::string EncodeObjectFile(const std::vector<std::string>& rows, ObjectKind kind) {
+  std::string out;
+  if (kind == ObjectKind::Labels) {
+    for (const std::string& row : rows) AddLine(out, row);
+    return out;
+  }
+  const size_t header = std::min<size_t>(rows.size(), kTrackCountRow);
+  for (size_t i = 0; i < header; ++i) AddLine(out, rows[i]);
+  const size_t points = rows.size() > static_cast<size_t>(kTrackFirstDataRow)
+                            ? rows.size() - static_cast<size_t>(kTrackFirstDataRow)
+                            : 0;
+  AddLine(out, std::to_string(points));
+  for (size_t i = kTrackFirstDataRow; i < rows.size(); ++i) AddLine(out, rows[i]);
+  return out;
+}
+
+ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::string>& rows, ObjectKind kind) {
+  ObjectSaveResult result;
+  if (str::Trim(path).empty() || !paths::WriteFileAtomic(path, EncodeObjectFile(rows, kind))) {
+    result.error = Translate("Schrijven mislukt") + ": " + path;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+// --- Reading ---------------------------------------------------------------------
+
+ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind) {
+  ObjectFileContent out;
+  out.opened = true;
+  out.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
+  const bool labels = kind == ObjectKind::Labels;
+  const int kept = labels ? kLabelKeptFields : kTrackKeptFields;
+  TextFile f;
+  f.OpenBuffer(std::string(bytes));
+  std::vector<std::string> fields(kReadFields);
+  int32_t line = 0;
+  for (; line < kObjectFileMaxLines && !f.AtEnd(); ++line) {
+    const int16_t n = ReadFields(f, fields, 0);
+    if (labels && line == 0 && (n != 1 || !cp::EqualsNoCase(fields[0], render::kLabelHeader))) {
+      out.refused = true;
+      out.rows.clear();
+      return out;
+    }
+    if (kind == ObjectKind::Track && line == kUnitLine) out.metric = !IsFeetUnitLine(fields[0]);
+    if (labels && n > 1 && out.firstDataRow < 0) out.firstDataRow = static_cast<int>(out.rows.size());
+    const int count = std::min<int>(n, kept);
+    std::string row;
+    for (int i = 0; i < count; ++i) {
+      // A field that held a quoted comma keeps its place: the comma becomes
+      // a point, as in typed label texts.
+      std::string field = str::Trim(fields[static_cast<size_t>(i)]);
+      CommaToPoint(field);
+      if (i > 0) row += ',';
+      row += field;
+    }
+    if (labels && count >= 3 && count <= 5) {
+      for (int i = count; i < kLabelKeptFields - 1; ++i) row += " ,0";
+      row += " ,-1";
+    }
+    if (!str::Trim(row).empty()) out.rows.push_back(std::move(row));
+  }
+  out.truncated = line >= kObjectFileMaxLines;
+  return out;
+}
+
+ObjectFileContent ReadObjectFile(const std::string& path, ObjectKind kind) {
+  std::string bytes;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !paths::ReadFileBytes(path, bytes)) {
+    ObjectFileContent none;
+    none.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
+    return none;
+  }
+  return DecodeObjectFile(bytes, kind);
+}
+
+std::string TooManyLinesText(const std::string& path) {
+  return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(kObjectFileMaxLines) + " " +
+         Translate("regels zijn gelezen") + ": " + path;
+}
+
+// --- KML import ------------------------------------------------------------------
+
+ElevationAt SourceElevation() {
+  return [](double lat, double lon) -> std::optional<float> {
+    float height = 0;
+    if (SourceElevationAt(lat, lon, height) < 0) return std::nullopt;
+    return height;
+  };
+}
+
+std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation) {
+  std::vector<std::string> rows;
+  std::string token;
+  bool inTag = false, inCoordinates = false;
+  std::string code = "0";
+  std::vector<std::string> values;  // the values of the current tuple
+
+  // The tuple read so far becomes a point when it has longitude and latitude.
+  const auto endTuple = [&] {
+    if (values.size() >= 2) {
+      const std::string& lon = values[0];
+      const std::string& lat = values[1];
+      std::string alt = values.size() >= 3 ? values[2] : std::string("0");
+      if (ReadValue(lon) != 0 || ReadValue(lat) != 0) {
+        if (ReadValue(alt) == 0 && elevation) {
+          if (const std::optional<float> h = elevation(ReadValue(lat), ReadValue(lon))) {
+            alt = vb::GeneralForm(vb::RoundHalfEven(*h, kKmlHeightDecimals), 15, '.', true);
+          }
+        }
+        rows.push_back(lat + "," + lon + "," + code + "," + alt);
+        code = "0";
+      }
+    }
+    values.clear();
+  };
+  // A value ends at a separator inside the coordinates.
+  const auto endValue = [&] {
+    if (!token.empty() && !inTag && inCoordinates) {
+      values.push_back(token);
+      token.clear();
+    }
+  };
+
+  for (const char ch : bytes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '<') {
+      endValue();
+      if (!inTag && inCoordinates) endTuple();
+      token.clear();
+      inTag = true;
+    } else if (c == '>') {
+      inTag = false;
+      const std::string tag = cp::Lower(cp::FromCp1252(token));
+      if (tag == "coordinates") {
+        code = "1";
+        inCoordinates = true;
+      } else {
+        code = "0";
+        if (tag == "/coordinates") inCoordinates = false;
+      }
+      token.clear();
+      values.clear();
+    } else if (c == ',') {
+      endValue();
+    } else if (IsSpace(c)) {
+      endValue();
+      if (!inTag && inCoordinates) endTuple();
+    } else {
+      token += static_cast<char>(c);
+    }
+  }
+  endValue();
+  if (!inTag && inCoordinates) endTuple();
+  // The coordinate texts as they stand, lower-cased, in program text.
+  for (std::string& row : rows) row = cp::Lower(cp::FromCp1252(row));
+  return rows;
+}
+
+std::string KmlTrackPath(const std::string& kmlPath) {
+  if (kmlPath.size() < 3) return "plt";
+  return kmlPath.substr(0, kmlPath.size() - 3) + "plt";
+}
+
+}  // namespace imagery

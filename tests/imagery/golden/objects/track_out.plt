@@ -1,0 +1,9 @@
+OziExplorer Track Point File Version 2.1
+WGS 84
+Altitude is in FEET
+Reserved 3
+0,2,255,Route été
+3
+52.100000,5.100000,1,328.1
+52.2,5.2,0,-777
+52.300000,5.300000,0,12

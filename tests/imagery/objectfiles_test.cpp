@@ -1,0 +1,311 @@
+// The object editor's files: track and label files read and written against
+// golden files, a real OziExplorer track, the line limit, the KML import, and
+// the rows the editor builds from clicks and typed fields.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/helpers.h"
+#include "core/temp_dir.h"
+#include "imagery/objectfiles.h"
+#include "imagery/objectrows.h"
+#include "platform/codepage.h"
+#include "platform/strings.h"
+
+namespace fs = std::filesystem;
+using imagery::ObjectKind;
+
+namespace {
+
+const std::string kGolden = std::string(KSV_IMAGERY_GOLDEN) + "/objects/";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines = SplitText(bytes, "\r\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// --- Track and label files ---------------------------------------------------------
+
+TEST(ObjectFiles, TrackGoldenKeepsFourFieldsRecountsAndReadsFeet) {
+  const imagery::ObjectFileContent c = imagery::ReadObjectFile(kGolden + "track_in.plt", ObjectKind::Track);
+  ASSERT_TRUE(c.opened);
+  EXPECT_FALSE(c.truncated);
+  EXPECT_FALSE(c.metric);  // "Altitude is in FEET  "
+  EXPECT_EQ(c.firstDataRow, 6);
+  ASSERT_EQ(c.rows.size(), 9u);  // the blank line is no row
+  EXPECT_EQ(c.rows[4], "0,2,255,Route \xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(c.rows[5], "12");
+  EXPECT_EQ(c.rows[6], "52.100000,5.100000,1,328.1");  // seven fields read as four
+  EXPECT_EQ(imagery::EncodeObjectFile(c.rows, ObjectKind::Track), Bytes(kGolden + "track_out.plt"));
+}
+
+TEST(ObjectFiles, LabelGoldenCompletesShortLinesAndKeepsQuotedCommasInTheirField) {
+  const imagery::ObjectFileContent c = imagery::ReadObjectFile(kGolden + "labels_in.dat", ObjectKind::Labels);
+  ASSERT_TRUE(c.opened);
+  EXPECT_FALSE(c.refused);
+  EXPECT_EQ(c.firstDataRow, 1);
+  ASSERT_EQ(c.rows.size(), 6u);
+  EXPECT_EQ(c.rows[1], "FF,45.5,-73.5,Town ,0 ,-1");
+  EXPECT_EQ(c.rows[2], "FF0000,41.90000,12.50000,Rome. Italy,2,FFFFFF");
+  EXPECT_EQ(imagery::GetField(c.rows[2], 5), "2");  // the text did not push the position away
+  const std::string saved = imagery::EncodeObjectFile(c.rows, ObjectKind::Labels);
+  EXPECT_EQ(saved, Bytes(kGolden + "labels_out.dat"));
+  // What was saved reads back with the same fields.
+  const std::vector<std::string> again = imagery::DecodeObjectFile(saved, ObjectKind::Labels).rows;
+  ASSERT_EQ(again.size(), c.rows.size());
+  for (size_t r = 0; r < again.size(); ++r)
+    for (int n = 1; n <= 6; ++n)
+      EXPECT_EQ(imagery::GetField(again[r], n), str::Trim(imagery::GetField(c.rows[r], n))) << r << " " << n;
+}
+
+TEST(ObjectFiles, LabelHeaderRules) {
+  struct Case {
+    const char* bytes;
+    bool refused;
+    int firstDataRow;
+  };
+  const Case cases[] = {
+      {"Kestavo Labels\r\nFF,1,2,a,0,-1\r\n", false, 1},
+      {"KESTAVO LABELS\r\n", false, -1},                  // header only: no data row
+      {"Kestavo Labels \r\nFF,1,2,a,0,-1\r\n", true, -1},  // a blank after the header
+      {"Kestavo Labels,x\r\nFF,1,2,a,0,-1\r\n", true, -1}, // a second field
+      {"FF,1,2,a,0,-1\r\n", true, -1},
+      {"", false, -1},
+      {"\r\nKestavo Labels\r\n", true, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bytes);
+    const imagery::ObjectFileContent c = imagery::DecodeObjectFile(k.bytes, ObjectKind::Labels);
+    EXPECT_EQ(c.refused, k.refused);
+    EXPECT_EQ(c.firstDataRow, k.firstDataRow);
+    if (k.refused) {
+      EXPECT_TRUE(c.rows.empty());
+    }
+  }
+}
+
+TEST(ObjectFiles, FeetLine) {
+  for (const char* line : {"Altitude is in Feet", "altitude is in feet   ", "  FEET"})
+    EXPECT_TRUE(imagery::IsFeetUnitLine(line)) << line;
+  for (const char* line : {"Altitude is in metre", "feet first", "", "Feet."})
+    EXPECT_FALSE(imagery::IsFeetUnitLine(line)) << line;
+}
+
+TEST(ObjectFiles, RealOziTrackWithWrongCount) {
+  const imagery::ObjectFileContent c =
+      imagery::ReadObjectFile(std::string(KSV_TEST_DATA) + "/ozi/20070813_short.plt", ObjectKind::Track);
+  ASSERT_TRUE(c.opened);
+  EXPECT_FALSE(c.metric);
+  ASSERT_EQ(c.rows.size(), 6u + 44u);
+  EXPECT_EQ(c.rows[4], "0,2,255,V\xc3\xa9zelay / Cuncy-l\xc3\xa8s-Varzy");
+  EXPECT_EQ(c.rows[5], "2390");
+  EXPECT_EQ(c.rows[6], "47.466222,3.747318,0,1258.8");
+  EXPECT_EQ(c.rows.back(), "47.463833,3.743018,0,1072.5");
+  const std::vector<std::string> saved = Lines(imagery::EncodeObjectFile(c.rows, ObjectKind::Track));
+  ASSERT_EQ(saved.size(), 50u);
+  EXPECT_EQ(saved[2], "Altitude is in Feet");
+  EXPECT_EQ(saved[4], "0,2,255,V\xe9zelay / Cuncy-l\xe8s-Varzy");  // Windows-1252 again
+  EXPECT_EQ(saved[5], "44");
+}
+
+TEST(ObjectFiles, NewTrackAndCountRow) {
+  std::vector<std::string> rows = imagery::NewTrackRows("13-12-2026 14:00:00");
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[4], "0,1,0,13-12-2026 14:00:00");
+  std::vector<std::string> saved = Lines(imagery::EncodeObjectFile(rows, ObjectKind::Track));
+  ASSERT_EQ(saved.size(), 6u);
+  EXPECT_EQ(saved[2], "Altitude is in metre");
+  EXPECT_EQ(saved[5], "0");
+  rows[5] = "12";
+  for (int i = 0; i < 3; ++i) rows.push_back("1.00000,2.00000,0,3");
+  saved = Lines(imagery::EncodeObjectFile(rows, ObjectKind::Track));
+  EXPECT_EQ(saved[5], "3");
+  EXPECT_EQ(imagery::NewLabelRows(), std::vector<std::string>{"Kestavo Labels"});
+}
+
+TEST(ObjectFiles, LineLimitKeepsWhatWasReadAndSaysSo) {
+  const auto file = [](int lines) {
+    std::string s = "Kestavo Labels\r\n";
+    for (int i = 1; i < lines; ++i) s += "FF,1,2,L" + std::to_string(i) + ",0,-1\r\n";
+    return s;
+  };
+  imagery::ObjectFileContent c = imagery::DecodeObjectFile(file(imagery::kObjectFileMaxLines), ObjectKind::Labels);
+  EXPECT_TRUE(c.truncated);
+  EXPECT_EQ(c.rows.size(), static_cast<size_t>(imagery::kObjectFileMaxLines));
+  c = imagery::DecodeObjectFile(file(imagery::kObjectFileMaxLines + 5), ObjectKind::Labels);
+  EXPECT_TRUE(c.truncated);
+  EXPECT_EQ(c.rows.size(), static_cast<size_t>(imagery::kObjectFileMaxLines));
+  EXPECT_EQ(imagery::GetField(c.rows.back(), 4), "L32767");
+  c = imagery::DecodeObjectFile(file(imagery::kObjectFileMaxLines - 1), ObjectKind::Labels);
+  EXPECT_FALSE(c.truncated);
+  EXPECT_NE(imagery::TooManyLinesText("x.dat").find("32768"), std::string::npos);
+}
+
+TEST(ObjectFiles, MissingAndMalformedFiles) {
+  TempDir dir;
+  EXPECT_FALSE(imagery::ReadObjectFile(dir.file("none.plt"), ObjectKind::Track).opened);
+  EXPECT_FALSE(imagery::ReadObjectFile(dir.path(), ObjectKind::Labels).opened);  // a folder
+  // Bytes of any kind never crash the reader.
+  static constexpr char kJunk[] = "\0\xff,\"\"\",,\r\r\n\"a,b\n,,,,,,,,,,,,,,\n";
+  const std::string junk(kJunk, sizeof kJunk - 1);
+  for (size_t n = 0; n <= junk.size(); ++n) {
+    imagery::DecodeObjectFile(junk.substr(0, n), ObjectKind::Track);
+    imagery::DecodeObjectFile(junk.substr(0, n), ObjectKind::Labels);
+    imagery::DecodeKmlCoordinates(junk.substr(0, n), {});
+  }
+}
+
+TEST(ObjectFiles, SaveReplacesWholeOrReportsAndKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("labels.dat");
+  dir.write("labels.dat", "old");
+  const imagery::ObjectSaveResult ok =
+      imagery::SaveObjectFile(path, {"Kestavo Labels", "FF,1.00000,2.00000,a,0,-1"}, ObjectKind::Labels);
+  EXPECT_TRUE(ok.ok);
+  EXPECT_EQ(Bytes(path), "Kestavo Labels\r\nFF,1.00000,2.00000,a,0,-1\r\n");
+  const imagery::ObjectSaveResult bad =
+      imagery::SaveObjectFile(dir.file("missing/labels.dat"), {"Kestavo Labels"}, ObjectKind::Labels);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("missing/labels.dat"), std::string::npos);
+  // A folder in the target's place is not replaced.
+  fs::create_directory(dir.file("taken.plt"));
+  fs::create_directory(dir.file("taken.plt/inside"));
+  EXPECT_FALSE(imagery::SaveObjectFile(dir.file("taken.plt"), imagery::NewTrackRows("x"), ObjectKind::Track).ok);
+  EXPECT_TRUE(fs::is_directory(dir.file("taken.plt/inside")));
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// --- KML import ------------------------------------------------------------------
+
+TEST(ObjectFiles, KmlGoldenTuplesWithAndWithoutAltitude) {
+  const std::string kml = Bytes(kGolden + "route.kml");
+  const std::vector<std::string> none = imagery::DecodeKmlCoordinates(kml, {});
+  EXPECT_EQ(none, (std::vector<std::string>{"52.1,5.1,1,0", "52.2,5.2,0,10", "52.3,5.3,1,0", "52.4,5.4,0,7.5"}));
+  std::vector<std::pair<double, double>> asked;
+  const imagery::ElevationAt terrain = [&](double lat, double lon) -> std::optional<float> {
+    asked.push_back({lat, lon});
+    return 3.5f;
+  };
+  const std::vector<std::string> filled = imagery::DecodeKmlCoordinates(kml, terrain);
+  EXPECT_EQ(filled, (std::vector<std::string>{"52.1,5.1,1,3.5", "52.2,5.2,0,10", "52.3,5.3,1,3.5", "52.4,5.4,0,7.5"}));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_DOUBLE_EQ(asked[0].first, 52.1);
+  EXPECT_DOUBLE_EQ(asked[0].second, 5.1);
+  EXPECT_EQ(imagery::KmlTrackPath("/tmp/route.kml"), "/tmp/route.plt");
+}
+
+TEST(ObjectFiles, KmlTupleCases) {
+  struct Case {
+    const char* kml;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"<coordinates>5.1,52.1,0 5.2,52.2,10 </coordinates>", {"52.1,5.1,1,0", "52.2,5.2,0,10"}},
+      {"<coordinates>1,2\t3,4\r\n5,6</coordinates>", {"2,1,1,0", "4,3,0,0", "6,5,0,0"}},
+      {"<coordinates>1,1,1 0,0,0 2,2,2</coordinates>", {"1,1,1,1", "2,2,0,2"}},
+      {"<coordinates>0,0,5 1,1,1</coordinates>", {"1,1,1,1"}},  // the code waits for the first point
+      {"<name>1,2,3 4,5,6</name>", {}},
+      {"<kml:coordinates>1,2,3</kml:coordinates>", {}},
+      {"<coordinates>7</coordinates>", {}},
+      {"<coordinates>1E1,2.5,3,9 4,5</coordinates>", {"2.5,1e1,1,3", "5,4,0,0"}},
+      {"<coordinates>1,2,3", {"2,1,1,3"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kml);
+    EXPECT_EQ(imagery::DecodeKmlCoordinates(k.kml, {}), k.rows);
+  }
+}
+
+// --- Rows of the editor ------------------------------------------------------------
+
+TEST(ObjectRows, FixNbrAndFields) {
+  EXPECT_EQ(imagery::FixNbr(-73.5674f), "-73.56740");
+  EXPECT_EQ(imagery::FixNbr(0.0f), "0.00000");
+  EXPECT_EQ(imagery::FixNbr(52.1f), "52.10000");
+  EXPECT_EQ(imagery::FixNbr(-0.000001f), "-0.00000");
+  EXPECT_EQ(imagery::GetField("FF,\"1\",2,,x", 2), "1");
+  EXPECT_EQ(imagery::GetField("FF,1,2,,x", 4), "");
+  EXPECT_EQ(imagery::GetField("FF,1,2,,x", 5), "x");
+  EXPECT_EQ(imagery::GetField("FF,1", 3), "");
+  EXPECT_EQ(imagery::GetField("FF,1", 0), "");
+  EXPECT_EQ(imagery::GetField(" a , b", 2), " b");
+}
+
+TEST(ObjectRows, WaypointRows) {
+  const std::vector<std::string> track = imagery::NewTrackRows("x");
+  EXPECT_EQ(imagery::WaypointRow(ObjectKind::Track, track, 52.1f, 5.1f, 100, false, true), "52.10000,5.10000,0,100");
+  EXPECT_EQ(imagery::WaypointRow(ObjectKind::Track, track, 52.1f, 5.1f, 100, true, false), "52.10000,5.10000,1,328");
+  EXPECT_EQ(imagery::WaypointRow(ObjectKind::Track, track, -1, -2, 2.5f, false, true), "-1.00000,-2.00000,0,2");
+  EXPECT_EQ(imagery::WaypointRow(ObjectKind::Track, track, 0, 0, 3.5f, false, true), "0.00000,0.00000,0,4");
+  const std::vector<std::string> empty = imagery::NewLabelRows();
+  EXPECT_EQ(imagery::WaypointRow(ObjectKind::Labels, empty, 52.1f, 5.1f, 0, false, true), "FF,52.10000,5.10000,,0,-1");
+  const std::vector<std::string> labels = {"Kestavo Labels", "FF00,1.00000,2.00000,Town ,3,FFFFFF", "0,9,9,x,0,-1"};
+  EXPECT_EQ(imagery::WaypointRow(ObjectKind::Labels, labels, 52.1f, 5.1f, 0, false, true),
+            "FF00,52.10000,5.10000,Town ,3,FFFFFF");
+}
+
+TEST(ObjectRows, WaypointGoesAfterTheSelectedRowUnlessItIsTheLast) {
+  struct Case {
+    int lastSelected, count, index;
+  };
+  for (const Case& k : {Case{2, 5, 3}, Case{-1, 5, 5}, Case{4, 5, 5}, Case{0, 1, 1}, Case{-1, 0, 0}, Case{0, 5, 1}}) {
+    EXPECT_EQ(imagery::WaypointIndex(k.lastSelected, k.count), k.index) << k.lastSelected << " of " << k.count;
+  }
+}
+
+TEST(ObjectRows, RowsFromTheFields) {
+  EXPECT_EQ(imagery::TrackPointRow(95, -181, 3, 30000), "90.00000,-180.00000,1,29999");
+  EXPECT_EQ(imagery::TrackPointRow(52.5, 5.25, 0, 12.5), "52.50000,5.25000,0,12.5");
+  EXPECT_EQ(imagery::TrackPointRow(0, 0, -1, -1000), "0.00000,0.00000,0,-777");
+  EXPECT_EQ(imagery::LabelRow(0xFF, 41.9, 12.5, "  Rome, Italy ", 2, false, 0xFFFFFF),
+            "FF,41.90000,12.50000,Rome. Italy,2,FFFFFF");
+  EXPECT_EQ(imagery::LabelRow(0, 91, 12.5, "", 0, true, 0xFFFFFF), "0,90.00000,12.50000,,0,-1");
+}
+
+TEST(ObjectRows, StyleRowChangesOnlyWhileItsFirstFieldIsZero) {
+  EXPECT_EQ(imagery::StyleRowWithColour("0,2,255,desc", 65280), "0,2,65280,desc");
+  EXPECT_EQ(imagery::StyleRowWithColour("1,2,255,desc", 65280), "1,2,255,desc");
+  EXPECT_EQ(imagery::StyleRowWithWidth("0,2,255,desc", 9), "0,9,255,desc");
+  EXPECT_EQ(imagery::StyleRowWithWidth("0,2,255,desc", 12), "0,2,255,desc");
+  EXPECT_EQ(imagery::StyleRowWithWidth("2,2,255,desc", 3), "2,2,255,desc");
+}
+
+TEST(ObjectRows, DeleteKeepsHeaderRowsAndNextSeriesSkipsThem) {
+  std::vector<std::string> rows = imagery::NewTrackRows("x");
+  rows.insert(rows.end(), {"1,1,1,0", "2,2,0,0", "3,3,1,0", "4,4,0,0"});
+  const std::vector<bool> selected = {true, false, false, false, true, true, false, true, true};
+  const std::vector<std::string> kept = imagery::WithoutSelectedRows(rows, selected, ObjectKind::Track);
+  ASSERT_EQ(kept.size(), 8u);
+  EXPECT_EQ(kept[6], "1,1,1,0");
+  EXPECT_EQ(kept[7], "4,4,0,0");
+  const std::vector<std::string> labels =
+      imagery::WithoutSelectedRows({"Kestavo Labels", "a,1,1", "b,2,2"}, {true, true, false}, ObjectKind::Labels);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Kestavo Labels", "b,2,2"}));
+  EXPECT_EQ(imagery::NextSeriesRow(rows, 0), 6);  // from a header row: from row 6
+  EXPECT_EQ(imagery::NextSeriesRow(rows, 6), 8);
+  EXPECT_EQ(imagery::NextSeriesRow(rows, 8), -1);
+  EXPECT_EQ(imagery::NextSeriesRow(rows, -1), 6);
+}
+
+TEST(ObjectRows, StartFolder) {
+  const auto exists = [](const std::string& f) { return f == "/data/objects/"; };
+  EXPECT_EQ(imagery::ObjectStartFolder("C", "/home/u/ksv", exists), "/home/u/ksv/object/");
+  EXPECT_EQ(imagery::ObjectStartFolder("  ", "/home/u/ksv", exists), "/home/u/ksv/object/");
+  EXPECT_EQ(imagery::ObjectStartFolder("/data/objects", "/home/u/ksv", exists), "/data/objects/");
+  EXPECT_EQ(imagery::ObjectStartFolder("/data/objects/", "/home/u/ksv", exists), "/data/objects/");
+  EXPECT_EQ(imagery::ObjectStartFolder("/nowhere", "/home/u/ksv", exists), "/home/u/ksv/object/");
+}
+
+}  // namespace
