@@ -6,10 +6,6 @@ extern "C" int32_t getadrg(const char*, KsvPixels32*, int16_t, int16_t, int16_t,
   return 0;
 }
 
-extern "C" int32_t top3d(const KsvGrid16*, const KsvPixels32*, KsvPixels32*, float, float) {
-  return 0;
-}
-
 extern "C" int32_t drawpic3D(const KsvGrid16*, const KsvPixels32*, KsvPixels32*, float, float,
                              float, float, float, float, float, float, float, int32_t, int32_t,
                              int32_t) {
