@@ -26,6 +26,7 @@ Render3DOutcome Run(const Render3DInputs& in, picture::PictureTarget& target) {
   g3DSize = in.sizeKm;
   g3DHmoy = in.meanElevation;
   Set3DParams(1);
+  if (in.grid) Use3DGrid(in.grid->UBound1(), in.grid->UBound2());
   if (!in.grid || !in.source || in.source->Empty()) {
     out.badSource = true;
     return out;

@@ -67,13 +67,21 @@ void Set3DParams(int16_t mode) {
   g3DDepthZ = std::cos(p);
   g3DFocal = g3DAper * 1000;
   g3DEyeDist = g3DDisto * g3DAper;
-  g3DHeightScale = g3DAmplx / g3DSize * static_cast<float>(gElevGrid.UBound2()) / 1000;
   g3DBaseHeight = g3DHmoy;
   g3DScreenX0 = g3DOfx;
   g3DScreenY0 = g3DOfy;
-  g3DCentreX = vb::CInt(gElevGrid.UBound1() / 2.0);
-  g3DCentreY = vb::CInt(gElevGrid.UBound2() / 2.0);
+  imagery::Use3DGrid(gElevGrid.UBound1(), gElevGrid.UBound2());
 }
+
+namespace imagery {
+
+void Use3DGrid(int32_t ub1, int32_t ub2) {
+  g3DHeightScale = g3DAmplx / g3DSize * static_cast<float>(ub2) / 1000;
+  g3DCentreX = vb::CInt(ub1 / 2.0);
+  g3DCentreY = vb::CInt(ub2 / 2.0);
+}
+
+}  // namespace imagery
 
 bool ProjectGridPoint(float x, float y, float z, picture::PicPoint& point) {
   const float a = x - g3DCentreX;

@@ -54,8 +54,9 @@ struct Render3DOutcome {
 
 // Draws the perspective picture onto the target, over what it shows (the
 // caller clears it to grey first). Loads in.view with the map's size and mean
-// elevation into the 3-D view state and calls Set3DParams(1); the state stays
-// so for the properties the caller stores with the picture.
+// elevation into the 3-D view state, calls Set3DParams(1) and takes the view
+// centre and height scale from in.grid; the state stays so for the
+// properties the caller stores with the picture.
 Render3DOutcome Run(const Render3DInputs& in, picture::PictureTarget& target);
 
 // The RGB value (red in the low byte) of a pixel of a pixel array (blue in

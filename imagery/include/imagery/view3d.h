@@ -82,6 +82,11 @@ struct Picture3DView {
   float w3 = 0, h3 = 0, q3 = 0, hmoy = 0;
 };
 
+// The grid part of the derived transform for a grid whose highest column and
+// row index are ub1 and ub2 (Set3DParams takes gElevGrid's): the view centre
+// and the height scale.
+void Use3DGrid(int32_t ub1, int32_t ub2);
+
 }  // namespace imagery
 
 // Mode 0: the defaults (every parameter but g3DHmoy; the picture size is the
