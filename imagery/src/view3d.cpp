@@ -13,6 +13,7 @@ float g3DAmplx = 1, g3DPhi = 40, g3DTheta = 10, g3DDisto = 850, g3DAper = 1, g3D
 float g3DOfx = 0, g3DOfy = 0;
 int16_t g3DPicWidth = 0, g3DPicHeight = 0;
 float g3DHmoy = 0;
+bool g3DFromPic = true;
 
 float g3DCosTheta = 1, g3DSinTheta = 0;
 float g3DUpX = 0, g3DUpY = 0, g3DUpZ = 0;

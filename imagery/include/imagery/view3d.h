@@ -37,6 +37,10 @@ extern int16_t g3DPicHeight;
 // Base height in metres: heights are measured from it.
 extern float g3DHmoy;
 
+// Whether the next 3-D drawing makes a new picture window (true: opened from
+// a 2-D map picture's properties) or redraws the active 3-D picture (false).
+extern bool g3DFromPic;
+
 // --- Derived transform (written by Set3DParams; read by ProjectGridPoint) ------
 extern float g3DCosTheta, g3DSinTheta;
 extern float g3DUpX, g3DUpY, g3DUpZ;
