@@ -93,6 +93,12 @@ frm3Dpic::frm3Dpic() : Form("frm3Dpic") {
   HScroll6.SetMax(10000);
   HScroll6.SetLargeChange(100);
   HScroll6.SetValue(2000);
+  // The size labels in a smaller font: their texts fit the 80 pixels before the boxes.
+  for (forms::Label* l : {&Label2, &Label3}) {
+    forms::Font small = l->GetFont();
+    small.Size = 7;
+    l->SetFont(small);
+  }
   Label2.SetCaption("Breedte (pixels)");
   Label2.Move(8, 218, 80, 17);
   Text1.Move(88, 216, 65, 19);
