@@ -11,6 +11,7 @@
 #include "imagery/render3d.h"
 #include "imagery/stereo.h"
 #include "imagery/view3d.h"
+#include "imagery/view3dsketch.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 
@@ -349,6 +350,49 @@ TEST_F(View3DTest, AStopEndsAfterTheLineAndNoSourceDrawsNothing) {
   EXPECT_TRUE(r.badSource);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(empty.colours.empty());
+}
+
+// --- The dialog's sketch ----------------------------------------------------------
+
+TEST(View3DSketch, TheBoxTakesThePicturesAspectRatio) {
+  struct Case {
+    double w, h;
+    imagery::SketchBox want;
+  };
+  const Case cases[] = {
+      {10000, 200, {8, 8 + (145 - (200.0 / 10000 * 207 + 2)) / 2, 209, 200.0 / 10000 * 207 + 2}},
+      {200, 10000, {8 + (209 - (0.02 * 143 + 2)) / 2, 8, 0.02 * 143 + 2, 145}},
+      {207, 143, {8, 8, 209, 145}},
+  };
+  for (const Case& c : cases) {
+    const imagery::SketchBox b = imagery::FitSketchBox(c.w, c.h);
+    EXPECT_NEAR(b.left, c.want.left, 1e-9) << c.w << "x" << c.h;
+    EXPECT_NEAR(b.top, c.want.top, 1e-9) << c.w << "x" << c.h;
+    EXPECT_NEAR(b.width, c.want.width, 1e-9) << c.w << "x" << c.h;
+    EXPECT_NEAR(b.height, c.want.height, 1e-9) << c.w << "x" << c.h;
+  }
+  EXPECT_NEAR(imagery::FitSketchBox(10000, 200).height, 6.14, 0.01);
+}
+
+TEST_F(View3DTest, TheSketchShowsTheFootprintAndTheNorthLine) {
+  Defaults(512, 512, 100);
+  const imagery::Sketch s = imagery::ProjectSketch(0.5, 0.5, 512, 512, 100, 1100);
+  ASSERT_TRUE(s.low);
+  ASSERT_TRUE(s.high);
+  ASSERT_TRUE(s.north);
+  // The highest footprint lies above the lowest; the north line points up.
+  EXPECT_LT(s.highQuad[0].y, s.lowQuad[0].y);
+  EXPECT_LT(s.north1.y, s.north0.y);
+  // Nothing of it projects when the eye is inside the terrain.
+  g3DPhi = 0;
+  g3DDisto = 200;
+  g3DAmplx = 10;
+  g3DSize = 0.1f;
+  Set3DParams(1);
+  const imagery::Sketch inside = imagery::ProjectSketch(0.5, 0.5, 512, 512, 100, 30000);
+  EXPECT_TRUE(inside.low);
+  EXPECT_FALSE(inside.high);
+  EXPECT_FALSE(inside.north);
 }
 
 }  // namespace

@@ -23,15 +23,18 @@
 #include "forms/forms.h"
 #include "imagery/forms/frm3Dpic.h"
 #include "imagery/forms/view3dwindow.h"
+#include "imagery/forms/view3dwiring.h"
 #include "imagery/stereo.h"
 #include "imagery/view3d.h"
 #include "network/model.h"
+#include "network/seams.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/appdirs.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
+#include "render/forms/frmPicPro.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "srtm_map.h"
@@ -368,6 +371,28 @@ TEST_F(View3DWindows, AnExistingPictureOpensWithItsViewAndTheCentreInTheMiddle) 
   EXPECT_EQ(g3DOfx, vb::CInt(pic->PicWidth() / 2.0));
   EXPECT_EQ(g3DOfy, vb::CInt(pic->PicHeight() / 2.0));
   EXPECT_EQ(f.HScroll2.Value(), 250);
+}
+
+TEST_F(View3DWindows, StartUpWiresTheCursorTheDialogsAndTheNewNetworkView) {
+  ksv::SeamGuard pro(SetPicPropertiesSeams, PicPropertiesSeams{});
+  int previous = 0;
+  NetworkSeams n = CurrentNetworkSeams();
+  n.newNetworkDefaults = [&] { ++previous; };
+  ksv::SeamGuard network(SetNetworkSeams, n);
+  WireView3D();
+  EXPECT_TRUE(CurrentPicPropertiesSeams().show3DView);
+  EXPECT_TRUE(CurrentPicPropertiesSeams().drawStereoView);
+  ASSERT_TRUE(CurrentPictureFormsSeams().placeStereoCursor);
+  ASSERT_TRUE(CurrentPictureFormsSeams().restore3D);
+  EXPECT_TRUE(CurrentPictureFormsSeams().activeChild);  // the others stay
+  frmPic* map = OpenPicWindow("", 1, false);
+  ASSERT_NE(map, nullptr);
+  float x = 0, y = 0;
+  EXPECT_FALSE(CurrentPictureFormsSeams().restore3D(*map, 5, 52, 0, x, y));
+  g3DTheta = 123;
+  CurrentNetworkSeams().newNetworkDefaults();
+  EXPECT_EQ(previous, 1);
+  EXPECT_EQ(g3DTheta, 10);
 }
 
 }  // namespace
