@@ -250,20 +250,26 @@ TEST_F(View3DWindows, UnitsAboveTheNetworkHeightRaiseIt) {
 TEST_F(View3DWindows, TheGreatBasinInThreeDimensionsAndInStereo) {
   frmPic& map = GreatBasinPicture();
   forms::FormRef<frmPic> mapRef(&map);
-  // The perspective picture: looking north-north-east over the Snake Range.
-  Set3DParams(0);
-  g3DPicWidth = 800;
-  g3DPicHeight = 500;
-  g3DOfx = 400;
-  g3DOfy = 250;
-  g3DAmplx = 2;
-  g3DDisto = 450;
-  g3DTheta = 20;
-  g3DPhi = 55;
   ASSERT_TRUE(EnsureMapPicture());
   EXPECT_TRUE(questions.empty());
+  // The perspective picture, set up in the dialog: looking north-north-east
+  // over the Snake Range.
   g3DFromPic = true;
-  Draw3DPicture();
+  frm3Dpic& f = forms::Default<frm3Dpic>();
+  EXPECT_EQ(g3DSize, gMap.sizeKm);  // sketched with the map's own size
+  EXPECT_EQ(g3DHmoy, gMap.hmoy);
+  f.Text1.SetText("800");
+  f.Text2.SetText("500");
+  f.HScroll4.SetValue(2);
+  f.HScroll3.SetValue(450);
+  f.HScroll2.SetValue(20);
+  f.VScroll2.SetValue(55);
+  EXPECT_EQ(g3DOfx, 400);
+  EXPECT_EQ(g3DOfy, 250);
+  EXPECT_GT(CountColour(f.Picture3.Image(), 0x00FF00), 500);
+  Shot(f, "frm3Dpic_great_basin.png");
+  f.Command1_Click();  // "Tekenen"
+  EXPECT_EQ(forms::FindForm("frm3Dpic"), nullptr);
   frmPic* view = gPic == &map ? nullptr : AsPicture(ActiveChildWindow());
   for (frmPic* w : PictureWindows())
     if (w->Pictype == 3) view = w;

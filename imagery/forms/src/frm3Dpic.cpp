@@ -138,6 +138,7 @@ void frm3Dpic::Form_Load() {
   if (g3DFromPic) {
     Skip([&] { SetCaptionU(static_cast<forms::Form*>(this), Translate("Eigenschappen nieuwe 3D afbeelding")); });
     Set3DParams(0);
+    UseMapOfNewPicture();
   } else {
     Skip([&] {
       frmPic* pic = AsPicture(ActiveChildWindow());
@@ -212,6 +213,11 @@ void frm3Dpic::Draw3DPreview() {
   Label1[4].SetCaption(Translate("Perspektief effect") + vb::FormatSingle(g3DAper, " 0"));
 }
 
+void frm3Dpic::UseMapOfNewPicture() {
+  g3DSize = gMap.sizeKm;
+  g3DHmoy = gMap.hmoy;
+}
+
 void frm3Dpic::ParamChanged(float& param, const forms::ScrollBar& bar) {
   if (Updating) return;
   param = static_cast<float>(bar.Value());
@@ -261,6 +267,7 @@ void frm3Dpic::Command2_Click() {
 
 void frm3Dpic::Command3_Click() {
   Set3DParams(0);
+  if (g3DFromPic) UseMapOfNewPicture();
   Skip([&] { SetTextSelected(static_cast<double>(g3DPicWidth), Text1); });
   Skip([&] { SetTextSelected(static_cast<double>(g3DPicHeight), Text2); });
   updatectl();

@@ -60,6 +60,9 @@ class frm3Dpic : public forms::Form {
 
  private:
   void ParamChanged(float& param, const forms::ScrollBar& bar);
+  // A new picture is sketched with the map's size and mean elevation, which
+  // the drawing takes.
+  void UseMapOfNewPicture();
 };
 
 // Shows the dialog modally over the owner (g3DFromPic set by the caller).
