@@ -33,6 +33,7 @@
 #include "core/ui.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
+#include "imagery/cadrg.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
@@ -475,6 +476,7 @@ void WireSubsystems(StartupSeams& h) {
   WireVersionCheck(h);
   WireLiveInputs(h);
   WirePictureTools();
+  imagery::WireImageryCadrg();
   // The 3-D views: their cursor, dialogs and the properties of a 3-D picture.
   WireView3D();
   mainwin::MainWindowSeams view3d = mainwin::CurrentMainWindowSeams();
