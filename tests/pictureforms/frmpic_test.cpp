@@ -702,6 +702,42 @@ TEST_F(PicWindowTest, ArrowKeysMoveTheCursorOnePixel) {
   EXPECT_EQ(w->Line2.Y1(), 56);
 }
 
+// The stereo cursor follows the keyboard cursor to where it moved; the
+// keypad's + and - only change its depth, where it stands.
+TEST_F(PicWindowTest, KeysMoveTheStereoCursorAndChangeItsDepth) {
+  frmPic* w = MapWindow();
+  struct Call {
+    float x, y, step;
+    bool relative;
+  };
+  std::vector<Call> calls;
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.placeStereoCursor = [&](frmPic&, float x, float y, float step, bool relative) {
+    calls.push_back({x, y, step, relative});
+  };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  ShowCursorInfo(4 + 55.0f / 199 * 2, 52 - 55.0f / 99, false);
+  int key = forms::vbKeyRight;
+  w->Form_KeyDown(key, 0);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].x, 56);
+  EXPECT_EQ(calls[0].y, 55);
+  EXPECT_EQ(calls[0].step, 0);
+  EXPECT_FALSE(calls[0].relative);
+  key = forms::vbKeyAdd;
+  w->Form_KeyDown(key, 0);
+  key = forms::vbKeySubtract;
+  w->Form_KeyDown(key, 0);
+  ASSERT_EQ(calls.size(), 3u);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(calls[i].x, 0);
+    EXPECT_EQ(calls[i].y, 0);
+    EXPECT_TRUE(calls[i].relative);
+  }
+  EXPECT_EQ(calls[1].step, 1);
+  EXPECT_EQ(calls[2].step, -1);
+}
+
 TEST_F(PicWindowTest, ScrollingPanningAndScrollingToAPosition) {
   frmPic* w = MapWindow();
   w->Picture1.Move(0, 0, 1000, 800);

@@ -141,7 +141,10 @@ int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t form, int32_t col
 int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int16_t tileIndex, int16_t x,
                 int16_t y, float pixPerCellV, float pixPerCellH);
 
-// Red/blue stereo picture from the grid into dst (src is the map picture).
+// Red/cyan stereo picture of the map picture src into dst (same size, top
+// row first): the disparity of a pixel is (height - minx) / scale pixels
+// (0 .. 20) for the grid height under it. Reports progress after every row;
+// returns 1 when drawn, 0 when stopped (rows done stay) or unusable.
 int32_t top3d(const KsvGrid16* grid, const KsvPixels32* src, KsvPixels32* dst, float scale,
               float minx);
 

@@ -79,6 +79,7 @@
 #include "render/forms/mapoverlays.h"
 #include "render/forms/objectoverlays.h"
 #include "render/forms/unitpress.h"
+#include "imagery/forms/view3dwiring.h"
 #include "render/forms/frmContour.h"
 #include "render/forms/frmFlood.h"
 #include "render/forms/frmShadow.h"
@@ -480,6 +481,11 @@ void WireSubsystems(StartupSeams& h) {
   imagery::WireImageryTiles();
   imagery::WireImageryCadrg();
   WireObjectEditor();
+  // The 3-D views: their cursor, dialogs and the properties of a 3-D picture.
+  WireView3D();
+  mainwin::MainWindowSeams view3d = mainwin::CurrentMainWindowSeams();
+  view3d.show3DParameters = [] { Show3DPropertiesOfActivePicture(gMainForm); };
+  mainwin::SetMainWindowSeams(std::move(view3d));
 }
 
 namespace {

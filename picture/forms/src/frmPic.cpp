@@ -402,9 +402,13 @@ void frmPic::Form_KeyDown(int& KeyCode, int Shift) {
       if (picture::PicXYToLonLat(Geo(), PicWidth(), PicHeight(), x, y, lon, lat)) ShowCursorInfo(lon, lat, true);
     });
   }
+  // The stereo cursor goes to the keyboard cursor; the keypad's + and -
+  // change its depth where it stands (a relative move by nothing).
   auto stereo = [&](float depth, bool relative) {
     if (s.placeStereoCursor) {
-      s.placeStereoCursor(*this, static_cast<float>(Line1.X1()), static_cast<float>(Line2.Y1()), depth, relative);
+      const float x = relative ? 0 : static_cast<float>(Line1.X1());
+      const float y = relative ? 0 : static_cast<float>(Line2.Y1());
+      s.placeStereoCursor(*this, x, y, depth, relative);
     } else {
       for (int i = 0; i < 4; ++i) Shape1[i].SetVisible(false);
     }
