@@ -1,4 +1,4 @@
-// Chart-tile reading and the two 3-D renderers are not part of this library
+// Chart-tile reading and the stereo renderer are not part of this library
 // yet: they answer 0 (failure) and leave their outputs untouched.
 #include "export.h"
 
@@ -7,11 +7,5 @@ extern "C" int32_t getadrg(const char*, KsvPixels32*, int16_t, int16_t, int16_t,
 }
 
 extern "C" int32_t top3d(const KsvGrid16*, const KsvPixels32*, KsvPixels32*, float, float) {
-  return 0;
-}
-
-extern "C" int32_t drawpic3D(const KsvGrid16*, const KsvPixels32*, KsvPixels32*, float, float,
-                             float, float, float, float, float, float, float, int32_t, int32_t,
-                             int32_t) {
   return 0;
 }
