@@ -18,7 +18,8 @@
 // Far terrain is faded toward the sky colour.
 //
 // Colours come in as 0x00BBGGRR; pixels are written as 0x00RRGGBB. The terrain
-// takes the map picture's pixel under each sample; where the picture has none
+// takes the map picture's colour under each sample (blended from the four
+// pixels around it); where the picture has none
 // (it is smaller than the grid) it takes the ground colour. With a tint, the
 // brightness of that colour scales the tint (one eye of a stereo pair).
 //
@@ -118,6 +119,23 @@ Sample HeightAt(const KsvGrid16& g, double col, double row) {
   return {south + (north - south) * fy, true};
 }
 
+// The map picture's colour at a fractional node position, blended from the
+// four pixels around it; False (colour unchanged) outside the picture.
+bool MapColourAt(const KsvPixels32& map, double col, double row, Rgb& colour) {
+  if (col > map.width - 1 || row > map.height - 1) return false;
+  const int32_t c0 = std::min(static_cast<int32_t>(col), std::max(0, map.width - 2));
+  const int32_t r0 = std::min(static_cast<int32_t>(row), std::max(0, map.height - 2));
+  const int32_t c1 = std::min(c0 + 1, map.width - 1);
+  const int32_t r1 = std::min(r0 + 1, map.height - 1);
+  const double fx = std::clamp(col - c0, 0.0, 1.0);
+  const double fy = std::clamp(row - r0, 0.0, 1.0);
+  auto at = [&](int32_t c, int32_t r) {
+    return FromPixel(map.data[static_cast<size_t>(r) * static_cast<size_t>(map.width) + static_cast<size_t>(c)]);
+  };
+  colour = Mix(Mix(at(c0, r0), at(c1, r0), fx), Mix(at(c0, r1), at(c1, r1), fx), fy);
+  return true;
+}
+
 }  // namespace
 }  // namespace ksvcalc
 
@@ -192,13 +210,7 @@ extern "C" int32_t drawpic3D(const KsvGrid16* grid, const KsvPixels32* mapPic, K
       const int32_t from = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(y)));
       if (from >= top) continue;
       Rgb colour = groundRgb;
-      if (smp.anyGood && haveMap) {
-        const long mx = std::lround(col);
-        const long my = std::lround(row);
-        if (mx < mapPic->width && my < mapPic->height)
-          colour = FromPixel(mapPic->data[static_cast<size_t>(my) * static_cast<size_t>(mapPic->width) +
-                                          static_cast<size_t>(mx)]);
-      }
+      if (smp.anyGood && haveMap) MapColourAt(*mapPic, col, row, colour);
       if (tint != 0) {
         const double lum = (0.30 * colour.r + 0.59 * colour.g + 0.11 * colour.b) / 255.0;
         colour = {tintRgb.r * lum, tintRgb.g * lum, tintRgb.b * lum};

@@ -34,6 +34,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "mainwin/forms/frmMain.h"
+#include "mainwin/forms/observecmds.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
 #include "mainwin/forms/shapecmds.h"
@@ -474,6 +475,7 @@ void WireSubsystems(StartupSeams& h) {
   WireVersionCheck(h);
   WireLiveInputs(h);
   WirePictureTools();
+  WireObservationViews();
 }
 
 namespace {
