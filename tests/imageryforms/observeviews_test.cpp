@@ -105,8 +105,9 @@ class ObservationWindows : public ::testing::Test {
     f.Show();
     forms::DoEvents();
     EXPECT_TRUE(formcheck::LooksRight(f));
-    if (const char* shots = std::getenv("KSV_SCREENSHOTS"))
+    if (const char* shots = std::getenv("KSV_SCREENSHOTS")) {
       EXPECT_TRUE(f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/" + name)));
+    }
   }
   // The Great Basin map, 60 km around Wheeler Peak, drawn in a picture
   // window; units 1 (10 km east of the peak) and 2 (the peak) on it.

@@ -3,6 +3,7 @@
 // propagation library called directly, the height steps and the swap.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
@@ -1166,6 +1167,26 @@ TEST_F(LinkViews, LargeWindowsAreNumberedAndACursorOnTheEndDrawsNoLine) {
     EXPECT_EQ(img.copy(left, 0, readOut.width(), readOut.height()).convertToFormat(QImage::Format_RGB32),
               readOut.convertToFormat(QImage::Format_RGB32))
         << name;
+  }
+  EXPECT_EQ(frmLink::profilePicNo, 2);
+}
+
+// Chosen from the menu, the item's own handler closes the window it runs in:
+// each choice makes the next numbered window, and nothing of the closed link
+// window is used afterwards (it is gone once events have run).
+TEST_F(LinkViews, LargeWindowChosenFromTheMenuClosesItsOwnWindowSafely) {
+  frmLink::profilePicNo = 0;
+  for (const char* name : {"Pad1.bmp", "Pad2.bmp"}) {
+    frmLink& f = forms::Default<frmLink>();
+    f.Show();
+    forms::FormRef<frmLink> ref(&f);
+    ASSERT_NE(f.menu2[7].Action(), nullptr);
+    f.menu2[7].Action()->trigger();
+    EXPECT_FALSE(ref.Loaded()) << name;
+    forms::DoEvents();
+    EXPECT_EQ(ref.get(), nullptr) << name;
+    ASSERT_NE(LastPicture(), nullptr);
+    EXPECT_EQ(LastPicture()->filename, name);
   }
   EXPECT_EQ(frmLink::profilePicNo, 2);
 }
