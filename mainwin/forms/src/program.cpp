@@ -33,6 +33,7 @@
 #include "core/ui.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
+#include "imagery/cadrg.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/observecmds.h"
 #include "mainwin/forms/picturetools.h"
@@ -476,6 +477,7 @@ void WireSubsystems(StartupSeams& h) {
   WireLiveInputs(h);
   WirePictureTools();
   WireObservationViews();
+  imagery::WireImageryCadrg();
 }
 
 namespace {
