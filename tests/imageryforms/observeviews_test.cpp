@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -195,6 +196,25 @@ TEST_F(ObservationWindows, OptionsFollowEveryEditAndAnnulerenPutsThemBack) {
   h.Load();
   EXPECT_EQ(h.Text2.Text(), "0.1");
   Shot(h, "frmObs.png");
+}
+
+// The radio link window's "&Opties" shows the dialog modally, owned by it.
+TEST_F(ObservationWindows, OptionsOpenModallyOverTheirOwner) {
+  forms::Form& owner = forms::Default<frmAnimate>();
+  owner.Show();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    forms::Form* f = forms::FindForm("frmObs");
+    if (!f || !f->IsLoaded()) return;
+    seen = f->Owner() == &owner;
+    forms::Default<frmObs>().Text3.SetText("250");
+    forms::Default<frmObs>().Command1_Click();
+  });
+  CurrentObservationSeams().showOptions(owner);
+  EXPECT_TRUE(seen);
+  EXPECT_FLOAT_EQ(g3DParam1, 250);
+  owner.Unload();
+  forms::DoEvents();
 }
 
 // The boxes are shown in the form they are read in: under a comma locale the
@@ -403,6 +423,22 @@ TEST_F(ObservationWindows, AFlightTowardWheelerPeakWritesItsFramesAndPlaysBack) 
   EXPECT_EQ(messages_[0], "Overschrijven flig BMP bestanden ?");
   EXPECT_TRUE(captions.empty());
   EXPECT_EQ(fs::last_write_time(folder + "flig0001.bmp"), written);
+  // Yes: the old frames go; a key pressed in the window during the third
+  // frame stops the flight there, and the window is ready again.
+  answer_ = vbYes;
+  imagery::ObservationViewSeams k = imagery::CurrentObservationViewSeams();
+  k.frameShown = [&](int32_t i, int32_t n, const std::string& name) {
+    shown(i, n, name);
+    if (i != 3) return;
+    int key = 'Q';
+    forms::Default<frmAnimate>().Form_KeyDown(key, 0);
+  };
+  ksv::SeamGuard keyGuard(imagery::SetObservationViewSeams, k);
+  CurrentObservationSeams().startObservationView(40, 1, 2, 0, 0);
+  EXPECT_TRUE(fs::exists(folder + "flig0003.bmp"));
+  EXPECT_FALSE(fs::exists(folder + "flig0004.bmp"));
+  EXPECT_FALSE(fs::exists(folder + "flig0060.bmp"));
+  EXPECT_TRUE(f.Command1.Enabled());
   CurrentObservationSeams().unloadAnimation();
   EXPECT_FALSE(forms::FindForm("frmAnimate") && forms::FindForm("frmAnimate")->IsLoaded());
   forms::DoEvents();
