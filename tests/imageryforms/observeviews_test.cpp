@@ -28,6 +28,7 @@
 #include "imagery/forms/frmObs.h"
 #include "imagery/forms/observeviews.h"
 #include "imagery/observation.h"
+#include "linkforms/frmLink.h"
 #include "linkforms/observeview.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -40,6 +41,7 @@
 #include "srtm_map.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
+#include "terrain/profile.h"
 #include "terrain/pointreaders.h"
 
 namespace fs = std::filesystem;
@@ -384,6 +386,38 @@ TEST_F(ObservationWindows, ViewOfWheelerPeakInANewWindowAndInABox) {
   CurrentObservationSeams().drawObservationView(nullptr, 0, 1, 3, 40, 0, 0);
   EXPECT_EQ(PictureWindows().size(), windows);
   EXPECT_TRUE(messages_.empty());
+}
+
+// The radio link window's angle items draw the view into its own picture,
+// with the title over it.
+TEST_F(ObservationWindows, AngleItemDrawsTheViewInTheLinkWindow) {
+  ASSERT_TRUE(GreatBasin());
+  float h = 0;
+  ASSERT_TRUE(ElevationAt(kValleyLon, kPeakLat, h));
+  gUnits(1).lon = kValleyLon;
+  gUnits(1).elev = h;
+  gCovNet = 0;
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  forms::DoEvents();
+  f.menu21_Click(5);  // 80 degrees
+  ASSERT_TRUE(f.IsLoaded());
+  EXPECT_EQ(frmLink::lastangle, 80);
+  const QImage img = f.Picture1.Image();
+  EXPECT_EQ(img.pixel(img.width() / 2, 2) & 0xFFFFFF, qRgb(166, 202, 240) & 0xFFFFFF);
+  EXPECT_NE(img.pixel(img.width() / 2, img.height() - 2) & 0xFFFFFF, qRgb(166, 202, 240) & 0xFFFFFF);
+  EXPECT_TRUE(f.Picture3.Visible());
+  EXPECT_GT(f.Picture3.Width(), f.Picture1.TextWidth(" Wheeler Peak "));  // both in the picture's pixels
+  EXPECT_EQ(gBusy, 0);
+  forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  if (const char* shots = std::getenv("KSV_SCREENSHOTS")) {
+    f.Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_observation_view.png"));
+  }
+  f.Unload();
+  forms::DoEvents();
 }
 
 // A flight of 10 km at the default speed and rate: 60 frames, rendered into

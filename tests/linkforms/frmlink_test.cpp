@@ -1305,8 +1305,8 @@ TEST_F(LinkViews, NewWindowViewsCloseTheLinkWindowAndStartAt40Degrees) {
   }
 }
 
-// The view leaves the picture in pixels: the title over it is still measured
-// in the picture and placed in the window's twips.
+// The view leaves the picture in pixels: the title box inside it is measured
+// and placed in the picture's own scale.
 TEST_F(LinkViews, TitleOverAViewLeftInPixels) {
   ObservationSeams s = Recording();
   s.drawObservationView = [](forms::PictureBox* p, int16_t, int16_t, int16_t, float, int16_t, int16_t) {
@@ -1318,10 +1318,10 @@ TEST_F(LinkViews, TitleOverAViewLeftInPixels) {
   f.menu21_Click(4);
   ASSERT_EQ(f.Picture1.ScaleMode(), forms::vbPixels);
   const std::string title = " Unit 2 zoals gezien vanaf Unit 1 ";
-  const double width = (f.Picture1.TextWidth(title) + 2) * forms::kTwipsPerPixel;
-  EXPECT_NEAR(f.Picture3.Width(), width, forms::kTwipsPerPixel);
-  EXPECT_NEAR(f.Picture3.Left(), (f.Picture1.ScaleWidth() * forms::kTwipsPerPixel - width) / 2, forms::kTwipsPerPixel);
-  EXPECT_GT(f.Picture3.Height(), f.Picture1.TextHeight(title) * forms::kTwipsPerPixel);
+  const double width = f.Picture1.TextWidth(title) + 2;
+  EXPECT_NEAR(f.Picture3.Width(), width, 1);
+  EXPECT_NEAR(f.Picture3.Left(), (f.Picture1.ScaleWidth() - width) / 2, 1);
+  EXPECT_LT(f.Picture3.Left() + f.Picture3.Width(), f.Picture1.ScaleWidth());
   EXPECT_TRUE(f.Picture3.Visible());
 }
 

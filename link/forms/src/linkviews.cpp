@@ -153,13 +153,9 @@ void frmLink::menu21_Click(int Index) {
     Skip([&] {
       const std::string title =
           " " + UnitName(gCovUnitB) + Translate(" zoals gezien vanaf ") + UnitName(gCovUnitA) + " ";
-      // Measured in the picture's scale (the view leaves it in pixels),
-      // placed in the window's.
-      const int mode = Picture1.ScaleMode();
-      const double width = Picture1.ScaleX(Picture1.TextWidth(title) + 2, mode, forms::vbTwips);
-      const double scaleWidth = Picture1.ScaleX(Picture1.ScaleWidth(), mode, forms::vbTwips);
-      Picture3.Move((scaleWidth - width) / 2, Picture3.Top(), width,
-                    Picture1.ScaleY(std::fabs(1.2 * Picture1.TextHeight(title)), mode, forms::vbTwips));
+      const double width = Picture1.TextWidth(title) + 2;
+      Picture3.Move((Picture1.ScaleWidth() - width) / 2, Picture3.Top(), width,
+                    std::fabs(1.2 * Picture1.TextHeight(title)));
       Picture3.Cls();
       Picture3.Print(title, false);
     });
