@@ -1,13 +1,7 @@
-// Chart-tile reading and the observation view's renderer are not part of this
-// library yet: they answer 0 (failure) and leave their outputs untouched.
+// Chart-tile reading is not part of this library yet: it answers 0 (failure)
+// and leaves its output untouched.
 #include "export.h"
 
 extern "C" int32_t getadrg(const char*, KsvPixels32*, int16_t, int16_t, int16_t, float, float) {
-  return 0;
-}
-
-extern "C" int32_t drawpic3D(const KsvGrid16*, const KsvPixels32*, KsvPixels32*, float, float,
-                             float, float, float, float, float, float, float, int32_t, int32_t,
-                             int32_t) {
   return 0;
 }

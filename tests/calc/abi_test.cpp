@@ -28,13 +28,12 @@ TEST(CalcAbi, OnlyTheInterfaceIsExported) {
     EXPECT_EQ(dlsym(calctest::Lib().handle, hidden), nullptr) << hidden;
 }
 
-TEST(CalcAbi, ImageryFunctionsAnswerZeroAndTouchNothing) {
+TEST(CalcAbi, TheChartReaderAnswersZeroAndTouchesNothing) {
   std::vector<int32_t> pix(16, 0x123456), out(16, 0x654321);
   std::vector<int16_t> h(16, 5);
   KsvGrid16 grid{h.data(), 4, 4};
   KsvPixels32 src{pix.data(), 4, 4}, dst{out.data(), 4, 4};
   EXPECT_EQ(calctest::Lib().getadrg("/nonexistent", &dst, 0, 0, 0, 1.0f, 1.0f), 0);
-  EXPECT_EQ(calctest::Lib().drawpic3D(&grid, &src, &dst, 10, 0, 0.5f, 1, 1, 10, 2, 2, 10, 0, 0, 0), 0);
   for (int32_t v : out) EXPECT_EQ(v, 0x654321);
   for (int32_t v : pix) EXPECT_EQ(v, 0x123456);
 }

@@ -3,6 +3,7 @@
 // propagation library called directly, the height steps and the swap.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
@@ -1170,6 +1171,26 @@ TEST_F(LinkViews, LargeWindowsAreNumberedAndACursorOnTheEndDrawsNoLine) {
   EXPECT_EQ(frmLink::profilePicNo, 2);
 }
 
+// Chosen from the menu, the item's own handler closes the window it runs in:
+// each choice makes the next numbered window, and nothing of the closed link
+// window is used afterwards (it is gone once events have run).
+TEST_F(LinkViews, LargeWindowChosenFromTheMenuClosesItsOwnWindowSafely) {
+  frmLink::profilePicNo = 0;
+  for (const char* name : {"Pad1.bmp", "Pad2.bmp"}) {
+    frmLink& f = forms::Default<frmLink>();
+    f.Show();
+    forms::FormRef<frmLink> ref(&f);
+    ASSERT_NE(f.menu2[7].Action(), nullptr);
+    f.menu2[7].Action()->trigger();
+    EXPECT_FALSE(ref.Loaded()) << name;
+    forms::DoEvents();
+    EXPECT_EQ(ref.get(), nullptr) << name;
+    ASSERT_NE(LastPicture(), nullptr);
+    EXPECT_EQ(LastPicture()->filename, name);
+  }
+  EXPECT_EQ(frmLink::profilePicNo, 2);
+}
+
 TEST_F(LinkViews, LargeWindowNeedsAPairInANet) {
   gCovUnitB = 1;  // the same unit on both sides
   frmLink& f = forms::Default<frmLink>();
@@ -1282,6 +1303,26 @@ TEST_F(LinkViews, NewWindowViewsCloseTheLinkWindowAndStartAt40Degrees) {
     EXPECT_EQ(frmLink::lastangle, 40);
     forms::DoEvents();
   }
+}
+
+// The view leaves the picture in pixels: the title box inside it is measured
+// and placed in the picture's own scale.
+TEST_F(LinkViews, TitleOverAViewLeftInPixels) {
+  ObservationSeams s = Recording();
+  s.drawObservationView = [](forms::PictureBox* p, int16_t, int16_t, int16_t, float, int16_t, int16_t) {
+    p->SetScaleMode(forms::vbPixels);
+  };
+  ksv::SeamGuard guard(SetObservationSeams, s);
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  f.menu21_Click(4);
+  ASSERT_EQ(f.Picture1.ScaleMode(), forms::vbPixels);
+  const std::string title = " Unit 2 zoals gezien vanaf Unit 1 ";
+  const double width = f.Picture1.TextWidth(title) + 2;
+  EXPECT_NEAR(f.Picture3.Width(), width, 1);
+  EXPECT_NEAR(f.Picture3.Left(), (f.Picture1.ScaleWidth() - width) / 2, 1);
+  EXPECT_LT(f.Picture3.Left() + f.Picture3.Width(), f.Picture1.ScaleWidth());
+  EXPECT_TRUE(f.Picture3.Visible());
 }
 
 TEST_F(LinkViews, AngleItemClosedDuringTheViewLeavesTheWindowAlone) {

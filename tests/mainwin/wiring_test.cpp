@@ -45,6 +45,10 @@
 #include "coverage/forms/frmInterference.h"
 #include "coverage/visual.h"
 #include "linkforms/frmSunit.h"
+#include "linkforms/observeview.h"
+#include "imagery/forms/frmAnimate.h"
+#include "core/helpers.h"
+#include "platform/seams.h"
 #include "linkdraw/profiledraw.h"
 #include "mainwin/commands.h"
 #include "mainwin/menutable.h"
@@ -513,6 +517,35 @@ TEST_F(ProgramWiring, RadioLinkAndAntennaCommandsOpenTheirWindows) {
   gMainForm->RunCommand("mnuAntenna");
   EXPECT_TRUE(seen);
   EXPECT_EQ(gAntViewAz, 0);  // free mode starts its cursor at azimuth 0
+  forms::DoEvents();
+}
+
+// The radio link window's "Observeer" items have their views, and "Vlucht"
+// plays the last flight: without frames the player pauses on the first.
+TEST_F(ProgramWiring, ObservationViewsAndVluchtAreWired) {
+  ASSERT_NE(gMainForm, nullptr);
+  const ObservationSeams& views = CurrentObservationSeams();
+  EXPECT_TRUE(views.drawObservationView);
+  EXPECT_TRUE(views.startObservationView);
+  EXPECT_TRUE(views.unloadAnimation);
+  EXPECT_TRUE(views.playFlight);
+  EXPECT_TRUE(views.showOptions);
+  EXPECT_TRUE(gMainForm->mnuViewFlight.Enabled());
+  std::filesystem::remove_all(appdirs::ProgramFolder() + "/frames");
+  int pausedAt = 0;
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [previous = events.doEvents, &pausedAt] {
+    if (previous) previous();
+    forms::Form* f = forms::FindForm("frmAnimate");
+    if (gBusy == 2 && f && f->IsLoaded() && pausedAt == 0) {
+      pausedAt = forms::Default<frmAnimate>().HScroll1.Value();
+      f->Unload();
+    }
+  };
+  ksv::SeamGuard guard(SetEventLoopSeams, events);
+  gMainForm->RunCommand("mnuViewFlight");
+  EXPECT_EQ(pausedAt, 1);
+  EXPECT_EQ(gBusy, 0);
   forms::DoEvents();
 }
 

@@ -538,7 +538,10 @@ void frmLink::menu2_Click(int& Index) {
     if (Index == 1) ProfileView();
     if (Index == 3) DetailsView();
     if (Index == 4) RangeView();
-    if (Index == 7) LargeWindow();
+    if (Index == 7) {
+      LargeWindow();
+      if (!IsLoaded()) return;  // it closed the window: nothing of it is used afterwards
+    }
     if (Index == 5 && Combo2.ListIndex() >= 0 && unitA_ >= 1 && unitB_ >= 1 && unitA_ != unitB_) {
       Skip([&] {
         notice_.Note(DrawSignalBar(Picture1, netOfItem_.at(static_cast<size_t>(Combo2.ListIndex())), unitA_, unitB_));

@@ -36,6 +36,7 @@
 #include "imagery/cadrg.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/objectwiring.h"
+#include "mainwin/forms/observecmds.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
 #include "mainwin/forms/shapecmds.h"
@@ -479,6 +480,7 @@ void WireSubsystems(StartupSeams& h) {
   WireLiveInputs(h);
   WirePictureTools();
   imagery::WireImageryTiles();
+  WireObservationViews();
   imagery::WireImageryCadrg();
   WireObjectEditor();
   // The 3-D views: their cursor, dialogs and the properties of a 3-D picture.
