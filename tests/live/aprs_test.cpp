@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/optionbits.h"
 #include "core/task.h"
 #include "core/ui.h"
 #include "live/gps.h"
 #include "network/model.h"
+#include "platform/appdirs.h"
 #include "platform/seams.h"
 
 namespace {
@@ -243,6 +250,220 @@ TEST(AprsFraming, Lines) {
   // The first line of a run has no terminator before it.
   live::AprsLineAssembler fresh;
   EXPECT_EQ(Lines(fresh, "H\r\n"), std::vector<std::string>{"H\r"});
+}
+
+// --- Station table, recording and the path ---
+
+class AprsTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "ksvaprs-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    appdirs::SetProgramFolder(dir);
+    InitNetworkModel(model, 1, 50, 1);
+    SwapModel(model);
+    saved = {gAprsMinUnit, gAprsLog, gAprsMode, gAprsServerFilter};
+    gAprsMinUnit = 10;
+    gAprsLog = 0;
+    gAprsMode = kAprsOn | 2;
+    gAprsServerFilter = "t/p";
+    live::gAprsStations.clear();
+    live::gAprsNextUnit = 0;
+    gBusy = 0;
+    UiSeams ui = CurrentUiSeams();
+    ui.status = [this](const std::string& t) { statuses.push_back(t); };
+    ui_.emplace(SetUiSeams, ui);
+    live::LiveSeams ls;
+    ls.drawUnits = [this](int unit, int mode) { drawn.push_back(unit * 10 + mode); };
+    ls.aprsPath = [this](const live::AprsPath& p) { paths.push_back(p); };
+    ls.localNow = [] {
+      std::tm tm{};
+      tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 13, tm.tm_hour = 10, tm.tm_min = 11, tm.tm_sec = 12;
+      return tm;
+    };
+    live_.emplace(live::SetLiveSeams, ls);
+  }
+  void TearDown() override {
+    live::gAprsStations.clear();
+    live::gAprsNextUnit = 0;
+    gAprsMinUnit = saved.minUnit;
+    gAprsLog = saved.log;
+    gAprsMode = saved.mode;
+    gAprsServerFilter = saved.filter;
+    SwapModel(model);
+    appdirs::SetProgramFolder("");
+    std::filesystem::remove_all(dir);
+  }
+  static void Decode(const std::string& line) {
+    const std::string b = "\n" + line + "\r";
+    live::DecodeAprsLine(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size()) - 1);
+  }
+  struct Saved {
+    int16_t minUnit, log, mode;
+    std::string filter;
+  } saved{};
+  std::string dir;
+  NetworkModel model;
+  std::vector<std::string> statuses;
+  std::vector<int> drawn;
+  std::vector<live::AprsPath> paths;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
+  std::optional<ksv::SeamGuard<live::LiveSeams>> live_;
+};
+
+TEST_F(AprsTable, RecordFindAndUpdate) {
+  EXPECT_EQ(live::RecordAprsStation("N0CALL", 1, 2, 5, "a"), 0);
+  EXPECT_EQ(live::RecordAprsStation("N1CALL", 3, 4, -1, "b"), 1);
+  EXPECT_EQ(live::RecordAprsStation("N0CALL", 5, 6, -1, "c"), 0);
+  EXPECT_EQ(live::RecordAprsStation("n0call", 7, 8, 9, "d"), 2);  // letter case makes a new entry
+  ASSERT_EQ(live::gAprsStations.size(), 3u);
+  EXPECT_EQ(live::gAprsStations[0].lat, 5);
+  EXPECT_EQ(live::gAprsStations[0].icon, 5);  // -1 keeps the icon
+  EXPECT_EQ(live::gAprsStations[1].icon, 0);
+  EXPECT_EQ(live::gAprsStations[0].info, "c");
+  gUnits(3).name = FixedText("  n0Call", 20);
+  EXPECT_EQ(live::FindAprsStation("N0CALL "), 3);  // also below the first APRS slot
+  EXPECT_EQ(live::FindAprsStation("N2CALL"), -1);
+  EXPECT_EQ(live::AprsInfoForName(" N1call "), "b");
+  EXPECT_FALSE(live::AprsInfoForName("N2CALL"));
+  // After clearing, the next station is entry 0 of a one-entry table.
+  live::gAprsStations.clear();
+  EXPECT_EQ(live::RecordAprsStation("N1CALL", 3, 4, 1, "b"), 0);
+  EXPECT_EQ(live::gAprsStations.size(), 1u);
+}
+
+TEST_F(AprsTable, IndexesGoBeyond32767) {
+  live::gAprsStations.resize(40000);
+  for (size_t i = 0; i < live::gAprsStations.size(); ++i) live::gAprsStations[i].call = "C" + std::to_string(i);
+  EXPECT_EQ(live::RecordAprsStation("NEW", 1, 1, 1, ""), 40000);
+  EXPECT_EQ(live::RecordAprsStation("C39999", 1, 1, 1, ""), 39999);
+}
+
+TEST_F(AprsTable, SlotLending) {
+  live::gAprsNextUnit = 10;
+  for (int station = 1; station <= 42; ++station) {
+    const int expected = station <= 41 ? 9 + station : 10;
+    EXPECT_EQ(live::AprsUnitFor("S" + std::to_string(station)), expected) << station;
+    if (station <= 41) gUnits(expected).name = FixedText("S" + std::to_string(station), 20);
+  }
+  // A station named after a unit takes that unit.
+  EXPECT_EQ(live::AprsUnitFor("s7"), 16);
+}
+
+TEST_F(AprsTable, InitNextUnit) {
+  struct Case {
+    int positioned;  // units 1..positioned have a position
+    int32_t expected;
+  } cases[] = {{12, 13}, {0, 10}, {50, 0}};
+  for (const Case& c : cases) {
+    for (int u = 1; u <= 50; ++u) gUnits(u).lat = gUnits(u).lon = u <= c.positioned ? 1.0f : 0.0f;
+    live::gAprsNextUnit = 0;
+    live::InitAprsNextUnit();
+    EXPECT_EQ(live::gAprsNextUnit, c.expected) << c.positioned;
+  }
+  // Unit 50 alone positioned: stays 0. A computed counter is kept.
+  for (int u = 1; u <= 50; ++u) gUnits(u).lat = gUnits(u).lon = 0;
+  gUnits(50).lat = 1;
+  live::gAprsNextUnit = 0;
+  live::InitAprsNextUnit();
+  EXPECT_EQ(live::gAprsNextUnit, 0);
+  live::gAprsNextUnit = 33;
+  live::InitAprsNextUnit();
+  EXPECT_EQ(live::gAprsNextUnit, 33);
+}
+
+TEST_F(AprsTable, DecodedLineMovesTheUnitAndLeavesLockedOnes) {
+  live::gAprsNextUnit = 10;
+  Decode("N0CALL-9>APRS,WIDE1-1*,qAR,N0CALL-2:!5212.34N/00512.34E>test");
+  ASSERT_EQ(live::gAprsStations.size(), 1u);
+  EXPECT_EQ(gUnits(10).name, FixedText("N0CALL-9", 20));
+  EXPECT_NEAR(gUnits(10).lat, 52.2057, 1e-4);
+  EXPECT_EQ(gUnitIcon(10), 1);
+  EXPECT_EQ(drawn, std::vector<int>{102});
+  EXPECT_EQ(statuses.back(), "[N0CALL-9] test\r");
+  const std::string& info = live::gAprsStations[0].info;
+  EXPECT_NE(info.find("\r\nKS:N0CALL-9 aan APRS via WIDE1-1*,qAR,N0CALL-2\r\n!5212.34N/00512.34E>test\r13-12-2026 10:11:12"),
+            std::string::npos) << info;
+  EXPECT_TRUE(paths.empty());  // text lines draw no path
+  // A locked unit keeps its place; the table takes the report.
+  gUnits(10).locked = 255;
+  Decode("N0CALL-9>APRS,WIDE1-1*,qAR,N0CALL-2:!5112.34N/00412.34E-test");
+  EXPECT_NEAR(gUnits(10).lat, 52.2057, 1e-4);
+  EXPECT_EQ(gUnitIcon(10), 1);
+  EXPECT_NEAR(live::gAprsStations[0].lat, 51.2057, 1e-4);
+  EXPECT_EQ(live::gAprsStations[0].icon, 24);
+  // Without a server filter a report outside the (absent) map is dropped.
+  gAprsServerFilter.clear();
+  Decode("N5CALL>APRS,WIDE1-1:!5212.34N/00512.34E>x");
+  EXPECT_EQ(live::gAprsStations.size(), 1u);
+}
+
+TEST_F(AprsTable, LogLinesAndNoPathWhileLogging) {
+  gAprsLog = 1;
+  live::gAprsNextUnit = 10;
+  Decode("N0CALL-9>APRS,WIDE1-1:!5212.34S/00512.34W>x");
+  Decode("N0CALL>GPS,WIDE1-1:$GPRMC,120000,A,5212.34,N,00512.34,E,0,0");  // no SSID: icon 0
+  Decode("N0CALL-0>GPS,WIDE1-1:$GPRMC,120000,A,5212.34,N,00512.34,E,0,0");
+  std::ifstream f(live::AprsLogPath(), std::ios::binary);
+  std::stringstream text;
+  text << f.rdbuf();
+  EXPECT_EQ(text.str(),
+            "N0CALL-9\t10:11:12\t-52.20567\t-5.205667\t 1\r\n"
+            "N0CALL\t10:11:12\t 52.20567\t 5.205667\t 0\r\n"
+            "N0CALL-0\t10:11:12\t 52.20567\t 5.205667\t-1\r\n");
+}
+
+TEST_F(AprsTable, MonitorFramePathHandedOver) {
+  live::gAprsNextUnit = 10;
+  gUnits(2).name = FixedText("N0CALL-2", 20);
+  gUnits(2).lat = 52.1f;
+  gUnits(2).lon = 5.1f;
+  const std::string b = std::string(1, '\0') + Frame('U', "N0CALL-9", "APRS", kMonitor);
+  live::DecodeAprsLine(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size()) - 1);
+  ASSERT_EQ(paths.size(), 1u);
+  const live::AprsPath& p = paths[0];
+  EXPECT_EQ(p[0].slot, 10);
+  EXPECT_NEAR(p[0].lat, 52.2057, 1e-4);
+  EXPECT_FALSE(p[0].heard);
+  EXPECT_EQ(p[1].slot, 2);
+  EXPECT_TRUE(p[1].heard);
+  EXPECT_EQ(p[1].lat, 52.1f);
+  EXPECT_EQ(p[2].slot, 0);
+  EXPECT_EQ(p[2].lat, 0);
+  EXPECT_FALSE(p[2].heard);
+  // Path display off in the log mode; during a task no unit moves.
+  gBusy = 5;
+  paths.clear();
+  drawn.clear();
+  live::DecodeAprsLine(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size()) - 1);
+  EXPECT_TRUE(drawn.empty());
+  gBusy = 0;
+}
+
+TEST_F(AprsTable, PathReading) {
+  live::RecordAprsStation("WIDE2-1", 51, 4, 1, "");
+  live::RecordAprsStation("D7", 50, 3, 1, "");
+  gUnits(4).name = FixedText("D1", 20);
+  gUnits(4).lat = 1;
+  gUnits(4).lon = 2;
+  const live::AprsPath p = live::ReadAprsPath("x Via N0CALL-2*,WIDE2-1 <UI pid=F0 Via D1", 3, 4, 12);
+  EXPECT_FALSE(p[0].heard);
+  EXPECT_TRUE(p[1].heard);
+  EXPECT_EQ(p[1].lat, 0);  // N0CALL-2 found nowhere
+  EXPECT_EQ(p[2].label, "WIDE2-1");
+  EXPECT_EQ(p[2].lat, 51);
+  EXPECT_EQ(p[2].slot, 0);
+  // No "*": only the heard station is marked. Names 7 and 8 ending with ","
+  // stay empty, a last name on point 8 is placed, later ones are dropped.
+  const live::AprsPath q = live::ReadAprsPath("Via D1,A,B,C,E,F,D7,D7,D7,D7", 3, 4, 12);
+  EXPECT_TRUE(q[0].heard);
+  EXPECT_EQ(q[1].slot, 4);
+  EXPECT_FALSE(q[1].heard);
+  EXPECT_EQ(q[7].lat, 0);
+  EXPECT_EQ(q[8].lat, 0);
+  const live::AprsPath r = live::ReadAprsPath("Via A,B,C,E,F,G,H,D7", 3, 4, 12);
+  EXPECT_EQ(r[8].lat, 50);
+  EXPECT_EQ(r[8].label, "D7");
 }
 
 }  // namespace
