@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +22,8 @@
 #include "core/optionbits.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "gui_env.h"
+#include "live/aprsdraw.h"
 #include "live/gps.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
@@ -464,6 +469,42 @@ TEST_F(AprsTable, PathReading) {
   const live::AprsPath r = live::ReadAprsPath("Via A,B,C,E,F,G,H,D7", 3, 4, 12);
   EXPECT_EQ(r[8].lat, 50);
   EXPECT_EQ(r[8].label, "D7");
+}
+
+TEST_F(AprsTable, PathDrawnOnAPicture) {
+  picture::MemoryPicture pic(400, 300, picture::PicGeo{1, {5, 6, 6, 5}, {53, 53, 52, 52}});
+  live::AprsPath path{};
+  path[0] = {52.5f, 5.5f, 10, "", false};
+  path[1] = {52.5f, 5.25f, 0, "DIGI-1", true};
+  path[3] = {52.25f, 5.75f, 3, "", false};  // after a point without position
+  path[4] = {40.0f, 5.75f, 4, "", false};   // off the picture
+  const auto inked = [&](int x, int y) { return pic.Image().pixelColor(x, y) != QColor(Qt::white); };
+  const auto inkedAlong = [&](float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int i = 10; i <= 90; ++i) n += inked(static_cast<int>(x0 + (x1 - x0) * i / 100), static_cast<int>(y0 + (y1 - y0) * i / 100));
+    return n;
+  };
+  gAprsMode = kAprsOn;  // path display off: nothing
+  EXPECT_FALSE(live::DrawAprsPath(path, pic));
+  EXPECT_EQ(inkedAlong(200, 150, 100, 150), 0);
+  gAprsMode = kAprsOn | kAprsPathDisplay;
+  ASSERT_TRUE(live::DrawAprsPath(path, pic));
+  if (const char* shots = std::getenv("KSV_SCREENSHOT_DIR")) pic.Image().save(QString(shots) + "/aprs_path.png");
+  const auto coloured = [&](int cx, int cy, QColor colour) {
+    int n = 0;
+    for (int y = cy - 30; y <= cy + 30; ++y)
+      for (int x = cx - 30; x <= cx + 30; ++x) n += pic.Image().pixelColor(x, y) == colour;
+    return n;
+  };
+  EXPECT_GT(coloured(100, 150, QColor(128, 255, 128)), 0);  // the repeating digipeater
+  EXPECT_EQ(coloured(300, 225, QColor(128, 255, 128)), 0);
+  EXPECT_GT(coloured(300, 225, QColor(255, 255, 128)), 0);
+  EXPECT_TRUE(inked(200 + 25, 150));
+  EXPECT_TRUE(inked(100, 150 - 25));
+  EXPECT_TRUE(inked(300 - 25, 225));
+  EXPECT_GT(inkedAlong(175, 150, 125, 150), 0);   // 0 joined to 1
+  EXPECT_EQ(inkedAlong(125, 155, 275, 220), 0);   // 1 and 3 not joined
+  EXPECT_TRUE(inked(102, 152));                   // the label box
 }
 
 }  // namespace
