@@ -34,7 +34,6 @@ int32_t gAprsNextUnit = 0;
 namespace {
 
 constexpr uint8_t kCr = 13, kLf = 10;
-constexpr int kUnitNameWidth = 20;
 // Offsets in the line buffer of a monitor frame (its header starts at 1,
 // after the terminator of the previous line).
 constexpr int kAgwKind = 5, kAgwSource = 9, kAgwDestination = 19, kAgwLengthLow = 29, kAgwLengthHigh = 30,
@@ -237,7 +236,7 @@ AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, float
     return p;
   }
   u.elev = elevation;
-  u.name = FixedText(call, kUnitNameWidth);
+  u.name = FixedText(call, kUnitNameLen);
   if (icon != -1 && gUnitIcon.InRange(p.slot)) gUnitIcon(p.slot) = static_cast<uint8_t>(icon);
   u.lon = lon;
   u.lat = lat;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/globals.h"
+#include "core/optionbits.h"
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -21,8 +22,6 @@ namespace live {
 
 namespace {
 
-constexpr int kUnitNameWidth = 20;
-constexpr int16_t kFlagEnabled = 1;  // the flags bit kept when a unit is blanked
 constexpr size_t kReplayFields = 10;
 
 bool ValidUnit(int32_t unit) { return unit >= 1 && unit <= gUnits.UBound(); }
@@ -95,10 +94,10 @@ void ClearAprsStations() {
   gAprsNextUnit = gAprsMinUnit;
   for (const int32_t u : AprsUnitsToClear()) {
     UnitRecord& r = gUnits(u);
-    r.name = std::string(kUnitNameWidth, ' ');
+    r.name = std::string(kUnitNameLen, ' ');
     r.lon = 0;
     r.lat = 0;
-    r.flags = static_cast<int16_t>(r.flags & kFlagEnabled);
+    r.flags = static_cast<int16_t>(r.flags & kUnitEnabled);
     if (gUnitIcon.InRange(u)) gUnitIcon(u) = 0;
   }
 }
@@ -126,7 +125,7 @@ int32_t ReplayAprsLog(const std::string& path) {
       if (!ValidUnit(unit) || gUnits(unit).locked != 0) continue;
       UnitRecord& u = gUnits(unit);
       u.elev = elevation;
-      u.name = FixedText(call, kUnitNameWidth);
+      u.name = FixedText(call, kUnitNameLen);
       const double icon = vb::RoundHalfEven(vb::Val(f[5]));
       if (icon >= 0 && icon <= 255 && gUnitIcon.InRange(unit)) gUnitIcon(unit) = static_cast<uint8_t>(icon);
       u.lon = lon;

@@ -211,9 +211,9 @@ void frmAPRS::Command2_Click() {
     if (s.call != call) continue;
     if (!gUnits.InRange(gCurUnit)) return;
     UnitRecord& u = gUnits(gCurUnit);
-    u.name = FixedText(call, 20);
+    u.name = FixedText(call, kUnitNameLen);
     if (gUnitIcon.InRange(gCurUnit)) gUnitIcon(gCurUnit) = s.icon;
-    u.flags = static_cast<int16_t>(u.flags & 1);
+    u.flags = static_cast<int16_t>(u.flags & kUnitEnabled);
     SetUnitPosition(s.lon, s.lat);
     List2.SetList(selected, call);
     return;
