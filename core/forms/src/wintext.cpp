@@ -169,6 +169,15 @@ void TranslateForm(forms::Form& form) {
   form.SetTag("U");
 }
 
+std::string LiteralCaption(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
 void AddListItem(forms::ListControl& list, const std::string& text) { list.AddItem(text); }
 
 std::string ListItemAt(const forms::ListControl& list, long index) {

@@ -71,6 +71,7 @@ inline constexpr int16_t kProxyDirectFtp = 0x2;   // "Direct FTP": FTP through a
 
 // --- gAprsMode (setting "AprsMode") ------------------------------------------
 inline constexpr int16_t kAprsOn = 0x1;  // APRS input switched on ("APRS activeren")
+inline constexpr int16_t kAprsPathDisplay = 0x2;  // digipeater path display ("o-o-o")
 
 // --- gGpsStatus (setting "GPSstatus") -----------------------------------------
 inline constexpr int32_t kGpsLogOn = 0x1;          // write the GPS log

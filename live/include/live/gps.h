@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "live/aprs.h"
+
 namespace live {
 
 // The three status lamps.
@@ -33,6 +35,8 @@ struct LiveSeams {
   std::function<void(int channel, const std::string& text)> monitorChange;
   // An APRS connection is open (keeps the Rx lamp).
   std::function<bool()> aprsOpen;
+  // Shows the digipeater path of a monitor frame on the map pictures.
+  std::function<void(const AprsPath& path)> aprsPath;
   // Lets pending events run (between slices of a connect).
   std::function<void()> doEvents;
   // The local date and time (default: the system clock).

@@ -1,7 +1,8 @@
 // The live inputs in the main program: the poll timer, the status lamps, the
-// timer's GPS and sharing steps, the inputs started at start-up and closed
-// on exit, moved units sent to the other copies, and the GPS options and
-// multicast monitor commands.
+// timer's GPS, sharing and APRS steps, the inputs started at start-up and
+// closed on exit, moved units sent to the other copies, the APRS path on the
+// map pictures and the stations in the units' information labels, and the
+// GPS options, APRS options and multicast monitor commands.
 #include <string>
 
 #include "core/globals.h"
@@ -10,6 +11,9 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "forms/forms.h"
+#include "live/aprs.h"
+#include "live/aprsdraw.h"
+#include "live/forms/frmAPRS.h"
 #include "live/forms/frmDebug.h"
 #include "live/forms/frmFox.h"
 #include "live/forms/frmGPS.h"
@@ -26,6 +30,7 @@
 #include "picture/forms/picwindows.h"
 #include "render/forms/mapdraw.h"
 #include "render/forms/mapoverlays.h"
+#include "render/forms/unitpress.h"
 #include "skip.h"
 
 using mainwin::Skip;
@@ -46,6 +51,22 @@ void ApplyLamp(int lamp, live::LampOp op) {
   });
 }
 
+// The digipeater path on every map picture (not a stereo one), then the
+// units of the path on top of it.
+void ShowAprsPath(const live::AprsPath& path) {
+  if ((gAprsMode & kAprsPathDisplay) == 0) return;
+  for (frmPic* w : PictureWindows()) {
+    if ((w->Pictype != 1 && w->Pictype != 2) || IsStereoPicture(*w)) continue;
+    Skip([&] {
+      live::DrawAprsPath(path, *w);
+      if (w->Label1.Visible()) w->Label1.ZOrder(0);
+    });
+  }
+  for (const live::AprsPathPoint& p : path) {
+    if (p.slot > 0) Skip([&] { DrawUnits(static_cast<int16_t>(p.slot), 0); });
+  }
+}
+
 }  // namespace
 
 void WireLiveInputs(StartupSeams& h) {
@@ -56,6 +77,8 @@ void WireLiveInputs(StartupSeams& h) {
   seams.monitorOpen = [] { return gMonitorOpen; };
   seams.monitorChange = [](int channel, const std::string& text) { MonitorChange(channel, text); };
   seams.doEvents = [] { forms::DoEvents(); };
+  seams.aprsOpen = [] { return live::AprsConnected(); };
+  seams.aprsPath = [](const live::AprsPath& path) { ShowAprsPath(path); };
   seams.setPollInterval = [](int ms) {
     if (gMainForm) gMainForm->Timer1.SetInterval(ms);
   };
@@ -69,11 +92,13 @@ void WireLiveInputs(StartupSeams& h) {
   poll.readGpsInput = [] { return live::ReadGpsInput(); };
   poll.processGpsUdp = [] { return live::ProcessGpsUdp(); };
   poll.sendUnitPositionUdp = [](int unit) { live::SendUnitPositionUdp(unit); };
+  poll.receiveAprs = [] { return live::ReceiveAprs(); };
   poll.gpsTimes = live::gGpsTimes;
   poll.linkRefresh = &live::gLinkRefresh;
   mainwin::SetPollSeams(std::move(poll));
 
   h.startPollTimer = [] { live::StartPollTimer(); };
+  h.connectAprs = [] { live::ConnectAprs(); };
   h.startStopGps = [] {
     live::ReadLiveSettings();
     live::StartStopGps();
@@ -98,6 +123,12 @@ void WireLiveInputs(StartupSeams& h) {
 
   mainwin::RegisterCommand("mnuGPS", [] { ShowGpsOptions(gMainForm); });
   mainwin::RegisterCommand("mnuMonitor", [] { ShowMonitor(gMainForm); });
+  mainwin::RegisterCommand("mnuAPRS", [] { ShowAprsOptions(gMainForm); });
+
+  // A unit's information label shows what its station sent.
+  UnitPressSeams press = CurrentUnitPressSeams();
+  press.aprsText = [](const std::string& name) { return live::AprsInfoForName(name); };
+  SetUnitPressSeams(std::move(press));
   // Direction finding on the active 2-D picture window; what this opening
   // drew is offered to keep when the window closes.
   mainwin::RegisterCommand("mnuFox", [] {

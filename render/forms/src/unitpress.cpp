@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/forms/wintext.h"
 #include "core/helpers.h"
 #include "core/globals.h"
 #include "core/optionbits.h"
@@ -38,15 +39,6 @@ constexpr int kShiftAlone = 1, kCtrlAlone = 2, kAltBit = 4;
 // The information label keeps this far from the picture's edge.
 constexpr double kInfoMargin = 10;
 
-// Every "&" doubled, so that the label shows the text as it stands.
-std::string LiteralCaption(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '&') out += '&';
-  }
-  return out;
-}
 
 void CloseToolWindows() {
   if (Installed().closeToolWindows) Try([] { Installed().closeToolWindows(); });

@@ -33,6 +33,8 @@ std::string GetCaptionU(const forms::Form* form);
 void TranslateMenus(forms::Form& form);
 
 void AddListItem(forms::ListControl& list, const std::string& text);
+// The caption that shows text as it stands: every "&" doubled.
+std::string LiteralCaption(const std::string& text);
 // Entry index (0-based), or "" when index is not below the entry count.
 std::string ListItemAt(const forms::ListControl& list, long index);
 // Replaces entry index when it exists; otherwise nothing happens.

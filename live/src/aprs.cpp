@@ -1,0 +1,597 @@
+#include "live/aprs.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/optionbits.h"
+#include "core/postext.h"
+#include "core/startup.h"
+#include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "live/gps.h"
+#include "live/sockets.h"
+#include "network/model.h"
+#include "network/seams.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/passover.h"
+#include "platform/strings.h"
+#include "platform/vbnum.h"
+#include "terrain/grid.h"
+
+namespace live {
+
+int gAprsSocket = -1;
+std::vector<AprsStation> gAprsStations;
+int32_t gAprsNextUnit = 0;
+
+namespace {
+
+constexpr uint8_t kCr = 13, kLf = 10;
+// Offsets in the line buffer of a monitor frame (its header starts at 1,
+// after the terminator of the previous line).
+constexpr int kAgwKind = 5, kAgwSource = 9, kAgwDestination = 19, kAgwLengthLow = 29, kAgwLengthHigh = 30,
+              kAgwHeaderLast = 36, kAgwData = 37;
+
+AprsLineAssembler gAssembler;
+bool gConnecting = false;
+
+void LampDo(int lamp, LampOp op) {
+  if (const auto& l = CurrentLiveSeams().lamp) l(lamp, op);
+}
+
+std::tm LocalNow() {
+  if (const auto& now = CurrentLiveSeams().localNow) return now();
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+std::string TimeText(const std::tm& tm) {
+  return str::Pad(tm.tm_hour, 2) + ":" + str::Pad(tm.tm_min, 2) + ":" + str::Pad(tm.tm_sec, 2);
+}
+
+std::string DateTimeText(const std::tm& tm) {
+  return str::Pad(tm.tm_mday, 2) + "-" + str::Pad(tm.tm_mon + 1, 2) + "-" + str::Pad(tm.tm_year + 1900, 4) + " " +
+         TimeText(tm);
+}
+
+bool ValidUnit(int32_t unit) { return unit >= 1 && unit <= gUnits.UBound(); }
+
+std::string Key(std::string_view call) { return cp::Upper(str::Trim(call)); }
+
+// Characters of a 1-based range of text, clipped to the text.
+std::string Mid(std::string_view s, int start, int count) {
+  if (count <= 0) return {};
+  int end = start + count;  // exclusive, 1-based
+  start = std::max(start, 1);
+  end = std::min(end, static_cast<int>(s.size()) + 1);
+  if (end <= start) return {};
+  return std::string(s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start)));
+}
+
+char CharAt(std::string_view s, int pos) {
+  return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
+}
+
+// The leading number of a text with blanks ignored.
+double Number(const std::string& text) {
+  std::string t;
+  for (char c : text) {
+    if (c != ' ') t.push_back(c);
+  }
+  return vb::Val(t);
+}
+
+uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+}  // namespace
+
+// --- Connection ---------------------------------------------------------------
+
+std::string AprsOpeningBytes(std::string_view version, std::string_view filter) {
+  std::string bytes(kAgwHeaderSize, '\0');
+  bytes[4] = 'm';
+  bytes += "\r\nuser nocall pass -1 vers ksv ";
+  bytes += version;
+  if (!filter.empty()) {
+    bytes += " filter ";
+    bytes += filter;
+  }
+  bytes += "\r\n";
+  return bytes;
+}
+
+void AprsLineAssembler::Feed(std::string_view bytes,
+                             const std::function<void(const uint8_t* buffer, int last)>& line) {
+  for (const char ch : bytes) {
+    const uint8_t b = static_cast<uint8_t>(ch);
+    if ((b == kLf || b == 0) && previous_ == kCr) {
+      const int last = length_ - 1;
+      length_ = 0;
+      if (last >= 0) line(buffer_.data(), last);
+    }
+    if (length_ < kAprsLineMax) buffer_[static_cast<size_t>(length_++)] = b;
+    previous_ = b;
+  }
+}
+
+void AprsLineAssembler::Reset() {
+  buffer_.fill(0);
+  length_ = 0;
+  previous_ = 0;
+}
+
+bool AprsConnected() { return gAprsSocket >= 0; }
+
+void ConnectAprs() {
+  if (gConnecting) return;  // the connect lets events run: a second request waits for the first
+  gConnecting = true;
+  InitAprsNextUnit();
+  CloseHandle(gAprsSocket);
+  const bool on = (gAprsMode & kAprsOn) != 0;
+  if (on) {
+    if (gAprsLog > 0) {
+      if (const auto& clear = CurrentNetworkSeams().clearMapOverlays) clear();
+    }
+    StartSockets();
+    SetStatus(Translate("Poging tot verbinding ") + gAprsHost + "...");
+    DoEvents();
+    int fd = ConnectTcp(gAprsHost, gAprsPort, kAprsConnectTimeoutMs, CurrentLiveSeams().doEvents);
+    if (fd >= 0) {
+      const std::string opening = AprsOpeningBytes(kProgramVersion, gAprsServerFilter);
+      if (send(fd, opening.data(), opening.size(), MSG_NOSIGNAL) > 0) {
+        gAprsSocket = fd;
+        SetStatus(Translate("Luistert naar packet node"));
+      } else {
+        CloseHandle(fd);
+      }
+    }
+    if (gAprsSocket < 0) SetStatus(Translate("Onmogelijk te vebinden met Packet node"));
+  }
+  if (gAprsSocket >= 0 || (gGpsStatus & kGpsShareUdp)) {
+    LampDo(kLampRx, LampOp::kShow);
+    LampDo(kLampRx, LampOp::kLight);
+  } else {
+    LampDo(kLampRx, LampOp::kClose);
+  }
+  gConnecting = false;
+}
+
+bool ReceiveAprs() {
+  if (gAprsSocket < 0) return false;
+  const int n = PendingBytes(gAprsSocket);
+  if (n < 0) {
+    SetStatus(Translate("Packet vebindingsfout"));
+    return false;
+  }
+  if (n == 0) return false;
+  const std::string bytes = ReadPending(gAprsSocket);
+  gAssembler.Feed(bytes, [](const uint8_t* buffer, int last) {
+    ksv::PassOver("APRS line", [&] { DecodeAprsLine(buffer, last); });
+    LampDo(kLampRx, LampOp::kLight);
+  });
+  return true;
+}
+
+// --- Station table ------------------------------------------------------------
+
+int32_t RecordAprsStation(const std::string& call, float lat, float lon, int icon, const std::string& info) {
+  size_t index = gAprsStations.size();
+  if (gAprsStations.empty() || gAprsStations.front().call.empty()) {
+    gAprsStations.assign(1, AprsStation{});
+    index = 0;
+  } else {
+    const auto it = std::find_if(gAprsStations.begin(), gAprsStations.end(),
+                                 [&](const AprsStation& s) { return s.call == call; });
+    if (it != gAprsStations.end()) {
+      index = static_cast<size_t>(it - gAprsStations.begin());
+    } else {
+      gAprsStations.emplace_back();
+    }
+  }
+  AprsStation& s = gAprsStations[index];
+  s.call = call;
+  s.lat = lat;
+  s.lon = lon;
+  s.info = info;
+  if (icon != -1) s.icon = static_cast<uint8_t>(icon);
+  return static_cast<int32_t>(index);
+}
+
+int32_t FindAprsStation(std::string_view call) {
+  const std::string key = Key(call);
+  for (int32_t u = 1; u <= gUnits.UBound(); ++u) {
+    if (Key(gUnits(u).name) == key) return u;
+  }
+  return -1;
+}
+
+int32_t AprsUnitFor(const std::string& call) {
+  const int32_t found = FindAprsStation(call);
+  if (found >= 0) return found;
+  const int32_t slot = std::max<int32_t>(gAprsNextUnit, gAprsMinUnit);
+  gAprsNextUnit = slot + 1;
+  if (gAprsNextUnit > gUnits.UBound()) gAprsNextUnit = gAprsMinUnit;
+  return slot;
+}
+
+AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, float elevation, int icon) {
+  AprsPlacement p{AprsUnitFor(call), lat, lon};
+  if (!ValidUnit(p.slot)) {
+    p.slot = 0;
+    return p;
+  }
+  UnitRecord& u = gUnits(p.slot);
+  if (u.locked != 0) {
+    p.lat = u.lat;
+    p.lon = u.lon;
+    return p;
+  }
+  u.elev = elevation;
+  u.name = FixedText(call, kUnitNameLen);
+  if (icon != -1 && gUnitIcon.InRange(p.slot)) gUnitIcon(p.slot) = static_cast<uint8_t>(icon);
+  u.lon = lon;
+  u.lat = lat;
+  if (const auto& draw = CurrentLiveSeams().drawUnits) draw(p.slot, 2);
+  return p;
+}
+
+void InitAprsNextUnit() {
+  if (gAprsNextUnit != 0) return;
+  const int32_t low = std::max<int32_t>(1, gAprsMinUnit);
+  for (int32_t u = gUnits.UBound(); u >= low; --u) {
+    if (gUnits(u).lat != 0 || gUnits(u).lon != 0) break;
+    gAprsNextUnit = u;
+  }
+}
+
+std::optional<std::string> AprsInfoForName(std::string_view name) {
+  const std::string key = cp::Lower(str::Trim(name));
+  for (const AprsStation& s : gAprsStations) {
+    if (cp::Lower(str::Trim(s.call)) == key) return s.info;
+  }
+  return std::nullopt;
+}
+
+// --- Decoder ------------------------------------------------------------------
+
+int AprsSsidIcon(std::string_view source) {
+  const size_t dash = source.find('-');
+  if (dash == std::string_view::npos) return 0;
+  // The leading number of the SSID; 0 also when it is none.
+  const double n = vb::Val(source.substr(dash + 1));
+  static constexpr int kIcons[16] = {-1, 23, 32, 10, 33, 34, 35, 36, 3, 1, 37, 38, 9, 39, 12, 40};
+  return n >= 0 && n < 16 && n == static_cast<int>(n) ? kIcons[static_cast<int>(n)] : 0;
+}
+
+int AprsSymbolIcon(char table, char code) {
+  if (table == '\\' && code != '#') code = '/';
+  if (code == '#') {
+    switch (table) {
+      case 'N': return 28;
+      case 'T': return 30;
+      case 'R': return 29;
+      default: return 22;
+    }
+  }
+  static const std::pair<char, int> kTable[] = {
+      {'!', 13}, {'$', 14}, {'%', 42}, {'&', 43}, {'\'', 36}, {'(', 44}, {'*', 45}, {'+', 23}, {',', 46},
+      {'-', 24}, {'.', 25}, {'/', 26}, {':', 10}, {';', 47}, {'<', 37}, {'=', 41}, {'>', 1},  {'?', 48},
+      {'@', 49}, {'A', 50}, {'B', 51}, {'C', 52}, {'E', 53}, {'G', 54}, {'H', 55}, {'I', 56}, {'K', 57},
+      {'M', 58}, {'N', 59}, {'O', 38}, {'P', 13}, {'R', 39}, {'S', 60}, {'T', 61}, {'U', 32}, {'V', 62},
+      {'W', 63}, {'X', 35}, {'Y', 64}, {'Z', 65}, {'[', 66}, {'\\', 67}, {']', 68}, {'^', 69}, {'_', 27},
+      {'`', 70}, {'a', 71}, {'b', 33}, {'c', 72}, {'d', 73}, {'e', 74}, {'f', 10}, {'g', 75}, {'h', 76},
+      {'i', 77}, {'j', 9},  {'k', 12}, {'m', 78}, {'n', 79}, {'o', 80}, {'p', 81}, {'q', 82}, {'r', 0},
+      {'s', 3},  {'t', 83}, {'u', 40}, {'v', 11}, {'w', 84}, {'x', 85}, {'y', 31}, {'{', 86}, {'|', 87},
+      {'}', 56}, {'~', 88},
+  };
+  for (const auto& [c, icon] : kTable) {
+    if (c == code) return icon;
+  }
+  return 0;
+}
+
+bool DecodeMicE(std::string_view destination, std::string_view info, float& lat, float& lon) {
+  if (info.empty() || (info[0] != '`' && info[0] != '\'') || destination.size() <= 5 || info.size() <= 3)
+    return false;
+  bool north = false, offset = false, west = false;
+  std::string digits;
+  for (int i = 0; i < 6; ++i) {
+    int c = static_cast<uint8_t>(destination[static_cast<size_t>(i)]);
+    if (c >= 80 && c <= 90) {
+      if (i == 3) north = true;
+      if (i == 4) offset = true;
+      if (i == 5) west = true;
+    }
+    if (c >= 80 && c <= 89) {
+      c -= 32;
+    } else if (c >= 65 && c <= 74) {
+      c -= 17;
+    } else if (c < '0' || c > '9') {
+      c = ' ';
+    }
+    digits.push_back(static_cast<char>(c));
+  }
+  double la = Number(digits.substr(0, 2)) + Number(digits.substr(2, 2)) / 60.0 + Number(digits.substr(4, 2)) / 6000.0;
+  if (!north) la = -la;
+  int d = static_cast<uint8_t>(info[1]) - 28;
+  if (offset) d += 100;
+  if (d >= 180 && d <= 189) {
+    d -= 80;
+  } else if (d >= 190 && d <= 199) {
+    d -= 190;
+  }
+  int m = static_cast<uint8_t>(info[2]) - 28;
+  if (m > 59) m -= 60;
+  const int h = static_cast<uint8_t>(info[3]) - 28;
+  double lo = d + m / 60.0 + h / 6000.0;
+  if (west) lo = -lo;
+  lat = static_cast<float>(la);
+  lon = static_cast<float>(lo);
+  return true;
+}
+
+std::string DecodeAprsCompressed(std::string_view info, float& lat, float& lon) {
+  const bool timed = info.size() >= 8 && (info[7] == 'z' || info[7] == 'Z');
+  const char a = timed ? '/' : '!', b = timed ? '@' : '=';
+  const size_t start = timed ? 8 : 1;
+  if (info.empty() || (info[0] != a && info[0] != b) || info.size() < start + 12) return {};
+  const std::string_view block = info.substr(start, 12);
+  const auto base91 = [&](size_t from) {
+    double v = 0;
+    for (size_t i = from; i < from + 4; ++i) v = v * 91 + (static_cast<uint8_t>(block[i]) - 33);
+    return v;
+  };
+  const double la = 90 - base91(1) / 380926.0;
+  const double lo = base91(5) / 190463.0 - 180;
+  if (!(la >= -90 && lo <= 180)) return {};
+  lat = static_cast<float>(la);
+  lon = static_cast<float>(lo);
+  return std::string(block);
+}
+
+AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
+  AprsReport r;
+  if (buffer == nullptr || last < 0) return r;
+  last = std::min(last, kAprsLineMax - 1);
+  const auto at = [&](int i) -> uint8_t { return i >= 0 && i <= last ? buffer[i] : 0; };
+
+  // A: a monitor frame when the header's data length fits the line.
+  const int length = at(kAgwLengthLow) + 256 * at(kAgwLengthHigh);
+  const int spare = last - (length + kAgwHeaderSize - 1);
+  r.monitorFrame = (at(kAgwKind) == 'U' || at(kAgwKind) == 'T') && spare >= 0 && spare < 4;
+
+  int start = 0;          // where the information scan begins
+  bool skip = false;      // passing over a header up to the next ":"
+  std::string source, destination, header;
+  if (r.monitorFrame) {
+    for (int i = kAgwSource; i <= kAgwHeaderLast && at(i) != 0; ++i) source.push_back(static_cast<char>(at(i)));
+    source = cp::Upper(str::Trim(source));
+    for (int i = kAgwDestination; i <= kAgwHeaderLast && at(i) != 0; ++i)
+      destination.push_back(static_cast<char>(at(i)));
+    int i = kAgwData;
+    while (i <= last && at(i) != kCr) header.push_back(static_cast<char>(at(i++)));
+    start = i + 1;
+  } else {
+    int separators = 0;
+    int i = 0;
+    bool identified = false;
+    for (; i <= last; ++i) {
+      const uint8_t c = at(i);
+      if (separators < 2) {
+        if (c == '>' || c == ',') {
+          if (++separators == 2)
+            header = "KS:" + source + Translate(" aan ") + destination + Translate(" via ");
+          continue;
+        }
+        if (c > ' ') (separators == 0 ? source : destination).push_back(static_cast<char>(c));
+        continue;
+      }
+      const bool type = c == ':' || c == '`' || c == '\'' || c == '$' || c == '!' || c == '=' || c == '@' ||
+                        c == '/' || c == '}' || (c == '*' && at(i - 1) == ',');
+      if (type) {
+        identified = true;
+        skip = c == ':';  // the scan passes over the ":" itself
+        break;
+      }
+      header.push_back(static_cast<char>(c));
+    }
+    start = identified ? i : std::min(separators, 2);
+  }
+  r.destination = destination;
+
+  // D: source checks and the gateway rule.
+  if (source.empty() || source.size() > 9) return r;
+  const size_t dash = source.find('-');
+  if (dash != std::string::npos && source.substr(dash + 1) == "S") {
+    source[dash + 1] = 'D';
+    r.gateway = true;
+  }
+  r.accepted = true;
+  r.source = source;
+  r.header = header;
+
+  // E: the information scan.
+  std::string info;
+  int typePos = 0, point1 = 0, ns = 0, point2 = 0, ew = 0;
+  for (int i = start; i <= last; ++i) {
+    const uint8_t c = at(i);
+    if (c == 0) break;
+    if (point1 == 0) {
+      if (skip) {
+        if (c == ':') {
+          skip = false;
+          info.clear();
+        }
+        continue;
+      }
+      if (c == '`' || c == '\'') {
+        point1 = -1;
+      } else if (c == '$' || c == '!' || c == '=' || c == '@' || c == '*' || c == '/') {
+        typePos = static_cast<int>(info.size()) + 1;
+      } else if (c == '}') {
+        skip = true;
+        continue;
+      }
+    }
+    const int pos = static_cast<int>(info.size()) + 1;
+    if (typePos > 0) {
+      const uint8_t u = Upper(c);
+      if (u == '.') {
+        if (point1 == 0 || point1 == -1) {
+          point1 = pos;
+        } else if (point2 == 0) {
+          point2 = pos;
+        }
+      } else if ((u == 'N' || u == 'S') && point1 > 0 && ns == 0) {
+        ns = pos;
+      } else if ((u == 'E' || u == 'W') && point2 > 0 && ew == 0) {
+        ew = pos;
+      }
+    }
+    info.push_back(static_cast<char>(c));
+  }
+
+  // F: the position.
+  std::string shown;
+  if (ew > 0) {
+    r.hasPosition = true;
+    if (point1 < ns && ns < point2 && point2 < ew) {
+      double la = Number(Mid(info, point1 - 4, 2)) + Number(Mid(info, point1 - 2, ns - (point1 - 2))) / 60.0;
+      if (Upper(static_cast<uint8_t>(CharAt(info, ns))) == 'S') la = -la;
+      double lo = Number(Mid(info, point2 - 5, 3)) + Number(Mid(info, point2 - 2, ew - (point2 - 2))) / 60.0;
+      if (Upper(static_cast<uint8_t>(CharAt(info, ew))) == 'W') lo = -lo;
+      r.lat = static_cast<float>(la);
+      r.lon = static_cast<float>(lo);
+      r.code = CharAt(info, ew + 1);
+      r.table = CharAt(info, ns + 1);
+    }
+    shown = Mid(info, ew + 2, static_cast<int>(info.size()));
+  } else if (DecodeMicE(destination, info, r.lat, r.lon)) {
+    r.hasPosition = true;
+    r.code = CharAt(info, 8);
+    r.table = CharAt(info, 9);
+    shown = info;
+  } else if (const std::string block = DecodeAprsCompressed(info, r.lat, r.lon); !block.empty()) {
+    r.hasPosition = true;
+    r.table = block[0];
+    r.code = block[9];
+    shown = info;
+  }
+  r.info = info;
+  const std::string tag = "[" + cp::FromCp1252(source) + "] ";
+  if (!r.hasPosition) {
+    r.status = tag + "??lat/lon?? " + cp::FromCp1252(info);
+    return r;
+  }
+
+  // G: the icon and the status line.
+  if (!info.empty() && info[0] == '$') {
+    r.status = tag + cp::FromCp1252(info);
+    r.icon = AprsSsidIcon(source);
+  } else {
+    r.status = tag + cp::FromCp1252(shown);
+    r.icon = AprsSymbolIcon(r.table, r.code);
+  }
+  if (r.gateway) r.icon = 22;
+  return r;
+}
+
+std::string AprsLogPath() { return appdirs::ProgramFolder() + "/APRS_log.txt"; }
+
+std::string AprsLogLine(const std::string& source, const std::string& time, float lat, float lon, int icon) {
+  return source + "\t" + time + "\t" + vb::StrSingle(lat) + "\t" + vb::StrSingle(lon) + "\t" +
+         vb::StrSingle(static_cast<float>(icon)) + "\r\n";
+}
+
+void DecodeAprsLine(const uint8_t* buffer, int last) {
+  const AprsReport r = ParseAprsLine(buffer, last);
+  if (!r.accepted) return;
+  SetStatus(r.status);
+  if (!r.hasPosition) return;
+  // H: recording.
+  float elevation = 0;
+  const bool inside = ElevationAt(r.lon, r.lat, elevation);
+  if (!inside && gAprsServerFilter.empty()) return;
+  const std::tm now = LocalNow();
+  const std::string source = cp::FromCp1252(r.source);
+  const std::string header = cp::FromCp1252(r.header);
+  const std::string info = FormatLatDms(r.lat) + "/" + FormatLonDms(r.lon) + "\r\n" + header + "\r\n" +
+                           cp::FromCp1252(r.info) + DateTimeText(now);
+  const int32_t index = RecordAprsStation(source, r.lat, r.lon, r.icon, info);
+  const bool qualifies = gAprsLog == 0 && header.find("Via ") != std::string::npos;
+  const auto& path = CurrentLiveSeams().aprsPath;
+  if (gBusy != 0) {
+    if (index > 0 && qualifies && path) path(ReadAprsPath(header, 0, 0, 0));
+    return;
+  }
+  if (gAprsLog > 0) {
+    if (FILE* f = std::fopen(AprsLogPath().c_str(), "ab")) {
+      const std::string line = AprsLogLine(source, TimeText(now), r.lat, r.lon, r.icon);
+      if (std::fputs(line.c_str(), f) < 0) std::fprintf(stderr, "APRS log: passed over: a line not written\n");
+      std::fclose(f);
+    }
+  }
+  const AprsPlacement p = PlaceAprsUnit(source, r.lon, r.lat, elevation, r.icon);
+  if (p.slot > 0 && qualifies && path) path(ReadAprsPath(header, p.lat, p.lon, p.slot));
+}
+
+// --- Digipeater path --------------------------------------------------------------
+
+AprsPath ReadAprsPath(const std::string& header, float heardLat, float heardLon, int32_t heardSlot) {
+  AprsPath path{};
+  path[0].lat = heardLat;
+  path[0].lon = heardLon;
+  path[0].slot = heardSlot;
+  path[0].heard = true;
+  const size_t via = header.find("Via ");
+  if (via == std::string::npos) return path;
+  const auto fill = [&](size_t k, const std::string& name) {
+    if (name.empty()) return;  // an empty name carries no station
+    AprsPathPoint& p = path[k];
+    const int32_t unit = FindAprsStation(name);
+    if (unit > 0) {
+      p.lat = gUnits(unit).lat;
+      p.lon = gUnits(unit).lon;
+      p.slot = unit;
+      return;
+    }
+    for (const AprsStation& s : gAprsStations) {
+      if (s.call == name) {
+        p.lat = s.lat;
+        p.lon = s.lon;
+        p.slot = 0;
+        p.label = name;
+      }
+    }
+  };
+  size_t point = 1;
+  std::string name;
+  for (size_t i = via + 3; i < header.size(); ++i) {
+    const char c = header[i];
+    if (c == '<') break;
+    if (c == ' ') continue;
+    if (c == '*') {
+      if (point < path.size()) path[point].heard = true;
+      path[0].heard = false;
+    } else if (c == ',') {
+      if (point < 7) fill(point, name);
+      name.clear();
+      ++point;
+    } else {
+      name.push_back(c);
+    }
+  }
+  if (point <= 8) fill(point, name);
+  return path;
+}
+
+}  // namespace live

@@ -1,0 +1,239 @@
+// The APRS connection over loopback: the opening bytes a peer receives, an
+// APRS-IS server sending the real capture, a packet engine sending monitor
+// frames, failures and switching APRS off.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/optionbits.h"
+#include "core/startup.h"
+#include "core/task.h"
+#include "core/ui.h"
+#include "aprs_peer.h"
+#include "free_port.h"
+#include "live/aprs.h"
+#include "live/gps.h"
+#include "live/sockets.h"
+#include "network/model.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/seams.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class AprsLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ::testing::TempDir() + "ksvaprslink-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    appdirs::SetProgramFolder(dir);
+    InitNetworkModel(model, 1, 50, 1);
+    SwapModel(model);
+    saved = {gAprsHost, gAprsPort, gAprsMode, gAprsMinUnit, gAprsServerFilter, gAprsLog, gGpsStatus};
+    gAprsHost = "127.0.0.1";
+    gAprsMode = kAprsOn | 2;
+    gAprsMinUnit = 10;
+    gAprsServerFilter = "t/p";
+    gAprsLog = 0;
+    gGpsStatus = 0;
+    gBusy = 0;
+    live::gAprsStations.clear();
+    live::gAprsNextUnit = 0;
+    UiSeams ui = CurrentUiSeams();
+    ui.status = [this](const std::string& t) { statuses.push_back(t); };
+    ui_.emplace(SetUiSeams, ui);
+    live::LiveSeams ls;
+    ls.lamp = [this](int l, live::LampOp op) { lamps.push_back(l * 10 + static_cast<int>(op)); };
+    ls.aprsPath = [this](const live::AprsPath& p) { paths.push_back(p); };
+    ls.doEvents = [this] { ++events; };
+    live_.emplace(live::SetLiveSeams, ls);
+  }
+  void TearDown() override {
+    gAprsMode = 0;
+    live::ConnectAprs();
+    gAprsHost = saved.host, gAprsPort = saved.port, gAprsMode = saved.mode, gAprsMinUnit = saved.minUnit;
+    gAprsServerFilter = saved.filter, gAprsLog = saved.log, gGpsStatus = saved.gps;
+    live::gAprsStations.clear();
+    live::gAprsNextUnit = 0;
+    SwapModel(model);
+    appdirs::SetProgramFolder("");
+    std::filesystem::remove_all(dir);
+  }
+  // Receives until the peer is done and nothing is pending.
+  void Drain(const Peer& peer) {
+    for (int i = 0; i < 5000; ++i) {
+      while (live::ReceiveAprs()) {
+      }
+      if (peer.done() && live::PendingBytes(live::gAprsSocket) <= 0) {
+        live::ReceiveAprs();
+        return;
+      }
+      usleep(2000);
+    }
+  }
+  bool StatusSeen(const std::string& t) const {
+    for (const std::string& s : statuses) {
+      if (s == t) return true;
+    }
+    return false;
+  }
+  struct Saved {
+    std::string host;
+    int32_t port;
+    int16_t mode, minUnit;
+    std::string filter;
+    int16_t log;
+    int32_t gps;
+  } saved{};
+  std::string dir;
+  NetworkModel model;
+  std::vector<std::string> statuses;
+  std::vector<int> lamps;
+  std::vector<live::AprsPath> paths;
+  int events = 0;
+  std::optional<ksv::SeamGuard<UiSeams>> ui_;
+  std::optional<ksv::SeamGuard<live::LiveSeams>> live_;
+};
+
+std::string Header(const std::string& filter) {
+  std::string h(36, '\0');
+  h[4] = 'm';
+  return h + "\r\nuser nocall pass -1 vers ksv " + kProgramVersion + filter + "\r\n";
+}
+
+TEST_F(AprsLink, OpeningBytes) {
+  EXPECT_EQ(live::AprsOpeningBytes("1.0.0", ""), Header(""));
+  EXPECT_EQ(live::AprsOpeningBytes("1.0.0", "r/52/5/50"), Header(" filter r/52/5/50"));
+  for (const char* filter : {"t/p", ""}) {
+    gAprsServerFilter = filter;
+    Peer peer("");
+    gAprsPort = peer.port;
+    live::ConnectAprs();
+    ASSERT_GE(live::gAprsSocket, 0);
+    EXPECT_TRUE(StatusSeen("Poging tot verbinding 127.0.0.1..."));
+    EXPECT_TRUE(StatusSeen("Luistert naar packet node"));
+    Drain(peer);
+    EXPECT_EQ(peer.opening(), Header(*filter ? std::string(" filter ") + filter : std::string()));
+  }
+  // The Rx lamp shown and lit.
+  EXPECT_NE(std::find(lamps.begin(), lamps.end(), live::kLampRx * 10 + static_cast<int>(live::LampOp::kShow)),
+            lamps.end());
+}
+
+TEST_F(AprsLink, TheRealCaptureThroughAnAprsIsServer) {
+  const std::string capture = ReadFile(std::string(KSV_TEST_DATA) + "/aprs/aprstestdata.txt");
+  ASSERT_GT(capture.size(), 100000u);
+  // The server ends its lines with CR LF.
+  std::string text = "# aprsc 2.0.0\r\n# logresp nocall unverified, server T2TEST\r\n";
+  std::vector<std::string> lines;
+  std::istringstream in(capture);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    text += line + "\r\n";
+  }
+  // The lines with U or T as fifth character that carry a position.
+  std::set<std::string> expected;
+  for (const std::string& line : lines) {
+    if (line.size() < 5 || (line[4] != 'U' && line[4] != 'T')) continue;
+    const std::string b = "\n" + line + "\r";
+    const live::AprsReport r =
+        live::ParseAprsLine(reinterpret_cast<const uint8_t*>(b.data()), static_cast<int>(b.size()) - 1);
+    EXPECT_FALSE(r.monitorFrame) << line;
+    if (r.accepted && r.hasPosition) expected.insert(r.source);
+  }
+  ASSERT_GT(expected.size(), 30u);
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  Drain(peer);
+  std::set<std::string> heard;
+  for (const live::AprsStation& s : live::gAprsStations) heard.insert(s.call);
+  for (const std::string& call : expected) EXPECT_TRUE(heard.count(call)) << call;
+  EXPECT_GT(live::gAprsStations.size(), 700u);
+  // Each text well-formed, whatever bytes the capture held.
+  for (const live::AprsStation& s : live::gAprsStations) EXPECT_TRUE(cp::IsUtf8(s.info)) << s.call;
+  EXPECT_TRUE(paths.empty());
+}
+
+// A monitor frame as the packet engine sends it: its text ends with CR NUL.
+std::string MonitorFrame(const std::string& from, std::string data) {
+  data.push_back('\0');
+  std::string h(36, '\0');
+  h[4] = 'U';
+  h.replace(8, from.size(), from);
+  h.replace(18, 4, "APRS");
+  h[28] = static_cast<char>(data.size() & 255);
+  h[29] = static_cast<char>(data.size() >> 8);
+  return h + data;
+}
+
+TEST_F(AprsLink, MonitorFramesFromAPacketEngine) {
+  gUnits(3).name = FixedText("N0CALL-2", 20);
+  gUnits(3).lat = 52.0f;
+  gUnits(3).lon = 5.0f;
+  const std::string via = " 1:Fm N0CALL-9 To APRS Via N0CALL-2*,WIDE2-1 <UI pid=F0 Len=24 >[12:00:00]\r";
+  const std::string text = MonitorFrame("N1CALL", " 1:Fm N1CALL To APRS <UI pid=F0 Len=24 >\r!5100.00N/00400.00E-\r") +
+                           MonitorFrame("N0CALL-9", via + "!5212.34N/00512.34E>test\r") +
+                           MonitorFrame("N2CALL", " 1:Fm N2CALL To APRS <UI pid=F0 Len=24 >\r!5000.00N/00300.00E-\r");
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  Drain(peer);
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0][1].slot, 3);
+  EXPECT_TRUE(paths[0][1].heard);
+  EXPECT_GT(paths[0][0].slot, 0);
+  EXPECT_NEAR(paths[0][0].lat, 52.2057, 1e-4);
+  bool n2 = false;
+  for (const live::AprsStation& s : live::gAprsStations) n2 = n2 || s.call == "N2CALL";
+  EXPECT_TRUE(n2);
+}
+
+TEST_F(AprsLink, FailureAndSwitchingOff) {
+  gAprsPort = FreePort(SOCK_STREAM);  // nobody listens
+  live::ConnectAprs();
+  EXPECT_EQ(live::gAprsSocket, -1);
+  EXPECT_EQ(statuses.back(), "Onmogelijk te vebinden met Packet node");
+  EXPECT_FALSE(live::ReceiveAprs());
+  // A host that cannot be found fails the same way.
+  gAprsHost = "no-such-host.invalid";
+  live::ConnectAprs();
+  EXPECT_EQ(statuses.back(), "Onmogelijk te vebinden met Packet node");
+  // Switched off: no attempt, no message, the Rx lamp closed.
+  statuses.clear();
+  lamps.clear();
+  gAprsMode = 2;
+  live::ConnectAprs();
+  EXPECT_TRUE(statuses.empty());
+  EXPECT_EQ(lamps, std::vector<int>{live::kLampRx * 10 + static_cast<int>(live::LampOp::kClose)});
+  // The counter is prepared on every call.
+  EXPECT_EQ(live::gAprsNextUnit, 10);
+}
+
+}  // namespace
