@@ -222,6 +222,9 @@ StartupSeams MainProgramSeams() {
   return h;
 }
 
+// The merge dialog, ADRG charts and calibration (imagerymerge.cpp).
+void WireImageryMerge();
+
 void WireSubsystems(StartupSeams& h) {
   // Recent files: one list (the foundation's), whoever adds to it (the
   // settings read at start-up, an opened or saved network); the main window
@@ -474,6 +477,7 @@ void WireSubsystems(StartupSeams& h) {
   WireVersionCheck(h);
   WireLiveInputs(h);
   WirePictureTools();
+  WireImageryMerge();
 }
 
 namespace {
