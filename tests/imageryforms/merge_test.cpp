@@ -145,12 +145,28 @@ TEST_F(MergeDialogTest, StoredMainSourceIsLimited) {
   } cases[] = {{"1234", 11}, {"-5", 0}, {"901", 9}};
   for (const auto& c : cases) {
     SaveSettingValue("MergeSource", c.stored);
+    SCOPED_TRACE(c.stored);
     frmMerge& f = Open();
     EXPECT_EQ(f.mSourceIndex, c.source) << c.stored;
     EXPECT_TRUE(f.Source(c.source).Value()) << c.stored;
     EXPECT_TRUE(f.Frame3[c.source].Visible()) << c.stored;
     Close(f);
   }
+  // Source 7 has no option: nothing is chosen and "Tekenen" calls nothing.
+  SaveSettingValue("MergeSource", "700");
+  frmMerge& f = Open();
+  EXPECT_EQ(f.mSourceIndex, 7);
+  f.Apply.Click();
+  forms::DoEvents();
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(messages_.empty());
+  // A Terraserver sub-choice beyond the resolutions is passed over.
+  SaveSettingValue("MergeSource", "200");
+  MergeSubChoices()[2] = 29;
+  frmMerge& t = Open();
+  EXPECT_EQ(t.mSourceIndex, 2);
+  EXPECT_TRUE(t.Source(220).Value());
+  Close(t);
 }
 
 TEST_F(MergeDialogTest, CancelStillStoresTheChoices) {

@@ -335,13 +335,16 @@ void frmMerge::LoadForTarget(frmPic& target) {
     Mode_Click(mMergeMode);
   else
     Mode[mMergeMode].SetValue(true);
-  if (Source(mSourceIndex).Value())
-    Source_Click(mSourceIndex);
-  else
-    Source(mSourceIndex).SetValue(true);
+  // A stored source without an option (7) selects nothing.
+  if (HasSource(mSourceIndex)) {
+    if (Source(mSourceIndex).Value())
+      Source_Click(mSourceIndex);
+    else
+      Source(mSourceIndex).SetValue(true);
+  }
   const int16_t s = MergeSubChoices()[mSourceIndex];
   if (mSourceIndex == kSourceTerraserver) {
-    Option1[s % 10].SetValue(true);
+    if (Option1.Exists(s % 10)) Option1[s % 10].SetValue(true);
     const int kind = 200 + (s / 10) * 10;
     if (HasSource(kind)) Source(kind).SetValue(true);
   } else if (HasSource(mSourceIndex * 100 + s)) {
