@@ -95,6 +95,20 @@ class BenchPicture : public CountingPicture {
   int32_t c0_, r0_, pw_, ph_;
 };
 
+// Units 1..n at the given positions (longitude, latitude) on the map's
+// ground, each a member of net 1 with system 1.
+void PlaceMembers(const float (*pos)[2], int n) {
+  for (int u = 1; u <= n; ++u) {
+    gUnits(u).lon = pos[u - 1][0];
+    gUnits(u).lat = pos[u - 1][1];
+    float h = 0;
+    ElevationAt(gUnits(u).lon, gUnits(u).lat, h);
+    gUnits(u).elev = h;
+    gNetMember(1, u) = kMemberBit;
+    gNetSystem(1, u) = 1;
+  }
+}
+
 void LoadTile() {
   static bool warmed = false;
   if (gLoaded == Loaded::kTile) return;
@@ -123,15 +137,7 @@ void LoadTile() {
   gNets(1).fmin = gNets(1).fmax = 146;
   const float pos[5][2] = {{-114.5f, 39.5f}, {-114.45f, 39.45f}, {-114.6f, 39.6f}, {-114.35f, 39.4f},
                            {-114.55f, 39.35f}};
-  for (int u = 1; u <= 5; ++u) {
-    gUnits(u).lon = pos[u - 1][0];
-    gUnits(u).lat = pos[u - 1][1];
-    float h = 0;
-    ElevationAt(gUnits(u).lon, gUnits(u).lat, h);
-    gUnits(u).elev = h;
-    gNetMember(1, u) = kMemberBit;
-    gNetSystem(1, u) = 1;
-  }
+  PlaceMembers(pos, 5);
   gMaxProfilePoints = 2000;
   gRainbowCount = 6;
   gColorMode = 1;
@@ -184,15 +190,7 @@ void LoadJobMap() {
   gNetAntHeight(1, 1) = 30;
   gNetAntHeight(1, 2) = 1.5f;
   const float pos[2][2] = {{-114.0f, 39.0f}, {-113.9f, 39.1f}};
-  for (int u = 1; u <= 2; ++u) {
-    gUnits(u).lon = pos[u - 1][0];
-    gUnits(u).lat = pos[u - 1][1];
-    float h = 0;
-    ElevationAt(gUnits(u).lon, gUnits(u).lat, h);
-    gUnits(u).elev = h;
-    gNetMember(1, u) = kMemberBit;
-    gNetSystem(1, u) = 1;
-  }
+  PlaceMembers(pos, 2);
 }
 
 // The picture of the job's map: one pixel a node, north at the top; the

@@ -14,6 +14,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "imagery/cadrg.h"
 #include "imagery/mergeops.h"
 #include "picture/georef.h"
 #include "platform/appdirs.h"
@@ -111,11 +112,8 @@ void ReadTileIndex(const std::string& gen, size_t imageNameAt, AdrgHeader& h) {
 }  // namespace
 
 std::string AdrgFolder(const std::string& setting) {
-  std::string folder = setting;
-  while (!folder.empty() && folder.back() == ' ') folder.pop_back();
-  if (folder.size() == 1 && std::isalpha(static_cast<unsigned char>(folder[0])))
-    folder = appdirs::ProgramFolder() + "/" + folder;
-  return WithSlash(paths::ResolvePath(folder));
+  const std::string folder = CadrgFolder(setting, appdirs::ProgramFolder());
+  return folder.empty() ? std::string() : WithSlash(paths::ResolvePath(folder));
 }
 
 std::optional<AdrgHeader> ReadAdrgHeader(const std::string& folderIn) {
@@ -162,6 +160,7 @@ std::optional<AdrgHeader> ReadAdrgHeader(const std::string& folderIn) {
 
 std::vector<std::string> FindAdrgDistributions(const std::string& setting) {
   const std::string folder = AdrgFolder(setting);
+  if (folder.empty()) return {};
   if (ReadAdrgHeader(folder)) return {folder};
   std::vector<std::string> names;
   std::error_code ec;

@@ -67,17 +67,25 @@ void PictureTarget::FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int3
   Fill(*this, {{x0, y0}, {x1 + 1, y0}, {x1 + 1, y1 + 1}, {x0, y1 + 1}}, rgb, copyPen);
 }
 
-void PictureTarget::DrawLine(PicPoint a, PicPoint b, int32_t rgb, int32_t width) {
-  gdi::HDC dc = Dc(*this);
+namespace {
+void Line(PictureTarget& target, PicPoint a, PicPoint b, int32_t rgb, int32_t width, int rop) {
+  gdi::HDC dc = Dc(target);
   gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, width, rgb & 0xFFFFFF);
   gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
-  const int oldRop = gdi::SetROP2(dc, gdi::R2_COPYPEN);
+  const int oldRop = gdi::SetROP2(dc, rop);
   gdi::MoveToEx(dc, a.x, a.y);
   gdi::LineTo(dc, b.x, b.y);
   gdi::SetROP2(dc, oldRop);
   gdi::SelectObject(dc, oldPen);
   gdi::DeleteObject(pen);
 }
+}  // namespace
+
+void PictureTarget::DrawLine(PicPoint a, PicPoint b, int32_t rgb, int32_t width) {
+  Line(*this, a, b, rgb, width, gdi::R2_COPYPEN);
+}
+
+void PictureTarget::InvertLine(PicPoint a, PicPoint b, int32_t width) { Line(*this, a, b, 0, width, gdi::R2_NOT); }
 
 // --- MemoryPicture -----------------------------------------------------------
 

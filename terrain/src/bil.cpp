@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <dirent.h>
 #include <vector>
 
+#include "core/filesearch.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -39,29 +39,6 @@ std::vector<std::string> TextLines(std::string_view text, unsigned char keepFrom
     }
   }
   return lines;
-}
-
-// The files below a folder whose names have a three-letter extension, the
-// folder's own files first, then each subfolder in listing order, depth first.
-// Names are taken by their shape: longer than 4 characters with "." fourth
-// from the end is a file, anything else not beginning with "." a subfolder.
-void ListRasterFiles(const std::string& folder, std::vector<std::string>& files) {
-  std::string f = folder;
-  if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += "\\";
-  DIR* d = ::opendir(paths::ResolvePath(f).c_str());
-  if (!d) return;
-  std::vector<std::string> names;
-  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-  ::closedir(d);
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> subs;
-  for (const std::string& n : names) {
-    if (n.size() > 4 && n[n.size() - 4] == '.')
-      files.push_back(f + n);
-    else if (!n.empty() && n[0] != '.')
-      subs.push_back(f + n);
-  }
-  for (const std::string& s : subs) ListRasterFiles(s, files);
 }
 
 std::string WithExtension(const std::string& path, const char* ext) {
@@ -217,7 +194,7 @@ bool ImportBil(const std::string& folder) {
   BeginTask(kTaskImportBil);
   ComputeMapCorners(gMap);
   std::vector<std::string> files;
-  if (gBusy > 0) ListRasterFiles(folder, files);
+  FindFilesRecursive(folder, files);
   for (const std::string& f : files) {
     if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".bil") == 0) PlaceBilFile(f);
     if (gBusy == 0) break;

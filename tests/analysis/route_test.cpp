@@ -8,6 +8,7 @@
 #include "common/test_files.h"
 #include "core/helpers.h"
 #include "coverage_fixture.h"
+#include "golden.h"
 #include "network/model.h"
 #include "network/queries.h"
 #include "terrain/grid.h"
@@ -166,6 +167,21 @@ TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {
   // Track altitudes: 100 ft plus the mobile's antenna height.
   EXPECT_NE(kml.find(KmlCoord(5.05f, 52.05f, 100 * 0.3048f + UnitAntennaHeight(1, 2))), std::string::npos);
   EXPECT_EQ(kml.substr(kml.size() - 28), "</Folder></Document></kml>\r\n");
+}
+
+// The whole table and the whole KML of a route, computed lines included,
+// against golden files; the test's folder reads "<dir>/" in them.
+TEST_F(RouteTest, TableAndKmlOfARouteMatchTheirGoldenFiles) {
+  const auto made = [this](const std::string& path) {
+    std::string text = ReadBytes(path);
+    for (size_t p = text.find(dir); p != std::string::npos; p = text.find(dir, p)) text.replace(p, dir.size(), "<dir>/");
+    return text;
+  };
+  const std::string route = TextRoute();
+  ASSERT_TRUE(analysis::Run(Inputs(route, dir + "RouteData.txt"), *picture).complete);
+  analysistest::ExpectGolden(made(dir + "RouteData.txt"), "route_table.txt");
+  ASSERT_TRUE(analysis::Run(Inputs(route, dir + "route.kml"), *picture).complete);
+  analysistest::ExpectGolden(made(dir + "route.kml"), "route.kml");
 }
 
 TEST_F(RouteTest, AStoppedRunStillClosesTheDocumentAndSaysSo) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <filesystem>
@@ -15,9 +17,16 @@
 #include "common/test_files.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "link/antenna.h"
+#include "link/pathloss.h"
+#include "platform/appdirs.h"
+#include "platform/codepage.h"
+#include "platform/seams.h"
+#include "platform/strings.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
 #include "forms/formcheck.h"
+#include "golden.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -53,6 +62,41 @@ class RouteWindow : public CoverageTest {
     CoverageTest::TearDown();
   }
   frmRoute& Window() { return forms::Default<frmRoute>(); }
+  // A route of two legs across the Great Basin map (40 x 40 km around
+  // 114.0 W 38.5 N), computed in the window with the given step; the centre
+  // in the middle of the map, the mobile beside it.
+  frmRoute& ComputedRoute(const std::string& step) {
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    EXPECT_TRUE(rendertest::BuildSrtmTestMap(dir + "map", -114.0f, 38.5f, 40, 300));
+    gMap.Mapmode = 0;
+    gPicBuilding = false;
+    EXPECT_TRUE(DrawMapPicture(nullptr));
+    float elev = 0;
+    EXPECT_TRUE(ElevationAt(gMap.lon, gMap.lat, elev));
+    PlaceUnit(1, gMap.lon, gMap.lat, elev);
+    PlaceUnit(2, gMap.lon + 0.1, gMap.lat, 0);
+    gNets(1).fmin = gNets(1).fmax = 150;
+    gNetAntHeight(1, 1) = 30;
+    gNetAntHeight(1, 2) = 2;
+    gSystems(1).rxThreshold = -110;
+    gSystems(1).antGain = 6.5f;
+    gCovUnitA = 1;
+    gCovUnitB = 2;
+    gCovNet = 1;
+    gNoKeepQuestion = true;
+    const std::string route = dir + "legs.txt";
+    WriteBytes(route, "Latitude\tLongitude\tHoogte\r\n38.40\t-114.18\t1800\r\n38.52\t-114.05\t1900\r\n"
+                      "38.45\t-113.90\t1700\r\n");
+    frmRoute& f = Window();
+    f.Text1.SetText(route);
+    f.Text2.SetText(step);
+    f.Option2[0].SetValue(true);  // the centre transmits
+    f.Show();
+    forms::DoEvents();
+    f.Command1.SetValue(true);
+    EXPECT_TRUE(f.Result().complete) << f.Result().failure;
+    return f;
+  }
   static fs::path Shots() {
     const fs::path shots = fs::path(KSV_BIN_DIR) / ".." / "analysis-shots";
     fs::create_directories(shots);
@@ -165,11 +209,207 @@ TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
   const std::string kml = ReadBytes(dir + "route.kml");
   EXPECT_NE(kml.find("</Folder></Document></kml>"), std::string::npos);
   EXPECT_NE(kml.find("dot_g.png"), std::string::npos);
+  // Whole, with every computed line, against golden files (the test's
+  // folder and the program folder read "<dir>/" and "<prog>/").
+  const auto normalized = [this](std::string text) {
+    for (const std::string& from : {dir, appdirs::ProgramFolder() + "/"}) {
+      const std::string to = from == dir ? "<dir>/" : "<prog>/";
+      for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p)) text.replace(p, from.size(), to);
+    }
+    return text;
+  };
+  analysistest::ExpectGolden(normalized(table), "great_basin_route.txt");
+  analysistest::ExpectGolden(normalized(kml), "great_basin_route.kml");
   // Closing with the route on show hands it over to the main window.
   f.Unload();
   EXPECT_EQ(gBusy, 1);
   gBusy = 0;
   EXPECT_EQ(GetSettingValue("RouteStep", ""), "250");
+}
+
+// "Kopiëren" puts the whole level graph on the clipboard; the graph keeps
+// counting in route points, so a click afterwards still selects by point.
+TEST_F(RouteWindow, CopyPutsTheGraphOnTheClipboardAndKeepsItsScale) {
+  frmRoute& f = ComputedRoute("250");
+  ASSERT_GT(f.Result().size(), 20);
+  EXPECT_TRUE(f.mnuCopy.Enabled());
+  QGuiApplication::clipboard()->clear();
+  const double left = f.Picture1.ScaleLeft(), width = f.Picture1.ScaleWidth();
+  const QImage graph = f.Picture1.Image();
+  f.mnuCopy_Click();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.size(), graph.size());
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), graph.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(f.Picture1.ScaleLeft(), left);
+  EXPECT_EQ(f.Picture1.ScaleWidth(), width);
+  f.Picture1_MouseDown(1, 0, 7.5f, 0);  // halves go to the even neighbour
+  EXPECT_EQ(f.ReadOutPoint(), 7);
+  EXPECT_EQ(f.Line1.X1(), 8);
+  f.Picture1_MouseDown(1, 0, 6.5f, 0);
+  EXPECT_EQ(f.ReadOutPoint(), 5);
+  // The cursor line is a control of its own: the graph under it is not
+  // redrawn by a read-out, and the copy does not carry it.
+  EXPECT_EQ(f.Picture1.Image(), graph);
+  // "Opties" leaves the copy, the swap and the link disabled.
+  f.mnuOptions_Click();
+  EXPECT_FALSE(f.mnuCopy.Enabled());
+  EXPECT_FALSE(f.mnuLink.Enabled());
+  EXPECT_FALSE(f.HScroll1.Visible());
+  EXPECT_TRUE(f.Frame1.Visible());
+}
+
+// A graph wider than the window scrolls: the ends by Shift-clicks, the
+// middle by a click on the read-out, and the arrows leave the cursor alone
+// while the scroll bar has the focus.
+TEST_F(RouteWindow, AWideGraphScrollsWithTheCursor) {
+  frmRoute& f = ComputedRoute("3");
+  const int32_t n = f.Result().size();
+  ASSERT_GT(1.1 * n, f.ScaleWidth());
+  EXPECT_TRUE(f.HScroll1.Visible());
+  EXPECT_EQ(f.HScroll1.Value(), 0);
+  // (sizes and places are whole pixels of 15 twips)
+  EXPECT_NEAR(f.Picture1.Width(), 1.1 * n, 15);
+  EXPECT_NEAR(f.HScroll1.Max(), 1.1 * n - f.ScaleWidth(), 15);
+  f.HScroll1.SetValue(300);
+  EXPECT_EQ(f.Picture1.Left(), -300);
+  // Shift with the other button: the last point, scrolled fully right.
+  f.Picture1_MouseDown(2, 1, 3, 0);
+  EXPECT_EQ(f.ReadOutPoint(), n - 1);
+  EXPECT_EQ(f.HScroll1.Value(), f.HScroll1.Max());
+  // Shift with the left button: the first point, fully left.
+  f.Picture1_MouseDown(1, 1, 3, 0);
+  EXPECT_EQ(f.ReadOutPoint(), 0);
+  EXPECT_EQ(f.HScroll1.Value(), 0);
+  // Ctrl+Shift is a plain click.
+  f.Picture1_MouseDown(1, 3, static_cast<float>(n / 2), 0);
+  EXPECT_EQ(f.ReadOutPoint(), n / 2 - 1);
+  // A click on the read-out centres the cursor.
+  f.Picture2_MouseDown(1, 0, 0, 0);
+  const double fraction = (f.Line1.X1() - f.Picture1.ScaleLeft()) / (f.Picture1.ScaleWidth() - f.Picture1.ScaleLeft());
+  const double want = f.Picture1.Width() * fraction - f.ScaleWidth() * 0.5;
+  EXPECT_NEAR(f.HScroll1.Value(), want, 1);
+  EXPECT_NEAR(f.Picture1.Left(), -f.HScroll1.Value(), 15);
+  // The arrows move the cursor by one point; Shift also centres.
+  int right = 39, left = 37;
+  f.HScroll1.SetValue(0);
+  f.Form_KeyDown(right, 1);
+  EXPECT_EQ(f.ReadOutPoint(), n / 2);
+  EXPECT_GT(f.HScroll1.Value(), 0);
+  f.HScroll1_GotFocus();
+  EXPECT_TRUE(f.ScrollFocus());
+  f.Form_KeyDown(left, 0);
+  EXPECT_EQ(f.ReadOutPoint(), n / 2);
+  f.HScroll1_LostFocus();
+  f.Form_KeyDown(left, 0);
+  EXPECT_EQ(f.ReadOutPoint(), n / 2 - 1);
+  // "Omkeren" computes the other direction and comes back to the same point
+  // and scroll position.
+  const int scrolled = f.HScroll1.Value();
+  f.mnuSwap_Click();
+  EXPECT_TRUE(f.Option2[1].Value());
+  EXPECT_EQ(f.ReadOutPoint(), n / 2 - 1);
+  EXPECT_EQ(f.HScroll1.Value(), scrolled);
+  const QPixmap shot = f.Window()->grab();
+  EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "route_window_scrolled.png").string())));
+}
+
+// "Radio vebinding" opens the link window with the mobile at the selected
+// point (first when it transmits) and puts everything back afterwards.
+TEST_F(RouteWindow, TheLinkWindowOpensAtTheSelectedPoint) {
+  frmRoute& f = ComputedRoute("250");
+  EXPECT_TRUE(f.mnuLink.Enabled());
+  gSystemAntenna(1) = "yagi.ant";
+  gNetAntAzimuth(1, 1) = 450;
+  gNetAntTilt(1, 1) = -20;
+  f.Picture1_MouseDown(1, 0, 10, 0);
+  const UnitRecord mobile = gUnits(2);
+  const analysis::RouteResult& r = f.Result();
+  struct Seen {
+    int16_t a = 0, b = 0;
+    float lat = 0, lon = 0, elev = 0;
+    std::string pattern;
+    forms::Form* owner = nullptr;
+  };
+  std::vector<Seen> seen;
+  RouteWindowSeams seams;
+  seams.showLinkWindow = [&](forms::Form& owner) {
+    seen.push_back({gCovUnitA, gCovUnitB, gUnits(2).lat, gUnits(2).lon, gUnits(2).elev, gSystemAntenna(1), &owner});
+    gCovUnitA = 6;  // the link window changes the current pair
+    gCovUnitB = 5;
+  };
+  ksv::SeamGuard<RouteWindowSeams> guard(SetRouteWindowSeams, seams);
+  for (int16_t flag : {0, 1}) {
+    gCovFlag = flag;
+    f.mnuLink_Click();
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].a, 1);  // the centre transmits: first
+  EXPECT_EQ(seen[0].b, 2);
+  EXPECT_EQ(seen[1].a, 2);  // the mobile transmits: first
+  EXPECT_EQ(seen[1].b, 1);
+  EXPECT_EQ(seen[0].owner, &f);
+  EXPECT_EQ(seen[0].lat, r.points.lat[9]);
+  EXPECT_EQ(seen[0].lon, r.points.lon[9]);
+  EXPECT_EQ(seen[0].elev, r.height[9]);
+  // Both use system 1: it carries the route window's pattern for the centre.
+  EXPECT_EQ(seen[0].pattern, str::Trim(gAntViewFile));
+  EXPECT_NE(seen[0].pattern, "yagi.ant");
+  // Everything as before.
+  EXPECT_EQ(gCovUnitA, 1);
+  EXPECT_EQ(gCovUnitB, 2);
+  EXPECT_EQ(gUnits(2).lat, mobile.lat);
+  EXPECT_EQ(gUnits(2).lon, mobile.lon);
+  EXPECT_EQ(gUnits(2).elev, mobile.elev);
+  EXPECT_EQ(gSystemAntenna(1), "yagi.ant");
+  EXPECT_EQ(gNetAntAzimuth(1, 1), 450);
+  EXPECT_EQ(gNetAntTilt(1, 1), -20);
+  gCovFlag = 0;
+}
+
+// "Toon antennediagram" hands the viewer the centre's pattern, azimuth, tilt
+// and gain, with no link direction to mark; text that is no number keeps the
+// value before.
+TEST_F(RouteWindow, TheAntennaViewerShowsTheCentresPattern) {
+  JoinNet(1, 1, 1);
+  JoinNet(1, 2, 1);
+  gSystems(1).antGain = 8.5f;
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  gCovNet = 1;
+  gStyle.antAzt = 30;
+  gAntViewTilt = 2;
+  frmRoute& f = Window();
+  f.Show();
+  forms::DoEvents();
+  struct Seen {
+    float azimuth = 0, tilt = 0, az = 0;
+    double gain = 0;
+    std::string file;
+  };
+  std::vector<Seen> seen;
+  RouteWindowSeams seams;
+  seams.showAntennaViewer = [&](forms::Form&) {
+    seen.push_back({gStyle.antAzt, gAntViewTilt, gAntViewAz, gAntGainA, gAntViewFile});
+  };
+  ksv::SeamGuard<RouteWindowSeams> guard(SetRouteWindowSeams, seams);
+  EXPECT_EQ(f.Command5.Caption(), "Toon antennediagram");
+  const struct {
+    const char* azimuth;
+    const char* tilt;
+    float wantAzimuth, wantTilt;
+  } cases[] = {{"400", "-95", 360, -90}, {"abc", "", 360, -90}, {"45.5", "3", 45.5f, 3}};
+  for (const auto& c : cases) {
+    f.Text4.SetText(c.azimuth);
+    f.Text3.SetText(c.tilt);
+    f.Command5_Click();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().azimuth, c.wantAzimuth) << c.azimuth;
+    EXPECT_EQ(seen.back().tilt, c.wantTilt) << c.tilt;
+  }
+  EXPECT_EQ(seen.back().az, -2);
+  EXPECT_DOUBLE_EQ(seen.back().gain, 8.5);
+  EXPECT_EQ(seen.back().file, cp::Lower(f.Combo1.Text()));
 }
 
 }  // namespace

@@ -196,6 +196,8 @@ TEST(AdrgHeader, FindsTheDistributionsOfAFolder) {
   WriteDistribution(root / "C", Distribution{});
   EXPECT_EQ(AdrgFolder("C"), (root / "C").string() + "/");
   EXPECT_EQ(FindAdrgDistributions("C").size(), 1u);
+  EXPECT_EQ(AdrgFolder(""), "");
+  EXPECT_TRUE(FindAdrgDistributions("  ").empty());
   appdirs::SetProgramFolder("");
 }
 

@@ -29,6 +29,7 @@
 #include "core/task.h"
 #include "core/unzip.h"
 #include "forms/msgbox.h"
+#include "imagery/mergeops.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/program.h"
 #include "mainwin/forms/seams.h"
@@ -49,6 +50,7 @@
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
 #include "live/forms/frmDebug.h"
+#include "live/forms/frmFox.h"
 #include "live/forms/frmGPS.h"
 #include "live/gps.h"
 #include "live/lamps.h"
@@ -60,6 +62,7 @@
 #include "network/forms/frmNet.h"
 #include "network/forms/frmUnit.h"
 #include "picture/companions.h"
+#include "picture/outputchoice.h"
 #include "picture/sigraster.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -575,8 +578,9 @@ TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
   }
 }
 
-// The grid and ring dialogs open over any picture window, the scale dialog
-// over a 2-D one; each makes the active picture the current one.
+// The grid and ring dialogs open over any picture window, the scale and
+// direction-finding dialogs over a 2-D one; each makes the active picture the
+// current one.
 TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
   struct Case {
     const char* command;
@@ -584,7 +588,7 @@ TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
     bool anyPicture;
   };
   for (const Case c : {Case{"mnuGRll", "frmDrawGrid", true}, Case{"mnuCircle", "frmCircle", true},
-                       Case{"mnuPicScale", "frmScale", false}}) {
+                       Case{"mnuPicScale", "frmScale", false}, Case{"mnuFox", "frmFox", false}}) {
     SCOPED_TRACE(c.command);
     ASSERT_TRUE(gMainForm->CommandWired(c.command));
     frmPic* pic = OpenPicWindow("", -1, false);
@@ -611,6 +615,68 @@ TEST_F(ProgramWiring, OverlayDialogsOpenOverTheActivePictureWindow) {
     forms::DoEvents();
     gPic = nullptr;
   }
+}
+
+// "ARDF": wedges drawn in the window are offered to keep under "richting"
+// when it closes; an opening that drew nothing offers nothing, also after an
+// earlier opening did draw.
+TEST_F(ProgramWiring, DirectionFindingOffersToKeepOnlyWhatThisOpeningDrew) {
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->Pictype = 1;
+  pic->lon1 = pic->lon4 = 5.0f;
+  pic->lon2 = pic->lon3 = 5.4f;
+  pic->lat1 = pic->lat2 = 52.3f;
+  pic->lat3 = pic->lat4 = 52.0f;
+  pic->SetFocus();
+  forms::DoEvents();
+  const UnitRecord unit = gUnits(1);
+  gUnits(1).lon = 5.2f;
+  gUnits(1).lat = 52.15f;
+  std::vector<std::string> questions;
+  PictureFormsSeams keep = CurrentPictureFormsSeams();
+  keep.askKeep = [&questions](const std::string& caption) {
+    questions.push_back(caption);
+    gKeepChoice = 3;  // not kept
+  };
+  ksv::SeamGuard<PictureFormsSeams> guard(SetPictureFormsSeams, keep);
+  for (const bool draw : {true, false}) {
+    SCOPED_TRACE(draw);
+    questions.clear();
+    int tinted = -1;
+    QTimer::singleShot(0, [draw, pic, &tinted] {
+      forms::Form* f = forms::FindForm("frmFox");
+      if (!f || !f->Visible()) return;
+      if (draw) {
+        frmFox& fox = *static_cast<frmFox*>(f);
+        fox.Combo1[1].SetListIndex(1);
+        fox.Text1[1].SetText("90");
+        fox.Text2[1].SetText("20");
+        fox.Text3[1].SetText("10");
+        const QImage before = pic->Picture1.Image();
+        fox.Command1_Click();
+        const QImage after = pic->Picture1.Image();
+        // Drawn into the picture: the band ANDed with row 1's colour.
+        tinted = 0;
+        for (int y = 0; y < after.height(); ++y)
+          for (int x = 0; x < after.width(); ++x) {
+            const QRgb b = before.pixel(x, y), a = after.pixel(x, y);
+            tinted += a != b && a == qRgb(qRed(b), qGreen(b), qBlue(b) & 192);
+          }
+      }
+      f->Unload();
+    });
+    gMainForm->RunCommand("mnuFox");
+    forms::DoEvents();
+    if (draw) EXPECT_GT(tinted, 20);
+    ASSERT_EQ(questions.size(), draw ? 1u : 0u);
+    if (draw) EXPECT_EQ(questions[0], picture::KeepCaption(Translate("richting")));
+    EXPECT_EQ(gBusy, 0);
+  }
+  gUnits(1) = unit;
+  pic->Unload();
+  forms::DoEvents();
+  gPic = nullptr;
 }
 
 // The coverage dialogs that need a picture of the current map: declining to
@@ -912,4 +978,8 @@ TEST_F(ProgramWiring, PictureOperationDialogsOpenOverTheMainWindow) {
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
   }
+}
+
+TEST_F(ProgramWiring, TheMergeDialogReachesTheCadrgCharts) {
+  EXPECT_TRUE(imagery::CurrentMergeOperations().loadCadrg);
 }

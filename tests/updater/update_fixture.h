@@ -5,11 +5,16 @@
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "loopback_server.h"
 #include "platform/paths.h"
 
 namespace updatetest {
@@ -72,6 +77,36 @@ class KeyPair {
 
  private:
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
+};
+
+// A loopback HTTP site serving <root>/srv from a private temporary folder,
+// and a signing key made for the run: one per test suite. The proxy
+// variables of the environment are cleared, so the transfers stay local.
+struct SignedSite {
+  explicit SignedSite(const std::string& prefix) {
+    for (const char* v : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
+                          "no_proxy", "NO_PROXY"})
+      unsetenv(v);
+    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) {
+      ADD_FAILURE() << "no temporary folder";
+      return;
+    }
+    root = tmpl;
+    fs::create_directories(root / "srv");
+    http = std::make_unique<LoopbackServer>("http", (root / "srv").string());
+  }
+  ~SignedSite() {
+    http.reset();
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+  SignedSite(const SignedSite&) = delete;
+  SignedSite& operator=(const SignedSite&) = delete;
+
+  fs::path root;
+  std::unique_ptr<LoopbackServer> http;
+  KeyPair key;
 };
 
 }  // namespace updatetest

@@ -244,22 +244,14 @@ TEST(Signature, VerifiesOnlyTheSignedNameAndBytes) {
 class UpdateTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* v : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
-                          "no_proxy", "NO_PROXY"})
-      unsetenv(v);
-    char tmpl[] = "/tmp/ksv-updater-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = new fs::path(tmpl);
-    fs::create_directories(*root_ / "srv");
-    http_ = new LoopbackServer("http", (*root_ / "srv").string());
-    key_ = new KeyPair;
+    suite_ = new SignedSite("ksv-updater");
+    root_ = &suite_->root;
+    http_ = suite_->http.get();
+    key_ = &suite_->key;
   }
   static void TearDownTestSuite() {
-    delete http_;
-    delete key_;
-    std::error_code ec;
-    fs::remove_all(*root_, ec);
-    delete root_;
+    delete suite_;
+    suite_ = nullptr;
   }
   void SetUp() override {
     dir_ = *root_ / ("t" + std::to_string(++counter_));
@@ -320,6 +312,7 @@ class UpdateTest : public ::testing::Test {
     EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksvned", "settings.txt"}));
   }
 
+  static SignedSite* suite_;
   static fs::path* root_;
   static LoopbackServer* http_;
   static KeyPair* key_;
@@ -333,6 +326,7 @@ class UpdateTest : public ::testing::Test {
   SkippingClock clock_;
   std::optional<ksv::SeamGuard<UiSeams>> uiGuard_;
 };
+SignedSite* UpdateTest::suite_ = nullptr;
 fs::path* UpdateTest::root_ = nullptr;
 LoopbackServer* UpdateTest::http_ = nullptr;
 KeyPair* UpdateTest::key_ = nullptr;

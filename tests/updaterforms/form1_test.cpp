@@ -49,22 +49,14 @@ void Shot(QWidget* w, const std::string& name) {
 class Wizard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* v : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
-                          "no_proxy", "NO_PROXY"})
-      unsetenv(v);
-    char tmpl[] = "/tmp/ksv-updforms-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = new fs::path(tmpl);
-    fs::create_directories(*root_ / "srv");
-    http_ = new LoopbackServer("http", (*root_ / "srv").string());
-    key_ = new KeyPair;
+    suite_ = new SignedSite("ksv-updforms");
+    root_ = &suite_->root;
+    http_ = suite_->http.get();
+    key_ = &suite_->key;
   }
   static void TearDownTestSuite() {
-    delete http_;
-    delete key_;
-    std::error_code ec;
-    fs::remove_all(*root_, ec);
-    delete root_;
+    delete suite_;
+    suite_ = nullptr;
   }
   void SetUp() override {
     dir_ = *root_ / ("t" + std::to_string(++counter_));
@@ -168,6 +160,7 @@ class Wizard : public ::testing::Test {
     return names;
   }
 
+  static SignedSite* suite_;
   static fs::path* root_;
   static LoopbackServer* http_;
   static KeyPair* key_;
@@ -185,6 +178,7 @@ class Wizard : public ::testing::Test {
   std::optional<ksv::SeamGuard<EventLoopSeams>> eventsGuard_;
   std::optional<SkippingClock> clock_;
 };
+SignedSite* Wizard::suite_ = nullptr;
 fs::path* Wizard::root_ = nullptr;
 LoopbackServer* Wizard::http_ = nullptr;
 KeyPair* Wizard::key_ = nullptr;

@@ -19,7 +19,9 @@
 #include "coverage/engines.h"
 #include "coverage/polardialog.h"
 #include "link/antenna.h"
+#include "link/pathloss.h"
 #include "linkforms/antennalist.h"
+#include "linkforms/frmAntenna.h"
 #include "linkforms/frmLink.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -48,6 +50,16 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyRight = 39;
 constexpr const char* kOmni = "omni.ant";
+// The level graph's width in the window's scale per route point.
+constexpr double kGraphWidthPerPoint = 1.1;
+// What the antenna viewer is told to mark: no link direction.
+constexpr float kAntViewNoDirection = -2;
+constexpr double kScrollBarHeight = 255;
+
+RouteWindowSeams& Seams() {
+  static RouteWindowSeams s;
+  return s;
+}
 
 // A setting read as a number; a stored text that is no number gives the default.
 double NumberSetting(const std::string& key, double fallback) {
@@ -60,6 +72,14 @@ int16_t Flag(double v) { return v != 0 ? 1 : 0; }
 
 }  // namespace
 
+RouteWindowSeams SetRouteWindowSeams(RouteWindowSeams seams) {
+  RouteWindowSeams previous = std::move(Seams());
+  Seams() = std::move(seams);
+  return previous;
+}
+
+const RouteWindowSeams& CurrentRouteWindowSeams() { return Seams(); }
+
 frmRoute::frmRoute() : Form("frmRoute") {
   SetCaption(analysis::kRouteCaption);
   SetBorderStyle(3);
@@ -70,6 +90,8 @@ frmRoute::frmRoute() : Form("frmRoute") {
   mnuOptions.Click = [this] { mnuOptions_Click(); };
   mnuSwap.Click = [this] { mnuSwap_Click(); };
   mnuCopy.Click = [this] { mnuCopy_Click(); };
+  mnuLink.Click = [this] { mnuLink_Click(); };
+  mnuLink.SetEnabled(false);
   mnuSwap.SetEnabled(false);
   mnuCopy.SetEnabled(false);
   mnuStop.Click = [] { gBusy = 0; };
@@ -122,6 +144,9 @@ frmRoute::frmRoute() : Form("frmRoute") {
   Check8.Click = [this] { Check8_Click(); };
   Check4.SetCaption("Teken antennediagram");
   Check4.Move(120, 1800, 4200, 255);
+  Command5.SetCaption("Toon antennediagram");
+  Command5.Move(120, 2100, 2640, 345);
+  Command5.Click = [this] { Command5_Click(); };
 
   Frame2.SetCaption("Route");
   Frame2.Move(4680, 240, 4395, 3300);
@@ -168,6 +193,13 @@ frmRoute::frmRoute() : Form("frmRoute") {
   Picture1.MouseDown = [this](int b, int s, double x, double y) {
     Picture1_MouseDown(b, s, static_cast<float>(x), static_cast<float>(y));
   };
+  Picture2.MouseDown = [this](int b, int s, double x, double y) {
+    Picture2_MouseDown(b, s, static_cast<float>(x), static_cast<float>(y));
+  };
+  Line1.SetBorderColor(forms::vbWhite);
+  HScroll1.Change = [this] { HScroll1_Change(); };
+  HScroll1.GotFocus = [this] { HScroll1_GotFocus(); };
+  HScroll1.LostFocus = [this] { HScroll1_LostFocus(); };
 }
 
 void frmRoute::Form_Load() {
@@ -335,6 +367,26 @@ void frmRoute::Command2_Click() {
   SetTextSelected(path, Text1);
 }
 
+void frmRoute::Command5_Click() {
+  if (mFormState > 1) return;
+  Skip([&] {
+    if (const auto az = vb::ParseLocaleNumber(str::Trim(Text4.Text())))
+      gStyle.antAzt = static_cast<float>(MaxV(0.0, MinV(360.0, *az)));
+    if (const auto tilt = vb::ParseLocaleNumber(str::Trim(Text3.Text())))
+      gAntViewTilt = static_cast<float>(MaxV(-90.0, MinV(90.0, *tilt)));
+  });
+  gAntViewFile = cp::Lower(Combo1.Text());
+  Skip([&] {
+    const int16_t sys = gNetSystem(gCovNet, mCentreUnit);
+    gAntGainA = gSystems.InRange(sys) ? gSystems(sys).antGain : 0;
+  });
+  gAntViewAz = kAntViewNoDirection;
+  if (Seams().showAntennaViewer)
+    Seams().showAntennaViewer(*this);
+  else
+    ShowAntennaViewer(this);
+}
+
 void frmRoute::mnuSave_Click() {
   if (mFormState != 0) return;
   const std::string t = Translate("Routegegevens (txt)");
@@ -361,20 +413,57 @@ void frmRoute::mnuOptions_Click() {
   Picture1.SetVisible(false);
   Picture2.SetVisible(false);
   Picture3.SetVisible(false);
+  HScroll1.SetVisible(false);
   mnuOptions.SetEnabled(false);
   mnuSwap.SetEnabled(false);
   mnuCopy.SetEnabled(false);
+  mnuLink.SetEnabled(false);
 }
 
 void frmRoute::mnuSwap_Click() {
   const int32_t kept = cursor_;
+  const int scrolled = HScroll1.Value();
   Skip([&] { Option2[gCovFlag != 0 ? 0 : 1].SetValue(true); });
   ProcessJob("");
+  Skip([&] { HScroll1.SetValue(MaxV(HScroll1.Min(), MinV(HScroll1.Max(), scrolled))); });
   Skip([&] { Picture1_MouseDown(1, 0, static_cast<float>(kept + 1), 0); });
 }
 
 void frmRoute::mnuCopy_Click() {
+  // The copy works in pixels; the graph keeps counting in route points.
+  const int mode = Picture1.ScaleMode();
+  const double left = Picture1.ScaleLeft(), top = Picture1.ScaleTop();
+  const double width = Picture1.ScaleWidth(), height = Picture1.ScaleHeight();
   Skip([&] { CopyPictureToClipboard(Picture1, 0, 0, 0, 0); });
+  if (mode == forms::vbUser)
+    Picture1.Scale(left, top, left + width, top + height);
+  else
+    Picture1.SetScaleMode(mode);
+  Line1.Place();
+}
+
+void frmRoute::mnuLink_Click() {
+  if (mFormState > 0 || result_.size() < 1) return;
+  const int32_t i = MaxV(0, MinV(result_.size() - 1, cursor_));
+  const int16_t keptA = gCovUnitA, keptB = gCovUnitB;
+  Skip([&] {
+    analysis::RoutePointLinkGuard guard(gCovUnitA, mMobileUnit, gCovNet, result_.points.lat[i],
+                                        result_.points.lon[i], result_.height[i], gAntViewFile, gStyle.antAzt,
+                                        gAntViewTilt);
+    // The link window's first unit is the transmitting one.
+    if (gCovFlag == 1) std::swap(gCovUnitA, gCovUnitB);
+    Skip([&] {
+      if (Seams().showLinkWindow)
+        Seams().showLinkWindow(*this);
+      else
+        forms::Default<frmLink>().Show(forms::vbModal, this);
+    });
+    gCovUnitA = keptA;
+    gCovUnitB = keptB;
+  });
+  gCovUnitA = keptA;
+  gCovUnitB = keptB;
+  drawRoute();
 }
 
 // --- The computation -------------------------------------------------------
@@ -389,8 +478,10 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
   Picture1.SetVisible(false);
   Picture2.SetVisible(false);
   Picture3.SetVisible(false);
+  HScroll1.SetVisible(false);
   mnuSwap.SetEnabled(false);
   mnuCopy.SetEnabled(false);
+  mnuLink.SetEnabled(false);
   Skip([] { ClearMapOverlays(); });
   Frame1.SetVisible(false);
   forms::DoEvents();
@@ -456,15 +547,26 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
     cursor_ = 0;
     const double inner = ScaleWidth();
     const double readOut = 600, profile = 2400;
+    const double graphWidth = MaxV(inner, kGraphWidthPerPoint * result_.size());
     Picture2.Move(0, 0, inner, readOut);
-    Picture3.Move(0, ScaleHeight() - profile, inner, profile);
-    Picture1.Move(0, readOut + 30, inner, ScaleHeight() - profile - readOut - 60);
+    HScroll1.Move(0, ScaleHeight() - kScrollBarHeight, inner, kScrollBarHeight);
+    Picture3.Move(0, ScaleHeight() - kScrollBarHeight - profile, inner, profile);
+    Picture1.Move(0, readOut + 30, graphWidth, ScaleHeight() - kScrollBarHeight - profile - readOut - 60);
     Picture1.SetVisible(true);
     Picture2.SetVisible(true);
     Picture3.SetVisible(true);
+    drawRoute();
     mnuSwap.SetEnabled(true);
     mnuCopy.SetEnabled(true);
-    drawRoute();
+    mnuLink.SetEnabled(true);
+    // The scroll bar, in the window's scale, when the graph is wider.
+    HScroll1.SetMin(0);
+    HScroll1.SetMax(static_cast<int>(MaxV(1.0, std::round(graphWidth - inner))));
+    HScroll1.SetSmallChange(static_cast<int>(MaxV(1.0, std::round(inner / 20))));
+    HScroll1.SetLargeChange(static_cast<int>(MaxV(1.0, std::round(inner / 2))));
+    HScroll1.SetValue(0);
+    HScroll1_Change();
+    HScroll1.SetVisible(graphWidth > inner);
     Picture1_MouseDown(1, 0, 1, 0);
   }
   if (!complete) Frame1.SetVisible(!Picture1.Visible());
@@ -498,6 +600,24 @@ void frmRoute::drawRoute() {
   const analysis::RouteDrawInputs d = DrawInputs();
   if (gPic) Skip([&] { analysis::DrawRouteOnMap(result_, d, *gPic); });
   Skip([&] { analysis::DrawRouteGraph(result_, d, Picture1, Picture1); });
+  PlaceCursorLine();
+}
+
+void frmRoute::PlaceCursorLine() {
+  const double x = cursor_ + 1;
+  Line1.SetEnds(x, Picture1.ScaleTop(), x, Picture1.ScaleTop() + Picture1.ScaleHeight());
+}
+
+void frmRoute::HScroll1_Change() { Picture1.SetLeft(-HScroll1.Value()); }
+
+void frmRoute::Picture2_MouseDown(int, int, float, float) {
+  if (mFormState > 0 || !HScroll1.Visible()) return;
+  const double left = Picture1.ScaleLeft(), width = Picture1.ScaleWidth();
+  if (width - left == 0) return;
+  const double f = (Line1.X1() - left) / (width - left);
+  const double v = MaxV(static_cast<double>(HScroll1.Min()),
+                        MinV(static_cast<double>(HScroll1.Max()), Picture1.Width() * f - ScaleWidth() * 0.5));
+  HScroll1.SetValue(static_cast<int>(std::lround(v)));
 }
 
 // --- Read-out ----------------------------------------------------------------
@@ -507,7 +627,10 @@ void frmRoute::Picture1_MouseDown(int Button, int Shift, float X, float Y) {
   if (mFormState > 0 || result_.size() < 1) return;
   mFormState = 1;
   int32_t point = analysis::RoutePointAt(X, result_.size());
-  if (Shift == 1) point = Button == 1 ? 1 : result_.size();
+  if (Shift == 1) {
+    point = Button == 1 ? 1 : result_.size();
+    if (HScroll1.Visible()) Skip([&] { HScroll1.SetValue(Button == 1 ? HScroll1.Min() : HScroll1.Max()); });
+  }
   Skip([&] { ShowReadOut(point - 1); });
   forms::DoEvents();
   if (mFormState == 1) mFormState = 0;
@@ -529,12 +652,7 @@ void frmRoute::ShowReadOut(int32_t i) {
     gUnits(mMobileUnit).lon = lon;
     gUnits(mMobileUnit).lat = lat;
   });
-  Skip([&] {
-    analysis::DrawRouteGraph(result_, DrawInputs(), Picture1, Picture1);
-    Picture1.SetDrawWidth(1);
-    Picture1.Line(i + 1, analysis::kRouteGraphTop, i + 1, analysis::kRouteGraphBottom, forms::vbWhite);
-    Picture1.SetDrawWidth(2);
-  });
+  Skip([&] { PlaceCursorLine(); });
   const bool centreReceives = gCovFlag != 0;
   double gain = 0, threshold = 0;
   Skip([&] {
@@ -594,10 +712,13 @@ void frmRoute::DrawP() {
 // --- Keys and closing ----------------------------------------------------------
 
 void frmRoute::Form_KeyDown(int& KeyCode, int Shift) {
-  (void)Shift;
   if (mFormState != 0) return;
-  if (KeyCode == kKeyLeft && Picture1.Visible()) Picture1_MouseDown(1, 0, static_cast<float>(cursor_), 0);
-  if (KeyCode == kKeyRight && Picture1.Visible()) Picture1_MouseDown(1, 0, static_cast<float>(cursor_ + 2), 0);
+  Skip([&] { ActivateMapWindow(static_cast<int16_t>(KeyCode), static_cast<int16_t>(Shift)); });
+  if (mScrollFocus == 0 && (KeyCode == kKeyLeft || KeyCode == kKeyRight) && Picture1.Visible()) {
+    const double x = Line1.X1() + (KeyCode == kKeyLeft ? -1 : 1);
+    Picture1_MouseDown(1, 0, static_cast<float>(x), 0);
+    if (Shift > 0) Picture2_MouseDown(0, 0, 0, 0);
+  }
   if (KeyCode == kKeyEscape) Unload();
 }
 

@@ -50,7 +50,8 @@ struct AdrgHeader {
 
 // The chart folder of the setting AdrgDrive as a native folder with a closing
 // "/": a one-letter value (the old drive letter, default "C") stands for the
-// folder of that name in the program's data folder.
+// folder of that name in the program's data folder, as for CADRG
+// (CadrgFolder). Empty for an empty setting.
 std::string AdrgFolder(const std::string& setting);
 
 // Reads the headers of the distribution in folder; nothing when the folder

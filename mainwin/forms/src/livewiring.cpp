@@ -7,8 +7,11 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/optionbits.h"
+#include "core/task.h"
+#include "core/text.h"
 #include "forms/forms.h"
 #include "live/forms/frmDebug.h"
+#include "live/forms/frmFox.h"
 #include "live/forms/frmGPS.h"
 #include "live/gps.h"
 #include "live/lamps.h"
@@ -19,6 +22,9 @@
 #include "mainwin/forms/seams.h"
 #include "mainwin/polltimer.h"
 #include "network/seams.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "render/forms/mapdraw.h"
 #include "render/forms/mapoverlays.h"
 #include "skip.h"
 
@@ -92,4 +98,18 @@ void WireLiveInputs(StartupSeams& h) {
 
   mainwin::RegisterCommand("mnuGPS", [] { ShowGpsOptions(gMainForm); });
   mainwin::RegisterCommand("mnuMonitor", [] { ShowMonitor(gMainForm); });
+  // Direction finding on the active 2-D picture window; what this opening
+  // drew is offered to keep when the window closes.
+  mainwin::RegisterCommand("mnuFox", [] {
+    frmPic* pic = AsPicture(ActiveChildWindow());
+    gPic = pic;
+    if (!pic || pic->Pictype < 1 || pic->Pictype > 2) return;
+    forms::FormRef<frmPic> ref(pic);
+    ShowFoxWindow(gMainForm, *pic);
+    if (frmPic* alive = ref.get())
+      Skip([&] {
+        if (ChooseOutputPicture(alive->Picture1, Translate("richting"))) ClearMapOverlays();
+      });
+    gBusy = 0;
+  });
 }

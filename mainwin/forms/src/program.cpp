@@ -33,6 +33,7 @@
 #include "core/ui.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
+#include "imagery/cadrg.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/picturetools.h"
 #include "mainwin/forms/seams.h"
@@ -478,6 +479,7 @@ void WireSubsystems(StartupSeams& h) {
   WireLiveInputs(h);
   WirePictureTools();
   WireImageryMerge();
+  imagery::WireImageryCadrg();
 }
 
 namespace {

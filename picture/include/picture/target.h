@@ -105,6 +105,8 @@ class PictureTarget {
   virtual void FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen);
   // A line in the copy pen.
   virtual void DrawLine(PicPoint a, PicPoint b, int32_t rgb, int32_t width);
+  // A line that inverts what it crosses, so it shows on any background.
+  virtual void InvertLine(PicPoint a, PicPoint b, int32_t width);
 };
 
 // A picture in memory: a white canvas of the given size with a geo-reference.

@@ -7,6 +7,7 @@
 // so that the main window offers to keep the route in the picture.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class frmRoute : public forms::Form {
   forms::Menu mnuSep{mnuEdit, "mnuSep", "-"};
   forms::Menu mnuOptions{mnuEdit, "mnuOptions", "&Opties"};
   forms::Menu mnuSwap{mnuEdit, "mnuSwap", "O&mkeren"};
+  forms::Menu mnuLink{mnuEdit, "mnuLink", "&Radio vebinding"};
   forms::Menu mnuStop{mnuEdit, "mnuStop", "&Stop"};
 
   forms::Frame Frame1{*this, "Frame1"};
@@ -46,6 +48,7 @@ class frmRoute : public forms::Form {
   forms::TextBox Text3{Frame4, "Text3"};
   forms::CheckBox Check8{Frame4, "Check8"};
   forms::CheckBox Check4{Frame4, "Check4"};
+  forms::CommandButton Command5{Frame4, "Command5"};  // "Toon antennediagram"
   forms::Frame Frame2{Frame1, "Frame2"};
   forms::Label Label2{Frame2, "Label2"};
   forms::TextBox Text1{Frame2, "Text1"};
@@ -62,6 +65,7 @@ class frmRoute : public forms::Form {
 
   forms::PictureBox Picture2{*this, "Picture2"};
   forms::PictureBox Picture1{*this, "Picture1"};
+  forms::Line Line1{Picture1, "Line1"};  // the cursor: X1 = X2 = the selected point
   forms::PictureBox Picture3{*this, "Picture3"};
   forms::HScrollBar HScroll1{*this, "HScroll1"};
 
@@ -76,13 +80,20 @@ class frmRoute : public forms::Form {
   void Check6_Click();
   void Text2_Change();
   void Command2_Click();  // "Zoek..."
+  void Command5_Click();  // "Toon antennediagram"
   void mnuSave_Click();
   void mnuOptions_Click();
   void mnuSwap_Click();
   void mnuCopy_Click();
+  void mnuLink_Click();
   // Draws the path profile of the selected point.
   void DrawP();
   void Picture1_MouseDown(int Button, int Shift, float X, float Y);
+  // Scrolls the level graph so that the cursor stands near the middle.
+  void Picture2_MouseDown(int Button, int Shift, float X, float Y);
+  void HScroll1_Change();
+  void HScroll1_GotFocus() { mScrollFocus = -1; }
+  void HScroll1_LostFocus() { mScrollFocus = 0; }
 
   // Computes (and with a file name writes) the route; public for the tests.
   void ProcessJob(const std::string& outputFile);
@@ -94,11 +105,14 @@ class frmRoute : public forms::Form {
   const std::array<std::string, 8>& ReadOutCells() const { return cells_; }
   const std::vector<int16_t>& NetOfItem() const { return mNetOfItem; }
   float MaxStep() const { return mMaxStep; }
+  bool ScrollFocus() const { return mScrollFocus != 0; }
 
  private:
   void LoadNetAntennaSettings();
   analysis::RouteDrawInputs DrawInputs() const;
   void ShowReadOut(int32_t point);
+  // Line1 at the selected point, over the graph's whole height.
+  void PlaceCursorLine();
 
   std::string mRouteFile;
   float mMaxStep = 100;
@@ -111,10 +125,23 @@ class frmRoute : public forms::Form {
   int16_t mMobileUnit = 0;
   std::vector<int16_t> mNetOfItem;
   int16_t mFormState = 0;
+  int16_t mScrollFocus = 0;  // -1 while HScroll1 has the focus
   analysis::RouteResult result_;
   int32_t cursor_ = 0;  // the point of the read-out (0-based)
   std::array<std::string, 8> cells_;
 };
+
+// The windows the route window opens over itself at the selected point.
+struct RouteWindowSeams {
+  // The radio link window, modal, owned by the route window; it starts with
+  // gCovUnitA and gCovUnitB.
+  std::function<void(forms::Form& owner)> showLinkWindow;
+  // The antenna viewer, modal, owned by the route window.
+  std::function<void(forms::Form& owner)> showAntennaViewer;
+};
+// The real windows unless a test put others in; returns the previous seams.
+RouteWindowSeams SetRouteWindowSeams(RouteWindowSeams seams);
+const RouteWindowSeams& CurrentRouteWindowSeams();
 
 // Shows the window modally over the current map picture; afterwards offers
 // to keep what was drawn in the picture and leaves gBusy at 0.
