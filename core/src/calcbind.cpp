@@ -109,8 +109,8 @@ int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t compactForm, int3
                                                xScale, yScale);
 }
 
-int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int16_t tileIndex, int16_t x,
-                int16_t y, float pixPerCellV, float pixPerCellH) {
+int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int32_t tileIndex, int32_t x,
+                int32_t y, float pixPerCellV, float pixPerCellH) {
   return Bound<decltype(&::getadrg)>(kGetadrg)(imagePath, pixels, tileIndex, x, y, pixPerCellV,
                                                pixPerCellH);
 }

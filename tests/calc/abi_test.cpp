@@ -28,14 +28,11 @@ TEST(CalcAbi, OnlyTheInterfaceIsExported) {
     EXPECT_EQ(dlsym(calctest::Lib().handle, hidden), nullptr) << hidden;
 }
 
-TEST(CalcAbi, TheChartReaderAnswersZeroAndTouchesNothing) {
-  std::vector<int32_t> pix(16, 0x123456), out(16, 0x654321);
-  std::vector<int16_t> h(16, 5);
-  KsvGrid16 grid{h.data(), 4, 4};
-  KsvPixels32 src{pix.data(), 4, 4}, dst{out.data(), 4, 4};
+TEST(CalcAbi, TheChartReaderWithoutAFileAnswersZeroAndTouchesNothing) {
+  std::vector<int32_t> out(16, 0x654321);
+  KsvPixels32 dst{out.data(), 4, 4};
   EXPECT_EQ(calctest::Lib().getadrg("/nonexistent", &dst, 0, 0, 0, 1.0f, 1.0f), 0);
   for (int32_t v : out) EXPECT_EQ(v, 0x654321);
-  for (int32_t v : pix) EXPECT_EQ(v, 0x123456);
 }
 
 int32_t gCalls = 0;

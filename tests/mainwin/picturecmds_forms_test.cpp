@@ -27,6 +27,7 @@
 #include "core/ui.h"
 #include "forms/clipboard.h"
 #include "forms/msgbox.h"
+#include "imagery/mergeops.h"
 #include "mainwin/commands.h"
 #include "mainwin/forms/frmCoor.h"
 #include "mainwin/forms/frmMain.h"
@@ -588,6 +589,39 @@ TEST_F(PictureCommands, PropertiesOfOtherKindsOpenTheirDialogs) {
   EXPECT_EQ(calibrations, 2);
   EXPECT_EQ(views, 1);
   EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+TEST_F(PictureCommands, MergeAndCalibrationOpenTheirDialogs) {
+  frmPic* pic = ActivePicture();
+  EXPECT_TRUE(gMainForm->CommandWired("mnuEditMerge"));
+  EXPECT_TRUE(static_cast<bool>(CurrentMapBuildSeams().mergePictures));
+  EXPECT_TRUE(static_cast<bool>(imagery::CurrentMergeOperations().loadAdrg));
+  bool mergeShown = false;
+  std::string caption;
+  QTimer::singleShot(0, [&] {
+    if (forms::Form* f = forms::FindForm("frmMerge")) {
+      mergeShown = f->Visible();
+      caption = f->Caption();
+      f->Unload();
+    }
+  });
+  gMainForm->RunCommand("mnuEditMerge");
+  forms::DoEvents();
+  EXPECT_TRUE(mergeShown);
+  EXPECT_EQ(caption, "Samenvoegen afbeeldingen over " + pic->Caption());
+  // Not over a 3-D view.
+  pic->Pictype = 3;
+  gMainForm->RunCommand("mnuEditMerge");
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("frmMerge"), nullptr);
+  // A plain image opens the calibration dialog, which does not wait.
+  pic->Pictype = 0;
+  gMainForm->RunCommand("mnuFilePic");
+  forms::Form* custom = forms::FindForm("frmCustom");
+  ASSERT_NE(custom, nullptr);
+  EXPECT_TRUE(custom->Visible());
+  custom->Unload();
+  forms::DoEvents();
 }
 
 TEST_F(PictureCommands, HideNetworksClearsTheOverlays) {

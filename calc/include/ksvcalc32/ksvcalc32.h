@@ -137,9 +137,16 @@ enum {
 int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t form, int32_t colOffset,
                 int32_t rowOffset, float xScale, float yScale);
 
-// ADRG tile into a pixel array.
-int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int16_t tileIndex, int16_t x,
-                int16_t y, float pixPerCellV, float pixPerCellH);
+// ADRG tile into a pixel array: tile tileIndex (from 0) of the image file,
+// whose 128 x 128 chart pixels (three planes red, green, blue of 128 x 128
+// bytes each) start in the file's image field, is painted over the
+// 128 / pixPerCellH x 128 / pixPerCellV pixels whose top-left corner lies at
+// (x, y) of the array (either may be negative); pixels outside the array are
+// not written, all others keep their value. Returns 1 when painted, 0 (and
+// nothing written) for a file that is not an ADRG image, a tile number
+// outside the file, or scales that are not positive.
+int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int32_t tileIndex, int32_t x,
+                int32_t y, float pixPerCellV, float pixPerCellH);
 
 // Red/cyan stereo picture of the map picture src into dst (same size, top
 // row first): the disparity of a pixel is (height - minx) / scale pixels

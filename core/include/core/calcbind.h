@@ -43,8 +43,8 @@ int32_t gettopo30(KsvGrid16* grid, const char* tilePath, double colOffset, doubl
                   double cellWidth, double cellHeight, uint8_t southern);
 int32_t getdted(KsvGrid16* grid, const char* cellPath, int32_t compactForm, int32_t colOffset,
                 int32_t rowOffset, float xScale, float yScale);
-int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int16_t tileIndex, int16_t x,
-                int16_t y, float pixPerCellV, float pixPerCellH);
+int32_t getadrg(const char* imagePath, KsvPixels32* pixels, int32_t tileIndex, int32_t x,
+                int32_t y, float pixPerCellV, float pixPerCellH);
 int32_t top3d(const KsvGrid16* grid, const KsvPixels32* src, KsvPixels32* dst, float scale,
               float minx);
 int32_t drawpic3D(const KsvGrid16* grid, const KsvPixels32* mapPic, KsvPixels32* out,

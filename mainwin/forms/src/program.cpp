@@ -227,6 +227,9 @@ StartupSeams MainProgramSeams() {
   return h;
 }
 
+// The merge dialog, ADRG charts and calibration (imagerymerge.cpp).
+void WireImageryMerge();
+
 void WireSubsystems(StartupSeams& h) {
   // Recent files: one list (the foundation's), whoever adds to it (the
   // settings read at start-up, an opened or saved network); the main window
@@ -481,6 +484,7 @@ void WireSubsystems(StartupSeams& h) {
   WirePictureTools();
   imagery::WireImageryTiles();
   WireObservationViews();
+  WireImageryMerge();
   imagery::WireImageryCadrg();
   WireObjectEditor();
   // The 3-D views: their cursor, dialogs and the properties of a 3-D picture.
