@@ -3,10 +3,14 @@
 # sanitizer build leaves out the tests that do (see sanitize.cmake).
 
 # True in out when the target, or anything it links or depends on, is Qt
-# Widgets. With LINKED_ONLY, what the target only depends on (programs and
-# libraries it starts or loads at run time) is passed over.
+# Widgets (with FIND, the named target instead). With LINKED_ONLY, what the
+# target only depends on (programs and libraries it starts or loads at run
+# time) is passed over.
 function(ksv_uses_widgets target out)
-  cmake_parse_arguments(W "LINKED_ONLY" "" "" ${ARGN})
+  cmake_parse_arguments(W "LINKED_ONLY" "FIND" "" ${ARGN})
+  if(NOT W_FIND)
+    set(W_FIND Qt6::Widgets)
+  endif()
   set(seen)
   set(todo ${target})
   set(found FALSE)
@@ -16,7 +20,7 @@ function(ksv_uses_widgets target out)
       continue()
     endif()
     list(APPEND seen ${t})
-    if(t STREQUAL "Qt6::Widgets")
+    if(t STREQUAL "${W_FIND}")
       set(found TRUE)
       break()
     endif()
