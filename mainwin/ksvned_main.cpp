@@ -1,5 +1,6 @@
 // ksvned: the main program.
 #include <QApplication>
+#include <QThreadPool>
 
 #include <cstdlib>
 #include <string>
@@ -31,5 +32,10 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  // The engines keep every core busy on the process's own worker pool. Qt's
+  // raster engine would spread each large fill of a repaint over Qt's thread
+  // pool as well, waking a thread per slice of spans: more time in wake-ups
+  // than in the fill. One thread there paints the same pixels.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   return RunMainProgram(commandLine);
 }

@@ -102,8 +102,10 @@ PolarRadial ComputePolarRadial(const PolarPlan& plan, float azimuth) {
   r.ground.assign(static_cast<size_t>(J + 1), 0.f);
   r.level.assign(static_cast<size_t>(J + 1), 0.f);
   for (int32_t k = 1; k <= J; ++k) {
-    const double e = covinternal::ElevationAngleOn(profile.data(), link, k);
-    const double g = AntennaGain(azimuth, static_cast<float>(e), plan.antAzt, plan.antTilt, plan.slot);
+    // Only an antenna pattern looks at the point's elevation angle; without
+    // one (slot 0) the antenna gains nothing in any direction.
+    const float e = plan.slot == 0 ? 0.f : static_cast<float>(covinternal::ElevationAngleOn(profile.data(), link, k));
+    const double g = AntennaGain(azimuth, e, plan.antAzt, plan.antTilt, plan.slot);
     r.ground[static_cast<size_t>(k)] = static_cast<float>(profile[static_cast<size_t>(k + 3)]);
     r.level[static_cast<size_t>(k)] =
         static_cast<float>(plan.gain - loss[static_cast<size_t>(k + 3)] + g);

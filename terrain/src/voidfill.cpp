@@ -33,9 +33,13 @@ bool Recorded() {
 }
 
 // The filled copies kept, the last used first. Two slots of one format read
-// by turns (a profile over an SRTM slot with voids above another) keep both.
-constexpr size_t kFilledTilesKept = 3;
-constexpr double kFilledTileIdle__s = 5.0;
+// by turns (a profile over an SRTM slot with voids above another) keep both;
+// a map over the corner of four tiles keeps all four, so that the next map
+// around the same place (the next job of a batch run) reads and fills none
+// of them again. A copy stays a minute after its last use: a batch job's
+// plot and pictures take seconds before the next job builds its map.
+constexpr size_t kFilledTilesKept = 4;
+constexpr double kFilledTileIdle__s = 60.0;
 
 // What tells a file's versions apart: its length, its inode and the times
 // of its last write and last change.

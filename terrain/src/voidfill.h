@@ -43,7 +43,7 @@ using FilledSamples = std::shared_ptr<const std::vector<int16_t>>;
 // same); null when the file cannot be read whole.
 FilledSamples FilledHgtSamples(TileCache& file, long long side);
 FilledSamples FilledDtedSamples(TileCache& file, const ksvtiles::dted::Header& h);
-// Drops the filled copies unused for more than 5 s (CloseIdleTileFiles).
+// Drops the filled copies unused for more than a minute (CloseIdleTileFiles).
 void DropIdleFilledTiles(double now);
 
 // Height of the open DTED cell h whose south-west corner is (la, lo) at

@@ -279,6 +279,36 @@ TEST_F(GdiTest, BitBltCopyAndOr) {
   EXPECT_EQ(s.GetPixel(0, 0), RGB(0, 255, 0));
 }
 
+// A blit whose source and destination overlap in one buffer copies the
+// source as it was before the blit: on one surface, and on two surfaces bound
+// to the same memory.
+TEST_F(GdiTest, OverlappingBlitReadsTheSourceBeforeWriting) {
+  constexpr int kW = 9, kH = 7;
+  const auto pixel = [](int x, int y) { return static_cast<uint32_t>(0x010203 * (1 + x + kW * y)) & 0xFFFFFFu; };
+  struct Shift {
+    int dx, dy;
+  };
+  for (const Shift sh : {Shift{1, 0}, Shift{-1, 0}, Shift{0, 1}, Shift{0, -1}, Shift{2, 3}, Shift{-3, -2}}) {
+    for (const bool twoSurfaces : {false, true}) {
+      SCOPED_TRACE(std::to_string(sh.dx) + "," + std::to_string(sh.dy) + (twoSurfaces ? " two" : " one"));
+      std::vector<uint32_t> memory(static_cast<size_t>(kW) * kH);
+      forms::Surface a, b;
+      a.BindMemory(reinterpret_cast<uint8_t*>(memory.data()), kW, kH, kW * 4, 0);
+      b.BindMemory(reinterpret_cast<uint8_t*>(memory.data()), kW, kH, kW * 4, 0);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) a.PutRaw(x, y, pixel(x, y));
+      // The 5 x 4 block at (2, 2) moves by the shift.
+      a.Blit(2 + sh.dx, 2 + sh.dy, 5, 4, twoSurfaces ? b : a, 2, 2, SRCCOPY);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const int fx = x - sh.dx, fy = y - sh.dy;
+          const bool moved = x >= 2 + sh.dx && x < 7 + sh.dx && y >= 2 + sh.dy && y < 6 + sh.dy;
+          ASSERT_EQ(a.RawAt(x, y), moved ? pixel(fx, fy) : pixel(x, y)) << x << ", " << y;
+        }
+    }
+  }
+}
+
 TEST_F(GdiTest, StretchBltNearestAndMirror) {
   forms::Surface src(2, 2, 0);
   src.PutRaw(0, 0, 0xFF0000);  // red

@@ -320,6 +320,46 @@ TEST_F(PictureBoxTest, PaintHandlerDrawsWithoutRepaintingForever) {
   P().Paint = nullptr;
 }
 
+// Many drawing calls between two event passes ask for one repaint; a call
+// after that repaint asks again, and a box drawn on while hidden shows the
+// drawing once it shows.
+TEST_F(PictureBoxTest, DrawingRepaintsOnceAndAgainAfterEachPaint) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  P().Widget()->installEventFilter(&counter);
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) forms::DoEvents();
+  };
+  f->Show();
+  settle();
+  for (const int n : {200, 1, 1}) {
+    SCOPED_TRACE(n);
+    const int before = counter.paints;
+    for (int i = 0; i < n; ++i) P().PSet(i % 64, 2, forms::vbRed);
+    settle();
+    EXPECT_EQ(counter.paints, before + 1);
+  }
+  f->Hide();
+  settle();
+  P().PSet(5, 5, forms::vbBlue);
+  const int hidden = counter.paints;
+  f->Show();
+  settle();
+  EXPECT_GT(counter.paints, hidden);
+  const QImage shown = P().Widget()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::blue));
+  const int after = counter.paints;
+  P().PSet(6, 6, forms::vbBlue);
+  settle();
+  EXPECT_EQ(counter.paints, after + 1);
+  P().Widget()->removeEventFilter(&counter);
+}
+
 // A picture box draws through the same code as the canvas in memory: one
 // run of drawing calls gives identical pixels on both.
 TEST_F(PictureBoxTest, SamePixelsAsTheCanvasInMemory) {

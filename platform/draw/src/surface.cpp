@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -552,11 +553,24 @@ void Surface::Blit(int dx, int dy, int w, int h, const Surface& src, int sx, int
   h = std::min({h, src.h_ - sy, h_ - dy});
   if (w <= 0 || h <= 0) { Notify(); return; }
   const uint32_t pat = SwapRB(static_cast<uint32_t>(fillColor));
-  std::vector<uint32_t> tmp(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) std::copy_n(src.Row(sy + y) + sx, w, tmp.data() + static_cast<size_t>(y) * w);
+  // A blit within one buffer (one surface, or two bound to the same memory)
+  // reads a copy of the source rectangle, which the writes may overlap;
+  // another buffer is read in place.
+  const auto span = [](const Surface& s) {
+    const auto first = reinterpret_cast<std::uintptr_t>(s.Row(0));
+    const auto last = reinterpret_cast<std::uintptr_t>(s.Row(s.h_ - 1));
+    return std::pair(std::min(first, last), std::max(first, last) + sizeof(uint32_t) * static_cast<size_t>(s.w_));
+  };
+  const auto [srcBegin, srcEnd] = span(src);
+  const auto [dstBegin, dstEnd] = span(*this);
+  std::vector<uint32_t> tmp;
+  if (srcBegin < dstEnd && dstBegin < srcEnd) {
+    tmp.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) std::copy_n(src.Row(sy + y) + sx, w, tmp.data() + static_cast<size_t>(y) * w);
+  }
   for (int y = 0; y < h; ++y) {
     uint32_t* d = Row(dy + y) + dx;
-    const uint32_t* s = tmp.data() + static_cast<size_t>(y) * w;
+    const uint32_t* s = tmp.empty() ? src.Row(sy + y) + sx : tmp.data() + static_cast<size_t>(y) * w;
     for (int x = 0; x < w; ++x) d[x] = (Rop3(rop, pat, s[x], d[x]) & 0xFFFFFFu) | fixed_;
   }
   Notify();
@@ -596,9 +610,11 @@ void Surface::StretchBlit(int dx, int dy, int dw, int dh, const Surface& src, in
 void Surface::DrawImage(const QImage& img, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                         int sh, uint32_t rop) {
   if (img.isNull()) return;
-  QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+  const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+  // The bound copy is only read: an image already in RGB32 is shared, not
+  // copied (bits() would detach it).
   Surface tmp;
-  tmp.BindMemory(rgb.bits(), rgb.width(), rgb.height(), rgb.bytesPerLine(), 0xFF000000u);
+  tmp.BindMemory(const_cast<uint8_t*>(rgb.constBits()), rgb.width(), rgb.height(), rgb.bytesPerLine(), 0xFF000000u);
   tmp.fillColor = fillColor;
   if (dw == sw && dh == sh) Blit(dx, dy, dw, dh, tmp, sx, sy, rop);
   else StretchBlit(dx, dy, dw, dh, tmp, sx, sy, sw, sh, rop);

@@ -24,9 +24,22 @@ class PictureWidget : public QWidget {
   PictureBox* owner;
   int border = 2;
   bool painting = false;
+  // A repaint of the whole box is on its way: the drawing calls after it
+  // (one per polygon or line while an engine draws) need not ask again.
+  bool repaintDue = false;
+
+  // Asks for a repaint of the whole box unless one is due already. Qt drops
+  // the request of a hidden widget or one without updates; such a widget is
+  // painted whole when it shows or takes updates again.
+  void RepaintSoon() {
+    if (painting || repaintDue) return;
+    if (isVisible() && updatesEnabled()) repaintDue = true;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    repaintDue = false;
     // The Paint handler draws into the buffer first; what it draws is shown
     // by this same paint, without asking for another.
     if (owner->Paint) {
@@ -66,7 +79,7 @@ PictureBox::PictureBox(Container& c, std::string name, int index)
   surface_.backColor = SysColor(vbButtonFace);
   surface_.foreColor = SysColor(vbButtonText);
   surface_.changed = [this] {
-    if (w_ && !static_cast<PictureWidget*>(w_.data())->painting) w_->update();
+    if (w_) static_cast<PictureWidget*>(w_.data())->RepaintSoon();
   };
   Attach(w);
   SyncBuffer();
