@@ -16,6 +16,7 @@
 #include "core/pixels.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "download_run_fixture.h"
 #include "gui_env.h"
 #include "imagery/mergeops.h"
 #include "imagery/sheetmerge.h"
@@ -88,38 +89,10 @@ void SaveShot(MemoryPicture& pic, const std::string& name) {
   gPngTransparency = alpha;
 }
 
-class SheetMergeTest : public ::testing::Test {
+class SheetMergeTest : public DownloadRunTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ksv_sheetmerge_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "srv");
-    fs::create_directories(dir_ / "tmp");
-    savedTemp_ = gTempFolder;
-    gTempFolder = (dir_ / "tmp").string() + "/";
-    for (const char* v : {"http_proxy", "all_proxy", "HTTP_PROXY", "ALL_PROXY", "no_proxy", "NO_PROXY"}) unsetenv(v);
-    gProxyName.clear();
-    CloseInternetSession();
-    ResetTaskState();
-    EventLoopSeams events = CurrentEventLoopSeams();
-    events.doEvents = [this] {
-      if (onEvents) onEvents();
-    };
-    events.timer = [this] { return clock_ += 0.25; };
-    events.sleep = [](int) {};
-    eventGuard_ = std::make_unique<ksv::SeamGuard<EventLoopSeams>>(SetEventLoopSeams, events);
-    UiSeams ui = CurrentUiSeams();
-    ui.status = [this](const std::string& t) { statuses.push_back(t); };
-    uiGuard_ = std::make_unique<ksv::SeamGuard<UiSeams>>(SetUiSeams, ui);
-  }
-  void TearDown() override {
-    uiGuard_.reset();
-    eventGuard_.reset();
-    CloseInternetSession();
-    gTempFolder = savedTemp_;
-    ResetTaskState();
-    fs::remove_all(dir_);
+    SetUpRun("ksv_sheetmerge");
   }
 
   // Serves the sheet's zip: the sample GeoTIFF and a text file beside it.
@@ -155,13 +128,6 @@ class SheetMergeTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
-  std::string savedTemp_;
-  double clock_ = 1000;
-  std::vector<std::string> statuses;
-  std::function<void()> onEvents;
-  std::unique_ptr<ksv::SeamGuard<EventLoopSeams>> eventGuard_;
-  std::unique_ptr<ksv::SeamGuard<UiSeams>> uiGuard_;
 };
 
 TEST(SheetNames, ZipsAddressesAndLibraryFiles) {
@@ -246,7 +212,9 @@ TEST_F(SheetMergeTest, WithoutFilingTheSheetIsUsedFromTheTemporaryFolder) {
     const std::string r = root.empty() ? "" : (dir_ / root).string();
     EXPECT_EQ(imagery::MergeToporamaSheets(Inputs(server.port(), 1, r, save), *pic).status, PixelOpStatus::Drawn);
     EXPECT_GT(CountOf(*pic, kWhite, false), 160 * 80 / 2);
-    if (!root.empty()) EXPECT_TRUE(fs::is_empty(dir_ / root));
+    if (!root.empty()) {
+      EXPECT_TRUE(fs::is_empty(dir_ / root));
+    }
     EXPECT_EQ(TempFiles(), std::vector<std::string>{"031g05.jpg"});
     fs::remove(dir_ / "tmp" / "031g05.jpg");
   }

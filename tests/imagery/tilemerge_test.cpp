@@ -20,6 +20,7 @@
 #include "core/pixels.h"
 #include "core/task.h"
 #include "core/ui.h"
+#include "download_run_fixture.h"
 #include "imagery/mergeops.h"
 #include "imagery/tilemerge.h"
 #include "loopback_server.h"
@@ -109,44 +110,11 @@ const std::vector<Quadrant>& Quadrants() {
   return q;
 }
 
-class TileMergeTest : public ::testing::Test {
+class TileMergeTest : public DownloadRunTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("ksv_tilemerge_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "srv");
-    fs::create_directories(dir_ / "tmp");
-    savedTemp_ = gTempFolder;
-    gTempFolder = (dir_ / "tmp").string() + "/";
-    for (const char* v : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
-                          "no_proxy", "NO_PROXY"})
-      unsetenv(v);
-    gProxyName.clear();
-    gProxyFlag = 0;
+    SetUpRun("ksv_tilemerge");
     gSlowMode = false;
-    CloseInternetSession();
-    ResetTaskState();
-    EventLoopSeams events = CurrentEventLoopSeams();
-    events.doEvents = [this] {
-      if (onEvents) onEvents();
-    };
-    // A clock that moves on every look, so the waits after a failure end at once.
-    events.timer = [this] { return clock_ += 0.25; };
-    events.sleep = [](int) {};
-    eventGuard_ = std::make_unique<ksv::SeamGuard<EventLoopSeams>>(SetEventLoopSeams, events);
-    UiSeams ui = CurrentUiSeams();
-    ui.status = [this](const std::string& t) { statuses.push_back(t); };
-    uiGuard_ = std::make_unique<ksv::SeamGuard<UiSeams>>(SetUiSeams, ui);
-  }
-  void TearDown() override {
-    uiGuard_.reset();
-    eventGuard_.reset();
-    CloseInternetSession();
-    gProxyName.clear();
-    gTempFolder = savedTemp_;
-    ResetTaskState();
-    fs::remove_all(dir_);
   }
 
   // Serves the OpenStreetMap tiles of the four-tile picture (z/x/y.png).
@@ -183,13 +151,6 @@ class TileMergeTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir_ / "tmp")) ADD_FAILURE() << "left behind: " << e.path();
   }
 
-  fs::path dir_;
-  std::string savedTemp_;
-  double clock_ = 1000;
-  std::vector<std::string> statuses;
-  std::function<void()> onEvents;
-  std::unique_ptr<ksv::SeamGuard<EventLoopSeams>> eventGuard_;
-  std::unique_ptr<ksv::SeamGuard<UiSeams>> uiGuard_;
 };
 
 TEST_F(TileMergeTest, OpenStreetMapTilesFromTheServerAreKeptInTheTreeAndReopenAtTheirPlace) {
@@ -258,8 +219,12 @@ TEST_F(TileMergeTest, SaveModesAndCacheFolders) {
     const render::PixelOpOutcome o = imagery::MergeInternetTiles(OsmInputs(server.port(), cache, c.save), *pic);
     EXPECT_EQ(o.status, PixelOpStatus::Drawn);
     EXPECT_EQ(PixelAt(*pic, 22, 60), c.painted ? TileBgr(4, 2) : Bgr(255, 255, 255));
-    if (*c.cache) EXPECT_EQ(fs::exists(dir_ / c.cache / "3" / "4" / "2.png"), c.stored);
-    if (!c.makeCache && *c.cache) EXPECT_FALSE(fs::exists(dir_ / c.cache));
+    if (*c.cache) {
+      EXPECT_EQ(fs::exists(dir_ / c.cache / "3" / "4" / "2.png"), c.stored);
+    }
+    if (!c.makeCache && *c.cache) {
+      EXPECT_FALSE(fs::exists(dir_ / c.cache));
+    }
   }
   ExpectTempFolderEmpty();
 }
