@@ -1,6 +1,7 @@
 #include "analysis/haat.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -149,7 +150,8 @@ class HaatFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("haat_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("haat_" + std::to_string(::getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     appdirs::SetProgramFolder(dir_.string());

@@ -461,4 +461,25 @@ TEST_F(GdiTest, PictureToPixelsRoundTrip) {
   DeleteObject(dib);
 }
 
+// A surface that ends takes its device-context state with it: a new surface
+// made at the same address has no pen, brush or mix mode of the old one's.
+TEST(GdiSurfaceLife, ANewSurfaceAtAnOldAddressStartsFresh) {
+  alignas(forms::Surface) unsigned char place[sizeof(forms::Surface)];
+  auto* first = new (place) forms::Surface(8, 8, forms::vbWhite);
+  HPEN pen = CreatePen(0, 3, RGB(255, 0, 0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  SelectObject(first, pen);
+  SelectObject(first, brush);
+  first->~Surface();
+  DeleteObject(pen);
+  DeleteObject(brush);
+  auto* second = new (place) forms::Surface(8, 8, forms::vbWhite);
+  EXPECT_FALSE(second->inDcTable);
+  // Selecting a stock pen hands back the layer's record of the new
+  // surface's own state, not the deleted pen.
+  HGDIOBJ old = SelectObject(second, GetStockObject(BLACK_PEN));
+  EXPECT_NE(old, static_cast<HGDIOBJ>(pen));
+  second->~Surface();
+}
+
 }  // namespace

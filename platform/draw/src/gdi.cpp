@@ -20,9 +20,10 @@ struct DcInfo {
   HBRUSH brush = nullptr;
 };
 
+// Never destroyed: surfaces that end during the program's exit still find it.
 std::map<HDC, DcInfo>& Dcs() {
-  static std::map<HDC, DcInfo> m;
-  return m;
+  static auto* m = new std::map<HDC, DcInfo>;
+  return *m;
 }
 
 // Pens and brushes made to hand back the state a DC had before a select.
@@ -31,7 +32,10 @@ std::vector<std::unique_ptr<GdiObject>>& Pool() {
   return v;
 }
 
-DcInfo& InfoOf(HDC dc) { return Dcs()[dc]; }
+DcInfo& InfoOf(HDC dc) {
+  dc->inDcTable = true;
+  return Dcs()[dc];
+}
 
 // The object as a T when it is one.
 template <class T, GdiObject::Kind K>
@@ -218,6 +222,7 @@ HDC CreateCompatibleDC(HDC) {
   auto s = std::make_unique<forms::Surface>();
   HDC dc = s.get();
   DcInfo& info = InfoOf(dc);
+  dc->inDcTable = false;  // its entry owns it: it ends through DeleteDC
   info.memory = true;
   info.owned = std::move(s);
   info.initial = MakeBitmap(1, 1, false, 32);
@@ -233,6 +238,14 @@ bool DeleteDC(HDC dc) {
   if (it->second.bitmap) it->second.bitmap->selected--;
   Dcs().erase(it);  // deletes the surface and the initial bitmap
   return true;
+}
+
+void ForgetDc(HDC dc) {
+  auto it = Dcs().find(dc);
+  // A memory DC's surface is owned by its entry and ends with it.
+  if (it == Dcs().end() || it->second.memory) return;
+  if (it->second.bitmap) it->second.bitmap->selected--;
+  Dcs().erase(it);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {

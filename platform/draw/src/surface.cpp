@@ -2,6 +2,7 @@
 #include "draw/surface.h"
 
 #include "draw/constants.h"
+#include "draw/gdi.h"
 #include "platform/constants.h"
 #include "platform/memory.h"
 
@@ -100,6 +101,10 @@ static bool Idempotent(int mode) {
 }
 
 Surface::Surface() = default;
+
+Surface::~Surface() {
+  if (inDcTable) gdi::ForgetDc(this);
+}
 
 Surface::Surface(int width, int height, int32_t back) : backColor(back) {
   Resize(width, height, back);

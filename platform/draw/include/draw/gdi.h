@@ -195,6 +195,9 @@ bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
 // Memory device contexts and bitmaps. A new memory DC holds a 1 x 1 bitmap.
 HDC CreateCompatibleDC(HDC reference);
 bool DeleteDC(HDC dc);
+// Drops what the layer keeps for a surface that ends (its destructor calls
+// it); a memory DC's own surface ends through DeleteDC.
+void ForgetDc(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height);
 // A DIB section of 24 or 32 bits per pixel; *bits receives its memory (in
 // the header's row order). Drawing on a DC that holds it updates the

@@ -64,6 +64,10 @@ class Surface {
  public:
   Surface();
   Surface(int width, int height, int32_t backColor = 0xFFFFFF);
+  // A surface the device-context layer knows leaves its table when it ends,
+  // so a later surface at the same address starts with no pen, brush or
+  // bitmap of its own.
+  ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
@@ -98,6 +102,8 @@ class Surface {
   int fillStyle = 1;   // 0 solid, 1 transparent (hollow brush)
   int drawWidth = 1;   // pen width in pixels
   int drawStyle = 0;   // 0 solid .. 4 dash-dot-dot, 5 invisible, 6 inside solid
+  // Set by the device-context layer when it keeps state for this surface.
+  bool inDcTable = false;
   int drawMode = 13;   // mix mode
   Font font;
   bool fontTransparent = true;
