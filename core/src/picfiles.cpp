@@ -48,6 +48,15 @@ bool Fits(int64_t width, int64_t height) {
 // the format cannot tell it that way or the header is damaged.
 std::optional<DeclaredPictureSize> DeclaredSize(FREE_IMAGE_FORMAT fif, FreeImageIO& io, std::FILE* f, int flags) {
   std::optional<DeclaredPictureSize> size;
+  // An icon's own decoder sizes its allocations from the first image's
+  // header without checking it (a negative width asks for nearly 2^64
+  // bytes), so that header is read here first.
+  if (fif == FIF_ICO) {
+    std::string head(kPictureHeadBytes, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    size = IcoDeclaredSize(head);
+    if (!size || std::fseek(f, 0, SEEK_SET) != 0) return std::nullopt;
+  }
   if (FreeImage_FIFSupportsNoPixels(fif)) {
     if (FIBITMAP* header = FreeImage_LoadFromHandle(fif, &io, f, flags | FIF_LOAD_NOPIXELS)) {
       size = DeclaredPictureSize{FreeImage_GetWidth(header), FreeImage_GetHeight(header)};

@@ -1,5 +1,7 @@
-// Declared picture sizes from the first bytes of GIF and JPEG 2000 files.
+// Declared picture sizes from the first bytes of GIF, JPEG 2000 and icon files.
 #include "core/pictureheader.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -7,6 +9,8 @@ uint64_t Little16(std::string_view b, size_t at) {
   return static_cast<uint64_t>(static_cast<unsigned char>(b[at])) |
          static_cast<uint64_t>(static_cast<unsigned char>(b[at + 1])) << 8;
 }
+
+uint64_t Little32(std::string_view b, size_t at) { return Little16(b, at) | Little16(b, at + 2) << 16; }
 
 uint64_t Big(std::string_view b, size_t at, size_t count) {
   uint64_t v = 0;
@@ -83,4 +87,29 @@ std::optional<DeclaredPictureSize> J2kDeclaredSize(std::string_view b) {
 
 std::optional<DeclaredPictureSize> Jp2DeclaredSize(std::string_view b) {
   return FindBox(b, 0, b.size(), false);
+}
+
+std::optional<DeclaredPictureSize> IcoDeclaredSize(std::string_view b) {
+  // ICONDIR: reserved 0, type 1 (icon) or 2 (cursor), at least one entry of
+  // 16 bytes whose last four give the image's offset.
+  if (b.size() < 22 || Little16(b, 0) != 0 || (Little16(b, 2) != 1 && Little16(b, 2) != 2) || Little16(b, 4) == 0)
+    return std::nullopt;
+  const uint64_t offset = Little32(b, 18);
+  if (offset >= b.size() || b.size() - offset < 40) return std::nullopt;
+  const std::string_view image = b.substr(static_cast<size_t>(offset));
+  if (image.substr(0, 8) == std::string_view("\x89PNG\r\n\x1A\n", 8)) {
+    if (image.substr(12, 4) != "IHDR") return std::nullopt;
+    const int64_t w = static_cast<int64_t>(Big(image, 16, 4)), h = static_cast<int64_t>(Big(image, 20, 4));
+    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return std::nullopt;
+    return DeclaredPictureSize{w, h};
+  }
+  // BITMAPINFOHEADER: its size, then signed width and height (twice the
+  // picture's, with the mask), planes and bits per pixel.
+  if (Little32(image, 0) < 40) return std::nullopt;
+  const int64_t w = static_cast<int32_t>(Little32(image, 4));
+  const int64_t h2 = static_cast<int32_t>(Little32(image, 8));
+  const uint64_t bits = Little16(image, 14);
+  if (w <= 0 || h2 < 2) return std::nullopt;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+  return DeclaredPictureSize{w, h2 / 2};
 }

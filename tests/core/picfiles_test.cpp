@@ -509,6 +509,15 @@ TEST_F(PicFilesTest, WhatIsNoPictureToHoldSaysWhy) {
   sgi[0] = '\x01';
   sgi[1] = '\xDA';
   dir_.write("p.sgi", sgi);
+  // An icon whose first image declares -2032 x -2836 pixels behind a
+  // directory entry of 16 x 16: the icon decoder would ask for nearly 2^64
+  // bytes.
+  const unsigned char negative[] = {
+      0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x10, 0x10, 0x00, 0x00, 0x01, 0x00, 0x20, 0x00, 0x68, 0x04,
+      0x00, 0x00, 0x16, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x10, 0xf8, 0xff, 0xff, 0xec, 0xf4,
+      0xff, 0xff, 0xec, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x85, 0xbb,
+      0x85, 0xff, 0x85, 0xbb, 0x85, 0xff, 0x85, 0xbb, 0x85, 0xff, 0x85, 0xbb, 0x85, 0x00};
+  dir_.write("negative.ico", std::string(reinterpret_cast<const char*>(negative), sizeof negative));
   ASSERT_EQ(::mkfifo(dir_.file("pipe.png").c_str(), 0600), 0);
   std::filesystem::create_directory(dir_.file("folder.png"));
   struct Case {
@@ -516,6 +525,7 @@ TEST_F(PicFilesTest, WhatIsNoPictureToHoldSaysWhy) {
   } cases[] = {
       {dir_.file("text.png"), dir_.file("text.png") + " afbeelding werd niet herkend"},
       {dir_.file("p.sgi"), dir_.file("p.sgi") + " afbeelding werd niet herkend"},
+      {dir_.file("negative.ico"), dir_.file("negative.ico") + " afbeelding werd niet herkend"},
       {dir_.file("pipe.png"), "Geen gewoon bestand: " + dir_.file("pipe.png")},
       {dir_.file("folder.png"), "Geen gewoon bestand: " + dir_.file("folder.png")},
       {"/dev/zero", "Geen gewoon bestand: /dev/zero"},

@@ -1,11 +1,13 @@
-// Declared picture sizes from GIF and JPEG 2000 headers: the sizes the
+// Declared picture sizes from GIF, JPEG 2000 and icon headers: the sizes the
 // headers state, the blocks in front of the first image, and every
 // truncation and damage reading as no size.
 #include "core/pictureheader.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,24 @@ std::string Jp2(uint64_t w, uint64_t h, const std::string& before = "") {
          Box("jp2h", Box("ihdr", Be32(h) + Be32(w) + std::string("\x00\x03\x07\x07\x00\x00", 6)) +
                          Box("colr", std::string(7, '\x01'))) +
          Box("jp2c", J2k(w, h, 0, 0));
+}
+
+std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+// An icon file of one image: the directory entry says 16 x 16, the image
+// itself is a bitmap header of w x h2 (h2 counts the mask too) at the depth
+// given, or a PNG of w x h2.
+std::string Ico(int32_t w, int32_t h2, unsigned bits = 32, bool png = false) {
+  std::string image;
+  if (png) {
+    image = std::string("\x89PNG\r\n\x1A\n", 8) + Be32(13) + "IHDR" + Be32(static_cast<uint32_t>(w)) +
+            Be32(static_cast<uint32_t>(h2)) + std::string(17, '\0');
+  } else {
+    image = Le32(40) + Le32(static_cast<uint32_t>(w)) + Le32(static_cast<uint32_t>(h2)) + Le16(1) + Le16(bits) +
+            std::string(24, '\0');
+  }
+  return Le16(0) + Le16(1) + Le16(1) + std::string("\x10\x10\x00\x00", 4) + Le16(1) + Le16(32) +
+         Le32(static_cast<uint32_t>(image.size())) + Le32(22) + image;
 }
 
 struct SizeCase {
@@ -89,6 +109,35 @@ TEST(PictureHeader, Jpeg2000DeclaresItsGridLessTheOffset) {
   EXPECT_EQ(size->width, 70000);
 }
 
+TEST(PictureHeader, IconsDeclareTheirFirstImagesOwnHeader) {
+  const SizeCase cases[] = {
+      {"a bitmap with its mask", Ico(16, 32), 16, 16},
+      {"a 4-bit one", Ico(32, 64, 4), 32, 32},
+      {"an odd doubled height", Ico(20, 41, 8), 20, 20},
+      {"a PNG image", Ico(48, 48, 32, true), 48, 48},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto size = IcoDeclaredSize(c.bytes);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->width, c.width);
+    EXPECT_EQ(size->height, c.height);
+  }
+  // Headers the decoder would size its buffers from unchecked: negative or
+  // zero sides (the fuzzed file that asked for nearly 2^64 bytes had a
+  // width of -2032 and a height of -2836), depths no icon has, and PNG
+  // sides beyond 31 bits.
+  const std::pair<const char*, std::string> refused[] = {
+      {"negative sides", Ico(-2032, -2836)},
+      {"zero width", Ico(0, 32)},
+      {"height of the mask only", Ico(16, 1)},
+      {"depth 3", Ico(16, 32, 3)},
+      {"depth 64", Ico(16, 32, 64)},
+      {"PNG of 2^31", Ico(INT32_MIN, 16, 32, true)},
+  };
+  for (const auto& [what, bytes] : refused) EXPECT_FALSE(IcoDeclaredSize(bytes).has_value()) << what;
+}
+
 TEST(PictureHeader, EveryTruncationAndDamageGivesNoSize) {
   const std::string gif = Gif(30, 40, 30, 40, 2, std::string("\x21\xFE\x03" "abc" "\x00", 7));
   const size_t image = gif.find('\x2C', 13);
@@ -96,6 +145,15 @@ TEST(PictureHeader, EveryTruncationAndDamageGivesNoSize) {
   const std::string jp2 = Jp2(64, 48);
   const size_t ihdr = jp2.find("ihdr");
   for (size_t n = 0; n < ihdr + 12; ++n) EXPECT_FALSE(Jp2DeclaredSize(jp2.substr(0, n)).has_value()) << n;
+  const std::string ico = Ico(16, 32);
+  for (size_t n = 0; n < 22 + 40; ++n) EXPECT_FALSE(IcoDeclaredSize(ico.substr(0, n)).has_value()) << n;
+  std::string cursorOk = Ico(16, 32), notIcon = Ico(16, 32), noEntries = Ico(16, 32), farImage = Ico(16, 32);
+  cursorOk[2] = 2;
+  notIcon[2] = 3;
+  noEntries[4] = 0;
+  farImage.replace(18, 4, Le32(1u << 30));
+  EXPECT_TRUE(IcoDeclaredSize(cursorOk).has_value());
+  for (const std::string& bytes : {notIcon, noEntries, farImage}) EXPECT_FALSE(IcoDeclaredSize(bytes).has_value());
   const std::string j2k = J2k(64, 48, 0, 0);
   for (size_t n = 0; n < 24; ++n) EXPECT_FALSE(J2kDeclaredSize(j2k.substr(0, n)).has_value()) << n;
 

@@ -1,7 +1,8 @@
 // The size a picture file declares, read from its first bytes, for the
 // formats whose decoder cannot report it without decoding every pixel: GIF
 // (its logical screen and its first image), JPEG 2000 code streams (the SIZ
-// segment) and JP2 files (the image header box). The picture loader
+// segment), JP2 files (the image header box) and icons (the first image's own
+// header, which the decoder trusts over the directory). The picture loader
 // (picfiles.h) asks these before it lets a decoder allocate anything.
 #pragma once
 #include <cstddef>
@@ -28,3 +29,8 @@ std::optional<DeclaredPictureSize> J2kDeclaredSize(std::string_view head);
 // The height and width of the "ihdr" box inside the top-level "jp2h" box.
 // Nothing when no such box is found or a box length is impossible.
 std::optional<DeclaredPictureSize> Jp2DeclaredSize(std::string_view head);
+// The first image of an icon file: a PNG's IHDR size, or the width and half the
+// height of its bitmap header (the other half is the mask). Nothing when the
+// directory is not an icon's, the image lies outside what was read, or the
+// header declares no positive size or a colour depth no icon has.
+std::optional<DeclaredPictureSize> IcoDeclaredSize(std::string_view head);
