@@ -12,7 +12,9 @@ set(KSV_SANITIZE_FLAGS
   -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
 # fuzzer-no-link: coverage instrumentation for the fuzz targets' libraries.
-add_compile_options(${KSV_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
+# Line tables are all the sanitizers' reports need of the debug information
+# (file and line of each frame), and they build faster than the full ones.
+add_compile_options(${KSV_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link -gline-tables-only)
 add_link_options(${KSV_SANITIZE_FLAGS})
 
 # How the sanitized programs report (stacks, suppressions): built into each

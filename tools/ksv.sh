@@ -16,7 +16,7 @@ packages=(build-essential cmake ninja-build pkg-config
   libfreeimage-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-pyftpdlib fonts-dejavu-core xdg-utils
-  gdal-bin geotiff-bin clang libclang-rt-14-dev)
+  gdal-bin geotiff-bin clang libclang-rt-14-dev lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,19 +4,22 @@
 // (KSV_HOME, KSV_REGISTRY, the XDG folders) are cleared, so a test that
 // forgets to name its own folders still never reads or writes the user's
 // data folder or settings area, and binaries run side by side never share
-// one. The folder is removed when the tests end.
+// one. The folder is removed when the tests end. A death test's child keeps
+// the folder of the run that started it: it ends without removing anything.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
 class PrivateUserFolders {
  public:
-  PrivateUserFolders() {
+  explicit PrivateUserFolders(bool deathTestChild) {
+    if (deathTestChild) return;
     std::error_code ec;
     std::string base = std::filesystem::temp_directory_path(ec).string();
     if (ec || base.empty()) base = "/tmp";
@@ -41,7 +44,10 @@ class PrivateUserFolders {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool deathTestChild = false;
+  for (int i = 1; i < argc; ++i)
+    deathTestChild = deathTestChild || std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test");
   ::testing::InitGoogleTest(&argc, argv);
-  PrivateUserFolders folders;
+  PrivateUserFolders folders(deathTestChild);
   return RUN_ALL_TESTS();
 }

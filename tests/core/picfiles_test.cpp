@@ -497,7 +497,12 @@ TEST_F(PicFilesTest, TooLargePicturesAreRefusedBeforeAnyPixelIsDecoded) {
       const rlimit bound{limit, limit};
       if (::setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(2);
       const PictureLoad r = LoadPictureFile(path);
-      std::_Exit(r.bitmap == nullptr && r.error.rfind("Afbeelding te groot: ", 0) == 0 ? 0 : 1);
+      const bool refused = r.bitmap == nullptr && r.error.rfind("Afbeelding te groot: ", 0) == 0;
+      // The child ran the test from its start with a folder of its own, and
+      // _Exit runs no destructor: it removes that folder itself.
+      std::error_code ec;
+      std::filesystem::remove_all(dir_.path(), ec);
+      std::_Exit(refused ? 0 : 1);
     };
     EXPECT_EXIT(loadWithinTheBound(), ::testing::ExitedWithCode(0), "");
   }
