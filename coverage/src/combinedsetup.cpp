@@ -106,6 +106,11 @@ void LoadNetCoverageAntennas(int16_t net) {
   }
 }
 
+void SetUnitFlag(int16_t unit, int16_t flag, bool on) {
+  if (!gUnitFlags.InRange(unit)) return;
+  gUnitFlags(unit) = static_cast<int16_t>(on ? (gUnitFlags(unit) | flag) : (gUnitFlags(unit) & ~flag));
+}
+
 void SetCombinedStartValues() {
   gCombThresholds = {{{1, 40}, {-107, -67}, {1, 100}, {50, 200}}};
   gCombSize = 5;

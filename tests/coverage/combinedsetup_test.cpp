@@ -111,6 +111,22 @@ TEST_F(CombinedSetup, AntennasFromTheNetAimedAtAUnitPointAtIt) {
   EXPECT_EQ(gUnitCovAntenna(2), "keep.ant");
 }
 
+TEST_F(CombinedSetup, UnitFlagBitsSetAndClearedOneAtATime) {
+  gUnitFlags(2) = kUnitFlagSelected;
+  SetUnitFlag(2, kUnitFlagPattern, true);
+  EXPECT_EQ(gUnitFlags(2), kUnitFlagSelected | kUnitFlagPattern);
+  SetUnitFlag(2, kUnitFlagSelected, false);
+  EXPECT_EQ(gUnitFlags(2), kUnitFlagPattern);
+  SetUnitFlag(2, kUnitFlagPattern, true);  // already set: stays
+  EXPECT_EQ(gUnitFlags(2), kUnitFlagPattern);
+  // No unit, or one past the table: nothing changes and nothing throws.
+  const int16_t last = static_cast<int16_t>(gUnitFlags.UBound());
+  const int16_t before = gUnitFlags(last);
+  SetUnitFlag(0, kUnitFlagPattern, true);
+  SetUnitFlag(static_cast<int16_t>(last + 1), kUnitFlagPattern, true);
+  EXPECT_EQ(gUnitFlags(last), before);
+}
+
 TEST_F(CombinedSetup, StartValuesOfANewNetwork) {
   gCombThresholds = {};
   gCombSize = 20;

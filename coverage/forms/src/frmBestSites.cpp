@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "coverage/bestsites.h"
 #include "coverage/engines.h"
+#include "coverage/polardialog.h"
 #include "forms/constants.h"
 #include "network/model.h"
 #include "picture/forms/frmPic.h"
@@ -29,6 +30,7 @@
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "dialoglists.h"
+#include "dialogparts.h"
 
 namespace {
 
@@ -191,15 +193,7 @@ void frmBestSites::Form_Load() {
     if (Combo2[0].ListCount() > 0) Combo2[0].SetListIndex(MinV(Combo2[0].ListCount() - 1, MaxV(0, gCovUnitA - 1)));
     if (Combo2[1].ListCount() > 0) Combo2[1].SetListIndex(MinV(Combo2[1].ListCount() - 1, MaxV(0, gCovUnitB - 1)));
   });
-  bool selection = false;
-  Skip([&] { selection = gPic && gPic->Shape2.Visible(); });
-  if (selection) {
-    Option3[1].SetEnabled(true);
-    Option3[1].SetValue(true);
-    Option3_Click(1);
-  } else {
-    gCovSelectionOnly = 0;
-  }
+  if (covdialog::OfferSelection(Option3, "best-sites dialog")) Option3_Click(1);
   Skip([&] {
     SetTextSelected(mRouteFile, Text1);
     SetTextSelected(WholeText(mMinCov), Text2);
@@ -258,7 +252,7 @@ void frmBestSites::Arrange(bool fileSource) {
   SetHeight(lowerBottom_ + shift + 540);
 }
 
-void frmBestSites::Option3_Click(int Index) { gCovSelectionOnly = Index == 1 ? int16_t{-1} : int16_t{0}; }
+void frmBestSites::Option3_Click(int Index) { covdialog::ChooseSelectionOnly(Index); }
 
 // --- Check boxes and number boxes ----------------------------------------------
 
@@ -270,10 +264,7 @@ void frmBestSites::Check1_Click() {
 
 void frmBestSites::Check2_Click() { mUseFileHeight = Check2.Ticked() ? 1 : 0; }
 
-void frmBestSites::Check6_Click() {
-  gCombSav = static_cast<int16_t>(gCombSav & ~kCombSavCompleteSound);
-  if (Check6.Ticked()) gCombSav = static_cast<int16_t>(gCombSav | kCombSavCompleteSound);
-}
+void frmBestSites::Check6_Click() { SetCombSavBit(kCombSavCompleteSound, Check6.Ticked()); }
 
 void frmBestSites::Text2_Change() { mMinCov = Whole(CheckRange(0, mMaxCov, Text2)); }
 

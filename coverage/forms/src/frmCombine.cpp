@@ -33,6 +33,7 @@
 #include "platform/vbnum.h"
 #include "render/forms/frmColors.h"
 #include "render/palette.h"
+#include "dialogparts.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ template <class F>
 void Skip(F&& f) {
   ksv::PassOver("combined coverage dialog", f);
 }
-
-constexpr const char* kOmni = "omni.ant";
 
 bool Member(int16_t net, int16_t unit) {
   return gNetMember.InRange(net, unit) && (gNetMember(net, unit) & kMemberBit) != 0;
@@ -258,14 +257,7 @@ void frmCombine::Form_Load() {
   Option1[3].SetCaption("dB" + gMicroVoltText + "/m");
   // The box reads the setting in the user's number format into gIntfSI.
   Skip([&] { SetTextSelected(GetSettingValue("IntfSI", "10"), Text7); });
-  bool selection = false;
-  Skip([&] { selection = gPic && gPic->Shape2.Visible(); });
-  if (selection) {
-    Option3[1].SetEnabled(true);
-    Option3[1].SetValue(true);
-  } else {
-    gCovSelectionOnly = 0;
-  }
+  covdialog::OfferSelection(Option3, "combined coverage dialog");
   Skip([&] { FillAntennaList(Combo3); });
   if (gCombRainbow != 0) gColorMode = 1;
   const int16_t bits = gCombSav;
@@ -336,10 +328,8 @@ std::vector<bool> frmCombine::Checks() const {
 }
 
 void frmCombine::StoreUnitChecks() {
-  for (int16_t i = 1; i <= gUnitFlags.UBound() && i <= List1.ListCount(); ++i) {
-    gUnitFlags(i) = static_cast<int16_t>((gUnitFlags(i) & ~kUnitFlagSelected) |
-                                         (List1.Selected(i - 1) ? kUnitFlagSelected : 0));
-  }
+  for (int16_t i = 1; i <= gUnitFlags.UBound() && i <= List1.ListCount(); ++i)
+    SetUnitFlag(i, kUnitFlagSelected, List1.Selected(i - 1));
 }
 
 void frmCombine::EnableShow() {
@@ -360,23 +350,13 @@ void frmCombine::Combo2_Click() {
 
 void frmCombine::Combo3_Click() {
   if (filling_) return;
-  const std::string text = Combo3.Text();
-  const int16_t u = ShownUnit();
-  if (u > 0 && gUnitCovAntenna.InRange(u) && gUnitCovAntenna(u) != text) gUnitCovAntenna(u) = text;
-  const bool aimed = text != kOmni;
-  Text3.SetVisible(aimed);
-  Text6.SetVisible(aimed);
-  Label1.SetVisible(aimed);
-  Label4.SetVisible(aimed);
+  covdialog::ChooseUnitAntenna(ShownUnit(), Combo3.Text(), {&Text3, &Text6, &Label1, &Label4});
   EnableShow();
 }
 
 void frmCombine::List1_ItemCheck(int Item) {
   if (filling_) return;
-  const int16_t u = static_cast<int16_t>(Item + 1);
-  if (gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>((gUnitFlags(u) & ~kUnitFlagSelected) |
-                                         (List1.Selected(Item) ? kUnitFlagSelected : 0));
+  SetUnitFlag(static_cast<int16_t>(Item + 1), kUnitFlagSelected, List1.Selected(Item));
   if (Item == List1.ListIndex()) List1_Click();
   else EnableShow();
 }
@@ -428,24 +408,14 @@ void frmCombine::List1_Click() {
 }
 
 void frmCombine::Check3_Click() {
-  const int16_t u = ShownUnit();
   const bool on = Check3.Value() == forms::vbChecked;
-  if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(on ? (gUnitFlags(u) | kUnitFlagPattern) : (gUnitFlags(u) & ~kUnitFlagPattern));
+  SetUnitFlag(ShownUnit(), kUnitFlagPattern, on);
   Frame5.SetVisible(on);
 }
 
-void frmCombine::Text3_Change() {
-  const double v = CheckRange(kCombinedAzimuthRange.lower, kCombinedAzimuthRange.upper, Text3);
-  const int16_t u = ShownUnit();
-  if (u > 0 && gUnitCovAzimuth.InRange(u)) gUnitCovAzimuth(u) = static_cast<float>(v);
-}
+void frmCombine::Text3_Change() { covdialog::StoreUnitAzimuth(Text3, ShownUnit()); }
 
-void frmCombine::Text6_Change() {
-  const double v = CheckRange(kCombinedTiltRange.lower, kCombinedTiltRange.upper, Text6);
-  const int16_t u = ShownUnit();
-  if (u > 0 && gUnitCovTilt.InRange(u)) gUnitCovTilt(u) = static_cast<float>(v);
-}
+void frmCombine::Text6_Change() { covdialog::StoreUnitTilt(Text6, ShownUnit()); }
 
 void frmCombine::Text4_Change() {
   if (!Text4.Enabled()) return;
@@ -474,7 +444,7 @@ void frmCombine::Option1_Click(int Index) {
 
 void frmCombine::Option2_Click(int Index) { gCombDir = static_cast<int16_t>(Index); }
 
-void frmCombine::Option3_Click(int Index) { gCovSelectionOnly = Index == 1 ? int16_t{-1} : int16_t{0}; }
+void frmCombine::Option3_Click(int Index) { covdialog::ChooseSelectionOnly(Index); }
 
 void frmCombine::Text1_Change(int Index) {
   if (gCombLevelUnit < 0 || gCombLevelUnit > 3) return;

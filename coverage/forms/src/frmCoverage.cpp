@@ -27,6 +27,7 @@
 #include "render/forms/frmColors.h"
 #include "render/palette.h"
 #include "dialoglists.h"
+#include "dialogparts.h"
 
 namespace {
 
@@ -107,21 +108,13 @@ frmCoverage::frmCoverage() : Form("frmCoverage") {
   // Display.
   Frame2.SetCaption("Weergeven");
   Frame2.Move(3240, 2640, 3240, 3285);
-  Check1[1].SetCaption("Contourlijn");
-  Check1[1].Move(120, 270, 1380, 285);
-  Command4.SetCaption("B");
-  Command4.Move(1500, 255, 300, 315);
-  forms::Font bold = Command4.GetFont();
-  bold.Bold = true;
-  Command4.SetFont(bold);
-  Command2[1].SetCaption("Kleur");
-  Command2[1].Move(1860, 255, 735, 315);
-  Check1[2].SetCaption("Gebied vullen");
-  Check1[2].Move(120, 630, 1680, 285);
-  Command2[2].SetCaption("Kleur");
-  Command2[2].Move(1860, 615, 735, 315);
-  Check1[3].SetCaption("Solide");
-  Check1[3].Move(120, 990, 1560, 285);
+  covdialog::LayOutStyleRows(*this, {.contourCaption = "Contourlijn",
+                                     .areaCaption = "Gebied vullen",
+                                     .contourWidth = 1380,
+                                     .boldLeft = 1500,
+                                     .colourLeft = 1860,
+                                     .areaWidth = 1680,
+                                     .solidWidth = 1560});
   Check1[4].SetCaption("Vervagen");
   Check1[4].Move(120, 1320, 1560, 285);
   Check3.SetCaption("Regenboog");
@@ -442,14 +435,7 @@ void frmCoverage::Check10_Click() {
 }
 void frmCoverage::Check11_Click() { SetCombSavBit(kCombSavDataTable, Check11.Ticked()); }
 
-void frmCoverage::Command4_Click() {
-  forms::Font f = Command4.GetFont();
-  forms::Font c = Check1[1].GetFont();
-  f.Bold = c.Bold;
-  Command4.SetFont(f);
-  c.Bold = !c.Bold;
-  Check1[1].SetFont(c);
-}
+void frmCoverage::Command4_Click() { covdialog::ToggleContourBold(Command4, Check1[1]); }
 
 void frmCoverage::Command2_Click(int Index) {
   if (Index == 1) {

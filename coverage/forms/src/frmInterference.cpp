@@ -32,6 +32,7 @@
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "dialoglists.h"
+#include "dialogparts.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ InterferenceDialogSeams& Installed() {
   static InterferenceDialogSeams s;
   return s;
 }
-
-constexpr const char* kOmni = "omni.ant";
 
 std::string Single(float v) { return vb::CStrSingle(v); }
 
@@ -250,14 +249,7 @@ void frmInterference::Form_Load() {
   Shape1[0].SetFillColor(gStyle.colorArea);
   Shape1[1].SetFillColor(gIntfColor);
   Shape1[2].SetFillColor(gIntfADcol);
-  bool selection = false;
-  Skip([&] { selection = gPic && gPic->Shape2.Visible(); });
-  if (selection) {
-    Option3[1].SetEnabled(true);
-    Option3[1].SetValue(true);
-  } else {
-    gCovSelectionOnly = 0;
-  }
+  covdialog::OfferSelection(Option3, "interference coverage dialog");
   SetTextSelected(Single(gIntfAD), Text6);
   SetTextSelected(Single(gIntfTO1), Text7);
   SetTextSelected(Single(gIntfTO2), Text8);
@@ -339,38 +331,16 @@ void frmInterference::ShowAntennaSettings() {
 
 void frmInterference::Antenna_Click(int side, forms::ComboBox& list, forms::TextBox& azimuth,
                                     forms::TextBox& tilt, forms::Label& azimuthLabel, forms::Label& tiltLabel) {
-  const std::string text = list.Text();
-  const int16_t u = UnitOf(side);
-  if (u > 0 && gUnitCovAntenna.InRange(u)) gUnitCovAntenna(u) = text;
-  const bool aimed = text != kOmni;
-  azimuth.SetVisible(aimed);
-  tilt.SetVisible(aimed);
-  azimuthLabel.SetVisible(aimed);
-  tiltLabel.SetVisible(aimed);
+  covdialog::ChooseUnitAntenna(UnitOf(side), list.Text(), {&azimuth, &tilt, &azimuthLabel, &tiltLabel});
 }
 
 void frmInterference::Combo4_Click() { Antenna_Click(0, Combo4, Text4, Text10, Label5, Label22); }
 void frmInterference::Combo5_Click() { Antenna_Click(1, Combo5, Text5, Text9, Label12, Label21); }
 
-void frmInterference::Text4_Change() {
-  const double v = CheckRange(kCombinedAzimuthRange.lower, kCombinedAzimuthRange.upper, Text4);
-  if (const int16_t u = UnitOf(0); u > 0 && gUnitCovAzimuth.InRange(u)) gUnitCovAzimuth(u) = static_cast<float>(v);
-}
-
-void frmInterference::Text10_Change() {
-  const double v = CheckRange(kCombinedTiltRange.lower, kCombinedTiltRange.upper, Text10);
-  if (const int16_t u = UnitOf(0); u > 0 && gUnitCovTilt.InRange(u)) gUnitCovTilt(u) = static_cast<float>(v);
-}
-
-void frmInterference::Text5_Change() {
-  const double v = CheckRange(kCombinedAzimuthRange.lower, kCombinedAzimuthRange.upper, Text5);
-  if (const int16_t u = UnitOf(1); u > 0 && gUnitCovAzimuth.InRange(u)) gUnitCovAzimuth(u) = static_cast<float>(v);
-}
-
-void frmInterference::Text9_Change() {
-  const double v = CheckRange(kCombinedTiltRange.lower, kCombinedTiltRange.upper, Text9);
-  if (const int16_t u = UnitOf(1); u > 0 && gUnitCovTilt.InRange(u)) gUnitCovTilt(u) = static_cast<float>(v);
-}
+void frmInterference::Text4_Change() { covdialog::StoreUnitAzimuth(Text4, UnitOf(0)); }
+void frmInterference::Text10_Change() { covdialog::StoreUnitTilt(Text10, UnitOf(0)); }
+void frmInterference::Text5_Change() { covdialog::StoreUnitAzimuth(Text5, UnitOf(1)); }
+void frmInterference::Text9_Change() { covdialog::StoreUnitTilt(Text9, UnitOf(1)); }
 
 void frmInterference::Angle_MouseUp(forms::TextBox& box, int Shift) {
   if (Shift != forms::vbShiftMask) return;
@@ -380,19 +350,8 @@ void frmInterference::Angle_MouseUp(forms::TextBox& box, int Shift) {
   else ShowConversionFor(box);
 }
 
-void frmInterference::Check1_Click() {
-  const int16_t u = UnitOf(0);
-  if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(Check1.Ticked() ? (gUnitFlags(u) | kUnitFlagPattern)
-                                                         : (gUnitFlags(u) & ~kUnitFlagPattern));
-}
-
-void frmInterference::Check2_Click() {
-  const int16_t u = UnitOf(1);
-  if (u > 0 && gUnitFlags.InRange(u))
-    gUnitFlags(u) = static_cast<int16_t>(Check2.Ticked() ? (gUnitFlags(u) | kUnitFlagPattern)
-                                                         : (gUnitFlags(u) & ~kUnitFlagPattern));
-}
+void frmInterference::Check1_Click() { SetUnitFlag(UnitOf(0), kUnitFlagPattern, Check1.Ticked()); }
+void frmInterference::Check2_Click() { SetUnitFlag(UnitOf(1), kUnitFlagPattern, Check2.Ticked()); }
 
 // --- The rule and its options -------------------------------------------------
 
@@ -411,7 +370,7 @@ void frmInterference::Option1_KeyDown(int, int& KeyCode, int) {
   if (KeyCode == forms::vbKeyEscape) Unload();
 }
 
-void frmInterference::Option3_Click(int Index) { gCovSelectionOnly = Index == 1 ? int16_t{-1} : int16_t{0}; }
+void frmInterference::Option3_Click(int Index) { covdialog::ChooseSelectionOnly(Index); }
 
 void frmInterference::Text1_Change() {
   const CombinedRange r = CombinedThresholdRange(ThresholdUnit());

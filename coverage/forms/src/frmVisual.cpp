@@ -19,6 +19,7 @@
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "dialoglists.h"
+#include "dialogparts.h"
 
 namespace {
 
@@ -98,22 +99,14 @@ frmVisual::frmVisual() : Form("frmVisual") {
   // Display.
   Frame2.SetCaption("Weergave");
   Frame2.Move(120, 3480, 3840, 1335);
-  Check1[1].SetCaption("Hoogtelijn");
-  Check1[1].Move(120, 270, 1560, 285);
-  Command4.SetCaption("B");
-  Command4.Move(1740, 255, 300, 315);
-  forms::Font bold = Command4.GetFont();
-  bold.Bold = true;
-  Command4.SetFont(bold);
+  covdialog::LayOutStyleRows(*this, {.contourCaption = "Hoogtelijn",
+                                     .areaCaption = "Oppervlak",
+                                     .contourWidth = 1560,
+                                     .boldLeft = 1740,
+                                     .colourLeft = 2160,
+                                     .areaWidth = 1920,
+                                     .solidWidth = 1920});
   Command4.SetVisible(false);
-  Command2[1].SetCaption("Kleur");
-  Command2[1].Move(2160, 255, 735, 315);
-  Check1[2].SetCaption("Oppervlak");
-  Check1[2].Move(120, 630, 1920, 285);
-  Command2[2].SetCaption("Kleur");
-  Command2[2].Move(2160, 615, 735, 315);
-  Check1[3].SetCaption("Solide");
-  Check1[3].Move(120, 990, 1920, 285);
   for (int i = 1; i <= 2; ++i) {
     Command2[i].SetEnabled(false);
     Command2[i].Click = [this, i] { Command2_Click(i); };
@@ -192,14 +185,7 @@ void frmVisual::Command2_Click(int Index) {
   Skip([&] { Check1[Index].SetForeColor(ShowColorDialog(Window(), Check1[Index].ForeColor())); });
 }
 
-void frmVisual::Command4_Click() {
-  forms::Font f = Command4.GetFont();
-  forms::Font c = Check1[1].GetFont();
-  f.Bold = c.Bold;
-  Command4.SetFont(f);
-  c.Bold = !c.Bold;
-  Check1[1].SetFont(c);
-}
+void frmVisual::Command4_Click() { covdialog::ToggleContourBold(Command4, Check1[1]); }
 
 void frmVisual::Text_Change(forms::TextBox& box) {
   if (&box == &Text1 || &box == &Text2) {

@@ -55,6 +55,10 @@ void LoadCombinedNetAntennas(int16_t net);
 // The same without touching gAntGainA (the interference dialog's rule).
 void LoadNetCoverageAntennas(int16_t net);
 
+// Sets or clears one bit of a unit's coverage flags (kUnitFlagSelected,
+// kUnitFlagPattern); a unit outside the table changes nothing.
+void SetUnitFlag(int16_t unit, int16_t flag, bool on);
+
 // The start values of a new network: the combined thresholds (S-units 1 and
 // 40, dBm -107 and -67, microvolt 1 and 100, dBuV/m 50 and 200), the cell
 // size 5 and the area colour of the style.
