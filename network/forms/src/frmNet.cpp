@@ -31,13 +31,6 @@ constexpr double kHidden = -20000;
 std::string SingleText(float v) { return vb::CStrSingle(v); }
 std::string Rounded(double v, int decimals) { return vb::CStrDouble(vb::RoundHalfEven(v, decimals)); }
 
-void Place(forms::Control& c, double left, double top, double width, double height) {
-  c.SetLeft(left);
-  c.SetTop(top);
-  c.SetWidth(width);
-  c.SetHeight(height);
-}
-
 }  // namespace
 
 frmNet::frmNet() : Form("frmNet") {
@@ -48,43 +41,43 @@ frmNet::frmNet() : Form("frmNet") {
   Move(0, 0, 11880, 7080);
 
   Label13.SetCaption("Lijs van alle netwerken");
-  Place(Label13, 120, 120, 2400, 255);
-  Place(List1, 120, 420, 2400, 5460);
+  Label13.Move(120, 120, 2400, 255);
+  List1.Move(120, 420, 2400, 5460);
   Label12.SetCaption("Lijst van alle systemen");
-  Place(Label12, kHidden, 120, 2400, 255);
-  Place(List5, kHidden, 420, 2400, 5460);
+  Label12.Move(kHidden, 120, 2400, 255);
+  List5.Move(kHidden, 420, 2400, 5460);
   const char* tabs[5] = {"Parameters", "Topografie", "Lid", "Systemen", "Stijl"};
   for (int i = 0; i < 5; ++i) {
     Command4[i].SetCaption(tabs[i]);
-    Place(Command4[i], 2640 + i * 1500, 120, 1440, 375);
+    Command4[i].Move(2640 + i * 1500, 120, 1440, 375);
   }
-  Place(Shape1, 2640, 540, 9000, 5400);
+  Shape1.Move(2640, 540, 9000, 5400);
   Command5.SetCaption("Kopiëer net");
-  Place(Command5, 120, 6120, 1560, 420);
+  Command5.Move(120, 6120, 1560, 420);
   Command6.SetCaption("plakken net");
-  Place(Command6, 1800, 6120, 1560, 420);
+  Command6.Move(1800, 6120, 1560, 420);
   Command6.SetEnabled(false);
   Command2.SetCaption("Standaardparameters");
-  Place(Command2, 4200, 6120, 2160, 420);
+  Command2.Move(4200, 6120, 2160, 420);
   Command1.SetCaption("OK");
-  Place(Command1, 8520, 6120, 1440, 420);
+  Command1.Move(8520, 6120, 1440, 420);
   Command3.SetCaption("Annuleren");
-  Place(Command3, 10080, 6120, 1440, 420);
-  for (int i = 0; i < 5; ++i) Place(tabframe[i], i == 0 ? 2700 : kHidden, 600, 8880, 5280);
+  Command3.Move(10080, 6120, 1440, 420);
+  for (int i = 0; i < 5; ++i) tabframe[i].Move(i == 0 ? 2700 : kHidden, 600, 8880, 5280);
   Label35.SetForeColor(forms::RGB(192, 0, 0));
-  Place(Label35, 2700, 5895, 8880, 225);
+  Label35.Move(2700, 5895, 8880, 225);
 
   // Page 0 "Parameters".
   const double lx = 120, tx = 4080, tw = 1200, rowH = 300;
   auto row = [&](forms::Label& l, forms::TextBox& t, double y, const char* caption, const char* tip) {
     l.SetCaption(caption);
-    Place(l, lx, y + 30, tx - lx - 60, 255);
-    Place(t, tx, y, tw, rowH);
+    l.Move(lx, y + 30, tx - lx - 60, 255);
+    t.Move(tx, y, tw, rowH);
     t.SetToolTipText(tip);
   };
   Label1.SetCaption("Naam van het Netwerk");
-  Place(Label1, lx, 270, 2000, 255);
-  Place(Text1, 2160, 240, 3120, rowH);
+  Label1.Move(lx, 270, 2000, 255);
+  Text1.Move(2160, 240, 3120, rowH);
   Text1.SetToolTipText("Maximaal 30 tekens");
   row(Label2, Text2, 600, "Minimum frequentie (MHz)", "20 tot 20 000 MHz");
   row(Label3, Text3, 960, "Maximum frequentie (MHz)", "20 tot 20 000 MHz");
@@ -92,116 +85,116 @@ frmNet::frmNet() : Form("frmNet") {
   row(Label5, Text8, 1680, "Grondgeleiding (S/m)", "0,005 voor gemiddelde grond");
   row(Label6, Text9, 2040, "Relatieve grond permittiviteit", "15 voor gemiddelde grond");
   Frame3.SetCaption("Polarisatie");
-  Place(Frame3, lx, 2460, 1800, 960);
+  Frame3.Move(lx, 2460, 1800, 960);
   Option1[1].SetCaption("Vertikaal");
-  Place(Option1[1], 120, 300, 1560, 255);
+  Option1[1].Move(120, 300, 1560, 255);
   Option1[0].SetCaption("Horizontaal");
-  Place(Option1[0], 120, 600, 1560, 255);
+  Option1[0].Move(120, 600, 1560, 255);
   Frame4.SetCaption("Statistiekmode");
-  Place(Frame4, 2040, 2460, 3240, 1380);
+  Frame4.Move(2040, 2460, 3240, 1380);
   const char* modes[4] = {"Punt", "Toevallig", "Mobiel", "Uitzenden"};
   for (int i = 0; i < 4; ++i) {
     Option2[i].SetCaption(modes[i]);
-    Place(Option2[i], 120, 300 + i * 255, 2900, 255);
+    Option2[i].Move(120, 300 + i * 255, 2900, 255);
   }
   row(Label31, Text4, 4020, "% van tijd", "0.001 to 99.999%");
   row(Label32, Text5, 4380, "% van locaties", "0.001 to 99.999%");
   row(Label33, Text6, 4740, "% van situaties", "0.001 to 99.999%");
   Frame5.SetCaption("Klimaat");
-  Place(Frame5, 5520, 180, 3240, 2400);
+  Frame5.Move(5520, 180, 3240, 2400);
   const char* climates[8] = {"", "Equatoriaal", "Continentaal subtropisch", "Maritiem subtropisch", "Woestijn",
                              "Continentaal gematigd", "Maritiem gematigd over land", "Maritiem gematigd over zee"};
   for (int i = 1; i <= 7; ++i) {
     Option3[i].SetCaption(climates[i]);
-    Place(Option3[i], 120, 300 + (i - 1) * 285, 3000, 255);
+    Option3[i].Move(120, 300 + (i - 1) * 285, 3000, 255);
   }
   Frame7.SetCaption("Aanvullende demping");
-  Place(Frame7, 5520, 2760, 3240, 1080);
-  Place(Text20, 120, 300, 840, rowH);
+  Frame7.Move(5520, 2760, 3240, 1080);
+  Text20.Move(120, 300, 840, rowH);
   Label28.SetCaption("%");
   Label28.SetToolTipText("0 to 100%");
-  Place(Label28, 1020, 330, 300, 255);
+  Label28.Move(1020, 330, 300, 255);
   Option7[1].SetCaption("Stad");
-  Place(Option7[1], 1440, 300, 1600, 255);
+  Option7[1].Move(1440, 300, 1600, 255);
   Option7[2].SetCaption("Bos");
-  Place(Option7[2], 1440, 660, 1600, 255);
+  Option7[2].Move(1440, 660, 1600, 255);
 
   // Page 1 "Topografie".
   Option4[0].SetCaption("Spraak netwerk (Commando/Ondergeschikt/Heruitzending)");
   Option4[1].SetCaption("Data net, ster netwerk (Master/Slave)");
   Option4[2].SetCaption("Data net, cluster (Node/terminal)");
-  for (int i = 0; i < 3; ++i) Place(Option4[i], 240, 300 + i * 360, 8400, 285);
+  for (int i = 0; i < 3; ++i) Option4[i].Move(240, 300 + i * 360, 8400, 285);
   Label14.SetCaption("Maximum aantal toegelaten heruitzendingen");
-  Place(Label14, 600, 1470, 4200, 255);
-  Place(Text11, 4920, 1440, 840, rowH);
+  Label14.Move(600, 1470, 4200, 255);
+  Text11.Move(4920, 1440, 840, rowH);
   Text11.SetToolTipText("0 tot 20");
   Text11.SetText("1");
   Check1.SetCaption("Zichtbaar");
-  Place(Check1, 240, 2040, 4000, 285);
+  Check1.Move(240, 2040, 4000, 285);
   Check2.SetCaption("Als een station 'master' wordt, zet alle andere als 'slave'");
-  Place(Check2, 240, 2520, 8400, 285);
+  Check2.Move(240, 2520, 8400, 285);
   Check6.SetCaption("Slave enhet må ha en retningsbestemt antenne peker mot en master");
-  Place(Check6, 240, 2880, 8400, 285);
+  Check6.Move(240, 2880, 8400, 285);
 
   // Page 2 "Lid".
   Label7.SetCaption("Lijst van alle stations");
-  Place(Label7, 120, 180, 3360, 255);
+  Label7.Move(120, 180, 3360, 255);
   List2.SetStyle(1);
-  Place(List2, 120, 480, 3360, 4620);
-  Place(Frame1, 3600, 180, 5160, 4920);
+  List2.Move(120, 480, 3360, 4620);
+  Frame1.Move(3600, 180, 5160, 4920);
   Label10.SetCaption("Rol");
-  Place(Label10, 120, 300, 4900, 255);
+  Label10.Move(120, 300, 4900, 255);
   Combo2.SetStyle(2);
-  Place(Combo2, 120, 570, 2880, 315);
+  Combo2.Move(120, 570, 2880, 315);
   Label8.SetCaption("Systeem");
-  Place(Label8, 120, 990, 4900, 255);
+  Label8.Move(120, 990, 4900, 255);
   Combo3.SetStyle(2);
-  Place(Combo3, 120, 1260, 3600, 315);
+  Combo3.Move(120, 1260, 3600, 315);
   Frame2.SetCaption("Antennehoogte (m)");
-  Place(Frame2, 120, 1740, 4920, 1000);
+  Frame2.Move(120, 1740, 4920, 1000);
   Option5[0].SetCaption("Systeem");
-  Place(Option5[0], 120, 300, 1560, 255);
-  Place(Label20, 1800, 300, 1440, 255);
+  Option5[0].Move(120, 300, 1560, 255);
+  Label20.Move(1800, 300, 1440, 255);
   Option5[1].SetCaption("Andere");
-  Place(Option5[1], 120, 630, 1560, 255);
-  Place(Text17, 1800, 600, 1200, rowH);
+  Option5[1].Move(120, 630, 1560, 255);
+  Text17.Move(1800, 600, 1200, rowH);
   Text17.SetToolTipText("0,5 tot 2999m");
   Frame8.SetCaption("Antennerichting");
-  Place(Frame8, 120, 2820, 4920, 1980);
+  Frame8.Move(120, 2820, 4920, 1980);
   Combo5.SetStyle(2);
-  Place(Combo5, 120, 300, 4680, 315);
+  Combo5.Move(120, 300, 4680, 315);
   Label30.SetCaption("Azimuth ");
   Label30.SetToolTipText("0 to 359.9");
-  Place(Label30, 120, 780, 1920, 255);
-  Place(Text24, 2160, 750, 1200, rowH);
+  Label30.Move(120, 780, 1920, 255);
+  Text24.Move(2160, 750, 1200, rowH);
   Label34.SetCaption("Hoogtehoek ");
   Label34.SetToolTipText("-90 to 90");
-  Place(Label34, 120, 1140, 1920, 255);
-  Place(Text25, 2160, 1110, 1200, rowH);
+  Label34.Move(120, 1140, 1920, 255);
+  Text25.Move(2160, 1110, 1200, rowH);
   Command10.SetCaption("Toon antennediagram");
-  Place(Command10, 120, 1500, 3240, 375);
+  Command10.Move(120, 1500, 3240, 375);
 
   // Page 3 "Systemen".
   const double sx = 3000, dx = 4560, dtx = 5160;
   auto sysRow = [&](forms::Label& l, forms::TextBox& t, double y, const char* caption, const char* tip) {
     l.SetCaption(caption);
-    Place(l, 120, y + 30, sx - 180, 255);
-    Place(t, sx, y, 1440, rowH);
+    l.Move(120, y + 30, sx - 180, 255);
+    t.Move(sx, y, 1440, rowH);
     t.SetToolTipText(tip);
   };
   auto partner = [&](forms::Label& l, forms::TextBox& t, double y, const char* caption, const char* tip) {
     l.SetCaption(caption);
-    Place(l, dx, y + 30, 600, 255);
-    Place(t, dtx, y, 1200, rowH);
+    l.Move(dx, y + 30, 600, 255);
+    t.Move(dtx, y, 1200, rowH);
     t.SetToolTipText(tip);
   };
   auto note = [&](forms::Label& l, double y, const char* caption) {
     l.SetCaption(caption);
-    Place(l, dx, y + 30, 4200, 255);
+    l.Move(dx, y + 30, 4200, 255);
   };
   Label11.SetCaption("Systeemnaam");
-  Place(Label11, 120, 210, sx - 180, 255);
-  Place(Text10, sx, 180, 3360, rowH);
+  Label11.Move(120, 210, sx - 180, 255);
+  Text10.Move(sx, 180, 3360, rowH);
   Text10.SetToolTipText("Maximaal 30 tekens");
   sysRow(Label15, Text12, 540, "Zendvermogen (Watt)", "1.0E-12 tot 1.0E+6 Watt");
   partner(Label22, Text21, 540, "(dBm)", "-90 tot 90 dBm");
@@ -217,46 +210,46 @@ frmNet::frmNet() : Form("frmNet") {
   note(Label24, 2340, "(Bij afwijkende antennehoogte)");
   Line1.SetEnds(120, 2820, 8700, 2820);
   Label29.SetCaption("Antennetype");
-  Place(Label29, 120, 3030, sx - 180, 255);
+  Label29.Move(120, 3030, sx - 180, 255);
   Combo4.SetStyle(2);
-  Place(Combo4, sx, 3000, 2880, 315);
+  Combo4.Move(sx, 3000, 2880, 315);
   Command9.SetCaption("Bekijk");
-  Place(Command9, 6000, 2970, 1200, 375);
+  Command9.Move(6000, 2970, 1200, 375);
   Line2.SetEnds(120, 3540, 8700, 3540);
   Combo6.SetStyle(2);
-  Place(Combo6, 120, 3720, 840, 315);
+  Combo6.Move(120, 3720, 840, 315);
   Combo1.SetStyle(2);
-  Place(Combo1, 1080, 3720, 7560, 315);
+  Combo1.Move(1080, 3720, 7560, 315);
   Command7.SetCaption("Voeg toe aan radiosys.dat");
-  Place(Command7, 120, 4200, 4200, 420);
+  Command7.Move(120, 4200, 4200, 420);
   Command8.SetCaption("Verwijder uit radiosys.dat");
-  Place(Command8, 4440, 4200, 4200, 420);
+  Command8.Move(4440, 4200, 4200, 420);
   Line3.SetEnds(120, 4800, 8700, 4800);
 
   // Page 4 "Stijl".
   Check3[3].SetCaption("Teken een groene lijn als het relatieve Rx signaal is >=");
   Check3[3].SetBackColor(forms::RGB(128, 255, 128));
-  Place(Check3[3], 120, 300, 7200, 315);
-  Place(Text18[2], 7440, 300, 840, 315);
+  Check3[3].Move(120, 300, 7200, 315);
+  Text18[2].Move(7440, 300, 840, 315);
   Check3[2].SetCaption("Anders teken een gele lijn als het relatieve Rx signaal (dB) is >=");
   Check3[2].SetBackColor(forms::RGB(255, 255, 128));
-  Place(Check3[2], 120, 720, 7200, 315);
-  Place(Text18[1], 7440, 720, 840, 315);
+  Check3[2].Move(120, 720, 7200, 315);
+  Text18[1].Move(7440, 720, 840, 315);
   Check3[1].SetCaption("Anders teken een rode lijn");
   Check3[1].SetBackColor(forms::RGB(255, 128, 128));
-  Place(Check3[1], 120, 1140, 7200, 315);
+  Check3[1].Move(120, 1140, 7200, 315);
   Check4.SetCaption("Teken lijnen met zwarte achtergrond");
-  Place(Check4, 120, 1620, 7200, 315);
+  Check4.Move(120, 1620, 7200, 315);
   Frame6.SetCaption("Propagatiemode");
-  Place(Frame6, 120, 2100, 8520, 1080);
+  Frame6.Move(120, 2100, 8520, 1080);
   Check5.SetCaption("Gebruik \"Twee Stralen\" voor Line-Of-Sight");
-  Place(Check5, 120, 300, 7800, 285);
+  Check5.Move(120, 300, 7800, 285);
   Option6[0].SetCaption("Normaal");
-  Place(Option6[0], 480, 660, 2400, 285);
+  Option6[0].Move(480, 660, 2400, 285);
   Option6[1].SetCaption("Interferentie");
-  Place(Option6[1], 3000, 660, 2400, 285);
+  Option6[1].Move(3000, 660, 2400, 285);
   Label21.SetWordWrap(true);
-  Place(Label21, 120, 3360, 8520, 900);
+  Label21.Move(120, 3360, 8520, 900);
 
   // Events.
   List1.Click = [this] { List1_Click(); };

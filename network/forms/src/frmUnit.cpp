@@ -33,13 +33,6 @@ constexpr int kKeyCtrlO = 15;
 constexpr int kKeyCtrlP = 16;
 constexpr int kKeyF3 = forms::vbKeyF1 + 2;
 
-void Place(forms::Control& c, double left, double top, double width, double height) {
-  c.SetLeft(left);
-  c.SetTop(top);
-  c.SetWidth(width);
-  c.SetHeight(height);
-}
-
 bool Ticked(const forms::CheckBox& c) { return c.Value() == forms::vbChecked; }
 
 }  // namespace
@@ -52,99 +45,99 @@ frmUnit::frmUnit() : Form("frmUnit") {
   Move(0, 0, 9720, 7500);
 
   List1.SetMultiSelect(2);
-  Place(List1, 120, 120, 2640, 6660);
+  List1.Move(120, 120, 2640, 6660);
 
-  Place(Frame3, 2880, 60, 6600, 720);
+  Frame3.Move(2880, 60, 6600, 720);
   Label3.SetCaption("Naam");
-  Place(Label3, 120, 330, 600, 255);
-  Place(Text1, 720, 300, 2520, 300);
+  Label3.Move(120, 330, 600, 255);
+  Text1.Move(720, 300, 2520, 300);
   Label5.SetCaption("Hoogte (m)");
   Label5.SetToolTipText("-999 tot 9999m");
-  Place(Label5, 3360, 330, 1020, 255);
-  Place(Text2, 4440, 300, 900, 300);
+  Label5.Move(3360, 330, 1020, 255);
+  Text2.Move(4440, 300, 900, 300);
   Command19.SetCaption("+");
-  Place(Command19, 5460, 270, 480, 360);
+  Command19.Move(5460, 270, 480, 360);
 
-  Place(Frame5, 2880, 60, 6600, 720);
-  Place(Text3, 120, 300, 5640, 300);
+  Frame5.Move(2880, 60, 6600, 720);
+  Text3.Move(120, 300, 5640, 300);
   Command1.SetCaption("?");
-  Place(Command1, 5880, 270, 540, 360);
+  Command1.Move(5880, 270, 540, 360);
   Frame5.SetVisible(false);
 
   Frame1.SetCaption("Positie");
-  Place(Frame1, 2880, 840, 6600, 1860);
+  Frame1.Move(2880, 840, 6600, 1860);
   // The grid reference ("32U KN 94071 65288") and the degree texts.
-  Place(Label1, 120, 300, 2040, 255);
-  Place(Label2, 2280, 300, 3720, 255);
+  Label1.Move(120, 300, 2040, 255);
+  Label2.Move(2280, 300, 3720, 255);
   Command4.SetCaption("Voer LAT LON in, of ");
-  Place(Command4, 120, 620, 3960, 375);
+  Command4.Move(120, 620, 3960, 375);
   Command10.SetCaption("Kopiëer");
-  Place(Command10, 4200, 620, 1140, 375);
+  Command10.Move(4200, 620, 1140, 375);
   Command11.SetCaption("plakkenken");
-  Place(Command11, 5400, 620, 1080, 375);
+  Command11.Move(5400, 620, 1080, 375);
   Command5.SetCaption("Plaats station op aanwijzerpositie");
-  Place(Command5, 120, 1040, 3120, 375);
+  Command5.Move(120, 1040, 3120, 375);
   Command6.SetCaption("Plaats aanwijzer op positie station");
-  Place(Command6, 3360, 1040, 3120, 375);
+  Command6.Move(3360, 1040, 3120, 375);
   Check4.SetCaption("Beveiligd");
-  Place(Check4, 120, 1480, 2400, 285);
+  Check4.Move(120, 1480, 2400, 285);
 
   Frame2.SetCaption("Stijl");
-  Place(Frame2, 2880, 2760, 6600, 2220);
+  Frame2.Move(2880, 2760, 6600, 2220);
   Check1.SetCaption("Geactiveerd");
-  Place(Check1, 120, 300, 1860, 285);
+  Check1.Move(120, 300, 1860, 285);
   Check2.SetCaption("Transparant");
-  Place(Check2, 2040, 300, 1860, 285);
+  Check2.Move(2040, 300, 1860, 285);
   Check5.SetCaption("Geen etiket");
-  Place(Check5, 3960, 300, 1980, 285);
+  Check5.Move(3960, 300, 1980, 285);
   // Laid out left to right as "Links", "Center", "Rechts"; the index is the
   // position code.
   Option1[2].SetCaption("Links");
-  Place(Option1[2], 120, 660, 1320, 285);
+  Option1[2].Move(120, 660, 1320, 285);
   Option1[0].SetCaption("Center");
-  Place(Option1[0], 1500, 660, 1320, 285);
+  Option1[0].Move(1500, 660, 1320, 285);
   Option1[1].SetCaption("Rechts");
-  Place(Option1[1], 2880, 660, 1320, 285);
+  Option1[1].Move(2880, 660, 1320, 285);
   Command9.SetCaption("Voorgrond");
-  Place(Command9, 120, 1020, 1500, 375);
+  Command9.Move(120, 1020, 1500, 375);
   Command8.SetCaption("Achtergrond");
-  Place(Command8, 1740, 1020, 1500, 375);
+  Command8.Move(1740, 1020, 1500, 375);
   Check6.SetCaption("Small font");
-  Place(Check6, 4920, 1060, 1260, 285);
-  Place(HScroll1, 120, 1560, 2400, 255);
+  Check6.Move(4920, 1060, 1260, 285);
+  HScroll1.Move(120, 1560, 2400, 255);
   HScroll1.SetMin(0);
   Label6.SetCaption("Icoon");
-  Place(Label6, 2640, 1560, 1860, 255);
+  Label6.Move(2640, 1560, 1860, 255);
   Command20.SetCaption("+");
-  Place(Command20, 4560, 1500, 480, 360);
-  Place(Image1, 5280, 1440, 480, 480);
+  Command20.Move(4560, 1500, 480, 360);
+  Image1.Move(5280, 1440, 480, 480);
   Label4.SetCaption("Voorbeeld");
-  Place(Label4, 4920, 1440, 1320, 285);
+  Label4.Move(4920, 1440, 1320, 285);
 
-  Place(Frame4, 2880, 5040, 6600, 1080);
+  Frame4.Move(2880, 5040, 6600, 1080);
   Command7.SetCaption("Ongedaan maken station");
-  Place(Command7, 120, 240, 2280, 375);
+  Command7.Move(120, 240, 2280, 375);
   Command7.SetEnabled(false);
   Command13.SetCaption("Importeren");
-  Place(Command13, 2520, 240, 1080, 375);
+  Command13.Move(2520, 240, 1080, 375);
   Command14.SetCaption("Exporteren");
-  Place(Command14, 3720, 240, 1080, 375);
+  Command14.Move(3720, 240, 1080, 375);
   Command15.SetCaption("Sorteren");
-  Place(Command15, 4920, 240, 1080, 375);
+  Command15.Move(4920, 240, 1080, 375);
   Command17.SetCaption("Naar beneden");
-  Place(Command17, 120, 660, 1440, 375);
+  Command17.Move(120, 660, 1440, 375);
   Command18.SetCaption("Naar boven");
-  Place(Command18, 1680, 660, 1440, 375);
+  Command18.Move(1680, 660, 1440, 375);
 
   Command16.SetCaption("Opmaak toepassen");
-  Place(Command16, 2880, 6240, 1800, 420);
+  Command16.Move(2880, 6240, 1800, 420);
   Command12.SetCaption("Wissen");
-  Place(Command12, 4800, 6240, 1200, 420);
+  Command12.Move(4800, 6240, 1200, 420);
   Command2.SetCaption("OK");
   Command2.SetDefault(true);
-  Place(Command2, 8280, 6240, 1200, 420);
+  Command2.Move(8280, 6240, 1200, 420);
   Check3.SetCaption("Toon enkel sations lid van een zichtbaar netwerk");
-  Place(Check3, 2880, 6720, 6600, 285);
+  Check3.Move(2880, 6720, 6600, 285);
 
   List1.Click = [this] { List1_Click(); };
   Text1.Change = [this] { Text1_Change(); };
