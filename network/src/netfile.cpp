@@ -102,6 +102,25 @@ bool ReadArray(bytes::Reader& r, std::vector<T>& v, Get get, size_t elemBytes) {
   return true;
 }
 
+// An Int16 that must be `want` (a count of the model's tables or a block's
+// mark); false when the file ends before it or it holds another number.
+bool ReadExpected(bytes::Reader& r, int32_t want) { return r.left() >= 2 && r.i16() == want; }
+
+// Items 1..count of `texts`, each a variable text (an empty one leaves its
+// item as it is); false when the file ends inside them.
+template <class Texts>
+bool ReadTexts(bytes::Reader& r, int32_t count, Texts& texts) {
+  for (int32_t i = 1; i <= count; ++i) {
+    if (r.left() < 2) return false;
+    const int16_t l = r.i16();
+    if (l > 0) {
+      if (static_cast<size_t>(l) > r.left()) return false;
+      texts(i) = cp::FromCp1252(r.raw(static_cast<size_t>(l)));
+    }
+  }
+  return true;
+}
+
 std::string Damaged(const std::string& why) {
   return Translate("Ongeldig netwerkbestand") + ": " + why;
 }
@@ -145,38 +164,15 @@ bool ReadTail(bytes::Reader& r, NetworkModel& m, NetFileExtras& x, std::string& 
   if (r.left() == 0) return true;
   if (!ReadArray(r, m.netClutterPct.data(), [&] { return r.f64(); }, 8)) return true;
   // Block 6: antenna files and azimuths.
-  if (r.left() < 2) return true;
-  if (r.i16() != systems) return true;
-  for (int32_t s = 1; s <= systems; ++s) {
-    if (r.left() < 2) return true;
-    int16_t l = r.i16();
-    if (l > 0) {
-      if (static_cast<size_t>(l) > r.left()) return true;
-      m.systemAntenna(s) = cp::FromCp1252(r.raw(static_cast<size_t>(l)));
-    }
-  }
+  if (!ReadExpected(r, systems) || !ReadTexts(r, systems, m.systemAntenna)) return true;
   if (!ReadArray(r, m.netAntAzimuth.data(), [&] { return r.i16(); }, 2)) return true;
   // Block 7: descriptions.
-  if (r.left() < 2) return true;
-  if (r.i16() != units) return true;
-  for (int32_t u = 1; u <= units; ++u) {
-    if (r.left() < 2) return true;
-    int16_t l = r.i16();
-    if (l > 0) {
-      if (static_cast<size_t>(l) > r.left()) return true;
-      m.unitText(u) = cp::FromCp1252(r.raw(static_cast<size_t>(l)));
-    }
-  }
+  if (!ReadExpected(r, units) || !ReadTexts(r, units, m.unitText)) return true;
   // Block 8: tilts.
-  if (r.left() < 2) return true;
-  if (r.i16() != nets) return true;
-  if (r.left() < 2) return true;
-  if (r.i16() != units) return true;
+  if (!ReadExpected(r, nets) || !ReadExpected(r, units)) return true;
   if (!ReadArray(r, m.netAntTilt.data(), [&] { return r.i16(); }, 2)) return true;
   // Block 9: library number.
-  if (r.left() < 2) return true;
-  if (r.i16() != 4000) return true;
-  if (r.left() < 2) return true;
+  if (!ReadExpected(r, 4000) || r.left() < 2) return true;
   x.radioSysIndex = r.i16();
   // Block 10: land-height file.
   if (r.left() < 2) return true;
