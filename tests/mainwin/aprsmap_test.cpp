@@ -53,15 +53,6 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-void InstallAnswerers() {
-  forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
-    return forms::DefaultButtonResult(style);
-  }});
-  InstallMessageBoxPresenter();
-  commondlg::SetDialogSeams(
-      {[](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; }});
-}
-
 // The GTOPO30 cut-out (2 W .. 0, 52 N .. 54 N, big-endian) as a BIL raster
 // of the map builder: little-endian samples with a header.
 std::string MidlandsBil() {
@@ -107,18 +98,14 @@ class AprsOnAMap : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     gDir = mainwintest::PrepareProgramRun("aprsmap");
-    InstallAnswerers();
-    StartupSeams h = MainProgramSeams();
-    h.wait = [](double) {};
-    ksv::SeamGuard startup(SetStartupSeams, h);
-    ASSERT_EQ(Main(""), StartupResult::Running);
-    ASSERT_NE(gMainForm, nullptr);
+    mainwintest::InstallDefaultAnswers();
+    ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram());
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
 
   void SetUp() override {
     ASSERT_NE(gMainForm, nullptr);
-    InstallAnswerers();
+    mainwintest::InstallDefaultAnswers();
     gMainForm->Timer1.SetEnabled(false);
     saved_ = {gAprsHost, gAprsPort, gAprsMode, gAprsMinUnit, gAprsServerFilter, gAprsLog};
     gBusy = 0;

@@ -139,11 +139,7 @@ void StartProgram() {
   gDialogsAsked = 0;
   for (auto& f : gRecentFiles) f.clear();
   InstallAnswerers();
-  StartupSeams h = MainProgramSeams();
-  h.wait = [](double) {};
-  ksv::SeamGuard startup(SetStartupSeams, h);
-  ASSERT_EQ(Main(""), StartupResult::Running);
-  ASSERT_NE(gMainForm, nullptr);
+  ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram());
   frmMain& m = *gMainForm;
   gStartUp = {gMessages,
               gStartupDone,

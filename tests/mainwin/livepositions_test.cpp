@@ -51,15 +51,6 @@ fs::path gDir;
 // poll timer.
 double gLastClock = 0;
 
-void InstallAnswerers() {
-  forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
-    return forms::DefaultButtonResult(style);
-  }});
-  InstallMessageBoxPresenter();
-  commondlg::SetDialogSeams(
-      {[](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; }});
-}
-
 // One fix of the walk: its position and the $GPRMC sentence a receiver
 // sends for it, checksum included.
 struct Fix {
@@ -116,19 +107,15 @@ class LivePositions : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     gDir = mainwintest::PrepareProgramRun("livepos");
-    InstallAnswerers();
-    StartupSeams h = MainProgramSeams();
-    h.wait = [](double) {};
-    ksv::SeamGuard startup(SetStartupSeams, h);
-    ASSERT_EQ(Main(""), StartupResult::Running);
-    ASSERT_NE(gMainForm, nullptr);
+    mainwintest::InstallDefaultAnswers();
+    ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram());
     gLastClock = Timer();
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
 
   void SetUp() override {
     ASSERT_NE(gMainForm, nullptr);
-    InstallAnswerers();
+    mainwintest::InstallDefaultAnswers();
     // The test runs the ticks itself, with its own clock.
     gMainForm->Timer1.SetEnabled(false);
     saved_ = {gGpsStatus, gGpsUnit, gGpsPlay, gGpsLog, gGpsUdp, gGpsPort};

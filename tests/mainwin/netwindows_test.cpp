@@ -55,17 +55,8 @@ class ProgramWiring : public ::testing::Test {
     });
     fs::current_path(gDir);
     // The program's own installs, for the whole process.
-    forms::SetMessageBoxSeams({[](const std::string&, int style, const std::string&) {
-      return forms::DefaultButtonResult(style);
-    }});
-    InstallMessageBoxPresenter();
-    commondlg::SetDialogSeams(
-        {[](const commondlg::Request&) -> std::optional<commondlg::Answer> { return std::nullopt; }});
-    StartupSeams h = MainProgramSeams();
-    h.wait = [](double) {};
-    ksv::SeamGuard startup(SetStartupSeams, h);
-    ASSERT_EQ(Main(""), StartupResult::Running);
-    ASSERT_NE(gMainForm, nullptr);
+    mainwintest::InstallDefaultAnswers();
+    ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram());
   }
 };
 

@@ -91,11 +91,7 @@ class PictureCommands : public ::testing::Test {
   static void SetUpTestSuite() {
     gDir = mainwintest::PrepareProgramRun("piccmds");
     InstallAnswerers();
-    StartupSeams h = MainProgramSeams();
-    h.wait = [](double) {};
-    ksv::SeamGuard startup(SetStartupSeams, h);
-    ASSERT_EQ(Main(""), StartupResult::Running);
-    ASSERT_NE(gMainForm, nullptr);
+    ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram());
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
 

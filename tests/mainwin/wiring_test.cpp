@@ -137,11 +137,7 @@ class ProgramWiring : public ::testing::Test {
     for (auto& f : gRecentFiles) f.clear();
     gNetFile.clear();
     gMessages.clear();
-    StartupSeams h = MainProgramSeams();
-    h.wait = [](double) {};
-    ksv::SeamGuard startup(SetStartupSeams, h);
-    ASSERT_EQ(Main(gCommandNet), StartupResult::Running);
-    ASSERT_NE(gMainForm, nullptr);
+    ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram(gCommandNet));
     gAtStartUp = {gNetFile,
                   gUnits(1).name.substr(0, 7),
                   GetSettingValue("LastProject", ""),
