@@ -38,6 +38,7 @@
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 
@@ -46,24 +47,12 @@ namespace {
 class View3DWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
+    files_.emplace(dir_);
     appdirs::SetProgramFolder(dir_.path());
-    gSettingsPath = dir_.file("ksv.ini");
     std::ofstream(gSettingsPath, std::ios::binary) << "First\tline";
-    separator_ = vb::DecimalSeparator();
-    vb::SetDecimalSeparator('.');
-    gTempFolder = dir_.path() + "/";
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
     ps.activeChild = [this]() -> forms::Form* { return active_.get(); };
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
-    MapDrawingSeams ms;
-    ms.drawObjects = [](frmPic&, const std::string&, int16_t, bool) {};
-    ms.drawCitiesFile = [](frmPic&, const std::string&) {};
-    overlays_.emplace(SetMapDrawingSeams, ms);
+    pictures_.emplace(ps, PictureWindowTestSeams::QuietOverlays());
     UiSeams ui;
     ui.msgBox = [this](const std::string& text, int, const std::string&) {
       questions.push_back(text);
@@ -88,10 +77,7 @@ class View3DWindows : public ::testing::Test {
     gContourStep = 0;
     gNetHeight = 2000;
     InitNetwork(1, 3, 1);
-    // A 60 x 40 grid rising from 50 m in the south to 1000 m in the north.
-    gElevGrid.Redim(60, 40);
-    for (int r = 0; r < 40; ++r)
-      for (int c = 0; c < 60; ++c) gElevGrid(c, r) = static_cast<int16_t>(50 + r * 950 / 39);
+    RisingElevationGrid(60, 40);
     gMap = MapRecord{};
     gMap.sizeKm = 30;
     gMap.hmin = 50;
@@ -104,20 +90,15 @@ class View3DWindows : public ::testing::Test {
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
     ui_.reset();
-    overlays_.reset();
-    pictureForms_.reset();
-    windows_.reset();
+    pictures_.reset();
     gBusy = 0;
     gPic = nullptr;
     gPicBuilding = false;
     imagery::Load3DParams(saved3D_);
     gElevGrid.swap(savedGrid_);
     gNetHeight = netHeight_;
-    gSettingsPath.clear();
     appdirs::SetProgramFolder("");
-    ::unsetenv("KSV_REGISTRY");
-    vb::SetDecimalSeparator(separator_);
-    ksvcalc::ResetCalcBinding();
+    files_.reset();
   }
   // The dialog as the user sees it, saved where KSV_SCREENSHOTS points.
   static void Shot(forms::Form& f, const std::string& name) {
@@ -158,13 +139,11 @@ class View3DWindows : public ::testing::Test {
   std::string status;
 
  private:
-  char separator_ = '.';
   imagery::View3DParams saved3D_;
   ElevGrid savedGrid_;
   float netHeight_ = 0;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
-  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
   std::optional<ksv::SeamGuard<UiSeams>> ui_;
 };
 

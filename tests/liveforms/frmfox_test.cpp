@@ -39,6 +39,7 @@
 #include "render/forms/mapdraw.h"
 #include "render/forms/mapoverlays.h"
 #include "render/palette.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 
@@ -49,26 +50,17 @@ using forms::RGB;
 class FoxWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    settings_ = gSettingsPath;
-    gSettingsPath = dir_.file("ksv.ini");
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
-    separator_ = vb::DecimalSeparator();
-    vb::SetDecimalSeparator('.');
-    gTempFolder = dir_.path() + "/";
+    files_.emplace(dir_);
     gDegText = "°";
     gUiFontName = "Arial";
     gUiFontSize = 8;
     gCharset = 0;
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
     ps.askKeep = [this](const std::string& caption) {
       keepQuestions.push_back(caption);
       gKeepChoice = 0;
     };
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
+    pictures_.emplace(ps);
     UiSeams ui;
     ui.msgBox = [this](const std::string& text, int, const std::string&) {
       messages.push_back(text);
@@ -103,11 +95,8 @@ class FoxWindow : public ::testing::Test {
     network_.reset();
     live_.reset();
     ui_.reset();
-    pictureForms_.reset();
-    windows_.reset();
-    ksvcalc::ResetCalcBinding();
-    vb::SetDecimalSeparator(separator_);
-    gSettingsPath = settings_;
+    pictures_.reset();
+    files_.reset();
   }
   frmFox& Open(picture::PictureTarget* target) {
     frmFox& f = forms::Default<frmFox>();
@@ -140,10 +129,8 @@ class FoxWindow : public ::testing::Test {
   int overlaysCleared = 0;
 
  private:
-  std::string settings_;
-  char separator_ = '.';
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
   std::optional<ksv::SeamGuard<UiSeams>> ui_;
   std::optional<ksv::SeamGuard<live::LiveSeams>> live_;
   std::optional<ksv::SeamGuard<NetworkSeams>> network_;

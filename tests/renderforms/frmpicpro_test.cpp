@@ -34,6 +34,7 @@
 #include "render/forms/frmPicPro.h"
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 
@@ -42,24 +43,12 @@ namespace {
 class PicPro : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
+    files_.emplace(dir_);
     appdirs::SetProgramFolder(dir_.path());
-    gSettingsPath = dir_.file("ksv.ini");
     std::ofstream(gSettingsPath, std::ios::binary) << "First\tline";
-    separator_ = vb::DecimalSeparator();
-    vb::SetDecimalSeparator('.');
-    gTempFolder = dir_.path() + "/";
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
     ps.activeChild = [this]() -> forms::Form* { return active_.get(); };
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
-    MapDrawingSeams ms;
-    ms.drawObjects = [](frmPic&, const std::string&, int16_t, bool) {};
-    ms.drawCitiesFile = [](frmPic&, const std::string&) {};
-    overlays_.emplace(SetMapDrawingSeams, ms);
+    pictures_.emplace(ps, PictureWindowTestSeams::QuietOverlays());
     commondlg::DialogSeams d;
     d.answer = [this](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
       requests_.push_back(r);
@@ -83,10 +72,7 @@ class PicPro : public ::testing::Test {
     gElevColorRelative = 0;
     gElevLayered = 1;
     gContourStep = 0;
-    // A 40 x 30 grid rising from 50 m in the south to 1000 m in the north.
-    gElevGrid.Redim(40, 30);
-    for (int r = 0; r < 30; ++r)
-      for (int c = 0; c < 40; ++c) gElevGrid(c, r) = static_cast<int16_t>(50 + r * 950 / 29);
+    RisingElevationGrid(40, 30);
     gMap = MapRecord{};
     gMap.Mapmode = 5;
     gMap.sizeKm = 30;
@@ -107,18 +93,13 @@ class PicPro : public ::testing::Test {
     forms::DoEvents();
     seams_.reset();
     dialogs_.reset();
-    overlays_.reset();
-    pictureForms_.reset();
-    windows_.reset();
+    pictures_.reset();
     gBusy = 0;
     gPic = nullptr;
     gPicBuilding = false;
     gColorMode = 0;
-    gSettingsPath.clear();
     appdirs::SetProgramFolder("");
-    ::unsetenv("KSV_REGISTRY");
-    vb::SetDecimalSeparator(separator_);
-    ksvcalc::ResetCalcBinding();
+    files_.reset();
   }
   // A map picture of the grid in memory, drawn in mode 2 with its
   // statistics, made the active window.
@@ -162,10 +143,8 @@ class PicPro : public ::testing::Test {
   forms::FormRef<frmPic> active_;
   std::vector<commondlg::Request> requests_;
   std::string folder_;
-  char separator_ = '.';
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
-  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
   std::optional<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
   std::optional<ksv::SeamGuard<PicPropertiesSeams>> seams_;
 };

@@ -28,6 +28,7 @@
 #include "render/forms/mapdraw.h"
 #include "render/palette.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -44,20 +45,13 @@ std::vector<std::string> gOverlayCalls;
 class MapDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
-    gTempFolder = dir_.path() + "/";
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
-    PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
+    files_.emplace(dir_);
     MapDrawingSeams ms;
     ms.drawObjects = [](frmPic&, const std::string& pattern, int16_t mode, bool positions) {
       gOverlayCalls.push_back(pattern + ":" + std::to_string(mode) + (positions ? "+" : ""));
     };
     ms.drawCitiesFile = [](frmPic&, const std::string& path) { gOverlayCalls.push_back("cities " + path); };
-    overlays_.emplace(SetMapDrawingSeams, ms);
+    pictures_.emplace(PictureFormsSeams{}, ms);
     gOverlayCalls.clear();
     gBusy = 0;
     gPic = nullptr;
@@ -72,10 +66,7 @@ class MapDrawing : public ::testing::Test {
     for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(100 * i);
     gElevLayered = 1;
     gContourStep = 0;
-    // A 40 x 30 grid rising from 50 m in the south to 1000 m in the north.
-    gElevGrid.Redim(40, 30);
-    for (int r = 0; r < 30; ++r)
-      for (int c = 0; c < 40; ++c) gElevGrid(c, r) = static_cast<int16_t>(50 + r * 950 / 29);
+    RisingElevationGrid(40, 30);
     gMap = MapRecord{};
     gMap.Mapmode = 5;
     gMap.sizeKm = 30;
@@ -96,14 +87,14 @@ class MapDrawing : public ::testing::Test {
     forms::DoEvents();
     gPic = nullptr;
     gPicBuilding = false;
-    ksvcalc::ResetCalcBinding();
+    pictures_.reset();
+    files_.reset();
   }
   static int32_t At(frmPic& w, int x, int y) { return w.Picture1.CanvasSurface().GetPixel(x, y); }
 
   TempDir dir_;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
-  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
 };
 
 TEST_F(MapDrawing, NoWindowOpensANewMapPictureWithTheMapsRecord) {

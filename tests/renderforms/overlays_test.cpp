@@ -38,6 +38,7 @@
 #include "render/utmgrid.h"
 #include "render/palette.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -49,22 +50,13 @@ using forms::RGB;
 class OverlayDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    settings_ = gSettingsPath;
-    gSettingsPath = dir_.file("ksv.ini");
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
-    separator_ = vb::DecimalSeparator();
-    vb::SetDecimalSeparator('.');
-    gTempFolder = dir_.path() + "/";
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    files_.emplace(dir_);
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
     ps.askKeep = [this](const std::string& caption) {
       keepQuestions.push_back(caption);
       gKeepChoice = keepAnswer;
     };
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
+    pictures_.emplace(ps);
     UiSeams ui;
     ui.msgBox = [this](const std::string& text, int, const std::string&) {
       messages.push_back(text);
@@ -112,12 +104,32 @@ class OverlayDialogs : public ::testing::Test {
     gPicBuilding = false;
     dialogs_.reset();
     ui_.reset();
-    pictureForms_.reset();
-    windows_.reset();
+    pictures_.reset();
     gHgtCache.Close();
-    ksvcalc::ResetCalcBinding();
-    vb::SetDecimalSeparator(separator_);
-    gSettingsPath = settings_;
+    files_.reset();
+  }
+  // Through the dialogs on the current picture, each kept as the picture
+  // asks: a 15' graticule with labels in white, a 10 km UTM grid in
+  // magenta, rings every 2 km around the cursor (with radials or without) in
+  // yellow, and a scale in kilometres at the bottom right.
+  static void DrawGridsRingsAndScale(bool radials) {
+    SaveSettingValue("GRDindex", "2");
+    SaveSettingValue("CircleLabel", "1");
+    SaveSettingValue("CircleTrans", "0");
+    SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 255)));
+    forms::Default<frmDrawGrid>().Command1_Click();
+    SaveSettingValue("GRDindex", "10");
+    SaveSettingValue("ContourCol", std::to_string(RGB(255, 0, 255)));
+    forms::Default<frmDrawGrid>().Command1_Click();
+    SaveSettingValue("CircleStep", "2");
+    SaveSettingValue("CircleRadial", radials ? "1" : "0");
+    SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 0)));
+    frmCircle& rings = forms::Default<frmCircle>();
+    rings.Option3[1].SetValue(true);
+    rings.Command1_Click();
+    SaveSettingValue("DistanceUnit", "2");
+    SaveSettingValue("LegendPosition", "4");
+    forms::Default<frmScale>().Command1_Click();
   }
   // A small map picture of a slope near Utrecht, 200 x 150 pixels.
   frmPic& SmallMap() {
@@ -165,10 +177,8 @@ class OverlayDialogs : public ::testing::Test {
   int16_t keepAnswer = 0;  // 0 keeps the drawing in its picture, 3 discards it
 
  private:
-  char separator_ = '.';
-  std::string settings_;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
   std::optional<ksv::SeamGuard<UiSeams>> ui_;
   std::optional<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
 };
@@ -388,23 +398,7 @@ TEST_F(OverlayDialogs, RingsScaleAndBothGridsOnTheGreatBasinMap) {
   gCursorLon = -114.3f;
   gCursorLat = 39.0f;
   gCurUnit = 0;
-  SaveSettingValue("GRDindex", "2");
-  SaveSettingValue("CircleLabel", "1");
-  SaveSettingValue("CircleTrans", "0");
-  SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 255)));
-  forms::Default<frmDrawGrid>().Command1_Click();
-  SaveSettingValue("GRDindex", "10");
-  SaveSettingValue("ContourCol", std::to_string(RGB(255, 0, 255)));
-  forms::Default<frmDrawGrid>().Command1_Click();
-  SaveSettingValue("CircleStep", "2");
-  SaveSettingValue("CircleRadial", "1");
-  SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 0)));
-  frmCircle& rings = forms::Default<frmCircle>();
-  rings.Option3[1].SetValue(true);
-  rings.Command1_Click();
-  SaveSettingValue("DistanceUnit", "2");
-  SaveSettingValue("LegendPosition", "4");
-  forms::Default<frmScale>().Command1_Click();
+  DrawGridsRingsAndScale(true);
   EXPECT_EQ(keepQuestions.size(), 4u);
   EXPECT_GT(Count(w, RGB(255, 255, 255)), 1000);
   EXPECT_GT(Count(w, RGB(255, 0, 255)), 1000);
@@ -463,22 +457,7 @@ TEST_F(OverlayDialogs, EveryOverlayOnOneGreatBasinMap) {
   gCursorLon = -114.3142f;
   gCursorLat = 38.9843f;
   gCurUnit = 0;
-  SaveSettingValue("GRDindex", "2");
-  SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 255)));
-  forms::Default<frmDrawGrid>().Command1_Click();
-  SaveSettingValue("GRDindex", "10");
-  SaveSettingValue("ContourCol", std::to_string(RGB(255, 0, 255)));
-  forms::Default<frmDrawGrid>().Command1_Click();
-  SaveSettingValue("CircleStep", "2");
-  SaveSettingValue("CircleRadial", "0");
-  SaveSettingValue("CircleLabel", "1");
-  SaveSettingValue("ContourCol", std::to_string(RGB(255, 255, 0)));
-  frmCircle& rings = forms::Default<frmCircle>();
-  rings.Option3[1].SetValue(true);
-  rings.Command1_Click();
-  SaveSettingValue("DistanceUnit", "2");
-  SaveSettingValue("LegendPosition", "4");
-  forms::Default<frmScale>().Command1_Click();
+  DrawGridsRingsAndScale(false);
   EXPECT_EQ(keepQuestions.size(), 4u);
   EXPECT_GT(Count(w, RGB(255, 255, 255)), 500);
   EXPECT_GT(Count(w, RGB(255, 0, 255)), 500);

@@ -1,0 +1,94 @@
+// What the window tests over picture windows set up alike: the calculation
+// library beside the test programs with a registry, settings file and
+// temporary folder of the test's own and the decimal point; the seams of the
+// picture windows; and the elevation grid of a small sloping map.
+#pragma once
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/calcbind.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/picwindows.h"
+#include "platform/seams.h"
+#include "platform/vbnum.h"
+#include "render/forms/mapdraw.h"
+#include "temp_dir.h"
+#include "terrain/grid.h"
+
+// For as long as it lives: the registry file "registry.ini" and the settings
+// file "ksv.ini" in `dir`, which is also the temporary folder, the real
+// calculation library bound afresh, and '.' as the decimal separator. At its
+// end the registry variable, the settings path and the separator are as
+// they were and the library is unbound.
+class TestCalcAndSettings {
+ public:
+  explicit TestCalcAndSettings(const TempDir& dir) {
+    if (const char* r = std::getenv("KSV_REGISTRY")) registry_ = r;
+    ::setenv("KSV_REGISTRY", dir.file("registry.ini").c_str(), 1);
+    settings_ = gSettingsPath;
+    gSettingsPath = dir.file("ksv.ini");
+    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
+    ksvcalc::ResetCalcBinding();
+    separator_ = vb::DecimalSeparator();
+    vb::SetDecimalSeparator('.');
+    gTempFolder = dir.path() + "/";
+  }
+  ~TestCalcAndSettings() {
+    ksvcalc::ResetCalcBinding();
+    vb::SetDecimalSeparator(separator_);
+    gSettingsPath = settings_;
+    if (registry_)
+      ::setenv("KSV_REGISTRY", registry_->c_str(), 1);
+    else
+      ::unsetenv("KSV_REGISTRY");
+  }
+  TestCalcAndSettings(const TestCalcAndSettings&) = delete;
+  TestCalcAndSettings& operator=(const TestCalcAndSettings&) = delete;
+
+ private:
+  std::optional<std::string> registry_;
+  std::string settings_;
+  char separator_ = '.';
+};
+
+// The picture windows' seams for as long as it lives: the windows' own, the
+// picture forms' as the test gives them (the PNG options dialog never
+// shows) and, when the test gives them, the map overlays a drawing calls.
+class PictureWindowTestSeams {
+ public:
+  explicit PictureWindowTestSeams(PictureFormsSeams forms = {},
+                                  std::optional<MapDrawingSeams> overlays = std::nullopt)
+      : windows_(SetPictureWindowSeams, PicWindowSeams()), forms_(SetPictureFormsSeams, WithoutPngOptions(std::move(forms))) {
+    if (overlays) overlays_.emplace(SetMapDrawingSeams, std::move(*overlays));
+  }
+
+  // Overlays that draw nothing for an objects or a cities file.
+  static MapDrawingSeams QuietOverlays() {
+    MapDrawingSeams ms;
+    ms.drawObjects = [](frmPic&, const std::string&, int16_t, bool) {};
+    ms.drawCitiesFile = [](frmPic&, const std::string&) {};
+    return ms;
+  }
+
+ private:
+  static PictureFormsSeams WithoutPngOptions(PictureFormsSeams forms) {
+    forms.showPngOptions = [] {};
+    return forms;
+  }
+
+  ksv::SeamGuard<PictureWindowSeams> windows_;
+  ksv::SeamGuard<PictureFormsSeams> forms_;
+  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+};
+
+// A cols x rows elevation grid rising evenly from 50 m in the south row to
+// 1000 m in the north row.
+inline void RisingElevationGrid(int cols, int rows) {
+  gElevGrid.Redim(cols, rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) gElevGrid(c, r) = static_cast<int16_t>(50 + r * 950 / (rows - 1));
+}
