@@ -5,8 +5,13 @@
 #include <iostream>
 #include <string>
 
+#include "core/globals.h"
+#include "core/task.h"
+#include "core/text.h"
 #include "coverage/engines.h"
+#include "coverage/polar.h"
 #include "picture/target.h"
+#include "terrain/grid.h"
 
 #include "ksvcalc32/ksvcalc32.h"
 #include "link/constants.h"
@@ -33,6 +38,38 @@ inline picture::PictureTarget& CurrentTargetOr(picture::MemoryPicture& none) {
   const CoveragePlotSeams& sm = CurrentCoveragePlotSeams();
   picture::PictureTarget* t = sm.currentTarget ? sm.currentTarget() : nullptr;
   return t ? *t : none;
+}
+
+// The start of a plot on its picture: the map's mode remembered for the map
+// dialog, the picture brought forward without its overlays, the grey map
+// offered and the coverage task begun.
+inline void BeginPlot(const CoveragePlotSeams& sm, picture::PictureTarget& target) {
+  gMapEdit.Mapmode = gMap.Mapmode;
+  target.BringForward();
+  if (sm.clearOverlays) sm.clearOverlays();
+  OfferGreyMap(target);
+  BeginTask(kTaskCoverage);
+}
+
+// The number of the last radial of a plot around a point (the progress
+// bar's end); -1 with the failure when the style's angle step is not above 0.
+inline int32_t LastRadial(const CoverageStyle& style, std::string& failure) {
+  if (!(style.aztInc > 0)) failure = Translate("De hoekstap moet groter dan 0 zijn");
+  const int32_t n = failure.empty() ? PolarRadialCount(style.aztMin, style.aztMax, style.aztInc) : -1;
+  gProgressMax = static_cast<float>(n);
+  return n;
+}
+
+// After radial i of a plot is drawn: every tenth a progress tick with the
+// drawing shown. False when the user has stopped the plot.
+inline bool RadialDone(int32_t i, picture::PictureTarget& target) {
+  if (i % 10 == 0) {
+    TaskTick(i);
+    target.ShowDrawing();
+    if (gBusy == 0) return false;
+  }
+  BusyCheckpoint(false);
+  return true;
 }
 
 }  // namespace covinternal

@@ -34,11 +34,7 @@ CoverageOutcome coverage::Run(const FresnelInputs& in, picture::PictureTarget& t
   int32_t w = 0, h = 0;
   if (!target.PicSize(w, h) || xc < 0 || yc < 0 || xc > w - 1 || yc > h - 1) return out;
 
-  gMapEdit.Mapmode = gMap.Mapmode;
-  target.BringForward();
-  if (sm.clearOverlays) sm.clearOverlays();
-  OfferGreyMap(target);
-  BeginTask(kTaskCoverage);
+  covinternal::BeginPlot(sm, target);
 
   PixelArray pixels;
   bool stopped = false;

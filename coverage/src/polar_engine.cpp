@@ -76,16 +76,10 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
   float x = 0, y = 0;
   if (!target.LonLatToXY(centre.lon, centre.lat, x, y)) return out;
 
-  gMapEdit.Mapmode = gMap.Mapmode;
-  target.BringForward();
-  if (sm.clearOverlays) sm.clearOverlays();
-  OfferGreyMap(target);
-  BeginTask(kTaskCoverage);
+  covinternal::BeginPlot(sm, target);
 
   const float inc = style.aztInc;
-  if (!(inc > 0)) out.failure = Translate("De hoekstap moet groter dan 0 zijn");
-  const int32_t n = out.failure.empty() ? PolarRadialCount(style.aztMin, style.aztMax, inc) : -1;
-  gProgressMax = static_cast<float>(n);
+  const int32_t n = covinternal::LastRadial(style, out.failure);
   double weightSum = 0;
   double spacingM = 0;
   const bool table = (in.options & kCombSavDataTable) != 0 && n <= 360;
@@ -221,15 +215,10 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
           p = q;
         }
         for (int32_t k = J + 1; k <= P; ++k) covered[static_cast<size_t>(k)] = 0;
-        if (i % 10 == 0) {
-          TaskTick(i);
-          target.ShowDrawing();
-          if (gBusy == 0) {
-            stop = true;
-            break;
-          }
+        if (!covinternal::RadialDone(i, target)) {
+          stop = true;
+          break;
         }
-        BusyCheckpoint(false);
       }
     }
     target.ShowDrawing();

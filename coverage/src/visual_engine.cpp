@@ -59,16 +59,10 @@ CoverageOutcome coverage::Run(const VisualInputs& in, picture::PictureTarget& ta
   // An observer outside the picture: nothing happens.
   if (!target.LonLatToXY(lon, lat, x, y)) return out;
 
-  gMapEdit.Mapmode = gMap.Mapmode;
-  target.BringForward();
-  if (sm.clearOverlays) sm.clearOverlays();
-  OfferGreyMap(target);
-  BeginTask(kTaskCoverage);
+  covinternal::BeginPlot(sm, target);
 
   const float inc = style.aztInc;
-  if (!(inc > 0)) out.failure = Translate("De hoekstap moet groter dan 0 zijn");
-  const int32_t n = out.failure.empty() ? PolarRadialCount(style.aztMin, style.aztMax, inc) : -1;
-  gProgressMax = static_cast<float>(n);
+  const int32_t n = covinternal::LastRadial(style, out.failure);
   if (out.failure.empty() && (gElevGrid.UBound2() <= 0 || !(gMap.sizeKm > 0)))
     out.failure = Translate("Geen kaart geladen");
 
@@ -116,15 +110,10 @@ CoverageOutcome coverage::Run(const VisualInputs& in, picture::PictureTarget& ta
           p = v;
         }
         for (int32_t k = r.J + 1; k <= P; ++k) previous[static_cast<size_t>(k)] = 0;
-        if (i % 10 == 0) {
-          TaskTick(i);
-          target.ShowDrawing();
-          if (gBusy == 0) {
-            stop = true;
-            break;
-          }
+        if (!covinternal::RadialDone(i, target)) {
+          stop = true;
+          break;
         }
-        BusyCheckpoint(false);
       }
     }
     target.ShowDrawing();
