@@ -24,7 +24,7 @@
 #include "platform/seams.h"
 #include "platform/strings.h"
 #include "coverage/forms/plotwiring.h"
-#include "coverage_fixture.h"
+#include "dialog_fixture.h"
 #include "forms/formcheck.h"
 #include "golden.h"
 #include "network/model.h"
@@ -39,33 +39,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RouteWindow : public CoverageTest {
+class RouteWindow : public CoverageDialogTest {
  protected:
   void SetUp() override {
-    CoverageTest::SetUp();
-    oldSettings_ = gSettingsPath;
-    gSettingsPath = dir + "ksv.ini";
-    for (int n = 1; n <= 3; ++n) gNets(n).name = "Net " + std::to_string(n);
-    for (int u = 1; u <= 6; ++u) gUnits(u).name = "Unit " + std::to_string(u) + "           ";
+    CoverageDialogTest::SetUp();
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());
-    if (forms::Form* f = forms::FindForm("frmRoute")) f->Unload();
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
-    windows_.reset();
-    gSettingsPath = oldSettings_;
+    CloseDialogAndPictures("frmRoute");
     gCombSav = 0;
-    CoverageTest::TearDown();
+    CoverageDialogTest::TearDown();
   }
   frmRoute& Window() { return forms::Default<frmRoute>(); }
-  // A route of two legs across the Great Basin map (40 x 40 km around
-  // 114.0 W 38.5 N), computed in the window with the given step; the centre
-  // in the middle of the map, the mobile beside it.
-  frmRoute& ComputedRoute(const std::string& step) {
+  // The Great Basin map (40 x 40 km around 114.0 W 38.5 N) drawn in a
+  // picture window, the centre (unit 1) on the ground in its middle and the
+  // mobile (unit 2) 0.1 degree east, chosen with net 1 at 150 MHz (antennas
+  // 30 m and 2 m, threshold -110 dBm) for the route; no keep question. The
+  // map's window, null when it could not be drawn.
+  frmPic* GreatBasinLink() {
     windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     EXPECT_TRUE(rendertest::BuildSrtmTestMap(dir + "map", -114.0f, 38.5f, 40, 300));
     gMap.Mapmode = 0;
@@ -79,11 +69,17 @@ class RouteWindow : public CoverageTest {
     gNetAntHeight(1, 1) = 30;
     gNetAntHeight(1, 2) = 2;
     gSystems(1).rxThreshold = -110;
-    gSystems(1).antGain = 6.5f;
     gCovUnitA = 1;
     gCovUnitB = 2;
     gCovNet = 1;
     gNoKeepQuestion = true;
+    return gPic;
+  }
+  // A route of two legs across the Great Basin link's map, computed in the
+  // window with the given step.
+  frmRoute& ComputedRoute(const std::string& step) {
+    GreatBasinLink();
+    gSystems(1).antGain = 6.5f;
     const std::string route = dir + "legs.txt";
     WriteBytes(route, "Latitude\tLongitude\tHoogte\r\n38.40\t-114.18\t1800\r\n38.52\t-114.05\t1900\r\n"
                       "38.45\t-113.90\t1700\r\n");
@@ -102,10 +98,6 @@ class RouteWindow : public CoverageTest {
     fs::create_directories(shots);
     return shots;
   }
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-
- private:
-  std::string oldSettings_;
 };
 
 TEST_F(RouteWindow, ListsTheCommonNetsOfTheTwoUnits) {
@@ -143,25 +135,9 @@ TEST_F(RouteWindow, TheStepIsHeldToItsRange) {
 // A route written across the Great Basin tiles, 40 x 40 km around
 // 114.0 W 38.5 N, computed on the map picture.
 TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
-  windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
-  ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir + "map", -114.0f, 38.5f, 40, 300));
-  gMap.Mapmode = 0;
-  gPicBuilding = false;
-  ASSERT_TRUE(DrawMapPicture(nullptr));
-  frmPic* w = gPic;
+  frmPic* w = GreatBasinLink();
+  ASSERT_FALSE(HasFailure());  // the map drawn, the centre's ground found
   ASSERT_NE(w, nullptr);
-  float elev = 0;
-  ASSERT_TRUE(ElevationAt(gMap.lon, gMap.lat, elev));
-  PlaceUnit(1, gMap.lon, gMap.lat, elev);
-  PlaceUnit(2, gMap.lon + 0.1, gMap.lat, 0);
-  gNets(1).fmin = gNets(1).fmax = 150;
-  gNetAntHeight(1, 1) = 30;
-  gNetAntHeight(1, 2) = 2;
-  gSystems(1).rxThreshold = -110;
-  gCovUnitA = 1;
-  gCovUnitB = 2;
-  gCovNet = 1;
-  gNoKeepQuestion = true;
   const std::string route = dir + "great basin route.txt";
   WriteBytes(route, "Latitude\tLongitude\tHoogte\r\n38.40\t-114.18\t1800\r\n38.52\t-114.05\t1900\r\n"
                     "38.45\t-113.90\t1700\r\n38.62\t-113.85\t2000\r\n");

@@ -19,7 +19,7 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "coverage/engines.h"
-#include "coverage_fixture.h"
+#include "dialog_fixture.h"
 #include "forms/constants.h"
 #include "forms/formcheck.h"
 #include "link/antenna.h"
@@ -34,14 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CoverageDialog : public CoverageTest {
+class CoverageDialog : public CoverageDialogTest {
  protected:
   void SetUp() override {
-    CoverageTest::SetUp();
-    oldSettings_ = gSettingsPath;
-    gSettingsPath = dir + "ksv.ini";
-    for (int n = 1; n <= 3; ++n) gNets(n).name = "Net " + std::to_string(n);
-    for (int u = 1; u <= 6; ++u) gUnits(u).name = "Unit " + std::to_string(u) + "           ";
+    CoverageDialogTest::SetUp();
     gStyle.contour = 1;
     gStyle.colorContour = 0xFF0000;
     gStyle.colorArea = 0x00FFFF;
@@ -66,9 +62,8 @@ class CoverageDialog : public CoverageTest {
     if (forms::Form* f = forms::FindForm("frmCoverage")) f->Unload();
     forms::DoEvents();
     guard_.reset();
-    gSettingsPath = oldSettings_;
     gCovAutoset = 1;
-    CoverageTest::TearDown();
+    CoverageDialogTest::TearDown();
   }
   frmCoverage& Dialog() { return forms::Default<frmCoverage>(); }
   // Checks the dialog as the user sees it and saves a picture of it.
@@ -87,7 +82,6 @@ class CoverageDialog : public CoverageTest {
   bool dialogGoneAtPlot = false;
 
  private:
-  std::string oldSettings_;
   std::unique_ptr<ksv::SeamGuard<PolarDialogSeams>> guard_;
 };
 

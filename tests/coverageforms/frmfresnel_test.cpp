@@ -18,7 +18,7 @@
 #include "coverage/engines.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage/fresnel.h"
-#include "coverage_fixture.h"
+#include "dialog_fixture.h"
 #include "forms/constants.h"
 #include "forms/formcheck.h"
 #include "hooked_picture.h"
@@ -34,14 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FresnelDialog : public CoverageTest {
+class FresnelDialog : public CoverageDialogTest {
  protected:
   void SetUp() override {
-    CoverageTest::SetUp();
-    oldSettings_ = gSettingsPath;
-    gSettingsPath = dir + "ksv.ini";
-    for (int n = 1; n <= 3; ++n) gNets(n).name = "Net " + std::to_string(n);
-    for (int u = 1; u <= 6; ++u) gUnits(u).name = "Unit " + std::to_string(u) + "           ";
+    CoverageDialogTest::SetUp();
     gStyle.colorArea = 0x00FFFF;
     gStyle.dMin = 0.5f;
     gStyle.aztMin = 400;
@@ -66,18 +62,10 @@ class FresnelDialog : public CoverageTest {
     picture = std::move(p);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
-    if (forms::Form* f = forms::FindForm("frmFresnel")) f->Unload();
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
-    windows_.reset();
+    CloseDialogAndPictures("frmFresnel");
     dialogs_.reset();
-    gSettingsPath = oldSettings_;
     gCombSav = 0;
-    CoverageTest::TearDown();
+    CoverageDialogTest::TearDown();
   }
   frmFresnel& Dialog() { return forms::Default<frmFresnel>(); }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
@@ -89,10 +77,8 @@ class FresnelDialog : public CoverageTest {
 
   int plots = 0, colourAsked = 0;
   bool dialogGoneAtPlot = false;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
 
  private:
-  std::string oldSettings_;
   std::optional<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
 };
 

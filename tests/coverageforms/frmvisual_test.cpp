@@ -19,7 +19,7 @@
 #include "coverage/engines.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage/visual.h"
-#include "coverage_fixture.h"
+#include "dialog_fixture.h"
 #include "forms/constants.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
@@ -34,12 +34,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class VisualDialog : public CoverageTest {
+class VisualDialog : public CoverageDialogTest {
  protected:
   void SetUp() override {
-    CoverageTest::SetUp();
+    CoverageDialogTest::SetUp();
     GetLandCoverHeight(-1);
-    for (int u = 1; u <= 6; ++u) gUnits(u).name = "Unit " + std::to_string(u) + "           ";
     gCurUnit = 1;
     gVisualOption = -1;
     gVisualMinAngle = -89;
@@ -71,20 +70,13 @@ class VisualDialog : public CoverageTest {
     dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
-    if (forms::Form* f = forms::FindForm("frmVisual")) f->Unload();
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
-    windows_.reset();
+    CloseDialogAndPictures("frmVisual");
     dialogs_.reset();
     guard_.reset();
     gVisualOption = -1;
     gVisualMinAngle = -89;
     gVisualMaxAngle = 89;
-    CoverageTest::TearDown();
+    CoverageDialogTest::TearDown();
   }
   frmVisual& Dialog() { return forms::Default<frmVisual>(); }
   static fs::path Shots() {
@@ -96,7 +88,7 @@ class VisualDialog : public CoverageTest {
   // height, and the engines drawing on it.
   frmPic* MapWindow() {
     if (!windows_)
-      windows_ = std::make_unique<ksv::SeamGuard<PictureWindowSeams>>(SetPictureWindowSeams, PicWindowSeams());
+      windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     gNoKeepQuestion = true;
     frmPic* w = OpenPicWindow("", -1, true);
     if (!w) return nullptr;
@@ -136,7 +128,6 @@ class VisualDialog : public CoverageTest {
  private:
   std::unique_ptr<ksv::SeamGuard<VisualDialogSeams>> guard_;
   std::unique_ptr<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
-  std::unique_ptr<ksv::SeamGuard<PictureWindowSeams>> windows_;
 };
 
 TEST_F(VisualDialog, ListsTheUnitsThenTheCursorAndShowsTheStoredValues) {
