@@ -71,10 +71,7 @@ class View3DWindows : public ::testing::Test {
     gWorldMapTitle = "Wereldkaart";
     gColorMode = 0;
     gStratLegend = 0;
-    gElevColors = render::DefaultElevationColors();
-    for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(100 * i);
-    gElevLayered = 1;
-    gContourStep = 0;
+    LayeredElevationColours(100);
     gNetHeight = 2000;
     InitNetwork(1, 3, 1);
     RisingElevationGrid(60, 40);

@@ -67,22 +67,11 @@ class PicPro : public ::testing::Test {
     gDegText = "°";
     gWorldMapTitle = "Wereldkaart";
     gColorMode = 1;
-    gElevColors = render::DefaultElevationColors();
-    for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(7 * i);
+    LayeredElevationColours(7);
     gElevColorRelative = 0;
-    gElevLayered = 1;
-    gContourStep = 0;
     RisingElevationGrid(40, 30);
-    gMap = MapRecord{};
-    gMap.Mapmode = 5;
-    gMap.sizeKm = 30;
-    gMap.bri = 70;
-    gMap.con = 30;
-    gMap.light = 335;
-    gMap.minx = 0;
-    gMap.maxx = 1000;
+    UtrechtMapRecord();
     gMap.c1 = 2;
-    gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
     gMapFile = "/kaarten/utrecht.map";
   }
   void TearDown() override {

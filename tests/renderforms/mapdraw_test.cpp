@@ -62,22 +62,11 @@ class MapDrawing : public ::testing::Test {
     gLastLegendKind = 0;
     gUiFontName = "Arial";
     gUiFontSize = 8;
-    gElevColors = render::DefaultElevationColors();
-    for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(100 * i);
-    gElevLayered = 1;
-    gContourStep = 0;
+    LayeredElevationColours(100);
     RisingElevationGrid(40, 30);
-    gMap = MapRecord{};
-    gMap.Mapmode = 5;
-    gMap.sizeKm = 30;
-    gMap.bri = 70;
-    gMap.con = 30;
-    gMap.light = 335;
-    gMap.minx = 0;
-    gMap.maxx = 1000;
+    UtrechtMapRecord();
     gMap.hmin = 50;
     gMap.hmax = 1000;
-    gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
     gMapFile = "c:\\kaarten\\utrecht.map";
   }
   void TearDown() override {

@@ -88,10 +88,7 @@ class OverlayDialogs : public ::testing::Test {
     SetGridSystem("UTM");
     InitNetwork(1, 3, 1);
     gCurUnit = 0;
-    gElevColors = render::DefaultElevationColors();
-    for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(100 * i);
-    gElevLayered = 1;
-    gContourStep = 0;
+    LayeredElevationColours(100);
   }
   void TearDown() override {
     EXPECT_TRUE(formcheck::AllShownFormsLookRight());
@@ -136,17 +133,9 @@ class OverlayDialogs : public ::testing::Test {
     gElevGrid.Redim(200, 150);
     for (int r = 0; r < 150; ++r)
       for (int c = 0; c < 200; ++c) gElevGrid(c, r) = static_cast<int16_t>(50 + r * 6);
-    gMap = MapRecord{};
-    gMap.Mapmode = 5;
-    gMap.sizeKm = 30;
-    gMap.bri = 70;
-    gMap.con = 30;
-    gMap.light = 335;
-    gMap.minx = 0;
-    gMap.maxx = 1000;
+    UtrechtMapRecord();
     gMap.hmin = 50;
     gMap.hmax = 1000;
-    gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
     gMapFile = dir_.file("utrecht.map");
     EXPECT_TRUE(DrawMapPicture(nullptr).error.empty());
     gPicBuilding = false;

@@ -16,6 +16,7 @@
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
+#include "render/palette.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 
@@ -84,6 +85,30 @@ class PictureWindowTestSeams {
   ksv::SeamGuard<PictureFormsSeams> forms_;
   std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
 };
+
+// The default elevation colours in layers, a colour step every `step`
+// metres from 0, no contour lines.
+inline void LayeredElevationColours(int step) {
+  gElevColors = render::DefaultElevationColors();
+  for (int i = 0; i < 11; ++i) gElevSteps[i] = static_cast<int16_t>(step * i);
+  gElevLayered = 1;
+  gContourStep = 0;
+}
+
+// The record of a 30 km map around Utrecht (5.0 to 5.4 E, 52.0 to 52.3 N)
+// drawn shaded (mode 5: brightness 70, contrast 30, light from 335 degrees)
+// with the colours spread over 0 to 1000 m.
+inline void UtrechtMapRecord() {
+  gMap = MapRecord{};
+  gMap.Mapmode = 5;
+  gMap.sizeKm = 30;
+  gMap.bri = 70;
+  gMap.con = 30;
+  gMap.light = 335;
+  gMap.minx = 0;
+  gMap.maxx = 1000;
+  gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+}
 
 // A cols x rows elevation grid rising evenly from 50 m in the south row to
 // 1000 m in the north row.
