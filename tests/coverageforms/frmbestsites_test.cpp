@@ -16,7 +16,7 @@
 #include "forms/formcheck.h"
 #include "selection_mode_probe.h"
 #include "../common/test_files.h"
-#include "combined_stores.h"
+#include "combined_dialog_fixture.h"
 #include "core/forms/dialogs.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -41,12 +41,10 @@ struct SearchCall {
   int16_t frames = 0, heights = 0;
 };
 
-class BestSitesDialog : public CombinedStores {
+class BestSitesDialog : public CombinedDialogTest {
  protected:
   void SetUp() override {
-    CombinedStores::SetUp();
-    settings_ = gSettingsPath;
-    gSettingsPath = Path("ksv.ini");
+    CombinedDialogTest::SetUp();
     stores_ = {gCovUnitA, gCovUnitB, gCovNet};
     covDir_ = gCovDir;
     ResetTaskState();
@@ -55,16 +53,7 @@ class BestSitesDialog : public CombinedStores {
       calls.push_back({file, lo, hi, frames, heights});
     };
     seams_ = std::make_unique<ksv::SeamGuard<BestSitesDialogSeams>>(SetBestSitesDialogSeams, s);
-    commondlg::DialogSeams d;
-    d.answer = [this](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
-      requests.push_back(r);
-      if (answer.empty()) return std::nullopt;
-      commondlg::Answer a;
-      a.path = answer;
-      a.color = 0x0000FF;
-      return a;
-    };
-    dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
+    dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, RecordingDialogs());
     gCovUnitA = 2;
     gCovUnitB = 1;
     gCovNet = 1;
@@ -72,11 +61,7 @@ class BestSitesDialog : public CombinedStores {
     gStyle.colorArea = 0x00FF00;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
-    if (forms::FindForm("frmBestSites")) forms::Default<frmBestSites>().Unload();
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
+    CloseDialogAndPictures("frmBestSites");
     dialogs_.reset();
     seams_.reset();
     ResetTaskState();
@@ -84,21 +69,11 @@ class BestSitesDialog : public CombinedStores {
     gCovUnitB = stores_[1];
     gCovNet = stores_[2];
     gCovDir = covDir_;
-    gSettingsPath = settings_;
-    CombinedStores::TearDown();
+    CombinedDialogTest::TearDown();
   }
   frmBestSites& Open() { return forms::Default<frmBestSites>(); }
   bool IsOpen() const { return forms::FindForm("frmBestSites") != nullptr; }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
-  // Checks the dialog as the user sees it; saves its picture when
-  // KSV_SCREENSHOTS names a folder.
-  static void Shot(frmBestSites& f, const std::string& name) {
-    if (f.Visible()) EXPECT_TRUE(formcheck::LooksRight(f)) << name;
-    const QImage img = f.Window()->grab().toImage();
-    EXPECT_FALSE(img.isNull());
-    if (const char* folder = std::getenv("KSV_SCREENSHOTS"))
-      img.save(QString::fromStdString(std::string(folder) + "/" + name));
-  }
   static std::vector<std::string> Items(const forms::ComboBox& c) {
     std::vector<std::string> items;
     for (int i = 0; i < c.ListCount(); ++i) items.push_back(str(c.List(i)));
@@ -107,11 +82,8 @@ class BestSitesDialog : public CombinedStores {
   static std::string str(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
   std::vector<SearchCall> calls;
-  std::vector<commondlg::Request> requests;
-  std::string answer;
 
  private:
-  std::string settings_;
   std::array<int16_t, 3> stores_{};
   uint8_t covDir_ = 0;
   std::unique_ptr<ksv::SeamGuard<BestSitesDialogSeams>> seams_;

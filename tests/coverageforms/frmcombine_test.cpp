@@ -17,7 +17,7 @@
 #include "forms/formcheck.h"
 #include "selection_mode_probe.h"
 #include "../common/test_files.h"
-#include "combined_stores.h"
+#include "combined_dialog_fixture.h"
 #include "core/forms/dialogs.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -37,16 +37,10 @@
 
 namespace {
 
-class CombineDialog : public CombinedStores {
+class CombineDialog : public CombinedDialogTest {
  protected:
   void SetUp() override {
-    CombinedStores::SetUp();
-    settings_ = gSettingsPath;
-    gSettingsPath = Path("ksv.ini");
-    antennas_ = gAntennaFolder;
-    gAntennaFolder = dir_.string() + "/";
-    WriteBytes(Path("yagi.ant"), "");
-    WriteBytes(Path("dipool.ant"), "");
+    CombinedDialogTest::SetUp();
     ResetTaskState();
     UiSeams ui;
     ui.msgBox = [this](const std::string& text, int, const std::string&) {
@@ -54,16 +48,7 @@ class CombineDialog : public CombinedStores {
       return 1;
     };
     ui_ = std::make_unique<ksv::SeamGuard<UiSeams>>(SetUiSeams, ui);
-    commondlg::DialogSeams d;
-    d.answer = [this](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
-      requests.push_back(r);
-      if (answer.empty()) return std::nullopt;
-      commondlg::Answer a;
-      a.path = answer;
-      a.color = 0x0000FF;
-      return a;
-    };
-    dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, d);
+    dialogs_ = std::make_unique<ksv::SeamGuard<commondlg::DialogSeams>>(commondlg::SetDialogSeams, RecordingDialogs());
     CoveragePlotSeams p;
     p.showMessage = [this](const std::string& text) { plotMessages.push_back(text); };
     plot_ = std::make_unique<ksv::SeamGuard<CoveragePlotSeams>>(SetCoveragePlotSeams, p);
@@ -75,39 +60,22 @@ class CombineDialog : public CombinedStores {
     gStyle.dMax = 50;
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
-    if (forms::FindForm("frmCombine")) forms::Default<frmCombine>().Unload();
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
+    CloseDialogAndPictures("frmCombine");
     plot_.reset();
     dialogs_.reset();
     ui_.reset();
     ResetTaskState();
-    gAntennaFolder = antennas_;
-    gSettingsPath = settings_;
-    CombinedStores::TearDown();
+    CombinedDialogTest::TearDown();
   }
   frmCombine& Open() { return forms::Default<frmCombine>(); }
   bool IsOpen() const { return forms::FindForm("frmCombine") != nullptr; }
   static void Type(forms::TextBox& box, const std::string& text) { box.SetText(text); }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
-  // Checks the dialog as the user sees it; saves its picture when
-  // KSV_SCREENSHOTS names a folder.
-  static void Shot(frmCombine& f, const std::string& name) {
-    if (f.Visible()) EXPECT_TRUE(formcheck::LooksRight(f)) << name;
-    const QImage img = f.Window()->grab().toImage();
-    EXPECT_FALSE(img.isNull());
-    if (const char* folder = std::getenv("KSV_SCREENSHOTS")) img.save(QString::fromStdString(std::string(folder) + "/" + name));
-  }
 
   std::vector<std::string> messages, plotMessages, offered;
-  std::vector<commondlg::Request> requests;
-  std::string answer;
   int boxes = 0;
 
  private:
-  std::string settings_, antennas_;
   std::unique_ptr<ksv::SeamGuard<UiSeams>> ui_;
   std::unique_ptr<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
   std::unique_ptr<ksv::SeamGuard<CoveragePlotSeams>> plot_;

@@ -16,7 +16,7 @@
 #include "forms/formcheck.h"
 #include "selection_mode_probe.h"
 #include "../common/test_files.h"
-#include "combined_stores.h"
+#include "combined_dialog_fixture.h"
 #include "core/forms/dialogs.h"
 #include "core/forms/frmConversion.h"
 #include "core/settings.h"
@@ -35,16 +35,10 @@
 namespace {
 
 // Wanted Mast A (2), second Mast B (3), mobile Mobiel (1), all in "Noord".
-class InterferenceDialog : public CombinedStores {
+class InterferenceDialog : public CombinedDialogTest {
  protected:
   void SetUp() override {
-    CombinedStores::SetUp();
-    settings_ = gSettingsPath;
-    gSettingsPath = Path("ksv.ini");
-    antennas_ = gAntennaFolder;
-    gAntennaFolder = dir_.string() + "/";
-    WriteBytes(Path("yagi.ant"), "");
-    WriteBytes(Path("dipool.ant"), "");
+    CombinedDialogTest::SetUp();
     saved_ = {gCovUnitA, gIntfUnit, gCovUnitB, gCovNet};
     savedLow_ = gCovThresholdFrom;
     gCovUnitA = 2;
@@ -73,11 +67,7 @@ class InterferenceDialog : public CombinedStores {
     seams_ = std::make_unique<ksv::SeamGuard<InterferenceDialogSeams>>(SetInterferenceDialogSeams, s);
   }
   void TearDown() override {
-    EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
-    if (forms::FindForm("frmInterference")) forms::Default<frmInterference>().Unload();
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
+    CloseDialogAndPictures("frmInterference");
     seams_.reset();
     dialogs_.reset();
     gCovUnitA = saved_[0];
@@ -85,22 +75,11 @@ class InterferenceDialog : public CombinedStores {
     gCovUnitB = saved_[2];
     gCovNet = saved_[3];
     gCovThresholdFrom = savedLow_;
-    gAntennaFolder = antennas_;
-    gSettingsPath = settings_;
-    CombinedStores::TearDown();
+    CombinedDialogTest::TearDown();
   }
   frmInterference& Open() { return forms::Default<frmInterference>(); }
   static bool IsOpen() { return forms::FindForm("frmInterference") != nullptr; }
   static bool Red(const forms::TextBox& box) { return box.ForeColor() == 255; }
-  // Checks the dialog as the user sees it; saves its picture when
-  // KSV_SCREENSHOTS names a folder.
-  static void Shot(frmInterference& f, const std::string& name) {
-    if (f.Visible()) EXPECT_TRUE(formcheck::LooksRight(f)) << name;
-    const QImage img = f.Window()->grab().toImage();
-    EXPECT_FALSE(img.isNull());
-    if (const char* folder = std::getenv("KSV_SCREENSHOTS"))
-      img.save(QString::fromStdString(std::string(folder) + "/" + name));
-  }
 
   int plots = 0;
   bool dialogGoneAtPlot = false;
@@ -110,7 +89,6 @@ class InterferenceDialog : public CombinedStores {
  private:
   std::array<int16_t, 4> saved_{};
   float savedLow_ = 0;
-  std::string settings_, antennas_;
   std::unique_ptr<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
   std::unique_ptr<ksv::SeamGuard<InterferenceDialogSeams>> seams_;
 };
