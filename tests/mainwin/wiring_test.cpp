@@ -109,6 +109,47 @@ void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
   ASSERT_TRUE(SaveNetwork(path)) << path;
 }
 
+// Declining the map drawing that a command asks for before its dialog: the
+// dialog (by its form name) never opens and no picture is drawn.
+void ExpectDecliningTheMapOpensNothing(const std::string& command, const char* form) {
+  bool seen = false;
+  QTimer::singleShot(0, [&seen, form] {
+    forms::Form* f = forms::FindForm(form);
+    if (!f || !f->IsLoaded()) return;
+    seen = true;
+    f->Unload();
+  });
+  {
+    ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
+                                              {[](const std::string&, int, const std::string&) { return 7; }});
+    gMainForm->RunCommand(command);
+  }
+  forms::DoEvents();
+  EXPECT_FALSE(seen);
+  EXPECT_EQ(gPic, nullptr);
+}
+
+// Runs a command and closes its dialog with Escape once it shows (a map
+// drawing runs events first, so the closer waits for the dialog). True when
+// the dialog showed over the main window with the caption (any caption when
+// null).
+bool OpensOverTheMainWindow(const std::string& command, const char* form, const char* caption) {
+  bool seen = false;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&seen, &closer, form, caption] {
+    forms::Form* f = forms::FindForm(form);
+    if (!f || !f->IsLoaded() || !f->Visible()) return;
+    closer.stop();
+    seen = f->Owner() == gMainForm && (!caption || f->Caption() == caption);
+    int key = forms::vbKeyEscape;
+    f->Form_KeyDown(key, 0);
+  });
+  closer.start();
+  gMainForm->RunCommand(command);
+  return seen;
+}
+
 }  // namespace
 
 class ProgramWiring : public ::testing::Test {
@@ -728,35 +769,8 @@ TEST_F(ProgramWiring, CoverageCommandsNeedAMapPicture) {
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
     gPic = nullptr;
-    bool seen = false;
-    QTimer::singleShot(0, [&seen, &c] {
-      forms::Form* f = forms::FindForm(c.form);
-      if (!f || !f->IsLoaded()) return;
-      seen = true;
-      f->Unload();
-    });
-    {
-      ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
-                                                {[](const std::string&, int, const std::string&) { return 7; }});
-      gMainForm->RunCommand(c.command);
-    }
-    forms::DoEvents();
-    EXPECT_FALSE(seen);
-    EXPECT_EQ(gPic, nullptr);
-    // The map drawing runs events first, so the closer waits for the dialog.
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer, &c] {
-      forms::Form* f = forms::FindForm(c.form);
-      if (!f || !f->IsLoaded() || !f->Visible()) return;
-      closer.stop();
-      seen = f->Owner() == gMainForm && (!c.caption || f->Caption() == c.caption);
-      int key = forms::vbKeyEscape;
-      f->Form_KeyDown(key, 0);
-    });
-    closer.start();
-    gMainForm->RunCommand(c.command);
-    EXPECT_TRUE(seen);
+    ExpectDecliningTheMapOpensNothing(c.command, c.form);
+    EXPECT_TRUE(OpensOverTheMainWindow(c.command, c.form, c.caption));
     ASSERT_NE(gPic, nullptr);
     EXPECT_EQ(gPic->Pictype, 1);
     for (frmPic* w : PictureWindows()) w->Unload();
@@ -968,38 +982,8 @@ TEST_F(ProgramWiring, PictureOperationDialogsOpenOverTheMainWindow) {
     for (frmPic* w : PictureWindows()) w->Unload();
     forms::DoEvents();
     gPic = nullptr;
-    if (c.needsMap) {
-      // Declining the map drawing opens nothing.
-      bool seen = false;
-      QTimer::singleShot(0, [&seen, &c] {
-        forms::Form* f = forms::FindForm(c.form);
-        if (!f || !f->IsLoaded()) return;
-        seen = true;
-        f->Unload();
-      });
-      {
-        ksv::SeamGuard<forms::MessageBoxSeams> no(forms::SetMessageBoxSeams,
-                                                  {[](const std::string&, int, const std::string&) { return 7; }});
-        gMainForm->RunCommand(c.command);
-      }
-      forms::DoEvents();
-      EXPECT_FALSE(seen);
-      EXPECT_EQ(gPic, nullptr);
-    }
-    bool seen = false;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&seen, &closer, &c] {
-      forms::Form* f = forms::FindForm(c.form);
-      if (!f || !f->IsLoaded() || !f->Visible()) return;
-      closer.stop();
-      seen = f->Owner() == gMainForm && f->Caption() == c.caption;
-      int key = forms::vbKeyEscape;
-      f->Form_KeyDown(key, 0);
-    });
-    closer.start();
-    gMainForm->RunCommand(c.command);
-    EXPECT_TRUE(seen);
+    if (c.needsMap) ExpectDecliningTheMapOpensNothing(c.command, c.form);
+    EXPECT_TRUE(OpensOverTheMainWindow(c.command, c.form, c.caption));
     if (c.needsMap) {
       ASSERT_NE(gPic, nullptr);
       EXPECT_EQ(gPic->Pictype, 1);
