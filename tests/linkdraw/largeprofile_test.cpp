@@ -10,6 +10,7 @@
 #include "fake_calc.h"
 #include "link/antenna.h"
 #include "link/linkprofile.h"
+#include "flat_link_fixture.h"
 #include "link_fixture.h"
 #include "linkdraw/profiledraw.h"
 #include "network/model.h"
@@ -18,25 +19,8 @@
 
 namespace {
 
-class LargeProfile : public LinkTest {
+class LargeProfile : public FlatLinkTest {
  protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    ResetAntennaCache();
-    ASSERT_TRUE(fake.Open());
-    SetMap(10, 10.71f, 45, 45.5f, 101, 101, 55.6f);
-    for (int c = 0; c < 101; ++c)
-      for (int r = 0; r < 101; ++r) gElevGrid(c, r) = 100;
-    PlaceUnit(1, 10.0710, 45.25, 100);
-    PlaceUnit(2, 10.6390, 45.25, 100);
-    JoinNet(1, 1, 1);
-    JoinNet(1, 2, 2);
-  }
-  void TearDown() override {
-    fake.Close();
-    ResetAntennaCache();
-    LinkTest::TearDown();
-  }
   // The number of pixels of a colour in a rectangle (both corners included).
   static int Count(const forms::ImageCanvas& c, int x0, int y0, int x1, int y1, int32_t colour) {
     int k = 0;
@@ -52,7 +36,6 @@ class LargeProfile : public LinkTest {
     for (int x = 0; x < w; ++x) img.setPixel(x, 0, qRgb(1, 2, 3));
     return img;
   }
-  FakeCalc fake;
 };
 
 TEST_F(LargeProfile, NamesCursorAndReadOutOverTheProfile) {

@@ -9,6 +9,7 @@
 #include "fake_calc.h"
 #include "link/antenna.h"
 #include "link/profile.h"
+#include "flat_link_fixture.h"
 #include "link_fixture.h"
 #include "network/model.h"
 #include "platform/seams.h"
@@ -17,20 +18,11 @@
 
 namespace {
 
-class ProfileDrawing : public LinkTest {
+class ProfileDrawing : public FlatLinkTest {
  protected:
   void SetUp() override {
-    LinkTest::SetUp();
-    ResetAntennaCache();
-    ASSERT_TRUE(fake.Open());
-    // 101 x 101 cells of about 556 m, flat at 100 m; the units 80 cells apart.
-    SetMap(10, 10.71f, 45, 45.5f, 101, 101, 55.6f);
-    for (int c = 0; c < 101; ++c)
-      for (int r = 0; r < 101; ++r) gElevGrid(c, r) = 100;
-    PlaceUnit(1, 10.0710, 45.25, 100);
-    PlaceUnit(2, 10.6390, 45.25, 100);
-    JoinNet(1, 1, 1);
-    JoinNet(1, 2, 2);
+    FlatLinkTest::SetUp();
+    if (HasFatalFailure()) return;
     gNetAntHeight(1, 1) = 60;
     gNetAntHeight(1, 2) = 50;
     ProfileDrawSeams s;
@@ -43,9 +35,7 @@ class ProfileDrawing : public LinkTest {
   }
   void TearDown() override {
     guard_.reset();
-    fake.Close();
-    ResetAntennaCache();
-    LinkTest::TearDown();
+    FlatLinkTest::TearDown();
   }
   // Whether a colour appears in the column x between rows y0 and y1.
   static bool ColumnHas(forms::ImageCanvas& c, int x, int y0, int y1, int32_t colour) {
@@ -58,7 +48,6 @@ class ProfileDrawing : public LinkTest {
       if (ColumnHas(c, x, 0, c.PixelHeight() - 1, colour)) return true;
     return false;
   }
-  FakeCalc fake;
   int16_t linkA = 0, linkB = 0;
   int32_t linkColour = -1;
   std::optional<ksv::SeamGuard<ProfileDrawSeams>> guard_;
