@@ -78,6 +78,20 @@ class VisualTest : public CoverageTest {
   // The radial toward the east from the middle of the west edge.
   static VisualRadial East() { return ComputeVisualRadial(VisualPlanFor(0, 60, 0), 90); }
   static float DistanceKm(int32_t k) { return VisualPlanFor(0, 60, 0).spacingM * static_cast<float>(k) / 1000; }
+  // The plot on one thread and again on `threads` (0: as many as the
+  // machine has) draws the same shapes and lines; what it drew.
+  void ExpectTheSameOnOneAnd(int32_t threads) {
+    gCoverageThreads = 1;
+    ASSERT_TRUE(VisualCoverage().ok);
+    const auto shapes = drawn;
+    const auto outline = lines;
+    drawn.clear();
+    lines.clear();
+    gCoverageThreads = threads;
+    ASSERT_TRUE(VisualCoverage().ok);
+    EXPECT_EQ(drawn, shapes);
+    EXPECT_EQ(lines, outline);
+  }
 
   std::vector<DrawnLine> lines;
   std::vector<std::string> offered;
@@ -281,17 +295,8 @@ TEST_F(VisualTest, AnObserverOutsideThePictureDoesNothing) {
 TEST_F(VisualTest, EngineDrawsTheSameOnEveryThreadCount) {
   gStyle.contour = 1;
   gStyle.aztInc = 1;
-  gCoverageThreads = 1;
-  ASSERT_TRUE(VisualCoverage().ok);
-  const auto shapes = drawn;
-  const auto outline = lines;
-  drawn.clear();
-  lines.clear();
-  gCoverageThreads = 4;
-  ASSERT_TRUE(VisualCoverage().ok);
-  EXPECT_EQ(drawn, shapes);
-  EXPECT_EQ(lines, outline);
-  EXPECT_FALSE(outline.empty());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSameOnOneAnd(4));
+  EXPECT_FALSE(lines.empty());
 }
 
 TEST_F(VisualTest, AStopKeepsWhatWasDrawnAndOffersNothing) {
@@ -377,17 +382,8 @@ TEST_F(VisualSrtmTest, AHigherEyeSeesEverythingALowerOneSeesAndMore) {
 TEST_F(VisualSrtmTest, EngineOnRealTerrainMatchesOneThread) {
   gStyle.contour = 1;
   PlaceUnit(1, -114 + 420 / 1200.0, 39 - 420 / 1200.0, gElevGrid(120, 120));
-  gCoverageThreads = 1;
-  ASSERT_TRUE(VisualCoverage().ok);
-  const auto shapes = drawn;
-  const auto outline = lines;
-  drawn.clear();
-  lines.clear();
-  gCoverageThreads = 0;
-  ASSERT_TRUE(VisualCoverage().ok);
-  EXPECT_EQ(drawn, shapes);
-  EXPECT_EQ(lines, outline);
-  EXPECT_FALSE(shapes.empty());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSameOnOneAnd(0));
+  EXPECT_FALSE(drawn.empty());
 }
 
 // The engine on a picture in memory with its own inputs: no seams, and the
