@@ -119,19 +119,8 @@ class CombinedRun : public CoverageTest {
  protected:
   void SetUp() override {
     CoverageTest::SetUp();
-    gCombMobile = 2;
-    gCombNet = 1;
-    gCombLevelUnit = 1;
-    gCombThresholds[1] = {-110, -80};
-    gCombDir = 0;
-    gIntfSI = 6;
-    gCombSize = 4;
-    gCombSav = 0;
-    gCovSelectionOnly = 0;
+    ChooseCombinedPlot();
     gColorMode = 1;
-    gCovFile.clear();
-    gCovTextFile.clear();
-    for (int k : {1, 3, 4}) gUnitFlags(k) = 1;
   }
 };
 

@@ -133,3 +133,18 @@ std::string CoverageTest::LogText() { return ReadBytes(CoverageLogFile()); }
 void CoverageTest::Install(CoveragePlotSeams s) {
   guards_.push_back(std::make_unique<ksv::SeamGuard<CoveragePlotSeams>>(SetCoveragePlotSeams, std::move(s)));
 }
+
+void CoverageTest::ChooseCombinedPlot() {
+  gCombMobile = 2;
+  gCombNet = 1;
+  gCombLevelUnit = 1;
+  gCombThresholds[1] = {-110, -80};
+  gCombDir = 0;
+  gIntfSI = 6;
+  gCombSize = 4;
+  gCombSav = 0;
+  gCovSelectionOnly = 0;
+  gCovFile.clear();
+  gCovTextFile.clear();
+  for (int k : {1, 3, 4}) gUnitFlags(k) = 1;
+}

@@ -54,6 +54,11 @@ class CoverageTest : public LinkTest {
   std::string DirectionalPattern();
   // What the plots wrote into the coverage log ("" when nothing).
   std::string LogText();
+  // The combined plot's stores for the fixture's network: mobile 2 in net
+  // 1, dBm thresholds -110 to -80, the mobile receiving, S/I 6 dB, cells of
+  // 4 pixels, no options, the whole picture, no settings or data files, and
+  // units 1, 3 and 4 chosen.
+  void ChooseCombinedPlot();
 
   std::vector<DrawnShape> drawn;   // polygons and boxes, in drawing order
   std::vector<std::string> shown;  // messages for the user

@@ -121,18 +121,8 @@ TEST_F(PlotWiringTest, SignalGridFillsAndClearsTheRaster) {
 }
 
 TEST_F(PlotWiringTest, CombinedPlotFillsTheSignalRaster) {
-  gCombMobile = 2;
-  gCombNet = 1;
-  gCombLevelUnit = 1;
-  gCombThresholds[1] = {-110, -80};
-  gCombDir = 0;
-  gIntfSI = 6;
-  gCombSize = 4;
+  ChooseCombinedPlot();
   gCombSav = 4096;
-  gCovSelectionOnly = 0;
-  gCovFile.clear();
-  gCovTextFile.clear();
-  for (int k : {1, 3, 4}) gUnitFlags(k) = 1;
   const CoverageOutcome r = CombinedCoverage();
   ASSERT_TRUE(r.ok) << r.failure;
   picture::SigGrid g;
