@@ -39,6 +39,7 @@
 #include "qt_app.h"
 #include "render/forms/mapdraw.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/profile.h"
@@ -57,16 +58,10 @@ constexpr float kValleyLon = -114.0f;
 class ObservationWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
-    gTempFolder = dir_.path() + "/";
+    files_.emplace(dir_);
     appdirs::SetProgramFolder(dir_.path());
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
-    overlays_.emplace(SetMapDrawingSeams, MapDrawingSeams{});
+    pictures_.emplace(ps, MapDrawingSeams{});
     UiSeams ui = CurrentUiSeams();
     ui.msgBox = [this](const std::string& text, int style, const std::string&) {
       messages_.push_back(text);
@@ -102,7 +97,7 @@ class ObservationWindows : public ::testing::Test {
     gPicBuilding = false;
     gHgtCache.Close();
     appdirs::SetProgramFolder("");
-    ksvcalc::ResetCalcBinding();
+    files_.reset();
   }
   void Shot(forms::Form& f, const std::string& name) {
     f.Show();
@@ -147,9 +142,8 @@ class ObservationWindows : public ::testing::Test {
   std::vector<std::string> messages_;
   int answer_ = vbYes;
   char separator_ = '.';
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
-  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
   std::optional<ksv::SeamGuard<UiSeams>> ui_;
   std::optional<ksv::SeamGuard<ObservationSeams>> linkSeams_;
   std::optional<ksv::SeamGuard<imagery::ObservationViewSeams>> viewSeams_;

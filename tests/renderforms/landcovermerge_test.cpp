@@ -28,6 +28,7 @@
 #include "render/legend.h"
 #include "render/palette.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -44,19 +45,13 @@ int32_t ClassColour(uint8_t cls) { return LandCoverColor(cls); }
 class LandCoverMerge : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
-    gTempFolder = dir_.path() + "/";
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    files_.emplace(dir_);
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
     ps.askKeep = [](const std::string& caption) {
       gKeepCaptions.push_back(caption);
       gKeepChoice = 0;  // into this picture
     };
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
-    overlays_.emplace(SetMapDrawingSeams, MapDrawingSeams{});
+    pictures_.emplace(ps, MapDrawingSeams{});
     gKeepCaptions.clear();
     gBusy = 0;
     gPic = nullptr;
@@ -89,7 +84,7 @@ class LandCoverMerge : public ::testing::Test {
     gLandCoverFile.clear();
     CloseLandCoverCache();
     gLandCover.Redim(1, 1);
-    ksvcalc::ResetCalcBinding();
+    files_.reset();
   }
   // A white map of nx x ny nodes at 45.5 N 73.5 W, its class grid class 10
   // with class 14 in the north-west quarter.
@@ -124,9 +119,8 @@ class LandCoverMerge : public ::testing::Test {
 
   static inline std::vector<std::string> gKeepCaptions;
   TempDir dir_;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
-  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
 };
 
 TEST_F(LandCoverMerge, CurrentMapIsPaintedFromTheClassGrid) {

@@ -38,6 +38,7 @@
 #include "render/forms/pictureops.h"
 #include "render/palette.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -53,20 +54,14 @@ constexpr float kMapSize__km = 150;
 class PictureOps : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-    ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-    ksvcalc::ResetCalcBinding();
-    gTempFolder = dir_.path() + "/";
-    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    files_.emplace(dir_);
     PictureFormsSeams ps;
-    ps.showPngOptions = [] {};
     ps.askKeep = [this](const std::string& caption) {
       captions_.push_back(caption);
       if (gPic) offered_.push_back(gPic->Picture1.Image());
       gKeepChoice = keep_;
     };
-    pictureForms_.emplace(SetPictureFormsSeams, ps);
-    overlays_.emplace(SetMapDrawingSeams, MapDrawingSeams{});
+    pictures_.emplace(ps, MapDrawingSeams{});
     UiSeams ui = CurrentUiSeams();
     ui.msgBox = [this](const std::string& text, int style, const std::string&) {
       messages_.push_back(text);
@@ -103,7 +98,7 @@ class PictureOps : public ::testing::Test {
     gPic = nullptr;
     gPicBuilding = false;
     gHgtCache.Close();
-    ksvcalc::ResetCalcBinding();
+    files_.reset();
   }
   // The Great Basin map drawn in colours into a new picture window (gPic).
   frmPic* GreatBasin() {
@@ -153,9 +148,8 @@ class PictureOps : public ::testing::Test {
   std::vector<std::string> captions_;
   std::vector<QImage> offered_;
   std::vector<std::string> messages_;
-  std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
-  std::optional<ksv::SeamGuard<PictureFormsSeams>> pictureForms_;
-  std::optional<ksv::SeamGuard<MapDrawingSeams>> overlays_;
+  std::optional<TestCalcAndSettings> files_;
+  std::optional<PictureWindowTestSeams> pictures_;
   std::optional<ksv::SeamGuard<UiSeams>> ui_;
   std::optional<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
 };
