@@ -32,6 +32,7 @@
 #include "render/palette.h"
 #include "render/seams.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -304,10 +305,7 @@ TEST_F(NetworkDrawing, FailedMatrixDrawsNoLinesAndSaysSo) {
 // Four units around Wheeler Peak on a map built from the SRTM3 tiles, their
 // links through the calculation library's path loss over the map profile.
 TEST_F(NetworkOnPictures, SmallNetworkOverAnSrtmMap) {
-  ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-  ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-  ksvcalc::ResetCalcBinding();
-  gTempFolder = dir_.path() + "/";
+  const TestCalcAndSettings files(dir_);  // the real library
   gUseLandCover = false;
   ASSERT_TRUE(rendertest::BuildSrtmTestMap(dir_.path(), -114.2f, 39.0f, 40, 400));
   gMap.Mapmode = 5;
@@ -388,7 +386,6 @@ TEST_F(NetworkOnPictures, SmallNetworkOverAnSrtmMap) {
     w.Window()->grab().save(QString::fromStdString(std::string(dir) + "/srtm_network_window.png"));
   }
   gHgtCache.Close();
-  ksvcalc::ResetCalcBinding();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "render/forms/unitpress.h"
 #include "render/palette.h"
 #include "srtm_map.h"
+#include "picture_window_seams.h"
 #include "temp_dir.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -334,10 +335,7 @@ TEST_F(UnitsAndObjects, ImportDrawsTheFileAndSaysWhenABlankLineEndedIt) {
 // --- A network with cities and objects over a real map ---------------------------------
 
 TEST_F(UnitsAndObjects, CitiesAndObjectsAfterAnSrtmMapWithANetwork) {
-  ::setenv("KSV_REGISTRY", dir_.file("registry.ini").c_str(), 1);
-  ::setenv("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so", 1);
-  ksvcalc::ResetCalcBinding();
-  gTempFolder = dir_.path() + "/";
+  const TestCalcAndSettings files(dir_);  // the real library
   gUseLandCover = false;
   // The cities list (west-positive, no header), a label file, a lake and a road.
   dir_.write("cities.dat", "FF,38.986,114.314,Wheeler Peak\nFF0000,39.0138,114.1247,Baker,1\n");
@@ -391,7 +389,6 @@ TEST_F(UnitsAndObjects, CitiesAndObjectsAfterAnSrtmMapWithANetwork) {
     w.Window()->grab().save(QString::fromStdString(std::string(dir) + "/srtm_objects_window.png"));
   }
   gHgtCache.Close();
-  ksvcalc::ResetCalcBinding();
 }
 
 }  // namespace
