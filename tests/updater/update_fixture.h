@@ -109,4 +109,38 @@ struct SignedSite {
   KeyPair key;
 };
 
+// A test suite on a signed site of its own, made by the suite's
+// SetUpTestSuite through MakeSite and removed after its last test. Each test
+// has a folder <root>/t<n> with a program folder "prog folder" holding an
+// old "ksvned", a "tmp" folder, and a folder of its own on the server.
+class SignedSiteTest : public ::testing::Test {
+ protected:
+  static void MakeSite(const std::string& prefix) {
+    suite_ = new SignedSite(prefix);
+    root_ = &suite_->root;
+    http_ = suite_->http.get();
+    key_ = &suite_->key;
+  }
+  static void TearDownTestSuite() {
+    delete suite_;
+    suite_ = nullptr;
+  }
+  void SetUp() override {
+    dir_ = *root_ / ("t" + std::to_string(++counter_));
+    prog_ = dir_ / "prog folder";
+    temp_ = dir_ / "tmp";
+    fs::create_directories(prog_);
+    fs::create_directories(temp_);
+    fs::create_directories(*root_ / "srv" / dir_.filename());
+    WriteFile(prog_ / "ksvned", "old program");
+  }
+
+  static inline SignedSite* suite_ = nullptr;
+  static inline fs::path* root_ = nullptr;
+  static inline LoopbackServer* http_ = nullptr;
+  static inline KeyPair* key_ = nullptr;
+  static inline int counter_ = 0;
+  fs::path dir_, prog_, temp_;
+};
+
 }  // namespace updatetest

@@ -241,27 +241,12 @@ TEST(Signature, VerifiesOnlyTheSignedNameAndBytes) {
 
 // ---- Install and whole updates ------------------------------------------------
 
-class UpdateTest : public ::testing::Test {
+class UpdateTest : public SignedSiteTest {
  protected:
-  static void SetUpTestSuite() {
-    suite_ = new SignedSite("ksv-updater");
-    root_ = &suite_->root;
-    http_ = suite_->http.get();
-    key_ = &suite_->key;
-  }
-  static void TearDownTestSuite() {
-    delete suite_;
-    suite_ = nullptr;
-  }
+  static void SetUpTestSuite() { MakeSite("ksv-updater"); }
   void SetUp() override {
-    dir_ = *root_ / ("t" + std::to_string(++counter_));
-    prog_ = dir_ / "prog folder";
-    temp_ = dir_ / "tmp";
+    SignedSiteTest::SetUp();
     site_ = dir_.filename().string() + "/";
-    fs::create_directories(prog_);
-    fs::create_directories(temp_);
-    fs::create_directories(*root_ / "srv" / dir_.filename());
-    WriteFile(prog_ / "ksvned", "old program");
     WriteFile(prog_ / "settings.txt", "keep me");
     ResetTaskState();
     gUnzipNoPassword = 0;
@@ -312,12 +297,6 @@ class UpdateTest : public ::testing::Test {
     EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksvned", "settings.txt"}));
   }
 
-  static SignedSite* suite_;
-  static fs::path* root_;
-  static LoopbackServer* http_;
-  static KeyPair* key_;
-  static int counter_;
-  fs::path dir_, prog_, temp_;
   std::string site_;
   std::vector<std::string> boxes_;
   std::vector<int> styles_;
@@ -326,11 +305,6 @@ class UpdateTest : public ::testing::Test {
   SkippingClock clock_;
   std::optional<ksv::SeamGuard<UiSeams>> uiGuard_;
 };
-SignedSite* UpdateTest::suite_ = nullptr;
-fs::path* UpdateTest::root_ = nullptr;
-LoopbackServer* UpdateTest::http_ = nullptr;
-KeyPair* UpdateTest::key_ = nullptr;
-int UpdateTest::counter_ = 0;
 
 TEST_F(UpdateTest, SignedArchiveIsInstalled) {
   Publish("1235", {{"bin/ksvned", "new program"}, {"ksUpdatened_", "new updater"}}, key_);

@@ -46,26 +46,11 @@ void Shot(QWidget* w, const std::string& name) {
     w->grab().save(QString::fromStdString((fs::path(out) / name).string()));
 }
 
-class Wizard : public ::testing::Test {
+class Wizard : public SignedSiteTest {
  protected:
-  static void SetUpTestSuite() {
-    suite_ = new SignedSite("ksv-updforms");
-    root_ = &suite_->root;
-    http_ = suite_->http.get();
-    key_ = &suite_->key;
-  }
-  static void TearDownTestSuite() {
-    delete suite_;
-    suite_ = nullptr;
-  }
+  static void SetUpTestSuite() { MakeSite("ksv-updforms"); }
   void SetUp() override {
-    dir_ = *root_ / ("t" + std::to_string(++counter_));
-    prog_ = dir_ / "prog folder";
-    temp_ = dir_ / "tmp";
-    fs::create_directories(prog_);
-    fs::create_directories(temp_);
-    fs::create_directories(*root_ / "srv" / dir_.filename());
-    WriteFile(prog_ / "ksvned", "old program");
+    SignedSiteTest::SetUp();
     ResetTaskState();
     CloseInternetSession();
     InstallMessageBoxPresenter();
@@ -160,12 +145,6 @@ class Wizard : public ::testing::Test {
     return names;
   }
 
-  static SignedSite* suite_;
-  static fs::path* root_;
-  static LoopbackServer* http_;
-  static KeyPair* key_;
-  static int counter_;
-  fs::path dir_, prog_, temp_;
   std::vector<std::string> boxes_;
   std::vector<int> styles_;
   std::string boxShot_;
@@ -178,11 +157,6 @@ class Wizard : public ::testing::Test {
   std::optional<ksv::SeamGuard<EventLoopSeams>> eventsGuard_;
   std::optional<SkippingClock> clock_;
 };
-SignedSite* Wizard::suite_ = nullptr;
-fs::path* Wizard::root_ = nullptr;
-LoopbackServer* Wizard::http_ = nullptr;
-KeyPair* Wizard::key_ = nullptr;
-int Wizard::counter_ = 0;
 
 TEST_F(Wizard, StepsWithoutASite) {
   Form1& f = Start("");
