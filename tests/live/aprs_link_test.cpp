@@ -180,18 +180,6 @@ TEST_F(AprsLink, TheRealCaptureThroughAnAprsIsServer) {
   EXPECT_TRUE(paths.empty());
 }
 
-// A monitor frame as the packet engine sends it: its text ends with CR NUL.
-std::string MonitorFrame(const std::string& from, std::string data) {
-  data.push_back('\0');
-  std::string h(36, '\0');
-  h[4] = 'U';
-  h.replace(8, from.size(), from);
-  h.replace(18, 4, "APRS");
-  h[28] = static_cast<char>(data.size() & 255);
-  h[29] = static_cast<char>(data.size() >> 8);
-  return h + data;
-}
-
 TEST_F(AprsLink, MonitorFramesFromAPacketEngine) {
   gUnits(3).name = FixedText("N0CALL-2", 20);
   gUnits(3).lat = 52.0f;

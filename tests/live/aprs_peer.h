@@ -11,6 +11,19 @@
 
 #include "free_port.h"
 
+// A monitor frame as the packet engine sends it: a 36-byte header with the
+// sender and the destination, and the text, which ends with CR NUL.
+inline std::string MonitorFrame(const std::string& from, std::string data, const std::string& to = "APRS") {
+  data.push_back('\0');
+  std::string h(36, '\0');
+  h[4] = 'U';
+  h.replace(8, from.size(), from);
+  h.replace(18, to.size(), to);
+  h[28] = static_cast<char>(data.size() & 255);
+  h[29] = static_cast<char>(data.size() >> 8);
+  return h + data;
+}
+
 // A one-shot peer on 127.0.0.1: takes the connection, reads the opening (up
 // to the login's CR LF), sends its text in pieces and closes.
 class Peer {

@@ -80,18 +80,6 @@ int Changed(const QImage& before, const QImage& after, float x, float y, int r) 
   return n;
 }
 
-// A monitor frame of the packet engine: header, text ending with CR NUL.
-std::string MonitorFrame(const std::string& from, std::string data) {
-  data.push_back('\0');
-  std::string h(36, '\0');
-  h[4] = 'U';
-  h.replace(8, from.size(), from);
-  h.replace(18, 6, "APDW09");
-  h[28] = static_cast<char>(data.size() & 255);
-  h[29] = static_cast<char>(data.size() >> 8);
-  return h + data;
-}
-
 }  // namespace
 
 class AprsOnAMap : public ::testing::Test {
@@ -238,7 +226,7 @@ TEST_F(AprsOnAMap, CapturePlacesTheStationsOnTheMapAndAFrameDrawsItsPath) {
   // A frame of the packet engine: M0BWU-10 heard through GB3DC and 2E0PSX.
   const QImage before = pic->Picture1.Image();
   const std::string header = " 1:Fm M0BWU-10 To APDW09 Via GB3DC*,2E0PSX <UI pid=F0 Len=30 >[13:40:00]\r";
-  std::string frames = MonitorFrame("M0BWU-10", header + "=5244.70N/00106.01W-Digi\r");
+  std::string frames = MonitorFrame("M0BWU-10", header + "=5244.70N/00106.01W-Digi\r", "APDW09");
   frames = frames + frames;  // the first frame of a connection has no terminator before it
   {
     Peer engine(frames);
