@@ -43,6 +43,28 @@ class CoverageDialogTest : public CoverageTest {
     windows_.reset();
   }
 
+  // Units 1 and 2 share net 3 besides net 1, and net 3 is the stored one.
+  void ShareNetThree() {
+    JoinNet(3, 1, 1);
+    JoinNet(3, 2, 1);
+    gCovNet = 3;
+  }
+  // A dialog with the centre and mobile lists and the net list (polar,
+  // Fresnel) as it opens after ShareNetThree: the six units, units 1 and 2
+  // chosen, their two nets listed with the stored net 3 chosen, and the
+  // button that plots enabled.
+  template <typename Dialog>
+  static void ExpectTheStoredUnitsAndNet(Dialog& f) {
+    ASSERT_EQ(f.Combo2[0].ListCount(), 6);
+    EXPECT_EQ(f.Combo2[0].List(0), "Unit 1");
+    EXPECT_EQ(f.CentreUnit(), 1);
+    EXPECT_EQ(f.MobileUnit(), 2);
+    ASSERT_EQ(f.Combo3.ListCount(), 2);
+    EXPECT_EQ(f.Combo3.ListIndex(), 1);
+    EXPECT_EQ(f.NetOfItem()[1], 3);
+    EXPECT_TRUE(f.Command1.Enabled());
+  }
+
   // Installed by the tests that open picture windows.
   std::optional<ksv::SeamGuard<PictureWindowSeams>> windows_;
 

@@ -86,18 +86,9 @@ class CoverageDialog : public CoverageDialogTest {
 };
 
 TEST_F(CoverageDialog, OpensOnTheStoredUnitsAndNet) {
-  JoinNet(3, 1, 1);
-  JoinNet(3, 2, 1);
-  gCovNet = 3;
+  ShareNetThree();
   frmCoverage& f = Dialog();
-  EXPECT_EQ(f.Combo2[0].ListCount(), 6);
-  EXPECT_EQ(f.Combo2[0].List(0), "Unit 1");
-  EXPECT_EQ(f.CentreUnit(), 1);
-  EXPECT_EQ(f.MobileUnit(), 2);
-  ASSERT_EQ(f.Combo3.ListCount(), 2);
-  EXPECT_EQ(f.Combo3.ListIndex(), 1);
-  EXPECT_EQ(f.NetOfItem()[1], 3);
-  EXPECT_TRUE(f.Command1.Enabled());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheStoredUnitsAndNet(f));
   EXPECT_TRUE(f.Option2[2].Value());  // CovDir defaults to worst case
 }
 

@@ -83,21 +83,12 @@ class FresnelDialog : public CoverageDialogTest {
 };
 
 TEST_F(FresnelDialog, OpensOnTheStoredChoicesWithTheDefaultBand) {
-  JoinNet(3, 1, 1);
-  JoinNet(3, 2, 1);
-  gCovNet = 3;
+  ShareNetThree();
   gCombSav = kCombSavOpaque;
   frmFresnel& f = Dialog();
   EXPECT_EQ(f.Caption(), "Dekking Fresnel zone");
   EXPECT_EQ(f.Frame3.Caption(), "Bereik (openingshoek) (\xC2\xB0)");
-  ASSERT_EQ(f.Combo2[0].ListCount(), 6);
-  EXPECT_EQ(f.Combo2[0].List(0), "Unit 1");
-  EXPECT_EQ(f.CentreUnit(), 1);
-  EXPECT_EQ(f.MobileUnit(), 2);
-  ASSERT_EQ(f.Combo3.ListCount(), 2);
-  EXPECT_EQ(f.Combo3.ListIndex(), 1);
-  EXPECT_EQ(f.NetOfItem()[1], 3);
-  EXPECT_TRUE(f.Command1.Enabled());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheStoredUnitsAndNet(f));
   EXPECT_EQ(f.Text1.Text(), "0.55");
   EXPECT_EQ(f.Text2.Text(), "1.05");
   EXPECT_EQ(f.Text3.Text(), "0.5");
