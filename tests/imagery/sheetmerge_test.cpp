@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/memory_pictures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pixels.h"
@@ -54,20 +55,7 @@ PicGeo SheetGeo(bool twoSheets = false, int16_t pictype = 2) {
 }
 
 std::unique_ptr<MemoryPicture> WhitePicture(const PicGeo& geo, int32_t w = 160, int32_t h = 80) {
-  auto pic = std::make_unique<MemoryPicture>(w, h, geo, "sheets");
-  PixelArray px;
-  EXPECT_TRUE(AllocPixelArray(px, w, h));
-  for (int32_t y = 1; y <= h; ++y)
-    for (int32_t x = 1; x <= w; ++x) px(x, y) = kWhite;
-  pic->WritePixels(px);
-  pic->Commit();
-  return pic;
-}
-
-PixelArray PixelsOf(MemoryPicture& pic) {
-  PixelArray px;
-  EXPECT_TRUE(pic.ReadPixels(px));
-  return px;
+  return FilledPicture(w, h, kWhite, geo, "sheets");
 }
 
 // How many pixels of the picture are of the colour, or not of it.

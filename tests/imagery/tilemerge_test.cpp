@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/memory_pictures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pixels.h"
@@ -74,20 +75,7 @@ PicGeo FourTileGeo(int16_t pictype = 2) {
 }
 
 std::unique_ptr<MemoryPicture> WhitePicture(const PicGeo& geo, int32_t w = 120, int32_t h = 120) {
-  auto pic = std::make_unique<MemoryPicture>(w, h, geo, "tiles");
-  PixelArray px;
-  EXPECT_TRUE(AllocPixelArray(px, w, h));
-  for (int32_t y = 1; y <= h; ++y)
-    for (int32_t x = 1; x <= w; ++x) px(x, y) = Bgr(255, 255, 255);
-  pic->WritePixels(px);
-  pic->Commit();
-  return pic;
-}
-
-PixelArray PixelsOf(MemoryPicture& pic) {
-  PixelArray px;
-  EXPECT_TRUE(pic.ReadPixels(px));
-  return px;
+  return FilledPicture(w, h, Bgr(255, 255, 255), geo, "tiles");
 }
 
 // The pixel of the picture at a position (1-based array indices).

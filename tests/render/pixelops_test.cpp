@@ -24,6 +24,7 @@
 #include "render/pixelops.h"
 #include "render/shading.h"
 #include "render/strata.h"
+#include "memory_pictures.h"
 #include "test_files.h"
 
 namespace {
@@ -49,20 +50,7 @@ PicGeo UnitGeo() {
 
 // A picture of w x h pixels of one colour, committed as its clean picture.
 std::unique_ptr<MemoryPicture> Filled(int32_t w, int32_t h, uint32_t bgr, PicGeo geo = UnitGeo()) {
-  auto pic = std::make_unique<MemoryPicture>(w, h, geo);
-  PixelArray px;
-  EXPECT_TRUE(AllocPixelArray(px, w, h));
-  for (int32_t y = 1; y <= h; ++y)
-    for (int32_t x = 1; x <= w; ++x) px(x, y) = bgr;
-  pic->WritePixels(px);
-  pic->Commit();
-  return pic;
-}
-
-PixelArray PixelsOf(MemoryPicture& pic) {
-  PixelArray px;
-  EXPECT_TRUE(pic.ReadPixels(px));
-  return px;
+  return FilledPicture(w, h, bgr, geo);
 }
 
 // The pixels that differ from the background.
