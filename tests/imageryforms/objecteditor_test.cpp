@@ -32,6 +32,7 @@
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
+#include "picture_window_seams.h"
 #include "render/forms/mapdraw.h"
 #include "srtm_map.h"
 #include "terrain/pointreaders.h"
@@ -101,13 +102,7 @@ class ObjectEditor : public ::testing::Test {
   }
   // A 200 x 100 map picture over 4..6 E, 51..52 N.
   frmPic* MapWindow() {
-    frmPic* w = OpenPicWindow("", -1, false);
-    w->Picture1.Move(0, 0, 200, 100);
-    w->Picture1.SetVisible(true);
-    w->Picture1.Line(0, 0, 199, 99, Rgb(236, 232, 214), "BF");
-    w->PicSet();
-    w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
-    w->Source = "kaart.map";
+    frmPic* w = PaperMapWindow();
     active_ = w;
     return w;
   }
@@ -128,14 +123,6 @@ class ObjectEditor : public ::testing::Test {
       e.List1.SetListIndex(r);
       e.List1.SetSelected(r, true);
     }
-  }
-  static int Count(const QImage& img, int32_t colour) {
-    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
-    return n;
   }
   static void Screenshot(forms::Form& f, const std::string& name) {
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
@@ -445,7 +432,7 @@ TEST_F(ObjectEditor, ATrackBuiltByClicksIsSavedOpenedAgainAndDrawn) {
   EXPECT_EQ(gBusy, 0);
   const QImage img = w->Picture1.Image();
   const QRgb red = qRgb(255, 0, 0) & 0xFFFFFF;
-  EXPECT_GT(Count(img, Rgb(255, 0, 0)), 600);  // three pixels wide, also with the vertices marked
+  EXPECT_GT(CountColour(img, Rgb(255, 0, 0)), 600);  // three pixels wide, also with the vertices marked
   EXPECT_EQ(img.pixel(60, 50) & 0xFFFFFF, red);   // on the first segment
   EXPECT_EQ(img.pixel(100, 60) & 0xFFFFFF, red);  // on the second series
   EXPECT_NE(img.pixel(110, 40) & 0xFFFFFF, red);  // no line across the series break
@@ -489,8 +476,8 @@ TEST_F(ObjectEditor, LabelsBuiltByClicksAreSavedOpenedAgainAndDrawn) {
   Screenshot(e, "object_editor_labels.png");
   e.mnuDraw_Click();
   const QImage img = w->Picture1.Image();
-  EXPECT_GT(Count(img, Rgb(255, 255, 0)), 100);  // two boxes
-  EXPECT_GT(Count(img, Rgb(0, 0, 255)), 20);     // crosses and texts
+  EXPECT_GT(CountColour(img, Rgb(255, 255, 0)), 100);  // two boxes
+  EXPECT_GT(CountColour(img, Rgb(0, 0, 255)), 20);     // crosses and texts
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     img.save(QString::fromStdString(std::string(dir) + "/object_labels_drawn.png"));
 }
@@ -533,7 +520,7 @@ TEST_F(ObjectEditor, OnAnSrtmMapVerticesAndKmlPointsTakeTheTerrainHeight) {
   ASSERT_EQ(e.List1.ListCount(), 11);
   e.Check2.SetValue(forms::vbChecked);
   e.mnuDraw_Click();
-  EXPECT_GT(Count(w.Picture1.Image(), Rgb(255, 0, 255)), 400);
+  EXPECT_GT(CountColour(w.Picture1.Image(), Rgb(255, 0, 255)), 400);
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     w.Picture1.Image().save(QString::fromStdString(std::string(dir) + "/object_track_srtm.png"));
   // A KML point without an altitude takes the height of the elevation

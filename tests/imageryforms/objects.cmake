@@ -3,6 +3,6 @@
 # labels built by clicks that are saved, opened again and drawn, also on a
 # real SRTM map with the built calculation library.
 ksv_add_test(imageryforms_objecteditor_test SOURCES objecteditor_test.cpp LIBS imagery_forms mainwin_forms)
-target_include_directories(imageryforms_objecteditor_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/coreforms
+target_include_directories(imageryforms_objecteditor_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/coreforms ${CMAKE_SOURCE_DIR}/tests/core
                                                                   ${CMAKE_SOURCE_DIR}/tests/renderforms)
 add_dependencies(imageryforms_objecteditor_test ksvcalc32)

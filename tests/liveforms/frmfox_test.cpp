@@ -113,15 +113,6 @@ class FoxWindow : public ::testing::Test {
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
       image.save(QString::fromStdString(std::string(dir) + "/" + name));
   }
-  static int Count(const QImage& image, int32_t colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) {
-        const QRgb p = image.pixel(x, y);
-        n += RGB(qRed(p), qGreen(p), qBlue(p)) == colour;
-      }
-    return n;
-  }
 
   TempDir dir_;
   std::vector<std::string> keepQuestions, messages;
@@ -197,7 +188,7 @@ TEST_F(FoxWindow, DrawingIsOfferedOnlyAfterTheOpeningThatDrewIt) {
   f.Command1_Click();
   EXPECT_EQ(overlaysCleared, 1);
   EXPECT_EQ(unitsDrawn, (std::vector<int>{22}));
-  EXPECT_GT(Count(pic.Image(), RGB(255, 255, 192)), 100);  // the tint on white
+  EXPECT_GT(CountColour(pic.Image(), RGB(255, 255, 192)), 100);  // the tint on white
   EXPECT_EQ(live::gFoxUnit[1], 2);
   EXPECT_EQ(live::gFoxUnit[3], 3 + live::kFoxInactive);
   Close(f);

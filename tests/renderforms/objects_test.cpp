@@ -115,13 +115,7 @@ class UnitsAndObjects : public ::testing::Test {
 
   // A 200 x 100 map picture over 4..6 E, 51..52 N with the units drawn.
   static frmPic* Window() {
-    frmPic* w = OpenPicWindow("", -1, false);
-    w->Picture1.Move(0, 0, 200, 100);
-    w->Picture1.SetVisible(true);
-    w->Picture1.Line(0, 0, 199, 99, Rgb(236, 232, 214), "BF");
-    w->PicSet();
-    w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
-    w->Source = "kaart.map";
+    frmPic* w = PaperMapWindow();
     DrawUnits(0, 0);
     return w;
   }
@@ -132,14 +126,6 @@ class UnitsAndObjects : public ::testing::Test {
     r.name = FixedText(name, kUnitNameLen);
     r.foreColor = Rgb(0, 0, 0);
     r.backColor = Rgb(255, 255, 255);
-  }
-  static int Count(const QImage& img, int32_t colour) {
-    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
-    return n;
   }
 
   NetworkModel saved_;
@@ -304,10 +290,10 @@ TEST_F(UnitsAndObjects, ObjectMenuDrawsTheLayersAndNamesPassedOverLines) {
     gStatusText.clear();
     DrawObjectMenu(&w, c.index);
     const QImage img = offered_;
-    EXPECT_EQ(Count(img, Rgb(0, 0, 255)) > 0, c.blue) << c.index;
-    EXPECT_EQ(Count(img, Rgb(255, 0, 0)) > 0, c.red) << c.index;
-    EXPECT_EQ(Count(img, Rgb(0, 255, 0)) > 0, c.green) << c.index;
-    EXPECT_EQ(Count(img, Rgb(255, 0, 255)) > 0, c.magenta) << c.index;
+    EXPECT_EQ(CountColour(img, Rgb(0, 0, 255)) > 0, c.blue) << c.index;
+    EXPECT_EQ(CountColour(img, Rgb(255, 0, 0)) > 0, c.red) << c.index;
+    EXPECT_EQ(CountColour(img, Rgb(0, 255, 0)) > 0, c.green) << c.index;
+    EXPECT_EQ(CountColour(img, Rgb(255, 0, 255)) > 0, c.magenta) << c.index;
     EXPECT_EQ(gBusy, 0) << c.index;
     EXPECT_EQ(keepCaptions_.size(), static_cast<size_t>(&c - cases + 1)) << c.index;
     const bool named = gStatusText.find("labels.dat") != std::string::npos &&
@@ -327,7 +313,7 @@ TEST_F(UnitsAndObjects, ImportDrawsTheFileAndSaysWhenABlankLineEndedIt) {
   ImportObjectFile(w, dir_.file("objects.txt"));
   EXPECT_EQ(gPic, &w);
   EXPECT_EQ(keepCaptions_.size(), 1u);
-  EXPECT_GT(Count(offered_, Rgb(255, 0, 0)), 100);
+  EXPECT_GT(CountColour(offered_, Rgb(255, 0, 0)), 100);
   EXPECT_NE(gStatusText.find("lege regel 8"), std::string::npos) << gStatusText;
   EXPECT_EQ(gBusy, 0);
 }
@@ -358,9 +344,9 @@ TEST_F(UnitsAndObjects, CitiesAndObjectsAfterAnSrtmMapWithANetwork) {
   ASSERT_TRUE(DrawMapPicture(nullptr));
   frmPic& w = *gPic;
   const QImage map = w.Picture1.Image();
-  EXPECT_GT(Count(map, Rgb(255, 0, 0)), 9);    // Wheeler Peak's cross and name
-  EXPECT_GT(Count(map, Rgb(0, 0, 255)), 9);    // Baker
-  EXPECT_GT(Count(map, Rgb(255, 102, 0)), 50);  // the road
+  EXPECT_GT(CountColour(map, Rgb(255, 0, 0)), 9);    // Wheeler Peak's cross and name
+  EXPECT_GT(CountColour(map, Rgb(0, 0, 255)), 9);    // Baker
+  EXPECT_GT(CountColour(map, Rgb(255, 102, 0)), 50);  // the road
   EXPECT_NE(gStatusText.find("labels.dat"), std::string::npos) << gStatusText;
   EXPECT_NE(gStatusText.find(" 4 "), std::string::npos) << gStatusText;
 

@@ -3,6 +3,8 @@
 // temporary folder of the test's own and the decimal point; the seams of the
 // picture windows; and the elevation grid of a small sloping map.
 #pragma once
+#include <QImage>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -108,6 +110,29 @@ inline void UtrechtMapRecord() {
   gMap.minx = 0;
   gMap.maxx = 1000;
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+}
+
+// A picture window of 200 x 100 pixels over 4 to 6 E and 51 to 52 N in
+// the beige of a paper map, its source "kaart.map".
+inline frmPic* PaperMapWindow() {
+  frmPic* w = OpenPicWindow("", -1, false);
+  w->Picture1.Move(0, 0, 200, 100);
+  w->Picture1.SetVisible(true);
+  w->Picture1.Line(0, 0, 199, 99, 236 | (232 << 8) | (214 << 16), "BF");
+  w->PicSet();
+  w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
+  w->Source = "kaart.map";
+  return w;
+}
+
+// How many pixels of the image have the colour (0xBBGGRR).
+inline int CountColour(const QImage& img, int32_t colour) {
+  const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+  return n;
 }
 
 // A cols x rows elevation grid rising evenly from 50 m in the south row to
