@@ -10,6 +10,7 @@
 #include "fake_calc.h"
 #include "link/antenna.h"
 #include "link/profile.h"
+#include "flat_link_fixture.h"
 #include "link_fixture.h"
 #include "network/model.h"
 #include "terrain/grid.h"
@@ -36,26 +37,10 @@ TEST(LinkGeometry, EarthBulgeAndFresnelRadius) {
   }
 }
 
-class LinkProfileTest : public LinkTest {
+// Flat at 0 m, both units on system 1.
+class LinkProfileTest : public FlatLinkTest {
  protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    ResetAntennaCache();
-    ASSERT_TRUE(fake.Open());
-    // 101 x 101 nodes of about 556 m square (0.5 degree of latitude by 0.71
-    // of longitude at 45 N), flat at 0 m; the units 80 cells apart.
-    SetMap(10, 10.71f, 45, 45.5f, 101, 101, 55.6f);
-    PlaceUnit(1, 10.0710, 45.25, 0);
-    PlaceUnit(2, 10.6390, 45.25, 0);
-    JoinNet(1, 1, 1);
-    JoinNet(1, 2, 1);
-  }
-  void TearDown() override {
-    fake.Close();
-    ResetAntennaCache();
-    LinkTest::TearDown();
-  }
-  FakeCalc fake;
+  LinkProfileTest() : FlatLinkTest(0, 1) {}
 };
 
 TEST_F(LinkProfileTest, WithANetTheLinkIsComputedOverTheProfile) {

@@ -21,6 +21,7 @@ namespace {
 
 class LargeProfile : public FlatLinkTest {
  protected:
+  LargeProfile() : FlatLinkTest(100, 2) {}
   // The number of pixels of a colour in a rectangle (both corners included).
   static int Count(const forms::ImageCanvas& c, int x0, int y0, int x1, int y1, int32_t colour) {
     int k = 0;

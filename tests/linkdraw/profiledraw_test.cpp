@@ -20,6 +20,7 @@ namespace {
 
 class ProfileDrawing : public FlatLinkTest {
  protected:
+  ProfileDrawing() : FlatLinkTest(100, 2) {}
   void SetUp() override {
     FlatLinkTest::SetUp();
     if (HasFatalFailure()) return;
