@@ -16,6 +16,16 @@
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 
+// Every picture window unloaded, with no task running, no current picture
+// and the keep question back.
+inline void CloseEveryPictureWindow() {
+  gBusy = 0;
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  gPic = nullptr;
+  gNoKeepQuestion = false;
+}
+
 class CoverageDialogTest : public CoverageTest {
  protected:
   void SetUp() override {
@@ -35,11 +45,7 @@ class CoverageDialogTest : public CoverageTest {
   void CloseDialogAndPictures(const char* dialog) {
     EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
     if (forms::Form* f = forms::FindForm(dialog)) f->Unload();
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
+    CloseEveryPictureWindow();
     windows_.reset();
   }
 

@@ -10,6 +10,7 @@
 #include "coverage/engines.h"
 #include "coverage/forms/plotwiring.h"
 #include "coverage_fixture.h"
+#include "dialog_fixture.h"
 #include "forms/forms.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
@@ -33,11 +34,7 @@ class PictureWindowTest : public CoverageTest {
     Install(s);
   }
   void TearDown() override {
-    gBusy = 0;
-    for (frmPic* w : PictureWindows()) w->Unload();
-    forms::DoEvents();
-    gPic = nullptr;
-    gNoKeepQuestion = false;
+    CloseEveryPictureWindow();
     windows_.reset();
     CoverageTest::TearDown();
   }
