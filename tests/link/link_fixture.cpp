@@ -106,3 +106,20 @@ void LinkTest::JoinNet(int net, int unit, int system) {
   gNetMember(net, unit) = kMemberBit;
   gNetSystem(net, unit) = static_cast<int16_t>(system);
 }
+
+void LinkTest::TwoMetreLink() {
+  gNets(1).name = "Twee meter";
+  gNets(1).fmin = 144;
+  gNets(1).fmax = 146;
+  SystemRecord& s = gSystems(1);
+  s.name = "Portofoon";
+  s.txPower = 5;
+  s.rxThreshold = -117;
+  s.antGain = 2.15f;
+  s.antHeight = 10;
+  JoinNet(1, 1, 1);
+  JoinNet(1, 2, 1);
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  gCovNet = 1;
+}

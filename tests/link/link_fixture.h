@@ -24,6 +24,10 @@ class LinkTest : public ::testing::Test {
   void PlaceUnit(int unit, double lon, double lat, float elev = 0);
   // Makes both units members of the net with the given systems.
   void JoinNet(int net, int unit, int system);
+  // Units 1 and 2 in net 1, "Twee meter" (144 to 146 MHz), on system 1,
+  // "Portofoon" (5 W, -117 dBm, an antenna of 2.15 dBi at 10 m), chosen with
+  // the net for the link and the plots.
+  void TwoMetreLink();
 
   std::string dir;  // with a closing "/"
   std::vector<std::string> messages;

@@ -73,20 +73,7 @@ class LinkEditMenu : public LinkTest {
     PlaceUnit(1, 5.02, 52.045, 5);
     PlaceUnit(2, 5.13, 52.045, 5);
     PlaceUnit(3, 5.07, 52.02, 5);
-    gNets(1).name = "Twee meter";
-    gNets(1).fmin = 144;
-    gNets(1).fmax = 146;
-    SystemRecord& s = gSystems(1);
-    s.name = "Portofoon";
-    s.txPower = 5;
-    s.rxThreshold = -117;
-    s.antGain = 2.15f;
-    s.antHeight = 10;
-    JoinNet(1, 1, 1);
-    JoinNet(1, 2, 1);
-    gCovUnitA = 1;
-    gCovUnitB = 2;
-    gCovNet = 1;
+    TwoMetreLink();
 
     proc::ProcessSeams p;
     p.start = [this](const std::string& program, const std::vector<std::string>& args) {

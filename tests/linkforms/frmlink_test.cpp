@@ -91,21 +91,8 @@ class LinkWindow : public LinkTest {
     PlaceUnit(2, -114.10, 38.97);
     PlaceUnit(3, -114.15, 39.0);
     for (int u = 1; u <= 3; ++u) gUnits(u).elev = GridElevation(gUnits(u).lon, gUnits(u).lat);
-    gNets(1).name = "Twee meter";
-    gNets(1).fmin = 144;
-    gNets(1).fmax = 146;
-    SystemRecord& s = gSystems(1);
-    s.name = "Portofoon";
-    s.txPower = 5;
-    s.rxThreshold = -117;
-    s.lineLoss = 1;
-    s.antGain = 2.15f;
-    s.antHeight = 10;
-    JoinNet(1, 1, 1);
-    JoinNet(1, 2, 1);
-    gCovUnitA = 1;
-    gCovUnitB = 2;
-    gCovNet = 1;
+    TwoMetreLink();
+    gSystems(1).lineLoss = 1;
   }
   void TearDown() override {
     EXPECT_TRUE(formcheck::AllShownFormsLookRight());  // what the test left shown
