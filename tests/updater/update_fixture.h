@@ -16,6 +16,7 @@
 
 #include "loopback_server.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace updatetest {
 
@@ -135,12 +136,29 @@ class SignedSiteTest : public ::testing::Test {
     WriteFile(prog_ / "ksvned", "old program");
   }
 
+  // Process seams that note the programs started (with their arguments) and
+  // the documents opened, and run none.
+  proc::ProcessSeams RecordingProcesses() {
+    proc::ProcessSeams p;
+    p.start = [this](const std::string& program, const std::vector<std::string>& args) {
+      started_.emplace_back(program, args);
+      return true;
+    };
+    p.openDocument = [this](const std::string& what) {
+      opened_.push_back(what);
+      return true;
+    };
+    return p;
+  }
+
   static inline SignedSite* suite_ = nullptr;
   static inline fs::path* root_ = nullptr;
   static inline LoopbackServer* http_ = nullptr;
   static inline KeyPair* key_ = nullptr;
   static inline int counter_ = 0;
   fs::path dir_, prog_, temp_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> started_;
+  std::vector<std::string> opened_;
 };
 
 }  // namespace updatetest

@@ -493,16 +493,7 @@ class CheckTest : public UpdateTest {
  protected:
   void SetUp() override {
     UpdateTest::SetUp();
-    proc::ProcessSeams p;
-    p.start = [this](const std::string& program, const std::vector<std::string>& args) {
-      started_.emplace_back(program, args);
-      return true;
-    };
-    p.openDocument = [this](const std::string& what) {
-      opened_.push_back(what);
-      return true;
-    };
-    procGuard_.emplace(proc::SetProcessSeams, p);
+    procGuard_.emplace(proc::SetProcessSeams, RecordingProcesses());
     UpdateCheckSeams c;
     c.closeMainWindow = [this] {
       ++closes_;
@@ -526,8 +517,6 @@ class CheckTest : public UpdateTest {
     in.programFolder = prog_.string();
     return in;
   }
-  std::vector<std::pair<std::string, std::vector<std::string>>> started_;
-  std::vector<std::string> opened_;
   int closes_ = 0, ends_ = 0;
   bool windowCloses_ = true;
   std::optional<ksv::SeamGuard<proc::ProcessSeams>> procGuard_;

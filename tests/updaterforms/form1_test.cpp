@@ -62,16 +62,7 @@ class Wizard : public SignedSiteTest {
       return answer_;
     };
     boxGuard_.emplace(forms::SetMessageBoxSeams, boxes);
-    proc::ProcessSeams p;
-    p.start = [this](const std::string& program, const std::vector<std::string>& args) {
-      started_.emplace_back(program, args);
-      return true;
-    };
-    p.openDocument = [this](const std::string& what) {
-      opened_.push_back(what);
-      return true;
-    };
-    procGuard_.emplace(proc::SetProcessSeams, p);
+    procGuard_.emplace(proc::SetProcessSeams, RecordingProcesses());
     // Transfers let the window run after every block, as in the program.
     EventLoopSeams events = CurrentEventLoopSeams();
     events.doEvents = [this] {
@@ -149,8 +140,6 @@ class Wizard : public SignedSiteTest {
   std::vector<int> styles_;
   std::string boxShot_;
   int answer_ = vbOK;
-  std::vector<std::pair<std::string, std::vector<std::string>>> started_;
-  std::vector<std::string> opened_;
   std::function<void()> duringTransfer_;
   std::optional<ksv::SeamGuard<forms::MessageBoxSeams>> boxGuard_;
   std::optional<ksv::SeamGuard<proc::ProcessSeams>> procGuard_;
