@@ -53,19 +53,7 @@ class LandCoverMerge : public ::testing::Test {
     };
     pictures_.emplace(ps, MapDrawingSeams{});
     gKeepCaptions.clear();
-    gBusy = 0;
-    gPic = nullptr;
-    gPicBuilding = false;
-    gNoKeepQuestion = false;
-    gDrawObject = false;
-    gStratLegend = 0;
-    gColorMode = 0;
-    // The first form a process opens loads the language settings, which set
-    // the interface font: done here, so that every test draws with the font
-    // set below whichever test runs first.
-    LoadLanguage();
-    gUiFontName = "Arial";
-    gUiFontSize = 8;
+    NoPictureYet();
     gMergeFactor1 = 1;
     gMergeFactor2 = 1;
     gUseLandCover = true;

@@ -13,6 +13,8 @@
 #include "core/calcbind.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/task.h"
+#include "core/text.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
@@ -110,6 +112,25 @@ inline void UtrechtMapRecord() {
   gMap.minx = 0;
   gMap.maxx = 1000;
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
+}
+
+// Before the first picture of a test: no task, no current picture and none
+// being built, the keep question asked, no objects with a map, no strata
+// legend, colour mode 0, and the interface font Arial 8. The language
+// settings, which the first form a process opens loads and which set the
+// interface font, are loaded first, so that every test draws with that
+// font whichever test runs first.
+inline void NoPictureYet() {
+  gBusy = 0;
+  gPic = nullptr;
+  gPicBuilding = false;
+  gNoKeepQuestion = false;
+  gDrawObject = false;
+  gStratLegend = 0;
+  gColorMode = 0;
+  LoadLanguage();
+  gUiFontName = "Arial";
+  gUiFontSize = 8;
 }
 
 // A picture window of 200 x 100 pixels over 4 to 6 E and 51 to 52 N in

@@ -75,16 +75,7 @@ class PictureOps : public ::testing::Test {
       return a;
     };
     dialogs_.emplace(commondlg::SetDialogSeams, d);
-    gBusy = 0;
-    gPic = nullptr;
-    gPicBuilding = false;
-    gNoKeepQuestion = false;
-    gDrawObject = false;
-    gStratLegend = 0;
-    gColorMode = 0;
-    LoadLanguage();
-    gUiFontName = "Arial";
-    gUiFontSize = 8;
+    NoPictureYet();
     gStyle.area = 0;
     gWorldMapTitle = "Wereldkaart";
   }
