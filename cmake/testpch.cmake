@@ -1,5 +1,4 @@
-# Precompiled headers of the test programs (the regular build; clang's
-# sanitizer build compiles them as they are). Most test programs are a single
+# Precompiled headers of the test programs. Most test programs are a single
 # source whose own code compiles in a fraction of the time the test framework,
 # the standard library and Qt's headers take: two small donor programs
 # compile those headers once, and every test reuses one of them, the window
@@ -24,6 +23,10 @@ function(_ksv_test_pch_donor name)
   target_compile_definitions(${name} PRIVATE ${KSV_TEST_DEFINITIONS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE GTest::gmock ${ARGN})
+  if(KSV_SANITIZE)
+    # The tests' own sanitizer options (see sanitize.cmake).
+    target_compile_options(${name} PRIVATE -fno-sanitize=alignment)
+  endif()
   if(KSV_TEST_LAUNCHER)
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "${KSV_TEST_LAUNCHER}")
   endif()

@@ -46,6 +46,8 @@ case "$what" in
     # none left over from an earlier build runs): in plain order, then shuffled
     # with each seed of KSV_SHUFFLE_SEEDS. ctest runs one test per process;
     # these runs find tests that depend on what an earlier one left behind.
+    # Twice as many runs as cores: the batch and demonstration tests spend
+    # most of their time waiting out the program's own pauses.
     # HOME is a fresh folder that must still be empty afterwards: tests write
     # only into their own temporary folders.
     rm -rf build/whole && mkdir -p build/whole
@@ -61,7 +63,7 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
       echo "$b|plain"
       for s in $seeds; do echo "$b|$s"; done
     done <build/whole/binaries |
-      HOME="$testhome" xargs -d '\n' -n 1 -P "$jobs" sh -c 'b=${1%|*}; m=${1##*|}; n=$(basename "$b");
+      HOME="$testhome" xargs -d '\n' -n 1 -P "$((jobs * 2))" sh -c 'b=${1%|*}; m=${1##*|}; n=$(basename "$b");
         if [ "$m" = plain ]; then order=; log="$n.plain"; else order="--gtest_shuffle --gtest_random_seed=$m"; log="$n.seed$m"; fi
         cd build && KSV_BIN_DIR="$PWD/bin" timeout 900 "$b" $order --gtest_brief=1 \
           >"whole/$log.log" 2>&1 || echo "$log" >>whole/failed' sh || true

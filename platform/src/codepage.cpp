@@ -225,17 +225,23 @@ std::string Lower(std::string_view utf8) { return MapCase(utf8, LowerCp); }
 std::string Upper(std::string_view utf8) { return MapCase(utf8, UpperCp); }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() == b.size()) {
-    // Fast path for ASCII.
-    bool ascii = true, same = true;
+  // Fast path for ASCII: two ASCII names of different lengths never match
+  // (only other scripts change length when their case changes), and the same
+  // length compares byte by byte.
+  const auto ascii = [](std::string_view s) {
+    for (const char ch : s)
+      if (static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+  };
+  if (ascii(a) && ascii(b)) {
+    if (a.size() != b.size()) return false;
     for (size_t k = 0; k < a.size(); ++k) {
       unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
-      if (x >= 0x80 || y >= 0x80) { ascii = false; break; }
       if (x >= 'A' && x <= 'Z') x += 32;
       if (y >= 'A' && y <= 'Z') y += 32;
-      if (x != y) same = false;
+      if (x != y) return false;
     }
-    if (ascii) return same;
+    return true;
   }
   return Lower(a) == Lower(b);
 }

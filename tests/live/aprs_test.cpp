@@ -478,7 +478,10 @@ TEST_F(AprsTable, PathDrawnOnAPicture) {
   path[1] = {52.5f, 5.25f, 0, "DIGI-1", true};
   path[3] = {52.25f, 5.75f, 3, "", false};  // after a point without position
   path[4] = {40.0f, 5.75f, 4, "", false};   // off the picture
-  const auto inked = [&](int x, int y) { return pic.Image().pixelColor(x, y) != QColor(Qt::white); };
+  // The lambdas read one copy of the drawing, taken after each step (a copy
+  // per pixel read made this test crawl under the sanitizers).
+  QImage img = pic.Image();
+  const auto inked = [&](int x, int y) { return img.pixelColor(x, y) != QColor(Qt::white); };
   const auto inkedAlong = [&](float x0, float y0, float x1, float y1) {
     int n = 0;
     for (int i = 10; i <= 90; ++i) n += inked(static_cast<int>(x0 + (x1 - x0) * i / 100), static_cast<int>(y0 + (y1 - y0) * i / 100));
@@ -486,14 +489,16 @@ TEST_F(AprsTable, PathDrawnOnAPicture) {
   };
   gAprsMode = kAprsOn;  // path display off: nothing
   EXPECT_FALSE(live::DrawAprsPath(path, pic));
+  img = pic.Image();
   EXPECT_EQ(inkedAlong(200, 150, 100, 150), 0);
   gAprsMode = kAprsOn | kAprsPathDisplay;
   ASSERT_TRUE(live::DrawAprsPath(path, pic));
-  if (const char* shots = std::getenv("KSV_SCREENSHOT_DIR")) pic.Image().save(QString(shots) + "/aprs_path.png");
+  img = pic.Image();
+  if (const char* shots = std::getenv("KSV_SCREENSHOT_DIR")) img.save(QString(shots) + "/aprs_path.png");
   const auto coloured = [&](int cx, int cy, QColor colour) {
     int n = 0;
     for (int y = cy - 30; y <= cy + 30; ++y)
-      for (int x = cx - 30; x <= cx + 30; ++x) n += pic.Image().pixelColor(x, y) == colour;
+      for (int x = cx - 30; x <= cx + 30; ++x) n += img.pixelColor(x, y) == colour;
     return n;
   };
   EXPECT_GT(coloured(100, 150, QColor(128, 255, 128)), 0);  // the repeating digipeater

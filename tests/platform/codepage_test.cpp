@@ -173,6 +173,13 @@ TEST(CodePage, EqualsNoCase) {
   EXPECT_FALSE(cp::EqualsNoCase("SU1", "SU10"));
   EXPECT_FALSE(cp::EqualsNoCase("a", "b"));
   EXPECT_TRUE(cp::EqualsNoCase("", ""));
+  // One side ASCII, the other not, or lengths that differ: the whole case
+  // mapping decides.
+  EXPECT_TRUE(cp::EqualsNoCase("été.MAP", "ÉTÉ.map"));
+  EXPECT_FALSE(cp::EqualsNoCase("ete.map", "été.map"));
+  EXPECT_FALSE(cp::EqualsNoCase("ÉTÉ.MAP", "été.ma"));
+  EXPECT_EQ(cp::EqualsNoCase("\u212A", "k"), cp::Lower("\u212A") == "k");  // the Kelvin sign
+  EXPECT_FALSE(cp::EqualsNoCase("abc", "abcd"));
 }
 
 }  // namespace
