@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -37,5 +39,11 @@ int main(int argc, char** argv) {
   // pool as well, waking a thread per slice of spans: more time in wake-ups
   // than in the fill. One thread there paints the same pixels.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
+  // Pictures, maps and their copies of several megabytes each come and go
+  // with every plot. Freed, they stay with the process for the next one
+  // instead of going back to the system and being faulted in again page by
+  // page (blocks of more than 32 MB are still mapped and returned whole).
+  ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   return RunMainProgram(commandLine);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -140,22 +141,63 @@ std::optional<PictureFileFormat> PictureFormatOf(std::string_view path) {
   return std::nullopt;
 }
 
+namespace {
+// A picture encoded into memory, for the atomic writer. FreeImage's own
+// memory stream doubles its block as it fills, copying what it holds each
+// time; this one takes the room the picture needs at once.
+struct EncodedBytes {
+  std::string bytes;
+  size_t position = 0;
+};
+unsigned DLL_CALLCONV EncodedRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto& e = *static_cast<EncodedBytes*>(handle);
+  if (size == 0 || e.position >= e.bytes.size()) return 0;
+  const size_t items = std::min<size_t>(count, (e.bytes.size() - e.position) / size);
+  std::memcpy(buffer, e.bytes.data() + e.position, items * size);
+  e.position += items * size;
+  return static_cast<unsigned>(items);
+}
+unsigned DLL_CALLCONV EncodedWrite(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto& e = *static_cast<EncodedBytes*>(handle);
+  const size_t n = static_cast<size_t>(size) * count;
+  if (n == 0) return count;
+  const char* in = static_cast<const char*>(buffer);
+  if (e.position == e.bytes.size()) {
+    e.bytes.append(in, n);  // the usual case: at the end
+  } else {
+    if (e.position + n > e.bytes.size()) e.bytes.resize(e.position + n);
+    std::memcpy(e.bytes.data() + e.position, in, n);
+  }
+  e.position += n;
+  return count;
+}
+int DLL_CALLCONV EncodedSeek(fi_handle handle, long offset, int origin) {
+  auto& e = *static_cast<EncodedBytes*>(handle);
+  long base = 0;
+  if (origin == SEEK_CUR) base = static_cast<long>(e.position);
+  else if (origin == SEEK_END) base = static_cast<long>(e.bytes.size());
+  else if (origin != SEEK_SET) return -1;
+  if (base + offset < 0) return -1;
+  e.position = static_cast<size_t>(base + offset);
+  return 0;
+}
+long DLL_CALLCONV EncodedTell(fi_handle handle) {
+  return static_cast<long>(static_cast<EncodedBytes*>(handle)->position);
+}
+}  // namespace
+
 namespace picfiles {
 
 bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path) {
   if (!bitmap) return false;
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  if (!mem) return false;
-  bool ok = FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(format), bitmap, mem, flags) == 1;
-  if (ok) {
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    ok = FreeImage_AcquireMemory(mem, &data, &size) != 0 && size > 0 &&
-         paths::WriteFileAtomic(paths::ResolvePath(path),
-                                std::string_view(reinterpret_cast<const char*>(data), size));
-  }
-  FreeImage_CloseMemory(mem);
-  return ok;
+  EncodedBytes out;
+  // Room for the pixels as they are plus headers, tags and palette: an
+  // uncompressed picture never moves while it is encoded.
+  out.bytes.reserve(static_cast<size_t>(FreeImage_GetPitch(bitmap)) * FreeImage_GetHeight(bitmap) + 65536);
+  FreeImageIO io{EncodedRead, EncodedWrite, EncodedSeek, EncodedTell};
+  const bool ok =
+      FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), bitmap, &io, &out, flags) == 1;
+  return ok && !out.bytes.empty() && paths::WriteFileAtomic(paths::ResolvePath(path), out.bytes);
 }
 
 }  // namespace picfiles

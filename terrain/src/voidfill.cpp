@@ -141,10 +141,12 @@ bool NodeHasData(int32_t col, int32_t row) {
 FilledSamples FilledHgtSamples(TileCache& file, long long side) {
   return Filled(file, [&](std::vector<int16_t>& samples, long long& rows, long long& cols, long long& voidValue) {
     if (side <= 0 || file.Length() < 2 * side * side) return false;
-    std::vector<unsigned char> bytes(static_cast<size_t>(2 * side * side));
-    if (!file.ReadAt(0, bytes.data(), bytes.size())) return false;
+    // The file's bytes are read into the samples and turned into heights in
+    // place (each sample is its own two bytes).
     samples.resize(static_cast<size_t>(side * side));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(hgt::Sample(&bytes[2 * i]));
+    auto* bytes = reinterpret_cast<unsigned char*>(samples.data());
+    if (!file.ReadAt(0, bytes, 2 * samples.size())) return false;
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(hgt::Sample(bytes + 2 * i));
     rows = cols = side;
     voidValue = hgt::kVoid;
     return true;

@@ -84,6 +84,42 @@ int AlphaOf(FIBITMAP* b, int x, int yTop) {
   return FreeImage_GetTransparencyTable(b)[index];
 }
 
+// The atomic save writes the very bytes FreeImage's own memory stream holds
+// for each format (the TIFF writer seeks back to its header), large pictures
+// and compressed ones included.
+TEST_F(PicFilesTest, SavedBytesAreThoseOfTheMemoryStream) {
+  struct Case {
+    FREE_IMAGE_FORMAT format;
+    int flags;
+    int bpp;
+    const char* name;
+  };
+  const Case cases[] = {{FIF_TIFF, TIFF_NONE, 24, "a.tif"}, {FIF_TIFF, TIFF_NONE, 32, "b.tif"},
+                        {FIF_TIFF, TIFF_NONE, 8, "c.tif"},  {FIF_PNG, 0, 24, "d.png"},
+                        {FIF_BMP, 0, 24, "e.bmp"},          {FIF_JPEG, JPEG_QUALITYGOOD, 24, "f.jpg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FIBITMAP* sample = Sample(700, 500);
+    FIBITMAP* b = c.bpp == 24 ? FreeImage_Clone(sample) : c.bpp == 32 ? FreeImage_ConvertTo32Bits(sample)
+                                                                       : FreeImage_ConvertTo8Bits(sample);
+    FreeImage_Unload(sample);
+    ASSERT_NE(b, nullptr);
+    FIMEMORY* mem = FreeImage_OpenMemory();
+    ASSERT_TRUE(FreeImage_SaveToMemory(c.format, b, mem, c.flags));
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(FreeImage_AcquireMemory(mem, &data, &size));
+    const std::string want(reinterpret_cast<const char*>(data), size);
+    FreeImage_CloseMemory(mem);
+    ASSERT_TRUE(picfiles::SaveAtomically(b, c.format, c.flags, dir_.file(c.name)));
+    FreeImage_Unload(b);
+    std::ifstream in(dir_.file(c.name), std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+  }
+}
+
 TEST_F(PicFilesTest, FormatFromTheExtension) {
   struct Case {
     const char* path;

@@ -125,6 +125,35 @@ TEST_F(PicturesTest, BoxToBitmapAndShowBitmap) {
   EXPECT_FALSE(ShowFreeImage(f_->Picture2, nullptr));
 }
 
+// A bitmap of each depth is shown as its pixel array reads: 24 and 32 bits
+// straight from the bitmap, a palette through the array.
+TEST_F(PicturesTest, ShownBitmapHasThePixelsOfItsArrayAtEveryDepth) {
+  PixelArray in = Sample();
+  int32_t rop = 0;
+  ASSERT_TRUE(DibToPicture(f_->Picture1, in, rop));
+  FIBITMAP* b24 = PictureRectToFreeImage(f_->Picture1, nullptr, 0, 0, 0, 0);
+  ASSERT_NE(b24, nullptr);
+  for (const unsigned bpp : {24u, 32u, 8u}) {
+    SCOPED_TRACE(bpp);
+    FIBITMAP* b = bpp == 24 ? FreeImage_Clone(b24) : bpp == 32 ? FreeImage_ConvertTo32Bits(b24)
+                                                                : FreeImage_ConvertTo8Bits(b24);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(FreeImage_GetBPP(b), bpp);
+    PixelArray want;
+    ASSERT_TRUE(FreeImageToDib(b, want, false));
+    ASSERT_TRUE(ShowFreeImage(f_->Picture2, b));
+    PixelArray shown;
+    ASSERT_TRUE(PictureToDib(f_->Picture2, shown, false));
+    ASSERT_EQ(shown.Width(), 4);
+    ASSERT_EQ(shown.Height(), 3);
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 1; x <= 4; ++x) EXPECT_EQ(shown(x, y), want(x, y)) << x << "," << y;
+    if (bpp != 8) EXPECT_EQ(shown(4, 1), in(4, 1));
+    FreeImage_Unload(b);
+  }
+  FreeImage_Unload(b24);
+}
+
 TEST_F(PicturesTest, BitmapTooLargeForAnArrayShowsWhyInTheStatusLine) {
   std::vector<std::string> status;
   {

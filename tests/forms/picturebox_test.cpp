@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 #include <cmath>
 #include <set>
 
@@ -357,6 +358,51 @@ TEST_F(PictureBoxTest, DrawingRepaintsOnceAndAgainAfterEachPaint) {
   P().PSet(6, 6, forms::vbBlue);
   settle();
   EXPECT_EQ(counter.paints, after + 1);
+  P().Widget()->removeEventFilter(&counter);
+}
+
+// While the owner asks the repaints of drawing calls to wait after the last
+// paint, a drawing call paints nothing at the next pass but once the wait is
+// over; Refresh paints at once, and without a wait a call paints at the next
+// pass again.
+TEST_F(PictureBoxTest, DrawingRepaintsWaitWhileTheOwnerAsks) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  P().Widget()->installEventFilter(&counter);
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) forms::DoEvents();
+  };
+  int wait = 3600 * 1000;  // longer than any test
+  P().DrawingRepaintEvery = [&wait] { return wait; };
+  f->Show();
+  settle();
+  P().Refresh();
+  const int refreshed = counter.paints;
+  P().PSet(3, 3, forms::vbRed);
+  settle();
+  EXPECT_EQ(counter.paints, refreshed);
+  P().Refresh();
+  EXPECT_EQ(counter.paints, refreshed + 1);
+  EXPECT_EQ(P().Widget()->grab().toImage().pixelColor(3, 3), QColor(Qt::red));
+  // A short wait ends by itself.
+  wait = 20;
+  const int before = counter.paints;
+  P().PSet(4, 4, forms::vbBlue);
+  for (int i = 0; i < 500 && counter.paints == before; ++i) {
+    forms::DoEvents();
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(counter.paints, before + 1);
+  wait = 0;
+  P().PSet(5, 5, forms::vbBlue);
+  settle();
+  EXPECT_EQ(counter.paints, before + 2);
+  P().DrawingRepaintEvery = nullptr;
   P().Widget()->removeEventFilter(&counter);
 }
 

@@ -42,11 +42,31 @@ QImage ImageOf(const PixelArray& pixels) {
   return img;
 }
 
-// A bitmap of any depth as a top-down 32-bit image.
+// A bitmap of any depth as a top-down 32-bit image. A 24- or 32-bit bitmap
+// (the picture window keeps 24 bits) is read straight into the image; other
+// depths go through a pixel array.
 QImage ImageOf(FIBITMAP* bitmap) {
-  PixelArray pixels;
-  if (!FreeImageToDib(bitmap, pixels, false)) return QImage();
-  return ImageOf(pixels);
+  const unsigned bpp = FreeImage_GetBPP(bitmap);
+  if (FreeImage_GetImageType(bitmap) != FIT_BITMAP || (bpp != 24 && bpp != 32)) {
+    PixelArray pixels;
+    if (!FreeImageToDib(bitmap, pixels, false)) return QImage();
+    return ImageOf(pixels);
+  }
+  const int32_t w = static_cast<int32_t>(FreeImage_GetWidth(bitmap));
+  const int32_t h = static_cast<int32_t>(FreeImage_GetHeight(bitmap));
+  if (w <= 0 || h <= 0 || !FreeImage_HasPixels(bitmap)) return QImage();
+  if (w > kMaxPixelArraySide || h > kMaxPixelArraySide) return QImage();
+  QImage img(w, h, QImage::Format_RGB32);
+  if (img.isNull()) return img;
+  const unsigned step = bpp / 8;
+  for (int32_t y = 0; y < h; ++y) {
+    // FreeImage keeps its scan lines bottom-up.
+    const BYTE* in = FreeImage_GetScanLine(bitmap, h - 1 - y);
+    QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int32_t x = 0; x < w; ++x, in += step)
+      out[x] = qRgb(in[FI_RGBA_RED], in[FI_RGBA_GREEN], in[FI_RGBA_BLUE]);
+  }
+  return img;
 }
 
 bool IsPictureWindowBox(forms::PictureBox& box) {
@@ -149,7 +169,15 @@ FIBITMAP* PictureRectToFreeImage(forms::PictureBox& box, FIBITMAP* oldBitmap, in
   }
   FIBITMAP* b = NewBitmap24(width, height);
   if (!b) return nullptr;
-  const QImage img = box.Image().convertToFormat(QImage::Format_RGB32);
+  // The box's own buffer is read in place; a copy only when it has none or
+  // keeps another format.
+  QImage converted;
+  const QImage* source = &box.hDC()->OwnedImage();
+  if (source->isNull() || source->format() != QImage::Format_RGB32) {
+    converted = box.Image().convertToFormat(QImage::Format_RGB32);
+    source = &converted;
+  }
+  const QImage& img = *source;
   for (int32_t row = 0; row < height; ++row) {
     const int32_t sy = y + row;
     if (sy < 0 || sy >= img.height()) continue;

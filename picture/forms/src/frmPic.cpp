@@ -31,6 +31,9 @@ void Try(F&& f) {
 
 int32_t Round(double v) { return vb::CLng(v); }
 
+// While a task runs the picture is repainted at most this often.
+constexpr auto kDrawingShownEvery = std::chrono::milliseconds(100);
+
 }  // namespace
 
 frmPic::frmPic() : Form("frmPic") {
@@ -42,6 +45,9 @@ frmPic::frmPic() : Form("frmPic") {
   Picture1.MouseMove = [this](int b, int s, double x, double y) { Picture1_MouseMove(b, s, x, y); };
   Picture1.MouseUp = [this](int b, int s, double x, double y) { Picture1_MouseUp(b, s, x, y); };
   Picture1.DblClick = [this] { Picture1_DblClick(); };
+  // An engine's drawing calls (a polygon or line each) need not show at
+  // once: a large picture costs more to repaint than many of them.
+  Picture1.DrawingRepaintEvery = [] { return gBusy != 0 ? static_cast<int>(kDrawingShownEvery.count()) : 0; };
   HScroll1.Change = [this] { HScroll1_Change(); };
   HScroll1.Scroll = [this] { HScroll1_Change(); };
   VScroll1.Change = [this] { VScroll1_Change(); };
@@ -144,7 +150,7 @@ bool frmPic::PicSize(int32_t& w, int32_t& h) const {
 // costs more than those steps, so the window repaints at most ten times a
 // second, and once more when the drawing has rested for that long.
 void frmPic::ShowDrawing() {
-  constexpr auto kEvery = std::chrono::milliseconds(100);
+  constexpr auto kEvery = kDrawingShownEvery;
   const auto now = std::chrono::steady_clock::now();
   if (now - shown_ >= kEvery) {
     shown_ = now;

@@ -1,9 +1,12 @@
 // The picture box; see picturebox.h.
 #include "forms/picturebox.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "forms/form.h"
@@ -28,18 +31,36 @@ class PictureWidget : public QWidget {
   // (one per polygon or line while an engine draws) need not ask again.
   bool repaintDue = false;
 
+  // The last paint, for the owner's DrawingRepaintEvery.
+  QElapsedTimer lastPaint;
+
   // Asks for a repaint of the whole box unless one is due already. Qt drops
   // the request of a hidden widget or one without updates; such a widget is
-  // painted whole when it shows or takes updates again.
+  // painted whole when it shows or takes updates again. While the owner asks
+  // for a pause between the repaints of drawing calls, one that comes too
+  // soon after the last paint waits for the rest of the pause.
   void RepaintSoon() {
     if (painting || repaintDue) return;
-    if (isVisible() && updatesEnabled()) repaintDue = true;
-    update();
+    if (!isVisible() || !updatesEnabled()) {
+      update();
+      return;
+    }
+    repaintDue = true;
+    const int every = owner->DrawingRepaintEvery ? owner->DrawingRepaintEvery() : 0;
+    const qint64 left = every > 0 && lastPaint.isValid() ? every - lastPaint.elapsed() : 0;
+    if (left <= 0) {
+      update();
+      return;
+    }
+    QTimer::singleShot(static_cast<int>(left), this, [this] {
+      if (repaintDue) update();
+    });
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     repaintDue = false;
+    lastPaint.start();
     // The Paint handler draws into the buffer first; what it draws is shown
     // by this same paint, without asking for another.
     if (owner->Paint) {
@@ -49,7 +70,10 @@ class PictureWidget : public QWidget {
     }
     QPainter p(this);
     const QImage& img = owner->hDC()->OwnedImage();
-    p.fillRect(rect(), ToQColor(owner->BackColor()));
+    // The buffer covers what it covers (it is opaque); the back colour fills
+    // the rest.
+    const QRegion rest = QRegion(rect()) - QRegion(border, border, img.width(), img.height());
+    for (const QRect& r : rest) p.fillRect(r, ToQColor(owner->BackColor()));
     p.drawImage(border, border, img);
     if (border > 0) {
       const QRect r = rect().adjusted(0, 0, -1, -1);

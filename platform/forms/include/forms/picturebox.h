@@ -69,6 +69,10 @@ class PictureBox : public Control, public Container, public Canvas {
 
   std::function<void()> Paint;
   std::function<void()> Resize;
+  // Milliseconds the repaint that drawing calls ask for waits after the last
+  // paint (none or 0: no wait), asked at each such repaint. Refresh repaints
+  // at once.
+  std::function<int()> DrawingRepaintEvery;
 
   // Layer internals.
   void SyncBuffer();
