@@ -321,21 +321,26 @@ TEST_F(PictureBoxTest, PaintHandlerDrawsWithoutRepaintingForever) {
   P().Paint = nullptr;
 }
 
+// Counts the paint events of the widget it filters.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A few event passes: enough for every repaint asked for to be done.
+void settle() {
+  for (int i = 0; i < 5; ++i) forms::DoEvents();
+}
+
 // Many drawing calls between two event passes ask for one repaint; a call
 // after that repaint asks again, and a box drawn on while hidden shows the
 // drawing once it shows.
 TEST_F(PictureBoxTest, DrawingRepaintsOnceAndAgainAfterEachPaint) {
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } counter;
+  PaintCounter counter;
   P().Widget()->installEventFilter(&counter);
-  const auto settle = [] {
-    for (int i = 0; i < 5; ++i) forms::DoEvents();
-  };
   f->Show();
   settle();
   for (const int n : {200, 1, 1}) {
@@ -366,17 +371,8 @@ TEST_F(PictureBoxTest, DrawingRepaintsOnceAndAgainAfterEachPaint) {
 // over; Refresh paints at once, and without a wait a call paints at the next
 // pass again.
 TEST_F(PictureBoxTest, DrawingRepaintsWaitWhileTheOwnerAsks) {
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } counter;
+  PaintCounter counter;
   P().Widget()->installEventFilter(&counter);
-  const auto settle = [] {
-    for (int i = 0; i < 5; ++i) forms::DoEvents();
-  };
   int wait = 3600 * 1000;  // longer than any test
   P().DrawingRepaintEvery = [&wait] { return wait; };
   f->Show();
