@@ -1,4 +1,4 @@
-// Shared pieces of the fuzz targets: a private scratch folder per process,
+// Shared helpers of the fuzz targets: a private scratch folder per process,
 // the program's stores moved into it, whole-file writes for readers that only
 // take a path, a silent message-box answerer, and the split of one input into
 // several files.

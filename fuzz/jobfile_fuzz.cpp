@@ -24,7 +24,7 @@ namespace {
 std::string gTopDir, gRunDir;
 
 // A step's stub: fails when its bit of the colour field is set; checks the job.
-std::string Step(const JobSpec& job, int bit) {
+std::string Step(const JobParams& job, int bit) {
   if (job.gridUpper < 1 || job.gridUpper >= kJobMaxGridSide || job.resolution < 1) std::abort();
   // The log replaces the picture's last three characters: for a name of
   // fewer than three it reaches into the folder's name, never above it.
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gTopDir = fuzz::ScratchDir() + "jobs/";
     gRunDir = gTopDir + "run/";
     BatchJobSeams s;
-    s.buildMap = [](const JobSpec& job) {
+    s.buildMap = [](const JobParams& job) {
       JobMapResult m;
       m.error = Step(job, 0);
       m.landCover = !job.landCover.empty();
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       m.landClass = "Water";
       return m;
     };
-    s.drawMap = [](const JobSpec& job) { return Step(job, 1); };
-    s.runEngine = [](const JobSpec& job) { return Step(job, 2); };
-    s.savePicture = [](const JobSpec& job) {
+    s.drawMap = [](const JobParams& job) { return Step(job, 1); };
+    s.runEngine = [](const JobParams& job) { return Step(job, 2); };
+    s.savePicture = [](const JobParams& job) {
       std::string error = Step(job, 3);
       if (!error.empty() || std::filesystem::path(job.picture).parent_path() != gRunDir.substr(0, gRunDir.size() - 1))
         return error;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const JobLineResult r = ParseJobLine(fields, count, "/jobs/run.txt");
     if (r.status == JobLineStatus::Refused && r.reason.empty()) std::abort();
     if (r.status == JobLineStatus::Job) {
-      const JobSpec& j = r.job;
+      const JobParams& j = r.job;
       if (j.gridUpper < 1 || j.gridUpper >= kJobMaxGridSide || j.resolution < 1) std::abort();
       if (j.aztInc != 0 && !(j.aztMax <= 360 && j.aztMax - j.aztMin >= j.aztInc)) std::abort();
       if (j.model < 0 || j.model > 2) std::abort();

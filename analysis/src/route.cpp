@@ -80,7 +80,7 @@ class RouteRun {
   bool output_ = false;
   bool segmentOpen_ = false;
   int32_t segment_ = 0;
-  std::string out_;  // the document, written in one piece at the end
+  std::string out_;  // the document, written whole at the end
   int16_t slot_ = 0;
   double gain_ = 0;
   float mobileAntenna_ = 0;

@@ -1,4 +1,4 @@
-// The 3-D views: one grid point projected, and the perspective picture of a
+// The 3-D views: one grid point projected, and the relief picture of a
 // hilly grid of n x n nodes (one polygon per cell) on a picture in memory.
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ void BM_ProjectGridPoint(benchmark::State& st) {
 }
 BENCHMARK(BM_ProjectGridPoint);
 
-void BM_PerspectivePicture(benchmark::State& st) {
+void BM_ReliefPicture(benchmark::State& st) {
   const int32_t n = static_cast<int32_t>(st.range(0));
   ElevGrid grid;
   grid.Redim(n, n);
@@ -48,7 +48,7 @@ void BM_PerspectivePicture(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(imagery::Run(in, pic).cellsDrawn);
   st.counters["cells"] = static_cast<double>(n - 1) * (n - 1);
 }
-BENCHMARK(BM_PerspectivePicture)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReliefPicture)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,7 +40,7 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   if (count < kJobMinFields) return result;
   for (std::string& f : fields) CommaToPoint(f);
   auto num = [&fields](int field) { return vb::Val(fields[field - 1]); };
-  JobSpec& j = result.job;
+  JobParams& j = result.job;
 
   j.picture = fields[0];
   if (PathOf(j.picture).empty()) j.picture = PathOf(jobFile) + FileNameOf(j.picture);

@@ -60,7 +60,7 @@ std::string Stamp(const std::string& tag, const std::string& id) {
 // said in the notes; the job then counts as failed.
 class JobLog {
  public:
-  JobLog(const JobSpec& job, int lineNo, JobRunOutcome& out) : job_(job), lineNo_(lineNo), out_(out) {}
+  JobLog(const JobParams& job, int lineNo, JobRunOutcome& out) : job_(job), lineNo_(lineNo), out_(out) {}
   bool Write(const std::string& line) {
     std::string why;
     if (AppendLog(job_.logFile, line, why)) return true;
@@ -80,7 +80,7 @@ class JobLog {
   }
 
  private:
-  const JobSpec& job_;
+  const JobParams& job_;
   int lineNo_;
   JobRunOutcome& out_;
   bool ok_ = true;
@@ -155,7 +155,7 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
       }
       break;
     }
-    const JobSpec& job = r.job;
+    const JobParams& job = r.job;
     if (job.resolution > 0) {
       ++out.jobs;
       if (seams.jobStarted) seams.jobStarted(out.jobs);

@@ -1,4 +1,4 @@
-// The perspective picture renderer (see render3d.h).
+// The relief picture renderer (see render3d.h).
 #include "imagery/render3d.h"
 
 #include <algorithm>

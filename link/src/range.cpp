@@ -32,14 +32,14 @@ RangeTrace TraceRange(const std::vector<double>& margins, const MarginThresholds
   for (int16_t j = 1; j <= n; ++j) {
     const double m = margins[static_cast<size_t>(j - 1)];
     const double half = j - 0.5;
-    if (prev >= t.high__db && m < t.high__db) trace.pieces.push_back({half, t.high__db, MarginClass::kGood});
+    if (prev >= t.high__db && m < t.high__db) trace.segments.push_back({half, t.high__db, MarginClass::kGood});
     if (prev >= t.low__db && m < t.low__db) {
-      trace.pieces.push_back({half, t.low__db, MarginClass::kMarginal});
+      trace.segments.push_back({half, t.low__db, MarginClass::kMarginal});
       if (trace.range == n) trace.range = j;
     }
-    if (prev < t.low__db && m >= t.low__db) trace.pieces.push_back({half, t.low__db, MarginClass::kFailed});
-    if (prev < t.high__db && m >= t.high__db) trace.pieces.push_back({half, t.high__db, MarginClass::kMarginal});
-    trace.pieces.push_back({static_cast<double>(j), m, ClassOfMargin(m, t)});
+    if (prev < t.low__db && m >= t.low__db) trace.segments.push_back({half, t.low__db, MarginClass::kFailed});
+    if (prev < t.high__db && m >= t.high__db) trace.segments.push_back({half, t.high__db, MarginClass::kMarginal});
+    trace.segments.push_back({static_cast<double>(j), m, ClassOfMargin(m, t)});
     prev = m;
   }
   return trace;

@@ -22,10 +22,10 @@ namespace render {
 
 namespace {
 
-constexpr int16_t kPerspective = 3;
+constexpr int16_t kRelief = 3;
 constexpr double kSlowDrawing__s = 15;
 
-// Poles from the ground to the network height on a 3-D perspective picture.
+// Poles from the ground to the network height on a 3-D relief picture.
 void DrawPoles(const NetPicture& p, const std::vector<bool>& shown) {
   forms::Canvas& c = *p.canvas;
   c.SetDrawWidth(3);
@@ -40,7 +40,7 @@ void DrawPoles(const NetPicture& p, const std::vector<bool>& shown) {
   c.SetDrawWidth(1);
 }
 
-// The unit names centred above the poles of a 3-D perspective picture.
+// The unit names centred above the poles of a 3-D relief picture.
 void DrawPoleNames(const NetPicture& p, const std::vector<bool>& shown) {
   forms::Canvas& c = *p.canvas;
   c.SetDrawStyle(forms::vbSolid);
@@ -92,7 +92,7 @@ NetDrawResult DrawNetworks(int16_t mode, const NetDrawHooks& h) {
       if (!p.canvas) continue;
       p.canvas->SetDrawStyle(forms::vbSolid);
       p.canvas->SetDrawMode(forms::vbCopyPen);
-      if (p.kind == kPerspective && mode != 2 && p.project) DrawPoles(p, shown);
+      if (p.kind == kRelief && mode != 2 && p.project) DrawPoles(p, shown);
     }
     const bool lines = mode != 1 && !result.stopped && result.matrix.Complete();
     const bool edges = gLinkThresholds[2] & kLinkThresholdDarkEdges;
@@ -119,7 +119,7 @@ NetDrawResult DrawNetworks(int16_t mode, const NetDrawHooks& h) {
           if (!p.canvas || p.kind == kStereoPicture) continue;
           float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
           bool ok1 = false, ok2 = false;
-          if (p.kind == kPerspective) {
+          if (p.kind == kRelief) {
             if (!p.project) continue;
             ok1 = p.project(ua.lon, ua.lat, gNetHeight, x1, y1);
             ok2 = p.project(ub.lon, ub.lat, gNetHeight, x2, y2);
@@ -139,7 +139,7 @@ NetDrawResult DrawNetworks(int16_t mode, const NetDrawHooks& h) {
       DoEvents();
       if (mode != 2) {
         for (NetPicture& p : pictures)
-          if (p.canvas && p.kind == kPerspective && p.project) DrawPoleNames(p, shown);
+          if (p.canvas && p.kind == kRelief && p.project) DrawPoleNames(p, shown);
         if (h.drawUnits) h.drawUnits();
       }
       if (result.matrix.outcome == LinkMatrixOutcome::Failed) SetStatus(LinkMatrixFailureText(result.matrix));

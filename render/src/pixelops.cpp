@@ -1,4 +1,4 @@
-// Shared pieces of the pixel operations.
+// Shared helpers of the pixel operations.
 #include "render/pixelops.h"
 
 #include <algorithm>

@@ -24,9 +24,9 @@ constexpr double kRingEarthRadius__m = kEarthRadius__km * 1000.0;
 constexpr double kLongestRing__m = 20000000.0;
 // Radials every 22.5 degrees, 0 to 360 included.
 constexpr double kRadialSpacing__deg = 22.5;
-// A radial is walked in at most this many pieces: finer pieces than a
+// A radial is walked in at most this many segments: finer segments than a
 // ten-thousandth of the reach fall within one pixel of any picture.
-constexpr double kMaxRadialPieces = 10000.0;
+constexpr double kMaxRadialSteps = 10000.0;
 // Added to the largest ring so that a maximum on a whole step is drawn.
 constexpr double kMaximumSlack__m = 0.01;
 constexpr int kCentreDotRadius = 3;
@@ -172,18 +172,18 @@ RangeRingOutcome DrawRangeRings(const RangeRingInputs& in, picture::PictureTarge
     SetRingSurface(canvas, in, c.ringColour);
     canvas.Circle(vb::RoundHalfEven(cx), vb::RoundHalfEven(cy), kCentreDotRadius, c.ringColour);
     ++out.centresDrawn;
-    // A negative step has no rings and no radial pieces: the dot alone.
+    // A negative step has no rings and no radial segments: the dot alone.
     if (stepM < 0) continue;
     if (in.maximum > 0)
       reach = std::min(reach, std::max(stepM, in.maximum * unit.metres + kMaximumSlack__m));
     reach = std::min(reach, kLongestRing__m);
 
     if ((in.options & kRingRadials) != 0 && reach > 0) {
-      const double inc = std::max(std::min(stepM / 2, reach / 100), reach / kMaxRadialPieces);
-      const auto pieces = static_cast<int64_t>(std::floor(reach / inc + 1e-9));
+      const double inc = std::max(std::min(stepM / 2, reach / 100), reach / kMaxRadialSteps);
+      const auto segments = static_cast<int64_t>(std::floor(reach / inc + 1e-9));
       for (double bearing = 0; bearing <= 360; bearing += kRadialSpacing__deg) {
         Curve radial(target, c.ringColour);
-        for (int64_t i = 0; i <= pieces; ++i) radial.Add(c.lat, c.lon, i * inc / 1000, bearing);
+        for (int64_t i = 0; i <= segments; ++i) radial.Add(c.lat, c.lon, i * inc / 1000, bearing);
         if (overlay::StopRequested()) {
           out.stopped = true;
           break;

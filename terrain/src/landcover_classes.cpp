@@ -54,7 +54,7 @@ constexpr int32_t Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 constexpr int32_t kWhite = Rgb(255, 255, 255);
 
 // The lines of a text file: LF ends a line, a CR before it is dropped; a
-// last line without LF counts, an empty piece after the last LF does not.
+// last line without LF counts, an empty segment after the last LF does not.
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -60,7 +60,7 @@ TEST(RouteDraw, TheHeightScaleSpansAtLeastFiftyMetres) {
   EXPECT_FALSE(analysis::RouteHeightScale({-500, -700}, lo, hi));
 }
 
-TEST(RouteDraw, TheGraphDrawsThresholdPiecesBetweenClasses) {
+TEST(RouteDraw, TheGraphDrawsThresholdSegmentsBetweenClasses) {
   // Above T2, falling to below T1, then back up.
   const RouteResult r = Levels({10, 10, -10, -10, 10, 10});
   analysis::RouteDrawInputs in;
@@ -78,7 +78,7 @@ TEST(RouteDraw, TheGraphDrawsThresholdPiecesBetweenClasses) {
   // The level at point 1 (10 dB) is green, at point 3 (-10 dB) red.
   EXPECT_EQ(graph.Point(1, 10), analysis::kRouteGreen);
   EXPECT_EQ(graph.Point(3, -10), analysis::kRouteRed);
-  // Halfway from point 2 to 3, the yellow piece lies between the thresholds.
+  // Halfway from point 2 to 3, the yellow segment lies between the thresholds.
   EXPECT_EQ(graph.Point(2.5, 0), analysis::kRouteYellow);
 }
 

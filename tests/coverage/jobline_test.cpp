@@ -30,7 +30,7 @@ JobLineResult Parse(const std::vector<std::string>& f) {
 TEST(JobLine, ReadsTheFieldsOfAValidLine) {
   const JobLineResult r = Parse(Fields());
   ASSERT_EQ(r.status, JobLineStatus::Job) << r.reason;
-  const JobSpec& j = r.job;
+  const JobParams& j = r.job;
   EXPECT_EQ(j.picture, "/jobs/area1.png");
   EXPECT_EQ(j.logFile, "/jobs/area1.log");
   EXPECT_EQ(j.threshold, 107);

@@ -45,7 +45,7 @@ class JobRunTest : public ::testing::Test {
       return t;
     };
     clock_.emplace(SetCoverageSeams, cs);
-    steps_.buildMap = [this](const JobSpec& job) {
+    steps_.buildMap = [this](const JobParams& job) {
       calls_.push_back("build " + FileName(job.picture));
       JobMapResult m;
       m.centreOnMap = true;
@@ -54,15 +54,15 @@ class JobRunTest : public ::testing::Test {
       m.voidsFilled = 37;
       return m;
     };
-    steps_.drawMap = [this](const JobSpec& job) {
+    steps_.drawMap = [this](const JobParams& job) {
       calls_.push_back("draw " + FileName(job.picture));
       return std::string();
     };
-    steps_.runEngine = [this](const JobSpec& job) {
+    steps_.runEngine = [this](const JobParams& job) {
       calls_.push_back((job.aztInc != 0 ? "polar " : "combined ") + FileName(job.picture));
       return std::string();
     };
-    steps_.savePicture = [this](const JobSpec& job) {
+    steps_.savePicture = [this](const JobParams& job) {
       calls_.push_back("save " + FileName(job.picture));
       WriteBytes(job.picture, "png");
       return std::string();
@@ -110,7 +110,7 @@ TEST_F(JobRunTest, OneJobWritesItsLogBesideTheJobFile) {
 }
 
 TEST_F(JobRunTest, LandCoverAndACentreOffTheMap) {
-  steps_.buildMap = [](const JobSpec&) {
+  steps_.buildMap = [](const JobParams&) {
     JobMapResult m;
     m.landCover = true;
     return m;
@@ -134,14 +134,14 @@ TEST_F(JobRunTest, ASecondRunComputesNothing) {
 }
 
 TEST_F(JobRunTest, FailedStepsEndTheirJobOnlyAndNeverLogEnd) {
-  steps_.savePicture = [this](const JobSpec& job) {
+  steps_.savePicture = [this](const JobParams& job) {
     calls_.push_back("save " + FileName(job.picture));
     return FileName(job.picture) == "a.png" ? std::string("Schijf vol") : std::string();
   };
-  steps_.runEngine = [](const JobSpec& job) {
+  steps_.runEngine = [](const JobParams& job) {
     return FileName(job.picture) == "b.png" ? std::string("Berekening mislukt") : std::string();
   };
-  steps_.buildMap = [](const JobSpec& job) {
+  steps_.buildMap = [](const JobParams& job) {
     JobMapResult m;
     if (FileName(job.picture) == "c.png") m.error = "Geen hoogtebestanden";
     return m;
@@ -179,7 +179,7 @@ TEST_F(JobRunTest, FailedStepsEndTheirJobOnlyAndNeverLogEnd) {
 }
 
 TEST_F(JobRunTest, TheModelsErrorCodeReachesTheLogAndTheNotesOnOneLine) {
-  steps_.runEngine = [](const JobSpec&) { return std::string("DLL fout\r\nberekenng onmogelijk (LRnew: code 4)"); };
+  steps_.runEngine = [](const JobParams&) { return std::string("DLL fout\r\nberekenng onmogelijk (LRnew: code 4)"); };
   const JobRunOutcome out = Run(JobLine("area1.png"));
   EXPECT_EQ(out.failed, 1);
   const std::string log = Log("area1.log");
@@ -192,7 +192,7 @@ TEST_F(JobRunTest, TheModelsErrorCodeReachesTheLogAndTheNotesOnOneLine) {
 }
 
 TEST_F(JobRunTest, ElevationsAreWrittenInTheGeneralNumberFormat) {
-  steps_.buildMap = [](const JobSpec&) {
+  steps_.buildMap = [](const JobParams&) {
     JobMapResult m;
     m.centreOnMap = true;
     m.mapElevation = 2949.2f;  // a Single read from the map: 2949.19995117188 as a Double
@@ -230,7 +230,7 @@ TEST_F(JobRunTest, AJobWhoseLogCannotBeWrittenIsNotStartedAndIsSaid) {
 // A log that fails part of the way (here: turned into a folder under the
 // runner's hands) makes its job a failure even when the picture was saved.
 TEST_F(JobRunTest, ALogThatStopsBeingWritableFailsItsJob) {
-  steps_.runEngine = [this](const JobSpec& job) {
+  steps_.runEngine = [this](const JobParams& job) {
     fs::remove(job.logFile);
     fs::create_directories(job.logFile);
     return std::string();

@@ -1,6 +1,6 @@
 // The 3-D view: the parameters with their defaults and clamps, the projection
 // of grid points, restoring a 3-D picture's view, the stereo cursor, and the
-// perspective renderer's order, colours and skipped cells.
+// relief renderer's order, colours and skipped cells.
 #include <gtest/gtest.h>
 
 #include <QImage>

@@ -1,6 +1,6 @@
 // The 3-D views driven offscreen: the 3-D picture properties dialog (what it
 // opens with, its bars and texts, "Annuleren" and "Standaard"), the
-// perspective and stereo pictures of a real SRTM map of the Great Basin, the
+// relief and stereo pictures of a real SRTM map of the Great Basin, the
 // stereo cursor, and a 3-D picture's view restored for the cursor.
 #include <gtest/gtest.h>
 
@@ -228,7 +228,7 @@ TEST_F(View3DWindows, TheGreatBasinInThreeDimensionsAndInStereo) {
   forms::FormRef<frmPic> mapRef(&map);
   ASSERT_TRUE(EnsureMapPicture());
   EXPECT_TRUE(questions.empty());
-  // The perspective picture, set up in the dialog: looking north-north-east
+  // The relief picture, set up in the dialog: looking north-north-east
   // over the Snake Range.
   g3DFromPic = true;
   frm3Dpic& f = forms::Default<frm3Dpic>();

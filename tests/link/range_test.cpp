@@ -13,8 +13,8 @@
 #include "network/model.h"
 #include "terrain/profile.h"
 
-// A curve piece in a failure message.
-void PrintTo(const RangePiece& p, std::ostream* os) {
+// A curve segment in a failure message.
+void PrintTo(const RangeSegment& p, std::ostream* os) {
   *os << "(" << p.point << ", " << p.margin__db << ", " << static_cast<int>(p.cls) << ")";
 }
 
@@ -56,7 +56,7 @@ TEST(LinkRange, CurveCrossingsAndRange) {
   const struct {
     const char* what;
     std::vector<double> margins;
-    std::vector<RangePiece> pieces;
+    std::vector<RangeSegment> segments;
     int16_t range;
   } cases[] = {
       {"a jump from above the upper to below the lower threshold in one step",
@@ -94,7 +94,7 @@ TEST(LinkRange, CurveCrossingsAndRange) {
   };
   for (const auto& c : cases) {
     const RangeTrace r = TraceRange(c.margins, t);
-    EXPECT_EQ(r.pieces, c.pieces) << c.what;
+    EXPECT_EQ(r.segments, c.segments) << c.what;
     EXPECT_EQ(r.range, c.range) << c.what;
   }
 }
@@ -103,9 +103,9 @@ TEST(LinkRange, ThresholdsAboveTheStartMarginStillFindTheRange) {
   // Thresholds of 60 and 77 dB: the start margin of 50 is already below
   // both, so no crossing is drawn at the first point.
   const RangeTrace r = TraceRange({55, 70, 80, 40}, {60, 77});
-  ASSERT_GE(r.pieces.size(), 2u);
-  EXPECT_EQ(r.pieces[0].point, 1);
-  EXPECT_EQ(r.pieces[0].cls, MarginClass::kFailed);
+  ASSERT_GE(r.segments.size(), 2u);
+  EXPECT_EQ(r.segments[0].point, 1);
+  EXPECT_EQ(r.segments[0].cls, MarginClass::kFailed);
   EXPECT_EQ(r.range, 4);
 }
 

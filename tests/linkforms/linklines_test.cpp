@@ -154,7 +154,7 @@ TEST_F(LinkLines, UnitsOnOnePixelGiveAnArrowheadToTheRight) {
   EXPECT_EQ(VisibleCount(*w), 3);
 }
 
-TEST_F(LinkLines, PerspectivePictureKeepsNoLine) {
+TEST_F(LinkLines, ReliefPictureKeepsNoLine) {
   frmPic* w = MapWindow();
   DrawLinkLine(*w, 1, 2, kGreen);
   w->Pictype = 3;

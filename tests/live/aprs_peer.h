@@ -25,7 +25,7 @@ inline std::string MonitorFrame(const std::string& from, std::string data, const
 }
 
 // A one-shot peer on 127.0.0.1: takes the connection, reads the opening (up
-// to the login's CR LF), sends its text in pieces and closes.
+// to the login's CR LF), sends its text in chunks and closes.
 class Peer {
  public:
   explicit Peer(std::string text) : text_(std::move(text)) {
@@ -43,8 +43,8 @@ class Peer {
       }
       opening_ = got;
       for (size_t p = 0; p < text_.size(); p += 1000) {
-        const std::string piece = text_.substr(p, 1000);
-        if (send(c, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+        const std::string chunk = text_.substr(p, 1000);
+        if (send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
       }
       close(c);
       done_ = true;

@@ -57,7 +57,7 @@ live::NmeaFix LastFix(const std::string& text, bool gga) {
   return last;
 }
 
-// A one-shot TCP server on 127.0.0.1 that sends a text in pieces and closes.
+// A one-shot TCP server on 127.0.0.1 that sends a text in chunks and closes.
 class NmeaServer {
  public:
   explicit NmeaServer(std::string text) : text_(std::move(text)) {
@@ -67,8 +67,8 @@ class NmeaServer {
       const int c = accept(fd_, nullptr, nullptr);
       if (c < 0) return;
       for (size_t p = 0; p < text_.size(); p += 700) {
-        const std::string piece = text_.substr(p, 700);
-        if (send(c, piece.data(), piece.size(), MSG_NOSIGNAL) < 0) break;
+        const std::string chunk = text_.substr(p, 700);
+        if (send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
       }
       close(c);
       done_ = true;

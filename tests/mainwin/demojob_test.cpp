@@ -59,7 +59,7 @@ TEST(DemoJob, HasAPolarAndACombinedJobOverItsOwnTile) {
   const std::vector<JobLineResult> jobs = DemoJobs();
   ASSERT_EQ(jobs.size(), 2u);
   for (size_t i = 0; i < jobs.size(); ++i) {
-    const JobSpec& job = jobs[i].job;
+    const JobParams& job = jobs[i].job;
     EXPECT_EQ(jobs[i].status, JobLineStatus::Job) << i;
     EXPECT_EQ(fs::path(job.picture).filename().string(), kPictures[i] + ".tif");
     // The tile folder is the demo folder, named from the repository folder.
@@ -84,7 +84,7 @@ TEST(DemoJob, NetworkFileReadsWithTheTransmitterOfTheJobs) {
   const NetFileResult r = ReadNetFile(kDemo + "/andorra.net", pictures);
   ASSERT_EQ(r.status, NetFileStatus::Read) << r.error;
   ASSERT_GE(gModel.UnitCount(), 2);
-  const JobSpec job = DemoJobs().at(0).job;
+  const JobParams job = DemoJobs().at(0).job;
   EXPECT_NEAR(gUnits(1).lat, job.lat, 1e-4);
   EXPECT_NEAR(gUnits(1).lon, job.lon, 1e-4);
   EXPECT_NEAR(gNets(1).fmin, job.freqMHz, 1e-3);
@@ -188,7 +188,7 @@ TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
       double x0 = 0, y0 = 0, dx = 0, dy = 0;
       ASSERT_EQ(std::sscanf(geo.c_str() + geo.find("Origin = ("), "Origin = (%lf,%lf)", &x0, &y0), 2) << geo;
       ASSERT_EQ(std::sscanf(geo.c_str() + geo.find("Pixel Size = ("), "Pixel Size = (%lf,%lf)", &dx, &dy), 2) << geo;
-      const JobSpec job = DemoJobs().at(0).job;
+      const JobParams job = DemoJobs().at(0).job;
       EXPECT_LT(x0, job.lon);
       EXPECT_GT(x0 + 200 * dx, job.lon);
       EXPECT_GT(y0, job.lat);
@@ -200,7 +200,7 @@ TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
   // one reads out its signal levels.
   {
     ksv::SeamGuard<PictureWindowSeams> windows(SetPictureWindowSeams, PicWindowSeams());
-    const JobSpec job = DemoJobs().at(0).job;
+    const JobParams job = DemoJobs().at(0).job;
     for (const std::string& name : kPictures) {
       frmPic* w = OpenPicWindow(Demo(name + ".tif"), 2, true);
       ASSERT_NE(w, nullptr) << name;

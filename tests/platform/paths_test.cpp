@@ -407,7 +407,7 @@ TEST_F(PathsTest, ReadingRefusesEverythingButOrdinaryFiles) {
   EXPECT_FALSE(paths::ReadFileBytes("Q:\\data\\PIPE.SIG", b));  // a program path too
 }
 
-TEST_F(PathsTest, AtomicFileWritesInPiecesAndReplacesOnlyOnCommit) {
+TEST_F(PathsTest, AtomicFileWritesInChunksAndReplacesOnlyOnCommit) {
   {
     paths::AtomicFile f("Q:\\data\\maps\\ALPHA.map");
     ASSERT_TRUE(f.ok());

@@ -161,7 +161,7 @@ TEST(VbNum, ParseLocaleNumberWithComma) {
 }
 
 TEST(VbNum, RuleNPlusConversionLeavesValueWhenItDoesNotFit) {
-  // The way a reader combines the pieces for an Int16 setting.
+  // The way a reader turns a setting's text into an Int16.
   auto read = [](const char* text, int16_t var) {
     if (auto d = vb::ParseLocaleNumber(text))
       if (auto i = vb::ToInt16(*d)) var = *i;

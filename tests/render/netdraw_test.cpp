@@ -371,7 +371,7 @@ TEST(UnitMarks, IconFilesOfSixteenToThirtyTwoPixelsASide) {
 }
 
 // The drawing over pictures of every kind: a map gets the line, a 3-D
-// perspective view the poles, the line at the network height and the names
+// relief view the poles, the line at the network height and the names
 // above the poles, a stereo picture nothing; the unit marks are left to the
 // hook, and the matrix is shrunk afterwards.
 // Unit marks that throw end the drawing with the failure said on the status

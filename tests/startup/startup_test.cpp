@@ -25,7 +25,7 @@
 namespace fs = std::filesystem;
 using namespace startup;
 
-TEST(StartupPieces, ElevationThreshold) {
+TEST(StartupSteps, ElevationThreshold) {
   struct Case { const char* text; float want; };
   const Case cases[] = {
       {"12.5 m\r\nsecond line 99", 12.5f}, {"-3", -3.f}, {"abc", 0.f}, {"", 0.f}, {"  40\n", 40.f},
@@ -33,7 +33,7 @@ TEST(StartupPieces, ElevationThreshold) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(ParseElevationThreshold(c.text), c.want) << c.text;
 }
 
-TEST(StartupPieces, TileHosts) {
+TEST(StartupSteps, TileHosts) {
   struct Case { const char* text; bool exists; const char* osm; const char* l2; const char* l4; };
   const Case cases[] = {
       {"", false, kDefaultOsmHost, "", ""},
@@ -52,7 +52,7 @@ TEST(StartupPieces, TileHosts) {
   }
 }
 
-TEST(StartupPieces, CommandLineDispatch) {
+TEST(StartupSteps, CommandLineDispatch) {
   struct Case { const char* cmd; const char* last; OpenKind kind; const char* path; bool fromCmd; };
   const Case cases[] = {
       {"\"/home/a b/my net.net\"", "Default.net", OpenKind::Network, "/home/a b/my net.net", true},
@@ -72,7 +72,7 @@ TEST(StartupPieces, CommandLineDispatch) {
   }
 }
 
-TEST(StartupPieces, AntennaFolderOrTheProgramFolder) {
+TEST(StartupSteps, AntennaFolderOrTheProgramFolder) {
   const fs::path prog = fs::temp_directory_path() / ("ksv_antenna_" + std::to_string(::getpid()));
   fs::remove_all(prog);
   fs::create_directories(prog);
@@ -82,7 +82,7 @@ TEST(StartupPieces, AntennaFolderOrTheProgramFolder) {
   fs::remove_all(prog);
 }
 
-TEST(StartupPieces, SignalColours) {
+TEST(StartupSteps, SignalColours) {
   const int want[10][3] = {{100, 100, 255}, {100, 220, 255}, {100, 255, 255}, {100, 255, 192},
                            {100, 255, 100}, {100, 255, 100}, {192, 255, 100}, {255, 255, 100},
                            {255, 220, 100}, {255, 100, 100}};

@@ -1,4 +1,4 @@
-// The start-up procedure of the main program (Main) and its pieces.
+// The start-up procedure of the main program (Main) and its steps.
 //
 // Main runs once, on the user-interface thread, before the main window's
 // event loop. Its own steps (settings store, language index, library probe,

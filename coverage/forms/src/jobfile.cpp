@@ -46,7 +46,7 @@ float LowerThreshold() { return gSystems(1).rxThreshold; }
 
 // The fixed network of a job: one net, the transmitter (unit 1) and the
 // mobile (unit 2), one system.
-void SetUpNetwork(const JobSpec& job) {
+void SetUpNetwork(const JobParams& job) {
   InitNetwork(1, 2, 1);
   SystemRecord& sys = gSystems(1);
   sys.rxThreshold = static_cast<float>(-job.threshold);
@@ -88,7 +88,7 @@ void SetUpNetwork(const JobSpec& job) {
 }
 
 // Thresholds, colours and the kind of plot.
-void SetUpPlot(const JobSpec& job) {
+void SetUpPlot(const JobParams& job) {
   gCovSelectionOnly = 0;
   gIntfSI = 0;
   gLink.ModelMode = 0;
@@ -137,7 +137,7 @@ bool GridHasElevation() {
   return std::any_of(cell, cell + gElevGrid.size(), [](int16_t h) { return h != gNoDataElev; });
 }
 
-JobMapResult BuildJobMap(const JobSpec& job) {
+JobMapResult BuildJobMap(const JobParams& job) {
   JobMapResult out;
   SetUpNetwork(job);
   gStyle.dMax = static_cast<float>(job.rangeKm);
@@ -216,7 +216,7 @@ JobMapResult BuildJobMap(const JobSpec& job) {
   return out;
 }
 
-std::string DrawJobMap(const JobSpec&) {
+std::string DrawJobMap(const JobParams&) {
   frmPic* w = OpenPicWindow("", -1, false);
   if (!w) return "geen afbeeldingsvenster";
   gPic = w;
@@ -225,7 +225,7 @@ std::string DrawJobMap(const JobSpec&) {
   return "";
 }
 
-std::string RunJobEngine(const JobSpec& job) {
+std::string RunJobEngine(const JobParams& job) {
   if (!gPic) return "geen afbeeldingsvenster";
   gNoKeepQuestion = true;
   // The job's inputs are in the globals since its network was set up.
@@ -237,7 +237,7 @@ std::string RunJobEngine(const JobSpec& job) {
   return plot.failure.empty() ? "dekking niet berekend" : "dekking niet berekend: " + plot.failure;
 }
 
-std::string SaveJobPicture(const JobSpec& job) {
+std::string SaveJobPicture(const JobParams& job) {
   frmPic* w = gPic;
   if (!w) return "geen afbeeldingsvenster";
   forms::FormRef<frmPic> ref(w);
@@ -259,23 +259,23 @@ const JobFileSeams& CurrentJobFileSeams() { return Installed(); }
 
 BatchJobSeams RealBatchJobSeams() {
   BatchJobSeams s;
-  s.buildMap = [](const JobSpec& job) {
+  s.buildMap = [](const JobParams& job) {
     JobMapResult r;
     if (!ksv::PassOver("batch job map", [&] { r = BuildJobMap(job); }) && r.error.empty())
       r.error = "kaart niet gebouwd";
     return r;
   };
-  s.drawMap = [](const JobSpec& job) {
+  s.drawMap = [](const JobParams& job) {
     std::string e = "kaart niet getekend";
     ksv::PassOver("batch job drawing", [&] { e = DrawJobMap(job); });
     return e;
   };
-  s.runEngine = [](const JobSpec& job) {
+  s.runEngine = [](const JobParams& job) {
     std::string e = "dekking niet berekend";
     ksv::PassOver("batch job coverage", [&] { e = RunJobEngine(job); });
     return e;
   };
-  s.savePicture = [](const JobSpec& job) { return SaveJobPicture(job); };
+  s.savePicture = [](const JobParams& job) { return SaveJobPicture(job); };
   return s;
 }
 

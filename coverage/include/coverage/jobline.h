@@ -16,7 +16,7 @@ constexpr int kJobMinFields = 15;
 constexpr int32_t kJobMaxGridSide = 8192;
 
 // The values of one job, fields already turned into numbers.
-struct JobSpec {
+struct JobParams {
   std::string picture;      // output picture, the job file's folder in front when it has none
   std::string logFile;      // the picture path with its last 3 characters replaced by "log"
   double threshold = 0;     // field 2, dB below 1 mW (system 1's threshold is its negative)
@@ -62,7 +62,7 @@ struct JobLineResult {
   JobLineStatus status = JobLineStatus::EndOfRun;
   // For Refused: why, for the job's log.
   std::string reason;
-  JobSpec job;
+  JobParams job;
 };
 
 // Splits one line (without its LF; CR dropped) at TABs into at most

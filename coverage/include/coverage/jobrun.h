@@ -22,13 +22,13 @@ struct JobMapResult {
 // makes that step fail with "niet beschikbaar" (the job is logged as failed).
 struct BatchJobSeams {
   // Sets up the job's network and builds its map.
-  std::function<JobMapResult(const JobSpec& job)> buildMap;
+  std::function<JobMapResult(const JobParams& job)> buildMap;
   // Opens the output picture window and draws the map into it; error or "".
-  std::function<std::string(const JobSpec& job)> drawMap;
+  std::function<std::string(const JobParams& job)> drawMap;
   // Runs the polar (job.aztInc != 0) or the combined engine; error or "".
-  std::function<std::string(const JobSpec& job)> runEngine;
+  std::function<std::string(const JobParams& job)> runEngine;
   // Saves the picture quietly and closes its window; error or "".
-  std::function<std::string(const JobSpec& job)> savePicture;
+  std::function<std::string(const JobParams& job)> savePicture;
   // A line with a resolution of 1 or more counts as job n (default: nothing).
   std::function<void(int n)> jobStarted;
 };

@@ -32,7 +32,7 @@ bool IsNorthOriented(const picture::PicGeo& geo);
 // The vertical size of such a picture in km: (lat1 - lat4) in radians x 6367.
 double VerticalSizeKm(const picture::PicGeo& geo);
 // The shape label: "rechthoekig - Breedte=800 Pixels Hoogte=600 Pixels", or
-// beginning "niet r" for a skewed picture (pieces translated).
+// beginning "niet r" for a skewed picture (its words translated).
 std::string ShapeLabel(bool rectangular, int32_t width, int32_t height);
 
 // What the dialog's boxes hold; a box that is no number is empty.

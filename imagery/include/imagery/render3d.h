@@ -1,4 +1,4 @@
-// The perspective picture of the elevation grid: one quadrilateral per grid
+// The relief picture of the elevation grid: one quadrilateral per grid
 // cell, each corner raised to its elevation and projected through the 3-D view
 // (view3d.h), filled with the colour of the 2-D map picture at that cell.
 // Cells are painted from the far side to the near side, so nearer terrain
@@ -52,7 +52,7 @@ struct Render3DOutcome {
   int64_t cellsNoData = 0;     // a corner without elevation
 };
 
-// Draws the perspective picture onto the target, over what it shows (the
+// Draws the relief picture onto the target, over what it shows (the
 // caller clears it to grey first). Loads in.view with the map's size and mean
 // elevation into the 3-D view state, calls Set3DParams(1) and takes the view
 // centre and height scale from in.grid; the state stays so for the

@@ -23,7 +23,7 @@ extern float g3DPhi;
 extern float g3DTheta;
 // Distance of the eye from the view centre, in grid cells (200 .. 3000).
 extern float g3DDisto;
-// Perspective factor: larger values flatten the perspective at the same scale
+// Depth factor: larger values flatten the depth at the same scale
 // (1 .. 5).
 extern float g3DAper;
 // Size of the map in km (0.1 .. 4000).

@@ -57,7 +57,7 @@ RangePlot DrawRangePlot(forms::ImageCanvas& picture, int16_t net, int16_t unitA,
   picture.SetDrawWidth(kCurveWidth__px);
   picture.SetCurrentX(0);
   picture.SetCurrentY(G);
-  for (const RangePiece& p : trace.pieces) picture.LineTo(p.point, p.margin__db, MarginColour(p.cls));
+  for (const RangeSegment& p : trace.segments) picture.LineTo(p.point, p.margin__db, MarginColour(p.cls));
   picture.SetDrawWidth(1);
   return plot;
 }

@@ -22,7 +22,7 @@ constexpr double kBarbLength = 30.0;
 constexpr double kBarbAngle = 2.7;  // radians from the line's direction
 
 // The unit's pixel position on the picture; false outside it. A 3-D
-// perspective picture has no ground projection here, so it keeps no line.
+// relief picture has no ground projection here, so it keeps no line.
 bool PlaceUnit(frmPic& w, int16_t unit, float& x, float& y) {
   const UnitRecord& u = gUnits(unit);
   if (w.Pictype == 3) return false;

@@ -35,23 +35,23 @@ std::vector<double> PathMargins(int16_t net, int16_t unitA, int16_t unitB, int16
 // a path that fails at once still shows both crossings.
 inline constexpr double kRangeStartMargin__db = 50;
 
-// One piece of the range curve: a line from the end of the piece before (the
+// One segment of the range curve: a line from the end of the segment before (the
 // first from point 0 at the nominal gain) to (point, margin__db), drawn in
 // the colour of cls.
-struct RangePiece {
+struct RangeSegment {
   double point = 0;
   double margin__db = 0;
   MarginClass cls = MarginClass::kGood;
-  bool operator==(const RangePiece&) const = default;
+  bool operator==(const RangeSegment&) const = default;
 };
 struct RangeTrace {
-  std::vector<RangePiece> pieces;
+  std::vector<RangeSegment> segments;
   // The first point whose margin fell below the lower threshold, or n (the
   // number of margins) when none did: the range of the link.
   int16_t range = 0;
 };
 // The curve through the margins of points 1 .. n. Where the margin crosses a
-// threshold between two points, a piece first runs to the threshold halfway
+// threshold between two points, a segment first runs to the threshold halfway
 // between them in the colour of the class it leaves: falling through the
 // upper, then through the lower; rising through the lower, then through the
 // upper. The margin before point 1 counts as kRangeStartMargin__db.

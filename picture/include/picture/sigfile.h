@@ -1,5 +1,5 @@
 // Signal grids: the header and cells of a coverage plot's signal values, the
-// ".sig" file that keeps them beside a picture, and the two pieces of level
+// ".sig" file that keeps them beside a picture, and the two helpers of level
 // arithmetic the coverage engines share.
 //
 // File layout (little-endian, no padding, no end marker):

@@ -44,7 +44,7 @@ std::FILE* OpenForReading(std::string_view nativePath);
 // Reads a whole ordinary file (returns false on failure, out empty).
 bool ReadFileBytes(std::string_view path, std::string& out);
 
-// A file written in pieces beside its target (a locked temporary of the
+// A file written in chunks beside its target (a locked temporary of the
 // atomic save's naming) and renamed over it by Commit, so the target is
 // either the old file or the whole new one; a Commit also clears the folder
 // of stale temporaries. A writer

@@ -1,6 +1,6 @@
 // The network drawn on every picture at once: a line for every unit pair
 // that forms a link in a visible net, coloured by the link-status matrix, on
-// 3-D perspective pictures also a pole per unit up to the network height and
+// 3-D relief pictures also a pole per unit up to the network height and
 // the names above the poles, and then the unit marks of the 2-D pictures.
 //
 //   mode      matrix    lines  poles, 3-D names  unit marks  task frame
@@ -23,7 +23,7 @@ class Canvas;
 namespace render {
 
 // Kinds of picture besides the picture types (0 blank, 1 map, 2 image,
-// 3 3-D perspective, 4 3-D other).
+// 3 3-D relief, 4 3-D other).
 inline constexpr int16_t kStereoPicture = 10;
 
 // One picture as the network drawing sees it.
@@ -32,7 +32,7 @@ struct NetPicture {
   int16_t kind = 0;  // the picture type, or kStereoPicture
   // Position of a point on a 2-D picture; false when it is off the picture.
   std::function<bool(float lon, float lat, float& x, float& y)> place;
-  // Projection of a point at a height (m) into a 3-D perspective picture.
+  // Projection of a point at a height (m) into a 3-D relief picture.
   std::function<bool(float lon, float lat, float height, float& x, float& y)> project;
 };
 

@@ -81,7 +81,7 @@ DialogSeams SetDialogSeams(DialogSeams seams);
 // The installed set.
 const DialogSeams& CurrentDialogSeams();
 
-// Pieces with their inputs passed in.
+// Steps with their inputs passed in.
 std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& description,
                                                              const std::string& pattern);
 // MulDiv as the system computes it: a * b / c rounded to the nearest, halves

@@ -1,5 +1,5 @@
 // The 3-D picture properties dialog "Eigenschappen 3D afbeeldingen": viewing
-// direction, tilt, distance, relief exaggeration, perspective, the view
+// direction, tilt, distance, relief exaggeration, depth, the view
 // centre, the picture size and the height at which networks are drawn on 3-D
 // pictures, with a sketch of where the map's footprint will lie. It edits the
 // shared 3-D view state directly; "Tekenen" draws (Draw3DPicture),
@@ -22,7 +22,7 @@ class frm3Dpic : public forms::Form {
   forms::ControlArray<forms::Label> Label1{*this, "Label1", 6};
   forms::HScrollBar HScroll3{*this, "HScroll3"};  // relative distance
   forms::HScrollBar HScroll4{*this, "HScroll4"};  // relief exaggeration
-  forms::HScrollBar HScroll5{*this, "HScroll5"};  // perspective effect
+  forms::HScrollBar HScroll5{*this, "HScroll5"};  // depth effect
   forms::HScrollBar HScroll6{*this, "HScroll6"};  // network height
   forms::Label Label2{*this, "Label2"};
   forms::TextBox Text1{*this, "Text1"};  // width in pixels

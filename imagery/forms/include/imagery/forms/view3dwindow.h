@@ -1,6 +1,6 @@
 // The 3-D views on picture windows: a 3-D picture window keeps the view it
 // was drawn with under its properties amplx .. hmoy, w3, h3 and q3; the
-// perspective picture and the stereo picture are drawn into new windows; the
+// relief picture and the stereo picture are drawn into new windows; the
 // stereo cursor is placed on a stereo picture.
 #pragma once
 #include <cstdint>
@@ -27,7 +27,7 @@ inline constexpr const char* k3DPictureStem = "Afb3D";
 // Restore3DParams for a picture window.
 bool Restore3DParams(const frmPic& window, float lon, float lat, float height, float& x, float& y);
 
-// The perspective picture of the current grid with the 3-D view state, the
+// The relief picture of the current grid with the 3-D view state, the
 // colours taken from gPic (a 2-D map picture of the map): into a new picture
 // window when g3DFromPic, else into the active 3-D picture window. A long
 // task (7) with Stop; a source without a picture leaves the picture grey with
