@@ -14,7 +14,7 @@
 #   -j        job file (default bench/jobs/four_polar.txt: four polar plots
 #             of 50 km at 90 m cells); its elevation folder "srtm3" is the
 #             SRTM3 folder of the sample data ($KSV_TEST_DATA, default
-#             ../shared/data beside the repository)
+#             tests/data of this repository)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rounds=5
@@ -33,7 +33,7 @@ if [ $# -eq 0 ]; then
   echo "usage: $0 [-r rounds] [-c cpus] [-j jobfile] program..." >&2
   exit 2
 fi
-data=${KSV_TEST_DATA:-$here/../../shared/data}
+data=${KSV_TEST_DATA:-$here/../tests/data}
 if [ ! -d "$data/srtm3" ]; then
   echo "no SRTM3 folder in $data (set KSV_TEST_DATA)" >&2
   exit 2
