@@ -109,8 +109,9 @@ class DownloadTest : public ::testing::Test {
   std::string Http(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(http_->port()) + path; }
   std::string Ftp(const std::string& path) const { return "ftp://127.0.0.1:" + std::to_string(ftp_->port()) + path; }
   // A download as the version check runs it: its own task 19.
-  int16_t Fetch(const std::string& url, const fs::path& target, const std::string& caption = "Versie") {
-    int16_t r = DownloadFile(url, target.string(), caption, 0, 1, 0);
+  int16_t Fetch(const std::string& url, const fs::path& target, const std::string& caption = "Versie",
+                const DownloadLimits& limits = {}) {
+    int16_t r = DownloadFile(url, target.string(), caption, 0, 1, 0, limits);
     return r;
   }
   // No temporary files are left beside the targets.
@@ -278,7 +279,8 @@ TEST_F(DownloadTest, StopDuringTransfer) {
   onStatus_ = [&](const std::string& text) {
     if (text.size() > 1 && text.back() == 'k' && ++reports == 1) StopTask();
   };
-  EXPECT_EQ(Fetch(Http("/endless.bin"), target, "endless"), kDownloadRefused);
+  // It announces a terabyte: limits that allow it, so only Stop ends it.
+  EXPECT_EQ(Fetch(Http("/endless.bin"), target, "endless", {int64_t{1} << 41, 3600}), kDownloadRefused);
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(ReadFile(target), "previous");
@@ -460,3 +462,113 @@ TEST_F(DownloadTest, FixedTexts) {
 }
 
 }  // namespace
+
+namespace {
+bool Shown(const std::vector<std::string>& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+}  // namespace
+
+TEST_F(DownloadTest, SizeLimitStopsTheTransfer) {
+  struct Row {
+    const char* what;
+    std::string url;
+    int64_t maxBytes;
+    int16_t result;
+    int64_t bytesAtMost;  // bytes kept by the engine
+  };
+  const std::string local = (*root_ / "srv" / "files" / "big.bin").string();
+  const std::vector<Row> rows = {
+      // No length declared: stopped when the bound is reached.
+      {"endless without length", Http("/endless-nolength.bin"), 100000, kDownloadFailed, 100000},
+      // A declared length past the bound: refused before any byte is kept.
+      {"declared terabyte", Http("/endless.bin"), 100000, kDownloadFailed, 0},
+      {"declared one byte too many", Http("/files/big.bin"), 299999, kDownloadFailed, 0},
+      {"exactly the bound", Http("/files/big.bin"), 300000, kDownloadOk, 300000},
+      {"ftp past the bound", Ftp("/files/big.bin"), 299999, kDownloadFailed, 299999},
+      {"ftp within the bound", Ftp("/files/big.bin"), 300000, kDownloadOk, 300000},
+      {"local copy past the bound", local, 299999, kDownloadFailed, 299999},
+      {"local copy within the bound", local, 300000, kDownloadOk, 300000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    statuses_.clear();
+    fs::path target = out_ / "limited.bin";
+    WriteFile(target, "the complete old copy");
+    EXPECT_EQ(Fetch(row.url, target, "x", {row.maxBytes, 600}), row.result);
+    const DownloadReport report = LastDownloadReport();
+    EXPECT_LE(report.bytes, row.bytesAtMost);
+    if (row.result == kDownloadOk) {
+      EXPECT_EQ(report.stop, DownloadStop::kNone);
+      EXPECT_EQ(fs::file_size(target), 300000u);
+    } else {
+      EXPECT_EQ(report.stop, DownloadStop::kTooLarge);
+      EXPECT_EQ(ReadFile(target), "the complete old copy");
+      EXPECT_TRUE(Shown(statuses_, "*** Download gestopt: groter dan " + std::to_string(row.maxBytes) + " bytes ***"));
+    }
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  EXPECT_TRUE(boxes_.empty());
+  EndTask();
+}
+
+TEST_F(DownloadTest, SizeLimitInAMessageBox) {
+  fs::path target = out_ / "t.bin";
+  EXPECT_EQ(DownloadFile(Http("/endless-nolength.bin"), target.string(), "x", 1, 1, 0, {1 << 20, 600}),
+            kDownloadFailed);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Download gestopt: groter dan 1 MB");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(clock_.skipped(), 0.0);
+}
+
+TEST_F(DownloadTest, TimeLimitStopsASlowServer) {
+  // The clock moves five seconds each time it is read: the server sends two
+  // bytes at a time, never stalling, so only the whole-transfer limit ends it.
+  // Started just before midnight too, where the clock starts again at 0.
+  for (double start : {3600.0, 86400.0 - 20}) {
+    SCOPED_TRACE(start);
+    statuses_.clear();
+    double now = start;
+    EventLoopSeams seams = CurrentEventLoopSeams();
+    seams.timer = [&] {
+      now += 5;
+      if (now >= 86400) now -= 86400;
+      return now;
+    };
+    seams.sleep = [](int) {};
+    ksv::SeamGuard<EventLoopSeams> clock(SetEventLoopSeams, seams);
+    fs::path target = out_ / "slow.bin";
+    EXPECT_EQ(Fetch(Http("/trickle.bin"), target, "slow", {1 << 20, 60}), kDownloadFailed);
+    EXPECT_EQ(LastDownloadReport().stop, DownloadStop::kTooLong);
+    EXPECT_LT(LastDownloadReport().bytes, 1 << 20);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_TRUE(Shown(statuses_, "*** Download gestopt: duurt langer dan 60 s ***"));
+  }
+  EndTask();
+}
+
+TEST_F(DownloadTest, ObserverSeesTheBytesKept) {
+  for (const std::string& url : {Http("/files/hello.txt"), Ftp("/files/hello.txt"),
+                                 (*root_ / "srv" / "files" / "hello.txt").string()}) {
+    SCOPED_TRACE(url);
+    std::string seen;
+    fs::path target = out_ / "seen.txt";
+    EXPECT_EQ(DownloadFile(url, target.string(), "x", 0, 1, 0, kUpdateTextLimits,
+                           [&](const char* data, size_t n) { seen.append(data, n); }),
+              kDownloadOk);
+    EXPECT_EQ(seen, "hello world\n");
+    EXPECT_EQ(LastDownloadReport().bytes, 12);
+  }
+  EndTask();
+}
+
+TEST_F(DownloadTest, LimitTexts) {
+  EXPECT_EQ(TooLargeText(8 << 20), "Download gestopt: groter dan 8 MB");
+  EXPECT_EQ(TooLargeText(64 << 10), "Download gestopt: groter dan 64 kB");
+  EXPECT_EQ(TooLargeText(1000), "Download gestopt: groter dan 1000 bytes");
+  EXPECT_EQ(TooLongText(300), "Download gestopt: duurt langer dan 5 min");
+  EXPECT_EQ(TooLongText(60), "Download gestopt: duurt langer dan 60 s");
+  EXPECT_EQ(TooLongText(90), "Download gestopt: duurt langer dan 90 s");
+}

@@ -2,7 +2,9 @@
 """Loopback servers for the download engine tests.
 
     servers.py http  ROOT   web server over ROOT with a few special paths
-                            (/cut/... and /slow/...: broken zip transfers)
+                            (/cut/... and /slow/...: broken zip transfers,
+                            /endless-nolength.bin and /trickle.bin: bodies
+                            that never end, fast and two bytes at a time)
     servers.py proxy        HTTP proxy that answers every request itself
     servers.py tileproxy ROOT
                             HTTP proxy that answers a request for any host
@@ -53,6 +55,33 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     self.wfile.write(b"z" * 16384)
                     self.wfile.flush()
                     time.sleep(0.01)
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if path == "/endless-nolength.bin":
+            # An endless body without Content-Length, ended by the close.
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"n" * 16384)
+                    self.wfile.flush()
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if path == "/trickle.bin":
+            # Two bytes at a time, for ever: never stalled, never done.
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"tt")
+                    self.wfile.flush()
+                    time.sleep(0.05)
             except OSError:
                 pass
             self.close_connection = True
@@ -127,6 +156,11 @@ class TileProxyHandler(Handler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A client that hangs up early (a transfer stopped at its limits) is
+        # expected here, not a fault of the server.
+        pass
 
 
 def announce(port):

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -24,6 +26,8 @@
 ContentTypeFlags gContentType;
 
 namespace {
+
+DownloadReport gLastReport;
 
 namespace fs = std::filesystem;
 
@@ -132,7 +136,39 @@ struct Transfer {
   bool refused = false;      // content check failed
   bool stopped = false;      // the user stopped the task
   bool writeFailed = false;  // the temporary file could not be written
+  DownloadLimits limits;
+  const DownloadObserver* observer = nullptr;
+  double start = 0;          // Timer() when the transfer began
+  bool tooLarge = false;     // more bytes than limits.maxBytes
+  bool tooLong = false;      // longer than limits.maxSeconds
 };
+
+// Seconds since the transfer began (Timer() starts again at midnight).
+double Elapsed(const Transfer& t) {
+  double elapsed = Timer() - t.start;
+  if (elapsed < 0) elapsed += 86400;
+  return elapsed;
+}
+
+// True when the transfer has run out of time (and notes it).
+bool OutOfTime(Transfer& t) {
+  if (Elapsed(t) > t.limits.maxSeconds) t.tooLong = true;
+  return t.tooLong;
+}
+
+// Keeps one block: the size bound, the file, the observer.
+bool Keep(Transfer& t, const char* data, size_t n) {
+  if (t.total + static_cast<int64_t>(n) > t.limits.maxBytes) {
+    t.tooLarge = true;
+    return false;
+  }
+  if (!t.temp->Write(data, n)) {
+    t.writeFailed = true;
+    return false;
+  }
+  if (t.observer && *t.observer) (*t.observer)(data, n);
+  return true;
+}
 
 // One more block arrived; received is the byte count up to its end.
 void AdvanceProgress(Transfer& t, int64_t received) {
@@ -166,10 +202,7 @@ size_t OnData(char* data, size_t size, size_t nmemb, void* user) {
     t.stopped = true;
     return 0;
   }
-  if (!t.temp->Write(data, n)) {
-    t.writeFailed = true;
-    return 0;
-  }
+  if (OutOfTime(t) || !Keep(t, data, n)) return 0;
   if (!t.checked) {
     t.head.append(data, std::min(n, size_t{3} - std::min(size_t{3}, t.head.size())));
     if (t.head.size() >= 3 && !RunContentCheck(t)) return 0;
@@ -196,7 +229,20 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     t.stopped = true;
     return 1;
   }
-  return 0;
+  return OutOfTime(t) ? 1 : 0;
+}
+
+// A transfer stopped at its limits: why, in the status line (for a second)
+// or in a message box.
+void ReportLimit(const Transfer& t, bool errorBoxes) {
+  const std::string text = t.tooLarge ? TooLargeText(t.limits.maxBytes) : TooLongText(t.limits.maxSeconds);
+  if (errorBoxes) {
+    MsgBoxU(text, vbExclamation);
+  } else {
+    SetStatus("*** " + text + " ***");
+    Yield();
+    WaitSeconds(1.0);
+  }
 }
 
 void ReportOpenFailure(bool errorBoxes) {
@@ -242,6 +288,8 @@ int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Tr
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeout__s);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallTime__s);
+  // A declared length above the bound is refused before the body comes.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limits.maxBytes));
   curl_easy_setopt(c, CURLOPT_USERAGENT, gSession.userAgent.c_str());
   // Fresh content every time (a cache may hold an older version file).
   struct curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
@@ -272,6 +320,11 @@ int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Tr
 
   if (t.stopped || gBusy <= 0) return kDownloadRefused;
   if (t.refused) return kDownloadRefused;
+  if (rc == CURLE_FILESIZE_EXCEEDED) t.tooLarge = true;
+  if (t.tooLarge || t.tooLong) {
+    ReportLimit(t, errorBoxes);
+    return kDownloadFailed;
+  }
   if (t.writeFailed) return kDownloadFailed;
   if (rc == CURLE_HTTP_RETURNED_ERROR) {
     // The server answered, but not with the file.
@@ -297,7 +350,7 @@ int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Tr
   return kDownloadOk;
 }
 
-int16_t CopyLocalFile(const std::string& source, const std::string& fileName) {
+int16_t CopyLocalFile(const std::string& source, const std::string& fileName, Transfer& t, bool errorBoxes) {
   std::string from = source;
   std::replace(from.begin(), from.end(), '/', '\\');
   from = paths::ResolvePath(from);
@@ -306,9 +359,23 @@ int16_t CopyLocalFile(const std::string& source, const std::string& fileName) {
   const std::string target = paths::ResolvePath(fileName);
   TempTarget temp(target);
   if (!temp.Create()) return kDownloadRefused;
-  temp.Close();
-  fs::copy_file(from, temp.path(), fs::copy_options::overwrite_existing, ec);
-  if (ec) return kDownloadRefused;
+  t.temp = &temp;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(from.c_str(), "rb"), &std::fclose);
+  if (!in) return kDownloadRefused;
+  std::vector<char> block(64 * 1024);
+  while (true) {
+    const size_t n = std::fread(block.data(), 1, block.size(), in.get());
+    if (n == 0) break;
+    if (!Keep(t, block.data(), n)) {
+      if (t.tooLarge) {
+        ReportLimit(t, errorBoxes);
+        return kDownloadFailed;
+      }
+      return kDownloadRefused;
+    }
+    t.total += static_cast<int64_t>(n);
+  }
+  if (std::ferror(in.get())) return kDownloadRefused;
   if (gBusy <= 0) return kDownloadRefused;
   if (!temp.Commit()) return kDownloadRefused;
   return fs::exists(target, ec) ? kDownloadOk : kDownloadRefused;
@@ -362,9 +429,31 @@ bool CheckDownloadContent(const std::string& fileName, const std::string& firstB
   return true;
 }
 
+const DownloadReport& LastDownloadReport() { return gLastReport; }
+
+std::string TooLargeText(int64_t maxBytes) {
+  std::string size;
+  if (maxBytes >= (int64_t{1} << 20) && maxBytes % (int64_t{1} << 20) == 0) size = std::to_string(maxBytes >> 20) + " MB";
+  else if (maxBytes >= 1024 && maxBytes % 1024 == 0) size = std::to_string(maxBytes >> 10) + " kB";
+  else size = std::to_string(maxBytes) + " bytes";
+  return Tr("Download gestopt: groter dan ") + size;
+}
+
+std::string TooLongText(double maxSeconds) {
+  const auto seconds = static_cast<int64_t>(std::ceil(maxSeconds));
+  const std::string span = seconds >= 120 && seconds % 60 == 0 ? std::to_string(seconds / 60) + " min"
+                                                                : std::to_string(seconds) + " s";
+  return Tr("Download gestopt: duurt langer dan ") + span;
+}
+
 int16_t DownloadFile(const std::string& url, const std::string& fileName, const std::string& caption,
-                     int16_t errorBoxes, int16_t showStatus, int16_t inTask) {
+                     int16_t errorBoxes, int16_t showStatus, int16_t inTask, const DownloadLimits& limits,
+                     const DownloadObserver& observer) {
+  gLastReport = {};
   Transfer t;
+  t.limits = limits;
+  t.observer = &observer;
+  t.start = Timer();
   t.fileName = fileName;
   t.showStatus = showStatus != 0;
   t.inTask = inTask != 0;
@@ -391,7 +480,10 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
   // Nothing runs outside a task: the target is left as it was.
   if (gBusy <= 0) return kDownloadRefused;
 
-  int16_t result = kind == 1 ? FetchFromNetwork(url, fileName, t, errorBoxes != 0) : CopyLocalFile(url, fileName);
+  int16_t result = kind == 1 ? FetchFromNetwork(url, fileName, t, errorBoxes != 0)
+                             : CopyLocalFile(url, fileName, t, errorBoxes != 0);
+  gLastReport.bytes = t.total;
+  gLastReport.stop = t.tooLarge ? DownloadStop::kTooLarge : t.tooLong ? DownloadStop::kTooLong : DownloadStop::kNone;
   if (result == kDownloadOk && t.pngToJpeg) {
     const std::string path = paths::ResolvePath(fileName);
     // PNG data that arrived for a ".jpg" target becomes JPEG in place.

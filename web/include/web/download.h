@@ -10,7 +10,9 @@
 // transfer is complete, so a failed, refused, truncated or stopped download
 // never leaves a half-written target file (an existing target stays as it was).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Results of DownloadFile.
@@ -21,14 +23,56 @@ enum DownloadResult : int16_t {
                           // missing (local path, or the server answered an error status)
 };
 
+// The most one transfer may bring and how long it may take in all (besides
+// the stall rule, which ends a transfer when nothing arrives for a minute).
+// A transfer past either bound stops at once, shows why (status line or
+// message box, as its other failures) and leaves no file: kDownloadFailed.
+// A declared length above maxBytes is refused before any byte is kept.
+struct DownloadLimits {
+  int64_t maxBytes = 16LL << 20;
+  double maxSeconds = 600;
+};
+
+// The limits of the program's downloads, one per kind of file.
+inline constexpr DownloadLimits kMapTileLimits{8LL << 20, 300};           // one map tile (picture)
+inline constexpr DownloadLimits kElevationZipLimits{512LL << 20, 3 * 3600};  // an elevation tile's zip
+inline constexpr DownloadLimits kMapSheetZipLimits{512LL << 20, 3 * 3600};   // a 1:50 000 sheet's zip
+inline constexpr DownloadLimits kLandCoverZipLimits{512LL << 20, 3 * 3600};  // a land-cover tile's zip
+inline constexpr DownloadLimits kVersionReplyLimits{64LL << 10, 120};       // the version check's reply
+inline constexpr DownloadLimits kUpdateTextLimits{64LL << 10, 120};         // version page, manifest, signature
+// An update archive is limited to the size its signed manifest states; a
+// manifest may state at most this much.
+inline constexpr int64_t kUpdateArchiveMaxBytes = 1LL << 30;
+inline constexpr double kUpdateArchiveMaxSeconds = 4 * 3600;
+
+// Sees every block of a transfer as it is kept, in order (an update's digest
+// is computed this way while the archive arrives).
+using DownloadObserver = std::function<void(const char* data, size_t n)>;
+
+// Why the last transfer stopped short, and how many bytes it kept.
+enum class DownloadStop { kNone, kTooLarge, kTooLong };
+struct DownloadReport {
+  int64_t bytes = 0;
+  DownloadStop stop = DownloadStop::kNone;
+};
+const DownloadReport& LastDownloadReport();
+
 // Fetches url into fileName. caption goes behind the current status text while
 // the transfer runs. errorBoxes: failures in message boxes instead of the
 // status line (where a failure stands for a second, waited through
 // WaitSeconds and so through the clock seams of core/helpers.h). showStatus: caption and byte count in the status line (and the
 // download task 19 is begun when inTask is 0). inTask: the caller runs its own
-// task; progress and status are left alone. Only kDownloadOk means success.
+// task; progress and status are left alone. limits bound the transfer (local
+// copies included); observer, when given, sees the bytes kept. Only
+// kDownloadOk means success.
 int16_t DownloadFile(const std::string& url, const std::string& fileName, const std::string& caption,
-                     int16_t errorBoxes, int16_t showStatus, int16_t inTask);
+                     int16_t errorBoxes, int16_t showStatus, int16_t inTask, const DownloadLimits& limits = {},
+                     const DownloadObserver& observer = {});
+
+// The texts of a transfer stopped at its limits: "Download gestopt: groter
+// dan 8 MB" and "Download gestopt: duurt langer dan 5 min".
+std::string TooLargeText(int64_t maxBytes);
+std::string TooLongText(double maxSeconds);
 
 // Closes the shared internet session; the next download opens a new one with
 // the proxy and user agent then in force.
