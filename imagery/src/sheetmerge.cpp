@@ -52,7 +52,8 @@ std::string JpegName(const std::string& name) { return name.substr(0, name.size(
 // first TIFF directly in it converted. The zip and the unpacked files are
 // removed again. "" when any step fails.
 std::string FetchSheet(const SheetMergeInputs& in, const std::string& name, const std::string& zip) {
-  if (DownloadFile(SheetAddress(in.sheetHost, in.kind, name), zip, name, 0, 0, 0) != kDownloadOk) return "";
+  if (DownloadFile(SheetAddress(in.sheetHost, in.kind, name), zip, name, 0, 0, 0, kMapSheetZipLimits) != kDownloadOk)
+    return "";
   const std::string temp = gTempFolder.empty() ? TempFolder() : WithSeparator(gTempFolder);
   const std::string unzipFolder = temp + name.substr(0, 6);
   const std::string jpeg = temp + JpegName(name);

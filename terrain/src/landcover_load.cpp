@@ -49,7 +49,8 @@ bool DownloadTile(const std::string& tileName, const std::string& tilePath, int3
   const std::string archive = TempFileName("zip");
   const std::string base = gLcvInternetPath.empty() ? LandCoverMirror(RandomMirrorNumber()) : gLcvInternetPath;
   const std::string caption = tileName + " " + std::to_string(number) + "/" + std::to_string(tilesInAll);
-  const int16_t result = DownloadFile(LandCoverTileAddress(base, tileName), archive, caption, 0, 1, 0);
+  const int16_t result =
+      DownloadFile(LandCoverTileAddress(base, tileName), archive, caption, 0, 1, 0, kLandCoverZipLimits);
   // The download ran as task 19; the build goes on as task 5.
   if (gBusy <= 0) {
     paths::RemoveFile(paths::ResolvePath(archive));

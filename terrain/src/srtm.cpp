@@ -260,7 +260,7 @@ TileOutcome TryDownload(const std::string& name, const HgtPlacement& p, ImportEr
     }
     const std::string caption = name + ".hgt" + " " + std::to_string(gDrawCount + 1) + "/" +
                                 std::to_string(gTileTotal);
-    const int16_t res = DownloadFile(address, dl, caption, 0, -1, 0);
+    const int16_t res = DownloadFile(address, dl, caption, 0, -1, 0, kElevationZipLimits);
     DoEvents();
     if (gBusy == 0) {
       paths::RemoveFile(dl);

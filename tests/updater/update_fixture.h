@@ -17,6 +17,7 @@
 #include "loopback_server.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "updater/update.h"
 
 namespace updatetest {
 
@@ -28,6 +29,20 @@ inline std::string ReadFile(const fs::path& p) {
   return bytes;
 }
 inline void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
+
+// Bytes that do not compress (a fixed pseudo-random sequence), for archives
+// large enough to show progress while they arrive.
+inline std::string Incompressible(size_t n) {
+  std::string bytes(n, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x & 0xFF);
+  }
+  return bytes;
+}
 
 struct ZipEntry {
   std::string name, content;
@@ -79,6 +94,40 @@ class KeyPair {
  private:
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
 };
+
+inline std::string Sha256Hex(const std::string& bytes) {
+  updater::Sha256Stream digest;
+  digest.Add(bytes.data(), bytes.size());
+  return digest.HexDigest();
+}
+
+// Writes a manifest into the site folder, signed by the given key (nullptr:
+// no signature file, an old one removed).
+inline void PublishManifest(const fs::path& folder, const updater::UpdateManifest& m, const KeyPair* signer) {
+  const std::string name = m.archive + updater::kManifestSuffix;
+  const std::string text = updater::UpdateManifestText(m);
+  WriteFile(folder / name, text);
+  std::error_code ec;
+  fs::remove(folder / (name + updater::kSignatureSuffix), ec);
+  if (signer) WriteFile(folder / (name + updater::kSignatureSuffix), signer->Sign(updater::SignedMessage(name, text)));
+}
+
+// Publishes an update into a site folder as a release does: the version
+// page with the digits, the archive of the entries (AES-encrypted with a
+// password) and its manifest, signed by the given key. Returns the manifest.
+inline updater::UpdateManifest PublishUpdate(const fs::path& folder, const std::string& digits,
+                                             const std::vector<ZipEntry>& entries, const KeyPair* signer,
+                                             const std::string& password = "") {
+  WriteFile(folder / "version.html", "<html>Versie " + digits + "</html>\n");
+  updater::UpdateManifest m;
+  m.archive = updater::ArchiveName(digits, "ned");
+  const std::string bytes = ZipBytes(folder / m.archive, entries, password);
+  m.version = {std::stoi(digits.substr(0, 2)), digits[2] - '0', digits[3] - '0'};
+  m.size = static_cast<int64_t>(bytes.size());
+  m.sha256 = Sha256Hex(bytes);
+  PublishManifest(folder, m, signer);
+  return m;
+}
 
 // A loopback HTTP site serving <root>/srv from a private temporary folder,
 // and a signing key made for the run: one per test suite. The proxy

@@ -239,6 +239,70 @@ TEST(Signature, VerifiesOnlyTheSignedNameAndBytes) {
   EXPECT_EQ(VerifySignature(message, sig, "zz" + key.PublicHex().substr(2)), noKey);
 }
 
+// ---- Manifest -------------------------------------------------------------
+
+TEST(Manifest, ReadsOnlyTheExactForm) {
+  const std::string digest(64, 'a');
+  const std::string good = "kestavo-update 1\narchive=ksv1235ned.zip\nversion=12.3.5\nsize=4096\nsha256=" + digest + "\n";
+  std::optional<UpdateManifest> m = ReadUpdateManifest(good);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->archive, "ksv1235ned.zip");
+  EXPECT_EQ(m->version, (Version{12, 3, 5}));
+  EXPECT_EQ(m->size, 4096);
+  EXPECT_EQ(m->sha256, digest);
+  EXPECT_EQ(UpdateManifestText(*m), good);
+  // Keys in any order, CR LF line ends, upper-case digits.
+  m = ReadUpdateManifest("kestavo-update 1\r\nsha256=" + std::string(64, 'A') +
+                         "\r\nsize=1\r\nversion=0.0.9\r\narchive=ksv0009ned.zip\r\n");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->sha256, digest);
+  EXPECT_EQ(m->version, (Version{0, 0, 9}));
+
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::vector<std::pair<const char*, std::string>> refused = {
+      {"empty", ""},
+      {"no last line end", good.substr(0, good.size() - 1)},
+      {"another header", with("kestavo-update 1", "kestavo-update 2")},
+      {"a key missing", with("size=4096\n", "")},
+      {"a key twice", good + "size=4096\n"},
+      {"an unknown key", good + "extra=1\n"},
+      {"an empty line", good + "\n"},
+      {"a line without =", good + "size\n"},
+      {"size zero", with("size=4096", "size=0")},
+      {"size negative", with("size=4096", "size=-1")},
+      {"size past the most an update may be", with("size=4096", "size=" + std::to_string(kUpdateArchiveMaxBytes + 1))},
+      {"size not a number", with("size=4096", "size=4k")},
+      {"size with blanks", with("size=4096", "size= 4096")},
+      {"digest too short", with(digest, digest.substr(1))},
+      {"digest not hexadecimal", with(digest, "g" + digest.substr(1))},
+      {"version of two numbers", with("12.3.5", "12.3")},
+      {"version of four numbers", with("12.3.5", "12.3.5.1")},
+      {"version negative", with("12.3.5", "-12.3.5")},
+      {"version with a sign", with("12.3.5", "12.+3.5")},
+      {"archive with a folder", with("ksv1235ned.zip", "../ksv1235ned.zip")},
+      {"archive with a slash", with("ksv1235ned.zip", "a/ksv1235ned.zip")},
+      {"archive hidden", with("ksv1235ned.zip", ".ksv1235ned.zip")},
+      {"archive empty", with("ksv1235ned.zip", "")},
+      {"too long", good + std::string(kManifestMaxBytes, '#')},
+      {"a NUL byte", with("ksv1235ned.zip", std::string("ksv1235ned.zip\0", 15))},
+  };
+  for (const auto& [what, text] : refused) EXPECT_FALSE(ReadUpdateManifest(text)) << what;
+  EXPECT_TRUE(ReadUpdateManifest(with("size=4096", "size=" + std::to_string(kUpdateArchiveMaxBytes))));
+}
+
+TEST(Manifest, DigestOfAStream) {
+  Sha256Stream empty;
+  EXPECT_EQ(empty.HexDigest(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  Sha256Stream pieces;
+  pieces.Add("a", 1);
+  pieces.Add("bc", 2);
+  EXPECT_EQ(pieces.HexDigest(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 // ---- Install and whole updates ------------------------------------------------
 
 class UpdateTest : public SignedSiteTest {
@@ -275,15 +339,13 @@ class UpdateTest : public SignedSiteTest {
   fs::path Served(const std::string& name) const { return *root_ / "srv" / dir_.filename() / name; }
   // Publishes version digits and an archive of the entries, signed by the
   // given key (nullptr: no signature file).
-  void Publish(const std::string& digits, const std::vector<ZipEntry>& entries, const KeyPair* signer,
-               const std::string& password = "") {
-    WriteFile(Served("version.html"), "<html>Versie " + digits + "</html>\n");
-    const std::string name = ArchiveName(digits, "ned");
-    const std::string bytes = ZipBytes(Served(name), entries, password);
-    if (signer) WriteFile(Served(name + ".sig"), signer->Sign(SignedMessage(name, bytes)));
+  UpdateManifest Publish(const std::string& digits, const std::vector<ZipEntry>& entries, const KeyPair* signer,
+                         const std::string& password = "") {
+    return PublishUpdate(Served(""), digits, entries, signer, password);
   }
+  // The running version is 12.3.4.
   UpdateOutcome Update(const std::string& site) {
-    return RunUpdate(site, "ned", temp_.string(), prog_.string(), key_->PublicHex());
+    return RunUpdate(site, "ned", temp_.string(), prog_.string(), key_->PublicHex(), Version{12, 3, 4});
   }
   std::vector<std::string> Names(const fs::path& folder) const {
     std::vector<std::string> names;
@@ -339,7 +401,6 @@ TEST_F(UpdateTest, BadOrMissingSignatureInstallsNothing) {
       {nullptr, "Handtekening van de update ontbreekt of is ongeldig"},
   };
   for (const Case& c : cases) {
-    fs::remove(Served("ksv1235ned.zip.sig"));
     Publish("1235", {{"ksvned", "evil program"}}, c.signer);
     UpdateOutcome r = Update(Site());
     EXPECT_FALSE(r.ok);
@@ -350,10 +411,104 @@ TEST_F(UpdateTest, BadOrMissingSignatureInstallsNothing) {
 }
 
 TEST_F(UpdateTest, ArchiveChangedAfterSigningInstallsNothing) {
+  // Each change is refused before anything is unpacked: the program folder
+  // and the temporary folder stay as they were.
+  struct Row {
+    const char* what;
+    std::function<std::string(const std::string&)> change;
+    const char* message;
+  };
+  const std::string notMatching = "De download komt niet overeen met de ondertekende update";
+  const std::vector<Row> rows = {
+      {"one byte changed", [](std::string b) { b[b.size() / 2] ^= 1; return b; }, notMatching.c_str()},
+      {"another archive of another size",
+       [](const std::string&) { return std::string("PK\x03\x04") + std::string(40, 'e'); }, notMatching.c_str()},
+      {"cut short", [](const std::string& b) { return b.substr(0, b.size() - 10); }, notMatching.c_str()},
+      {"grown past the signed size", [](const std::string& b) { return b + std::string(5000, 'e'); },
+       "De download is groter dan de ondertekende update"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const UpdateManifest m = Publish("1235", {{"ksvned", "new program"}}, key_);
+    WriteFile(Served(m.archive), row.change(ReadFile(Served(m.archive))));
+    UpdateOutcome r = Update(Site());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, row.message);
+    EXPECT_LE(LastDownloadReport().bytes, m.size);
+    ExpectProgramUnchanged();
+    EXPECT_TRUE(Names(temp_).empty());
+  }
+}
+
+TEST_F(UpdateTest, EndlessArchiveStopsAtItsSignedSize) {
+  const UpdateManifest m = Publish("1235", {{"ksvned", "new program"}, {"data", Incompressible(20000)}}, key_);
+  UpdateOutcome r = Update(Site("endless/"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "De download is groter dan de ondertekende update");
+  EXPECT_EQ(LastDownloadReport().stop, DownloadStop::kTooLarge);
+  EXPECT_LE(LastDownloadReport().bytes, m.size);
+  EXPECT_GT(LastDownloadReport().bytes, 0);
+  ExpectProgramUnchanged();
+  EXPECT_TRUE(Names(temp_).empty());
+  EXPECT_EQ(gBusy, 0);
+}
+
+TEST_F(UpdateTest, OlderOrSameSignedVersionIsRefusedBeforeItsArchive) {
+  // The running version is 12.3.4.
+  for (const char* digits : {"1234", "1105", "0009"}) {
+    SCOPED_TRACE(digits);
+    const UpdateManifest m = Publish(digits, {{"ksvned", "old program of the past"}}, key_);
+    std::vector<std::string> statuses;
+    onStatus_ = [&](const std::string& text) { statuses.push_back(text); };
+    UpdateOutcome r = Update(Site());
+    onStatus_ = nullptr;
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "De update is niet nieuwer dan deze versie");
+    // The manifest was fetched, the archive never asked for.
+    const auto named = [&](const std::string& suffix) {
+      return std::any_of(statuses.begin(), statuses.end(), [&](const std::string& s) {
+        return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+      });
+    };
+    EXPECT_TRUE(named(m.archive + ".manifest"));
+    EXPECT_FALSE(named(m.archive));
+    ExpectProgramUnchanged();
+    EXPECT_TRUE(Names(temp_).empty());
+  }
+}
+
+TEST_F(UpdateTest, ManifestThatDoesNotNameThisUpdateIsRefused) {
+  const std::string invalid = "De beschrijving van de update is ongeldig";
+  struct Row {
+    const char* what;
+    std::function<void(UpdateManifest&)> change;
+  };
+  const std::vector<Row> rows = {
+      {"another version", [](UpdateManifest& m) { m.version = {12, 3, 6}; }},
+      {"another archive", [](UpdateManifest& m) { m.archive = "ksv1236ned.zip"; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    UpdateManifest m = Publish("1235", {{"ksvned", "new program"}}, key_);
+    const std::string served = m.archive + ".manifest";
+    row.change(m);
+    // Signed by the right key, under the name the updater asks for.
+    const std::string text = UpdateManifestText(m);
+    WriteFile(Served(served), text);
+    WriteFile(Served(served + ".sig"), key_->Sign(SignedMessage(served, text)));
+    UpdateOutcome r = Update(Site());
+    EXPECT_EQ(r.message, invalid);
+    ExpectProgramUnchanged();
+  }
+  // An older update's signed manifest served under the newer name does not
+  // verify: the signature covers the manifest's own name.
+  const UpdateManifest old = Publish("1105", {{"ksvned", "old"}}, key_);
+  const std::string oldText = ReadFile(Served(old.archive + ".manifest"));
+  const std::string oldSig = ReadFile(Served(old.archive + ".manifest.sig"));
   Publish("1235", {{"ksvned", "new program"}}, key_);
-  ZipBytes(Served("ksv1235ned.zip"), {{"ksvned", "evil program"}});
-  UpdateOutcome r = Update(Site());
-  EXPECT_EQ(r.message, "Handtekening van de update ontbreekt of is ongeldig");
+  WriteFile(Served("ksv1235ned.zip.manifest"), oldText);
+  WriteFile(Served("ksv1235ned.zip.manifest.sig"), oldSig);
+  EXPECT_EQ(Update(Site()).message, "Handtekening van de update ontbreekt of is ongeldig");
   ExpectProgramUnchanged();
 }
 
@@ -421,7 +576,7 @@ TEST_F(UpdateTest, EncryptedArchiveEndsAtAnEmptyPasswordAnswer) {
 }
 
 TEST_F(UpdateTest, CancelAgainstASlowServerLeavesNoFile) {
-  Publish("1235", {{"ksvned", "new program"}}, key_);
+  Publish("1235", {{"ksvned", "new program"}, {"data", Incompressible(20000)}}, key_);
   int reports = 0;
   onStatus_ = [&](const std::string& text) {
     if (text.size() > 1 && text.back() == 'k' && ++reports == 1) StopTask();
@@ -475,7 +630,8 @@ TEST_F(UpdateTest, OneUpdaterAtATime) {
 
 TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenChangesNothing) {
   Publish("1235", {{"ksvned", "new program"}}, key_);
-  UpdateOutcome r = RunUpdate(Site(), "ned", temp_.string(), (dir_ / "no such folder").string(), key_->PublicHex());
+  UpdateOutcome r = RunUpdate(Site(), "ned", temp_.string(), (dir_ / "no such folder").string(), key_->PublicHex(),
+                              Version{12, 3, 4});
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message.rfind("Programmamap niet beschrijfbaar: ", 0), 0u) << r.message;
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";

@@ -90,10 +90,7 @@ class Wizard : public SignedSiteTest {
   }
   fs::path Served(const std::string& name) const { return *root_ / "srv" / dir_.filename() / name; }
   void Publish(const std::string& digits, const std::vector<ZipEntry>& entries, const KeyPair& signer) {
-    WriteFile(Served("version.html"), "<html>Versie " + digits + "</html>\n");
-    const std::string name = updater::ArchiveName(digits, "ned");
-    const std::string bytes = ZipBytes(Served(name), entries);
-    WriteFile(Served(name + ".sig"), signer.Sign(updater::SignedMessage(name, bytes)));
+    PublishUpdate(Served(""), digits, entries, &signer);
   }
   Form1& Start(const std::string& argumentText) {
     updater::WizardInputs in;
@@ -103,6 +100,7 @@ class Wizard : public SignedSiteTest {
     in.programFolder = prog_.string();
     in.tempFolder = temp_.string();
     in.publicKeyHex = key_->PublicHex();
+    in.current = {12, 3, 4};
     Form1& f = StartUpdaterWizard(in);
     forms::DoEvents();
     return f;
@@ -242,6 +240,34 @@ TEST_F(Wizard, BadSignatureInstallsNothing) {
   Shot(f.Window(), "updater-step2-badsignature.png");
 }
 
+TEST_F(Wizard, OlderSignedUpdateIsRefused) {
+  // Correctly signed, but older than the running 12.3.4.
+  Publish("0009", {{"ksvned", "program of the past"}}, *key_);
+  Form1& f = Start("NED," + Site());
+  f.Command2.SetValue(true);
+  f.Command2.SetValue(true);
+  EXPECT_FALSE(f.Outcome().ok);
+  EXPECT_EQ(f.Label1.Caption(), "De update is niet nieuwer dan deze versie");
+  EXPECT_EQ(f.Command3.Caption(), "Beëindigen");
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+  EXPECT_EQ(Names(prog_), std::vector<std::string>{"ksvned"});
+  EXPECT_TRUE(Names(temp_).empty());
+  Shot(f.Window(), "updater-step2-older.png");
+}
+
+TEST_F(Wizard, ArchivePastItsSignedSizeIsRefused) {
+  Publish("1235", {{"ksvned", "new program"}}, *key_);
+  Form1& f = Start("NED," + Site("endless/"));
+  f.Command2.SetValue(true);
+  f.Command2.SetValue(true);
+  EXPECT_FALSE(f.Outcome().ok);
+  EXPECT_EQ(f.Label1.Caption(), "De download is groter dan de ondertekende update");
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+  EXPECT_TRUE(Names(temp_).empty());
+  EXPECT_EQ(gBusy, 0);
+  Shot(f.Window(), "updater-step2-toolarge.png");
+}
+
 TEST_F(Wizard, NoSiteAnswerIsAFailedConnection) {
   Form1& f = Start("NED," + Site());  // nothing published: 404
   f.Command2.SetValue(true);
@@ -252,7 +278,7 @@ TEST_F(Wizard, NoSiteAnswerIsAFailedConnection) {
 }
 
 TEST_F(Wizard, CancelDuringTheTransfer) {
-  Publish("1235", {{"ksvned", "new program"}}, *key_);
+  Publish("1235", {{"ksvned", "new program"}, {"data", Incompressible(20000)}}, *key_);
   Form1& f = Start("NED," + Site("slow/"));
   f.Command2.SetValue(true);
   int cancels = 0;
@@ -285,7 +311,7 @@ TEST_F(Wizard, CancelDuringTheTransfer) {
 }
 
 TEST_F(Wizard, CloseBoxDuringTheTransferStopsItAndEnds) {
-  Publish("1235", {{"ksvned", "new program"}}, *key_);
+  Publish("1235", {{"ksvned", "new program"}, {"data", Incompressible(20000)}}, *key_);
   Form1& f = Start("NED," + Site("slow/"));
   f.Command2.SetValue(true);
   bool closed = false;

@@ -94,9 +94,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        if path.startswith("/cut/") or path.startswith("/slow/"):
+        if path.startswith("/cut/") or path.startswith("/slow/") or path.startswith("/endless/"):
             # A site whose zip archives arrive broken: under /cut/ half of the
-            # bytes of the announced length, under /slow/ an endless trickle.
+            # bytes of the announced length; under /slow/ the right length
+            # announced, the bytes in small pieces and the last one held
+            # back (a transfer that is never done); under /endless/ the
+            # archive's bytes and then more without end, no length announced.
             # Other files of the site are served whole.
             rel = path.split("/", 2)[2]
             full = os.path.join(self.directory, rel)
@@ -110,11 +113,25 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.send_body(data[: len(data) // 2], length=len(data))
                 self.close_connection = True
                 return
+            if path.startswith("/slow/"):
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                try:
+                    for at in range(0, len(data) - 1, 1024):
+                        self.wfile.write(data[at:min(at + 1024, len(data) - 1)])
+                        self.wfile.flush()
+                        time.sleep(0.01)
+                    time.sleep(30)
+                except OSError:
+                    pass
+                self.close_connection = True
+                return
             self.send_response(200)
-            self.send_header("Content-Length", str(1 << 40))
+            self.send_header("Connection", "close")
             self.end_headers()
             try:
-                self.wfile.write(data[:4])
+                self.wfile.write(data)
                 while True:
                     self.wfile.write(b"z" * 16384)
                     self.wfile.flush()

@@ -134,7 +134,8 @@ std::string VersionRequestAddress(const std::string& folder, const std::string& 
 
 CheckResult FetchVersion(const std::string& folder, const std::string& appId, const Version& current) {
   const std::string reply = TempFileName("html");
-  const int16_t result = DownloadFile(VersionRequestAddress(folder, appId, current), reply, Translate("Versie"), 0, 1, 0);
+  const int16_t result = DownloadFile(VersionRequestAddress(folder, appId, current), reply, Translate("Versie"), 0, 1, 0,
+                                      kVersionReplyLimits);
   EndTask();
   std::string text;
   const bool read = result == kDownloadOk && paths::ReadFileBytes(reply, text);
@@ -209,16 +210,131 @@ std::string FileAddress(const std::string& site, const std::string& fileName) {
   return address + fileName;
 }
 
-int16_t HttpDownload(const std::string& site, const std::string& fileName, const std::string& destination) {
+int16_t HttpDownload(const std::string& site, const std::string& fileName, const std::string& destination,
+                     const DownloadLimits& limits, const DownloadObserver& observer) {
   // The engine begins the download task itself and shows the byte count in
   // the status line; the task ends here whatever the outcome.
-  const int16_t result = DownloadFile(FileAddress(site, fileName), destination, fileName, 0, 1, 0);
+  const int16_t result = DownloadFile(FileAddress(site, fileName), destination, fileName, 0, 1, 0, limits, observer);
   EndTask();
   if (result == kDownloadOk && paths::IsOrdinaryFile(paths::ResolvePath(destination))) return 1;
   // The engine leaves no partial file; an old file of that name goes too, so
   // no later step mistakes it for this transfer's.
   RemoveQuietly(destination);
   return 0;
+}
+
+namespace {
+
+constexpr std::string_view kManifestHeader = "kestavo-update 1";
+
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A version of three numbers of one to six digits each, nothing else.
+std::optional<Version> ReadManifestVersion(std::string_view text) {
+  int parts[3] = {0, 0, 0};
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    const size_t end = i < 2 ? text.find('.', at) : text.size();
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view part = text.substr(at, end - at);
+    if (part.empty() || part.size() > 6 || !std::all_of(part.begin(), part.end(), IsDigit)) return std::nullopt;
+    std::from_chars(part.data(), part.data() + part.size(), parts[i]);
+    at = end + 1;
+  }
+  return Version{parts[0], parts[1], parts[2]};
+}
+
+bool IsArchiveName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name.front() == '.' || name.find("..") != std::string_view::npos)
+    return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' || c == '-';
+  });
+}
+
+}  // namespace
+
+std::optional<UpdateManifest> ReadUpdateManifest(std::string_view text) {
+  if (text.size() > kManifestMaxBytes || text.empty() || text.back() != '\n') return std::nullopt;
+  UpdateManifest m;
+  bool seen[4] = {false, false, false, false};
+  size_t start = 0;
+  bool first = true;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (first) {
+      if (line != kManifestHeader) return std::nullopt;
+      first = false;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string_view key = line.substr(0, eq);
+    const std::string_view value = line.substr(eq + 1);
+    int which = -1;
+    if (key == "archive") {
+      if (!IsArchiveName(value)) return std::nullopt;
+      m.archive = std::string(value);
+      which = 0;
+    } else if (key == "version") {
+      std::optional<Version> v = ReadManifestVersion(value);
+      if (!v) return std::nullopt;
+      m.version = *v;
+      which = 1;
+    } else if (key == "size") {
+      if (value.empty() || value.size() > 12 || !std::all_of(value.begin(), value.end(), IsDigit)) return std::nullopt;
+      std::from_chars(value.data(), value.data() + value.size(), m.size);
+      if (m.size < 1 || m.size > kUpdateArchiveMaxBytes) return std::nullopt;
+      which = 2;
+    } else if (key == "sha256") {
+      if (value.size() != 64 || !std::all_of(value.begin(), value.end(), IsHex)) return std::nullopt;
+      m.sha256 = std::string(value);
+      for (char& c : m.sha256) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      which = 3;
+    }
+    if (which < 0 || seen[which]) return std::nullopt;
+    seen[which] = true;
+  }
+  if (!std::all_of(std::begin(seen), std::end(seen), [](bool b) { return b; })) return std::nullopt;
+  return m;
+}
+
+std::string UpdateManifestText(const UpdateManifest& m) {
+  return std::string(kManifestHeader) + "\narchive=" + m.archive + "\nversion=" + m.version.Text() +
+         "\nsize=" + std::to_string(m.size) + "\nsha256=" + m.sha256 + "\n";
+}
+
+struct Sha256Stream::Impl {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+  bool ok = false;
+};
+
+Sha256Stream::Sha256Stream() : impl_(std::make_unique<Impl>()) {
+  impl_->ok = impl_->ctx && EVP_DigestInit_ex(impl_->ctx.get(), EVP_sha256(), nullptr) == 1;
+}
+
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::Add(const char* data, size_t n) {
+  if (impl_->ok) impl_->ok = EVP_DigestUpdate(impl_->ctx.get(), data, n) == 1;
+}
+
+std::string Sha256Stream::HexDigest() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  // A failed digest is no digest: it matches no manifest.
+  if (!impl_->ok || EVP_DigestFinal_ex(impl_->ctx.get(), digest, &n) != 1) return {};
+  impl_->ok = false;
+  static const char* kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < n; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 15];
+  }
+  return hex;
 }
 
 std::string SignedMessage(const std::string& archiveName, const std::string& archiveBytes) {
@@ -408,6 +524,7 @@ WizardInputs WizardInputsFromGlobals(const std::string& argumentText) {
   in.programFolder = appdirs::ExeFolder();
   in.tempFolder = TempFolder();
   in.publicKeyHex = MainProgramSetting(kUpdateKeySetting, "");
+  in.current = CurrentVersion();
   return in;
 }
 
@@ -416,9 +533,11 @@ std::string MainProgramPath(const std::string& programFolder, const std::string&
 }
 
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
-                        const std::string& programFolder, const std::string& publicKeyHex) {
+                        const std::string& programFolder, const std::string& publicKeyHex, const Version& current) {
   UpdateOutcome out;
   const std::string failedTransfer = Translate("Interbetverbinding mislukt...");
+  const std::string badSignature = Translate("Handtekening van de update ontbreekt of is ongeldig");
+  const std::string notMatching = Translate("De download komt niet overeen met de ondertekende update");
   if (std::string error = CheckFolderWritable(programFolder); !error.empty()) {
     out.message = error;
     return out;
@@ -438,30 +557,61 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
     return out;
   }
   const std::string name = ArchiveName(digits, langCode);
+  const std::string manifestName = name + kManifestSuffix;
   const std::string archivePath = (temp / name).string();
-  const std::string signaturePath = archivePath + kSignatureSuffix;
+  const std::string manifestPath = (temp / manifestName).string();
+  const std::string signaturePath = manifestPath + kSignatureSuffix;
   struct Cleanup {
-    std::string a, b;
+    std::string a, b, c;
     ~Cleanup() {
       RemoveQuietly(a);
       RemoveQuietly(b);
+      RemoveQuietly(c);
     }
-  } cleanup{archivePath, signaturePath};
-  if (HttpDownload(site, name, archivePath) != 1) {
+  } cleanup{archivePath, manifestPath, signaturePath};
+
+  // The signed manifest first: nothing of the archive is fetched before its
+  // version and size are known and signed.
+  if (HttpDownload(site, manifestName, manifestPath) != 1) {
     out.message = failedTransfer;
     return out;
   }
-  if (HttpDownload(site, name + kSignatureSuffix, signaturePath) != 1) {
-    out.message = Translate("Handtekening van de update ontbreekt of is ongeldig");
+  if (HttpDownload(site, manifestName + kSignatureSuffix, signaturePath) != 1) {
+    out.message = badSignature;
     return out;
   }
-  std::string archiveBytes, signature;
-  if (!paths::ReadFileBytes(archivePath, archiveBytes) || !paths::ReadFileBytes(signaturePath, signature)) {
+  std::string manifestText, signature;
+  if (!paths::ReadFileBytes(manifestPath, manifestText) || !paths::ReadFileBytes(signaturePath, signature)) {
     out.message = failedTransfer;
     return out;
   }
-  if (std::string error = VerifySignature(SignedMessage(name, archiveBytes), signature, publicKeyHex); !error.empty()) {
+  if (std::string error = VerifySignature(SignedMessage(manifestName, manifestText), signature, publicKeyHex);
+      !error.empty()) {
     out.message = error;
+    return out;
+  }
+  const std::optional<UpdateManifest> manifest = ReadUpdateManifest(manifestText);
+  if (!manifest || manifest->archive != name || manifest->version.Text() != VersionDigitsText(digits)) {
+    out.message = Translate("De beschrijving van de update is ongeldig");
+    return out;
+  }
+  if (manifest->version <= current) {
+    out.message = Translate("De update is niet nieuwer dan deze versie");
+    return out;
+  }
+
+  // The archive streams through the digest and stops past its signed size.
+  Sha256Stream digest;
+  const DownloadLimits archiveLimits{manifest->size, kUpdateArchiveMaxSeconds};
+  if (HttpDownload(site, name, archivePath, archiveLimits, [&](const char* data, size_t n) { digest.Add(data, n); }) != 1) {
+    out.message = LastDownloadReport().stop == DownloadStop::kTooLarge
+                      ? Translate("De download is groter dan de ondertekende update")
+                      : failedTransfer;
+    return out;
+  }
+  if (LastDownloadReport().bytes != manifest->size || digest.HexDigest() != manifest->sha256 ||
+      paths::FileLength(archivePath) != manifest->size) {
+    out.message = notMatching;
     return out;
   }
   if (std::string error = InstallArchive(archivePath, programFolder, tempFolder); !error.empty()) {

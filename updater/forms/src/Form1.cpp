@@ -106,7 +106,8 @@ void Form1::RunUpdateStep() {
   transferring_ = true;
   {
     StatusInLabel progress(Label1);
-    outcome_ = updater::RunUpdate(gUpdateSite, LangCode, inputs.tempFolder, inputs.programFolder, inputs.publicKeyHex);
+    outcome_ = updater::RunUpdate(gUpdateSite, LangCode, inputs.tempFolder, inputs.programFolder, inputs.publicKeyHex,
+                                  inputs.current);
   }
   transferring_ = false;
   Label1.SetCaption(outcome_.message);

@@ -5,18 +5,25 @@
 // An update is fetched from a download folder (an address ending in "/"):
 // "version.html" names the newest version, the archive
 // "ksv" + four version digits + language code + ".zip" holds the new files,
-// and "<archive>.sig" beside it is the Ed25519 signature of the archive's
-// name and bytes. Nothing is installed unless that signature verifies
-// against the public key of the setting kUpdateKeySetting.
+// "<archive>.manifest" beside it states the archive's name, version, size
+// and SHA-256 digest, and "<archive>.manifest.sig" is the Ed25519 signature
+// of the manifest's name and bytes. The manifest is fetched and checked
+// first: its signature against the public key of the setting
+// kUpdateKeySetting, then its version against the running one (only a newer
+// version goes on). The archive then streams through the digest while it
+// arrives, stopping at the signed size; only an archive of exactly the
+// signed size and digest is unpacked.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/paths.h"
+#include "web/download.h"
 
 namespace updater {
 
@@ -32,6 +39,7 @@ inline constexpr const char* kUpdateSite2Default = "https://kestavo.net/download
 // The language code of this build, as the main program passes it.
 inline constexpr const char* kLanguageCode = "NED";
 inline constexpr const char* kVersionPage = "version.html";
+inline constexpr const char* kManifestSuffix = ".manifest";
 inline constexpr const char* kSignatureSuffix = ".sig";
 // The lock file (in the temporary folder) that keeps one updater at a time.
 inline constexpr const char* kUpdaterLockName = "ksUpdate.lock";
@@ -136,12 +144,50 @@ std::string FileAddress(const std::string& site, const std::string& fileName);
 // task of its own (StopTask cancels it). 1 when the whole file arrived; 0
 // for a failed, refused, truncated or cancelled transfer or an HTTP error
 // reply, and then no destination file is left.
-int16_t HttpDownload(const std::string& site, const std::string& fileName, const std::string& destination);
+// limits bound the transfer (a page, a manifest and a signature by default);
+// observer sees the bytes as they arrive.
+int16_t HttpDownload(const std::string& site, const std::string& fileName, const std::string& destination,
+                     const DownloadLimits& limits = kUpdateTextLimits, const DownloadObserver& observer = {});
 
-// ---- Signature ----------------------------------------------------------
+// ---- Manifest and signature ---------------------------------------------
 
-// The bytes an update archive's signature covers: its file name, a NUL byte,
-// then its contents.
+// What the signed manifest of an update states. Its text:
+//   kestavo-update 1
+//   archive=ksv1235ned.zip
+//   version=12.3.5
+//   size=1234567
+//   sha256=<64 hexadecimal digits>
+// each line ended by a line feed (a carriage return before it is allowed),
+// every key exactly once, in any order, nothing else.
+struct UpdateManifest {
+  std::string archive;  // the archive's file name (letters, digits, ".", "_", "-")
+  Version version;
+  int64_t size = 0;     // 1 .. kUpdateArchiveMaxBytes
+  std::string sha256;   // 64 lower-case hexadecimal digits
+  friend bool operator==(const UpdateManifest&, const UpdateManifest&) = default;
+};
+// The most a manifest's text may hold.
+inline constexpr size_t kManifestMaxBytes = 4096;
+// Reads a manifest; nothing when it is not exactly of the form above.
+std::optional<UpdateManifest> ReadUpdateManifest(std::string_view text);
+// The manifest's text, as ReadUpdateManifest reads it (for publishing).
+std::string UpdateManifestText(const UpdateManifest& manifest);
+// The SHA-256 digest of a running stream, as lower-case hexadecimal digits.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  ~Sha256Stream();
+  Sha256Stream(const Sha256Stream&) = delete;
+  Sha256Stream& operator=(const Sha256Stream&) = delete;
+  void Add(const char* data, size_t n);
+  std::string HexDigest();  // ends the stream
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The bytes a signature covers: the signed file's name, a NUL byte, then its
+// contents (the manifest's name and text for an update).
 std::string SignedMessage(const std::string& archiveName, const std::string& archiveBytes);
 
 // Checks an Ed25519 signature (64 raw bytes) of the message against a public
@@ -251,6 +297,7 @@ struct WizardInputs {
   std::string programFolder;
   std::string tempFolder;
   std::string publicKeyHex;
+  Version current;  // the installed version: only a newer one is installed
 };
 // The inputs of the running updater: the main program's settings, the
 // folder of its own executable and the private temporary folder.
@@ -273,10 +320,12 @@ struct UpdateOutcome {
   std::string version;  // "12.3.4" after success
 };
 
-// The update step of the wizard: the version page, the archive and its
-// signature from the site, the signature check, the install into the
-// program folder. Temporary files go into tempFolder and are removed.
+// The update step of the wizard: the version page, the manifest and its
+// signature from the site, the signature check, the refusal of a version
+// not newer than current, the archive streamed through its digest and
+// bounded by its signed size, the install into the program folder.
+// Temporary files go into tempFolder and are removed.
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
-                        const std::string& programFolder, const std::string& publicKeyHex);
+                        const std::string& programFolder, const std::string& publicKeyHex, const Version& current);
 
 }  // namespace updater
