@@ -617,6 +617,12 @@ TEST_F(UpdateTest, VersionCheckAgainstTheSite) {
   WriteFile(Served("version.aspx"), "12.3.3");
   EXPECT_EQ(FetchVersion(Site(), "A1", cur).outcome, CheckOutcome::kUpToDate);
   EXPECT_EQ(gBusy, 0);
+  // A reply without end is cut off at the reply's bound: a failed check.
+  const std::string endless = "http://127.0.0.1:" + std::to_string(http_->port()) + "/endless-nolength.bin?";
+  EXPECT_EQ(FetchVersion(endless, "A1", cur).outcome, CheckOutcome::kNothing);
+  EXPECT_EQ(LastDownloadReport().stop, DownloadStop::kTooLarge);
+  EXPECT_LE(LastDownloadReport().bytes, kVersionReplyLimits.maxBytes);
+  EXPECT_EQ(gBusy, 0);
 }
 
 TEST_F(UpdateTest, OneUpdaterAtATime) {
