@@ -1,7 +1,8 @@
 // The updater's logic: version replies, version pages, command lines and
-// addresses as tables; the Ed25519 check; the install into a program folder;
-// and whole updates against a web server on 127.0.0.1 (signed, badly signed,
-// unsigned, truncated, cancelled, missing, unsafe and encrypted archives).
+// addresses as tables; the Ed25519 check; the manifest reader and the digest;
+// the install into a program folder; and whole updates against a web server
+// on 127.0.0.1 (signed, badly signed, unsigned, older, changed, endless,
+// truncated, cancelled, missing, unsafe and encrypted archives).
 #include "updater/update.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The updater's wizard offscreen against a web server on 127.0.0.1: its steps
-// and buttons, a signed update installed, a badly signed one refused, a
-// transfer cancelled against a site that never ends, the restart of the main
-// program; and the main program's version check from the help menu with its
+// and buttons, a signed update installed, a badly signed, an older and an
+// endless one refused, a transfer cancelled against a site that never ends,
+// the restart of the main program; and the main program's version check from the help menu with its
 // message boxes (newer, equal and older versions, an HTTP error).
 #include <QImage>
 #include <QMessageBox>
