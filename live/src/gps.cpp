@@ -365,7 +365,10 @@ void LogUdpLine(const std::string& line) {
     for (char& c : text) {
       if (c == '\t') c = ' ';
     }
-    gSeams.monitorChange(static_cast<int>(vb::Val(line.substr(0, 4))), text + " ");
+    // The channel is the unit index; text that reads beyond any index
+    // ("9E99") names no channel.
+    const double channel = vb::Val(line.substr(0, 4));
+    gSeams.monitorChange(channel >= -9999 && channel <= 9999 ? static_cast<int>(channel) : -1, text + " ");
   }
   if (gGpsStatus & kGpsRecordAll) {
     const std::string path = MulticastLogPath();

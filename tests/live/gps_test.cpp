@@ -452,7 +452,7 @@ TEST_F(SharingTest, AFloodIsTakenInBoundedTicksAndMovesOnlyWhatWasSent) {
   const std::vector<UnitRecord> before = {gUnits(1), gUnits(2), gUnits(3), gUnits(4), gUnits(5)};
   // Empty, the largest, short, random and off-the-globe datagrams, then
   // valid ones for unit 1.
-  std::vector<std::string> flood = {"", std::string(65507, '7'), "0003", "0004\t", "0005\r\n0005\t\r\n"};
+  std::vector<std::string> flood = {"", std::string(65507, '7'), "0003", "0004\t", "0005\r\n0005\t\r\n", "9E99"};
   std::mt19937 random(7);
   for (int i = 0; i < 40; ++i) {
     std::string d(1 + random() % 300, '\0');
