@@ -599,6 +599,9 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
     r.table = CharAt(info, 9);
     shown = info;
   }
+  // Degrees off the globe ("9912.34N", a Mic-E destination of nines) are no
+  // position either.
+  if (r.hasPosition && !(r.lat >= -90 && r.lat <= 90 && r.lon >= -180 && r.lon <= 180)) r.hasPosition = false;
   if (!r.hasPosition) r.lat = r.lon = 0;
   r.info = info;
   const std::string tag = "[" + cp::FromCp1252(source) + "] ";

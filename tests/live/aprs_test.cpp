@@ -93,7 +93,9 @@ TEST(AprsDecoder, HemispheresAndMissingLetter) {
   }
   // Letters out of order (no N/S letter before the second point) give no
   // position at all, never (0, 0).
-  for (const char* body : {"!5212.34X/00512.34E>x", "=text. with. an East"}) {
+  // Neither do degrees off the globe.
+  for (const char* body : {"!5212.34X/00512.34E>x", "=text. with. an East", "!9912.34N/00512.34E>x",
+                           "!5212.34N/19512.34E>x"}) {
     const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + body);
     EXPECT_FALSE(r.hasPosition) << body;
     EXPECT_EQ(r.status.rfind("[N0CALL] ??lat/lon?? ", 0), 0u) << r.status;
@@ -243,6 +245,8 @@ TEST(AprsDecoder, MicE) {
   EXPECT_EQ(r.code, 'j');
   EXPECT_EQ(r.table, '/');
   EXPECT_EQ(r.icon, 9);
+  // A destination that reads as 99 degrees: no position.
+  EXPECT_FALSE(Text("N0CALL-9>99PUPT,WIDE1-1:`(_fn\"Oj/]test").hasPosition);
   // Short fields: no position.
   EXPECT_FALSE(Text("N0CALL>S32U6,WIDE1-1:`(_fn\"Oj/").hasPosition);
   const live::AprsReport s = Text("N0CALL>S32U6T,WIDE1-1:`(");

@@ -98,7 +98,7 @@ void CloseGpsLogFile();
 // line of a file shows "log vol" on the status line. Lines are written with
 // EscapeLogText.
 std::string MulticastLogPath();
-inline constexpr int64_t kMulticastLogLimit = int64_t{64} << 20;
+inline constexpr int64_t kMulticastLogLimit = int64_t{128} << 20;
 extern int64_t gMulticastLogLimit;
 
 // Plays a multicast log as a long task: moves every unit a line names, sends
