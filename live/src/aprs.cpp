@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <unordered_map>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -41,6 +43,10 @@ constexpr int kAgwKind = 5, kAgwSource = 9, kAgwDestination = 19, kAgwLengthLow 
 
 AprsLineAssembler gAssembler;
 bool gConnecting = false;
+// Bytes read from the socket and not yet assembled, from gPendingAt on (at
+// most kAprsReadChunk).
+std::string gPending;
+size_t gPendingAt = 0;
 
 void LampDo(int lamp, LampOp op) {
   if (const auto& l = CurrentLiveSeams().lamp) l(lamp, op);
@@ -111,16 +117,29 @@ std::string AprsOpeningBytes(std::string_view version, std::string_view filter) 
 
 void AprsLineAssembler::Feed(std::string_view bytes,
                              const std::function<void(const uint8_t* buffer, int last)>& line) {
+  while (!bytes.empty()) bytes.remove_prefix(FeedLine(bytes, line));
+}
+
+size_t AprsLineAssembler::FeedLine(std::string_view bytes,
+                                   const std::function<void(const uint8_t* buffer, int last)>& line) {
+  size_t taken = 0;
   for (const char ch : bytes) {
+    ++taken;
     const uint8_t b = static_cast<uint8_t>(ch);
+    bool completed = false;
     if ((b == kLf || b == 0) && previous_ == kCr) {
       const int last = length_ - 1;
       length_ = 0;
-      if (last >= 0) line(buffer_.data(), last);
+      if (last >= 0) {
+        line(buffer_.data(), last);
+        completed = true;
+      }
     }
     if (length_ < kAprsLineMax) buffer_[static_cast<size_t>(length_++)] = b;
     previous_ = b;
+    if (completed) break;
   }
+  return taken;
 }
 
 void AprsLineAssembler::Reset() {
@@ -167,43 +186,108 @@ void ConnectAprs() {
 
 bool ReceiveAprs() {
   if (gAprsSocket < 0) return false;
+  bool decoded = false;
+  const auto line = [&](const uint8_t* buffer, int last) {
+    decoded = true;
+    ksv::PassOver("APRS line", [&] { DecodeAprsLine(buffer, last); });
+    LampDo(kLampRx, LampOp::kLight);
+  };
+  // First what an earlier call read.
+  if (gPendingAt < gPending.size()) {
+    gPendingAt += gAssembler.FeedLine(std::string_view(gPending).substr(gPendingAt), line);
+    if (decoded) return true;
+  }
+  gPending.clear();
+  gPendingAt = 0;
   const int n = PendingBytes(gAprsSocket);
   if (n < 0) {
     SetStatus(Translate("Packet vebindingsfout"));
     return false;
   }
   if (n == 0) return false;
-  const std::string bytes = ReadPending(gAprsSocket);
-  gAssembler.Feed(bytes, [](const uint8_t* buffer, int last) {
-    ksv::PassOver("APRS line", [&] { DecodeAprsLine(buffer, last); });
-    LampDo(kLampRx, LampOp::kLight);
-  });
+  gPending = ReadPending(gAprsSocket, kAprsReadChunk);
+  if (gPending.empty()) return false;
+  gPendingAt = gAssembler.FeedLine(gPending, line);
   return true;
 }
 
 // --- Station table ------------------------------------------------------------
 
+namespace {
+
+// The keyed view of gAprsStations: the entry of each call, and the entries in
+// the order last heard (oldest first). Rebuilt when the table was changed
+// outside RecordAprsStation (cleared or filled), which shows in its size or
+// storage.
+struct StationIndex {
+  std::unordered_map<std::string, int32_t> byCall;
+  std::map<uint64_t, int32_t> byHeard;
+  const AprsStation* data = nullptr;
+  size_t size = 0;
+  uint64_t counter = 0;
+};
+StationIndex gIndex;
+
+void NoteIndexed() {
+  gIndex.data = gAprsStations.data();
+  gIndex.size = gAprsStations.size();
+}
+
+StationIndex& Indexed() {
+  if (gIndex.data == gAprsStations.data() && gIndex.size == gAprsStations.size()) return gIndex;
+  gIndex.byCall.clear();
+  gIndex.byHeard.clear();
+  for (const AprsStation& s : gAprsStations) gIndex.counter = std::max(gIndex.counter, s.heard);
+  for (size_t i = 0; i < gAprsStations.size(); ++i) {
+    AprsStation& s = gAprsStations[i];
+    if (s.heard == 0 || gIndex.byHeard.count(s.heard)) s.heard = ++gIndex.counter;
+    gIndex.byCall.emplace(s.call, static_cast<int32_t>(i));
+    gIndex.byHeard.emplace(s.heard, static_cast<int32_t>(i));
+  }
+  NoteIndexed();
+  return gIndex;
+}
+
+}  // namespace
+
+int32_t AprsStationIndex(const std::string& call) {
+  const StationIndex& index = Indexed();
+  const auto it = index.byCall.find(call);
+  return it == index.byCall.end() ? -1 : it->second;
+}
+
 int32_t RecordAprsStation(const std::string& call, float lat, float lon, int icon, const std::string& info) {
-  size_t index = gAprsStations.size();
+  StationIndex& index = Indexed();
+  int32_t at = -1;
   if (gAprsStations.empty() || gAprsStations.front().call.empty()) {
     gAprsStations.assign(1, AprsStation{});
-    index = 0;
+    index.byCall.clear();
+    index.byHeard.clear();
+    at = 0;
+  } else if (const auto it = index.byCall.find(call); it != index.byCall.end()) {
+    at = it->second;
+  } else if (gAprsStations.size() < static_cast<size_t>(kAprsStationLimit)) {
+    at = static_cast<int32_t>(gAprsStations.size());
+    gAprsStations.emplace_back();
   } else {
-    const auto it = std::find_if(gAprsStations.begin(), gAprsStations.end(),
-                                 [&](const AprsStation& s) { return s.call == call; });
-    if (it != gAprsStations.end()) {
-      index = static_cast<size_t>(it - gAprsStations.begin());
-    } else {
-      gAprsStations.emplace_back();
-    }
+    // Full: the station heard longest ago gives up its entry.
+    at = index.byHeard.begin()->second;
+    index.byHeard.erase(index.byHeard.begin());
+    index.byCall.erase(gAprsStations[static_cast<size_t>(at)].call);
+    gAprsStations[static_cast<size_t>(at)] = AprsStation{};
   }
-  AprsStation& s = gAprsStations[index];
+  AprsStation& s = gAprsStations[static_cast<size_t>(at)];
+  if (s.heard != 0) index.byHeard.erase(s.heard);
   s.call = call;
   s.lat = lat;
   s.lon = lon;
   s.info = info;
   if (icon != -1) s.icon = static_cast<uint8_t>(icon);
-  return static_cast<int32_t>(index);
+  s.heard = ++index.counter;
+  index.byCall[call] = at;
+  index.byHeard.emplace(s.heard, at);
+  NoteIndexed();
+  return at;
 }
 
 int32_t FindAprsStation(std::string_view call) {
@@ -339,12 +423,40 @@ bool DecodeMicE(std::string_view destination, std::string_view info, float& lat,
   return true;
 }
 
+namespace {
+
+// The symbol table character that opens a compressed block: "/" or "\\", an
+// overlay letter A..Z, or a..j standing for an overlay digit. A digit there
+// starts an uncompressed position instead.
+bool CompressedTable(char c) { return c == '/' || c == '\\' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'j'); }
+
+// The characters of a base-91 value ("!" is 0, "{" is 90).
+bool Base91(char c) { return c >= '!' && c <= '{'; }
+
+// Where the position of an information field begins: after the type
+// character of a report without a time ("!" "="), after the 7-character time
+// of a report that carries one ("/" "@", the time ending in "z", "/" or "h");
+// 0 for every other field.
+size_t PositionStart(std::string_view info) {
+  if (info.empty()) return 0;
+  if (info[0] == '!' || info[0] == '=') return 1;
+  if ((info[0] == '/' || info[0] == '@') && info.size() > 8) {
+    const char end = info[7];
+    if (end == 'z' || end == 'Z' || end == 'h' || end == '/') return 8;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string DecodeAprsCompressed(std::string_view info, float& lat, float& lon) {
-  const bool timed = info.size() >= 8 && (info[7] == 'z' || info[7] == 'Z');
-  const char a = timed ? '/' : '!', b = timed ? '@' : '=';
-  const size_t start = timed ? 8 : 1;
-  if (info.empty() || (info[0] != a && info[0] != b) || info.size() < start + 12) return {};
+  const size_t start = PositionStart(info);
+  if (start == 0 || info.size() < start + 12) return {};
   const std::string_view block = info.substr(start, 12);
+  if (!CompressedTable(block[0])) return {};
+  for (size_t i = 1; i <= 8; ++i) {
+    if (!Base91(block[i])) return {};
+  }
   const auto base91 = [&](size_t from) {
     double v = 0;
     for (size_t i = from; i < from + 4; ++i) v = v * 91 + (static_cast<uint8_t>(block[i]) - 33);
@@ -352,7 +464,7 @@ std::string DecodeAprsCompressed(std::string_view info, float& lat, float& lon) 
   };
   const double la = 90 - base91(1) / 380926.0;
   const double lo = base91(5) / 190463.0 - 180;
-  if (!(la >= -90 && lo <= 180)) return {};
+  if (!(la >= -90 && la <= 90 && lo >= -180 && lo <= 180)) return {};
   lat = static_cast<float>(la);
   lon = static_cast<float>(lo);
   return std::string(block);
@@ -460,32 +572,37 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
     info.push_back(static_cast<char>(c));
   }
 
-  // F: the position.
+  // F: the position. A compressed block where the report's fields say so
+  // comes first (its free text may hold letters the scan would take); the
+  // scan's position only when its points and letters stand in order (a
+  // position that cannot be read is never applied).
   std::string shown;
-  if (ew > 0) {
+  if (const std::string block = DecodeAprsCompressed(info, r.lat, r.lon); !block.empty()) {
     r.hasPosition = true;
-    if (point1 < ns && ns < point2 && point2 < ew) {
-      double la = Number(Mid(info, point1 - 4, 2)) + Number(Mid(info, point1 - 2, ns - (point1 - 2))) / 60.0;
-      if (Upper(static_cast<uint8_t>(CharAt(info, ns))) == 'S') la = -la;
-      double lo = Number(Mid(info, point2 - 5, 3)) + Number(Mid(info, point2 - 2, ew - (point2 - 2))) / 60.0;
-      if (Upper(static_cast<uint8_t>(CharAt(info, ew))) == 'W') lo = -lo;
-      r.lat = static_cast<float>(la);
-      r.lon = static_cast<float>(lo);
-      r.code = CharAt(info, ew + 1);
-      r.table = CharAt(info, ns + 1);
-    }
+    r.table = block[0];
+    r.code = block[9];
+    shown = info;
+  } else if (ew > 0 && point1 < ns && ns < point2 && point2 < ew) {
+    r.hasPosition = true;
+    double la = Number(Mid(info, point1 - 4, 2)) + Number(Mid(info, point1 - 2, ns - (point1 - 2))) / 60.0;
+    if (Upper(static_cast<uint8_t>(CharAt(info, ns))) == 'S') la = -la;
+    double lo = Number(Mid(info, point2 - 5, 3)) + Number(Mid(info, point2 - 2, ew - (point2 - 2))) / 60.0;
+    if (Upper(static_cast<uint8_t>(CharAt(info, ew))) == 'W') lo = -lo;
+    r.lat = static_cast<float>(la);
+    r.lon = static_cast<float>(lo);
+    r.code = CharAt(info, ew + 1);
+    r.table = CharAt(info, ns + 1);
     shown = Mid(info, ew + 2, static_cast<int>(info.size()));
   } else if (DecodeMicE(destination, info, r.lat, r.lon)) {
     r.hasPosition = true;
     r.code = CharAt(info, 8);
     r.table = CharAt(info, 9);
     shown = info;
-  } else if (const std::string block = DecodeAprsCompressed(info, r.lat, r.lon); !block.empty()) {
-    r.hasPosition = true;
-    r.table = block[0];
-    r.code = block[9];
-    shown = info;
   }
+  // Degrees off the globe ("9912.34N", a Mic-E destination of nines) are no
+  // position either.
+  if (r.hasPosition && !(r.lat >= -90 && r.lat <= 90 && r.lon >= -180 && r.lon <= 180)) r.hasPosition = false;
+  if (!r.hasPosition) r.lat = r.lon = 0;
   r.info = info;
   const std::string tag = "[" + cp::FromCp1252(source) + "] ";
   if (!r.hasPosition) {
@@ -564,13 +681,12 @@ AprsPath ReadAprsPath(const std::string& header, float heardLat, float heardLon,
       p.slot = unit;
       return;
     }
-    for (const AprsStation& s : gAprsStations) {
-      if (s.call == name) {
-        p.lat = s.lat;
-        p.lon = s.lon;
-        p.slot = 0;
-        p.label = name;
-      }
+    if (const int32_t i = AprsStationIndex(name); i >= 0) {
+      const AprsStation& s = gAprsStations[static_cast<size_t>(i)];
+      p.lat = s.lat;
+      p.lon = s.lon;
+      p.slot = 0;
+      p.label = name;
     }
   };
   size_t point = 1;

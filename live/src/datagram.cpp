@@ -50,6 +50,11 @@ std::optional<WirePosition> DecodePositionLine(std::string_view utf8) {
   auto north = [](std::string_view c) { return c == "N" || c == "n"; };
   float lon = WireSingle(vb::Val(Mid(line, 6, 3)) + vb::Val(Mid(line, 10, 2)) / 60 + vb::Val(Mid(line, 13, 4)) / 3600);
   if (!east(Mid(line, 18, 1))) lon = -lon;
+  auto letter = [&](size_t at) {
+    const std::string c = Mid(line, at, 1);
+    return c.size() == 1 && ((c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z'));
+  };
+  p.lettersFound = letter(18) && letter(31);
   // The degree sign (0xB0) ends the latitude's degrees.
   float lat = WireSingle(vb::Val(Mid(line, 20, 2)) + vb::Val(Mid(line, 23, 2)) / 60 + vb::Val(Mid(line, 26, 4)) / 3600);
   if (!north(Mid(line, 31, 1))) lat = -lat;
@@ -71,6 +76,42 @@ std::string ReceivedPositionLine(std::string_view datagram, std::string_view gps
        str::Pad((sender >> 8) & 255, 3) + "." + str::Pad(sender & 255, 3) + "]\t";
   t += localTime;
   return t;
+}
+
+bool PositionInRange(float lon, float lat) { return lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180; }
+
+std::string EscapeLogText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if ((b < 32 && c != '\t') || b == 127 || c == '\\') {
+      out += '\\';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string UnescapeLogText(std::string_view text) {
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 std::string MulticastLogName(std::string_view unitName, int year, int month, int day) {

@@ -36,6 +36,7 @@ std::string gGpsTimeText;
 double gGpsTimes[3] = {0, 0, 0};
 std::string gGpsSerialDevice;
 std::string gGpsUdpAllowed;
+int64_t gMulticastLogLimit = kMulticastLogLimit;
 
 namespace {
 
@@ -46,6 +47,8 @@ FILE* gGpsFile = nullptr;
 bool gGpsFileReplay = false;
 
 NmeaAssembler gAssembler;
+// The multicast log whose limit was reported.
+std::string gMulticastLogFull;
 bool gInStartStop = false;
 
 void LampDo(int lamp, LampOp op) {
@@ -320,8 +323,10 @@ bool ProcessGpsUdp() {
   if (line.empty() || (gGpsStatus & kGpsShareUdp) == 0) return false;
   if (line[0] != '$') {
     const std::optional<WirePosition> p = DecodePositionLine(line);
-    const bool refused = !p || !ValidUnit(p->unit) || p->unit == gGpsUnit || !SenderAllowed(sender) ||
-                         gUnits(p->unit).locked != 0;
+    // A datagram too short to hold its position, or a position off the
+    // globe, is refused like one for a unit that does not exist.
+    const bool refused = !p || !p->lettersFound || !PositionInRange(p->lon, p->lat) || !ValidUnit(p->unit) ||
+                         p->unit == gGpsUnit || !SenderAllowed(sender) || gUnits(p->unit).locked != 0;
     if (refused) {
       line += "*";
     } else {
@@ -360,11 +365,24 @@ void LogUdpLine(const std::string& line) {
     for (char& c : text) {
       if (c == '\t') c = ' ';
     }
-    gSeams.monitorChange(static_cast<int>(vb::Val(line.substr(0, 4))), text + " ");
+    // The channel is the unit index; text that reads beyond any index
+    // ("9E99") names no channel.
+    const double channel = vb::Val(line.substr(0, 4));
+    gSeams.monitorChange(channel >= -9999 && channel <= 9999 ? static_cast<int>(channel) : -1, text + " ");
   }
   if (gGpsStatus & kGpsRecordAll) {
-    if (FILE* f = std::fopen(MulticastLogPath().c_str(), "ab")) {
-      std::fputs((line + "\r\n").c_str(), f);
+    const std::string path = MulticastLogPath();
+    if (FILE* f = std::fopen(path.c_str(), "ab")) {
+      const std::string text = EscapeLogText(line) + "\r\n";
+      std::fseek(f, 0, SEEK_END);
+      const long size = std::ftell(f);
+      if (size >= 0 && static_cast<int64_t>(size) + static_cast<int64_t>(text.size()) <= gMulticastLogLimit) {
+        std::fwrite(text.data(), 1, text.size(), f);
+      } else if (gMulticastLogFull != path) {
+        // Full for today: said once.
+        gMulticastLogFull = path;
+        SetStatus("log vol");
+      }
       std::fclose(f);
     }
   }

@@ -62,6 +62,8 @@ void Replay(TextFile& file) {
       if (seams.drawNetworks) seams.drawNetworks(0);
       return;
     }
+    // The log holds the received bytes escaped.
+    for (std::string& f : fields) f = UnescapeLogText(f);
     DoEvents();
     if (gBusy == 0) return;  // stopped by the user
     if (cp::Lower(fields[0]) == "delay") {
@@ -78,7 +80,7 @@ void Replay(TextFile& file) {
     if (gUnits(unit).locked != 0) continue;  // a locked position is never moved from outside
     const float lat = LogAngle(fields[2], 2, IsNorth);
     const float lon = LogAngle(fields[1], 3, IsEast);
-    if (lon == 0 && lat == 0) continue;
+    if ((lon == 0 && lat == 0) || !PositionInRange(lon, lat)) continue;
     UnitRecord& u = gUnits(unit);
     u.lon = lon;
     u.lat = lat;

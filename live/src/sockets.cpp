@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -111,10 +112,10 @@ int PendingBytes(int fd) {
   return n;
 }
 
-std::string ReadPending(int fd) {
+std::string ReadPending(int fd, size_t max) {
   const int n = PendingBytes(fd);
   if (n <= 0) return {};
-  std::string buf(static_cast<size_t>(n), '\0');
+  std::string buf(std::min(static_cast<size_t>(n), max), '\0');
   const ssize_t got = read(fd, buf.data(), buf.size());
   if (got <= 0) return {};
   buf.resize(static_cast<size_t>(got));

@@ -1,5 +1,6 @@
 #include "mainwin/polltimer.h"
 
+#include "core/helpers.h"
 #include "platform/passover.h"
 
 #include <iostream>
@@ -41,6 +42,20 @@ PollSeams& InstalledPoll() {
   return seams;
 }
 }  // namespace
+
+int DrainBounded(const std::function<bool()>& step, const std::function<void()>& doEvents) {
+  if (!step) return 0;
+  const double start = Timer();
+  int done = 0;
+  while (done < kDrainStepsPerTick) {
+    const double elapsed = Timer() - start;
+    if (elapsed < 0 || elapsed >= kDrainTimePerTick__s) break;
+    if (!step()) break;
+    ++done;
+    if (doEvents) doEvents();
+  }
+  return done;
+}
 
 PollSeams SetPollSeams(PollSeams seams) { return std::exchange(InstalledPoll(), std::move(seams)); }
 
@@ -117,11 +132,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
       }
     } else {
       if (h.readGpsInput && h.readGpsInput()) DrawTracked(s, h);
-      if (h.processGpsUdp) {
-        while (h.processGpsUdp()) {
-          if (h.doEvents) h.doEvents();
-        }
-      }
+      DrainBounded(h.processGpsUdp, h.doEvents);
       const float tx = Get(s.gpsTx);
       if (tx > 0 && t > times[0] && (Get(s.gpsStatus) & kGpsSendOwn)) {
         CatchUp(times[0], tx, t);
@@ -140,9 +151,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
     }
     // APRS.
     if (Get(s.busy) == 0 && (Get(s.aprsMode) & kAprsOn) && h.receiveAprs) {
-      while (h.receiveAprs()) {
-        if (h.doEvents) h.doEvents();
-      }
+      DrainBounded(h.receiveAprs, h.doEvents);
     }
     // Idle tile files.
     if (h.closeIdleTileFiles) h.closeIdleTileFiles(t);

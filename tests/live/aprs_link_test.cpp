@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/optionbits.h"
 #include "core/startup.h"
 #include "core/task.h"
@@ -30,6 +31,7 @@
 #include "live/aprs.h"
 #include "live/gps.h"
 #include "live/sockets.h"
+#include "mainwin/polltimer.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
@@ -175,9 +177,101 @@ TEST_F(AprsLink, TheRealCaptureThroughAnAprsIsServer) {
   for (const live::AprsStation& s : live::gAprsStations) heard.insert(s.call);
   for (const std::string& call : expected) EXPECT_TRUE(heard.count(call)) << call;
   EXPECT_GT(live::gAprsStations.size(), 700u);
-  // Each text well-formed, whatever bytes the capture held.
-  for (const live::AprsStation& s : live::gAprsStations) EXPECT_TRUE(cp::IsUtf8(s.info)) << s.call;
+  // Each text well-formed, whatever bytes the capture held; with the server
+  // filter every report is recorded, and none at 0 N 0 E.
+  for (const live::AprsStation& s : live::gAprsStations) {
+    EXPECT_TRUE(cp::IsUtf8(s.info)) << s.call;
+    EXPECT_FALSE(s.lat == 0 && s.lon == 0) << s.call;
+    const int32_t u = live::FindAprsStation(s.call);
+    if (u > 0) {
+      EXPECT_FALSE(gUnits(u).lat == 0 && gUnits(u).lon == 0) << s.call;
+    }
+  }
   EXPECT_TRUE(paths.empty());
+}
+
+// Poll ticks with the program's APRS step: the lines each tick decoded (one
+// status text per line) until the peer is done and nothing is left. Each line
+// keeps the interface thread lineTime on the clock (Timer()).
+std::vector<int> AprsTicks(const Peer& peer, std::vector<std::string>& statuses, double lineTime) {
+  double now = 1000;
+  EventLoopSeams loop = CurrentEventLoopSeams();
+  loop.timer = [&] { return now; };
+  ksv::SeamGuard clock(SetEventLoopSeams, loop);
+  int16_t busy = 0, mode = gAprsMode;
+  mainwin::PollState s;
+  s.busy = &busy;
+  s.aprsMode = &mode;
+  double lamps[3] = {0, 0, 0}, label = 0, times[3] = {0, 0, 0};
+  bool refresh = false;
+  s.lampOffTimes = lamps;
+  s.picLabelShownAt = &label;
+  s.gpsTimes = times;
+  s.linkRefresh = &refresh;
+  mainwin::PollSeams h;
+  h.receiveAprs = [&] {
+    const size_t before = statuses.size();
+    if (!live::ReceiveAprs()) return false;
+    now += lineTime * static_cast<double>(statuses.size() - before);
+    return true;
+  };
+  std::vector<int> ticks;
+  int idle = 0;
+  for (int i = 0; i < 20000 && idle < 3; ++i) {
+    const size_t before = statuses.size();
+    EXPECT_TRUE(mainwin::PollTick(s, h, now));
+    const int lines = static_cast<int>(statuses.size() - before);
+    if (lines > 0) ticks.push_back(lines);
+    const bool rest = live::PendingBytes(live::gAprsSocket) > 0;
+    idle = lines == 0 && peer.done() && !rest ? idle + 1 : 0;
+    if (lines == 0) usleep(2000);
+    now += 0.2;
+  }
+  return ticks;
+}
+
+TEST_F(AprsLink, AFloodOfNewCallSignsKeepsTheTableAndEachTickBounded) {
+  // 33,000 stations, each heard once, then the first of them again.
+  constexpr int kStations = 33000;
+  std::string text;
+  for (int i = 0; i < kStations; ++i) text += "F" + std::to_string(i) + ">APRS,TCPIP*:!5212.34N/00512.34E>\r\n";
+  text += "F0>APRS,TCPIP*:!5112.34N/00412.34E>\r\n";
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  statuses.clear();
+  const std::vector<int> ticks = AprsTicks(peer, statuses, 0);
+  int lines = 0;
+  for (const int n : ticks) {
+    EXPECT_LE(n, mainwin::kDrainStepsPerTick);
+    lines += n;
+  }
+  EXPECT_EQ(lines, kStations + 1);
+  EXPECT_EQ(*std::max_element(ticks.begin(), ticks.end()), mainwin::kDrainStepsPerTick);
+  // The table holds its limit: the stations heard longest ago gave way, the
+  // one heard last is there with its last report.
+  EXPECT_EQ(live::gAprsStations.size(), static_cast<size_t>(live::kAprsStationLimit));
+  EXPECT_EQ(live::AprsStationIndex("F1"), -1);
+  EXPECT_EQ(live::AprsStationIndex("F233"), -1);
+  EXPECT_GE(live::AprsStationIndex("F234"), 0);
+  const int32_t last = live::AprsStationIndex("F0");
+  ASSERT_GE(last, 0);
+  EXPECT_NEAR(live::gAprsStations[static_cast<size_t>(last)].lat, 51.2057, 1e-4);
+}
+
+TEST_F(AprsLink, ATickEndsOnceItsTimeIsSpent) {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "T" + std::to_string(i) + ">APRS,TCPIP*:!5212.34N/00512.34E>\r\n";
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  for (int i = 0; i < 500 && !peer.done(); ++i) usleep(2000);
+  usleep(20000);
+  statuses.clear();
+  // Each line 1/64 s: the fourth ends a tick past its 50 ms.
+  EXPECT_EQ(AprsTicks(peer, statuses, 1.0 / 64), (std::vector<int>{4, 4, 2}));
 }
 
 TEST_F(AprsLink, MonitorFramesFromAPacketEngine) {

@@ -83,13 +83,22 @@ TEST(AprsDecoder, HemispheresAndMissingLetter) {
       {"!5212.34s/00512.34w>x", -52.2057f, -5.2057f},
       {"=5212.34N/00512.34W-x", 52.2057f, -5.2057f},
       {"@051340z4911.30N/00926.79E_045", 49.18833f, 9.44650f},
-      {"!5212.34X/00512.34E>x", 0, 0},  // no N/S letter: (0, 0)
+      {"@134202h4911.30N/00926.79E_045", 49.18833f, 9.44650f},
   };
   for (const Case& c : cases) {
     const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + c.body);
     EXPECT_TRUE(r.hasPosition) << c.body;
     EXPECT_NEAR(r.lat, c.lat, 1e-4) << c.body;
     EXPECT_NEAR(r.lon, c.lon, 1e-4) << c.body;
+  }
+  // Letters out of order (no N/S letter before the second point) give no
+  // position at all, never (0, 0).
+  // Neither do degrees off the globe.
+  for (const char* body : {"!5212.34X/00512.34E>x", "=text. with. an East", "!9912.34N/00512.34E>x",
+                           "!5212.34N/19512.34E>x"}) {
+    const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + body);
+    EXPECT_FALSE(r.hasPosition) << body;
+    EXPECT_EQ(r.status.rfind("[N0CALL] ??lat/lon?? ", 0), 0u) << r.status;
   }
 }
 
@@ -142,10 +151,72 @@ TEST(AprsDecoder, CompressedPosition) {
   // Timestamped form: the block after the "z".
   EXPECT_EQ(live::DecodeAprsCompressed("@092345z/5L!!<*e7>7P[", lat, lon), "/5L!!<*e7>7P");
   EXPECT_NEAR(lat, 49.5, 1e-3);
-  // A latitude below -90 is rejected; so are a wrong type and a short block.
+  // After every kind of time (days, hours and minutes in UTC or local time;
+  // hours, minutes and seconds); a time only where the type carries one.
+  for (const char* info : {"/092345z/5L!!<*e7>7P[", "@092345//5L!!<*e7>7P[", "@134202h/5L!!<*e7>7P["}) {
+    lat = lon = 0;
+    EXPECT_EQ(live::DecodeAprsCompressed(info, lat, lon), "/5L!!<*e7>7P") << info;
+    EXPECT_NEAR(lon, -72.75, 1e-3) << info;
+  }
+  EXPECT_EQ(live::DecodeAprsCompressed("=\\?RVR5Z^_&  B", lat, lon), "\\?RVR5Z^_&  ");  // the Z is no time
+  EXPECT_EQ(live::DecodeAprsCompressed("@092345x/5L!!<*e7>7P[", lat, lon), "");
+  EXPECT_EQ(live::DecodeAprsCompressed("!092345z/5L!!<*e7>7P[", lat, lon), "");
+  // A latitude below -90 is rejected; so are a wrong type, a short block, an
+  // uncompressed position, a character outside base 91 and a table character
+  // that opens no block.
   EXPECT_EQ(live::DecodeAprsCompressed("=/~~~~<*e7>7P[", lat, lon), "");
   EXPECT_EQ(live::DecodeAprsCompressed(">/5L!!<*e7>7P[", lat, lon), "");
   EXPECT_EQ(live::DecodeAprsCompressed("=/5L!!<*e", lat, lon), "");
+  EXPECT_EQ(live::DecodeAprsCompressed("!5212.34N/00512.34E>", lat, lon), "");
+  EXPECT_EQ(live::DecodeAprsCompressed("=/5L !<*e7>7P[", lat, lon), "");
+  EXPECT_EQ(live::DecodeAprsCompressed("=k5L!!<*e7>7P[", lat, lon), "");
+  // Free text after a compressed block that would pass the letter scan.
+  const live::AprsReport t = Text("N0CALL>APRS,WIDE1-1:=/5L!!<*e7>7P[ Net. North 2.5 East");
+  ASSERT_TRUE(t.hasPosition);
+  EXPECT_NEAR(t.lat, 49.5, 1e-3);
+}
+
+// The reports of the APRS-IS capture with a compressed position, each
+// decoded where its sender put it (values worked out by hand from the
+// base-91 digits).
+TEST(AprsDecoder, CompressedPositionsOfTheCapture) {
+  std::ifstream file(std::string(KSV_TEST_DATA) + "/aprs/aprstestdata.txt", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1107u);
+  struct Case {
+    int line;  // 1-based
+    float lat, lon;
+  } cases[] = {
+      // A "Z" inside the block, and free text that passes the letter scan.
+      {16, 29.57417f, -98.36183f},  {103, 42.74217f, -84.39666f}, {130, 33.11583f, -96.12034f},
+      {629, 52.9885f, 8.71266f},
+      // After a time in hours, minutes and seconds.
+      {213, 42.15632f, -83.7702f},  {258, 42.24013f, -85.64961f}, {373, 52.30615f, 16.4106f},
+      {379, 34.41257f, -110.55419f}, {381, 34.41257f, -110.55419f}, {472, 50.40852f, -3.56366f},
+      {1035, 43.92184f, -78.6755f}, {1036, 45.4052f, -122.58435f},
+      // After a time in days, hours and minutes; after "!".
+      {154, 38.657f, -27.2275f},    {58, 50.7136f, -120.3761f},
+  };
+  for (const Case& c : cases) {
+    const live::AprsReport r = Text(lines[static_cast<size_t>(c.line - 1)]);
+    ASSERT_TRUE(r.hasPosition) << c.line;
+    EXPECT_NEAR(r.lat, c.lat, 1e-4) << c.line;
+    EXPECT_NEAR(r.lon, c.lon, 1e-4) << c.line;
+  }
+  // No report of the capture is read as (0, 0).
+  int positions = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const live::AprsReport r = Text(lines[i]);
+    if (!r.hasPosition) continue;
+    ++positions;
+    EXPECT_FALSE(r.lat == 0 && r.lon == 0) << i + 1 << ": " << lines[i];
+    EXPECT_TRUE(r.lat >= -90 && r.lat <= 90 && r.lon >= -180 && r.lon <= 180) << i + 1;
+  }
+  EXPECT_GT(positions, 700);
 }
 
 TEST(AprsDecoder, MicE) {
@@ -174,6 +245,8 @@ TEST(AprsDecoder, MicE) {
   EXPECT_EQ(r.code, 'j');
   EXPECT_EQ(r.table, '/');
   EXPECT_EQ(r.icon, 9);
+  // A destination that reads as 99 degrees: no position.
+  EXPECT_FALSE(Text("N0CALL-9>99PUPT,WIDE1-1:`(_fn\"Oj/]test").hasPosition);
   // Short fields: no position.
   EXPECT_FALSE(Text("N0CALL>S32U6,WIDE1-1:`(_fn\"Oj/").hasPosition);
   const live::AprsReport s = Text("N0CALL>S32U6T,WIDE1-1:`(");
@@ -252,6 +325,17 @@ TEST(AprsFraming, Lines) {
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0].size(), 512u);
   EXPECT_EQ(cut[0], "\n" + std::string(511, 'x'));
+  // One line at a time: the bytes up to the one that completes it.
+  live::AprsLineAssembler one;
+  std::vector<std::string> got;
+  const auto take = [&](const uint8_t* b, int last) { got.emplace_back(reinterpret_cast<const char*>(b), last + 1); };
+  const std::string two = "I\r\nJ\r\nK";
+  EXPECT_EQ(one.FeedLine(two, take), 3u);
+  EXPECT_EQ(got, std::vector<std::string>{"I\r"});
+  EXPECT_EQ(one.FeedLine(std::string_view(two).substr(3), take), 3u);
+  EXPECT_EQ(got.back(), "\nJ\r");
+  EXPECT_EQ(one.FeedLine("K", take), 1u);
+  EXPECT_EQ(got.size(), 2u);
   // The first line of a run has no terminator before it.
   live::AprsLineAssembler fresh;
   EXPECT_EQ(Lines(fresh, "H\r\n"), std::vector<std::string>{"H\r"});
@@ -337,11 +421,28 @@ TEST_F(AprsTable, RecordFindAndUpdate) {
   EXPECT_EQ(live::gAprsStations.size(), 1u);
 }
 
-TEST_F(AprsTable, IndexesGoBeyond32767) {
-  live::gAprsStations.resize(40000);
-  for (size_t i = 0; i < live::gAprsStations.size(); ++i) live::gAprsStations[i].call = "C" + std::to_string(i);
-  EXPECT_EQ(live::RecordAprsStation("NEW", 1, 1, 1, ""), 40000);
-  EXPECT_EQ(live::RecordAprsStation("C39999", 1, 1, 1, ""), 39999);
+TEST_F(AprsTable, HeldAtItsLimitByReplacingTheStationHeardLongestAgo) {
+  for (int32_t i = 0; i < live::kAprsStationLimit; ++i)
+    ASSERT_EQ(live::RecordAprsStation("C" + std::to_string(i), 1, 1, 1, "x"), i);
+  // C0 heard again: C1 is now the one heard longest ago.
+  EXPECT_EQ(live::RecordAprsStation("C0", 2, 2, -1, "y"), 0);
+  EXPECT_EQ(live::RecordAprsStation("NEW", 3, 3, 4, "z"), 1);
+  ASSERT_EQ(live::gAprsStations.size(), static_cast<size_t>(live::kAprsStationLimit));
+  EXPECT_EQ(live::gAprsStations[1].call, "NEW");
+  EXPECT_EQ(live::gAprsStations[1].icon, 4);
+  EXPECT_EQ(live::AprsStationIndex("C1"), -1);
+  EXPECT_EQ(live::AprsStationIndex("NEW"), 1);
+  EXPECT_EQ(live::AprsStationIndex("C0"), 0);
+  EXPECT_EQ(live::RecordAprsStation("NEWER", 3, 3, -1, "z"), 2);
+  EXPECT_EQ(live::gAprsStations[2].icon, 0);  // a new entry starts without an icon
+  EXPECT_EQ(live::RecordAprsStation("C32766", 5, 5, 1, ""), 32766);
+  EXPECT_EQ(live::gAprsStations.size(), static_cast<size_t>(live::kAprsStationLimit));
+  // A table filled or cleared from outside is looked up all the same.
+  live::gAprsStations.clear();
+  EXPECT_EQ(live::AprsStationIndex("NEW"), -1);
+  live::gAprsStations.resize(3);
+  live::gAprsStations[2].call = "OUT";
+  EXPECT_EQ(live::AprsStationIndex("OUT"), 2);
 }
 
 TEST_F(AprsTable, SlotLending) {

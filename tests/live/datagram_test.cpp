@@ -88,6 +88,41 @@ TEST(PositionDatagram, ReadBack) {
   EXPECT_LT(live::DecodePositionLine(w)->lat, 0);
 }
 
+TEST(PositionDatagram, ShortAndOffTheGlobe) {
+  // A datagram too short for its latitude letter holds no position.
+  for (const std::string d : {std::string("0003"), std::string("0003\t004"), std::string()}) {
+    const auto p = live::DecodePositionLine(live::ReceivedPositionLine(d, "", 0x7F000001, "10:00:00"));
+    ASSERT_TRUE(p) << d;
+    EXPECT_FALSE(p->lettersFound) << d;
+  }
+  const std::string whole = live::EncodePositionDatagram(3, 4.5f, 52.5f, "", "");
+  EXPECT_TRUE(live::DecodePositionLine(live::ReceivedPositionLine(whole, "", 1, "x"))->lettersFound);
+  struct Case {
+    float lon, lat;
+    bool inRange;
+  } cases[] = {{180, 90, true},      {-180, -90, true},  {0, 0, true},
+               {180.01f, 0, false},  {0, -90.01f, false}, {999, 99, false}};
+  for (const Case& c : cases) EXPECT_EQ(live::PositionInRange(c.lon, c.lat), c.inRange) << c.lon << " " << c.lat;
+}
+
+TEST(MulticastLogText, EscapedAndReadBack) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string text = live::EscapeLogText(all + "\\0D" + all);
+  for (const char c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 32 || c == '\t') << int(b);
+    EXPECT_NE(b, 127);
+  }
+  EXPECT_EQ(live::UnescapeLogText(text), all + "\\0D" + all);
+  EXPECT_EQ(live::EscapeLogText("a\r\nb\\c\td"), "a\\0D\\0Ab\\5Cc\td");
+  // A text without escapes reads as it stands, a lone or short "\" too.
+  EXPECT_EQ(live::UnescapeLogText("0003\t4\xC2\xB0"), "0003\t4\xC2\xB0");
+  EXPECT_EQ(live::UnescapeLogText("a\\"), "a\\");
+  EXPECT_EQ(live::UnescapeLogText("a\\0"), "a\\0");
+  EXPECT_EQ(live::UnescapeLogText("a\\0G"), "a\\0G");
+}
+
 TEST(ReceivedLine, Layout) {
   const std::string d = live::EncodePositionDatagram(3, 4, 52, "A", "");
   const std::string line = live::ReceivedPositionLine(d, "", 0xC0A8010A, "12:35:01");

@@ -18,11 +18,13 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/optionbits.h"
 #include "core/ui.h"
 #include "live/datagram.h"
@@ -398,6 +400,121 @@ TEST_F(SharingTest, ReceivedDatagramsAppliedOrRefused) {
   ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(3, 1, 1, "", ""), 0x7F000001, gGpsPort));
   ASSERT_TRUE(Process());
   EXPECT_TRUE(StatusSeen("UDP Rx [127.000.000.001]10:11:12"));
+}
+
+// Runs poll ticks with the program's sharing step until one takes nothing;
+// the datagrams each tick took. Every datagram costs stepTime on the clock
+// (Timer()) of the interface thread.
+std::vector<int> SharingTicks(double stepTime, int maxTicks = 50) {
+  double now = 1000;
+  EventLoopSeams loop = CurrentEventLoopSeams();
+  loop.timer = [&] { return now; };
+  ksv::SeamGuard clock(SetEventLoopSeams, loop);
+  int16_t busy = 0;
+  mainwin::PollState s;
+  s.gpsStatus = &gGpsStatus;
+  s.busy = &busy;
+  double lamps[3] = {0, 0, 0}, label = 0, times[3] = {0, 0, 0};
+  bool refresh = false;
+  s.lampOffTimes = lamps;
+  s.picLabelShownAt = &label;
+  s.gpsTimes = times;
+  s.linkRefresh = &refresh;
+  int taken = 0;
+  mainwin::PollSeams h;
+  h.processGpsUdp = [&] {
+    if (!live::ProcessGpsUdp()) return false;
+    ++taken;
+    now += stepTime;
+    return true;
+  };
+  std::vector<int> ticks;
+  for (int i = 0; i < maxTicks; ++i) {
+    taken = 0;
+    EXPECT_TRUE(mainwin::PollTick(s, h, now));
+    if (taken == 0) break;
+    ticks.push_back(taken);
+    now += 0.2;
+  }
+  return ticks;
+}
+
+TEST_F(SharingTest, AFloodIsTakenInBoundedTicksAndMovesOnlyWhatWasSent) {
+  Open("127.0.0.1");
+  ASSERT_GE(live::gUdpSocket, 0);
+  const int buffer = 4 << 20;  // room for the whole flood in the socket
+  setsockopt(live::gUdpSocket, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+  monitorOpen = true;
+  for (int u = 1; u <= 5; ++u) {
+    gUnits(u).lon = static_cast<float>(u);
+    gUnits(u).lat = 50;
+  }
+  const std::vector<UnitRecord> before = {gUnits(1), gUnits(2), gUnits(3), gUnits(4), gUnits(5)};
+  // Empty, the largest, short, random and off-the-globe datagrams, then
+  // valid ones for unit 1.
+  std::vector<std::string> flood = {"", std::string(65507, '7'), "0003", "0004\t", "0005\r\n0005\t\r\n", "9E99"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 40; ++i) {
+    std::string d(1 + random() % 300, '\0');
+    for (char& c : d) c = static_cast<char>(random());
+    flood.push_back(d);
+  }
+  std::string far = live::EncodePositionDatagram(3, 4.5f, 52.25f, "Far", "");
+  far.replace(19, 2, "95");  // latitude 95
+  flood.push_back(far);
+  far = live::EncodePositionDatagram(4, 4.5f, 52.25f, "Far", "");
+  far.replace(5, 3, "190");  // longitude 190
+  flood.push_back(far);
+  const size_t odd = flood.size();
+  for (int i = 0; i < 300; ++i) flood.push_back(live::EncodePositionDatagram(1, 4.5f, 52.25f, "Peer", ""));
+  for (const std::string& d : flood) ASSERT_TRUE(live::SendDatagram(peer, d, 0x7F000001, gGpsPort)) << d.size();
+  usleep(50000);
+
+  // At most 256 datagrams a tick, the rest in the next ones.
+  const std::vector<int> ticks = SharingTicks(0);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[0], mainwin::kDrainStepsPerTick);
+  EXPECT_EQ(static_cast<size_t>(ticks[0] + ticks[1]), flood.size());
+  // Only unit 1 moved, to where it was sent; every odd datagram refused.
+  EXPECT_NEAR(gUnits(1).lon, 4.5f, 1e-4);
+  EXPECT_NEAR(gUnits(1).lat, 52.25f, 1e-4);
+  for (int u = 2; u <= 5; ++u) EXPECT_EQ(gUnits(u), before[static_cast<size_t>(u - 1)]) << u;
+  ASSERT_EQ(monitor.size(), flood.size());
+  for (size_t i = 0; i < odd; ++i) {
+    if (monitor[i].rfind("0|$", 0) == 0) continue;  // a "$" text carries no result
+    EXPECT_EQ(monitor[i].substr(monitor[i].size() - 2), "* ") << i;
+  }
+  // One log line per datagram, whatever bytes it held.
+  const std::string log = ReadFile(live::MulticastLogPath());
+  EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), flood.size());
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), std::count(log.begin(), log.end(), '\n'));
+
+  // Datagrams that each keep the interface thread 1/64 s: four a tick
+  // (the fourth ends past 50 ms on the clock).
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(1, 4, 52, "P", ""), 0x7F000001, gGpsPort));
+  usleep(50000);
+  EXPECT_EQ(SharingTicks(1.0 / 64), (std::vector<int>{4, 4, 2}));
+}
+
+TEST_F(SharingTest, TheDaysLogStopsAtItsLimitAndSaysSoOnce) {
+  Open("127.0.0.1");
+  ASSERT_GE(live::gUdpSocket, 0);
+  struct Limit {
+    int64_t saved = live::gMulticastLogLimit;
+    ~Limit() { live::gMulticastLogLimit = saved; }
+  } limit;
+  live::gMulticastLogLimit = 1000;
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(1, 4, 52, "P\r\n", ""), 0x7F000001, gGpsPort));
+    ASSERT_TRUE(Process());
+  }
+  const uintmax_t size = fs::file_size(live::MulticastLogPath());
+  EXPECT_LE(size, 1000u);
+  EXPECT_GT(size, 800u);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "log vol"), 1);
+  // The positions are still taken.
+  EXPECT_NEAR(gUnits(1).lat, 52, 1e-4);
 }
 
 TEST_F(SharingTest, OwnDatagramsSentToThePeer) {

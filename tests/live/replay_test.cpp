@@ -209,6 +209,34 @@ TEST_F(McReplay, RecordsMoveUnitsAndAreSent) {
   EXPECT_EQ(sent, (std::vector<int>{3, 2, 5}));
 }
 
+TEST_F(McReplay, ALogWrittenByTheReceiverReplaysWhatWasReceived) {
+  // Lines as the receiver logs them: control bytes and a "\" in a name, and
+  // a record off the globe (refused when it came in).
+  std::string far = live::EncodePositionDatagram(4, 5, 51, "Far", "12:00:00");
+  far.replace(19, 2, "95");
+  const std::vector<std::string> lines = {Line(3, 4.87f, 52.3627f, "Ab\r\nC\\0D\x01"),
+                                          live::ReceivedPositionLine(far, "12:00:01", 0x7F000001, "12:00:02") + "*",
+                                          Line(5, 7.5f, 45.5f, "Q\n")};
+  gGpsStatus = kGpsRecordAll;
+  for (const std::string& l : lines) live::LogUdpLine(l);
+  gGpsStatus = 0;
+  // One line each, read back as it was received.
+  std::ifstream in(live::MulticastLogPath(), std::ios::binary);
+  std::vector<std::string> read;
+  for (std::string l; std::getline(in, l);) {
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l.back(), '\r');
+    l.pop_back();
+    read.push_back(live::UnescapeLogText(l));
+  }
+  EXPECT_EQ(read, lines);
+  live::ReplayGpsLog(live::MulticastLogPath());
+  EXPECT_NEAR(gUnits(3).lon, 4.87f, 1.0 / 3600);
+  EXPECT_NEAR(gUnits(5).lat, 45.5f, 1.0 / 3600);
+  EXPECT_EQ(gUnits(4).lat, 0);  // never moved off the globe
+  EXPECT_EQ(Count("unit"), 2);
+}
+
 TEST_F(McReplay, DelayLinesPauseAndStopTheTrackDots) {
   const std::string path = Write(Line(1, 4, 52) + "\r\n" + "delay\t0\r\n" + "DeLaY\t5\r\n" + "delay\t30\r\n" +
                                  "delay\tx\r\n" + Line(3, 5, 51) + "\r\n");

@@ -1,5 +1,8 @@
 #include "mainwin/polltimer.h"
 
+#include "core/helpers.h"
+#include "platform/seams.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -224,4 +227,47 @@ TEST(PollTimer, ShortReplayLinesArePassedOverAndTheTickGoesOn) {
   EXPECT_EQ(f.gpsStatus & kGpsReplay, 0);
   EXPECT_EQ(f.Count("close"), 1);
   EXPECT_FALSE(f.s.shortReplayLineReported);
+}
+
+TEST(PollTimer, DrainLoopsStopAtTheirStepsOrTimeForTheTick) {
+  // A step that always has work: each one takes `cost` seconds on the clock.
+  struct Case {
+    double start, cost;
+    int steps;
+  } cases[] = {
+      {100, 0, kDrainStepsPerTick},           // a frozen clock: the step bound
+      {100, 1.0 / 64, 4},                     // 4/64 s passes the 50 ms
+      {100, 1.0, 1},                          // one slow step ends the tick
+      {86399.99, 1.0 / 64, 1},                // the clock wraps at midnight
+  };
+  for (const Case& c : cases) {
+    double now = c.start;
+    EventLoopSeams loop = CurrentEventLoopSeams();
+    loop.timer = [&] { return now; };
+    ksv::SeamGuard clock(SetEventLoopSeams, loop);
+    int steps = 0, events = 0;
+    const auto step = [&] {
+      ++steps;
+      now += c.cost;
+      if (now >= 86400) now -= 86400;
+      return true;
+    };
+    EXPECT_EQ(DrainBounded(step, [&] { ++events; }), c.steps) << c.cost;
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(events, c.steps);
+    if (c.start > 86000) continue;
+    // Through a tick: the UDP and the APRS drain each get their own budget.
+    Fixture f;
+    f.gpsStatus = kGpsShareUdp; f.aprsMode = 1;
+    int udp = 0, aprs = 0;
+    now = c.start;
+    f.h.processGpsUdp = [&] { ++udp; return step(); };
+    f.h.receiveAprs = [&] { ++aprs; return step(); };
+    PollTick(f.s, f.h, 10);
+    EXPECT_EQ(udp, c.steps) << c.cost;
+    EXPECT_EQ(aprs, c.steps) << c.cost;
+  }
+  // A step without work ends the loop at once.
+  EXPECT_EQ(DrainBounded([] { return false; }, nullptr), 0);
+  EXPECT_EQ(DrainBounded(nullptr, nullptr), 0);
 }

@@ -41,6 +41,10 @@ class AprsLineAssembler {
   // Calls line(buffer, last) for each line completed by bytes, last being
   // the index of the line's final CR (511 for a cut line).
   void Feed(std::string_view bytes, const std::function<void(const uint8_t* buffer, int last)>& line);
+  // Takes bytes up to and including the first one that completes a line,
+  // calling line for that line; returns how many bytes it took (all of them
+  // when none completes a line).
+  size_t FeedLine(std::string_view bytes, const std::function<void(const uint8_t* buffer, int last)>& line);
   void Reset();
 
  private:
@@ -52,8 +56,14 @@ class AprsLineAssembler {
 // Closes any open connection and, when APRS is switched on, opens a new one
 // (never waiting longer than kAprsConnectTimeoutMs) and sends the opening.
 void ConnectAprs();
-// Reads what has arrived and decodes every complete line; False when nothing
-// was waiting or no connection is open.
+// The most bytes one ReceiveAprs call reads from the socket.
+inline constexpr size_t kAprsReadChunk = 4096;
+// One step of the receiver: decodes the next complete line of what was read
+// before, else reads at most kAprsReadChunk bytes that are waiting (and
+// decodes the first line they complete). What is left waits in the socket or
+// in the receiver for the next call, so the poll timer bounds the work of a
+// tick by the number of calls. False when nothing was read or decoded, or no
+// connection is open.
 bool ReceiveAprs();
 // An APRS connection is open.
 bool AprsConnected();
@@ -66,15 +76,22 @@ struct AprsStation {
   float lon = 0;
   float lat = 0;
   uint8_t icon = 0;  // the value for the unit icon byte
+  uint64_t heard = 0;  // order of the last report (higher: heard later)
 };
-// Every station heard in this run, in the order first heard.
+// Every station heard in this run, in the order first heard; at most
+// kAprsStationLimit entries, the station heard longest ago making room for a
+// new one when the table is full.
 extern std::vector<AprsStation> gAprsStations;
+inline constexpr int32_t kAprsStationLimit = 32767;
 // The unit slot the next newly heard station receives; 0: not computed yet.
 extern int32_t gAprsNextUnit;
 
-// Appends or updates the entry of call; an icon of -1 keeps the stored one.
-// Returns the entry's index.
+// Appends or updates the entry of call (a keyed lookup); an icon of -1 keeps
+// the stored one. A new call in a full table takes the entry of the station
+// heard longest ago. Returns the entry's index.
 int32_t RecordAprsStation(const std::string& call, float lat, float lon, int icon, const std::string& info);
+// The entry whose call equals call exactly, or -1.
+int32_t AprsStationIndex(const std::string& call);
 // The unit whose trimmed name equals call (trimmed, letter case ignored), or -1.
 int32_t FindAprsStation(std::string_view call);
 // The unit carrying call, else the next slot lent from gAprsMinUnit upward.

@@ -42,6 +42,9 @@ struct WirePosition {
   float lon = 0;
   float lat = 0;
   std::string name;  // the 20-character field (UTF-8), blanks kept
+  // A letter stands at both places of the hemisphere letters: the datagram
+  // is long enough to hold a position (the padding of a short one is "-").
+  bool lettersFound = false;
 };
 // The line begins with "$" or is shorter than a unit index: nothing.
 std::optional<WirePosition> DecodePositionLine(std::string_view line);
@@ -51,6 +54,16 @@ std::optional<WirePosition> DecodePositionLine(std::string_view line);
 // (or "00:00:00"), TAB, the sender "[192.168.001.010]", TAB, the local time.
 std::string ReceivedPositionLine(std::string_view datagram, std::string_view gpsTimeText, uint32_t senderHostOrder,
                                  std::string_view localTime);
+
+// A position within -90..90 latitude and -180..180 longitude.
+bool PositionInRange(float lon, float lat);
+
+// The text of a multicast log line: every control byte but TAB, and DEL and
+// "\", written as "\" and two hex digits (CR as "\0D"), so a received CR or
+// LF never splits a line; UnescapeLogText reads such a text back to what was
+// received.
+std::string EscapeLogText(std::string_view text);
+std::string UnescapeLogText(std::string_view text);
 
 // "Log_<name>_<mm_dd_yyyy>.txt": name "Multicast" when unitName is empty,
 // else the unit's name without surrounding blanks, cleaned to a safe file

@@ -93,8 +93,13 @@ bool ReplayAtEnd();
 bool ReadReplayLine(std::string& line);
 void CloseGpsLogFile();
 
-// The multicast log of today, in the data folder.
+// The multicast log of today, in the data folder. A line that would take
+// the file beyond gMulticastLogLimit bytes is not written, and the first such
+// line of a file shows "log vol" on the status line. Lines are written with
+// EscapeLogText.
 std::string MulticastLogPath();
+inline constexpr int64_t kMulticastLogLimit = int64_t{128} << 20;
+extern int64_t gMulticastLogLimit;
 
 // Plays a multicast log as a long task: moves every unit a line names, sends
 // each position over the sharing socket and honours "delay" lines (a pause of

@@ -3,6 +3,7 @@
 // (the GPS over TCP) is non-blocking with a time-out and lets events run
 // while it waits.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,8 +38,9 @@ int ConnectTcp(std::string_view host, int32_t port, int timeoutMs, const std::fu
 
 // The bytes waiting on a socket or device (FIONREAD); -1 on an error.
 int PendingBytes(int fd);
-// Reads exactly what is pending (nothing on an error or when 0 arrive).
-std::string ReadPending(int fd);
+// Reads what is pending, at most max bytes (nothing on an error or when 0
+// arrive).
+std::string ReadPending(int fd, size_t max = SIZE_MAX);
 
 // A non-blocking UDP socket bound to any local address at port, address
 // reuse allowed; -1 when it cannot be made or bound.

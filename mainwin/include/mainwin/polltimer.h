@@ -88,6 +88,17 @@ struct PollState {
   bool shortReplayLineReported = false;  // a short line of this replay was reported
 };
 
+// The most work a tick gives each drain loop (the UDP datagrams, the APRS
+// lines): calls of its step, and time on the clock (Timer()). What is left
+// waits for the next tick, so the window keeps answering under a flood.
+inline constexpr int kDrainStepsPerTick = 256;
+inline constexpr double kDrainTimePerTick__s = 0.05;
+// Runs step while it reports work, at most kDrainStepsPerTick times and while
+// less than kDrainTimePerTick__s has passed on the clock since the first call
+// (a clock that went back, at midnight, ends the loop too); doEvents (may be
+// empty) runs after each call that did work. Returns the number of such calls.
+int DrainBounded(const std::function<bool()>& step, const std::function<void()>& doEvents);
+
 // The catch-up rule for a due entry e with period p at clock t.
 void CatchUp(double& e, double p, double t);
 
