@@ -26,6 +26,7 @@ constexpr int32_t kCurveBlue = forms::RGB(0, 0, 255);
 constexpr double kTitleCentreX = 264;
 constexpr double kTitleTop = 240;
 constexpr double kAzimuthLabelTop = 225;
+constexpr int kAzimuthGridStep = 20;
 constexpr double kRightLabelEnd = kHorizonGraphLeft + 395;
 constexpr double kLeftLabelGap = 15;
 constexpr double kBelowDipTolerance = 0.005;
@@ -147,8 +148,12 @@ void DrawHorizonGraph(const HorizonResult& r, const HorizonScale& s, forms::Canv
   c.SetCurrentX(kTitleCentreX - c.TextWidth(title) / 2);
   c.SetCurrentY(kTitleTop);
   c.Print(title);
-  for (int a = 0; a <= kPlotWidth; a += 20) {
+  for (int a = 0; a <= kPlotWidth; a += kAzimuthGridStep)
     c.Line(left + a, kHorizonGraphTop, left + a, bottom, kGridGrey);
+  // Labels that would run into the one before are left out; a blank's width
+  // keeps the written ones apart.
+  const auto width = [&c](const std::string& t) { return c.TextWidth(t); };
+  for (int a : HorizonAzimuthLabels(width, c.TextWidth(" "))) {
     const std::string label = FormatSigned(a, "0");
     c.SetCurrentX(left + a - c.TextWidth(label) / 2);
     c.SetCurrentY(kAzimuthLabelTop);
@@ -171,6 +176,19 @@ void DrawHorizonGraph(const HorizonResult& r, const HorizonScale& s, forms::Canv
   c.PSet(left, YOf(s, r.angle[0]), kCurveBlue);
   for (int a = 1; a < kHorizonAzimuths; ++a) c.LineTo(left + a, YOf(s, r.angle[a]), kCurveBlue);
   c.SetDrawWidth(1);
+}
+
+std::vector<int> HorizonAzimuthLabels(const std::function<double(const std::string&)>& textWidth, double gap) {
+  std::vector<int> out;
+  double lastRight = 0;
+  for (int a = 0; a <= kPlotWidth; a += kAzimuthGridStep) {
+    const double w = textWidth(FormatSigned(a, "0"));
+    const double l = a - w / 2;
+    if (!out.empty() && l < lastRight + gap) continue;
+    out.push_back(a);
+    lastRight = l + w;
+  }
+  return out;
 }
 
 int HorizonAzimuthAt(double x) {

@@ -72,7 +72,7 @@ std::string NetworkKml(const NetworkModel& m, const LinkMatrix& matrix, const st
     if (!UnitIsPlaced(m, i)) continue;
     const UnitRecord& u = m.units(i);
     o += "<Placemark>" + kCrLf;
-    o += "<name>" + Text(u.name) + "</name>" + kCrLf;
+    o += "<name>" + Text(str::Trim(u.name)) + "</name>" + kCrLf;
     o += "<visibility>1</visibility>" + kCrLf;
     o += "<Point>" + kCrLf;
     o += "<extrude>1</extrude>" + kCrLf;
@@ -91,7 +91,7 @@ std::string NetworkKml(const NetworkModel& m, const LinkMatrix& matrix, const st
       if (m.netMember.InRange(k, i) && m.netMember(k, i) != 0) ++count;
     if (count < 2) continue;
     o += "<Folder>" + kCrLf;
-    o += "<name>" + Text(m.nets(k).name) + "</name>" + kCrLf;
+    o += "<name>" + Text(str::Trim(m.nets(k).name)) + "</name>" + kCrLf;
     for (int16_t i = 1; i < units; ++i) {
       for (int16_t j = i + 1; j <= units; ++j) {
         if (!UnitIsPlaced(m, i) || !UnitIsPlaced(m, j) || !IsMember(m, k, i) || !IsMember(m, k, j)) continue;

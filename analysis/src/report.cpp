@@ -128,7 +128,7 @@ void GeneralPart(Items& out, const NetworkModel& m, const ReportInputs& in) {
                                   FormatSigned(r.rxThreshold, "0.0dBm"),
                                   FormatSigned(r.antGain, "0.0dBi"),
                                   antenna.empty() ? std::string("omni.ant") : antenna};
-    out.Text(kCrLf + postext::MidChars(r.name, 1, kSystemNameChars));
+    out.Text(kCrLf + str::Trim(postext::MidChars(r.name, 1, kSystemNameChars)));
     for (size_t c = 0; c < std::size(cols); ++c) {
       out.Tab(cols[c].column);
       out.Text(values[c]);
@@ -194,7 +194,7 @@ void NetBlock(Items& out, const NetworkModel& m, const LinkMatrix& mx, const Rep
   if (members.empty()) return;
   const bool window = in.target == ReportTarget::Window;
   const std::string topology = NetRoleNames();
-  std::string t = kCrLf + net.name + kCrLf + Translate("Topologie ") + topology + kCrLf;
+  std::string t = kCrLf + str::Trim(net.name) + kCrLf + Translate("Topologie ") + topology + kCrLf;
   t += vb::Format(net.fmin, "0.0 MHz");
   if (net.fmax != net.fmin) t += Translate(" aan ") + vb::Format(net.fmax, "0.0 MHz");
   if (in.linkModel == 1) t += Translate(" (interferentie mode <Optimistisch>)");
@@ -226,7 +226,7 @@ void NetBlock(Items& out, const NetworkModel& m, const LinkMatrix& mx, const Rep
     const int16_t u = members[static_cast<size_t>(i - 1)];
     out.Colour(kReportBlack);
     out.Row(i);
-    out.Text(m.units(u).name);
+    out.Text(str::Trim(m.units(u).name));
     out.Colour(kReportDarkBlue);
     out.Tab(kMatrixColumn);
     out.Text(vb::Format(i, "00"));
@@ -251,7 +251,7 @@ void NetBlock(Items& out, const NetworkModel& m, const LinkMatrix& mx, const Rep
     out.Text(role < static_cast<int>(gRoleNames.size()) ? gRoleNames[static_cast<size_t>(role)] : std::string("?"));
     out.Tab(kSystemColumn + tail);
     const int16_t sys = m.netSystem(n, u);
-    out.Text(m.systems.InRange(sys) ? postext::MidChars(m.systems(sys).name, 1, kMemberSystemChars) : std::string());
+    out.Text(m.systems.InRange(sys) ? str::Trim(postext::MidChars(m.systems(sys).name, 1, kMemberSystemChars)) : std::string());
     out.Tab(kAntennaColumn + tail);
     out.Text(vb::Format(AntennaHeightIn(m, n, u), "0.0m"));
     const std::string direction = Direction(m, in, n, u);

@@ -147,11 +147,11 @@ void RouteRun::WriteHead(const RouteFile& file) {
   t += Translate("Routebestand") + kCrLf;
   t += in_.routeFile + kCrLf;
   t += Translate("Center station") + kCrLf;
-  t += c.name + "\t" + vb::CStrSingle(c.lat) + "\t" + vb::CStrSingle(c.lon) + kCrLf;
+  t += str::Trim(c.name) + "\t" + vb::CStrSingle(c.lat) + "\t" + vb::CStrSingle(c.lon) + kCrLf;
   t += Translate("Mobiel station") + kCrLf;
-  t += gUnits(in_.mobile).name + kCrLf;
+  t += str::Trim(gUnits(in_.mobile).name) + kCrLf;
   t += Translate("Netwerk") + kCrLf;
-  t += gNets(in_.net).name + kCrLf;
+  t += str::Trim(gNets(in_.net).name) + kCrLf;
   t += "Latitude\tLongitude\t" + Translate("Hoogte (m)") + "\t" + Translate("Odometer (Km)") + "\t" +
        Translate("Afstand (Km)") + "\tAzimuth(" + gDegText + ")\t" + Translate("Relatief signaal (dB)") +
        "\tdBm\tU(dB)\tF(dB)" + kCrLf;
@@ -217,7 +217,11 @@ RouteResult RouteRun::Go() {
                          in_.centre != in_.mobile && gUnits.InRange(in_.centre) && gUnits.InRange(in_.mobile);
   if (!selection) return r_;
   const RouteFile file = ReadRouteFile(in_.routeFile);
-  if (!file.found || !file.countValid) return r_;
+  if (!file.found) {
+    r_.failure = RouteFileMissingText(in_.routeFile);
+    return r_;
+  }
+  if (!file.countValid) return r_;
   r_.started = true;
 
   gCovUnitA = in_.centre;
@@ -338,6 +342,12 @@ bool IsRouteKmlFile(const std::string& outputFile) {
 }
 
 std::string RouteIncompleteText() { return "De route is niet volledig berekend."; }
+
+std::string RouteFileMissingText(const std::string& path) {
+  if (!FileExists(path)) return Translate("Routebestand niet gevonden: ") + path;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path))) return NotAFileText(path);
+  return Translate("Kan routebestand niet lezen: ") + path;
+}
 
 const char* RouteLevelStyle(float signal, const std::array<uint8_t, 3>& thresholds) {
   const int thrA = (thresholds[0] & 127) - 50;

@@ -17,6 +17,7 @@
 #include "network/model.h"
 #include "platform/constants.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
@@ -257,7 +258,7 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
   if (!out.failure.empty()) covinternal::ReportToUser(sm, "polar coverage", out.failure);
   if (out.areaKm2 > 0 && out.ok) {
     const std::string T = Translate("Oppervlaktedekking is ") + vb::Format(out.areaKm2, "0") + Translate(" km²");
-    AppendCoverageLog(Translate("Polaire dekking gecentreerd te ") + centre.name + "\r\n" + T +
+    AppendCoverageLog(Translate("Polaire dekking gecentreerd te ") + str::Trim(centre.name) + "\r\n" + T +
                    Translate(" op ") + (shownOn ? shownOn->Title() : std::string()));
     if (sm.setStatus) sm.setStatus(T);
     if (table) {

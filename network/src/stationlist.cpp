@@ -83,7 +83,7 @@ std::string StationKmlDocument(const std::vector<int16_t>& units) {
   for (int16_t k : units) {
     const UnitRecord& u = gUnits(k);
     line("<Placemark>");
-    line("<name>" + ToUtf8(XmlEscape(u.name)) + "</name>");
+    line("<name>" + ToUtf8(XmlEscape(str::Trim(u.name))) + "</name>");
     if (!gUnitText(k).empty())
       line("<description>" + ToUtf8(XmlEscape(UnitText(k, 2))) + "</description>");
     line(std::string("<visibility>") + ((u.flags & kUnitEnabled) ? "1" : "0") + "</visibility>");

@@ -52,6 +52,10 @@ bool PicturesOverlap(const std::array<float, 4>& latA, const std::array<float, 4
   return AnyInside(latA, lonA, latB, lonB) || AnyInside(latB, lonB, latA, lonA);
 }
 
+std::string NoMergePictureText(const std::string& folder, const std::string& filter) {
+  return Translate("Geen afbeelding met geo-referentie gevonden in ") + folder + "/" + filter;
+}
+
 PixelOpOutcome MergePictures(const MergeFolderInputs& in, picture::PictureTarget& target) {
   std::string shown;
   auto status = [&](const std::string& text) {
@@ -84,12 +88,19 @@ PixelOpOutcome MergePictures(const MergeFolderInputs& in, picture::PictureTarget
       out.status = PixelOpStatus::Stopped;
       return out;
     }
+    if (chosen.empty()) {
+      out.status = PixelOpStatus::Refused;
+      out.message = NoMergePictureText(in.folder, in.filter);
+      return out;
+    }
     // The painting is a task of its own within the listing's frame.
     BeginTask(kTaskMergePictures);
     const std::string head = in.status ? shown : gStatusText;
+    size_t painted = 0;
     for (size_t i = 0; i < chosen.size(); ++i) {
       PixelArray src;
       if (!LoadImageFile(chosen[i], src)) continue;
+      ++painted;
       SetProgress(2);
       status(head + " " + std::to_string(i + 1) + "/" + std::to_string(chosen.size()));
       std::array<float, 4> lat{}, lon{};
@@ -104,7 +115,10 @@ PixelOpOutcome MergePictures(const MergeFolderInputs& in, picture::PictureTarget
       target.WritePixels(px);
       target.ShowDrawing();
     }
-    if (gBusy > 0) {
+    if (gBusy > 0 && painted == 0) {
+      out.status = PixelOpStatus::Refused;
+      out.message = NoMergePictureText(in.folder, in.filter);
+    } else if (gBusy > 0) {
       out.status = PixelOpStatus::Drawn;
       out.output = target.ChooseOutput(Translate(kMergeFolderTitleText));
     } else {

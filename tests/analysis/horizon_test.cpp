@@ -183,3 +183,66 @@ TEST_F(HorizonTest, GraphDrawsTheCurveInBlueAndMarksAzimuthsBelowTheDipInRed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The azimuth labels under the graph: none runs into the one before, the
+// first (0) is always written, and a narrow enough font writes them all.
+TEST(HorizonLabels, NoAzimuthLabelTouchesTheOneBefore) {
+  struct Case {
+    const char* what;
+    double perChar;  // pixels per character of the label
+    double gap;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"narrow font: all nineteen", 2, 1, {0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 260, 280,
+                                           300, 320, 340, 360}},
+      {"6 px digits: every other three-digit label",
+       6,
+       3,
+       {0, 20, 40, 60, 80, 100, 140, 180, 220, 260, 300, 340}},
+      {"wide font: far apart", 20, 5, {0, 40, 100, 180, 260, 340}},
+  };
+  for (const Case& c : cases) {
+    const auto width = [&](const std::string& t) { return c.perChar * static_cast<double>(t.size()); };
+    const std::vector<int> got = analysis::HorizonAzimuthLabels(width, c.gap);
+    EXPECT_EQ(got, c.want) << c.what;
+    for (size_t i = 1; i < got.size(); ++i) {
+      const double rightBefore = got[i - 1] + width(std::to_string(got[i - 1])) / 2;
+      const double left = got[i] - width(std::to_string(got[i])) / 2;
+      EXPECT_GE(left, rightBefore + c.gap) << c.what << " at " << got[i];
+    }
+  }
+}
+
+// With the canvas's own font, the label row under the plot holds separate
+// labels: between two written labels there is a column without text.
+TEST(HorizonLabels, TheDrawnLabelRowHasGapsBetweenItsLabels) {
+  analysis::HorizonResult r;
+  r.onGrid = true;
+  r.dip = -0.5;
+  r.smallest = -1;
+  r.largest = 1;
+  forms::ImageCanvas canvas(536, 267);
+  canvas.SetScaleMode(forms::vbPixels);
+  canvas.Cls();
+  analysis::DrawHorizonGraph(r, analysis::AutoHorizonScale(r), canvas);
+  const auto width = [&](const std::string& t) { return canvas.TextWidth(t); };
+  const std::vector<int> labels = analysis::HorizonAzimuthLabels(width, canvas.TextWidth(" "));
+  ASSERT_GE(labels.size(), 6u);
+  EXPECT_LT(labels.size(), 19u);  // the three-digit labels do not all fit
+  const int top = 225, bottom = 225 + static_cast<int>(canvas.TextHeight("0"));
+  auto inkInColumn = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (canvas.Point(x, y) != canvas.BackColor()) return true;
+    return false;
+  };
+  for (size_t i = 1; i < labels.size(); ++i) {
+    bool gap = false;
+    for (int x = 84 + labels[i - 1]; x < 84 + labels[i] && !gap; ++x) gap = !inkInColumn(x);
+    EXPECT_TRUE(gap) << "between " << labels[i - 1] << " and " << labels[i];
+  }
+}
+
+}  // namespace

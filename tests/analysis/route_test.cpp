@@ -4,6 +4,7 @@
 
 #include <QXmlStreamReader>
 #include <cmath>
+#include <filesystem>
 
 #include "common/test_files.h"
 #include "core/helpers.h"
@@ -103,7 +104,18 @@ TEST_F(RouteTest, InvalidChoicesAndMissingFilesLeaveTheOutputAlone) {
     EXPECT_FALSE(r.started);
     EXPECT_FALSE(r.complete);
     EXPECT_EQ(ReadBytes(out), "keep me");
+    // Only the missing file is the user's to hear of; the choices are the window's.
+    EXPECT_EQ(r.failure, c.routeExists ? "" : "Routebestand niet gevonden: " + dir + "missing.txt");
   }
+}
+
+// A route file that cannot be read is said: missing, or a folder.
+TEST_F(RouteTest, ARouteFileThatCannotBeReadIsSaid) {
+  std::filesystem::create_directories(dir + "map.txt");
+  const analysis::RouteResult folder = analysis::Run(Inputs(dir + "map.txt"), *picture);
+  EXPECT_FALSE(folder.started);
+  EXPECT_EQ(folder.failure, NotAFileText(dir + "map.txt"));
+  EXPECT_EQ(analysis::RouteFileMissingText(dir + "weg.txt"), "Routebestand niet gevonden: " + dir + "weg.txt");
 }
 
 TEST_F(RouteTest, TheTableHasItsHeadARowPerLineAndTheCount) {
@@ -117,11 +129,11 @@ TEST_F(RouteTest, TheTableHasItsHeadARowPerLineAndTheCount) {
   EXPECT_EQ(lines[0], "Routebestand");
   EXPECT_EQ(lines[1], route);
   EXPECT_EQ(lines[2], "Center station");
-  EXPECT_EQ(lines[3], "Centrale            \t52.15\t5.15");
+  EXPECT_EQ(lines[3], "Centrale\t52.15\t5.15");  // names without their padding
   EXPECT_EQ(lines[4], "Mobiel station");
-  EXPECT_EQ(lines[5], "Auto                ");
+  EXPECT_EQ(lines[5], "Auto");
   EXPECT_EQ(lines[6], "Netwerk");
-  EXPECT_EQ(lines[7], "Net een                       ");
+  EXPECT_EQ(lines[7], "Net een");
   EXPECT_EQ(lines[8],
             "Latitude\tLongitude\tHoogte (m)\tOdometer (Km)\tAfstand (Km)\tAzimuth(\xC2\xB0)\t"
             "Relatief signaal (dB)\tdBm\tU(dB)\tF(dB)");

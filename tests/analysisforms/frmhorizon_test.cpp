@@ -119,3 +119,39 @@ TEST_F(HorizonWindow, WheelerPeakAndItsExport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A height box that holds no number turns red and "Tekenen" computes nothing
+// (the style keeps its heights, the graph drawn before stays); a number
+// turns it black again and the graph is drawn with it.
+TEST_F(HorizonWindow, AHeightThatIsNoNumberIsMarkedAndNothingIsComputed) {
+  gCurUnit = 1;
+  frmHorizon& f = Open();
+  f.Command1_Click();
+  ASSERT_TRUE(f.GraphDrawn());
+  const float before = f.Result().largest;
+  EXPECT_EQ(f.Text1.ForeColor(), 0);
+  for (forms::TextBox* box : {&f.Text1, &f.Text4}) {
+    box->SetText("abc");
+    EXPECT_EQ(box->ForeColor(), forms::RGB(255, 0, 0));
+    f.Command1_Click();
+    EXPECT_EQ(gStyle.sensorH, 10.0f);
+    EXPECT_EQ(gStyle.targetH, 10.0f);
+    EXPECT_TRUE(f.GraphDrawn());
+    EXPECT_EQ(f.Result().largest, before);
+    box->SetText("10");
+    EXPECT_EQ(box->ForeColor(), 0);
+  }
+  f.Text1.SetText("abc");
+  Shoot(f, "frmHorizon_badheight.png");
+  f.Text1.SetText("500");  // a higher eye sees the horizon lower
+  f.Command1_Click();
+  EXPECT_EQ(gStyle.sensorH, 500.0f);
+  EXPECT_LT(f.Result().largest, before);
+  Shoot(f, "frmHorizon_labels.png");
+  EXPECT_TRUE(formcheck::LooksRight(f));
+  f.Unload();
+}
+
+}  // namespace

@@ -9,7 +9,12 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <optional>
+
 #include "common/test_files.h"
+#include "core/forms/dialogs.h"
+#include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "forms/printer.h"
@@ -86,6 +91,47 @@ TEST_F(ReportWindow, AfdrukkenPrintsEveryNetToThePrinter) {
   EXPECT_TRUE(file.read(4) == "%PDF");
   EXPECT_TRUE(opened.empty());
   f.Unload();
+}
+
+// On the PDF printer "Afdrukken" asks for the file first: cancelled, nothing
+// is printed and nothing is said; chosen, the report's pages go into it.
+TEST_F(ReportWindow, AfdrukkenOnThePdfPrinterAsksForTheFile) {
+  const std::filesystem::path cwd = std::filesystem::current_path();  // a chosen file moves it
+  forms::PrinterObject& printer = forms::Printer();
+  const std::string before = printer.DeviceName();
+  ASSERT_TRUE(printer.SetDeviceName(forms::kPdfPrinterName));
+  std::vector<std::string> messages;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&](const std::string& text, int, const std::string&) {
+    messages.push_back(text);
+    return 1;
+  };
+  ksv::SeamGuard uiGuard(SetUiSeams, ui);
+  std::optional<commondlg::Answer> answer;
+  int asked = 0;
+  commondlg::DialogSeams d;
+  d.answer = [&](const commondlg::Request& r) {
+    ++asked;
+    EXPECT_EQ(r.defaultExtension, "pdf");
+    return answer;
+  };
+  ksv::SeamGuard dialogs(commondlg::SetDialogSeams, d);
+  frmReport& f = Open();
+  f.Command1_Click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(messages.empty());
+  const std::string pdf = dir.filePath("rapport.pdf").toStdString();
+  answer = commondlg::Answer{};
+  answer->path = pdf;
+  f.Command1_Click();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(messages.empty());
+  QFile file(QString::fromStdString(pdf));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(4) == "%PDF");
+  f.Unload();
+  if (!before.empty()) printer.SetDeviceName(before);
+  std::filesystem::current_path(cwd);
 }
 
 TEST_F(ReportWindow, BestandWritesTextOrKmlByTheChosenNameAndOpensIt) {

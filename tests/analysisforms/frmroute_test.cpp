@@ -17,6 +17,7 @@
 #include "common/test_files.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/ui.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
 #include "platform/appdirs.h"
@@ -134,6 +135,28 @@ TEST_F(RouteWindow, TheStepIsHeldToItsRange) {
 
 // A route written across the Great Basin tiles, 40 x 40 km around
 // 114.0 W 38.5 N, computed on the map picture.
+// A route file that is not there ends the run with a message naming it,
+// and the options stay shown.
+TEST_F(RouteWindow, AMissingRouteFileIsSaid) {
+  ASSERT_NE(GreatBasinLink(), nullptr);
+  std::vector<std::string> messages;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&](const std::string& text, int, const std::string&) {
+    messages.push_back(text);
+    return static_cast<int>(vbOK);
+  };
+  ksv::SeamGuard guard(SetUiSeams, ui);
+  frmRoute& f = Window();
+  f.Text1.SetText(dir + "geen route.txt");
+  f.Show();
+  forms::DoEvents();
+  f.Command1.SetValue(true);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Routebestand niet gevonden: " + dir + "geen route.txt");
+  EXPECT_TRUE(f.Frame1.Visible());
+  EXPECT_FALSE(f.Picture1.Visible());
+}
+
 TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
   frmPic* w = GreatBasinLink();
   ASSERT_FALSE(HasFailure());  // the map drawn, the centre's ground found

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "forms/forms.h"
 #include "qt_env.h"
@@ -49,6 +54,48 @@ TEST(FormsPrinter, PagesInTwipsAndTheJobToAFile) {
   EXPECT_TRUE(p.Pages().empty());  // the job is gone
   p.KillDoc();
   p.SetOutputFile("");
+}
+
+// The PDF printer is always in the list, after the system's printers; it
+// writes a job only to the file chosen for that job, and forgets the file
+// when the job ends.
+TEST(FormsPrinter, ThePdfPrinterWritesTheJobToItsChosenFile) {
+  const std::vector<std::string> names = forms::Printers();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.back(), "PDF-bestand");
+  EXPECT_EQ(std::count(names.begin(), names.end(), std::string("PDF-bestand")), 1);
+  forms::PrinterObject& p = forms::Printer();
+  const std::string before = p.DeviceName();
+  ASSERT_TRUE(p.SetDeviceName(forms::kPdfPrinterName));
+  EXPECT_EQ(p.DeviceName(), "PDF-bestand");
+  EXPECT_TRUE(p.PrintsToPdfFile());
+  // Without a file the job goes nowhere.
+  p.Print("zonder bestand");
+  EXPECT_FALSE(p.EndDoc());
+  EXPECT_TRUE(p.Pages().empty());
+  QTemporaryDir dir;
+  const std::string pdf = dir.filePath("kaart.pdf").toStdString();
+  p.SetOrientation(2);
+  p.SetDocumentFile(pdf);
+  EXPECT_EQ(p.DocumentFile(), pdf);
+  QImage pic(60, 30, QImage::Format_RGB32);
+  pic.fill(QColor(0, 128, 0));
+  p.PaintPicture(pic, 0, 0, 2880, 1440);
+  ASSERT_TRUE(p.EndDoc());
+  EXPECT_TRUE(p.DocumentFile().empty());  // the next job asks again
+  QFile f(QString::fromStdString(pdf));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF"));
+  const QString text = QString::fromLatin1(bytes);
+  int pages = 0;
+  for (auto it = QRegularExpression("/Type\\s*/Page[^s]").globalMatch(text); it.hasNext(); it.next()) ++pages;
+  EXPECT_EQ(pages, 1);
+  const auto box = QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)").match(text);
+  ASSERT_TRUE(box.hasMatch());
+  EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble());  // landscape
+  p.SetOrientation(1);
+  if (!before.empty()) p.SetDeviceName(before);
 }
 
 class frmReport : public forms::Form {

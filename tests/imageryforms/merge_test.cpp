@@ -22,6 +22,7 @@
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
+#include "render/merge.h"
 #include "temp_dir.h"
 
 namespace {
@@ -367,6 +368,33 @@ TEST_F(MergeDialogTest, TekenenCallsTheSourcesOperation) {
   forms::DoEvents();
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], imagery::kMergeSourceMissingText);
+}
+
+// "Bestand" from a folder that does not exist, or holds no picture with its
+// geo-reference companion: the user is told and nothing is offered to keep.
+TEST_F(MergeDialogTest, BestandWithoutAPictureSaysSoAndAsksNothing) {
+  ASSERT_NE(Mosaic(), nullptr);
+  std::vector<std::string> asked;
+  PictureFormsSeams ps = CurrentPictureFormsSeams();
+  ps.askKeep = [&](const std::string& caption) {
+    asked.push_back(caption);
+    gKeepChoice = 3;
+  };
+  ksv::SeamGuard keep(SetPictureFormsSeams, ps);
+  std::filesystem::create_directories(dir_.file("leeg"));
+  std::ofstream(dir_.file("leeg/los.png"), std::ios::binary) << "geen companion";
+  for (const std::string& folder : {dir_.file("bestaat niet"), dir_.file("leeg")}) {
+    messages_.clear();
+    frmMerge& f = Open();
+    f.Source(imagery::kSourceFile).SetValue(true);
+    f.Text2.SetText(folder);
+    f.Text3.SetText("*.png");
+    f.Apply.Click();
+    forms::DoEvents();
+    ASSERT_EQ(messages_.size(), 1u) << folder;
+    EXPECT_EQ(messages_[0], render::NoMergePictureText(folder, "*.png"));
+    EXPECT_TRUE(asked.empty()) << folder;
+  }
 }
 
 TEST_F(MergeDialogTest, LegendPositionAndHerstel) {

@@ -580,9 +580,14 @@ TEST_F(ProgramWiring, ObservationViewsAndVluchtAreWired) {
     }
   };
   ksv::SeamGuard guard(SetEventLoopSeams, events);
+  // Opening the menu closes the object editor only where one is editing:
+  // with none open, "Vlucht" asks nothing about it.
+  gMessages.clear();
+  gMainForm->menu_Click(3);
   gMainForm->RunCommand("mnuViewFlight");
   EXPECT_EQ(pausedAt, 1);
   EXPECT_EQ(gBusy, 0);
+  for (const std::string& m : gMessages) EXPECT_NE(m, "Sluit object editor");
   forms::DoEvents();
 }
 

@@ -65,16 +65,17 @@ TEST_F(StationTest, LabelFormLines) {
   EXPECT_EQ(LabelNumber(123.4567f), "123.4567");
 }
 
+// Names leave the program without the padding of their stored field.
 TEST_F(StationTest, KmlDocument) {
   const std::string doc = StationKmlDocument({1, 2});
   const std::string want =
       XmlUtf8Header() + "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n" +
       CrlfLines({"<Document>", "<Folder>", "<name>Units</name>", "<Placemark>",
-            "<name>Mast A              </name>", "<description>line1", "line2</description>",
+            "<name>Mast A</name>", "<description>line1", "line2</description>",
             "<visibility>1</visibility>", "<Point>", "<extrude>1</extrude>",
             "<altitudeMode>absolute</altitudeMode>", "<coordinates>5.25,52.1,12.5 </coordinates>",
             "</Point>", "</Placemark>", "<Placemark>",
-            "<name>A,B &amp; &lt;c&gt;           </name>", "<visibility>0</visibility>", "<Point>",
+            "<name>A,B &amp; &lt;c&gt;</name>", "<visibility>0</visibility>", "<Point>",
             "<extrude>1</extrude>", "<altitudeMode>absolute</altitudeMode>",
             "<coordinates>-.25,.5,0 </coordinates>", "</Point>", "</Placemark>", "</Folder>",
             "</Document>", "</kml>"});
@@ -299,7 +300,7 @@ TEST_F(StationTest, KmlExportReadsBack) {
   ASSERT_EQ(imp.units.size(), 3u);
   EXPECT_EQ(imp.label, "k.kml ( 3 entries)");
   EXPECT_EQ(imp.units[0].name, gUnits(1).name);
-  EXPECT_EQ(imp.rows[0], "Mast A              ");
+  EXPECT_EQ(imp.rows[0], "Mast A");
   EXPECT_EQ(imp.units[1].name, gUnits(2).name);  // entities decoded
   EXPECT_EQ(imp.units[1].flags, 1);               // enabled whatever the visibility
   EXPECT_EQ(imp.units[1].foreColor, 0xFFFFFF);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/forms/dialogs.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -199,6 +200,59 @@ TEST_F(PrintTest, NoPrinterNoDialogAndTheSwitchesStay) {
   EXPECT_EQ(GetSettingValue("PrintL1", ""), "1");
   EXPECT_EQ(GetSettingValue("PrintL2", ""), "0");
   SaveSettingValue("PrintL2", "1");
+}
+
+// The printer list as the system gives it ends with the PDF printer, which
+// asks for its file when "Afdrukken" is pressed: the picture's name with
+// ".pdf". Cancelling that question prints nothing and keeps the dialog;
+// a file chosen gets the page.
+TEST_F(PrintTest, ThePdfPrinterAsksForItsFileWhenPrintingStarts) {
+  Wide();
+  const std::filesystem::path cwd = std::filesystem::current_path();  // a chosen file moves it
+  printers_ = forms::Printers();
+  forms::PrinterObject& printer = forms::Printer();
+  const std::string before = printer.DeviceName();
+  ASSERT_TRUE(printer.SetDeviceName(forms::kPdfPrinterName));
+  std::vector<commondlg::Request> asked;
+  std::optional<commondlg::Answer> answer;
+  commondlg::DialogSeams d;
+  d.answer = [&](const commondlg::Request& r) {
+    asked.push_back(r);
+    return answer;
+  };
+  ksv::SeamGuard dialogs(commondlg::SetDialogSeams, d);
+  forms::FormRef<frmPrint> f(forms::New<frmPrint>());
+  f->Load();
+  ASSERT_GE(f->Combo1.ListCount(), 1);
+  EXPECT_EQ(f->Combo1.List(f->Combo1.ListCount() - 1), "PDF-bestand");
+  EXPECT_EQ(f->Combo1.Text(), "PDF-bestand");
+  f->Show();
+  EXPECT_TRUE(formcheck::LooksRight(*f));
+  Shot(*f, "frmprint_pdf.png");
+  f->Command1_Click();  // the file question cancelled
+  forms::DoEvents();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, commondlg::Kind::Save);
+  EXPECT_EQ(asked[0].proposedName, "breed.pdf");
+  EXPECT_EQ(asked[0].defaultExtension, "pdf");
+  EXPECT_TRUE(f.Loaded());
+  EXPECT_TRUE(f->Visible());
+  for (const std::string& s : status_) EXPECT_NE(s, "Afdruk klaar");
+  const std::string pdf = dir_.file("breed.pdf");
+  answer = commondlg::Answer{};
+  answer->path = pdf;
+  f->Command1_Click();
+  forms::DoEvents();
+  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_FALSE(status_.empty());
+  EXPECT_EQ(status_.back(), "Afdruk klaar");
+  EXPECT_TRUE(messages_.empty());
+  bool landscape = false;
+  EXPECT_EQ(PdfPages(pdf, landscape), 1);
+  EXPECT_TRUE(landscape);
+  EXPECT_TRUE(printer.DocumentFile().empty());
+  if (!before.empty()) printer.SetDeviceName(before);
+  std::filesystem::current_path(cwd);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -610,12 +611,42 @@ TEST_F(MergeFolderTest, APlusSignCrossingIsMerged) {
   EXPECT_EQ(px(1, 2), Bgr(200, 200, 200));
 }
 
-TEST_F(MergeFolderTest, AnEmptyFolderStillOffersThePicture) {
-  auto target = Filled(5, 5, Bgr(200, 200, 200), Box(0, 10, 0, 10));
-  const render::PixelOpOutcome o = render::MergePictures(Inputs(), *target);
-  EXPECT_EQ(o.status, PixelOpStatus::Drawn);
-  EXPECT_EQ(target->OutputTitles(), std::vector<std::string>{"Samengevoegde afbeelding"});
-  EXPECT_TRUE(Changed(*target, Bgr(200, 200, 200)).empty());
+// A folder with nothing to merge offers no result: it says so and asks
+// nothing, the picture unchanged.
+TEST_F(MergeFolderTest, NothingToMergeIsSaidAndNotOffered) {
+  struct Case {
+    const char* what;
+    std::function<void(render::MergeFolderInputs&)> setUp;
+  };
+  const Case cases[] = {
+      {"empty folder", [](render::MergeFolderInputs&) {}},
+      {"folder that does not exist", [](render::MergeFolderInputs& in) { in.folder += "/geen"; }},
+      {"picture without its companion",
+       [this](render::MergeFolderInputs&) {
+         WritePictureWithCompanion(folder_ + "/bare.png", Bgr(0, 0, 255), Box(0, 10, 0, 10), false);
+       }},
+      {"picture elsewhere",
+       [this](render::MergeFolderInputs&) {
+         WritePictureWithCompanion(folder_ + "/far.png", Bgr(0, 255, 0), Box(50, 60, 0, 10));
+       }},
+      {"companion of a picture that does not load",
+       [this](render::MergeFolderInputs&) {
+         WritePictureWithCompanion(folder_ + "/kapot.png", Bgr(0, 255, 0), Box(0, 10, 0, 10));
+         std::ofstream(folder_ + "/kapot.png", std::ios::binary | std::ios::trunc) << "geen png";
+       }},
+  };
+  for (const Case& c : cases) {
+    auto target = Filled(5, 5, Bgr(200, 200, 200), Box(0, 10, 0, 10));
+    render::MergeFolderInputs in = Inputs();
+    c.setUp(in);
+    const render::PixelOpOutcome o = render::MergePictures(in, *target);
+    EXPECT_EQ(o.status, PixelOpStatus::Refused) << c.what;
+    EXPECT_EQ(o.message, render::NoMergePictureText(in.folder, "*.png")) << c.what;
+    EXPECT_NE(o.message.find("Geen afbeelding"), std::string::npos) << c.what;
+    EXPECT_TRUE(target->OutputTitles().empty()) << c.what;
+    EXPECT_TRUE(Changed(*target, Bgr(200, 200, 200)).empty()) << c.what;
+    for (const auto& e : std::filesystem::directory_iterator(folder_)) std::filesystem::remove(e.path());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/pdf_pages.h"
 #include "core/calcbind.h"
+#include "core/forms/dialogs.h"
 #include "core/forms/pictures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -21,7 +24,9 @@
 #include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
+#include "forms/printer.h"
 #include "picture/forms/frmPic.h"
+#include "picture/forms/frmPrint.h"
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 #include "qt_app.h"
@@ -240,6 +245,91 @@ TEST_F(MapDrawing, SrtmMapInEveryDrawingMode) {
     gLastLegendKind = 0;
   }
   EXPECT_EQ(PictureWindows().size(), 1u);
+  gHgtCache.Close();
+}
+
+// A map over Andorra, wider than high, printed on the PDF printer of the
+// printer list: the dialog asks for the file, and the file holds one
+// landscape page with the map on it, read back from the PDF.
+TEST_F(MapDrawing, AnAndorraMapPrintsToOneLandscapePdfPage) {
+  ASSERT_TRUE(rendertest::BuildAndorraTestMap(dir_.path(), 20, 450, 300));
+  ASSERT_LT(gMap.hmin + 1000, gMap.hmax);  // valleys and peaks of the Pyrenees
+  gMap.Mapmode = 0;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  frmPic* w = gPic;
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->PicWidth(), 450);
+  ASSERT_EQ(w->PicHeight(), 300);
+  w->filename = dir_.path() + "/andorra.bmp";
+  const QImage map = w->Picture1.Image();
+  const std::filesystem::path cwd = std::filesystem::current_path();  // a chosen file moves it
+  std::vector<std::string> status;
+  UiSeams ui = CurrentUiSeams();
+  ui.status = [&](const std::string& t) { status.push_back(t); };
+  ui.msgBox = [&](const std::string& t, int, const std::string&) {
+    status.push_back("message: " + t);
+    return 1;
+  };
+  ksv::SeamGuard uiGuard(SetUiSeams, ui);
+  const std::string pdf = dir_.path() + "/andorra.pdf";
+  commondlg::DialogSeams d;
+  std::string proposed;
+  d.answer = [&](const commondlg::Request& r) {
+    proposed = r.proposedName;
+    commondlg::Answer a;
+    a.path = pdf;
+    return std::optional<commondlg::Answer>(a);
+  };
+  ksv::SeamGuard dialogs(commondlg::SetDialogSeams, d);
+  forms::PrinterObject& printer = forms::Printer();
+  const std::string before = printer.DeviceName();
+  forms::FormRef<frmPrint> f(forms::New<frmPrint>());
+  f->Load();
+  ASSERT_TRUE(f.Loaded());
+  const int last = f->Combo1.ListCount() - 1;
+  ASSERT_GE(last, 0);
+  ASSERT_EQ(f->Combo1.List(last), "PDF-bestand");
+  f->Combo1.SetListIndex(last);
+  f->Show();
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
+    f->Window()->grab().save(QString::fromStdString(std::string(dir) + "/frmprint_andorra.png"));
+  EXPECT_TRUE(formcheck::LooksRight(*f));
+  f->Command1_Click();
+  forms::DoEvents();
+  EXPECT_EQ(proposed, "andorra.pdf");
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "Afdruk klaar");
+  const pdftest::PdfFacts facts = pdftest::ReadPdf(pdf);
+  EXPECT_TRUE(facts.isPdf);
+  EXPECT_EQ(facts.pages, 1);
+  EXPECT_TRUE(facts.landscape);
+  // The page's picture: the map across the top, as wide as the page, in its
+  // colours; white below it.
+  ASSERT_FALSE(facts.picture.isNull());
+  const QImage& page = facts.picture;
+  EXPECT_GT(page.width(), page.height());
+  const double scale = static_cast<double>(page.width()) / map.width();
+  int close = 0, samples = 0;
+  for (int y = 20; y < 300; y += 40) {
+    for (int x = 20; x < 450; x += 40) {
+      const QColor a = map.pixelColor(x, y);
+      const QColor b = page.pixelColor(static_cast<int>((x + 0.5) * scale), static_cast<int>((y + 0.5) * scale));
+      ++samples;
+      close += std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    }
+  }
+  EXPECT_GT(close, samples * 9 / 10) << close << " of " << samples;
+  const int below = std::min(page.height() - 2, static_cast<int>(300 * scale) + 60);
+  EXPECT_EQ(page.pixelColor(page.width() - 5, below), QColor(255, 255, 255));
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    page.save(QString::fromStdString(std::string(dir) + "/andorra_pdf_page.png"));
+    std::error_code ec;
+    std::filesystem::copy_file(pdf, std::string(dir) + "/andorra.pdf", std::filesystem::copy_options::overwrite_existing,
+                               ec);
+  }
+  if (!before.empty()) printer.SetDeviceName(before);
+  std::filesystem::current_path(cwd);
   gHgtCache.Close();
 }
 

@@ -306,6 +306,29 @@ TEST_F(UnitsAndObjects, ObjectMenuDrawsTheLayersAndNamesPassedOverLines) {
   EXPECT_EQ(keepCaptions_.size(), 5u);
 }
 
+// With no object file for a layer, the menu draws nothing, says so and asks
+// nothing; with one file of the layers asked for, it offers the drawing.
+TEST_F(UnitsAndObjects, ObjectMenuWithoutFilesSaysSoAndAsksNothing) {
+  frmPic& w = *Window();
+  for (int index = 1; index <= 5; ++index) {
+    messages_.clear();
+    DrawObjectMenu(&w, index);
+    EXPECT_TRUE(keepCaptions_.empty()) << index;
+    EXPECT_EQ(messages_, std::vector<std::string>{kNoObjectFileText}) << index;
+    EXPECT_EQ(gBusy, 0) << index;
+  }
+  fs::create_directories(dir_.path() + "/object");
+  dir_.write("object/L2roads.plt", "Track\n2\n3\n4\n0,2,255\n2\n51.2,5.1,1\n51.2,5.9,0\n");
+  messages_.clear();
+  DrawObjectMenu(&w, 1);  // polygons: still none
+  EXPECT_EQ(messages_, std::vector<std::string>{kNoObjectFileText});
+  EXPECT_TRUE(keepCaptions_.empty());
+  messages_.clear();
+  DrawObjectMenu(&w, 5);  // all: the roads
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(keepCaptions_.size(), 1u);
+}
+
 TEST_F(UnitsAndObjects, ImportDrawsTheFileAndSaysWhenABlankLineEndedIt) {
   frmPic& w = *Window();
   dir_.write("objects.txt", "BEGIN STYLE\n255,3,0,0\nEND\nBEGIN LINE\n51.5,4.2\n51.5,5.8\nEND\n\nBEGIN LINE\n51.2,4.2\n");

@@ -6,6 +6,7 @@
 #include "core/forms/pictures.h"
 #include "core/forms/textbox.h"
 #include "core/forms/wintext.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -99,6 +100,8 @@ frmHorizon::frmHorizon() : Form("frmHorizon") {
   Command3.Click = [this] { Command3_Click(); };
   Picture1.MouseDown = [this](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y); };
   Picture1.KeyDown = [this](int& k, int s) { Picture1_KeyDown(k, s); };
+  Text1.Change = [this] { CheckHeightBox(Text1); };
+  Text4.Change = [this] { CheckHeightBox(Text4); };
   Text1.MouseUp = [this](int, int Shift, double, double) { Text_MouseUp(Text1, Shift, 1); };
   Text4.MouseUp = [this](int, int Shift, double, double) { Text_MouseUp(Text4, Shift, 1); };
   Text2.MouseUp = [this](int, int Shift, double, double) { Text_MouseUp(Text2, Shift, 2); };
@@ -144,6 +147,13 @@ void frmHorizon::Combo1_Click() {
   Label3.SetCaption(vb::CStrSingle(gUnits.InRange(entry) ? gUnits(entry).elev : gCursorElev));
 }
 
+std::optional<double> frmHorizon::CheckHeightBox(forms::TextBox& box) {
+  CheckRange(analysis::kHorizonMinHeight__m, analysis::kHorizonMaxHeight__m, box);
+  const auto v = vb::ParseLocaleNumber(box.Text());
+  if (!v) box.SetForeColor(kRangeCheckRed);
+  return v;
+}
+
 void frmHorizon::Check1_Click() {
   const bool manual = Check1.Value() == 0;
   Text2.SetEnabled(manual);
@@ -151,12 +161,17 @@ void frmHorizon::Check1_Click() {
 }
 
 void frmHorizon::Command1_Click() {
+  // A height that is no number is marked and nothing is computed: the graph
+  // drawn before stays.
+  const auto sensor = CheckHeightBox(Text1);
+  const auto target = CheckHeightBox(Text4);
+  if (!sensor || !target) return;
   Picture1.Cls();
   Line1.SetVisible(false);
   mGraphLeft = 0;
   gCurUnit = static_cast<int16_t>(Combo1.ListIndex() + 1);
-  if (const auto v = vb::ParseLocaleNumber(Text1.Text())) gStyle.sensorH = analysis::HoldHorizonHeight(*v);
-  if (const auto v = vb::ParseLocaleNumber(Text4.Text())) gStyle.targetH = analysis::HoldHorizonHeight(*v);
+  gStyle.sensorH = analysis::HoldHorizonHeight(*sensor);
+  gStyle.targetH = analysis::HoldHorizonHeight(*target);
   const analysis::HorizonInputs in =
       analysis::HorizonInputsFromGlobals(gCurUnit, {gCursorLon, gCursorLat, gCursorElev});
   mResult = analysis::ComputeHorizon(in);

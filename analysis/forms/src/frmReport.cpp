@@ -134,6 +134,9 @@ void WritePerformanceReport(int16_t firstNet, int16_t lastNet, int16_t mode, ana
     const analysis::ReportInputs in = analysis::ReportInputsFromGlobals(firstNet, lastNet, mode, target);
     const std::vector<analysis::ReportItem> items = analysis::ReportContent(gModel, gLinkMatrix, in);
     if (target == analysis::ReportTarget::Printer) {
+      // The PDF printer asks for its file before anything is printed.
+      const std::string proposal = analysis::ReportFileProposal(gNetFile, appdirs::ProgramFolder()) + ".pdf";
+      if (!ChoosePrinterFile(forms::Default<frmReport>().Window(), forms::Printer(), proposal)) return;
       message = analysis::PrintReport(items, forms::Printer());
       return;
     }

@@ -6,7 +6,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "terrain/landcover.h"
@@ -80,6 +82,11 @@ HorizonScale ManualHorizonScale(const HorizonResult& r, std::optional<double> lo
 // Draws the graph (grid, labels, title, red points under the theoretical
 // horizon, the blue curve) on a canvas in pixel units. Texts translated.
 void DrawHorizonGraph(const HorizonResult& r, const HorizonScale& s, forms::Canvas& c);
+
+// The azimuths of the grid lines (every 20 degrees, 0..360) whose labels are
+// written: a label is left out where, with the given text width, it would
+// come closer than `gap` to the label before it (its grid line stays).
+std::vector<int> HorizonAzimuthLabels(const std::function<double(const std::string&)>& textWidth, double gap);
 
 // The azimuth under a horizontal pixel position of the graph, 0..360.
 int HorizonAzimuthAt(double x);

@@ -22,6 +22,10 @@ inline constexpr const char* kRouteCaption = "Route radiodekking";
 bool IsRouteKmlFile(const std::string& outputFile);
 // What the user reads when an output run ended before its end.
 std::string RouteIncompleteText();
+// What the user reads when the route file cannot be read: "Routebestand niet
+// gevonden: <path>", NotAFileText for something that is no ordinary file,
+// else "Kan routebestand niet lezen: <path>".
+std::string RouteFileMissingText(const std::string& path);
 
 // Everything a run is made with.
 struct RouteInputs {

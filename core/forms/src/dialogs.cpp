@@ -17,6 +17,7 @@
 #include "core/helpers.h"
 #include "core/text.h"
 #include "forms/form.h"
+#include "forms/printer.h"
 #include "platform/paths.h"
 
 std::array<int32_t, 17> gCustomColors{};
@@ -194,6 +195,15 @@ std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
   } catch (...) {
     return {};
   }
+}
+
+bool ChoosePrinterFile(QWidget* owner, forms::PrinterObject& printer, const std::string& proposedFile) {
+  if (!printer.PrintsToPdfFile()) return true;
+  const std::string path = ShowSaveFileDialog(owner, proposedFile, Translate("PDF-bestand (PDF)"), "*.pdf",
+                                              Translate("Afdrukken naar PDF-bestand"), "pdf");
+  if (path.empty()) return false;
+  printer.SetDocumentFile(path);
+  return true;
 }
 
 int32_t ShowColorDialog(QWidget* owner, int32_t currentColor) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/forms/dialogs.h"
 #include "core/forms/wintext.h"
 #include "core/helpers.h"
 #include "core/settings.h"
@@ -31,6 +32,16 @@ void Step(F&& f) {
 constexpr int kPreviewHeight = 170;
 constexpr int kListLeft = 16, kListTop = 16, kListWidth = 300, kListHeight = 24;
 constexpr int kCheckTop = 236;
+
+// The PDF file proposed for a picture: its own name with ".pdf", beside it.
+std::string PrintFileProposal(const frmPic* pic) {
+  std::string name = pic ? pic->filename : std::string();
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
+  if (name.empty() || name.back() == '/' || name.back() == '\\') name += "afdruk";
+  return name + ".pdf";
+}
 
 }  // namespace
 
@@ -129,6 +140,8 @@ void frmPrint::Command1_Click() {
   }
   forms::PrinterObject& printer = CurrentPrinter();
   if (Combo1.ListIndex() >= 0) printer.SetDeviceName(Combo1.List(Combo1.ListIndex()));
+  // The PDF printer asks for its file now; cancelled, the dialog stays.
+  if (!ChoosePrinterFile(Window(), printer, PrintFileProposal(Source.get()))) return;
   Hide();
   forms::DoEvents();
   SetStatus(Translate("Bezig met afdrukken..."));

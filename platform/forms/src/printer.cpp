@@ -12,7 +12,7 @@ PrinterObject::PrinterObject() {
   device_ = QPrinterInfo::defaultPrinterName().toStdString();
   if (device_.empty()) {
     const auto names = QPrinterInfo::availablePrinterNames();
-    if (!names.isEmpty()) device_ = names.front().toStdString();
+    device_ = names.isEmpty() ? std::string(kPdfPrinterName) : names.front().toStdString();
   }
   page_.backColor = 0xFFFFFF;
   page_.foreColor = 0;
@@ -38,6 +38,8 @@ void PrinterObject::SetOrientation(int o) {
   if (!drawn_) started_ = false;
 }
 
+void PrinterObject::SetDocumentFile(const std::string& path) { documentFile_ = path; }
+
 void PrinterObject::SetOutputFile(const std::string& path) {
   outputFile_ = path;
   if (!drawn_) started_ = false;
@@ -45,9 +47,11 @@ void PrinterObject::SetOutputFile(const std::string& path) {
 
 std::unique_ptr<QPrinter> PrinterObject::MakePrinter() const {
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!outputFile_.empty()) {
+  const std::string file = !outputFile_.empty() ? outputFile_ : PrintsToPdfFile() ? documentFile_ : std::string();
+  if (!file.empty() || PrintsToPdfFile()) {
+    // The PDF printer lays its pages out on the system's default paper.
+    if (!file.empty()) p->setOutputFileName(QString::fromStdString(file));
     p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(QString::fromStdString(outputFile_));
   } else if (!device_.empty()) {
     p->setPrinterName(QString::fromStdString(device_));
   }
@@ -93,9 +97,10 @@ std::vector<QImage> PrinterObject::Pages() const {
 
 bool PrinterObject::EndDoc() {
   std::vector<QImage> pages = Pages();
-  KillDoc();
-  if (outputFile_.empty() && device_.empty()) return false;
   auto p = MakePrinter();
+  const bool noFile = PrintsToPdfFile() && documentFile_.empty();
+  KillDoc();
+  if ((outputFile_.empty() && device_.empty()) || noFile) return false;
   QPainter painter;
   if (!painter.begin(p.get())) return false;
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -108,6 +113,7 @@ bool PrinterObject::EndDoc() {
 
 void PrinterObject::KillDoc() {
   pages_.clear();
+  documentFile_.clear();
   started_ = false;
   drawn_ = false;
   curX_ = curY_ = 0;
@@ -120,7 +126,9 @@ PrinterObject& Printer() {
 
 std::vector<std::string> Printers() {
   std::vector<std::string> out;
-  for (const auto& n : QPrinterInfo::availablePrinterNames()) out.push_back(n.toStdString());
+  for (const auto& n : QPrinterInfo::availablePrinterNames())
+    if (n.toStdString() != kPdfPrinterName) out.push_back(n.toStdString());
+  out.push_back(kPdfPrinterName);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "core/forms/dialogs.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -55,21 +56,25 @@ void ShowObjectNotices() {
 
 void ClearObjectNotices() { Notices().clear(); }
 
-void DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions) {
+int32_t DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions) {
   render::ObjectDrawResult r;
   if (!Try([&] {
         r = render::DrawObjects(window, pattern, mode == 1, showPositions, render::ObjectInputsFromGlobals());
       }))
-    return;
+    return 0;
   for (const render::SkippedRecord& s : r.skipped) Note(s);
+  return r.filesDrawn;
 }
 
-void DrawCitiesFile(frmPic& window, const std::string& path) {
+bool DrawCitiesFile(frmPic& window, const std::string& path) {
+  bool found = false;
   Try([&] {
     bool own = false;
     const std::string file = render::ResolveLabelPath(path, appdirs::ProgramFolder(), own);
+    found = FileExists(file);
     if (const auto s = render::DrawLabelFile(window, file, own, render::LabelStyleFromGlobals())) Note(*s);
   });
+  return found;
 }
 
 void ImportObjectFile(frmPic& window, const std::string& path) {
@@ -95,24 +100,28 @@ void DrawObjectMenu(forms::Form* active, int index) {
   ClearObjectNotices();
   BeginTask(kTaskDraw2D);
   const bool polygons = index == 1 || index == 5, lines = index == 2 || index == 5;
+  int32_t drawn = 0;
   for (const render::ObjectPass& pass : render::MapObjectPasses()) {
     if (!ref) break;
     if ((pass.mode == 1 && polygons) || (pass.mode == 0 && lines))
-      Try([&] { DrawObjectFiles(*w, pass.pattern, pass.mode, false); });
+      Try([&] { drawn += DrawObjectFiles(*w, pass.pattern, pass.mode, false); });
   }
   if (ref && (index == 3 || index == 5)) {
     gProgressMax = 100;
     Try([] { SetProgress(99); });
-    Try([&] { DrawObjectFiles(*w, render::kLabelFilePattern, 0, false); });
+    Try([&] { drawn += DrawObjectFiles(*w, render::kLabelFilePattern, 0, false); });
   }
   if (ref && (index == 4 || index == 5)) {
     gProgressMax = 100;
     Try([] { SetProgress(99); });
-    Try([&] { DrawCitiesFile(*w, render::kCitiesFile); });
+    Try([&] { drawn += DrawCitiesFile(*w, render::kCitiesFile) ? 1 : 0; });
   }
-  if (ref) Try([&] { ChooseOutputPicture(w->Picture1, Translate("Objecten")); });
+  // Nothing drawn is nothing to keep: no question, the user is told why.
+  const bool stopped = gBusy < 1;
+  if (ref && drawn > 0) Try([&] { ChooseOutputPicture(w->Picture1, Translate("Objecten")); });
   EndTask();
   ShowObjectNotices();
+  if (ref && drawn == 0 && !stopped) MsgBoxU(Translate(kNoObjectFileText), vbExclamation);
 }
 
 void ImportObjectMenu(forms::Form* active) {

@@ -28,6 +28,9 @@ int16_t ReadGeoCompanion(const std::string& picturePath, std::array<float, 4>& l
 bool PicturesOverlap(const std::array<float, 4>& latA, const std::array<float, 4>& lonA,
                      const std::array<float, 4>& latB, const std::array<float, 4>& lonB);
 
+// "Geen afbeelding met geo-referentie gevonden in <folder>/<filter>".
+std::string NoMergePictureText(const std::string& folder, const std::string& filter);
+
 struct MergeFolderInputs {
   std::string folder;               // gMergePath
   std::string filter = "*.png";     // gMergeFilter
@@ -40,8 +43,10 @@ struct MergeFolderInputs {
 
 // Paints every overlapping picture of the folder, in the order listed, as
 // task 10 with nearest-pixel sampling; the target shows the array after each
-// file. Offers the result under "Samengevoegde afbeelding", also when no file
-// matched. A stop keeps what was shown and asks nothing.
+// file. Offers the result under "Samengevoegde afbeelding". When no file of
+// the folder overlaps with its companion, or none of them loads, nothing is
+// painted or asked: Refused with NoMergePictureText. A stop keeps what was
+// shown and asks nothing.
 PixelOpOutcome MergePictures(const MergeFolderInputs& in, picture::PictureTarget& target);
 
 struct MergeIntoInputs {

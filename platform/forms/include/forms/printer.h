@@ -16,6 +16,11 @@ class QPrinter;
 
 namespace forms {
 
+// The PDF printer: always in the printer list, after the system's printers.
+// It writes the job to a PDF file chosen when printing starts
+// (SetDocumentFile); it is the current printer where the system has none.
+inline constexpr const char* kPdfPrinterName = "PDF-bestand";
+
 class PrinterObject : public ScaleSystem, public Canvas {
  public:
   PrinterObject();
@@ -23,6 +28,12 @@ class PrinterObject : public ScaleSystem, public Canvas {
 
   // The current printer's device name ("" when there is none).
   std::string DeviceName() const;
+  // Whether the current printer is the PDF printer (it needs a file).
+  bool PrintsToPdfFile() const { return outputFile_.empty() && device_ == kPdfPrinterName; }
+  // The file the PDF printer writes the running job to; it holds until the
+  // job ends (EndDoc, KillDoc).
+  void SetDocumentFile(const std::string& path);
+  const std::string& DocumentFile() const { return documentFile_; }
   // Makes the installed printer of that name current; false when unknown.
   bool SetDeviceName(const std::string& name);
   // 1 portrait, 2 landscape. Changing it starts the page afresh when
@@ -35,7 +46,7 @@ class PrinterObject : public ScaleSystem, public Canvas {
 
   void NewPage();
   // Ends the job: the pages go to the printer (or file). Returns false when
-  // there is no printer to take them.
+  // there is no printer to take them (the PDF printer without a file).
   bool EndDoc();
   void KillDoc();
   int Page() const { return static_cast<int>(pages_.size()) + 1; }
@@ -57,6 +68,7 @@ class PrinterObject : public ScaleSystem, public Canvas {
   std::unique_ptr<QPrinter> MakePrinter() const;
   std::string device_;
   std::string outputFile_;
+  std::string documentFile_;
   int orientation_ = 1;
   int dpi_ = 150;
   Surface page_;
@@ -67,7 +79,8 @@ class PrinterObject : public ScaleSystem, public Canvas {
 
 // The program's printer object.
 PrinterObject& Printer();
-// The device names of the installed printers, in the system's order.
+// The device names of the installed printers, in the system's order, then
+// the PDF printer.
 std::vector<std::string> Printers();
 
 }  // namespace forms

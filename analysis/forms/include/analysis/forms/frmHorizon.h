@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analysis/horizon.h"
@@ -54,6 +55,9 @@ class frmHorizon : public forms::Form {
 
  private:
   void Text_MouseUp(forms::TextBox& box, int Shift, int16_t kind);
+  // A height box: its text red while it holds no number or one outside the
+  // held range; the number it holds, if any.
+  std::optional<double> CheckHeightBox(forms::TextBox& box);
   analysis::HorizonResult mResult;
   analysis::HorizonExportHead mHead;
   int16_t mGraphLeft = 0;

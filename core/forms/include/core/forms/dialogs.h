@@ -16,6 +16,9 @@
 #include <vector>
 
 class QWidget;
+namespace forms {
+class PrinterObject;
+}
 
 // The custom colours of the colour dialog, kept until the program ends.
 // While entry 1 is 0 the table is filled with sixteen greys.
@@ -33,6 +36,11 @@ std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
                                const std::string& filterDescription,
                                const std::string& filterPattern, const std::string& title,
                                const std::string& defaultExtension);
+// When the printer's current device is the PDF printer, asks with the save
+// dialog for the file the job goes to (proposing `proposedFile`) and hands
+// it to the printer. False when the user cancelled: nothing is to be printed.
+// Other printers need no file: true at once.
+bool ChoosePrinterFile(QWidget* owner, forms::PrinterObject& printer, const std::string& proposedFile);
 // The chosen RGB colour (red in the low byte), or the current one on cancel.
 int32_t ShowColorDialog(QWidget* owner, int32_t currentColor);
 // Edits gDrawFontName, gDrawFontSize, gDrawFontBold, gDrawFontItalic.

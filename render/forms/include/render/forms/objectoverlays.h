@@ -8,15 +8,18 @@
 #include <string>
 
 class frmPic;
+
+inline constexpr const char* kNoObjectFileText = "Geen objectbestand gevonden";
 namespace forms {
 class Form;
 }
 
 // DrawObjects on a picture window (render/objects.h) with the object
-// library of the settings; mode 1 filled, 0 lines.
-void DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions);
+// library of the settings; mode 1 filled, 0 lines. Returns the files drawn.
+int32_t DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions);
 // A label file on a picture window; "cities..." lies in the program folder.
-void DrawCitiesFile(frmPic& window, const std::string& path);
+// False when the file is not there.
+bool DrawCitiesFile(frmPic& window, const std::string& path);
 // The object text file on the window: it becomes gPic, the drawing runs as
 // long task 1 and the user decides whether the result stays ("objects").
 void ImportObjectFile(frmPic& window, const std::string& path);
@@ -24,6 +27,7 @@ void ImportObjectFile(frmPic& window, const std::string& path);
 // The object menu on the active window (index 1 polygons, 2 lines, 3 label
 // files, 4 the cities list, 5 all of them): only a 2-D picture that is not
 // the world map; runs as long task 1 and offers the result ("Objecten").
+// When no file was there to draw it asks nothing and says kNoObjectFileText.
 void DrawObjectMenu(forms::Form* active, int index);
 // The import command: asks for an object text file and imports it into the
 // active picture window.
