@@ -112,10 +112,10 @@ size_t CharStart(std::string_view s, size_t at) {
   return at;
 }
 
-// A piece of the text around byte at: from a word start some 40 bytes before
-// to a word end some 100 bytes after, "..." where it was cut.
+// A piece of the text around byte at: from a word start some 30 bytes before
+// to a word end some 80 bytes after, "..." where it was cut.
 std::string Snippet(std::string_view text, size_t at) {
-  constexpr size_t kBefore = 40, kAfter = 100;
+  constexpr size_t kBefore = 30, kAfter = 80;
   size_t from = at > kBefore ? at - kBefore : 0;
   if (from > 0) {
     const size_t blank = text.find(' ', from);

@@ -28,6 +28,7 @@
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
+#include "forms/formcheck.h"
 #include "forms/msgbox.h"
 #include "mainwin/commands.h"
 #include "mainwin/help.h"
@@ -1019,6 +1020,7 @@ TEST_F(MainProgram, HelpWindowAtItsContentsAndAtASearch) {
   EXPECT_EQ(help->List1.List(0), "Kestavo - Inhoud");
   EXPECT_EQ(help->List1.List(4), "De radioverbinding");
   for (int i = 0; i < 5; ++i) forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*help));
   if (!shots.empty()) help->Window()->grab().save(QString::fromStdString(shots + "/help_contents.png"));
   // Choosing a page in the list opens it.
   help->List1.SetListIndex(7);
@@ -1036,6 +1038,7 @@ TEST_F(MainProgram, HelpWindowAtItsContentsAndAtASearch) {
   EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), help->Pages()[firstPage].file);
   EXPECT_NE(help->Label2.Caption().find("gevonden"), std::string::npos);
   for (int i = 0; i < 5; ++i) forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*help));
   if (!shots.empty()) help->Window()->grab().save(QString::fromStdString(shots + "/help_search.png"));
   help->Text1.SetText("xyzzy");
   help->Command1.Click();

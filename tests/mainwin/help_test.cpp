@@ -115,7 +115,7 @@ TEST(HelpSearch, SnippetIsTheTextAroundTheFirstMatch) {
   EXPECT_EQ(s.substr(0, 3), "...");
   EXPECT_EQ(s.substr(s.size() - 3), "...");
   EXPECT_NE(s.find("Coördinaten staan hier"), std::string::npos);  // as written, accents kept
-  EXPECT_LT(s.size(), 160u);
+  EXPECT_LT(s.size(), 125u);
 }
 
 TEST(HelpFolder, LinkedPagesFirstThenTheRestAndLimits) {
