@@ -304,6 +304,7 @@ std::vector<HelpHit> SearchHelp(const std::vector<HelpPage>& pages, std::string_
   std::vector<HelpHit> hits;
   if (words.empty()) return hits;
   std::vector<bool> inTitle;
+  std::vector<int> least;  // the count of the rarest word on the page
   for (size_t i = 0; i < pages.size(); ++i) {
     const HelpPage& p = pages[i];
     std::vector<size_t> origin;
@@ -312,6 +313,7 @@ std::vector<HelpHit> SearchHelp(const std::vector<HelpPage>& pages, std::string_
     HelpHit hit;
     hit.page = static_cast<int>(i);
     bool all = true, titled = true;
+    int fewest = -1;
     size_t first = std::string::npos;
     for (const std::string& w : words) {
       int n = 0;
@@ -326,16 +328,19 @@ std::vector<HelpHit> SearchHelp(const std::vector<HelpPage>& pages, std::string_
       }
       titled = titled && t;
       hit.count += n;
+      fewest = fewest < 0 ? n : std::min(fewest, n);
     }
     if (!all) continue;
     hit.snippet = first == std::string::npos ? std::string() : Snippet(p.text, origin[first]);
     hits.push_back(std::move(hit));
     inTitle.push_back(titled);
+    least.push_back(fewest);
   }
   std::vector<size_t> order(hits.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = k;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     if (inTitle[a] != inTitle[b]) return static_cast<bool>(inTitle[a]);
+    if (least[a] != least[b]) return least[a] > least[b];
     return hits[a].count > hits[b].count;
   });
   std::vector<HelpHit> sorted;

@@ -78,7 +78,7 @@ TEST(HelpManual, SearchFindsTheRightPages) {
   EXPECT_EQ(first("  ,. "), "");
 }
 
-TEST(HelpSearch, EveryWordOnThePageTitleFirstMostFoundNext) {
+TEST(HelpSearch, EveryWordOnThePageTitleFirstThenTheRarestWord) {
   const std::vector<HelpPage> pages = {
       {"a.html", "Inhoud", "kaart kaart antenne"},
       {"b.html", "Antennes", "Het diagram van een antenne."},
@@ -99,6 +99,13 @@ TEST(HelpSearch, EveryWordOnThePageTitleFirstMostFoundNext) {
   EXPECT_EQ(hits[0].count, 4);
   EXPECT_EQ(hits[1].page, 0);
   EXPECT_EQ(hits[1].count, 3);
+  // The rarest word decides before the total: one "kaart" among many
+  // "antenne" ranks below two of each.
+  const std::vector<HelpPage> more = {{"p.html", "P", "antenne antenne antenne antenne kaart"},
+                                      {"q.html", "Q", "antenne kaart antenne kaart"}};
+  hits = SearchHelp(more, "kaart antenne");
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].page, 1);
   EXPECT_TRUE(SearchHelp(pages, "").empty());
   EXPECT_TRUE(SearchHelp(pages, "kaart vliegtuig").empty());
 }

@@ -47,9 +47,10 @@ std::vector<std::string> HelpSearchWords(std::string_view query);
 // Folds a text as HelpSearchWords folds its words.
 std::string FoldForSearch(std::string_view text);
 // The pages that hold every word of the query (title or text, as parts of
-// words: "kaart" finds "kaarten"), the most occurrences first, a title match
-// before the rest; pages of equal rank in their order. An empty query finds
-// nothing.
+// words: "kaart" finds "kaarten"): pages whose title holds every word first,
+// then the pages where the rarest word of the query occurs most, then the
+// most occurrences of all words; pages of equal rank in their order. An
+// empty query finds nothing.
 std::vector<HelpHit> SearchHelp(const std::vector<HelpPage>& pages, std::string_view query);
 
 // The setting that holds the address of the donation page, empty by default.
