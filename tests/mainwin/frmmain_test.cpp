@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -1022,9 +1024,16 @@ TEST_F(MainProgram, HelpWindowAtItsContentsAndAtASearch) {
   for (int i = 0; i < 5; ++i) forms::DoEvents();
   EXPECT_TRUE(formcheck::LooksRight(*help));
   if (!shots.empty()) help->Window()->grab().save(QString::fromStdString(shots + "/help_contents.png"));
-  // Choosing a page in the list opens it.
+  // Choosing a page in the list opens it; a link between pages is followed
+  // in the window, a link out of the manual goes to the user's browser.
   help->List1.SetListIndex(7);
   EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "live.html");
+  emit help->Browser1.Browser()->anchorClicked(QUrl("kaarten.html"));
+  EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
+  emit help->Browser1.Browser()->anchorClicked(QUrl("https://example.org/meer.html"));
+  EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
+  ASSERT_EQ(gStarted.size(), 1u);
+  EXPECT_EQ(gStarted[0].args, std::vector<std::string>{"https://example.org/meer.html"});
 
   gMainForm->mnuHelpSearch.Click();
   ASSERT_EQ(forms::FindForm("frmHelp"), help);  // the one window
