@@ -62,7 +62,10 @@ frmHelp::frmHelp() : Form("frmHelp") {
 void frmHelp::Form_Load() {
   TranslateForm(*this);
   SetScaleMode(forms::vbPixels);
-  Move(Left(), Top(), 900 * 15, 600 * 15);
+  // 900 x 600 pixels, centred on the screen (the screen's size in twips).
+  constexpr double kWidth = 900 * 15, kHeight = 600 * 15;
+  Move(std::max(0.0, (forms::Screen::Width() - kWidth) / 2), std::max(0.0, (forms::Screen::Height() - kHeight) / 2),
+       kWidth, kHeight);
 }
 
 void frmHelp::Form_Resize() {
