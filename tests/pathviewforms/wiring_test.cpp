@@ -54,7 +54,11 @@ TEST_F(PathViewerProgram, StartUpInstallsTheMessageBoxPresenter) {
   WriteBytes(dir_ + "damaged.txt", "Start\r\nWest\r\n1e38\r\n");
   Form1& f = StartPathViewerProgram(dir_ + "damaged.txt");
   forms::DoEvents();
-  // The seams the viewer calls without a real step behind them.
+  // The seams the viewer calls without a real step behind them: MsgBoxU's
+  // presenter (empty, a message goes to standard error only). The others it
+  // reaches have the real step as their fallback: the common dialogs and the
+  // window layer's message box (shown), the text layer's end (the process
+  // exits); it calls no status line and no event-loop pass.
   EXPECT_TRUE(CurrentUiSeams().msgBox) << "message boxes";
   // A damaged file, the About box and the exit question reach the window
   // layer's message box.
