@@ -191,7 +191,7 @@ ProfileLayout DrawPathProfile(forms::ImageCanvas& c, const ViewerProfile& p, con
     const double perPixel = (l.heightMax - l.heightMin) / std::max(1, H - 18);
     const double low = l.heightMin - topBulge - s, high = l.heightMax + (c.TextHeight("0") + 2) * perPixel + s;
     const double kFrom = std::max(0.0, std::ceil((low - first) / s));
-    const double kTo = std::min(std::floor((last - first) / s), std::floor((high - first) / s));
+    const double kTo = std::min(std::floor((last - first) / s + 1e-9), std::floor((high - first) / s));
     c.SetDrawStyle(kDotted);
     if (std::isfinite(kFrom) && std::isfinite(kTo)) {
       for (double k = kFrom; k <= kTo && l.gridLines < kMaxGridLines; ++k) {
