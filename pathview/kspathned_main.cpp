@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/text.h"
 #include "pathviewforms/Form1.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   QApplication app(argc, argv);
-  LoadLanguage();
-  StartPathViewer(commandLine);
+  StartPathViewerProgram(commandLine);
   return app.exec();
 }

@@ -186,7 +186,7 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] { gHemEast = Translate("O"); });
   gHemWest = "W";
   Step([&] { gWorldMapTitle = Translate("Wereldkaart"); });
-  Step([&] { gHelpFile = Translate("ksvned.hlp"); });
+  Step([&] { gHelpFile = Translate("help/index.html"); });
   Step([&] { gTempFolder = TempFolder(); });
   // The main window; the program counts as busy until the empty task,
   // so the window loads with only Stop on its toolbar.

@@ -16,7 +16,10 @@ constexpr double kFresnelConstant = 0.001827906;
 constexpr double kNoClearance = 1E+20;
 constexpr int kDotted = 2;
 
-int Pix(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// A coordinate kept within the canvas's reach: a profile's extreme numbers
+// can put a point millions of pixels off the picture (NaN gives 0).
+double Coord(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -kMaxPixel, kMaxPixel); }
+int Pix(double v) { return static_cast<int>(std::floor(Coord(v) + 0.5)); }
 
 void Quad(gdi::HDC dc, int32_t colour, const std::array<gdi::POINTAPI, 4>& pts) {
   gdi::HBRUSH brush = gdi::CreateSolidBrush(colour);
@@ -52,9 +55,8 @@ double GridStep(double R, double L) {
 }
 
 double TickStep(int tickChoice, double D, double W, double labelWidth) {
-  if (tickChoice == 1) return 1;
-  if (tickChoice == 2) return 5;
-  if (tickChoice == 3) return 10;
+  const double chosen = tickChoice == 1 ? 1 : tickChoice == 2 ? 5 : tickChoice == 3 ? 10 : 0;
+  if (chosen > 0 && D / chosen <= W) return chosen;
   const double t = D / W * labelWidth;
   for (double s : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0})
     if (t < 1.01 * s) return s;
@@ -145,8 +147,8 @@ ProfileLayout DrawPathProfile(forms::ImageCanvas& c, const ViewerProfile& p, con
   if (!l.Drawn()) return l;
   const int N = l.n;
   const double D = l.D;
-  const auto x = [&](double d) { return l.DistanceToX(d); };
-  const auto y = [&](double h) { return l.HeightToY(h); };
+  const auto x = [&](double d) { return Coord(l.DistanceToX(d)); };
+  const auto y = [&](double h) { return Coord(l.HeightToY(h)); };
   const auto b = [&](int k) { return o.curvatureOnGround ? static_cast<double>(l.bulge[k]) : 0.0; };
   c.SetFillStyle(forms::vbFSSolid);
   gdi::HDC dc = c.hDC();
@@ -181,18 +183,31 @@ ProfileLayout DrawPathProfile(forms::ImageCanvas& c, const ViewerProfile& p, con
     const double L = std::abs(y(l.heightMax) - y(l.heightMin)) / c.TextHeight("0") / 4;
     const double s = GridStep(R, L);
     const double first = vb::Int(l.gridLo / s) * s, last = vb::Int(l.gridHi / s + 0.99) * s;
+    // Lines first, first + s, ... up to last; only those that can reach the
+    // picture are drawn (raised by the bulge, with a text line's height of
+    // room above the top), and never more than kMaxGridLines.
+    double topBulge = 0;
+    for (int k = 1; k <= N; ++k) topBulge = std::max(topBulge, b(k));
+    const double perPixel = (l.heightMax - l.heightMin) / std::max(1, H - 18);
+    const double low = l.heightMin - topBulge - s, high = l.heightMax + (c.TextHeight("0") + 2) * perPixel + s;
+    const double kFrom = std::max(0.0, std::ceil((low - first) / s));
+    const double kTo = std::min(std::floor((last - first) / s + 1e-9), std::floor((high - first) / s));
     c.SetDrawStyle(kDotted);
-    for (double v = first; v <= last; v += s) {
-      const std::string label = " " + vb::Format(v, "0") + " ";
-      c.SetCurrentX(x(0));
-      c.SetCurrentY(y(v));
-      c.Print(label, false);
-      c.SetCurrentX(x(0));
-      c.SetCurrentY(y(v));
-      for (int k = 1; k <= N; ++k) c.LineTo(x(p.dist[k]), y(v + b(k)), o.colours[kGrid]);
-      c.SetCurrentX(x(p.dist[N]) - c.TextWidth(label));
-      c.SetCurrentY(y(v + b(N)));
-      c.Print(label, false);
+    if (std::isfinite(kFrom) && std::isfinite(kTo)) {
+      for (double k = kFrom; k <= kTo && l.gridLines < kMaxGridLines; ++k) {
+        const double v = first + k * s;
+        const std::string label = " " + vb::Format(v, "0") + " ";
+        c.SetCurrentX(x(0));
+        c.SetCurrentY(y(v));
+        c.Print(label, false);
+        c.SetCurrentX(x(0));
+        c.SetCurrentY(y(v));
+        for (int k2 = 1; k2 <= N; ++k2) c.LineTo(x(p.dist[k2]), y(v + b(k2)), o.colours[kGrid]);
+        c.SetCurrentX(x(p.dist[N]) - c.TextWidth(label));
+        c.SetCurrentY(y(v + b(N)));
+        c.Print(label, false);
+        ++l.gridLines;
+      }
     }
     c.SetDrawStyle(0);
   }
@@ -230,13 +245,14 @@ ProfileLayout DrawPathProfile(forms::ImageCanvas& c, const ViewerProfile& p, con
   const double step = TickStep(o.tickChoice, D, W, c.TextWidth(vb::Format(D, " 0.0 ")));
   float v = static_cast<float>(step);
   std::string label;
-  while (v <= D) {
+  while (v <= D && l.ticks < kMaxTicks) {
     c.Line(x(v), H - kScaleBand, x(v), H - 10, forms::vbBlack);
     label = vb::FormatSingle(v, step < 1 ? "0.0" : "0");
     c.SetCurrentX(x(v) - c.TextWidth(label) / 2);
     c.SetCurrentY(H - 10);
     c.Print(label, false);
     v = static_cast<float>(v + step);
+    ++l.ticks;
   }
   c.Print(" km", false);
   return l;
@@ -261,7 +277,7 @@ CursorView CursorAt(const ViewerProfile& p, const ProfileLayout& l, const ViewOp
   if (!(l.distMax > 0) || index < 1 || index > kMaxPoints) return v;
   v.x = Pix(l.DistanceToX(p.dist[index]));
   v.height = p.elev[index] + (o.clutter ? p.clutter[index] : 0.0f);
-  v.labelTop = l.HeightToY(l.curvatureOnGround ? v.height + l.bulge[index] : v.height);
+  v.labelTop = Coord(l.HeightToY(l.curvatureOnGround ? v.height + l.bulge[index] : v.height));
   v.text = vb::Format(p.dist[index], "0.0 km") + kLineBreak + vb::Format(v.height, "0.0 m") + kLineBreak +
            vb::Format(l.clearance[index], "0.0F1");
   v.rightOfLine = l.width / 2.0 >= v.x;

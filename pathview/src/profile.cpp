@@ -76,6 +76,13 @@ std::string Shown(std::string_view field) {
 
 std::string NotANumber(std::string_view field) { return Shown(field) + " is geen getal"; }
 
+// The problem with a number beyond what a profile holds; empty when it lies
+// within -limit .. limit (NaN never does).
+std::string BeyondLimit(std::string_view field, double v, double limit, const char* unit) {
+  if (std::fabs(v) <= limit) return {};
+  return Shown(field) + " ligt buiten " + vb::Format(-limit, "0") + " tot " + vb::Format(limit, "0") + " " + unit;
+}
+
 // The problem texts, in the language of the program's messages.
 constexpr const char* kCut = "het bestand houdt te vroeg op";
 
@@ -129,6 +136,7 @@ LoadResult ReadPathText(std::string_view text, ViewerProfile& p) {
     if (!next()) return fail(kCut, true);
     const auto h = ReadNumber(line);
     if (!h) return fail(NotANumber(line), false);
+    if (auto beyond = BeyondLimit(line, *h, kMaxHeightM, "m"); !beyond.empty()) return fail(beyond, false);
     p.antennaHeights[end] = static_cast<float>(*h);
   }
 
@@ -136,6 +144,8 @@ LoadResult ReadPathText(std::string_view text, ViewerProfile& p) {
   if (!next()) return fail(kCut, true);
   const auto f = ReadNumber(line);
   if (!f) return fail(NotANumber(line), false);
+  if (!(*f <= kMaxFreqGHz))
+    return fail(Shown(line) + " ligt boven " + vb::Format(kMaxFreqGHz, "0") + " GHz", false);
   if (static_cast<float>(*f) > 0) p.freqGHz = static_cast<float>(*f);
   if (!next()) return fail(kCut, true);
   const auto k = ReadNumber(line);
@@ -148,10 +158,12 @@ LoadResult ReadPathText(std::string_view text, ViewerProfile& p) {
     const auto fields = PointFields(line);
     const auto d = ReadNumber(fields[0]);
     if (!d) return fail(NotANumber(fields[0]), false);
+    if (auto beyond = BeyondLimit(fields[0], *d, kMaxDistanceKm, "km"); !beyond.empty()) return fail(beyond, false);
     p.dist[n] = static_cast<float>(*d);
     if (fields[1] != "NODATA") {
       const auto e = ReadNumber(fields[1]);
       if (!e) return fail(NotANumber(fields[1]), false);
+      if (auto beyond = BeyondLimit(fields[1], *e, kMaxHeightM, "m"); !beyond.empty()) return fail(beyond, false);
       p.elev[n] = static_cast<float>(*e);
     }
     const auto c = ReadNumber(fields[2]);
@@ -162,6 +174,7 @@ LoadResult ReadPathText(std::string_view text, ViewerProfile& p) {
     const auto cl = ReadNumber(fields[3]);
     if (!cl)
       return fail(NotANumber(fields[3]), false);
+    if (auto beyond = BeyondLimit(fields[3], *cl, kMaxHeightM, "m"); !beyond.empty()) return fail(beyond, false);
     p.clutter[n] = static_cast<float>(*cl);
     if (p.clutter[n] > 0) r.hasClutter = true;
   }

@@ -55,9 +55,10 @@ std::string DefaultProgramFolder() {
   return HomeFolder() + "/.local/share/kestavo";
 }
 
-// The shipped folder's "demo" sub-folder (a job file with its elevation tile
-// and network) stays where it is: it is run from there, not configuration.
-const char kDemoFolder[] = "demo";
+// Sub-folders of the shipped folder that stay where they are: "demo" (a job
+// file with its elevation tile and network) is run from there, "help" (the
+// manual's pages) is read from there; neither is configuration.
+bool StaysShipped(const std::string& name) { return name == "demo" || name == "help"; }
 
 // Copies every file of `from` (and its sub-folders) that `to` does not have
 // yet, matching names without regard to letter case as the program does;
@@ -68,7 +69,7 @@ void CopyMissing(const std::string& from, const std::string& to, bool top) {
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
-    if (n != "." && n != ".." && !(top && n == kDemoFolder)) names.push_back(n);
+    if (n != "." && n != ".." && !(top && StaysShipped(n))) names.push_back(n);
   }
   ::closedir(d);
   for (const std::string& n : names) {

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,11 @@
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmSplash.h"
 #include "core/forms/msgbox.h"
+#include "forms/formcheck.h"
 #include "forms/msgbox.h"
 #include "mainwin/commands.h"
+#include "mainwin/help.h"
+#include "mainwin/forms/frmHelp.h"
 #include "mainwin/forms/frmMain.h"
 #include "mainwin/forms/frmMenu.h"
 #include "mainwin/forms/program.h"
@@ -991,6 +996,97 @@ TEST_F(MainProgram, CloseSequenceSavesTheSettings) {
   EXPECT_FALSE(GetSettingValue("GPSstatus", "").empty());
   // The hidden window waits its two seconds before it goes.
   EXPECT_GE(clock.skipped(), 2.0);
+}
+
+// Every command of the menu tree has its handler: none is greyed for want of
+// one.
+TEST_F(MainProgram, EveryMenuCommandIsWired) {
+  EXPECT_EQ(gMainForm->UnwiredCommands(), std::vector<std::string>{});
+  for (forms::Menu* m : {&gMainForm->mnuHelpContents, &gMainForm->mnuHelpSearch, &gMainForm->mnuDonate})
+    EXPECT_TRUE(m->Enabled()) << m->Name();
+}
+
+// "Inhoud" opens the help window at the manual's contents page, "Zoek" at its
+// search; a search lists the pages holding the words, best first, and shows
+// the first of them.
+TEST_F(MainProgram, HelpWindowAtItsContentsAndAtASearch) {
+  const std::string shots = std::getenv("KSV_SCREENSHOT_DIR") ? std::getenv("KSV_SCREENSHOT_DIR") : "";
+  ASSERT_EQ(fs::path(gHelpFile).filename(), "index.html");
+  gMessages.clear();
+  gMainForm->mnuHelpContents.Click();
+  frmHelp* help = dynamic_cast<frmHelp*>(forms::FindForm("frmHelp"));
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->Visible());
+  EXPECT_EQ(help->Browser1.Current(), gHelpFile);
+  ASSERT_GE(help->List1.ListCount(), 9);
+  EXPECT_EQ(help->List1.List(0), "Kestavo - Inhoud");
+  EXPECT_EQ(help->List1.List(4), "De radioverbinding");
+  for (int i = 0; i < 5; ++i) forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*help));
+  if (!shots.empty()) help->Window()->grab().save(QString::fromStdString(shots + "/help_contents.png"));
+  // Choosing a page in the list opens it; a link between pages is followed
+  // in the window, a link out of the manual goes to the user's browser.
+  help->List1.SetListIndex(7);
+  EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "live.html");
+  emit help->Browser1.Browser()->anchorClicked(QUrl("kaarten.html"));
+  EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
+  emit help->Browser1.Browser()->anchorClicked(QUrl("https://example.org/meer.html"));
+  EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
+  ASSERT_EQ(gStarted.size(), 1u);
+  EXPECT_EQ(gStarted[0].args, std::vector<std::string>{"https://example.org/meer.html"});
+
+  gMainForm->mnuHelpSearch.Click();
+  ASSERT_EQ(forms::FindForm("frmHelp"), help);  // the one window
+  EXPECT_EQ(help->Text1.Text(), "");
+  EXPECT_EQ(help->List1.ListCount(), 0);
+  help->Text1.SetText("antenne hoogte");
+  help->Command1.Click();
+  ASSERT_GE(help->List1.ListCount(), 2);
+  EXPECT_EQ(help->List1.ListIndex(), 0);
+  const int firstPage = help->Listed()[0];
+  EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), help->Pages()[firstPage].file);
+  EXPECT_NE(help->Label2.Caption().find("gevonden"), std::string::npos);
+  for (int i = 0; i < 5; ++i) forms::DoEvents();
+  EXPECT_TRUE(formcheck::LooksRight(*help));
+  if (!shots.empty()) help->Window()->grab().save(QString::fromStdString(shots + "/help_search.png"));
+  help->Text1.SetText("xyzzy");
+  help->Command1.Click();
+  EXPECT_EQ(help->List1.ListCount(), 0);
+  EXPECT_EQ(help->Label2.Caption(), "Geen pagina gevonden.");
+  // "Inhoud" in the window goes back to the contents.
+  help->Command2.Click();
+  EXPECT_EQ(help->Browser1.Current(), gHelpFile);
+  EXPECT_TRUE(gMessages.empty());
+  // A help file that cannot be read: a message, no window.
+  help->Unload();
+  forms::DoEvents();
+  const std::string saved = gHelpFile;
+  gHelpFile = (gDir / "geen-help" / "index.html").string();
+  gMainForm->mnuHelpContents.Click();
+  gHelpFile = saved;
+  EXPECT_EQ(forms::FindForm("frmHelp"), nullptr);
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_NE(gMessages[0].find("geen-help"), std::string::npos);
+}
+
+// "** Donate **": without an address it says there is none; with one it
+// minimises the main window and opens the page.
+TEST_F(MainProgram, DonateOpensThePageOfItsSetting) {
+  gMessages.clear();
+  SaveSettingValue(kDonateSetting, "");
+  gMainForm->mnuDonate.Click();
+  EXPECT_EQ(gMessages, std::vector<std::string>{"Er is geen donatiepagina ingesteld."});
+  EXPECT_TRUE(gStarted.empty());
+  EXPECT_NE(gMainForm->WindowState(), forms::vbMinimized);
+  SaveSettingValue(kDonateSetting, " https://example.org/doneer ");
+  gMainForm->mnuDonate.Click();
+  ASSERT_EQ(gStarted.size(), 1u);
+  EXPECT_EQ(gStarted[0].program, "(open)");
+  EXPECT_EQ(gStarted[0].args, std::vector<std::string>{"https://example.org/doneer"});
+  EXPECT_EQ(gMainForm->WindowState(), forms::vbMinimized);
+  gMainForm->SetWindowState(forms::vbNormal);
+  SaveSettingValue(kDonateSetting, "");
+  EXPECT_EQ(gMessages.size(), 1u);
 }
 
 // The help menu's version check is wired; with no site in the internet

@@ -182,6 +182,53 @@ TEST_F(Drawing, HeightGridIsDottedAndFollowsItsTick) {
   for (int x = 0; x < kW; ++x) ASSERT_NE(c.Point(x, row), o.colours[kGrid]) << x;
 }
 
+// Every drawing loop ends after a count: the grid lines and distance ticks of
+// a plain path are all drawn, and paths at the limits of what a file may hold
+// (heights of +-100 km, 50 points over 5 cm or over 39 200 km) draw within
+// the bounds at every vertical scale and curvature, with automatic and 1 km
+// ticks.
+TEST_F(Drawing, GridLinesAndTicksAreCounted) {
+  forms::ImageCanvas c(kW, kH, kPictureBackColour);
+  {
+    const ViewerProfile p = HillPath();
+    ViewOptions o;
+    o.curvatureOnGround = false;
+    const ProfileLayout l = DrawPathProfile(c, p, o);
+    const double s = GridStep(l.heightMax - l.heightMin,
+                              std::abs(l.HeightToY(l.heightMax) - l.HeightToY(l.heightMin)) / c.TextHeight("0") / 4);
+    const double first = vb::Int(l.gridLo / s) * s, last = vb::Int(l.gridHi / s + 0.99) * s;
+    EXPECT_EQ(l.gridLines, static_cast<int>(std::lround((last - first) / s)) + 1);
+    const double step = TickStep(0, 10, kW, c.TextWidth(vb::Format(10, " 0.0 ")));
+    EXPECT_EQ(l.ticks, static_cast<int>(std::floor(10 / step + 1e-9)));
+  }
+  for (const double spacing : {0.001, 800.0}) {
+    ViewerProfile p;
+    p.antennaHeights = {100000, -100000};
+    p.freqGHz = 1000;
+    for (int k = 1; k <= 50; ++k) {
+      p.dist[k] = static_cast<float>((k - 1) * spacing);
+      p.elev[k] = k % 2 ? -100000.0f : 100000.0f;
+      p.clutter[k] = 100000;
+      p.cls[k] = static_cast<uint8_t>(k % 15);
+    }
+    for (int scale = kScaleAuto; scale <= 7; ++scale)
+      for (const bool ground : {true, false})
+        for (int tick : {0, 1}) {
+          SCOPED_TRACE(testing::Message() << spacing << " km, scale " << scale << ", ground " << ground
+                                          << ", ticks " << tick);
+          ViewOptions o;
+          o.verticalScale = scale;
+          o.curvatureOnGround = ground;
+          o.tickChoice = tick;
+          o.clutter = true;
+          const ProfileLayout l = DrawPathProfile(c, p, o);
+          ASSERT_TRUE(l.Drawn());
+          EXPECT_LE(l.gridLines, kMaxGridLines);
+          EXPECT_LE(l.ticks, kW);  // never more ticks than pixel columns
+        }
+  }
+}
+
 TEST_F(Drawing, LabelsAndCursorReadOut) {
   const ViewerProfile p = HillPath();
   const ViewOptions o;

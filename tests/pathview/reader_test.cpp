@@ -208,6 +208,45 @@ TEST_F(PathText, DamagedFilesStopAtTheirStage) {
   }
 }
 
+// Values beyond what a profile holds are refused like text where a number
+// belongs, and never kept: the limits themselves are read.
+TEST_F(PathText, ValuesBeyondWhatAProfileHoldsAreRefused) {
+  const std::string ends = "Start\r\nA\r\n";
+  const std::vector<Damage> cases = {
+      {"antenna height 1e38", ends + "1e38\r\nB\r\n1\r\n", 1, false, true, 1},
+      {"antenna height below -100 km", ends + "1\r\nB\r\n-100001\r\n", 2, false, true, 1},
+      {"frequency 1001 GHz", ends + "1\r\nB\r\n1\r\n1001\r\n1.33\r\n", 3, true, true, 1},
+      {"elevation 1e9 on point 4", Head() + Points(3) + "0.300\t1e9\t0\t0\r\n", 4, true, true, 4},
+      {"elevation -1e30 on point 4", Head() + Points(3) + "0.300\t-1e30\t0\t0\r\n", 4, true, true, 4},
+      {"clutter 2e5 on point 4", Head() + Points(3) + "0.300\t5\t0\t2e5\r\n", 4, true, true, 4},
+      {"distance 1e30 km on point 4", Head() + Points(3) + "1e30\t5\t0\t0\r\n", 4, true, true, 3},
+      {"the limits themselves",
+       ends + "100000\r\nB\r\n-100000\r\n1000\r\n1.33\r\n0\t-100000\t0\t100000\r\n40000\t100000\t0\t0\r\n",
+       3, true, false, 2},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewerProfile p;
+    p.antennaHeights = {7, 7};
+    const LoadResult r = ReadPathText(c.text, p);
+    EXPECT_EQ(r.stage, c.stage);
+    EXPECT_EQ(r.Draws(), c.draws);
+    EXPECT_EQ(r.ShowsMessage(), c.message);
+    EXPECT_EQ(pathview::PointCount(p), c.points);
+    if (c.message) {
+      EXPECT_NE(r.problem.find("ligt b"), std::string::npos) << r.problem;
+      EXPECT_GT(r.line, 0);
+    }
+    for (int i = 1; i <= 5; ++i) {
+      EXPECT_LE(std::fabs(p.elev[i]), pathview::kMaxHeightM);
+      EXPECT_LE(std::fabs(p.clutter[i]), pathview::kMaxHeightM);
+      EXPECT_LE(std::fabs(p.dist[i]), pathview::kMaxDistanceKm);
+    }
+    for (float h : p.antennaHeights) EXPECT_LE(std::fabs(h), pathview::kMaxHeightM);
+    EXPECT_LE(p.freqGHz, pathview::kMaxFreqGHz);
+  }
+}
+
 TEST_F(PathText, AFailedLineKeepsWhatItAlreadyStored) {
   ViewerProfile p;
   const LoadResult r = ReadPathText(Head() + Points(3) + "0.300\t77\t300\t5\r\n", p);

@@ -238,6 +238,34 @@ TEST_F(PathViewer, DamagedFilesAreReported) {
   EXPECT_EQ(f.Layout().n, 38);  // the points before the bad line
 }
 
+// A file at the limits of what a profile holds is drawn, within the drawing's
+// counts; a value beyond them is refused with the file's message and the
+// offending text.
+TEST_F(PathViewer, ExtremeValuesDrawOrAreRefused) {
+  std::string text = "Start\r\nBerg\r\n100000\r\nDal\r\n-100000\r\n1000\r\n1.333\r\n";
+  for (int k = 0; k < 40; ++k)
+    text += std::to_string(k) + "\t" + (k % 2 ? "100000" : "-100000") + "\t" + std::to_string(k % 15) + "\t100000\r\n";
+  std::ofstream(dir + "limits.txt", std::ios::binary) << text;
+  Form1& f = Start(dir + "limits.txt");
+  EXPECT_TRUE(messages.empty());
+  ASSERT_TRUE(f.Layout().Drawn());
+  EXPECT_LE(f.Layout().gridLines, pathview::kMaxGridLines);
+  EXPECT_LE(f.Layout().ticks, static_cast<int>(f.Picture1.ScaleWidth()));
+  for (int i = 1; i <= 6; ++i) {
+    f.menu33_Click(i);
+    EXPECT_TRUE(f.Layout().Drawn());
+  }
+  f.mnuhorz_Click(2);  // 1 km ticks on a 39 km path
+  EXPECT_EQ(f.Layout().ticks, 39);
+  Shot(f, "pathview_limits.png");
+  std::ofstream(dir + "beyond.txt", std::ios::binary) << "Start\r\nBerg\r\n1e38\r\n";
+  f.LoadPathFile(dir + "beyond.txt");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Fout in bestand!"), std::string::npos);
+  EXPECT_NE(messages[0].find("1e38"), std::string::npos);
+  EXPECT_FALSE(f.Layout().Drawn());
+}
+
 TEST_F(PathViewer, ClutterItemFollowsTheFile) {
   const std::string head = "Start\r\nA\r\n10\r\nB\r\n10\r\n0.4\r\n1.333\r\n";
   std::ofstream(dir + "clutter.txt") << head << "0\t100\t0\t0\r\n1\t105\t3\t12\r\n2\t100\t0\t0\r\n";

@@ -64,6 +64,8 @@ TEST_F(AppDirsTest, ProgramFolderIsCreatedAndSeededWithMissingFiles) {
   std::ofstream(ship + "/icon/a.ico") << "icon";
   ASSERT_EQ(::mkdir((ship + "/demo").c_str(), 0755), 0);
   std::ofstream(ship + "/demo/demo.txt") << "job";
+  ASSERT_EQ(::mkdir((ship + "/help").c_str(), 0755), 0);
+  std::ofstream(ship + "/help/index.html") << "manual";
   ASSERT_EQ(::mkdir((ship + "/icon/demo").c_str(), 0755), 0);
   std::ofstream(ship + "/icon/demo/b.ico") << "icon b";
   ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
@@ -77,8 +79,9 @@ TEST_F(AppDirsTest, ProgramFolderIsCreatedAndSeededWithMissingFiles) {
   EXPECT_NE(::stat((home + "/landheight.dat").c_str(), &st), 0);
   EXPECT_EQ(Slurp(home + "/Colors.txt"), "shipped colours");
   EXPECT_EQ(Slurp(home + "/icon/a.ico"), "icon");
-  // The demo job stays in the shipped folder; a deeper folder of that name is copied.
+  // The demo job and the manual stay in the shipped folder; a deeper folder of that name is copied.
   EXPECT_NE(::stat((home + "/demo").c_str(), &st), 0);
+  EXPECT_NE(::stat((home + "/help").c_str(), &st), 0);  // the manual is read where it is shipped
   EXPECT_EQ(Slurp(home + "/icon/demo/b.ico"), "icon b");
 }
 

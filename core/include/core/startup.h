@@ -14,8 +14,9 @@
 #include <string>
 #include <string_view>
 
-// The help file of the program ("ksvned.hlp", made absolute by the main
-// window's load).
+// The help file of the program: the contents page of the manual,
+// "help/index.html", made absolute by the main window's load (inside the
+// folder of files shipped with the program).
 extern std::string gHelpFile;
 // The batch job file named on the command line; empty when none.
 extern std::string gBatchJobFile;

@@ -23,6 +23,7 @@
 #include "core/ui.h"
 #include "core/forms/dialogs.h"
 #include "mainwin/commands.h"
+#include "mainwin/forms/frmHelp.h"
 #include "mainwin/forms/frmMenu.h"
 #include "mainwin/forms/icons.h"
 #include "mainwin/forms/seams.h"
@@ -271,6 +272,9 @@ void frmMain::BuildMenus() {
   own("mnuTool", [this] { mnuTool_Click(); });
   own("mnuKSpath", [this] { mnuKSpath_Click(); });
   own("mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
+  own("mnuHelpContents", [] { ShowHelpContents(); });
+  own("mnuHelpSearch", [] { ShowHelpSearch(); });
+  own("mnuDonate", [] { OpenDonatePage(); });
   own("mnuMetric", [this] { mnuMetric_Click(); });
   own(CommandKey("mnuLanguage", 1), [this] { mnuLanguage_Click(1); });
   own("mnuWindowCascade", [this] { mnuWindowCascade_Click(); });
@@ -370,8 +374,7 @@ void frmMain::MDIForm_Load() {
   TranslateForm(*this);
   Skip([&] { SetCaptionU(static_cast<forms::Form*>(this), gTitle); });
   Skip([&] {
-    if (!gHelpFile.empty() && gHelpFile.find('/') == std::string::npos)
-      gHelpFile = JoinPath(appdirs::ProgramFolder(), gHelpFile);
+    if (!gHelpFile.empty() && gHelpFile[0] != '/') gHelpFile = JoinPath(appdirs::ShippedFolder(), gHelpFile);
   });
   Skip([&] {
     const Placement p = ReadPlacement(forms::Screen::Width(), forms::Screen::Height());

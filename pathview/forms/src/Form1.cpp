@@ -1,5 +1,6 @@
 #include "pathviewforms/Form1.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 
 #include "core/forms/dialogs.h"
+#include "core/forms/msgbox.h"
 #include "core/forms/wintext.h"
 #include "core/startup.h"
 #include "core/startup_settings.h"
@@ -160,6 +162,12 @@ void Form1::ArrangeViewer() {
 void Form1::Form_QueryUnload(int& Cancel, int) {
   const std::string text = Translate("Programma afsluiten...") + "\r" + Translate("Ben je zeker?");
   if (MsgBoxU(text, vbYesNo + vbQuestion, gTitle) != vbYes) Cancel = 1;
+}
+
+void Form1::Form_Unload(int&) {
+  // Queued, so that the unloading finishes first; without a running event
+  // loop (tests) nothing ends.
+  if (QCoreApplication* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
 }
 
 void Form1::Form_KeyDown(int& KeyCode, int) {
@@ -325,4 +333,10 @@ Form1& StartPathViewer(const std::string& commandLine) {
   f.Show();
   if (!commandLine.empty()) f.LoadPathFile(commandLine);
   return f;
+}
+
+Form1& StartPathViewerProgram(const std::string& commandLine) {
+  LoadLanguage();
+  InstallMessageBoxPresenter();
+  return StartPathViewer(commandLine);
 }

@@ -24,6 +24,12 @@ inline constexpr int32_t kRayColour = forms::RGB(20, 20, 255);
 inline constexpr int32_t kScaleBandColour = forms::RGB(128, 128, 128);
 // Height of the distance band at the bottom of the picture, in pixels.
 inline constexpr int kScaleBand = 16;
+// The most height-grid lines and distance ticks one drawing draws: every
+// drawing loop ends after a known count, whatever the profile's numbers.
+inline constexpr int kMaxGridLines = 200;
+inline constexpr int kMaxTicks = 5000;
+// Pixel coordinates are kept within +-kMaxPixel before they reach the canvas.
+inline constexpr double kMaxPixel = 32000;
 // The line break of the viewer's multi-line labels.
 inline constexpr const char* kLineBreak = "\n\r";
 
@@ -57,6 +63,8 @@ struct ProfileLayout {
   std::array<float, 2> endElev{};
   bool curvatureOnGround = true;
   int width = 0, height = 0;           // picture inner size in pixels
+  int gridLines = 0;                   // height-grid lines drawn
+  int ticks = 0;                       // distance ticks drawn
   std::vector<float> bulge = std::vector<float>(kMaxPoints + 1, 0.0f);
   std::vector<float> fresnelRadius = std::vector<float>(kMaxPoints + 1, 0.0f);
   std::vector<float> clearance = std::vector<float>(kMaxPoints + 1, 0.0f);
@@ -74,7 +82,9 @@ double FreeSpaceLoss(double fGHz, double dKm);
 // The step of the height grid for a range R of metres over L text lines.
 double GridStep(double R, double L);
 // The distance tick step in km: the tick choice, or for automatic the first
-// step that leaves room for a label labelWidth pixels wide.
+// step that leaves room for a label labelWidth pixels wide. A chosen step
+// that would give more ticks than the picture has pixel columns gives way to
+// the automatic one.
 double TickStep(int tickChoice, double D, double W, double labelWidth);
 // Colour of a land-cover bar.
 int32_t LandCoverBarColour(int cls);

@@ -22,6 +22,13 @@ inline constexpr int kMaxPoints = kMaxProfileIntervals + 1;
 // the previous value).
 inline constexpr double kDefaultFreqGHz = 0.3;
 inline constexpr float kDefaultKFactor = 4.0f / 3.0f;
+// The largest values a profile holds; a file with a value beyond them is
+// refused. Heights (antenna heights, elevations, clutter) lie within
+// +-kMaxHeightM, distances within +-kMaxDistanceKm (once round the earth),
+// frequencies at most kMaxFreqGHz.
+inline constexpr double kMaxHeightM = 100000;
+inline constexpr double kMaxDistanceKm = 40000;
+inline constexpr double kMaxFreqGHz = 1000;
 
 // The loaded profile. Points are numbered 1 .. kMaxPoints (index 0 unused);
 // points that were not read hold zeros. There is no point count: the end of
@@ -59,7 +66,8 @@ struct LoadResult {
 // Reads a path-profile text into p. Lines end at CR LF, CR or LF. Numbers
 // take either "." or "," as the decimal mark in any locale. The points are
 // cleared first; names and antenna heights are replaced only when read,
-// frequency and K only by a value above 0.
+// frequency and K only by a value above 0. A value beyond the limits above
+// ends the read like a value that is not a number, and is not kept.
 LoadResult ReadPathText(std::string_view text, ViewerProfile& p);
 // The same for a file; a file that cannot be read is a failure at stage 0
 // and leaves p untouched.

@@ -26,7 +26,8 @@ std::string TempFolder();
 // nor seeded; an empty text returns to the default folder).
 void SetProgramFolder(const std::string& folder);
 // Creates the folder when needed and copies into it every shipped file (and
-// sub-folder) it lacks, except the shipped "demo" folder; false when the
+// sub-folder) it lacks, except the shipped "demo" and "help" folders, which
+// are used where they are shipped; false when the
 // folder cannot be made.
 bool SeedFolder(const std::string& folder);
 

@@ -43,6 +43,8 @@ class Form1 : public forms::Form {
   void Form_Load() override;
   void Form_Resize() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  // The viewer has this one window: the program ends with it.
+  void Form_Unload(int& Cancel) override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
   void menu1_Click(int Index);
   void menu2_Click(int Index);
@@ -86,6 +88,12 @@ class Form1 : public forms::Form {
   forms::ImageCanvas canvas_{pathview::kMinPictureWidth, pathview::kMinPictureHeight, pathview::kPictureBackColour};
 };
 
-// The program: the language index, the text layer, the window; commandLine
+// The window: the language index, the text layer, the window; commandLine
 // (the arguments joined by blanks) names the file to open, if not empty.
 Form1& StartPathViewer(const std::string& commandLine);
+
+// The program's start-up, as kspathned runs it once its application object
+// exists: the text layer, the presenter of the message boxes the viewer
+// shows (a damaged file, the exit question, the About box), then the window
+// through StartPathViewer.
+Form1& StartPathViewerProgram(const std::string& commandLine);

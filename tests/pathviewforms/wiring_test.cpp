@@ -1,0 +1,93 @@
+// kspathned's own start-up wiring, run as the program runs it: every seam
+// the viewer's code calls without a real step behind it is installed, so its
+// messages reach the user's screen and not only standard error; and the
+// program ends when its window closes.
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../coreforms/qt_app.h"
+#include "common/test_files.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "forms/form.h"
+#include "forms/msgbox.h"
+#include "pathviewforms/Form1.h"
+#include "platform/seams.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathViewerProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = (fs::temp_directory_path() / ("kspathned-wiring-" + std::to_string(::getpid()))).string() + "/";
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (forms::FindForm("Form1")) forms::Default<Form1>().Unload();
+    forms::DoEvents();
+    fs::remove_all(dir_);
+  }
+  // What the program's message boxes showed, answered with Yes or OK.
+  forms::MessageBoxSeams Recorder() {
+    return {[this](const std::string& text, int style, const std::string&) {
+      shown_.push_back(text);
+      return forms::DefaultButtonResult(style);
+    }};
+  }
+
+  std::string dir_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(PathViewerProgram, StartUpInstallsTheMessageBoxPresenter) {
+  // As at the start of the process: nothing installed.
+  ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
+  ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
+  WriteBytes(dir_ + "damaged.txt", "Start\r\nWest\r\n1e38\r\n");
+  Form1& f = StartPathViewerProgram(dir_ + "damaged.txt");
+  forms::DoEvents();
+  // The seams the viewer calls without a real step behind them: MsgBoxU's
+  // presenter (empty, a message goes to standard error only). The others it
+  // reaches have the real step as their fallback: the common dialogs and the
+  // window layer's message box (shown), the text layer's end (the process
+  // exits); it calls no status line and no event-loop pass.
+  EXPECT_TRUE(CurrentUiSeams().msgBox) << "message boxes";
+  // A damaged file, the About box and the exit question reach the window
+  // layer's message box.
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].find(Translate("Fout in bestand!")), std::string::npos);
+  EXPECT_FALSE(f.Layout().Drawn());
+  f.menu4_Click(1);
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_NE(shown_[1].find(gProductLine), std::string::npos);
+  f.menu1_Click(4);
+  ASSERT_EQ(shown_.size(), 3u);
+  EXPECT_NE(shown_[2].find(Translate("Ben je zeker?")), std::string::npos);
+}
+
+TEST_F(PathViewerProgram, EndsWhenItsWindowCloses) {
+  ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
+  ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
+  Form1& f = StartPathViewerProgram("");
+  forms::DoEvents();
+  // The window's close box (Alt+F4) while the program's event loop runs; the
+  // exit question is answered Yes. A loop still running after a long wait
+  // ends with 99, so a failure never hangs the test.
+  QWidget* window = f.Window();
+  QTimer::singleShot(0, window, [window] { window->close(); });
+  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(forms::FindForm("Form1"), nullptr);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_[0].find(Translate("Programma afsluiten...")), std::string::npos);
+}
+
+}  // namespace
