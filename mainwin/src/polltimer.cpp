@@ -131,7 +131,9 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
         }
       }
     } else {
-      if (h.readGpsInput && h.readGpsInput()) DrawTracked(s, h);
+      // The GPS sentences of this tick (events wait until they are read),
+      // then the tracked unit drawn once at its last fix.
+      if (DrainBounded(h.readGpsInput, nullptr) > 0) DrawTracked(s, h);
       DrainBounded(h.processGpsUdp, h.doEvents);
       const float tx = Get(s.gpsTx);
       if (tx > 0 && t > times[0] && (Get(s.gpsStatus) & kGpsSendOwn)) {

@@ -2,6 +2,7 @@
 // live source and the reading of $GPRMC and $GPGGA fixes. Pure logic: what a
 // fix does to the GPS unit is in gps.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,10 @@ class NmeaAssembler {
   // matches (or every complete one when useChecksum is false). Returns the
   // number of sentences handed over.
   int Feed(std::string_view bytes, bool useChecksum, const Handler& handler);
+  // Takes bytes up to and including the one that completes the first
+  // sentence handed over (calling handler for it); returns how many bytes it
+  // took (all of them when no sentence is handed over).
+  size_t FeedSentence(std::string_view bytes, bool useChecksum, const Handler& handler);
   const std::string& text() const { return text_; }
 
  private:
