@@ -47,6 +47,9 @@ LiveSeams gSeams;
 // The GPS log, open for writing or for replay (never both).
 FILE* gGpsFile = nullptr;
 bool gGpsFileReplay = false;
+// The line being replayed was longer than kGpsReplayLineMax: its rest is
+// passed over.
+bool gReplayLineCut = false;
 
 NmeaAssembler gAssembler;
 // Bytes read from the source and not yet assembled, from gGpsPendingAt on
@@ -108,6 +111,7 @@ void CloseGpsLogFile() {
   if (gGpsFile != nullptr) std::fclose(gGpsFile);
   gGpsFile = nullptr;
   gGpsFileReplay = false;
+  gReplayLineCut = false;
 }
 
 bool ReplayAtEnd() {
@@ -121,10 +125,28 @@ bool ReplayAtEnd() {
 bool ReadReplayLine(std::string& line) {
   line.clear();
   if (ReplayAtEnd()) return false;
-  for (int c; (c = std::fgetc(gGpsFile)) != EOF;) {
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+  bool ended = false;
+  for (size_t n = 0; n < kGpsReplayLineMax; ++n) {
+    const int c = std::fgetc(gGpsFile);
+    if (c == EOF || c == '\n') {
+      ended = true;
+      break;
+    }
+    if (!gReplayLineCut) line.push_back(static_cast<char>(c));
   }
+  if (!ended) {
+    // A line of exactly the longest length ends here too.
+    const int c = std::fgetc(gGpsFile);
+    if (c == '\n' || c == EOF) {
+      ended = true;
+    } else {
+      std::ungetc(c, gGpsFile);
+    }
+  }
+  // A line that goes on: what follows is passed over in the next calls.
+  const bool wasCut = gReplayLineCut;
+  gReplayLineCut = !ended;
+  if (wasCut) line.clear();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

@@ -260,6 +260,40 @@ TEST_F(AprsLink, AFloodOfNewCallSignsKeepsTheTableAndEachTickBounded) {
   EXPECT_NEAR(live::gAprsStations[static_cast<size_t>(last)].lat, 51.2057, 1e-4);
 }
 
+TEST_F(AprsLink, AFloodOfMonitorFramesFromAPacketEngineIsTakenInBoundedTicks) {
+  // 1000 monitor frames, each 0.01' further north, and frames whose data is
+  // longer than a line (cut at 512 bytes: no monitor frame, no position).
+  constexpr int kFrames = 1000;
+  std::string text = "\r\n";  // the line before the first frame
+  for (int i = 0; i < kFrames; ++i) {
+    char call[8], data[96];
+    std::snprintf(call, sizeof call, "E%04d", i);
+    std::snprintf(data, sizeof data, " 1:Fm %s To APRS <UI pid=F0 Len=24 >\r!51%05.2fN/00400.00E-\r", call, i * 0.01);
+    text += MonitorFrame(call, data);
+    if (i % 100 == 0) text += MonitorFrame("LONG", " 1:Fm LONG To APRS <UI >\r!5200.00N/00500.00E-" + std::string(3000, 'x') + "\r");
+  }
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  statuses.clear();
+  const std::vector<int> ticks = AprsTicks(peer, statuses, 0);
+  int lines = 0;
+  for (const int n : ticks) {
+    EXPECT_LE(n, mainwin::kDrainStepsPerTick);
+    lines += n;
+  }
+  EXPECT_EQ(lines, kFrames);
+  for (const int i : {0, 1, 499, 999}) {
+    char call[8];
+    std::snprintf(call, sizeof call, "E%04d", i);
+    const int32_t at = live::AprsStationIndex(call);
+    ASSERT_GE(at, 0) << call;
+    EXPECT_NEAR(live::gAprsStations[static_cast<size_t>(at)].lat, 51 + i * 0.01 / 60, 1e-5) << call;
+  }
+  EXPECT_EQ(live::AprsStationIndex("LONG"), -1);
+}
+
 TEST_F(AprsLink, AFloodOfReportsFillsTheLogUpToItsLimitAndSaysSoOnce) {
   struct Limit {
     int64_t saved = live::gAprsLogLimit;

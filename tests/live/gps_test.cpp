@@ -258,6 +258,54 @@ TEST_F(LiveTest, NmeaLogOverAPseudoTerminal) {
   close(master);
 }
 
+TEST_F(LiveTest, ASerialFloodIsReadAtMost4096BytesACall) {
+  // 1000 fixes written as fast as the pseudo-terminal takes them: no call
+  // takes more than 4096 bytes, each hands over one sentence, and every fix
+  // arrives as it was sent, also those split between two reads.
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  live::gGpsSerialDevice = name;
+  gGpsSerial = 1;
+  gGpsSpeed = 9600;
+  gGpsStatus = kGpsLiveInput | kGpsUseChecksum;
+  live::StartStopGps();
+  ASSERT_GE(live::gComPort, 0);
+  constexpr int kFixes = 1000;
+  std::string text;
+  for (int i = 0; i < kFixes; ++i) {
+    char body[80];
+    std::snprintf(body, sizeof body, "GPRMC,120000,A,50%06.3f,N,00400.000,E,0,0,010124,,", i * 0.001);
+    text += Sentence(body);
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  size_t written = 0;
+  int fixes = 0, most = 0;
+  for (int idle = 0, i = 0; idle < 50 && i < 20000; ++i) {
+    if (written < text.size()) {
+      const ssize_t n = write(master, text.data() + written, text.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+    }
+    for (bool sentence = true; sentence;) {
+      const int before = live::PendingBytes(live::gComPort);
+      sentence = live::ReadGpsInput();
+      most = std::max(most, before - live::PendingBytes(live::gComPort));
+      if (!sentence) break;
+      EXPECT_NEAR(gUnits(2).lat, 50 + fixes * 0.001 / 60, 5e-6) << fixes;
+      ++fixes;
+    }
+    idle = written == text.size() && live::PendingBytes(live::gComPort) == 0 ? idle + 1 : 0;
+    usleep(200);
+  }
+  ASSERT_EQ(written, text.size());
+  EXPECT_EQ(fixes, kFixes);
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, static_cast<int>(live::kGpsReadChunk));
+  live::CloseComPort();
+  close(slave);
+  close(master);
+}
+
 TEST_F(LiveTest, SerialPortOutOfRangeOpensNothing) {
   gGpsSerial = 0;
   gGpsSpeed = 4800;
@@ -441,6 +489,52 @@ TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   EXPECT_NEAR(gUnits(2).lat, 52.0f + 1.0f / 60, 1e-5);
   EXPECT_FALSE(gGpsStatus & kGpsReplay);  // the end of the file ends the replay
   EXPECT_TRUE(live::ReplayAtEnd());
+}
+
+TEST_F(LiveTest, ReplayReadsALogsEndlessLineInBoundedPieces) {
+  // A line of 100,000 bytes (and one of exactly the longest length) between
+  // the opening line and a fix: each read takes at most 4096 bytes, the rest
+  // of a long line reads as empty lines, and the fix behind them is played.
+  const std::string rmc = Sentence("GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,");
+  const std::string opening = "Start log 10:11:12 13-12-2026";
+  std::ofstream(dir + "/GPS.TXT", std::ios::binary) << opening << "\r\n"
+                                                    << std::string(100000, 'A') << "\r\n"
+                                                    << std::string(live::kGpsReplayLineMax, 'B') << "\n"
+                                                    << rmc;
+  gGpsStatus = kGpsReplay;
+  live::StartStopGps();
+  std::vector<size_t> sizes;
+  for (std::string line; live::ReadReplayLine(line);) sizes.push_back(line.size());
+  std::vector<size_t> want = {opening.size(), 4096};
+  want.insert(want.end(), 24, 0);  // the 95,906 bytes left of the long line
+  want.push_back(4096);
+  want.push_back(rmc.size() - 2);
+  EXPECT_EQ(sizes, want);
+
+  // Through the timer: the fix is played after the pieces.
+  live::StartStopGps();
+  int16_t busy = 0;
+  float play = 1;
+  mainwin::PollState s;
+  s.busy = &busy;
+  s.gpsStatus = &gGpsStatus;
+  s.gpsUnit = &gGpsUnit;
+  s.gpsPlay = &play;
+  s.gpsTimes = live::gGpsTimes;
+  s.linkRefresh = &live::gLinkRefresh;
+  double offTimes[3] = {0, 0, 0};
+  double label = 0;
+  s.lampOffTimes = offTimes;
+  s.picLabelShownAt = &label;
+  mainwin::PollSeams h;
+  h.replayAtEnd = live::ReplayAtEnd;
+  h.readReplayLine = live::ReadReplayLine;
+  h.closeReplayFile = live::CloseGpsLogFile;
+  h.parseNmeaSentence = [](const std::string& l) { live::ParseNmeaSentence(l); };
+  EXPECT_TRUE(mainwin::PollTick(s, h, 100));
+  EXPECT_NEAR(gUnits(2).lat, 52.0f, 1e-5);
+  EXPECT_NEAR(gUnits(2).lon, 4.0f, 1e-5);
+  EXPECT_FALSE(gGpsStatus & kGpsReplay);
 }
 
 TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {

@@ -103,6 +103,10 @@ std::string GpsLogPath();
 inline constexpr int64_t kGpsLogLimit = int64_t{128} << 20;
 extern int64_t gGpsLogLimit;
 // The replay side of the GPS log for the main timer's replay step.
+// ReadReplayLine reads at most kGpsReplayLineMax bytes a call: a longer line
+// gives its first kGpsReplayLineMax bytes, and each next call reads that many
+// more of the rest and gives "" until the line ends.
+inline constexpr size_t kGpsReplayLineMax = 4096;
 bool ReplayAtEnd();
 bool ReadReplayLine(std::string& line);
 void CloseGpsLogFile();
