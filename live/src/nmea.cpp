@@ -123,6 +123,8 @@ NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
   if (cp::Upper(f[base + 1]) == "S") lat = -lat;
   float lon = FieldSingle(vb::Val(Mid(f[base + 2], 1, 3)) + vb::Val(Mid(f[base + 2], 4)) / 60);
   if (cp::Upper(f[base + 3]) != "E") lon = -lon;
+  // Degrees off the globe ("9959.000" north) are no fix.
+  if (!(lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180)) return fix;
   fix.lat = lat;
   fix.lon = lon;
   std::string tail;

@@ -48,8 +48,9 @@ struct NmeaFix {
 
 // Reads a sentence as assembled (or a log line cut as the replay cuts it):
 // $GPRMC when useGga is false, $GPGGA when it is true, the identifier in any
-// letter case. Anything else, status V, fix quality 0 or an empty latitude or
-// longitude gives valid false.
+// letter case. Anything else, status V, fix quality 0, an empty latitude or
+// longitude, or one off the globe (beyond 90 or 180 degrees) gives valid
+// false.
 NmeaFix ReadNmeaFix(std::string_view sentence, bool useGga);
 
 }  // namespace live
