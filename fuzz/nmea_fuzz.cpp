@@ -1,10 +1,14 @@
 // The live inputs on arbitrary bytes: the bytes of a GPS source assembled
-// into sentences (checked and unchecked) and each read as $GPRMC and $GPGGA,
+// into sentences (checked and unchecked; whole, and sentence by sentence in
+// small reads, giving the same sentences) and each read as $GPRMC and $GPGGA
+// (a fix never off the globe),
 // and the same bytes read as a received position datagram.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "live/datagram.h"
 #include "live/nmea.h"
@@ -14,10 +18,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const bool check : {false, true}) {
     live::NmeaAssembler a;
-    a.Feed(bytes, check, [](const std::string& s) {
+    std::vector<std::string> whole;
+    a.Feed(bytes, check, [&](const std::string& s) {
       if (s.size() > live::kNmeaMaxText) std::abort();
-      for (const bool gga : {false, true}) (void)live::ReadNmeaFix(s, gga);
+      for (const bool gga : {false, true}) {
+        const live::NmeaFix f = live::ReadNmeaFix(s, gga);
+        if (f.valid && !(f.lat >= -90 && f.lat <= 90 && f.lon >= -180 && f.lon <= 180)) std::abort();
+      }
+      whole.push_back(s);
     });
+    // Sentence by sentence, in reads of at most 7 bytes: the same sentences,
+    // at most one a call.
+    live::NmeaAssembler b;
+    std::vector<std::string> bySentence;
+    for (std::string_view rest = bytes; !rest.empty();) {
+      std::string_view read = rest.substr(0, 7);
+      rest.remove_prefix(read.size());
+      while (!read.empty()) {
+        size_t handed = 0;
+        const size_t n = b.FeedSentence(read, check, [&](const std::string& s) {
+          ++handed;
+          bySentence.push_back(s);
+        });
+        if (n == 0 || n > read.size() || handed > 1) std::abort();
+        read.remove_prefix(n);
+      }
+    }
+    if (bySentence != whole) std::abort();
   }
   (void)live::DecodePositionLine(cp::FromCp1252(bytes));
   const std::string line = live::ReceivedPositionLine(bytes, "", 0x7F000001, "00:00:00");

@@ -16,7 +16,9 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "live/datagram.h"
 #include "live/gps.h"
+#include "live/logfile.h"
 #include "live/sockets.h"
 #include "network/model.h"
 #include "network/seams.h"
@@ -624,8 +626,16 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
 
 std::string AprsLogPath() { return appdirs::ProgramFolder() + "/APRS_log.txt"; }
 
+int64_t gAprsLogLimit = kAprsLogLimit;
+
+namespace {
+CappedLog gAprsLogFile(gAprsLogLimit);
+}  // namespace
+
 std::string AprsLogLine(const std::string& source, const std::string& time, float lat, float lon, int icon) {
-  return source + "\t" + time + "\t" + vb::StrSingle(lat) + "\t" + vb::StrSingle(lon) + "\t" +
+  // The call sign as received (a packet engine's header may hold any byte)
+  // is escaped, so it never splits the line nor moves the fields after it.
+  return EscapeLogText(source, true) + "\t" + time + "\t" + vb::StrSingle(lat) + "\t" + vb::StrSingle(lon) + "\t" +
          vb::StrSingle(static_cast<float>(icon)) + "\r\n";
 }
 
@@ -650,13 +660,7 @@ void DecodeAprsLine(const uint8_t* buffer, int last) {
     if (index > 0 && qualifies && path) path(ReadAprsPath(header, 0, 0, 0));
     return;
   }
-  if (gAprsLog > 0) {
-    if (FILE* f = std::fopen(AprsLogPath().c_str(), "ab")) {
-      const std::string line = AprsLogLine(source, TimeText(now), r.lat, r.lon, r.icon);
-      if (std::fputs(line.c_str(), f) < 0) std::fprintf(stderr, "APRS log: passed over: a line not written\n");
-      std::fclose(f);
-    }
-  }
+  if (gAprsLog > 0) gAprsLogFile.Append(AprsLogPath(), AprsLogLine(source, TimeText(now), r.lat, r.lon, r.icon));
   const AprsPlacement p = PlaceAprsUnit(source, r.lon, r.lat, elevation, r.icon);
   if (p.slot > 0 && qualifies && path) path(ReadAprsPath(header, p.lat, p.lon, p.slot));
 }

@@ -11,6 +11,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "live/aprs.h"
+#include "live/datagram.h"
 #include "live/gps.h"
 #include "network/model.h"
 #include "network/seams.h"
@@ -116,10 +117,13 @@ int32_t ReplayAprsLog(const std::string& path) {
       if (n < 4) continue;
       const float lon = static_cast<float>(vb::Val(f[4]));
       const float lat = static_cast<float>(vb::Val(f[3]));
+      // A position off the globe is no position.
+      if (!PositionInRange(lon, lat)) continue;
       float elevation = 0;
       const bool inside = ElevationAt(lon, lat, elevation);
       if (!inside && gAprsServerFilter.empty()) continue;
-      const std::string call = str::Trim(f[1]);
+      // The log holds the call sign escaped.
+      const std::string call = str::Trim(UnescapeLogText(f[1]));
       const int32_t unit = AprsUnitFor(call);
       // A locked unit stays where it is, as with live reports.
       if (!ValidUnit(unit) || gUnits(unit).locked != 0) continue;

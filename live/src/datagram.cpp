@@ -80,13 +80,13 @@ std::string ReceivedPositionLine(std::string_view datagram, std::string_view gps
 
 bool PositionInRange(float lon, float lat) { return lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180; }
 
-std::string EscapeLogText(std::string_view text) {
+std::string EscapeLogText(std::string_view text, bool escapeTab) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if ((b < 32 && c != '\t') || b == 127 || c == '\\') {
+    if ((b < 32 && (c != '\t' || escapeTab)) || b == 127 || c == '\\') {
       out += '\\';
       out += kHex[b >> 4];
       out += kHex[b & 15];

@@ -12,6 +12,7 @@
 #include "core/task.h"
 #include "core/ui.h"
 #include "live/datagram.h"
+#include "live/logfile.h"
 #include "live/nmea.h"
 #include "live/serial.h"
 #include "live/sockets.h"
@@ -37,6 +38,7 @@ double gGpsTimes[3] = {0, 0, 0};
 std::string gGpsSerialDevice;
 std::string gGpsUdpAllowed;
 int64_t gMulticastLogLimit = kMulticastLogLimit;
+int64_t gGpsLogLimit = kGpsLogLimit;
 
 namespace {
 
@@ -45,10 +47,17 @@ LiveSeams gSeams;
 // The GPS log, open for writing or for replay (never both).
 FILE* gGpsFile = nullptr;
 bool gGpsFileReplay = false;
+// The line being replayed was longer than kGpsReplayLineMax: its rest is
+// passed over.
+bool gReplayLineCut = false;
 
 NmeaAssembler gAssembler;
-// The multicast log whose limit was reported.
-std::string gMulticastLogFull;
+// Bytes read from the source and not yet assembled, from gGpsPendingAt on
+// (at most kGpsReadChunk).
+std::string gGpsPending;
+size_t gGpsPendingAt = 0;
+CappedLog gMulticastLog(gMulticastLogLimit);
+CappedLog gGpsLogFile(gGpsLogLimit);
 bool gInStartStop = false;
 
 void LampDo(int lamp, LampOp op) {
@@ -75,8 +84,7 @@ bool ValidUnit(int unit) { return unit >= 1 && unit <= gUnits.UBound(); }
 
 void WriteLogLine(const std::string& line) {
   if (gGpsFile == nullptr || gGpsFileReplay) return;
-  std::fputs((line + "\r\n").c_str(), gGpsFile);
-  std::fflush(gGpsFile);
+  gGpsLogFile.Write(gGpsFile, GpsLogPath(), line + "\r\n");
 }
 
 bool IsMulticast(uint32_t a) { return (a >> 28) == 14; }
@@ -103,6 +111,7 @@ void CloseGpsLogFile() {
   if (gGpsFile != nullptr) std::fclose(gGpsFile);
   gGpsFile = nullptr;
   gGpsFileReplay = false;
+  gReplayLineCut = false;
 }
 
 bool ReplayAtEnd() {
@@ -116,10 +125,28 @@ bool ReplayAtEnd() {
 bool ReadReplayLine(std::string& line) {
   line.clear();
   if (ReplayAtEnd()) return false;
-  for (int c; (c = std::fgetc(gGpsFile)) != EOF;) {
-    if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+  bool ended = false;
+  for (size_t n = 0; n < kGpsReplayLineMax; ++n) {
+    const int c = std::fgetc(gGpsFile);
+    if (c == EOF || c == '\n') {
+      ended = true;
+      break;
+    }
+    if (!gReplayLineCut) line.push_back(static_cast<char>(c));
   }
+  if (!ended) {
+    // A line of exactly the longest length ends here too.
+    const int c = std::fgetc(gGpsFile);
+    if (c == '\n' || c == EOF) {
+      ended = true;
+    } else {
+      std::ungetc(c, gGpsFile);
+    }
+  }
+  // A line that goes on: what follows is passed over in the next calls.
+  const bool wasCut = gReplayLineCut;
+  gReplayLineCut = !ended;
+  if (wasCut) line.clear();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
@@ -209,20 +236,28 @@ bool ParseNmeaSentence(const std::string& sentence) {
 
 bool ReadGpsInput() {
   if ((gGpsStatus & kGpsLiveInput) == 0) return false;
-  const int fd = (gGpsStatus & kGpsTcpSource) ? gGpsTcpSocket : gComPort;
-  const std::string bytes = ReadPending(fd);
-  if (bytes.empty()) return false;
-  bool any = false;
-  gAssembler.Feed(bytes, (gGpsStatus & kGpsUseChecksum) != 0, [&](const std::string& text) {
+  const bool checksum = (gGpsStatus & kGpsUseChecksum) != 0;
+  bool handed = false;
+  const auto sentence = [&](const std::string& text) {
+    handed = true;
     if (ParseNmeaSentence(text)) {
       LampDo(kLampGps, LampOp::kLight);
       if (gGpsStatus & kGpsLogOn) WriteLogLine(text);
     } else {
       LampDo(kLampGps, LampOp::kLightBrief);
     }
-    any = true;
-  });
-  return any;
+  };
+  // First what an earlier call read.
+  if (gGpsPendingAt < gGpsPending.size()) {
+    gGpsPendingAt += gAssembler.FeedSentence(std::string_view(gGpsPending).substr(gGpsPendingAt), checksum, sentence);
+    if (handed) return true;
+  }
+  gGpsPending.clear();
+  gGpsPendingAt = 0;
+  const int fd = (gGpsStatus & kGpsTcpSource) ? gGpsTcpSocket : gComPort;
+  gGpsPending = ReadPending(fd, kGpsReadChunk);
+  gGpsPendingAt = gAssembler.FeedSentence(gGpsPending, checksum, sentence);
+  return handed;
 }
 
 // --- Position sharing ------------------------------------------------------------
@@ -370,22 +405,7 @@ void LogUdpLine(const std::string& line) {
     const double channel = vb::Val(line.substr(0, 4));
     gSeams.monitorChange(channel >= -9999 && channel <= 9999 ? static_cast<int>(channel) : -1, text + " ");
   }
-  if (gGpsStatus & kGpsRecordAll) {
-    const std::string path = MulticastLogPath();
-    if (FILE* f = std::fopen(path.c_str(), "ab")) {
-      const std::string text = EscapeLogText(line) + "\r\n";
-      std::fseek(f, 0, SEEK_END);
-      const long size = std::ftell(f);
-      if (size >= 0 && static_cast<int64_t>(size) + static_cast<int64_t>(text.size()) <= gMulticastLogLimit) {
-        std::fwrite(text.data(), 1, text.size(), f);
-      } else if (gMulticastLogFull != path) {
-        // Full for today: said once.
-        gMulticastLogFull = path;
-        SetStatus("log vol");
-      }
-      std::fclose(f);
-    }
-  }
+  if (gGpsStatus & kGpsRecordAll) gMulticastLog.Append(MulticastLogPath(), EscapeLogText(line) + "\r\n");
 }
 
 }  // namespace live

@@ -56,7 +56,18 @@ std::string ClockDigits(double v) {
 
 int NmeaAssembler::Feed(std::string_view bytes, bool useChecksum, const Handler& handler) {
   int handed = 0;
+  const Handler count = [&](const std::string& sentence) {
+    ++handed;
+    if (handler) handler(sentence);
+  };
+  while (!bytes.empty()) bytes.remove_prefix(FeedSentence(bytes, useChecksum, count));
+  return handed;
+}
+
+size_t NmeaAssembler::FeedSentence(std::string_view bytes, bool useChecksum, const Handler& handler) {
+  size_t taken = 0;
   for (char ch : bytes) {
+    ++taken;
     unsigned char b = static_cast<unsigned char>(ch);
     if (b == 10) b = 13;
     if (b == '$') {
@@ -70,8 +81,8 @@ int NmeaAssembler::Feed(std::string_view bytes, bool useChecksum, const Handler&
         const bool accepted = !useChecksum || CheckDigits(text_, mark_) == sum_;
         if (accepted) {
           mark_ = -1;
-          ++handed;
           if (handler) handler(text_);
+          break;
         }
       }
     } else {
@@ -79,7 +90,7 @@ int NmeaAssembler::Feed(std::string_view bytes, bool useChecksum, const Handler&
       if (mark_ == 0) sum_ ^= b;
     }
   }
-  return handed;
+  return taken;
 }
 
 NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
@@ -112,6 +123,8 @@ NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
   if (cp::Upper(f[base + 1]) == "S") lat = -lat;
   float lon = FieldSingle(vb::Val(Mid(f[base + 2], 1, 3)) + vb::Val(Mid(f[base + 2], 4)) / 60);
   if (cp::Upper(f[base + 3]) != "E") lon = -lon;
+  // Degrees off the globe ("9959.000" north) are no fix.
+  if (!(lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180)) return fix;
   fix.lat = lat;
   fix.lon = lon;
   std::string tail;

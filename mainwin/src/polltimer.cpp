@@ -105,12 +105,16 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
       const float play = Get(s.gpsPlay);
       if (play > 0 && t > times[2]) {
         CatchUp(times[2], play, t);
-        std::string line;
-        bool have = false;
-        while (!(have && IsPositionSentence(line))) {
-          if (h.replayAtEnd && h.replayAtEnd()) break;
-          if (!h.readReplayLine || !h.readReplayLine(line)) break;
-          have = true;
+        // One line a step, up to and including the next position sentence;
+        // a tick takes at most the drain bound of lines, and a due tick cut
+        // short goes on at the next tick.
+        bool ended = false;  // a position sentence was played, or the file ended
+        const auto step = [&] {
+          std::string line;
+          if ((h.replayAtEnd && h.replayAtEnd()) || !h.readReplayLine || !h.readReplayLine(line)) {
+            ended = true;
+            return false;
+          }
           // A line too short to carry a sentence (an empty or damaged line of
           // the log) is passed over; the replay goes on with the next one.
           if (line.size() < kReplayCutChars) {
@@ -119,11 +123,15 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
                         << " characters\n";
               s.shortReplayLineReported = true;
             }
-            continue;
+            return true;
           }
           if (h.parseNmeaSentence) h.parseNmeaSentence(line.substr(0, line.size() - kReplayCutChars));
           DrawTracked(s, h);
-        }
+          ended = IsPositionSentence(line);
+          return !ended;
+        };
+        DrainBounded(step, nullptr);
+        if (!ended) times[2] = t;
         if (!h.replayAtEnd || h.replayAtEnd()) {
           if (s.gpsStatus) *s.gpsStatus -= kGpsReplay;
           if (h.closeReplayFile) h.closeReplayFile();
@@ -131,7 +139,9 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
         }
       }
     } else {
-      if (h.readGpsInput && h.readGpsInput()) DrawTracked(s, h);
+      // The GPS sentences of this tick (events wait until they are read),
+      // then the tracked unit drawn once at its last fix.
+      if (DrainBounded(h.readGpsInput, nullptr) > 0) DrawTracked(s, h);
       DrainBounded(h.processGpsUdp, h.doEvents);
       const float tx = Get(s.gpsTx);
       if (tx > 0 && t > times[0] && (Get(s.gpsStatus) & kGpsSendOwn)) {

@@ -260,6 +260,101 @@ TEST_F(AprsLink, AFloodOfNewCallSignsKeepsTheTableAndEachTickBounded) {
   EXPECT_NEAR(live::gAprsStations[static_cast<size_t>(last)].lat, 51.2057, 1e-4);
 }
 
+TEST_F(AprsLink, AFloodOfMonitorFramesFromAPacketEngineIsTakenInBoundedTicks) {
+  // 1000 monitor frames, each 0.01' further north, and frames whose data is
+  // longer than a line (cut at 512 bytes: no monitor frame, no position).
+  constexpr int kFrames = 1000;
+  std::string text = "\r\n";  // the line before the first frame
+  for (int i = 0; i < kFrames; ++i) {
+    char call[8], data[96];
+    std::snprintf(call, sizeof call, "E%04d", i);
+    std::snprintf(data, sizeof data, " 1:Fm %s To APRS <UI pid=F0 Len=24 >\r!51%05.2fN/00400.00E-\r", call, i * 0.01);
+    text += MonitorFrame(call, data);
+    if (i % 100 == 0) text += MonitorFrame("LONG", " 1:Fm LONG To APRS <UI >\r!5200.00N/00500.00E-" + std::string(3000, 'x') + "\r");
+  }
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  statuses.clear();
+  const std::vector<int> ticks = AprsTicks(peer, statuses, 0);
+  int lines = 0;
+  for (const int n : ticks) {
+    EXPECT_LE(n, mainwin::kDrainStepsPerTick);
+    lines += n;
+  }
+  EXPECT_EQ(lines, kFrames);
+  for (const int i : {0, 1, 499, 999}) {
+    char call[8];
+    std::snprintf(call, sizeof call, "E%04d", i);
+    const int32_t at = live::AprsStationIndex(call);
+    ASSERT_GE(at, 0) << call;
+    EXPECT_NEAR(live::gAprsStations[static_cast<size_t>(at)].lat, 51 + i * 0.01 / 60, 1e-5) << call;
+  }
+  EXPECT_EQ(live::AprsStationIndex("LONG"), -1);
+}
+
+TEST_F(AprsLink, AFloodOfReportsFillsTheLogUpToItsLimitAndSaysSoOnce) {
+  struct Limit {
+    int64_t saved = live::gAprsLogLimit;
+    ~Limit() { live::gAprsLogLimit = saved; }
+  } limit;
+  live::gAprsLogLimit = 10000;
+  gAprsLog = 1;
+  live::LiveSeams ls = live::CurrentLiveSeams();
+  ls.localNow = [] {
+    std::tm tm{};
+    tm.tm_year = 126, tm.tm_mon = 11, tm.tm_mday = 13, tm.tm_hour = 10, tm.tm_min = 11, tm.tm_sec = 12;
+    return tm;
+  };
+  ksv::SeamGuard now(live::SetLiveSeams, ls);
+  // 2000 reports from calls of one length (each log line is as long as the
+  // next).
+  constexpr int kReports = 2000;
+  std::string text;
+  for (int i = 0; i < kReports; ++i) {
+    char call[8];
+    std::snprintf(call, sizeof call, "F%04d", i);
+    text += std::string(call) + ">APRS,TCPIP*:!5212.34N/00512.34E>\r\n";
+  }
+  Peer peer(text);
+  gAprsPort = peer.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  statuses.clear();
+  AprsTicks(peer, statuses, 0);
+  EXPECT_EQ(live::gAprsStations.size(), static_cast<size_t>(kReports));
+
+  // The file holds the first reports, whole lines only, and stops before
+  // its limit; the status line said so once.
+  const std::string log = ReadFile(live::AprsLogPath());
+  const std::string first = "F0000\t10:11:12\t 52.20567\t 5.205667\t";
+  ASSERT_EQ(log.compare(0, first.size(), first), 0) << log.substr(0, 60);
+  const size_t line = log.find("\r\n") + 2;
+  const size_t kept = static_cast<size_t>(live::gAprsLogLimit) / line;
+  EXPECT_EQ(log.size(), kept * line);
+  EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), kept);
+  char last[8];
+  std::snprintf(last, sizeof last, "F%04d", static_cast<int>(kept) - 1);
+  EXPECT_EQ(log.compare(log.size() - line, 6, std::string(last) + "\t"), 0) << log.substr(log.size() - line);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "log vol"), 1);
+  // The stations are still heard and placed.
+  EXPECT_GE(live::AprsStationIndex("F1999"), 0);
+
+  // Room again (the file moved away): the next report is written, and a
+  // call sign with a CR, an LF and a TAB in it is one escaped line.
+  std::filesystem::rename(live::AprsLogPath(), dir + "/old.txt");
+  Peer engine(MonitorFrame("N1CALL", " 1:Fm N1CALL To APRS <UI pid=F0 Len=24 >\r!5100.00N/00400.00E-\r") +
+              MonitorFrame("A\tB\rC\nD", " 1:Fm A To APRS <UI pid=F0 Len=24 >\r!5100.00N/00400.00E-\r"));
+  gAprsPort = engine.port;
+  live::ConnectAprs();
+  ASSERT_GE(live::gAprsSocket, 0);
+  Drain(engine);
+  const std::string again = ReadFile(live::AprsLogPath());
+  EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 2) << again;
+  EXPECT_NE(again.find("\r\nA\\09B\\0DC\\0AD\t10:11:12\t 51\t 4\t"), std::string::npos) << again;
+}
+
 TEST_F(AprsLink, ATickEndsOnceItsTimeIsSpent) {
   std::string text;
   for (int i = 0; i < 10; ++i) text += "T" + std::to_string(i) + ">APRS,TCPIP*:!5212.34N/00512.34E>\r\n";

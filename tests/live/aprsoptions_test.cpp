@@ -164,4 +164,29 @@ TEST_F(AprsOptionsStore, LogReplay) {
   EXPECT_EQ(gBusy, 0);
 }
 
+TEST_F(AprsOptionsStore, LogReplayReadsCallSignsAsReceivedAndSkipsPositionsOffTheGlobe) {
+  // A packet engine's header may give a call sign with any byte: the log
+  // writes it escaped, so its TABs and line ends neither add fields nor split
+  // the line, and the replay reads it back as it was received.
+  const std::string hostile = "X\t\t1\t2\r\n\\";
+  const std::string path = dir + "/APRS_log.txt";
+  std::ofstream(path, std::ios::binary) << live::AprsLogLine(hostile, "10:00:00", 52.5f, 5.5f, 12)
+                                        << "FAR\t10:00:01\t 95\t 5.5\t 12\r\n"
+                                        << "WIDE\t10:00:01\t 52.5\t-181\t 12\r\n"
+                                        << live::AprsLogLine("N0CALL", "10:00:02", 51.5f, 4.5f, 7);
+  std::ifstream in(path, std::ios::binary);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "X\\09\\091\\092\\0D\\0A\\5C\t10:00:00\t 52.5\t 5.5\t 12\r");
+  live::gAprsNextUnit = 10;
+  EXPECT_EQ(live::ReplayAprsLog(path), 2);
+  EXPECT_EQ(gUnits(10).name, FixedText(hostile, 20));
+  EXPECT_NEAR(gUnits(10).lat, 52.5, 1e-5);
+  EXPECT_NEAR(gUnits(10).lon, 5.5, 1e-5);
+  EXPECT_EQ(gUnits(11).name, FixedText("N0CALL", 20));
+  EXPECT_NEAR(gUnits(11).lat, 51.5, 1e-5);
+  // Nothing else moved.
+  for (int u = 12; u <= gUnits.UBound(); ++u) EXPECT_EQ(gUnits(u).lat, 0) << u;
+}
+
 }  // namespace

@@ -62,12 +62,14 @@ live::NmeaFix LastFix(const std::string& text, bool gga) {
 // A one-shot TCP server on 127.0.0.1 that sends a text in chunks and closes.
 class NmeaServer {
  public:
-  explicit NmeaServer(std::string text) : text_(std::move(text)) {
+  // held: the text waits until Release.
+  explicit NmeaServer(std::string text, bool held = false) : text_(std::move(text)), held_(held) {
     fd_ = BoundLoopbackSocket(SOCK_STREAM, port);
     listen(fd_, 1);
     thread_ = std::thread([this] {
       const int c = accept(fd_, nullptr, nullptr);
       if (c < 0) return;
+      for (int i = 0; i < 5000 && held_; ++i) usleep(1000);
       for (size_t p = 0; p < text_.size(); p += 700) {
         const std::string chunk = text_.substr(p, 700);
         if (send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
@@ -82,14 +84,25 @@ class NmeaServer {
     thread_.join();
   }
   bool done() const { return done_; }
+  void Release() { held_ = false; }
   int port = 0;
 
  private:
   std::string text_;
+  std::atomic<bool> held_{false};
   int fd_ = -1;
   std::thread thread_;
   std::atomic<bool> done_{false};
 };
+
+// "$" + body + "*" + its checksum + CR LF.
+std::string Sentence(const std::string& body) {
+  unsigned x = 0;
+  for (const char c : body) x ^= static_cast<unsigned char>(c);
+  char sum[3];
+  std::snprintf(sum, sizeof sum, "%02X", x);
+  return "$" + body + "*" + sum + "\r\n";
+}
 
 class LiveTest : public ::testing::Test {
  protected:
@@ -145,12 +158,15 @@ class LiveTest : public ::testing::Test {
     }
     return false;
   }
-  // Reads the live source until the server is done and nothing is pending.
+  // Reads the live source, sentence by sentence, until the server is done
+  // and nothing is pending.
   void Drain(const NmeaServer& server) {
     for (int i = 0; i < 4000; ++i) {
-      live::ReadGpsInput();
+      while (live::ReadGpsInput()) {
+      }
       if (server.done() && live::PendingBytes(live::gGpsTcpSocket) <= 0) {
-        live::ReadGpsInput();
+        while (live::ReadGpsInput()) {
+        }
         return;
       }
       usleep(2000);
@@ -226,16 +242,66 @@ TEST_F(LiveTest, NmeaLogOverAPseudoTerminal) {
       const ssize_t n = write(master, text.data() + written, std::min<size_t>(512, text.size() - written));
       if (n > 0) written += static_cast<size_t>(n);
     }
-    live::ReadGpsInput();
+    while (live::ReadGpsInput()) {
+    }
     idle = written == text.size() && live::PendingBytes(live::gComPort) == 0 ? idle + 1 : 0;
     usleep(500);
   }
   ASSERT_EQ(written, text.size());
-  live::ReadGpsInput();
+  while (live::ReadGpsInput()) {
+  }
   EXPECT_FLOAT_EQ(gUnits(2).lon, last.lon);
   EXPECT_FLOAT_EQ(gUnits(2).lat, last.lat);
   live::CloseComPort();
   EXPECT_EQ(live::gComPort, -1);
+  close(slave);
+  close(master);
+}
+
+TEST_F(LiveTest, ASerialFloodIsReadAtMost4096BytesACall) {
+  // 1000 fixes written as fast as the pseudo-terminal takes them: no call
+  // takes more than 4096 bytes, each hands over one sentence, and every fix
+  // arrives as it was sent, also those split between two reads.
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  live::gGpsSerialDevice = name;
+  gGpsSerial = 1;
+  gGpsSpeed = 9600;
+  gGpsStatus = kGpsLiveInput | kGpsUseChecksum;
+  live::StartStopGps();
+  ASSERT_GE(live::gComPort, 0);
+  constexpr int kFixes = 1000;
+  std::string text;
+  for (int i = 0; i < kFixes; ++i) {
+    char body[80];
+    std::snprintf(body, sizeof body, "GPRMC,120000,A,50%06.3f,N,00400.000,E,0,0,010124,,", i * 0.001);
+    text += Sentence(body);
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  size_t written = 0;
+  int fixes = 0, most = 0;
+  for (int idle = 0, i = 0; idle < 50 && i < 20000; ++i) {
+    if (written < text.size()) {
+      const ssize_t n = write(master, text.data() + written, text.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+    }
+    for (bool sentence = true; sentence;) {
+      const int before = live::PendingBytes(live::gComPort);
+      sentence = live::ReadGpsInput();
+      most = std::max(most, before - live::PendingBytes(live::gComPort));
+      if (!sentence) break;
+      EXPECT_NEAR(gUnits(2).lat, 50 + fixes * 0.001 / 60, 5e-6) << fixes;
+      ++fixes;
+    }
+    idle = written == text.size() && live::PendingBytes(live::gComPort) == 0 ? idle + 1 : 0;
+    usleep(200);
+  }
+  ASSERT_EQ(written, text.size());
+  EXPECT_EQ(fixes, kFixes);
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, static_cast<int>(live::kGpsReadChunk));
+  live::CloseComPort();
   close(slave);
   close(master);
 }
@@ -259,6 +325,108 @@ TEST_F(LiveTest, TcpConnectFailureIsReported) {
     EXPECT_EQ(live::gGpsTcpSocket, -1) << host;
     EXPECT_TRUE(StatusSeen("GPS verbindingsfout")) << host;
   }
+}
+
+TEST_F(LiveTest, AFloodOfSentencesIsReadInBoundedStepsAndDecodedAcrossReads) {
+  struct Limit {
+    int64_t saved = live::gGpsLogLimit;
+    ~Limit() { live::gGpsLogLimit = saved; }
+  } limit;
+  live::gGpsLogLimit = 10000;
+  // Noise without a sentence, an endless sentence without its "*", one with
+  // a wrong checksum, then 1200 fixes, each 0.001' further north and east.
+  constexpr int kFixes = 1200;
+  std::string text = std::string(6000, 'N') + "$GPRMC," + std::string(9000, 'A') + "\r\n" +
+                     "$GPRMC,120000,A,4000.000,N,00300.000,E,0,0,010124,,*00\r\n";
+  std::vector<std::string> bodies;
+  for (int i = 0; i < kFixes; ++i) {
+    char body[80];
+    std::snprintf(body, sizeof body, "GPRMC,120000,A,50%06.3f,N,004%06.3f,E,0,0,010124,,", i * 0.001, i * 0.001);
+    bodies.push_back(body);
+    text += Sentence(body);
+  }
+  NmeaServer server(text, true);
+  gLocalGpsHost = "127.0.0.1";
+  gLocalGpsPort = server.port;
+  gGpsStatus = kGpsLiveInput | kGpsTcpSource | kGpsUseChecksum | kGpsLogOn;
+  live::StartStopGps();
+  ASSERT_GE(live::gGpsTcpSocket, 0);
+  const int room = 4 << 20;  // the whole flood waits in the socket
+  setsockopt(live::gGpsTcpSocket, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+  server.Release();
+  for (int i = 0; i < 2000 && live::PendingBytes(live::gGpsTcpSocket) < static_cast<int>(text.size()); ++i)
+    usleep(1000);
+  ASSERT_EQ(live::PendingBytes(live::gGpsTcpSocket), static_cast<int>(text.size()));
+
+  // The main timer's ticks on a frozen clock.
+  double now = 1000;
+  EventLoopSeams loop = CurrentEventLoopSeams();
+  loop.timer = [&] { return now; };
+  ksv::SeamGuard clock(SetEventLoopSeams, loop);
+  int16_t busy = 0;
+  mainwin::PollState s;
+  s.gpsStatus = &gGpsStatus;
+  s.gpsUnit = &gGpsUnit;
+  s.busy = &busy;
+  double lamps[3] = {0, 0, 0}, label = 0, times[3] = {0, 0, 0};
+  bool refresh = false;
+  s.lampOffTimes = lamps;
+  s.picLabelShownAt = &label;
+  s.gpsTimes = times;
+  s.linkRefresh = &refresh;
+  mainwin::PollSeams h;
+  std::vector<int> reads;  // bytes each call took from the socket
+  int fixes = 0, taken = 0, draws = 0;
+  h.readGpsInput = [&] {
+    const int before = live::PendingBytes(live::gGpsTcpSocket);
+    const bool sentence = live::ReadGpsInput();
+    const int read = before - live::PendingBytes(live::gGpsTcpSocket);
+    if (read > 0) reads.push_back(read);
+    if (sentence) {
+      // Every fix as it was sent, also those split between two reads.
+      EXPECT_LT(fixes, kFixes);
+      EXPECT_NEAR(gUnits(2).lat, 50 + fixes * 0.001 / 60, 5e-6) << fixes;
+      EXPECT_NEAR(gUnits(2).lon, 4 + fixes * 0.001 / 60, 5e-6) << fixes;
+      ++fixes;
+      ++taken;
+    }
+    return sentence;
+  };
+  h.drawUnits = [&](int unit, int mode) {
+    EXPECT_EQ(unit, 2);
+    EXPECT_EQ(mode, 1);
+    ++draws;
+  };
+  std::vector<int> ticks;
+  for (int i = 0, idle = 0; i < 200 && idle < 3; ++i) {
+    taken = 0;
+    EXPECT_TRUE(mainwin::PollTick(s, h, now));
+    if (taken > 0) ticks.push_back(taken);
+    idle = taken == 0 && live::PendingBytes(live::gGpsTcpSocket) == 0 ? idle + 1 : 0;
+    now += 0.2;
+  }
+  // At most 256 sentences a tick, drawn once a tick; at most 4096 bytes a
+  // read, each read taking all it may.
+  EXPECT_EQ(ticks, (std::vector<int>{256, 256, 256, 256, 176}));
+  EXPECT_EQ(draws, 5);
+  EXPECT_EQ(fixes, kFixes);
+  ASSERT_EQ(reads.size(), (text.size() + live::kGpsReadChunk - 1) / live::kGpsReadChunk);
+  for (size_t i = 0; i + 1 < reads.size(); ++i) EXPECT_EQ(reads[i], 4096) << i;
+  EXPECT_EQ(reads.back(), static_cast<int>(text.size() - (reads.size() - 1) * live::kGpsReadChunk));
+
+  // The GPS log holds its opening line and the first fixes, whole lines up
+  // to its limit, and said "log vol" once.
+  gGpsStatus = 0;
+  live::StartStopGps();
+  const std::string log = ReadFile(dir + "/GPS.TXT");
+  const std::string opening = "Start log 10:11:12 13-12-2026\r\n";
+  const size_t line = bodies[0].size() + 5;  // "$", the checksum digits, CR LF
+  const size_t kept = (10000 - opening.size()) / line;
+  ASSERT_EQ(log.size(), opening.size() + kept * line);
+  EXPECT_EQ(log.compare(0, opening.size(), opening), 0);
+  const std::string last = Sentence(bodies[kept - 1]);
+  EXPECT_EQ(log.substr(log.size() - line), last.substr(0, last.size() - 5) + last.substr(last.size() - 4));
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "log vol"), 1);
 }
 
 TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
@@ -321,6 +489,52 @@ TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   EXPECT_NEAR(gUnits(2).lat, 52.0f + 1.0f / 60, 1e-5);
   EXPECT_FALSE(gGpsStatus & kGpsReplay);  // the end of the file ends the replay
   EXPECT_TRUE(live::ReplayAtEnd());
+}
+
+TEST_F(LiveTest, ReplayReadsALogsEndlessLineInBoundedPieces) {
+  // A line of 100,000 bytes (and one of exactly the longest length) between
+  // the opening line and a fix: each read takes at most 4096 bytes, the rest
+  // of a long line reads as empty lines, and the fix behind them is played.
+  const std::string rmc = Sentence("GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,");
+  const std::string opening = "Start log 10:11:12 13-12-2026";
+  std::ofstream(dir + "/GPS.TXT", std::ios::binary) << opening << "\r\n"
+                                                    << std::string(100000, 'A') << "\r\n"
+                                                    << std::string(live::kGpsReplayLineMax, 'B') << "\n"
+                                                    << rmc;
+  gGpsStatus = kGpsReplay;
+  live::StartStopGps();
+  std::vector<size_t> sizes;
+  for (std::string line; live::ReadReplayLine(line);) sizes.push_back(line.size());
+  std::vector<size_t> want = {opening.size(), 4096};
+  want.insert(want.end(), 24, 0);  // the 95,906 bytes left of the long line
+  want.push_back(4096);
+  want.push_back(rmc.size() - 2);
+  EXPECT_EQ(sizes, want);
+
+  // Through the timer: the fix is played after the pieces.
+  live::StartStopGps();
+  int16_t busy = 0;
+  float play = 1;
+  mainwin::PollState s;
+  s.busy = &busy;
+  s.gpsStatus = &gGpsStatus;
+  s.gpsUnit = &gGpsUnit;
+  s.gpsPlay = &play;
+  s.gpsTimes = live::gGpsTimes;
+  s.linkRefresh = &live::gLinkRefresh;
+  double offTimes[3] = {0, 0, 0};
+  double label = 0;
+  s.lampOffTimes = offTimes;
+  s.picLabelShownAt = &label;
+  mainwin::PollSeams h;
+  h.replayAtEnd = live::ReplayAtEnd;
+  h.readReplayLine = live::ReadReplayLine;
+  h.closeReplayFile = live::CloseGpsLogFile;
+  h.parseNmeaSentence = [](const std::string& l) { live::ParseNmeaSentence(l); };
+  EXPECT_TRUE(mainwin::PollTick(s, h, 100));
+  EXPECT_NEAR(gUnits(2).lat, 52.0f, 1e-5);
+  EXPECT_NEAR(gUnits(2).lon, 4.0f, 1e-5);
+  EXPECT_FALSE(gGpsStatus & kGpsReplay);
 }
 
 TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {

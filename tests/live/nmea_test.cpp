@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/text.h"
@@ -53,6 +54,35 @@ TEST(NmeaAssembler, SentencesAndChecksums) {
   for (const Case& c : cases) {
     live::NmeaAssembler a;
     EXPECT_EQ(FeedAll(a, c.reads, c.check).size(), c.handled) << c.what;
+  }
+}
+
+TEST(NmeaAssembler, FeedSentenceStopsAfterTheFirstSentenceHandedOver) {
+  // What each call takes: up to the CR that completes a sentence handed
+  // over; a rejected sentence does not stop it; all bytes when none is.
+  const std::string good = Sentence(kRmc) + "\r\n", bad = "$" + kRmc + "*00\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<size_t> taken;
+    size_t handed;
+  };
+  const std::vector<Case> cases = {
+      {"two sentences", good + good, {good.size() - 1, good.size(), 1}, 2},
+      {"a rejected one first", bad + good, {bad.size() + good.size() - 1, 1}, 1},
+      {"no sentence", bad + "$GPRMC,1", {bad.size() + 8}, 0},
+  };
+  for (const Case& c : cases) {
+    live::NmeaAssembler a;
+    std::vector<size_t> taken;
+    size_t handed = 0;
+    for (std::string_view rest = c.bytes; !rest.empty();) {
+      const size_t n = a.FeedSentence(rest, true, [&](const std::string&) { ++handed; });
+      taken.push_back(n);
+      rest.remove_prefix(n);
+    }
+    EXPECT_EQ(taken, c.taken) << c.what;
+    EXPECT_EQ(handed, c.handed) << c.what;
   }
 }
 
@@ -108,6 +138,12 @@ TEST(NmeaFix, Table) {
       {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, false, 0, 0},
       {"$SDDPT,12.3,0.5", false, false, 0, 0},
       {"", false, false, 0, 0},
+      // The edges of the globe, and beyond them.
+      {"$GPRMC,123519,A,9000.000,S,18000.000,W,022.4,084.4,230394", false, true, -180, -90},
+      {"$GPRMC,123519,A,9000.600,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
+      {"$GPRMC,123519,A,9959.000,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
+      {"$GPRMC,123519,A,4807.038,N,18100.000,E,022.4,084.4,230394", false, false, 0, 0},
+      {"$GPGGA,123519,4807.038,N,99999.999,W,1,08,0.9,545.4,M,46.9,M,,", true, false, 0, 0},
   };
   for (const Case& c : cases) {
     const live::NmeaFix f = live::ReadNmeaFix(c.sentence, c.gga);

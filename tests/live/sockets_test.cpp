@@ -56,13 +56,19 @@ TEST(Sockets, ConnectAndReadPending) {
   ASSERT_GE(fd, 0);
   const int peer = accept(l.fd, nullptr, nullptr);
   ASSERT_GE(peer, 0);
-  EXPECT_EQ(live::ReadPending(fd), "");
+  EXPECT_EQ(live::ReadPending(fd, 4096), "");
   ASSERT_EQ(write(peer, "$GP", 3), 3);
   for (int i = 0; i < 200 && live::PendingBytes(fd) < 3; ++i) usleep(5000);
-  EXPECT_EQ(live::ReadPending(fd), "$GP");
+  EXPECT_EQ(live::ReadPending(fd, 4096), "$GP");
+  // At most max bytes a call; the rest waits for the next.
+  ASSERT_EQ(write(peer, "$GPRMC", 6), 6);
+  for (int i = 0; i < 200 && live::PendingBytes(fd) < 6; ++i) usleep(5000);
+  EXPECT_EQ(live::ReadPending(fd, 4), "$GPR");
+  EXPECT_EQ(live::PendingBytes(fd), 2);
+  EXPECT_EQ(live::ReadPending(fd, 4), "MC");
   close(peer);
   // A closed peer reads as nothing pending.
-  EXPECT_EQ(live::ReadPending(fd), "");
+  EXPECT_EQ(live::ReadPending(fd, 4096), "");
   live::CloseHandle(fd);
   EXPECT_EQ(fd, -1);
 }
@@ -137,7 +143,7 @@ TEST(Serial, PseudoTerminalReadsRaw) {
   ASSERT_EQ(write(master, s.data(), s.size()), static_cast<ssize_t>(s.size()));
   std::string got;
   for (int i = 0; i < 200 && got.size() < s.size(); ++i) {
-    got += live::ReadPending(fd);
+    got += live::ReadPending(fd, 4096);
     if (got.size() < s.size()) usleep(5000);
   }
   EXPECT_EQ(got, s);  // raw: CR LF arrive as sent

@@ -229,6 +229,27 @@ TEST(PollTimer, ShortReplayLinesArePassedOverAndTheTickGoesOn) {
   EXPECT_FALSE(f.s.shortReplayLineReported);
 }
 
+TEST(PollTimer, AReplayRunWithoutPositionsIsSpreadOverTicks) {
+  // 600 lines without a position before the next $GPRMC: a due tick takes
+  // at most the drain bound of lines, the ticks after it go on at once until
+  // the sentence is played, then the replay waits for its interval again.
+  Fixture f;
+  f.gpsStatus = kGpsReplay; f.gpsPlay = 2; f.gpsUnit = 1;
+  for (int i = 0; i < 600; ++i) f.replay.push_back("$GPGSV,x*11\r\n\r\n");
+  f.replay.push_back("$GPRMC,a*22\r\n\r\n");
+  f.replay.push_back("$GPRMC,b*33\r\n\r\n");
+  std::vector<int> lines;
+  for (const double t : {10.0, 10.2, 10.4, 10.6, 12.3}) {
+    const size_t before = f.replay.size();
+    EXPECT_TRUE(PollTick(f.s, f.h, t));
+    lines.push_back(static_cast<int>(before - f.replay.size()));
+  }
+  EXPECT_EQ(lines, (std::vector<int>{kDrainStepsPerTick, kDrainStepsPerTick, 600 - 2 * kDrainStepsPerTick + 1, 0, 1}));
+  EXPECT_EQ(f.Count("parse:$GPRMC,a*22"), 1);
+  EXPECT_EQ(f.Count("parse:$GPRMC,b*33"), 1);
+  EXPECT_EQ(f.gpsStatus & kGpsReplay, 0);
+}
+
 TEST(PollTimer, DrainLoopsStopAtTheirStepsOrTimeForTheTick) {
   // A step that always has work: each one takes `cost` seconds on the clock.
   struct Case {
@@ -256,14 +277,17 @@ TEST(PollTimer, DrainLoopsStopAtTheirStepsOrTimeForTheTick) {
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(events, c.steps);
     if (c.start > 86000) continue;
-    // Through a tick: the UDP and the APRS drain each get their own budget.
+    // Through a tick: the GPS, the UDP and the APRS drain each get their own
+    // budget.
     Fixture f;
     f.gpsStatus = kGpsShareUdp; f.aprsMode = 1;
-    int udp = 0, aprs = 0;
+    int gps = 0, udp = 0, aprs = 0;
     now = c.start;
+    f.h.readGpsInput = [&] { ++gps; return step(); };
     f.h.processGpsUdp = [&] { ++udp; return step(); };
     f.h.receiveAprs = [&] { ++aprs; return step(); };
     PollTick(f.s, f.h, 10);
+    EXPECT_EQ(gps, c.steps) << c.cost;
     EXPECT_EQ(udp, c.steps) << c.cost;
     EXPECT_EQ(aprs, c.steps) << c.cost;
   }

@@ -142,9 +142,14 @@ int AprsSsidIcon(std::string_view source);
 // APRS log, the station's unit and the digipeater path.
 void DecodeAprsLine(const uint8_t* buffer, int last);
 
-// The APRS log (APRS_log.txt in the data folder) and one line of it.
+// The APRS log (APRS_log.txt in the data folder) and one line of it (the call
+// sign written with EscapeLogText, TAB included). A line that would take the
+// file beyond gAprsLogLimit bytes is not written, and the first such line
+// shows "log vol" on the status line.
 std::string AprsLogPath();
 std::string AprsLogLine(const std::string& source, const std::string& time, float lat, float lon, int icon);
+inline constexpr int64_t kAprsLogLimit = int64_t{128} << 20;
+extern int64_t gAprsLogLimit;
 
 // --- Digipeater path ----------------------------------------------------------------
 

@@ -58,11 +58,12 @@ std::string ReceivedPositionLine(std::string_view datagram, std::string_view gps
 // A position within -90..90 latitude and -180..180 longitude.
 bool PositionInRange(float lon, float lat);
 
-// The text of a multicast log line: every control byte but TAB, and DEL and
-// "\", written as "\" and two hex digits (CR as "\0D"), so a received CR or
-// LF never splits a line; UnescapeLogText reads such a text back to what was
-// received.
-std::string EscapeLogText(std::string_view text);
+// The text of a log line (the multicast log, a field of the APRS log): every
+// control byte but TAB (and TAB too when escapeTab is true), DEL and "\",
+// written as "\" and two hex digits (CR as "\0D"), so a received CR or LF
+// never splits a line nor a received TAB a field; UnescapeLogText reads such
+// a text back to what was received.
+std::string EscapeLogText(std::string_view text, bool escapeTab = false);
 std::string UnescapeLogText(std::string_view text);
 
 // "Log_<name>_<mm_dd_yyyy>.txt": name "Multicast" when unitName is empty,

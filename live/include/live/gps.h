@@ -3,6 +3,7 @@
 // the user-interface thread, polled by the main window's timer; the window
 // side (lamps, drawing, the monitor) is reached through LiveSeams.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -72,6 +73,15 @@ void StartStopGps();
 void OpenComPort(int port, int32_t speed);
 void CloseComPort();
 void ConnectGpsTcp();
+// The most bytes one ReadGpsInput call reads from the source.
+inline constexpr size_t kGpsReadChunk = 4096;
+// One step of the GPS reader: handles the next complete sentence of what was
+// read before, else reads at most kGpsReadChunk bytes that are waiting (and
+// handles the sentences they complete up to the first one whose checksum is
+// accepted). What is left waits in the source or in the reader for the next
+// call, and a sentence split over two reads is put together. True when a
+// sentence passed the checksum rule in this call; the poll timer calls it
+// again while it says so, a bounded number of times a tick.
 bool ReadGpsInput();
 bool ParseNmeaSentence(const std::string& sentence);
 
@@ -86,9 +96,17 @@ void LogUdpLine(const std::string& line);
 // Whether datagrams from this sender are applied.
 bool SenderAllowed(uint32_t sender);
 
-// The GPS log (GPS.TXT in the data folder unless gGpsLog names a folder).
+// The GPS log (GPS.TXT in the data folder unless gGpsLog names a folder). A
+// line that would take it beyond gGpsLogLimit bytes is not written (the
+// first one says "log vol").
 std::string GpsLogPath();
+inline constexpr int64_t kGpsLogLimit = int64_t{128} << 20;
+extern int64_t gGpsLogLimit;
 // The replay side of the GPS log for the main timer's replay step.
+// ReadReplayLine reads at most kGpsReplayLineMax bytes a call: a longer line
+// gives its first kGpsReplayLineMax bytes, and each next call reads that many
+// more of the rest and gives "" until the line ends.
+inline constexpr size_t kGpsReplayLineMax = 4096;
 bool ReplayAtEnd();
 bool ReadReplayLine(std::string& line);
 void CloseGpsLogFile();

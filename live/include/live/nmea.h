@@ -2,6 +2,7 @@
 // live source and the reading of $GPRMC and $GPGGA fixes. Pure logic: what a
 // fix does to the GPS unit is in gps.h.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,10 @@ class NmeaAssembler {
   // matches (or every complete one when useChecksum is false). Returns the
   // number of sentences handed over.
   int Feed(std::string_view bytes, bool useChecksum, const Handler& handler);
+  // Takes bytes up to and including the one that completes the first
+  // sentence handed over (calling handler for it); returns how many bytes it
+  // took (all of them when no sentence is handed over).
+  size_t FeedSentence(std::string_view bytes, bool useChecksum, const Handler& handler);
   const std::string& text() const { return text_; }
 
  private:
@@ -43,8 +48,9 @@ struct NmeaFix {
 
 // Reads a sentence as assembled (or a log line cut as the replay cuts it):
 // $GPRMC when useGga is false, $GPGGA when it is true, the identifier in any
-// letter case. Anything else, status V, fix quality 0 or an empty latitude or
-// longitude gives valid false.
+// letter case. Anything else, status V, fix quality 0, an empty latitude or
+// longitude, or one off the globe (beyond 90 or 180 degrees) gives valid
+// false.
 NmeaFix ReadNmeaFix(std::string_view sentence, bool useGga);
 
 }  // namespace live

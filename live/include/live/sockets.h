@@ -38,9 +38,10 @@ int ConnectTcp(std::string_view host, int32_t port, int timeoutMs, const std::fu
 
 // The bytes waiting on a socket or device (FIONREAD); -1 on an error.
 int PendingBytes(int fd);
-// Reads what is pending, at most max bytes (nothing on an error or when 0
-// arrive).
-std::string ReadPending(int fd, size_t max = SIZE_MAX);
+// Reads what is pending, at most max bytes: every reader says how much one
+// call may take, so a peer that sends without end costs bounded memory a
+// call (nothing on an error or when 0 arrive).
+std::string ReadPending(int fd, size_t max);
 
 // A non-blocking UDP socket bound to any local address at port, address
 // reuse allowed; -1 when it cannot be made or bound.

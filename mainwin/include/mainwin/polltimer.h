@@ -44,7 +44,8 @@ struct PollSeams {
   std::function<bool(std::string& line)> readReplayLine;
   std::function<void()> closeReplayFile;
   std::function<void(const std::string& sentence)> parseNmeaSentence;
-  // GPS live input and position sharing.
+  // GPS live input (true: a sentence was read; called again while it says
+  // so) and position sharing.
   std::function<bool()> readGpsInput;
   std::function<bool()> processGpsUdp;
   std::function<void(int unit)> sendUnitPositionUdp;
@@ -88,8 +89,8 @@ struct PollState {
   bool shortReplayLineReported = false;  // a short line of this replay was reported
 };
 
-// The most work a tick gives each drain loop (the UDP datagrams, the APRS
-// lines): calls of its step, and time on the clock (Timer()). What is left
+// The most work a tick gives each drain loop (the GPS sentences, the UDP
+// datagrams, the APRS lines): calls of its step, and time on the clock (Timer()). What is left
 // waits for the next tick, so the window keeps answering under a flood.
 inline constexpr int kDrainStepsPerTick = 256;
 inline constexpr double kDrainTimePerTick__s = 0.05;
