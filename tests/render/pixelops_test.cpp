@@ -509,8 +509,10 @@ TEST_F(PixelOpsTest, MergeLeavesNearWhiteTransparent) {
   auto dst = Filled(2, 1, Bgr(10, 20, 30));
   render::MergeIntoInputs in;
   in.nearestAndWhite = true;
+  gProgressMax = 1234;
   const render::PixelOpOutcome o = render::MergeIntoPicture(*src, *dst, in);
   EXPECT_EQ(o.status, PixelOpStatus::Drawn);
+  EXPECT_FLOAT_EQ(gProgressMax, 1);  // the progress counts the target's rows
   const PixelArray d = PixelsOf(*dst);
   EXPECT_EQ(d(1, 1), Bgr(10, 20, 30));
   EXPECT_EQ(d(2, 1), Bgr(252, 255, 255));
@@ -591,6 +593,7 @@ TEST_F(MergeFolderTest, PaintsTheOverlappingPicturesOnly) {
   auto target = Filled(11, 11, Bgr(200, 200, 200), Box(0, 10, 0, 10));
   const render::PixelOpOutcome o = render::MergePictures(Inputs(), *target);
   EXPECT_EQ(o.status, PixelOpStatus::Drawn);
+  EXPECT_FLOAT_EQ(gProgressMax, 11);  // the painting counts the target's rows
   EXPECT_EQ(target->OutputTitles(), std::vector<std::string>{"Samengevoegde afbeelding"});
   const PixelArray px = PixelsOf(*target);
   EXPECT_EQ(px(2, 6), Bgr(255, 0, 0));       // west
@@ -614,6 +617,7 @@ TEST_F(MergeFolderTest, AnEmptyFolderStillOffersThePicture) {
   auto target = Filled(5, 5, Bgr(200, 200, 200), Box(0, 10, 0, 10));
   const render::PixelOpOutcome o = render::MergePictures(Inputs(), *target);
   EXPECT_EQ(o.status, PixelOpStatus::Drawn);
+  EXPECT_FLOAT_EQ(gProgressMax, 5);  // the painting counts the target's rows
   EXPECT_EQ(target->OutputTitles(), std::vector<std::string>{"Samengevoegde afbeelding"});
   EXPECT_TRUE(Changed(*target, Bgr(200, 200, 200)).empty());
 }

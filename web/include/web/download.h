@@ -31,7 +31,8 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
                      int16_t errorBoxes, int16_t showStatus, int16_t inTask);
 
 // Closes the shared internet session; the next download opens a new one with
-// the proxy and user agent then in force.
+// the proxy and user agent then in force. Called while a transfer runs (from a
+// window event), it closes the session when that transfer ends.
 void CloseInternetSession();
 
 // "Ophalen van Internet ... " (translated, blank at the end).
