@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,16 @@ bool IsInstalled(T* p) {
   return p != nullptr;
 }
 
+// The names of the sets listed so far.
+inline std::set<std::string>& ListedSets() {
+  static std::set<std::string> sets;
+  return sets;
+}
+
 // Every member of one seam set with what stands behind it: each member that
 // only the program provides is installed, and the listing names every member.
 inline void Expect(const std::string& set, size_t setSize, std::initializer_list<Member> members) {
+  ListedSets().insert(set);
   size_t listed = 0;
   for (const Member& m : members) {
     listed += m.size;

@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 #include <QWidget>
@@ -68,6 +72,27 @@
 #include "updater/update.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The seam sets declared in the headers of the folders the main program is
+// built from (every source folder but the path viewer's).
+std::set<std::string> DeclaredSeamSets() {
+  std::set<std::string> sets;
+  const std::regex declaration(R"(^struct (\w+Seams) \{)", std::regex::multiline);
+  for (const fs::directory_entry& top : fs::directory_iterator(KSV_SOURCE_DIR)) {
+    const std::string name = top.path().filename().string();
+    if (!top.is_directory() || name.empty() || name[0] == '.' || name.rfind("build", 0) == 0) continue;
+    if (name == "tests" || name == "bench" || name == "fuzz" || name == "pathview") continue;
+    for (const fs::directory_entry& f : fs::recursive_directory_iterator(top.path())) {
+      if (!f.is_regular_file() || f.path().extension() != ".h") continue;
+      std::ifstream in(f.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) sets.insert((*m)[1]);
+    }
+  }
+  return sets;
+}
 
 // The set a setter has installed (put back at once).
 template <class Seams>
@@ -587,5 +612,10 @@ TEST(ProgramSeams, EveryMemberTheProgramCallsIsInstalledOrHasItsRealStep) {
         KSV_SEAM(s, runJobFile, Program),
     });
   }
+  // Every seam set of the program's folders is in the listing above.
+  const std::set<std::string> declared = DeclaredSeamSets();
+  EXPECT_GT(declared.size(), 40u);
+  for (const std::string& set : declared)
+    EXPECT_TRUE(seamlisting::ListedSets().count(set)) << set << " is not listed: list each of its members";
   std::filesystem::remove_all(dir);
 }
