@@ -185,6 +185,7 @@ TEST_F(PrintTest, ThePreviewSaysItLoadsUntilThePictureIsIn) {
   QTimer::singleShot(0, [&] {
     duringLoad = f->Picture1.Image();
     visible = f->Visible();
+    Shot(*f, "frmprint_loading.png");
   });
   f->Show();
   ASSERT_FALSE(duringLoad.isNull());
