@@ -32,6 +32,7 @@ enum class Behind {
   RealStep,  // empty runs the real step (its declaration says which)
   NotCalled, // the program's code never reaches the step that calls it
   Caller,    // the one code that calls it fills it in for each call
+  NoTarget,  // the program has nothing it reaches (no main window): passed over
 };
 
 struct Member {

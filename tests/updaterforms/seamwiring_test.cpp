@@ -77,20 +77,21 @@ TEST(UpdaterProgramSeams, EveryMemberTheUpdaterCallsIsInstalledOrHasItsRealStep)
   }
   {
     // The download task of a transfer: the updater has no main window to
-    // lock or lay out, no pictures and no progress bar; its transfers are
-    // never grid, unit or stereo tasks.
+    // lock or lay out, no pictures and no progress bar (its transfers show
+    // their bytes in the wizard's message); they are never grid, unit or
+    // stereo tasks.
     const auto s = Installed(SetTaskSeams);
     seamlisting::Expect("TaskSeams", sizeof s, {
-        KSV_SEAM(s, clearOverlays, NotCalled),
-        KSV_SEAM(s, lockInterface, NotCalled),
-        KSV_SEAM(s, unlockInterface, NotCalled),
-        KSV_SEAM(s, progressVisible, NotCalled),
-        KSV_SEAM(s, showProgress, NotCalled),
-        KSV_SEAM(s, hideProgress, NotCalled),
-        KSV_SEAM(s, showProgressLabel, NotCalled),
+        KSV_SEAM(s, clearOverlays, NoTarget),
+        KSV_SEAM(s, lockInterface, NoTarget),
+        KSV_SEAM(s, unlockInterface, NoTarget),
+        KSV_SEAM(s, progressVisible, NoTarget),
+        KSV_SEAM(s, showProgress, NoTarget),
+        KSV_SEAM(s, hideProgress, NoTarget),
+        KSV_SEAM(s, showProgressLabel, NoTarget),
         KSV_SEAM(s, refreshPicture, NotCalled),
         KSV_SEAM(s, closeDownload, Program),
-        KSV_SEAM(s, layoutMainWindow, NotCalled),
+        KSV_SEAM(s, layoutMainWindow, NoTarget),
         KSV_SEAM(s, gridColumns, NotCalled),
         KSV_SEAM(s, gridRows, NotCalled),
         KSV_SEAM(s, unitsUpperBound, NotCalled),
