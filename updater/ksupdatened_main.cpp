@@ -5,12 +5,7 @@
 
 #include <string>
 
-#include "core/forms/msgbox.h"
-#include "core/forms/unzipprompt.h"
 #include "core/helpers.h"
-#include "core/startup_settings.h"
-#include "core/text.h"
-#include "forms/form.h"
 #include "updater/update.h"
 #include "updaterforms/Form1.h"
 
@@ -23,15 +18,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const auto lock = updater::TryUpdaterLock(TempFolder());
   if (!lock) return 0;
-  ReadLanguageIndexSetting();
-  LoadLanguage();
-  updater::UseMainProgramSettings();
-  InstallMessageBoxPresenter();
-  InstallUnzipPasswordPrompt();
-  // Transfers let the window run after every block, so its buttons answer.
-  EventLoopSeams events = CurrentEventLoopSeams();
-  events.doEvents = [] { forms::DoEvents(); };
-  SetEventLoopSeams(std::move(events));
+  InstallUpdaterProgram();
   StartUpdaterWizard(updater::WizardInputsFromGlobals(argumentText));
   return QApplication::exec();
 }

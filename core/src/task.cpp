@@ -60,15 +60,11 @@ std::optional<double> TaskTotal(int16_t code) {
       if (!c || !r) return std::nullopt;
       return *c * *r;
     }
-    case kTaskMergePictures: return Size(ui.targetBoxHeight);
-    case kTaskGrayscale: {
-      if (!ui.pictureSize) return std::nullopt;
-      auto [w, h] = ui.pictureSize();
-      return static_cast<double>((vb::IntDiv(w, 256) + 1) * (vb::IntDiv(h, 256) + 1));
-    }
     case kTaskDownload: return 100.0;
     case kTaskNetworkLinks: return Size(ui.unitsUpperBound);
-    default: return std::nullopt;  // panorama, coverage and codes without a total
+    // Panorama, coverage, merges, grey scale (their engines set the total)
+    // and codes without a total.
+    default: return std::nullopt;
   }
 }
 

@@ -425,6 +425,12 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
     if ((in.options & kCombSavDataTable) != 0) {
       if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";
       const std::string path = sm.askSaveFile ? sm.askSaveFile(gCovTextFile) : std::string();
+      // Writing is a task of its own, a row of cells a step; Stop between two
+      // rows keeps the lines written so far.
+      DoEvents();
+      BeginTask(kTaskCoverage);
+      gProgressMax = static_cast<float>(H);
+      SetStatus(gStatusText + Translate(" gecombineerd (opslaan gegevens op bestand)"));
       if (!path.empty()) {
         std::string text = Translate("Reikwijdte") + "\t" + vb::Format(std::fabs(w - v) / 10, "0.0dB") +
                            "\t" + vb::Format(rec.Eirp + rec.RxGain - rec.RxLineLoss - v / 10, "0.0dBm") + "\r\n";
@@ -442,7 +448,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
         }
         text += std::string("Latitude\tLongitude\t") + Translate("Rx (dB)") + "\t" + Translate("Beste station") + "\r\n";
         const int32_t h = s / 2;
-        for (int32_t g = 0; g <= H; ++g) {
+        for (int32_t g = 0; g <= H && gBusy != 0; ++g) {
           if (!inY(static_cast<float>(g * s))) continue;
           for (int32_t e = 0; e <= W; ++e) {
             if (!inX(static_cast<float>(e * s))) continue;
@@ -454,6 +460,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             text += Signed(lat, "00.00000") + "\t" + Signed(lon, "000.00000") + "\t" + Signed(-z / 10.0, "000.0") +
                     "\t" + std::to_string(server[at(e, g)]) + "\r\n";
           }
+          SetProgress(static_cast<float>(g));
+          DoEvents();
         }
         if (!paths::WriteFileAtomic(path, text)) Report(sm, Translate("Kan niet schrijven naar ") + path);
       }

@@ -5,6 +5,10 @@
 #include "core/globals.h"
 #include "core/text.h"
 #include "coverage/engines.h"
+#include "coverage/interference.h"
+#include "coverage/visual.h"
+#include "link/antenna.h"
+#include "network/seams.h"
 #include "link/pathloss.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -115,6 +119,21 @@ void SetCombinedStartValues() {
   gCombThresholds = {{{1, 40}, {-107, -67}, {1, 100}, {50, 200}}};
   gCombSize = 5;
   gCovColor = gStyle.colorArea;
+}
+
+void SetCoverageStartValues() {
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  gCovNet = 1;
+  gAntViewTilt = 0;
+  gVisualMinAngle = -89;
+  gVisualMaxAngle = 89;
+  gVisualOption = -1;
+  SetCombinedStartValues();
+}
+
+void RenumberCoverageUnits(const std::vector<int16_t>& newIndex) {
+  for (int16_t* unit : {&gCovUnitA, &gCovUnitB, &gCombMobile, &gIntfUnit}) RenumberUnit(*unit, newIndex);
 }
 
 CovSettings CombinedCovSettings(int16_t net, int16_t mobile) {

@@ -93,8 +93,10 @@ PixelOpOutcome MergePictures(const MergeFolderInputs& in, picture::PictureTarget
       out.message = NoMergePictureText(in.folder, in.filter);
       return out;
     }
-    // The painting is a task of its own within the listing's frame.
+    // The painting is a task of its own within the listing's frame, counted
+    // in the target's rows.
     BeginTask(kTaskMergePictures);
+    gProgressMax = static_cast<float>(px.Height());
     const std::string head = in.status ? shown : gStatusText;
     size_t painted = 0;
     for (size_t i = 0; i < chosen.size(); ++i) {
@@ -141,6 +143,7 @@ PixelOpOutcome MergeIntoPicture(picture::PictureTarget& source, picture::Picture
     for (int k = 0; k < 4; ++k) picture::LonLatToPicXY(sg, sw, sh, tg.lon[k], tg.lat[k], x[k], y[k]);
     PixelArray src, px;
     if (source.ReadPixels(src) && target.ReadPixels(px)) {
+      gProgressMax = static_cast<float>(px.Height());
       Resample(px, src, x, y, in.mode, in.factor1, in.factor2, in.nearestAndWhite, in.nearestAndWhite);
       if (gBusy > 0) {
         SetProgress(gProgressMax);

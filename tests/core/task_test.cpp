@@ -49,8 +49,6 @@ class TaskFrame : public ::testing::Test {
     ui.gridColumns = [] { return 99; };
     ui.gridRows = [] { return 49; };
     ui.unitsUpperBound = [] { return 50; };
-    ui.targetBoxHeight = [] { return 300; };
-    ui.pictureSize = [] { return std::pair<int32_t, int32_t>{600, 300}; };
     taskGuard.emplace(SetTaskSeams, ui);
   }
   void TearDown() override {
@@ -218,11 +216,11 @@ TEST_F(TaskFrame, BeginTaskTotalsAndTexts) {
       {6, 7, "Verwerken DTED gegevens..."},
       {7, 99 * 49, "Tekent 3D kaart..."},
       {9, -1, "Tekent panorama..."},
-      {10, 300, "Samenvoegen afbeeldingen..."},
+      {10, -1, "Samenvoegen afbeeldingen..."},  // the merge sets its total
       {11, -1, "Berekent radiodekking..."},
       {12, 49, "Tekent 2D stereografische afbeelding..."},
       {14, 7, "Verwerken SRTM gegevens..."},
-      {15, 6, "Converteert naar grijswaarden..."},
+      {15, -1, "Converteert naar grijswaarden..."},  // the conversion sets its total
       {16, 49, "Verwerken GLOBE gegevens..."},
       {17, 49, "Verwerken BIL gegevens..."},
       {18, 49, "Past 2D afbeelding aan..."},

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/task.h"
 #include "core/settings.h"
 #include "core/ui.h"
@@ -19,6 +20,7 @@
 #include "network/model.h"
 #include "picture/target.h"
 #include "render/palette.h"
+#include "platform/seams.h"
 
 namespace fs = std::filesystem;
 
@@ -253,6 +255,50 @@ TEST_F(CombinedRun, DataTableOfTheCombinedGrid) {
   EXPECT_NE(text.find("Mobiel station\t2\t"), std::string::npos);
   EXPECT_NE(text.find("Vast station\t3\t"), std::string::npos);
   EXPECT_NE(text.find("Latitude\tLongitude\tRx (dB)\tBeste station\r\n"), std::string::npos);
+}
+
+// The data table is written as a task: its status text, a row of cells a
+// step, and Stop between two rows keeps the lines written so far.
+TEST_F(CombinedRun, WritingTheDataTableIsATaskThatStopEndsBetweenRows) {
+  gCombSav = 1;
+  const std::string path = dir + "comb.txt";
+  CoveragePlotSeams s = Seams();
+  s.askSaveFile = [&](const std::string&) { return path; };
+  Install(s);
+  const std::string saving = " gecombineerd (opslaan gegevens op bestand)";
+  auto cellLines = [&] {
+    const std::string text = ReadBytes(path);
+    const size_t head = text.find("Beste station\r\n");
+    if (head == std::string::npos) return -1;
+    int n = 0;
+    for (size_t i = head + 15; i < text.size(); ++i) n += text[i] == '\n';
+    return n;
+  };
+  // Run to its end: every row is a progress step under the saving status.
+  int steps = 0;
+  bool stopAtFirstRow = false;
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [&] {
+    if (gStatusText.find(saving) == std::string::npos || gBusy == 0) return;
+    ++steps;
+    if (stopAtFirstRow) StopTask();
+  };
+  ksv::SeamGuard<EventLoopSeams> guard(SetEventLoopSeams, events);
+  ASSERT_TRUE(PlotCombinedCoverage());
+  const int all = cellLines();
+  ASSERT_GT(steps, 1);
+  ASSERT_GT(all, 0);
+  EXPECT_FLOAT_EQ(gProgressMax, static_cast<float>(steps - 1));  // rows 0..H
+  // Stopped after the first row: the table keeps that row's lines only.
+  steps = 0;
+  stopAtFirstRow = true;
+  PlotCombinedCoverage();
+  EXPECT_EQ(steps, 1);
+  const int kept = cellLines();
+  EXPECT_GE(kept, 0);
+  EXPECT_LT(kept, all);
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(gStatusText, "Gestopt door gebruiker");
 }
 
 TEST_F(CombinedRun, RunTakesItsInputsNotTheGlobals) {

@@ -226,7 +226,9 @@ TEST_F(MainProgram, StartUpShowsTheMainWindow) {
   EXPECT_FALSE(v.button3);
   EXPECT_FALSE(v.stopButton);
   EXPECT_TRUE(v.landCoverLabel);
-  EXPECT_EQ(v.label1, "Klaar");
+  // The cursor read-out at the map centre (its position: the wiring test).
+  EXPECT_NE(v.label1, "Klaar");
+  EXPECT_FALSE(v.label1.empty());
   EXPECT_EQ(v.label2, "Gestopt door gebruiker");  // the empty task
   EXPECT_EQ(v.netFile, "Default.net");  // LastProject replaces the default network's name
 }

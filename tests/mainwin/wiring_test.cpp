@@ -59,6 +59,13 @@
 #include "live/gps.h"
 #include "live/lamps.h"
 #include "platform/constants.h"
+#include "common/seam_listing.h"
+#include "coverage/combinedsetup.h"
+#include "coverage/engines.h"
+#include "coverage/interference.h"
+#include "link/antenna.h"
+#include "network/ordering.h"
+#include "terrain/forms/frmGrid.h"
 #include "../live/free_port.h"
 #include "render/seams.h"
 #include "render/forms/mapoverlays.h"
@@ -97,6 +104,10 @@ struct StartUpState {
       recentCaption;
   bool firstMenuVisible = false;
   std::vector<std::string> messages;
+  // The cursor read-out and the elevation grid window at the map centre.
+  float mapLon = 0, mapLat = 0, cursorLon = 0, cursorLat = 0;
+  std::string readout, gridLocator;
+  bool gridShown = false;
 };
 StartUpState gAtStartUp;
 
@@ -188,6 +199,15 @@ class ProgramWiring : public ::testing::Test {
                   RecentMainCaption(),
                   gMainForm->mnuFileMRU[0].Visible(),
                   gMessages};
+    gAtStartUp.mapLon = gMap.lon;
+    gAtStartUp.mapLat = gMap.lat;
+    gAtStartUp.cursorLon = gCursorLon;
+    gAtStartUp.cursorLat = gCursorLat;
+    gAtStartUp.readout = gMainForm->Label1.Caption();
+    if (auto* grid = dynamic_cast<frmGrid*>(forms::FindForm("frmGrid"))) {
+      gAtStartUp.gridShown = grid->Visible();
+      gAtStartUp.gridLocator = grid->Label4.Caption();
+    }
   }
   static void TearDownTestSuite() { fs::remove_all(gDir); }
 };
@@ -324,8 +344,10 @@ TEST_F(ProgramWiring, SeamsWithATargetAreFilledAndTheOthersStayEmpty) {
   EXPECT_TRUE(CurrentRenderSeams().linkMatrixStarts);
   // A new network resets the combined coverage's start values.
   EXPECT_TRUE(network.newNetworkDefaults);
-  // Coverage is not there yet.
-  EXPECT_FALSE(network.coverageColorRead);
+  // A network file's own area colour, and the coverage units that follow
+  // reordered stations.
+  EXPECT_TRUE(network.coverageColorRead);
+  EXPECT_TRUE(seamlisting::IsInstalled(network.unitsRenumbered));
   // Live positions: a moved unit is sent.
   EXPECT_TRUE(network.unitMoved);
 }
@@ -788,6 +810,82 @@ TEST_F(ProgramWiring, NewNetworkCountsTheTargetHeightAboveTheGroundAgain) {
   ASSERT_TRUE(CurrentNetworkSeams().newNetworkDefaults);
   CurrentNetworkSeams().newNetworkDefaults();
   EXPECT_EQ(gVisualOption, -1);
+}
+
+// After start-up the read-out, the cursor and the elevation grid window (its
+// menu item is checked) stand at the centre of the map.
+TEST_F(ProgramWiring, StartUpShowsTheMapCentreInTheReadOutAndTheGridWindow) {
+  // The opened network's map is centred on its station, away from 0 N 0 E
+  // where an unset cursor would stand.
+  EXPECT_NEAR(gAtStartUp.mapLon, 5.2, 1e-4);
+  EXPECT_NEAR(gAtStartUp.mapLat, 52.1, 1e-4);
+  EXPECT_FLOAT_EQ(gAtStartUp.cursorLon, gAtStartUp.mapLon);
+  EXPECT_FLOAT_EQ(gAtStartUp.cursorLat, gAtStartUp.mapLat);
+  EXPECT_NE(gAtStartUp.readout, "Klaar");
+  EXPECT_FALSE(gAtStartUp.readout.empty());
+  EXPECT_TRUE(gAtStartUp.gridShown);
+  EXPECT_EQ(gAtStartUp.gridLocator, FormatLocator(gAtStartUp.mapLon, gAtStartUp.mapLat));
+}
+
+// A new network (its defaults step as the program wires it) resets the
+// coverage choices a smaller network could leave pointing past its units.
+TEST_F(ProgramWiring, NewNetworkResetsTheCoverageChoices) {
+  gCovUnitA = 40;
+  gCovUnitB = 41;
+  gCovNet = 9;
+  gAntViewTilt = 12;
+  gVisualMinAngle = -5;
+  gVisualMaxAngle = 5;
+  gVisualOption = 0;
+  gCombSize = 9;
+  ASSERT_TRUE(CurrentNetworkSeams().newNetworkDefaults);
+  CurrentNetworkSeams().newNetworkDefaults();
+  EXPECT_EQ(gCovUnitA, 1);
+  EXPECT_EQ(gCovUnitB, 2);
+  EXPECT_EQ(gCovNet, 1);
+  EXPECT_FLOAT_EQ(gAntViewTilt, 0);
+  EXPECT_FLOAT_EQ(gVisualMinAngle, -89);
+  EXPECT_FLOAT_EQ(gVisualMaxAngle, 89);
+  EXPECT_EQ(gVisualOption, -1);
+  EXPECT_EQ(gCombSize, 5);
+  EXPECT_EQ(gCovColor, gStyle.colorArea);
+}
+
+// A network file whose style has its own area colour plots in that colour.
+TEST_F(ProgramWiring, ANetworkFileWithItsOwnAreaColourSetsTheCoverageColour) {
+  const std::string path = (gDir / "coloured.net").string();
+  const int32_t colour = forms::RGB(12, 34, 56);
+  const int32_t styleBefore = gStyle.colorArea;
+  SaveNamedNetwork(path, "Coloured");
+  gStyle.colorArea = colour;
+  ASSERT_TRUE(SaveNetwork(path));
+  gStyle.colorArea = styleBefore;
+  gCovColor = 0;
+  ShowMessages(OpenNetwork(path).messages);
+  EXPECT_EQ(gCovColor, colour);
+  gStyle.colorArea = styleBefore;
+}
+
+// Sorting or moving stations: the coverage units, the combined plot's mobile
+// unit and the interferer follow their stations, as the GPS unit does.
+TEST_F(ProgramWiring, ReorderedStationsKeepTheCoverageUnits) {
+  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  gCombMobile = 2;
+  gIntfUnit = 3;
+  gGpsUnit = 1;
+  gCurUnit = 1;
+  ArrangeUnits(kArrangeDown);  // stations 1 and 2 swap places
+  EXPECT_EQ(gCovUnitA, 2);
+  EXPECT_EQ(gCovUnitB, 1);
+  EXPECT_EQ(gCombMobile, 1);
+  EXPECT_EQ(gIntfUnit, 3);
+  EXPECT_EQ(gGpsUnit, 2);
+  gCurUnit = 3;
+  ArrangeUnits(kArrangeUp);  // stations 3 and 2 swap places
+  EXPECT_EQ(gCovUnitA, 3);
+  EXPECT_EQ(gIntfUnit, 2);
 }
 
 TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <cmath>
 #include <deque>
@@ -170,6 +171,38 @@ TEST_F(PrintTest, TheDialogPrintsAndSaysSo) {
   EXPECT_EQ(f->Check1.Value(), 1);
   EXPECT_EQ(f->Check2.Value(), 0);
   f->Check2.SetValue(1);
+  f->Unload();
+}
+
+// While the dialog shows and the picture is not in the preview yet, the
+// preview says that it is loading; then the picture replaces the text.
+TEST_F(PrintTest, ThePreviewSaysItLoadsUntilThePictureIsIn) {
+  Wide();
+  printers_ = {"PDF"};
+  frmPrint* f = forms::New<frmPrint>();
+  f->Load();
+  QImage duringLoad;
+  bool visible = false;
+  QTimer::singleShot(0, [&] {
+    duringLoad = f->Picture1.Image();
+    visible = f->Visible();
+    Shot(*f, "frmprint_loading.png");
+  });
+  f->Show();
+  ASSERT_FALSE(duringLoad.isNull());
+  EXPECT_TRUE(visible);
+  // Text on a plain background: no red of the picture yet.
+  int text = 0, red = 0;
+  const QRgb background = duringLoad.pixel(duringLoad.width() - 2, duringLoad.height() - 2);
+  for (int y = 0; y < duringLoad.height(); ++y)
+    for (int x = 0; x < duringLoad.width(); ++x) {
+      const QRgb p = duringLoad.pixel(x, y);
+      text += p != background;
+      red += qRed(p) == 200 && qGreen(p) == 30;
+    }
+  EXPECT_GT(text, 0);
+  EXPECT_EQ(red, 0);
+  EXPECT_NE(f->Picture1.Image(), duringLoad);
   f->Unload();
 }
 

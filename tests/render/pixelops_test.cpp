@@ -510,8 +510,10 @@ TEST_F(PixelOpsTest, MergeLeavesNearWhiteTransparent) {
   auto dst = Filled(2, 1, Bgr(10, 20, 30));
   render::MergeIntoInputs in;
   in.nearestAndWhite = true;
+  gProgressMax = 1234;
   const render::PixelOpOutcome o = render::MergeIntoPicture(*src, *dst, in);
   EXPECT_EQ(o.status, PixelOpStatus::Drawn);
+  EXPECT_FLOAT_EQ(gProgressMax, 1);  // the progress counts the target's rows
   const PixelArray d = PixelsOf(*dst);
   EXPECT_EQ(d(1, 1), Bgr(10, 20, 30));
   EXPECT_EQ(d(2, 1), Bgr(252, 255, 255));
@@ -592,6 +594,7 @@ TEST_F(MergeFolderTest, PaintsTheOverlappingPicturesOnly) {
   auto target = Filled(11, 11, Bgr(200, 200, 200), Box(0, 10, 0, 10));
   const render::PixelOpOutcome o = render::MergePictures(Inputs(), *target);
   EXPECT_EQ(o.status, PixelOpStatus::Drawn);
+  EXPECT_FLOAT_EQ(gProgressMax, 11);  // the painting counts the target's rows
   EXPECT_EQ(target->OutputTitles(), std::vector<std::string>{"Samengevoegde afbeelding"});
   const PixelArray px = PixelsOf(*target);
   EXPECT_EQ(px(2, 6), Bgr(255, 0, 0));       // west
@@ -606,6 +609,7 @@ TEST_F(MergeFolderTest, APlusSignCrossingIsMerged) {
   WritePictureWithCompanion(folder_ + "/tall.png", Bgr(0, 0, 0), Box(4, 6, -10, 20));
   auto target = Filled(11, 3, Bgr(200, 200, 200), Box(0, 10, 4, 6));
   render::MergePictures(Inputs(), *target);
+  EXPECT_FLOAT_EQ(gProgressMax, 3);  // the painting counts the target's rows
   const PixelArray px = PixelsOf(*target);
   EXPECT_EQ(px(6, 2), Bgr(0, 0, 0));
   EXPECT_EQ(px(1, 2), Bgr(200, 200, 200));

@@ -16,6 +16,7 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "common/skipping_clock.h"
 #include "platform/appdirs.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -158,6 +159,15 @@ class StartupRun : public ::testing::Test {
   }
 };
 }  // namespace
+
+// Without a wait of its own the start-up waits through WaitSeconds: a second
+// for the splash and a second for the main window to settle.
+TEST_F(StartupRun, TheRealWaitsRunWithoutAWaitSeam) {
+  hooks.wait = nullptr;
+  SkippingClock clock;
+  EXPECT_EQ(RunMain(""), StartupResult::Running);
+  EXPECT_NEAR(clock.skipped(), 2.0, 0.2);
+}
 
 TEST_F(StartupRun, MissingLibraryShowsTheMessageAndEnds) {
   ::setenv("KSV_CALC_LIB", (dir / "nothing.so").c_str(), 1);

@@ -288,6 +288,26 @@ TEST_F(DownloadTest, StopDuringTransfer) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The end of a task closes the session; asked for by a window event during a
+// transfer, the close waits for the transfer's end.
+TEST_F(DownloadTest, SessionClosedDuringATransferClosesWhenItEnds) {
+  fs::path target = out_ / "big.bin";
+  int closes = 0;
+  onStatus_ = [&](const std::string& text) {
+    if (text.size() > 1 && text.back() == 'k' && ++closes == 1) CloseInternetSession();
+  };
+  EXPECT_EQ(Fetch(Http("/files/big.bin"), target), kDownloadOk);
+  EXPECT_GT(closes, 0);
+  EXPECT_EQ(ReadFile(target), std::string(300000, 'g'));
+  onStatus_ = nullptr;
+  // Closed after the transfer: the next download opens a session with the
+  // proxy now set.
+  gProxyName = "127.0.0.1:" + std::to_string(proxy_->port());
+  fs::path proxied = out_ / "p.txt";
+  EXPECT_EQ(Fetch("http://tiles.example.invalid/t/3.txt", proxied), kDownloadOk);
+  EXPECT_EQ(ReadFile(proxied).rfind("PROXIED http://tiles.example.invalid/t/3.txt", 0), 0u);
+}
+
 TEST_F(DownloadTest, NothingRunsOutsideATask) {
   fs::path target = out_ / "hello.txt";
   EXPECT_EQ(DownloadFile(Http("/files/hello.txt"), target.string(), "", 0, 0, 0), kDownloadRefused);

@@ -50,6 +50,10 @@ struct Session {
   std::string userAgent;
 };
 Session gSession;
+// Transfers running on the session now (a window event during one may end a
+// task, whose close then waits for the transfer's end).
+int gTransfersRunning = 0;
+bool gCloseAfterTransfer = false;
 
 bool OpenSession() {
   if (gSession.curl) return true;
@@ -267,7 +271,16 @@ void ReportReadFailure(bool errorBoxes) {
 
 bool IsFtp(const std::string& url) { return cp::Lower(url.substr(0, 4)) == "ftp:"; }
 
+int16_t FetchOnSession(const std::string& url, const std::string& fileName, Transfer& t, bool errorBoxes);
+
 int16_t FetchFromNetwork(const std::string& url, const std::string& fileName, Transfer& t, bool errorBoxes) {
+  ++gTransfersRunning;
+  const int16_t result = FetchOnSession(url, fileName, t, errorBoxes);
+  if (--gTransfersRunning == 0 && gCloseAfterTransfer) CloseInternetSession();
+  return result;
+}
+
+int16_t FetchOnSession(const std::string& url, const std::string& fileName, Transfer& t, bool errorBoxes) {
   if (!OpenSession()) {
     ReportOpenFailure(errorBoxes);
     return kDownloadFailed;
@@ -494,6 +507,8 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
 }
 
 void CloseInternetSession() {
+  gCloseAfterTransfer = gTransfersRunning > 0;
+  if (gCloseAfterTransfer) return;
   if (gSession.curl) curl_easy_cleanup(gSession.curl);
   gSession = Session{};
 }

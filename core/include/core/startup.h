@@ -4,9 +4,10 @@
 // event loop. Its own steps (settings store, language index, library probe,
 // temporary folder, covlog.txt, fix_elev_thr.dat, AppId, Map_Link.txt,
 // antenna folder, command-line dispatch, signal colours) live here; every call
-// into a window or into a later subsystem goes through StartupSeams. An empty
-// member is a subsystem that is not built yet: its step is passed over, as a
-// failing statement of start-up is.
+// into a window or into a later subsystem goes through StartupSeams, which the
+// main program installs whole (mainwin's MainProgramSeams). An empty member's
+// step is passed over, as a failing statement of start-up is; only `wait` has
+// the real step behind it when empty.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,7 +27,7 @@ extern bool gSplashShown;
 inline constexpr const char* kProgramVersion = "1.0.0";
 
 // What start-up calls in the windows and the later subsystems; the main
-// program installs the set before it runs Main. Every member is optional.
+// program installs the set before it runs Main.
 struct StartupSeams {
   // --- the window side ------------------------------------------------------
   std::function<void()> showSplash;            // show frmSplash (its load runs)
@@ -37,7 +38,7 @@ struct StartupSeams {
   std::function<void()> focusMainWindow;
   std::function<void()> clearMainCaption;
   std::function<void()> applyChildState;       // first frmPic gets frmMain.ChildState
-  std::function<void(double seconds)> wait;    // WaitSeconds (tests wait for nothing)
+  std::function<void(double seconds)> wait;    // empty: WaitSeconds (tests wait for nothing)
   std::function<void()> endProgram;            // ends the program at once
   // --- later subsystems -----------------------------------------------------
   std::function<void()> checkLandCoverFile;

@@ -87,13 +87,11 @@ struct TaskSeams {
   std::function<void()> closeDownload;     // close an open download connection
   std::function<void()> layoutMainWindow;  // lay out the toolbar again
   // Sizes that set a task's total: highest column and row index of the
-  // elevation grid, highest unit index, height of the merge target box, and
-  // the scale width and height of the current picture.
+  // elevation grid and highest unit index. The picture merges and the
+  // grey-scale conversion set their totals themselves (the target's rows).
   std::function<int32_t()> gridColumns;
   std::function<int32_t()> gridRows;
   std::function<int32_t()> unitsUpperBound;
-  std::function<int32_t()> targetBoxHeight;
-  std::function<std::pair<int32_t, int32_t>()> pictureSize;
 };
 // Installs a set and returns the one it replaces.
 TaskSeams SetTaskSeams(TaskSeams seams);

@@ -64,6 +64,16 @@ void SetUnitFlag(int16_t unit, int16_t flag, bool on);
 // size 5 and the area colour of the style.
 void SetCombinedStartValues();
 
+// The coverage choices of a new network: fixed unit 1 and mobile unit 2 in
+// net 1, the antenna-view tilt 0, the visual coverage's angle limits -89 and
+// 89 with the target height above the ground, and the combined start values.
+void SetCoverageStartValues();
+
+// The units were reordered (newIndex[old] = new): the fixed and mobile units
+// of the next plot, the combined plot's mobile unit and the interfering
+// transmitter follow their stations.
+void RenumberCoverageUnits(const std::vector<int16_t>& newIndex);
+
 // The settings file made from the stores for the chosen net and mobile:
 // every unit with bit 0 of its flags set, in unit order.
 CovSettings CombinedCovSettings(int16_t net, int16_t mobile);

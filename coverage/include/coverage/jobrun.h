@@ -20,6 +20,7 @@ struct JobMapResult {
 
 // The steps of a job that build, draw, compute and save. An empty member
 // makes that step fail with "niet beschikbaar" (the job is logged as failed).
+// The job file runner (RunJobFile) installs the real steps for its run.
 struct BatchJobSeams {
   // Sets up the job's network and builds its map.
   std::function<JobMapResult(const JobParams& job)> buildMap;

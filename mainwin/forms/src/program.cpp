@@ -91,6 +91,7 @@
 #include "link/sunits.h"
 #include "link/profile.h"
 #include "imagery/tileinstall.h"
+#include "web/download.h"
 
 namespace {
 // Picture windows: the main window's read-out, labels and menu items they
@@ -291,13 +292,18 @@ void WireSubsystems(StartupSeams& h) {
     forms::Screen::SetMousePointer(busy ? 11 : 0);
     forms::DoEvents();
   };
-  // A new network also resets the combined coverage's thresholds, cell size
-  // and colour, and counts the visual coverage's target height above ground.
+  // A new network also resets the coverage choices: units 1 and 2 in net 1,
+  // the antenna-view tilt, the visual coverage's limits (its target height
+  // counted above ground) and the combined thresholds, cell size and colour.
   network.newNetworkDefaults = [previous = network.newNetworkDefaults] {
     if (previous) previous();
-    SetCombinedStartValues();
-    gVisualOption = -1;
+    SetCoverageStartValues();
   };
+  // A network file with its own area colour plots in it.
+  network.coverageColorRead = [](int32_t color) { gCovColor = color; };
+  // Reordered units: the coverage units follow their stations. The list is
+  // set whole, so a second wiring does not renumber twice.
+  network.unitsRenumbered = {[](const UnitRenumbering& r) { RenumberCoverageUnits(r); }};
   SetNetworkSeams(std::move(network));
   // The CSV set's separator window and the unzip wrapper's password box.
   InstallCsvDialog();
@@ -497,6 +503,14 @@ void WireSubsystems(StartupSeams& h) {
 namespace {
 void WirePictureWindows(StartupSeams& h) {
   SetPictureWindowSeams(PicWindowSeams());
+  // The window of the stereo picture repaints on every progress step while it
+  // is drawn; the end of a task closes the download connection it left open.
+  TaskSeams task = CurrentTaskSeams();
+  task.refreshPicture = [] {
+    if (gPic) gPic->Picture1.Refresh();
+  };
+  task.closeDownload = [] { CloseInternetSession(); };
+  SetTaskSeams(std::move(task));
   // A signal raster in S-units reads the radio link's S-meter.
   picture::PictureSeams pictures = picture::CurrentPictureSeams();
   pictures.levelToSUnits = [](float levelDbm, float relativeLevel, float freqMHz) {
@@ -555,6 +569,8 @@ void WirePictureWindows(StartupSeams& h) {
   };
   SetGridWindowSeams(std::move(grid));
   h.openPicWindow = [](const std::string& path) { OpenPicWindow(path, 0, false); };
+  // The read-out, the cursor and the elevation grid window at the map centre.
+  h.showCursorInfoAtMapCentre = [] { ShowCursorInfo(gMap.lon, gMap.lat, false); };
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
   s.showCursorInfo = [] { ShowCursorInfo(gCursorLon, gCursorLat, false); };
   s.pictureIsNew = [](forms::Form& f) {
@@ -697,11 +713,15 @@ void AnswerMessagesUnattended() {
   }});
 }
 
-int RunMainProgram(const std::string& commandLine) {
+void InstallMainProgram(const std::string& commandLine) {
   InstallMessageBoxPresenter();
   // A batch job runs without a user: no message box may wait for one.
   if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob) AnswerMessagesUnattended();
   SetStartupSeams(ProgramSeamsFor(commandLine));
+}
+
+int RunMainProgram(const std::string& commandLine) {
+  InstallMainProgram(commandLine);
   const StartupResult r = Main(commandLine);
   if (r == StartupResult::LibraryMissing) return 1;
   if (!gMainForm) return 1;

@@ -39,9 +39,10 @@ struct NetworkSeams {
   std::function<void()> newNetworkDefaults;
   // A network file brought a coverage colour above 0 (gCovColor takes it).
   std::function<void(int32_t color)> coverageColorRead;
-  // Units were reordered: every unit number kept outside the model (coverage
-  // units, the interferer, the GPS unit, the APRS slots, ...) is rewritten
-  // through the renumbering. Several subsystems add one each (push_back).
+  // Units were reordered: the unit numbers kept outside the model (the
+  // coverage units, the combined plot's mobile unit, the interferer) are
+  // rewritten through the renumbering. The ordering rewrites the GPS unit
+  // itself; the APRS slots keep their numbers. The program sets the list.
   std::vector<std::function<void(const UnitRenumbering&)>> unitsRenumbered;
 
   // Drawing of the network on the map pictures.

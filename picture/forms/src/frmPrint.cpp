@@ -97,6 +97,22 @@ void frmPrint::Form_Load() {
   const picture::PreviewBox b =
       picture::LayoutPrintPreview(proportion_, kListLeft, kListWidth, kListTop + kListHeight, kCheckTop, kPreviewHeight);
   Picture1.Move(b.left, b.top, b.width, b.height);
+}
+
+void frmPrint::Form_Activate() {
+  // The picture is copied into the preview once the dialog shows; until then
+  // the preview says it is loading.
+  if (previewDrawn_) return;
+  previewDrawn_ = true;
+  frmPic* pic = Source.get();
+  if (!pic) return;
+  Step([&] {
+    Picture1.Cls();
+    Picture1.Print(Translate("Afbeelding laden..."));
+    Picture1.Refresh();
+  });
+  forms::DoEvents();
+  if (!(pic = Source.get()) || !IsLoaded()) return;
   Step([&] {
     const QImage img = pic->Picture1.Image();
     Picture1.Cls();

@@ -23,6 +23,16 @@
 //   DownloadSeams fake = CurrentDownloadSeams();
 //   fake.now = [&] { return clock; };
 //   ksv::SeamGuard guard(SetDownloadSeams, fake);
+//
+// The rule: a seam member is either installed by the program (its own
+// start-up wiring, never only a test's), or has the real step behind it when
+// empty, written beside the member. A member that exists only for tests says
+// so in its declaration and keeps the real step as its fallback. An empty
+// member without either is a step the program silently skips. Each program's
+// wiring test (tests/mainwin/seamwiring_test.cpp and its kin, with
+// tests/common/seam_listing.h) runs the program's real start-up and lists
+// every member of every set the program's code calls with what stands behind
+// it; a new member fails it until it is listed.
 #pragma once
 #include <utility>
 

@@ -6,12 +6,17 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/forms/msgbox.h"
+#include "core/forms/unzipprompt.h"
 #include "core/forms/wintext.h"
+#include "core/helpers.h"
+#include "core/startup_settings.h"
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "platform/passover.h"
 #include "platform/process.h"
+#include "web/download.h"
 
 namespace {
 constexpr const char* kWhere = "updater";
@@ -146,4 +151,20 @@ Form1& StartUpdaterWizard(const updater::WizardInputs& inputs) {
   f->inputs = inputs;
   f->Show();
   return *f;
+}
+
+void InstallUpdaterProgram() {
+  ReadLanguageIndexSetting();
+  LoadLanguage();
+  updater::UseMainProgramSettings();
+  InstallMessageBoxPresenter();
+  InstallUnzipPasswordPrompt();
+  // Transfers let the window run after every block, so its buttons answer.
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [] { forms::DoEvents(); };
+  SetEventLoopSeams(std::move(events));
+  // The end of a transfer's task closes the connection it left open.
+  TaskSeams task = CurrentTaskSeams();
+  task.closeDownload = [] { CloseInternetSession(); };
+  SetTaskSeams(std::move(task));
 }

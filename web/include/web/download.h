@@ -75,7 +75,8 @@ std::string TooLargeText(int64_t maxBytes);
 std::string TooLongText(double maxSeconds);
 
 // Closes the shared internet session; the next download opens a new one with
-// the proxy and user agent then in force.
+// the proxy and user agent then in force. Called while a transfer runs (from a
+// window event), it closes the session when that transfer ends.
 void CloseInternetSession();
 
 // "Ophalen van Internet ... " (translated, blank at the end).

@@ -53,3 +53,8 @@ class Form1 : public forms::Form {
 
 // Shows the wizard with its inputs (the window loads and shows step 0).
 Form1& StartUpdaterWizard(const updater::WizardInputs& inputs);
+
+// What the updater program sets up before its wizard: the language and the
+// main program's settings, the message boxes, the unzip password box, and
+// the window events that transfers let run after every block.
+void InstallUpdaterProgram();

@@ -49,8 +49,8 @@ class frmHaat : public forms::Form {
   analysis::HaatPlan mPlan;
 };
 
-// Where "Berekenen" sends the report and its message. Default: the real
-// report (WriteHaatReport) and MsgBoxU.
+// Where "Berekenen" sends the report and its message. For tests only: empty
+// (the program's state) is the real report (WriteHaatReport) and MsgBoxU.
 struct HaatDialogSeams {
   std::function<std::string(const analysis::HaatCentre&, const analysis::HaatPlan&)> report;
 };

@@ -64,7 +64,8 @@ class frmHorizon : public forms::Form {
   bool mCursorBusy = false;
 };
 
-// Where the export asks for its file. Default: the save dialog.
+// Where the export asks for its file. For tests only: empty (the program's
+// state) is the save dialog.
 struct HorizonDialogSeams {
   std::function<std::string(const std::string& proposal)> chooseFile;
 };

@@ -41,7 +41,8 @@ class frmReport : public forms::Form {
 // failed write or print is shown; nothing is opened then.
 void WritePerformanceReport(int16_t firstNet, int16_t lastNet, int16_t mode, analysis::ReportTarget target);
 
-// Where "Bestand" asks for the file. Default: the save dialog.
+// Where "Bestand" asks for the file. For tests only: empty (the program's
+// state) is the save dialog.
 struct ReportDialogSeams {
   std::function<std::string(const std::string& proposal, const std::string& defaultExtension)> chooseFile;
 };

@@ -134,9 +134,10 @@ class frmRoute : public forms::Form {
 // The windows the route window opens over itself at the selected point.
 struct RouteWindowSeams {
   // The radio link window, modal, owned by the route window; it starts with
-  // gCovUnitA and gCovUnitB.
+  // gCovUnitA and gCovUnitB. For tests only: empty is frmLink itself.
   std::function<void(forms::Form& owner)> showLinkWindow;
-  // The antenna viewer, modal, owned by the route window.
+  // The antenna viewer, modal, owned by the route window. For tests only:
+  // empty is ShowAntennaViewer.
   std::function<void(forms::Form& owner)> showAntennaViewer;
 };
 // The real windows unless a test put others in; returns the previous seams.

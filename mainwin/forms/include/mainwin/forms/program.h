@@ -24,6 +24,10 @@ void WireLiveInputs(StartupSeams& seams);
 // Every message box is answered with its default button and its text goes
 // to standard error (a batch job on the command line runs unattended).
 void AnswerMessagesUnattended();
+// Everything the program installs before its start-up runs: the message
+// box presenter (answering unattended for a batch job) and the start-up
+// seams of ProgramSeamsFor, which wire the subsystems.
+void InstallMainProgram(const std::string& commandLine);
 // The whole program: start-up, then the event loop until the main window
 // closes. Returns the exit code.
 int RunMainProgram(const std::string& commandLine);

@@ -40,6 +40,7 @@ class frmPrint : public forms::Form {
   forms::FormRef<frmPic> Source;
 
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Command1_Click();
   void Command2_Click() { Unload(); }
@@ -47,6 +48,7 @@ class frmPrint : public forms::Form {
  private:
   double proportion_ = 1;
   bool switchesShown_ = false;
+  bool previewDrawn_ = false;
 };
 
 // Prints the picture with the caption under it on one page of the printer
