@@ -217,7 +217,8 @@ RouteResult RouteRun::Go() {
                          in_.centre != in_.mobile && gUnits.InRange(in_.centre) && gUnits.InRange(in_.mobile);
   if (!selection) return r_;
   const RouteFile file = ReadRouteFile(in_.routeFile);
-  if (!file.found || !file.countValid) return r_;
+  if (!file.error.empty()) r_.failure = file.error;
+  if (!file.found || !file.countValid || !file.error.empty()) return r_;
   r_.started = true;
 
   gCovUnitA = in_.centre;

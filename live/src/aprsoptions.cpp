@@ -102,7 +102,7 @@ void ClearAprsStations() {
   }
 }
 
-int32_t ReplayAprsLog(const std::string& path) {
+int32_t ReplayAprsLog(const std::string& path, std::string* lineError) {
   BeginTask(kTaskNetworkLinks);
   if (const auto& clear = CurrentNetworkSeams().clearMapOverlays) clear();
   TextFile file;
@@ -135,6 +135,7 @@ int32_t ReplayAprsLog(const std::string& path) {
     }
   }
   file.Close();
+  if (lineError) *lineError = file.LineError();
   EndTask();
   return applied;
 }

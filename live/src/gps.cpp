@@ -44,6 +44,8 @@ LiveSeams gSeams;
 // The GPS log, open for writing or for replay (never both).
 FILE* gGpsFile = nullptr;
 bool gGpsFileReplay = false;
+// The lines the replay has read from the GPS log.
+int64_t gReplayLines = 0;
 
 NmeaAssembler gAssembler;
 bool gInStartStop = false;
@@ -100,6 +102,7 @@ void CloseGpsLogFile() {
   if (gGpsFile != nullptr) std::fclose(gGpsFile);
   gGpsFile = nullptr;
   gGpsFileReplay = false;
+  gReplayLines = 0;
 }
 
 bool ReplayAtEnd() {
@@ -113,8 +116,18 @@ bool ReplayAtEnd() {
 bool ReadReplayLine(std::string& line) {
   line.clear();
   if (ReplayAtEnd()) return false;
+  ++gReplayLines;
   for (int c; (c = std::fgetc(gGpsFile)) != EOF;) {
     if (c == '\n') break;
+    // A line longer than the line reader takes (a GPS log line is one NMEA
+    // sentence) ends the replay: the file is closed, which the replay step
+    // takes as its end, and the status line names the file and the line.
+    if (line.size() > kMaxTextLineBytes || (line.size() == kMaxTextLineBytes && c != '\r')) {
+      line.clear();
+      SetStatus(LineTooLongText(GpsLogPath(), gReplayLines, kMaxTextLineBytes));
+      CloseGpsLogFile();
+      return false;
+    }
     line.push_back(static_cast<char>(c));
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();

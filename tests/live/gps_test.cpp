@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/optionbits.h"
 #include "core/ui.h"
 #include "live/datagram.h"
@@ -327,6 +328,30 @@ TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {
   live::StartStopGps();
   EXPECT_TRUE(live::ReplayAtEnd());
   std::string line;
+  EXPECT_FALSE(live::ReadReplayLine(line));
+}
+
+// A GPS log line longer than the limit ends the replay: the lines before it
+// are read, then the file is closed and the status line names it and the line.
+TEST_F(LiveTest, ReplayEndsAtALineLongerThanTheLimit) {
+  gGpsLog = dir + "/GPS.TXT";
+  const std::string atLimit(kMaxTextLineBytes, '$');
+  {
+    std::ofstream out(gGpsLog, std::ios::binary);
+    out << "Start log\r\n" << atLimit << "\r\n" << std::string(size_t{2} << 20, '$');
+  }
+  gGpsStatus = kGpsReplay;
+  live::StartStopGps();
+  std::string line;
+  ASSERT_TRUE(live::ReadReplayLine(line));
+  EXPECT_EQ(line, "Start log");
+  ASSERT_TRUE(live::ReadReplayLine(line));
+  EXPECT_EQ(line, atLimit);
+  EXPECT_FALSE(live::ReadReplayLine(line));
+  EXPECT_TRUE(line.empty());
+  EXPECT_TRUE(live::ReplayAtEnd());
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.back(), LineTooLongText(live::GpsLogPath(), 3, kMaxTextLineBytes));
   EXPECT_FALSE(live::ReadReplayLine(line));
 }
 

@@ -88,7 +88,9 @@ bool SenderAllowed(uint32_t sender);
 
 // The GPS log (GPS.TXT in the data folder unless gGpsLog names a folder).
 std::string GpsLogPath();
-// The replay side of the GPS log for the main timer's replay step.
+// The replay side of the GPS log for the main timer's replay step. A line
+// longer than kMaxTextLineBytes closes the file (the replay ends) and shows
+// the message naming the file and the line in the status line.
 bool ReplayAtEnd();
 bool ReadReplayLine(std::string& line);
 void CloseGpsLogFile();
@@ -98,7 +100,9 @@ std::string MulticastLogPath();
 
 // Plays a multicast log as a long task: moves every unit a line names, sends
 // each position over the sharing socket and honours "delay" lines (a pause of
-// 1 to 10 s). The user stops it with Stop.
-void ReplayGpsLog(const std::string& path);
+// 1 to 10 s). The user stops it with Stop. A line longer than
+// kMaxTextLineBytes ends the replay there: the result is its message naming
+// the file and the line ("" otherwise).
+std::string ReplayGpsLog(const std::string& path);
 
 }  // namespace live
