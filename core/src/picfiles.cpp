@@ -73,6 +73,19 @@ std::optional<DeclaredPictureSize> DeclaredSize(FREE_IMAGE_FORMAT fif, FreeImage
 
 }  // namespace
 
+std::optional<DeclaredPictureSize> DeclaredPictureFileSize(const std::string& path) {
+  const std::string native = paths::ResolvePath(path);
+  if (!paths::IsOrdinaryFile(native)) return std::nullopt;
+  const std::unique_ptr<std::FILE, FileCloser> file(paths::OpenForReading(native));
+  if (!file) return std::nullopt;
+  FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+  std::FILE* f = file.get();
+  const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&io, f, 0);
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || std::fseek(f, 0, SEEK_SET) != 0)
+    return std::nullopt;
+  return DeclaredSize(fif, io, f, fif == FIF_ICO ? ICO_MAKEALPHA : 0);
+}
+
 std::string PictureNotRecognisedText(const std::string& path) {
   return path + Translate(" afbeelding werd niet herkend");
 }

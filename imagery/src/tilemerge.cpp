@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/picfiles.h"
 #include "core/pixels.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -71,6 +72,13 @@ bool RemoveOversizedTile(const std::string& path) {
   if (paths::FileLength(path) <= kMaxTileBytes) return false;
   paths::RemoveFile(path);
   return true;
+}
+
+// A tile whose header declares more pixels than its source's tiles have: it
+// is refused, so it is not kept either.
+bool TileDeclaredTooLarge(const std::string& path, const TileSource& source) {
+  const std::optional<DeclaredPictureSize> size = DeclaredPictureFileSize(path);
+  return size && (size->width > source.tileSide || size->height > source.tileSide);
 }
 
 // A tile of the old flat layout moves into the tree: copied, and the flat
@@ -182,7 +190,8 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
               status = DownloadFile(address, temp, name, 0, 0, 1);
             if (cache.any && status == kDownloadOk && in.saveMode == 1 && FileExists(FolderOf(cache.path)) &&
                 TileWorthKeeping(in.selector, paths::FileLength(temp), gContentType.IsPng != 0,
-                                 gContentType.IsJpeg != 0))
+                                 gContentType.IsJpeg != 0) &&
+                !TileDeclaredTooLarge(temp, *source))
               CopyIntoStore(temp, cache.path);
             tileFile = temp;
           }

@@ -303,7 +303,14 @@ TEST_F(TileMergeTest, TilesAboveTheTileSizeOrTheByteLimitAreRefused) {
   EXPECT_FALSE(fs::exists(cache / "2.png"));
   EXPECT_EQ(fs::file_size(cache / "3" / "4" / "2.png"), fs::file_size(OsmPath(4, 2)));
   EXPECT_EQ(fs::file_size(cache / "3" / "5" / "3.png"), fs::file_size(OsmPath(5, 3)));
-  EXPECT_TRUE(fs::exists(cache / "3" / "5" / "2.png"));  // kept by the size rule, never painted
+  // The tiles declaring too many pixels are not kept either.
+  EXPECT_FALSE(fs::exists(cache / "3" / "5" / "2.png"));
+  EXPECT_FALSE(fs::exists(cache / "3" / "4" / "3.png"));
+  const std::optional<DeclaredPictureSize> declared = DeclaredPictureFileSize(OsmPath(4, 3).string());
+  ASSERT_TRUE(declared.has_value());
+  EXPECT_EQ(declared->width, 12000);
+  EXPECT_EQ(declared->height, 12000);
+  EXPECT_FALSE(DeclaredPictureFileSize(OsmPath(4, 3).string() + ".none").has_value());
   ExpectTempFolderEmpty();
 
   // The header alone refuses the 12000-pixel tile, and names both sizes.

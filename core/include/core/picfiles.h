@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/pictureheader.h"
 #include "core/pixels.h"
 
 struct FIBITMAP;
@@ -41,6 +42,10 @@ struct PictureLoad {
 inline constexpr int kPictureFormatByContent = -1;
 PictureLoad LoadPictureFile(const std::string& path, int format = kPictureFormatByContent, int flags = 0,
                             int32_t maxSide = kMaxPixelArraySide);
+// The size a picture file's header declares, read as LoadPictureFile reads it
+// without decoding a pixel; nothing for a file that is no picture, or of a
+// format whose size cannot be read that way.
+std::optional<DeclaredPictureSize> DeclaredPictureFileSize(const std::string& path);
 // "<path> afbeelding werd niet herkend", translated: a file that is no
 // picture, or one that did not decode.
 std::string PictureNotRecognisedText(const std::string& path);
