@@ -98,15 +98,16 @@ std::string NotAFileText(std::string_view path);
 std::string ReadWholeFile(std::string_view path);
 
 // The longest line ReadFields takes (the bytes before the line end: CRs
-// counted, but for the one of a CR LF line end). A longer line ends the read: ReadFields stops at the limit
-// without looking for the line end, the file then reads as ended, and
-// LineError() names the file and the line.
+// counted, but for the one of a CR LF line end). A longer line ends the
+// read: ReadFields stops at the limit without looking for the line end, the
+// file then reads as ended, and LineError() names the file and the line.
 //  - kMaxTextLineBytes, every reader's default: route files (OziExplorer
 //    tracks, NMEA logs, TAB text), track and label files and the object text
 //    files, the APRS log, the multicast log, internet.dat, the city lists,
 //    the coverage file and the best-sites position files other than unit
-//    lists. Their longest lines are NMEA sentences (82 bytes), label names
-//    and a few numbers.
+//    lists; the GPS log replay's own line reader keeps the same limit. Their
+//    longest lines are NMEA sentences (82 bytes), label names and a few
+//    numbers.
 //  - kMaxNetworkLineBytes: the network's CSV sets and the station lists (and
 //    a station list read as best-sites positions). A unit's text is up to
 //    32767 bytes and doubles at most when written (quotes doubled, line ends
