@@ -221,7 +221,8 @@ RouteResult RouteRun::Go() {
     r_.failure = RouteFileMissingText(in_.routeFile);
     return r_;
   }
-  if (!file.countValid) return r_;
+  if (!file.error.empty()) r_.failure = file.error;
+  if (!file.countValid || !file.error.empty()) return r_;
   r_.started = true;
 
   gCovUnitA = in_.centre;

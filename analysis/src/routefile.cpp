@@ -81,6 +81,10 @@ RouteFile ReadRouteFile(const std::string& path) {
     out.lineCount = count;
     file.Seek(0);
   }
+  if (file.LineTooLong()) {
+    out.error = file.LineError();
+    return out;
+  }
   out.countValid = out.lineCount >= 1 && out.lineCount <= kMaxRouteLines;
   if (!out.countValid) return out;
 
@@ -112,6 +116,10 @@ RouteFile ReadRouteFile(const std::string& path) {
       line = RouteLine{};
     }
     out.lines.push_back(line);
+  }
+  if (file.LineTooLong()) {
+    out.error = file.LineError();
+    out.lines.clear();
   }
   return out;
 }

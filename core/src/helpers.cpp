@@ -181,6 +181,12 @@ bool FileExists(std::string_view path) {
 
 std::string NotAFileText(std::string_view path) { return Translate("Geen gewoon bestand: ") + std::string(path); }
 
+std::string LineTooLongText(std::string_view file, int64_t line, size_t limit) {
+  return Translate("Regel") + " " + std::to_string(line) + " " + Translate("van") + " " + std::string(file) + " " +
+         Translate("is langer dan") + " " + std::to_string(limit) + " " +
+         Translate("bytes; het bestand is niet verder gelezen");
+}
+
 std::string ReadWholeFile(std::string_view path) {
   if (!FileExists(path)) return {};
   long long len = paths::FileLength(path);
@@ -196,7 +202,8 @@ TextFile::~TextFile() { Close(); }
 
 TextFile::TextFile(TextFile&& o) noexcept
     : file_(o.file_), memory_(o.memory_), buffer_(std::move(o.buffer_)), pos_(o.pos_),
-      decoding_(o.decoding_) {
+      decoding_(o.decoding_), name_(std::move(o.name_)), lineLimit_(o.lineLimit_),
+      lineNumber_(o.lineNumber_), lineError_(std::move(o.lineError_)) {
   o.file_ = nullptr;
   o.memory_ = false;
   o.pos_ = 0;
@@ -210,6 +217,10 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
     buffer_ = std::move(o.buffer_);
     pos_ = o.pos_;
     decoding_ = o.decoding_;
+    name_ = std::move(o.name_);
+    lineLimit_ = o.lineLimit_;
+    lineNumber_ = o.lineNumber_;
+    lineError_ = std::move(o.lineError_);
     o.file_ = nullptr;
     o.memory_ = false;
     o.pos_ = 0;
@@ -219,18 +230,28 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
 
 bool TextFile::Open(std::string_view path, Decoding decoding) {
   Close();
+  lineError_.clear();
+  lineNumber_ = 0;
   file_ = paths::OpenForReading(paths::ResolvePath(path));
   if (!file_) return false;
   decoding_ = decoding;
+  name_ = std::string(path);
   return true;
 }
 
-void TextFile::OpenBuffer(std::string bytes, Decoding decoding) {
+void TextFile::OpenBuffer(std::string bytes, Decoding decoding, std::string name) {
   Close();
+  lineError_.clear();
+  lineNumber_ = 0;
   buffer_ = std::move(bytes);
   memory_ = true;
   pos_ = 0;
   decoding_ = decoding;
+  name_ = std::move(name);
+}
+
+void TextFile::FailLine() {
+  if (lineError_.empty()) lineError_ = LineTooLongText(name_, lineNumber_, lineLimit_);
 }
 
 void TextFile::Close() {
@@ -244,6 +265,7 @@ void TextFile::Close() {
 bool TextFile::IsOpen() const { return file_ != nullptr || memory_; }
 
 int TextFile::ReadByte() {
+  if (LineTooLong()) return -1;
   if (memory_) {
     if (pos_ >= buffer_.size()) return -1;
     return static_cast<unsigned char>(buffer_[pos_++]);
@@ -255,6 +277,7 @@ int TextFile::ReadByte() {
 
 std::string TextFile::ReadBytes(size_t n) {
   std::string out;
+  if (LineTooLong()) return out;
   if (memory_) {
     size_t k = pos_ < buffer_.size() ? std::min(n, buffer_.size() - pos_) : 0;
     out.assign(buffer_, pos_, k);
@@ -269,6 +292,7 @@ std::string TextFile::ReadBytes(size_t n) {
 }
 
 bool TextFile::AtEnd() {
+  if (LineTooLong()) return true;
   if (memory_) return pos_ >= buffer_.size();
   if (!file_) return true;
   int c = std::fgetc(file_);
@@ -293,6 +317,8 @@ uint64_t TextFile::Length() const {
 }
 
 bool TextFile::Seek(uint64_t position) {
+  if (LineTooLong()) return false;
+  if (position == 0) lineNumber_ = 0;
   if (memory_) {
     if (position > buffer_.size()) return false;
     pos_ = position;
@@ -320,11 +346,22 @@ int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mod
   for (size_t i = lowerBound; i <= ub; ++i) fields[i].clear();
   if (!file.IsOpen()) return 0;
 
-  // One line of raw bytes: up to LF, every CR dropped.
+  // One line of raw bytes: up to LF, every CR dropped; never more than the
+  // limit is scanned or held.
+  if (file.AtEnd()) return 0;
+  file.CountLine();
+  const size_t limit = file.LineLimit();
   std::string line;
-  for (;;) {
+  for (size_t scanned = 0;; ++scanned) {
     int c = file.ReadByte();
     if (c < 0 || c == '\n') break;
+    if (scanned >= limit) {
+      // Only the CR of a CR LF line end may follow a line of the limit.
+      const int next = c == '\r' ? file.ReadByte() : 0;
+      if (next < 0 || next == '\n') break;
+      file.FailLine();
+      return 0;
+    }
     if (c == '\r') continue;
     line.push_back(static_cast<char>(c));
   }

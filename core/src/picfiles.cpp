@@ -35,14 +35,14 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::string TooLarge(const std::string& path, int64_t width, int64_t height) {
-  const std::string most = std::to_string(kMaxPixelArraySide);
+std::string TooLarge(const std::string& path, int64_t width, int64_t height, int32_t maxSide) {
+  const std::string most = std::to_string(maxSide);
   return Translate("Afbeelding te groot: ") + path + " (" + std::to_string(width) + " x " +
          std::to_string(height) + Translate(" beeldpunten, ten hoogste ") + most + " x " + most + ")";
 }
 
-bool Fits(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxPixelArraySide && height <= kMaxPixelArraySide;
+bool Fits(int64_t width, int64_t height, int32_t maxSide) {
+  return width > 0 && height > 0 && width <= maxSide && height <= maxSide;
 }
 
 // The size the file declares, read without decoding a pixel; nothing when
@@ -73,12 +73,26 @@ std::optional<DeclaredPictureSize> DeclaredSize(FREE_IMAGE_FORMAT fif, FreeImage
 
 }  // namespace
 
+std::optional<DeclaredPictureSize> DeclaredPictureFileSize(const std::string& path) {
+  const std::string native = paths::ResolvePath(path);
+  if (!paths::IsOrdinaryFile(native)) return std::nullopt;
+  const std::unique_ptr<std::FILE, FileCloser> file(paths::OpenForReading(native));
+  if (!file) return std::nullopt;
+  FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+  std::FILE* f = file.get();
+  const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&io, f, 0);
+  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || std::fseek(f, 0, SEEK_SET) != 0)
+    return std::nullopt;
+  return DeclaredSize(fif, io, f, fif == FIF_ICO ? ICO_MAKEALPHA : 0);
+}
+
 std::string PictureNotRecognisedText(const std::string& path) {
   return path + Translate(" afbeelding werd niet herkend");
 }
 
-PictureLoad LoadPictureFile(const std::string& path, int format, int flags) {
+PictureLoad LoadPictureFile(const std::string& path, int format, int flags, int32_t maxSide) {
   PictureLoad out;
+  maxSide = std::min(maxSide, kMaxPixelArraySide);
   const std::string native = paths::ResolvePath(path);
   if (!paths::IsOrdinaryFile(native)) {
     out.error = FileExists(path) ? NotAFileText(path) : Translate("Kan niet lezen van ") + path;
@@ -105,8 +119,8 @@ PictureLoad LoadPictureFile(const std::string& path, int format, int flags) {
     out.error = PictureNotRecognisedText(path);
     return out;
   }
-  if (!Fits(size->width, size->height)) {
-    out.error = size->width > 0 && size->height > 0 ? TooLarge(path, size->width, size->height)
+  if (!Fits(size->width, size->height, maxSide)) {
+    out.error = size->width > 0 && size->height > 0 ? TooLarge(path, size->width, size->height, maxSide)
                                                     : PictureNotRecognisedText(path);
     return out;
   }
@@ -118,9 +132,9 @@ PictureLoad LoadPictureFile(const std::string& path, int format, int flags) {
   }
   // A decoder that made more than the header declared is not trusted either.
   const int64_t w = FreeImage_GetWidth(bitmap), h = FreeImage_GetHeight(bitmap);
-  if (!Fits(w, h)) {
+  if (!Fits(w, h, maxSide)) {
     FreeImage_Unload(bitmap);
-    out.error = TooLarge(path, w, h);
+    out.error = TooLarge(path, w, h, maxSide);
     return out;
   }
   out.bitmap = bitmap;

@@ -173,8 +173,8 @@ bool FreeImageToDib(FIBITMAP* bitmap, PixelArray& pixels, bool bottomUp) {
   return ok;
 }
 
-bool LoadImageFile(const std::string& path, PixelArray& pixels) {
-  FIBITMAP* bitmap = LoadPictureFile(path).bitmap;
+bool LoadImageFile(const std::string& path, PixelArray& pixels, int32_t maxSide) {
+  FIBITMAP* bitmap = LoadPictureFile(path, kPictureFormatByContent, 0, maxSide).bitmap;
   if (!bitmap) return false;
   const bool ok = FreeImageToDib(bitmap, pixels, false);
   FreeImage_Unload(bitmap);

@@ -119,6 +119,7 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
     out.unreadable = true;
     return out;
   }
+  if (kind == BestSitesSource::UnitList) f.SetLineLimit(kMaxNetworkLineBytes);
   out.hasHeights = kind == BestSitesSource::Track || kind == BestSitesSource::UnitList;
   std::vector<std::string> fields(kind == BestSitesSource::UnitList ? 10 : 12);
   double factor = 1;
@@ -159,6 +160,7 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
     }
     if (!add(p)) break;
   }
+  out.error = f.LineError();
   return out;
 }
 
@@ -281,6 +283,8 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
         stop = true;
       } else if (read.unreadable) {
         out.failure = Translate("Kan niet lezen van ") + file;
+      } else if (!read.error.empty()) {
+        out.failure = read.error;
       }
       S = static_cast<int32_t>(read.positions.size());
       if (const LinkBudgetState budget = SetLinkParameters(A, B, net); !budget.ok && out.failure.empty())

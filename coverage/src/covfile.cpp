@@ -44,7 +44,9 @@ std::string CleanName(const std::string& text) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) { file_.OpenBuffer(std::string(bytes)); }
+  explicit Reader(std::string_view bytes) {
+    file_.OpenBuffer(std::string(bytes), TextFile::Decoding::Cp1252, "het dekkingsbestand");
+  }
 
   // The next line's fields (TAB mode 1 or comma mode 0); false at the end.
   bool Next(int16_t mode, size_t count) {
@@ -55,6 +57,10 @@ class Reader {
     }
     fields_.assign(count, std::string());
     found_ = ReadFields(file_, fields_, mode);
+    if (file_.LineTooLong()) {
+      error_ = file_.LineError();
+      return false;
+    }
     return true;
   }
   const std::string& Field(size_t i) const { return fields_[i]; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "core/helpers.h"
 #include "core/pixels.h"
@@ -104,14 +106,15 @@ ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::
 
 // --- Reading ---------------------------------------------------------------------
 
-ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind) {
+namespace {
+
+// The lines of an opened file as the editor's rows.
+ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
   ObjectFileContent out;
   out.opened = true;
   out.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
   const bool labels = kind == ObjectKind::Labels;
   const int kept = labels ? kLabelKeptFields : kTrackKeptFields;
-  TextFile f;
-  f.OpenBuffer(std::string(bytes));
   std::vector<std::string> fields(kReadFields);
   int32_t line = 0;
   for (; line < kObjectFileMaxLines && !f.AtEnd(); ++line) {
@@ -119,6 +122,7 @@ ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind) {
     if (labels && line == 0 && (n != 1 || !cp::EqualsNoCase(fields[0], render::kLabelHeader))) {
       out.refused = true;
       out.rows.clear();
+      out.error = f.LineError();
       return out;
     }
     if (kind == ObjectKind::Track && line == kUnitLine) out.metric = !IsFeetUnitLine(fields[0]);
@@ -140,17 +144,26 @@ ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind) {
     if (!str::Trim(row).empty()) out.rows.push_back(std::move(row));
   }
   out.truncated = line >= kObjectFileMaxLines;
+  out.error = f.LineError();
   return out;
 }
 
+}  // namespace
+
+ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind, std::string name) {
+  TextFile f;
+  f.OpenBuffer(std::string(bytes), TextFile::Decoding::Cp1252, std::move(name));
+  return DecodeObjectLines(f, kind);
+}
+
 ObjectFileContent ReadObjectFile(const std::string& path, ObjectKind kind) {
-  std::string bytes;
-  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !paths::ReadFileBytes(path, bytes)) {
+  TextFile f;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) {
     ObjectFileContent none;
     none.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
     return none;
   }
-  return DecodeObjectFile(bytes, kind);
+  return DecodeObjectLines(f, kind);
 }
 
 std::string TooManyLinesText(const std::string& path) {
@@ -168,72 +181,114 @@ ElevationAt SourceElevation() {
   };
 }
 
-std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation) {
-  std::vector<std::string> rows;
-  std::string token;
-  bool inTag = false, inCoordinates = false;
-  std::string code = "0";
-  std::vector<std::string> values;  // the values of the current tuple
+KmlCoordinateReader::KmlCoordinateReader(ElevationAt elevation, size_t maxPoints)
+    : elevation_(std::move(elevation)), maxPoints_(maxPoints) {}
 
-  // The tuple read so far becomes a point when it has longitude and latitude.
-  const auto endTuple = [&] {
-    if (values.size() >= 2) {
-      const std::string& lon = values[0];
-      const std::string& lat = values[1];
-      std::string alt = values.size() >= 3 ? values[2] : std::string("0");
-      if (ReadValue(lon) != 0 || ReadValue(lat) != 0) {
-        if (ReadValue(alt) == 0 && elevation) {
-          if (const std::optional<float> h = elevation(ReadValue(lat), ReadValue(lon))) {
-            alt = vb::GeneralForm(vb::RoundHalfEven(*h, kKmlHeightDecimals), 15, '.', true);
-          }
+void KmlCoordinateReader::EndValue() {
+  if (!token_.empty() && !inTag_ && inCoordinates_) {
+    // Only longitude, latitude and altitude are used.
+    if (values_.size() < kKmlTupleValues) values_.push_back(token_);
+    token_.clear();
+  }
+}
+
+void KmlCoordinateReader::EndTuple() {
+  if (values_.size() >= 2) {
+    const std::string& lon = values_[0];
+    const std::string& lat = values_[1];
+    std::string alt = values_.size() >= 3 ? values_[2] : std::string("0");
+    if (ReadValue(lon) != 0 || ReadValue(lat) != 0) {
+      if (rows_.size() >= maxPoints_) {
+        truncated_ = true;
+        values_.clear();
+        return;
+      }
+      if (ReadValue(alt) == 0 && elevation_) {
+        if (const std::optional<float> h = elevation_(ReadValue(lat), ReadValue(lon))) {
+          alt = vb::GeneralForm(vb::RoundHalfEven(*h, kKmlHeightDecimals), 15, '.', true);
         }
-        rows.push_back(lat + "," + lon + "," + code + "," + alt);
-        code = "0";
       }
-    }
-    values.clear();
-  };
-  // A value ends at a separator inside the coordinates.
-  const auto endValue = [&] {
-    if (!token.empty() && !inTag && inCoordinates) {
-      values.push_back(token);
-      token.clear();
-    }
-  };
-
-  for (const char ch : bytes) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '<') {
-      endValue();
-      if (!inTag && inCoordinates) endTuple();
-      token.clear();
-      inTag = true;
-    } else if (c == '>') {
-      inTag = false;
-      const std::string tag = cp::Lower(cp::FromCp1252(token));
-      if (tag == "coordinates") {
-        code = "1";
-        inCoordinates = true;
-      } else {
-        code = "0";
-        if (tag == "/coordinates") inCoordinates = false;
-      }
-      token.clear();
-      values.clear();
-    } else if (c == ',') {
-      endValue();
-    } else if (IsSpace(c)) {
-      endValue();
-      if (!inTag && inCoordinates) endTuple();
-    } else {
-      token += static_cast<char>(c);
+      rows_.push_back(lat + "," + lon + "," + code_ + "," + alt);
+      code_ = "0";
     }
   }
-  endValue();
-  if (!inTag && inCoordinates) endTuple();
+  values_.clear();
+}
+
+bool KmlCoordinateReader::Feed(std::string_view bytes) {
+  for (const char ch : bytes) {
+    if (truncated_) return false;
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '<') {
+      EndValue();
+      if (!inTag_ && inCoordinates_) EndTuple();
+      token_.clear();
+      inTag_ = true;
+    } else if (c == '>') {
+      inTag_ = false;
+      const std::string tag = cp::Lower(cp::FromCp1252(token_));
+      if (tag == "coordinates") {
+        code_ = "1";
+        inCoordinates_ = true;
+      } else {
+        code_ = "0";
+        if (tag == "/coordinates") inCoordinates_ = false;
+      }
+      token_.clear();
+      values_.clear();
+    } else if (c == ',') {
+      EndValue();
+    } else if (IsSpace(c)) {
+      EndValue();
+      if (!inTag_ && inCoordinates_) EndTuple();
+    } else if (token_.size() < kMaxTextLineBytes) {
+      // A value or tag name is kept to its first kMaxTextLineBytes bytes.
+      token_ += static_cast<char>(c);
+    }
+  }
+  return !truncated_;
+}
+
+std::vector<std::string> KmlCoordinateReader::Finish() {
+  if (!truncated_) {
+    EndValue();
+    if (!inTag_ && inCoordinates_) EndTuple();
+  }
   // The coordinate texts as they stand, lower-cased, in program text.
-  for (std::string& row : rows) row = cp::Lower(cp::FromCp1252(row));
-  return rows;
+  for (std::string& row : rows_) row = cp::Lower(cp::FromCp1252(row));
+  return std::move(rows_);
+}
+
+std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation) {
+  KmlCoordinateReader reader(elevation);
+  reader.Feed(bytes);
+  return reader.Finish();
+}
+
+KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation) {
+  KmlImport out;
+  const std::string native = paths::ResolvePath(path);
+  if (!paths::IsOrdinaryFile(native)) return out;
+  std::FILE* f = paths::OpenForReading(native);
+  if (!f) return out;
+  out.opened = true;
+  KmlCoordinateReader reader(elevation);
+  std::string chunk(kKmlReadChunkBytes, '\0');
+  for (;;) {
+    const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+    if (got == 0) break;
+    out.bytesRead += got;
+    if (!reader.Feed(std::string_view(chunk.data(), got))) break;
+  }
+  std::fclose(f);
+  out.truncated = reader.Truncated();
+  out.rows = reader.Finish();
+  return out;
+}
+
+std::string KmlTooManyPointsText(const std::string& path) {
+  return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(kKmlMaxPoints) + " " +
+         Translate("punten zijn gelezen") + ": " + path;
 }
 
 std::string KmlTrackPath(const std::string& kmlPath) {

@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/picfiles.h"
 #include "core/pixels.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -65,10 +66,25 @@ std::string FolderOf(const std::string& path) {
   return f;
 }
 
+// A cached file above the tile limit is refused and removed, so it is
+// neither read whole nor kept; true when one was.
+bool RemoveOversizedTile(const std::string& path) {
+  if (paths::FileLength(path) <= kMaxTileBytes) return false;
+  paths::RemoveFile(path);
+  return true;
+}
+
+// A tile whose header declares more pixels than its source's tiles have: it
+// is refused, so it is not kept either.
+bool TileDeclaredTooLarge(const std::string& path, const TileSource& source) {
+  const std::optional<DeclaredPictureSize> size = DeclaredPictureFileSize(path);
+  return size && (size->width > source.tileSide || size->height > source.tileSide);
+}
+
 // A tile of the old flat layout moves into the tree: copied, and the flat
 // file deleted once the copy is there; otherwise the flat file is used.
 void MoveFlatTile(TileCachePaths& cache) {
-  if (!cache.tree || !FileExists(cache.flat)) return;
+  if (!cache.tree || !FileExists(cache.flat) || RemoveOversizedTile(cache.flat)) return;
   CopyIntoStore(cache.flat, cache.path);
   if (FileExists(cache.path))
     paths::RemoveFile(cache.flat);
@@ -160,6 +176,7 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
           const std::string address = TileAddress(*source, in.hosts, y, j, x, in.zoom, bounds, name);
           TileCachePaths cache = TileCachePathOf(*source, in.cacheFolder, in.zoom, x, name);
           MoveFlatTile(cache);
+          if (cache.any) RemoveOversizedTile(cache.path);
           int16_t status = cache.any && FileExists(cache.path) ? kDownloadOk : kDownloadRefused;
           std::string tileFile = cache.path;
           if (status != kDownloadOk) {
@@ -173,7 +190,8 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
               status = DownloadFile(address, temp, name, 0, 0, 1);
             if (cache.any && status == kDownloadOk && in.saveMode == 1 && FileExists(FolderOf(cache.path)) &&
                 TileWorthKeeping(in.selector, paths::FileLength(temp), gContentType.IsPng != 0,
-                                 gContentType.IsJpeg != 0))
+                                 gContentType.IsJpeg != 0) &&
+                !TileDeclaredTooLarge(temp, *source))
               CopyIntoStore(temp, cache.path);
             tileFile = temp;
           }
@@ -182,8 +200,11 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
             const std::string shown = in.selector == 6 ? std::to_string(in.zoom) + "/" + std::to_string(x) + "/" + name
                                                        : name;
             SetStatus(head + shown);
+            // A tile above the byte limit or declaring more pixels than the
+            // source's tiles have is refused before it is decoded.
             PixelArray tile;
-            if (LoadImageFile(tileFile, tile)) PaintTile(px, tile, geo, bounds, in);
+            if (TileFileWithinLimit(tileFile) && LoadImageFile(tileFile, tile, source->tileSide))
+              PaintTile(px, tile, geo, bounds, in);
           }
         }
         DoEvents();

@@ -235,6 +235,7 @@ TileCachePaths TileCachePathOf(const TileSource& source, const std::string& cach
 }
 
 bool TileWorthKeeping(int16_t selector, int64_t length, bool isPng, bool isJpeg) {
+  if (length > kMaxTileBytes) return false;
   switch (selector) {
     case 2:
     case 3:
@@ -252,6 +253,11 @@ bool TileWorthKeeping(int16_t selector, int64_t length, bool isPng, bool isJpeg)
     default:
       return false;
   }
+}
+
+bool TileFileWithinLimit(const std::string& path) {
+  const int64_t length = paths::FileLength(path);  // -1 for anything but an ordinary file
+  return length > 0 && length <= kMaxTileBytes;
 }
 
 }  // namespace imagery

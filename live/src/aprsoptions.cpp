@@ -103,7 +103,7 @@ void ClearAprsStations() {
   }
 }
 
-int32_t ReplayAprsLog(const std::string& path) {
+int32_t ReplayAprsLog(const std::string& path, std::string* lineError) {
   BeginTask(kTaskNetworkLinks);
   if (const auto& clear = CurrentNetworkSeams().clearMapOverlays) clear();
   TextFile file;
@@ -139,6 +139,7 @@ int32_t ReplayAprsLog(const std::string& path) {
     }
   }
   file.Close();
+  if (lineError) *lineError = file.LineError();
   EndTask();
   return applied;
 }

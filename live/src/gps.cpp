@@ -47,9 +47,8 @@ LiveSeams gSeams;
 // The GPS log, open for writing or for replay (never both).
 FILE* gGpsFile = nullptr;
 bool gGpsFileReplay = false;
-// The line being replayed was longer than kGpsReplayLineMax: its rest is
-// passed over.
-bool gReplayLineCut = false;
+// The lines the replay has read from the GPS log.
+int64_t gReplayLines = 0;
 
 NmeaAssembler gAssembler;
 // Bytes read from the source and not yet assembled, from gGpsPendingAt on
@@ -111,7 +110,7 @@ void CloseGpsLogFile() {
   if (gGpsFile != nullptr) std::fclose(gGpsFile);
   gGpsFile = nullptr;
   gGpsFileReplay = false;
-  gReplayLineCut = false;
+  gReplayLines = 0;
 }
 
 bool ReplayAtEnd() {
@@ -125,14 +124,19 @@ bool ReplayAtEnd() {
 bool ReadReplayLine(std::string& line) {
   line.clear();
   if (ReplayAtEnd()) return false;
-  bool ended = false;
-  for (size_t n = 0; n < kGpsReplayLineMax; ++n) {
-    const int c = std::fgetc(gGpsFile);
-    if (c == EOF || c == '\n') {
-      ended = true;
-      break;
+  ++gReplayLines;
+  for (int c; (c = std::fgetc(gGpsFile)) != EOF;) {
+    if (c == '\n') break;
+    // A line longer than the line reader takes (a GPS log line is one NMEA
+    // sentence) ends the replay: the file is closed, which the replay step
+    // takes as its end, and the status line names the file and the line.
+    if (line.size() > kMaxTextLineBytes || (line.size() == kMaxTextLineBytes && c != '\r')) {
+      line.clear();
+      SetStatus(LineTooLongText(GpsLogPath(), gReplayLines, kMaxTextLineBytes));
+      CloseGpsLogFile();
+      return false;
     }
-    if (!gReplayLineCut) line.push_back(static_cast<char>(c));
+    line.push_back(static_cast<char>(c));
   }
   if (!ended) {
     // A line of exactly the longest length ends here too.

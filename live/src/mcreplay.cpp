@@ -93,10 +93,10 @@ void Replay(TextFile& file) {
 
 }  // namespace
 
-void ReplayGpsLog(const std::string& path) {
+std::string ReplayGpsLog(const std::string& path) {
   // The task locks the menus; the guard keeps a second start from the
   // events of the first out all the same.
-  if (gReplayRunning) return;
+  if (gReplayRunning) return {};
   struct Running {
     Running() { gReplayRunning = true; }
     ~Running() { gReplayRunning = false; }
@@ -112,6 +112,7 @@ void ReplayGpsLog(const std::string& path) {
   file.Close();
   gBusy = kBusyMark;
   EndTask();
+  return file.LineError();
 }
 
 }  // namespace live

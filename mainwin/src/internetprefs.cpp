@@ -19,10 +19,10 @@ constexpr size_t kUsedFields = 3;
 
 }  // namespace
 
-InternetSources DecodeInternetSources(std::string_view bytes) {
+InternetSources DecodeInternetSources(std::string_view bytes, std::string name) {
   InternetSources out;
   TextFile file;
-  file.OpenBuffer(std::string(bytes));
+  file.OpenBuffer(std::string(bytes), TextFile::Decoding::Cp1252, std::move(name));
   std::vector<std::string> fields(kUsedFields);
   while (!file.AtEnd()) {
     if (ReadFields(file, fields, 0) < static_cast<int16_t>(kUsedFields)) continue;
@@ -32,12 +32,13 @@ InternetSources DecodeInternetSources(std::string_view bytes) {
     else if (fields[0] == "land")
       out.land.push_back({fields[1], fields[2]});
   }
+  out.error = file.LineError();
   return out;
 }
 
 InternetSources ReadInternetSources(const std::string& path) {
   if (!FileExists(path)) return {};
-  return DecodeInternetSources(ReadWholeFile(path));
+  return DecodeInternetSources(ReadWholeFile(path), path);
 }
 
 std::array<std::string, kPrefPageCount> PreferencePageTexts() {

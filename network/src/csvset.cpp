@@ -387,10 +387,12 @@ class CsvReader {
       current_ = i;
       TextFile file;
       if (!OpenForRead(file, files_[i])) continue;
+      file.SetLineLimit(kMaxNetworkLineBytes);
       section_ = kNone;
       j_ = 0;
       while (!file.AtEnd()) {
         n_ = ReadFields(file, fields_, semicolon_ ? 5 : 0);
+        if (file.LineTooLong()) throw CsvFailure{file.LineError()};
         ++j_;
         s_ = cp::Lower(str::Trim(fields_[0]));
         const int16_t k = NetSectionIndex(s_);

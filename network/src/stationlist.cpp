@@ -167,6 +167,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
   const bool label = LastThreeLower(path) == "dat";
   TextFile file;
   if (OpenForRead(file, path)) {
+    file.SetLineLimit(kMaxNetworkLineBytes);
     std::vector<std::string> f(10);
     while (!file.AtEnd()) {
       const int16_t n = ReadFields(file, f, label ? 0 : 1);
@@ -239,6 +240,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
       imp.rows.push_back(name);
     }
   }
+  imp.error = file.LineError();
   SetLabel(path, imp, counter, Translate(" regels)"));
 }
 

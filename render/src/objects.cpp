@@ -82,6 +82,17 @@ void NoteSkipped(std::optional<SkippedRecord>& skipped, const std::string& file,
   if (!skipped) skipped = SkippedRecord{file, line};
 }
 
+// On leaving a reader: a line too long that ended the reading is what the
+// user is told about, before any line passed over earlier.
+struct NoteTooLong {
+  const TextFile& file;
+  const std::string& path;
+  std::optional<SkippedRecord>& skipped;
+  ~NoteTooLong() {
+    if (file.LineTooLong()) skipped = SkippedRecord{path, static_cast<int32_t>(file.LineNumber()), true};
+  }
+};
+
 // The file name after the last folder separator.
 std::string NameOnly(const std::string& path) {
   size_t k = path.find_last_of("\\/:");
@@ -94,6 +105,7 @@ gdi::HDC Dc(picture::PictureTarget& pic) { return &pic.DrawingCanvas().CanvasSur
 }  // namespace
 
 std::string SkippedRecordText(const SkippedRecord& skipped) {
+  if (skipped.tooLong) return LineTooLongText(skipped.file, skipped.line, kMaxTextLineBytes);
   return Translate("Regel") + " " + std::to_string(skipped.line) + " " + Translate("van") + " " + skipped.file +
          " " + Translate("overgeslagen (onleesbare waarde)");
 }
@@ -163,6 +175,7 @@ LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList) {
     r.background = fields[5];
     out.records.push_back(std::move(r));
   }
+  if (f.LineTooLong()) out.tooLongLine = static_cast<int32_t>(f.LineNumber());
   return out;
 }
 
@@ -236,6 +249,7 @@ std::optional<SkippedRecord> DrawLabelFile(picture::PictureTarget& pic, const st
   if (!paths::ReadFileBytes(path, bytes)) return std::nullopt;
   const LabelFileContent content = DecodeLabelFile(bytes, ownList);
   DrawLabelRecords(pic, content.records, ownList, style);
+  if (content.tooLongLine > 0) return SkippedRecord{path, content.tooLongLine, true};
   if (content.badLine == 0) return std::nullopt;
   return SkippedRecord{path, content.badLine};
 }
@@ -309,6 +323,7 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
                    std::optional<SkippedRecord>& skipped) {
   TextFile f;
   if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return false;
+  const NoteTooLong tooLong{f, path, skipped};
   std::vector<std::string> fields(kTrackFields);
   if (ReadFields(f, fields, 0) != 1) return false;
   const std::string name = NameOnly(path);
@@ -572,6 +587,7 @@ ImportResult ImportObjectText(picture::PictureTarget& pic, const std::string& pa
     }
   }
   pic.ShowDrawing();
+  if (f.LineTooLong()) out.skipped = SkippedRecord{path, static_cast<int32_t>(f.LineNumber()), true};
   return out;
 }
 

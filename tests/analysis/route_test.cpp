@@ -118,6 +118,18 @@ TEST_F(RouteTest, ARouteFileThatCannotBeReadIsSaid) {
   EXPECT_EQ(analysis::RouteFileMissingText(dir + "weg.txt"), "Routebestand niet gevonden: " + dir + "weg.txt");
 }
 
+TEST_F(RouteTest, ARouteFileWithALineTooLongLeavesTheOutputAloneAndSaysWhy) {
+  const std::string out = dir + "uit.txt";
+  WriteBytes(out, "keep me");
+  const std::string route = dir + "long.txt";
+  WriteBytes(route, "52.05\t5.05\t10\r\n" + std::string(kMaxTextLineBytes + 1, '7'));
+  const analysis::RouteResult r = analysis::Run(Inputs(route, out), *picture);
+  EXPECT_FALSE(r.started);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.failure, LineTooLongText(route, 2, kMaxTextLineBytes));
+  EXPECT_EQ(ReadBytes(out), "keep me");
+}
+
 TEST_F(RouteTest, TheTableHasItsHeadARowPerLineAndTheCount) {
   const std::string out = dir + "RouteData.txt";
   const std::string route = TextRoute();

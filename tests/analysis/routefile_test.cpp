@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/test_files.h"
+#include "core/helpers.h"
 
 using analysis::ReadRouteFile;
 using analysis::RouteFile;
@@ -70,6 +71,37 @@ TEST_F(RouteFileTest, CountsOutsideTheRangeReadNothing) {
   EXPECT_FALSE(f.countValid);
   EXPECT_TRUE(f.lines.empty());
   EXPECT_FALSE(ReadRouteFile(dir + "/missing.plt").found);
+}
+
+// A line longer than the reader takes ends the read in the counting pass
+// (text and NMEA), in a track's header or among the data lines: no line is
+// used and the message names the file and the line.
+TEST_F(RouteFileTest, ALineLongerThanTheLimitEndsTheReadWithItsLine) {
+  const std::string longLine(kMaxTextLineBytes + 1, '5');
+  const std::string nmeaLine = "$GPRMC,1,A,5200.0,N,00500.0,E," + std::string(kMaxTextLineBytes, '0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int64_t line;
+  };
+  const Case cases[] = {
+      {"text", "52.1\t5.1\t10\n" + longLine + "\n52.2\t5.2\t20\n", 2},
+      {"text without any line end", longLine + longLine, 1},
+      {"nmea", "$GPGGA,1,5200.0,N,00500.0,E,1\r\n" + nmeaLine + "\r\n", 2},
+      {"track header", "OziExplorer\n" + longLine + "\n\n\n\n2\n1,2,1,0\n", 2},
+      {"track data", "OziExplorer\n\n\n\n\n3\n1,2,1,0\n3,4,0,0\n" + longLine + "\n", 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RouteFile f = Read(c.bytes);
+    EXPECT_TRUE(f.found);
+    EXPECT_TRUE(f.lines.empty());
+    EXPECT_EQ(f.error, LineTooLongText(dir + "/route file.txt", c.line, kMaxTextLineBytes));
+  }
+  // A line of exactly the limit is read.
+  const RouteFile atLimit = Read("52.1\t5.1\t" + std::string(kMaxTextLineBytes - 9, '1') + "\r\n");
+  EXPECT_TRUE(atLimit.error.empty());
+  EXPECT_EQ(atLimit.lines.size(), 1U);
 }
 
 TEST_F(RouteFileTest, TrackHeightsInFeetBecomeMetres) {

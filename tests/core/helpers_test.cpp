@@ -247,6 +247,91 @@ TEST(ReadFields, FromAFileOpenedForRead) {
   EXPECT_EQ(ReadFields(f, v, 0), 0);
 }
 
+// A line up to the limit is read whole; one byte more ends the read: nothing
+// past the limit is held or read, and the file reads as ended with the
+// message naming the file and the line.
+TEST(ReadFields, ALineLongerThanTheLimitEndsTheRead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t limit;
+    int16_t firstCount;  // of line 2
+    bool tooLong;
+    uint64_t position;  // bytes consumed when the read ended
+  };
+  const std::string eight(8, 'x');
+  const Case cases[] = {
+      {"at the limit", "a\n" + eight + "\nb\n", 8, 1, false, 0},
+      {"at the limit without a line end", "a\n" + eight, 8, 1, false, 0},
+      {"at the limit before CR LF", "a\n" + eight + "\r\nb\n", 8, 1, false, 0},
+      {"at the limit before CR at the end", "a\n" + eight + "\r", 8, 1, false, 0},
+      {"other CRs are counted", "a\n" + eight + "\rx\nb\n", 8, 0, true, 2 + 10},
+      {"a CR inside is counted", "a\n\r" + eight + "\r\nb\n", 8, 0, true, 2 + 9},
+      {"one byte over", "a\n" + eight + "x\nb\n", 8, 0, true, 2 + 9},
+      {"far over", "a\n" + std::string(100000, ','), 8, 0, true, 2 + 9},
+  };
+  for (const Case& c : cases) {
+    TextFile f;
+    f.OpenBuffer(c.bytes, TextFile::Decoding::Cp1252, "buffer.txt");
+    f.SetLineLimit(c.limit);
+    std::vector<std::string> v(3);
+    EXPECT_EQ(ReadFields(f, v, 0), 1) << c.name;
+    EXPECT_EQ(ReadFields(f, v, 0), c.firstCount) << c.name;
+    EXPECT_EQ(f.LineTooLong(), c.tooLong) << c.name;
+    if (!c.tooLong) continue;
+    EXPECT_EQ(f.Position(), c.position) << c.name;
+    EXPECT_EQ(f.LineError(), "Regel 2 van buffer.txt is langer dan 8 bytes; het bestand is niet verder gelezen")
+        << c.name;
+    EXPECT_EQ(v, (std::vector<std::string>{"", "", ""})) << c.name;
+    EXPECT_TRUE(f.AtEnd()) << c.name;
+    EXPECT_EQ(f.ReadByte(), -1) << c.name;
+    EXPECT_TRUE(f.ReadBytes(4).empty()) << c.name;
+    EXPECT_FALSE(f.Seek(0)) << c.name;
+    EXPECT_EQ(ReadFields(f, v, 0), 0) << c.name;
+    EXPECT_EQ(f.Position(), c.position) << c.name;
+  }
+}
+
+// A file of a few MB without a line end: the read stops after the default
+// limit of bytes, the line counted from the top (Seek(0) starts again), and
+// the next opening forgets the error.
+TEST(ReadFields, AFileWithoutLineEndsIsReadNoFurtherThanTheLimit) {
+  TempDir d;
+  const std::string path = d.file("noend.log");
+  const size_t size = size_t{4} << 20;
+  d.write("noend.log", "first\r\nsecond\r\n" + std::string(size, 'A'));
+  TextFile f;
+  ASSERT_TRUE(OpenForRead(f, path));
+  EXPECT_EQ(f.LineLimit(), kMaxTextLineBytes);
+  std::vector<std::string> v(1);
+  EXPECT_EQ(ReadFields(f, v, 0), 1);
+  ASSERT_TRUE(f.Seek(0));
+  EXPECT_EQ(f.LineNumber(), 0);
+  int lines = 0;
+  while (!f.AtEnd()) {
+    ReadFields(f, v, 0);
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(f.LineNumber(), 3);
+  EXPECT_EQ(f.Position(), 15 + kMaxTextLineBytes + 1);
+  EXPECT_EQ(f.LineError(), LineTooLongText(path, 3, kMaxTextLineBytes));
+  EXPECT_NE(f.LineError().find(path), std::string::npos);
+  f.Close();
+  EXPECT_TRUE(f.LineTooLong());  // kept for the caller after closing
+  // The network formats' limit takes the same file's long line whole... up to
+  // its own limit.
+  ASSERT_TRUE(OpenForRead(f, path));
+  EXPECT_FALSE(f.LineTooLong());
+  f.SetLineLimit(kMaxNetworkLineBytes);
+  while (!f.AtEnd()) ReadFields(f, v, 0);
+  EXPECT_EQ(f.Position(), 15 + kMaxNetworkLineBytes + 1);
+  // A moved file carries its state.
+  TextFile moved(std::move(f));
+  EXPECT_TRUE(moved.LineTooLong());
+  EXPECT_EQ(moved.LineNumber(), 3);
+}
+
 // --- Files ------------------------------------------------------------------------
 
 TEST(Files, OpenForReadAndExists) {

@@ -17,9 +17,11 @@
 #include "core/forms/textbox.h"
 #include "core/globals.h"
 #include "core/grids.h"
+#include "core/helpers.h"
 #include "core/mapcentre.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "forms/formcheck.h"
@@ -328,6 +330,24 @@ TEST_F(CityTest, CancelKeepsThePosition) {
   float lon = 0, lat = 0;
   GetMapEditCentre(lon, lat);
   EXPECT_FLOAT_EQ(lon, 5);
+}
+
+// A line longer than the reader takes ends the list there, with a message
+// naming the file and the line.
+TEST_F(CityTest, ALineTooLongEndsTheListAndIsNamed) {
+  Write("kestavo Labels\nFF,52.37,4.9,Amsterdam\n" + std::string(kMaxTextLineBytes + 1, 'x') + "\nFF,1,2,Na\n");
+  std::vector<std::string> boxes;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&boxes](const std::string& text, int, const std::string&) {
+    boxes.push_back(text);
+    return vbOK;
+  };
+  const ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  frmCity& f = forms::Default<frmCity>();
+  EXPECT_EQ(f.List1.ListCount(), 1);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       LineTooLongText(JoinPath(appdirs::ProgramFolder(), "cities.dat"), 3, kMaxTextLineBytes)}));
+  EXPECT_EQ(gBusy, 0);
 }
 
 TEST_F(CityTest, EmptyOrMissingFile) {

@@ -12,6 +12,7 @@
 #include "common/test_files.h"
 #include "core/calcbind.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "coverage/bestsites.h"
@@ -84,6 +85,24 @@ TEST_F(BestSitesFiles, TrackHeightsInFeetOrMetresAndFieldCounts) {
   const BestSitePositions metres = ReadBestSitePositions(dir + "metres.plt");
   ASSERT_EQ(metres.positions.size(), 3u);
   EXPECT_FLOAT_EQ(metres.positions[0].height, 100);
+}
+
+// A line beyond the reader's limit ends the read with its message: a unit
+// list (a station list) takes the network formats' longer lines.
+TEST_F(BestSitesFiles, ALineTooLongEndsTheReadWithItsMessage) {
+  const std::string unitRow = "1\tA\t52.1\t5.25\t12.5\ta\tb\t";
+  WriteBytes(dir + "long.txt", "Nr\r\n" + unitRow + std::string(kMaxTextLineBytes * 2, 'x') + "\r\n");
+  const BestSitePositions kept = ReadBestSitePositions(dir + "long.txt");
+  EXPECT_TRUE(kept.error.empty());
+  EXPECT_EQ(kept.positions.size(), 1u);
+  WriteBytes(dir + "toolong.txt", "Nr\r\n" + unitRow + "c\r\n" + std::string(kMaxNetworkLineBytes + 1, 'x'));
+  const BestSitePositions units = ReadBestSitePositions(dir + "toolong.txt");
+  EXPECT_EQ(units.positions.size(), 1u);
+  EXPECT_EQ(units.error, LineTooLongText(dir + "toolong.txt", 3, kMaxNetworkLineBytes));
+  WriteBytes(dir + "long.dat", "header\r\nToren,52.15,5.12,3\r\n" + std::string(kMaxTextLineBytes + 1, ','));
+  const BestSitePositions labels = ReadBestSitePositions(dir + "long.dat");
+  EXPECT_EQ(labels.positions.size(), 1u);
+  EXPECT_EQ(labels.error, LineTooLongText(dir + "long.dat", 3, kMaxTextLineBytes));
 }
 
 TEST_F(BestSitesFiles, LabelsCarryNoHeightUnitListsUseTheUsersNumbers) {

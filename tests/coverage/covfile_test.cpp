@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/helpers.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -112,6 +113,15 @@ TEST(CovFile, AnotherSignatureIsPassedOverSilently) {
     EXPECT_TRUE(r.error.empty());
   }
   EXPECT_EQ(DecodeCovSettings("1223,122\tx\r\n").status, CovReadStatus::Malformed);
+}
+
+TEST(CovFile, ALineTooLongEndsTheReadNamingItsLine) {
+  std::string bytes = kSampleFile;
+  const size_t second = bytes.find('\n') + 1;
+  bytes.insert(second, std::string(kMaxTextLineBytes + 1, 'N'));
+  const CovReadResult r = DecodeCovSettings(bytes);
+  EXPECT_EQ(r.status, CovReadStatus::Malformed);
+  EXPECT_EQ(r.error, LineTooLongText("het dekkingsbestand", 2, kMaxTextLineBytes));
 }
 
 TEST(CovFile, EveryTruncationIsAnError) {

@@ -152,6 +152,34 @@ TEST(ObjectFiles, LineLimitKeepsWhatWasReadAndSaysSo) {
   EXPECT_NE(imagery::TooManyLinesText("x.dat").find("32768"), std::string::npos);
 }
 
+// A line longer than the line reader takes ends the reading: the rows before
+// it stay and the message names the file and the line; a label file whose
+// header line is too long is refused with the message.
+TEST(ObjectFiles, ALineTooLongEndsTheReadingAndIsNamed) {
+  TempDir dir;
+  const std::string tooLong(kMaxTextLineBytes + 1, '1');
+  dir.write("long.plt", "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\n0,2,255,x\r\n2\r\n1,2,1,0\r\n" +
+                            tooLong + "\r\n3,4,0,0\r\n");
+  const std::string track = dir.file("long.plt");
+  imagery::ObjectFileContent c = imagery::ReadObjectFile(track, ObjectKind::Track);
+  EXPECT_TRUE(c.opened);
+  EXPECT_EQ(c.rows.size(), 7u);
+  EXPECT_EQ(c.rows.back(), "1,2,1,0");
+  EXPECT_EQ(c.error, LineTooLongText(track, 8, kMaxTextLineBytes));
+  EXPECT_FALSE(c.truncated);
+
+  dir.write("long.dat", tooLong);
+  c = imagery::ReadObjectFile(dir.file("long.dat"), ObjectKind::Labels);
+  EXPECT_TRUE(c.refused);
+  EXPECT_EQ(c.error, LineTooLongText(dir.file("long.dat"), 1, kMaxTextLineBytes));
+  EXPECT_TRUE(imagery::ReadObjectFile(dir.file("long.dat"), ObjectKind::Track).rows.empty());
+  // A line of exactly the limit is kept.
+  c = imagery::DecodeObjectFile("Kestavo Labels\r\n" + std::string(kMaxTextLineBytes, 'a') + "\r\n",
+                                ObjectKind::Labels, "x.dat");
+  EXPECT_TRUE(c.error.empty());
+  EXPECT_EQ(c.rows.size(), 2u);
+}
+
 TEST(ObjectFiles, MissingAndMalformedFiles) {
   TempDir dir;
   EXPECT_FALSE(imagery::ReadObjectFile(dir.file("none.plt"), ObjectKind::Track).opened);
@@ -226,6 +254,45 @@ TEST(ObjectFiles, KmlTupleCases) {
     SCOPED_TRACE(k.kml);
     EXPECT_EQ(imagery::DecodeKmlCoordinates(k.kml, {}), k.rows);
   }
+}
+
+// A KML file takes at most the points a track file holds when read back; the
+// reading stops at the next point (no more than one piece past it is read).
+// A tuple keeps three values and a value its first kMaxTextLineBytes bytes.
+TEST(ObjectFiles, KmlImportStopsAtThePointLimit) {
+  TempDir dir;
+  const auto kml = [](size_t points) {
+    std::string s = "<kml><coordinates>";
+    for (size_t i = 0; i < points; ++i) s += "5.123456,52.123456,1.5 ";
+    return s + "</coordinates></kml>";
+  };
+  const size_t tuple = std::string("5.123456,52.123456,1.5 ").size();
+  dir.write("full.kml", kml(imagery::kKmlMaxPoints));
+  imagery::KmlImport k = imagery::ReadKmlCoordinates(dir.file("full.kml"), {});
+  EXPECT_TRUE(k.opened);
+  EXPECT_FALSE(k.truncated);
+  EXPECT_EQ(k.rows.size(), imagery::kKmlMaxPoints);
+  EXPECT_EQ(k.rows.front(), "52.123456,5.123456,1,1.5");
+  EXPECT_EQ(k.rows.back(), "52.123456,5.123456,0,1.5");
+
+  dir.write("many.kml", kml(200000));
+  k = imagery::ReadKmlCoordinates(dir.file("many.kml"), {});
+  EXPECT_TRUE(k.truncated);
+  EXPECT_EQ(k.rows.size(), imagery::kKmlMaxPoints);
+  EXPECT_LE(k.bytesRead, 18 + (imagery::kKmlMaxPoints + 1) * tuple + imagery::kKmlReadChunkBytes);
+  EXPECT_EQ(imagery::KmlTooManyPointsText("a.kml"),
+            "Bestand te lang: alleen de eerste " + std::to_string(imagery::kKmlMaxPoints) +
+                " punten zijn gelezen: a.kml");
+  EXPECT_EQ(imagery::kKmlMaxPoints + imagery::kTrackFirstDataRow, static_cast<size_t>(imagery::kObjectFileMaxLines));
+
+  const std::vector<std::string> rows = imagery::DecodeKmlCoordinates(
+      "<coordinates>" + std::string(size_t{3} << 20, '1') + ",2 3,4," + std::string(100000, ',') + "5</coordinates>",
+      {});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "2," + std::string(kMaxTextLineBytes, '1') + ",1,0");
+  EXPECT_EQ(rows[1], "4,3,0,5");
+  EXPECT_FALSE(imagery::ReadKmlCoordinates(dir.file("none.kml"), {}).opened);
+  EXPECT_FALSE(imagery::ReadKmlCoordinates(dir.path(), {}).opened);
 }
 
 // --- Rows of the editor ------------------------------------------------------------

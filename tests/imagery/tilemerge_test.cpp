@@ -18,6 +18,7 @@
 #include "../common/memory_pictures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/picfiles.h"
 #include "core/pixels.h"
 #include "core/task.h"
 #include "core/ui.h"
@@ -252,6 +253,75 @@ TEST_F(TileMergeTest, OnlyTilesThatPassTheSizeRuleAreKept) {
   EXPECT_TRUE(fs::exists(dir_ / "cache" / "3" / "4" / "2.png"));
   EXPECT_FALSE(fs::exists(dir_ / "cache" / "3" / "5" / "2.png"));
   EXPECT_FALSE(fs::exists(dir_ / "cache" / "3" / "4" / "3.png"));
+}
+
+// The CRC of a PNG chunk (type and data).
+uint32_t PngCrc(const std::string& bytes) {
+  uint32_t c = 0xFFFFFFFFU;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320U & (0U - (c & 1U)));
+  }
+  return c ^ 0xFFFFFFFFU;
+}
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(PngCrc(type + data));
+}
+// A small PNG file whose header declares side x side pixels of 8-bit RGB,
+// with a few compressed bytes of image data: the decoder would size its
+// bitmap from the header.
+std::string PngDeclaring(uint32_t side) {
+  const std::string ihdr = Be32(side) + Be32(side) + std::string("\x08\x02\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
+         PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + PngChunk("IEND", "");
+}
+
+// A tile declaring more pixels than its source's tiles have is refused before
+// it is decoded; a tile file above the byte limit is neither decoded nor
+// kept, and one in the cache (tree or flat) is removed and fetched again.
+TEST_F(TileMergeTest, TilesAboveTheTileSizeOrTheByteLimitAreRefused) {
+  SaveImage(TileImage(4, 2), OsmPath(4, 2), "PNG");
+  SaveImage(TileImage(5, 2, 257), OsmPath(5, 2), "PNG");  // one pixel too many
+  WriteBytes(OsmPath(4, 3), PngDeclaring(12000));
+  SaveImage(TileImage(5, 3), OsmPath(5, 3), "PNG");
+  const fs::path cache = dir_ / "cache";
+  WriteBytes(cache / "2.png", std::string(imagery::kMaxTileBytes + 1, 'x'));  // flat (4, 2)
+  WriteBytes(cache / "3" / "5" / "3.png", std::string(imagery::kMaxTileBytes + 1, 'y'));
+  LoopbackServer server("http", (dir_ / "srv").string());
+  ASSERT_GT(server.port(), 0);
+  auto pic = WhitePicture(FourTileGeo());
+  EXPECT_EQ(imagery::MergeInternetTiles(OsmInputs(server.port(), cache.string(), 1), *pic).status,
+            PixelOpStatus::Drawn);
+  EXPECT_EQ(PixelAt(*pic, 22, 60), TileBgr(4, 2));
+  EXPECT_EQ(PixelAt(*pic, 67, 60), Bgr(255, 255, 255));
+  EXPECT_EQ(PixelAt(*pic, 22, 20), Bgr(255, 255, 255));
+  EXPECT_EQ(PixelAt(*pic, 67, 20), TileBgr(5, 3));
+  // The oversized cache files are gone; the tiles fetched again are kept.
+  EXPECT_FALSE(fs::exists(cache / "2.png"));
+  EXPECT_EQ(fs::file_size(cache / "3" / "4" / "2.png"), fs::file_size(OsmPath(4, 2)));
+  EXPECT_EQ(fs::file_size(cache / "3" / "5" / "3.png"), fs::file_size(OsmPath(5, 3)));
+  // The tiles declaring too many pixels are not kept either.
+  EXPECT_FALSE(fs::exists(cache / "3" / "5" / "2.png"));
+  EXPECT_FALSE(fs::exists(cache / "3" / "4" / "3.png"));
+  const std::optional<DeclaredPictureSize> declared = DeclaredPictureFileSize(OsmPath(4, 3).string());
+  ASSERT_TRUE(declared.has_value());
+  EXPECT_EQ(declared->width, 12000);
+  EXPECT_EQ(declared->height, 12000);
+  EXPECT_FALSE(DeclaredPictureFileSize(OsmPath(4, 3).string() + ".none").has_value());
+  ExpectTempFolderEmpty();
+
+  // The header alone refuses the 12000-pixel tile, and names both sizes.
+  const PictureLoad big = LoadPictureFile(OsmPath(4, 3).string(), kPictureFormatByContent, 0, 256);
+  EXPECT_EQ(big.bitmap, nullptr);
+  EXPECT_EQ(big.error, "Afbeelding te groot: " + OsmPath(4, 3).string() +
+                           " (12000 x 12000 beeldpunten, ten hoogste 256 x 256)");
+  PixelArray tile;
+  EXPECT_TRUE(LoadImageFile(OsmPath(4, 2).string(), tile, 256));
+  EXPECT_FALSE(LoadImageFile(OsmPath(5, 2).string(), tile, 256));
+  EXPECT_TRUE(LoadImageFile(OsmPath(5, 2).string(), tile));
 }
 
 TEST_F(TileMergeTest, AFailedDownloadEndsTheRunWithoutTheKeepQuestion) {

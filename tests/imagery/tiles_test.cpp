@@ -267,8 +267,14 @@ TEST(TileCacheRules, WhatADownloadedTileMustBeToBeKept) {
                         Case{6, 50, true, false, false}, Case{6, 5000, false, true, false},
                         Case{17, 51, true, false, true}, Case{1, 51, false, false, false},
                         Case{15, 51, false, true, true}, Case{16, 51, true, false, false},
-                        Case{16, 50, false, true, false}, Case{7, 5000, true, true, false}})
+                        Case{16, 50, false, true, false}, Case{7, 5000, true, true, false},
+                        Case{6, imagery::kMaxTileBytes, true, false, true},
+                        Case{6, imagery::kMaxTileBytes + 1, true, false, false},
+                        Case{3, imagery::kMaxTileBytes + 1, false, true, false}})
     EXPECT_EQ(TileWorthKeeping(c.selector, c.length, c.png, c.jpeg), c.kept) << c.selector << " " << c.length;
+  // Every source's tiles are 256 pixels a side.
+  for (int16_t selector : {1, 2, 3, 4, 5, 6, 9, 15, 16, 17})
+    EXPECT_EQ(imagery::FindTileSource(selector)->tileSide, 256) << selector;
 }
 
 }  // namespace

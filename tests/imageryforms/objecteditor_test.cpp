@@ -378,6 +378,28 @@ TEST_F(ObjectEditor, OpenReadsTracksLabelsAndKml) {
   ASSERT_EQ(e.List1.ListCount(), 8);
   EXPECT_EQ(e.List1.List(5), "2");
   EXPECT_EQ(e.List1.List(7), "52.2,5.2,0,10");
+  // A KML file with more points than a track holds: the first ones, and the
+  // message names the limit.
+  std::string kml = "<kml><coordinates>";
+  for (size_t i = 0; i <= imagery::kKmlMaxPoints; ++i) kml += "5.1,52.1,1 ";
+  dir_.write("many.kml", kml + "</coordinates></kml>");
+  path_ = dir_.file("many.kml");
+  messages_.clear();
+  e.mnuLoad_Click();
+  EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
+  EXPECT_EQ(e.List1.List(5), std::to_string(imagery::kKmlMaxPoints));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], imagery::KmlTooManyPointsText(path_));
+  Screenshot(e, "object_editor_kml_limit.png");
+  // A line longer than the reader takes: the rows before it, and the message
+  // names the file and the line.
+  dir_.write("long.dat", "Kestavo Labels\r\nFF,1,2,x,0,-1\r\n" + std::string(kMaxTextLineBytes + 1, 'x'));
+  path_ = dir_.file("long.dat");
+  messages_.clear();
+  e.mnuLoad_Click();
+  EXPECT_EQ(e.List1.ListCount(), 2);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], LineTooLongText(path_, 3, kMaxTextLineBytes));
 }
 
 TEST_F(ObjectEditor, AFailedSaveIsReportedAndTheOldFileStays) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "live/aprs.h"
@@ -187,6 +188,24 @@ TEST_F(AprsOptionsStore, LogReplayReadsCallSignsAsReceivedAndSkipsPositionsOffTh
   EXPECT_NEAR(gUnits(11).lat, 51.5, 1e-5);
   // Nothing else moved.
   for (int u = 12; u <= gUnits.UBound(); ++u) EXPECT_EQ(gUnits(u).lat, 0) << u;
+}
+
+// A log of a few MB without a line end after its first line: the replay
+// applies the lines before it and ends, naming the file and the line.
+TEST_F(AprsOptionsStore, ALogLineLongerThanTheLimitEndsTheReplay) {
+  const std::string path = dir + "/APRS_log.txt";
+  std::ofstream(path, std::ios::binary) << "N0CALL\t10:00:00\t 52.5\t 5.5\t 12\r\n"
+                                        << std::string(size_t{3} << 20, 'N');
+  live::gAprsNextUnit = 10;
+  std::string error;
+  EXPECT_EQ(live::ReplayAprsLog(path, &error), 1);
+  EXPECT_EQ(error, LineTooLongText(path, 2, kMaxTextLineBytes));
+  EXPECT_EQ(gUnits(10).name, FixedText("N0CALL", 20));
+  EXPECT_EQ(gBusy, 0);
+  // A whole log leaves the message empty.
+  std::ofstream(path, std::ios::binary) << "N0CALL\t10:00:00\t 52.5\t 5.5\t 12\r\n";
+  EXPECT_EQ(live::ReplayAprsLog(path, &error), 1);
+  EXPECT_TRUE(error.empty());
 }
 
 }  // namespace

@@ -491,58 +491,36 @@ TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   EXPECT_TRUE(live::ReplayAtEnd());
 }
 
-TEST_F(LiveTest, ReplayReadsALogsEndlessLineInBoundedPieces) {
-  // A line of 100,000 bytes (and one of exactly the longest length) between
-  // the opening line and a fix: each read takes at most 4096 bytes, the rest
-  // of a long line reads as empty lines, and the fix behind them is played.
-  const std::string rmc = Sentence("GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,");
-  const std::string opening = "Start log 10:11:12 13-12-2026";
-  std::ofstream(dir + "/GPS.TXT", std::ios::binary) << opening << "\r\n"
-                                                    << std::string(100000, 'A') << "\r\n"
-                                                    << std::string(live::kGpsReplayLineMax, 'B') << "\n"
-                                                    << rmc;
-  gGpsStatus = kGpsReplay;
-  live::StartStopGps();
-  std::vector<size_t> sizes;
-  for (std::string line; live::ReadReplayLine(line);) sizes.push_back(line.size());
-  std::vector<size_t> want = {opening.size(), 4096};
-  want.insert(want.end(), 24, 0);  // the 95,906 bytes left of the long line
-  want.push_back(4096);
-  want.push_back(rmc.size() - 2);
-  EXPECT_EQ(sizes, want);
-
-  // Through the timer: the fix is played after the pieces.
-  live::StartStopGps();
-  int16_t busy = 0;
-  float play = 1;
-  mainwin::PollState s;
-  s.busy = &busy;
-  s.gpsStatus = &gGpsStatus;
-  s.gpsUnit = &gGpsUnit;
-  s.gpsPlay = &play;
-  s.gpsTimes = live::gGpsTimes;
-  s.linkRefresh = &live::gLinkRefresh;
-  double offTimes[3] = {0, 0, 0};
-  double label = 0;
-  s.lampOffTimes = offTimes;
-  s.picLabelShownAt = &label;
-  mainwin::PollSeams h;
-  h.replayAtEnd = live::ReplayAtEnd;
-  h.readReplayLine = live::ReadReplayLine;
-  h.closeReplayFile = live::CloseGpsLogFile;
-  h.parseNmeaSentence = [](const std::string& l) { live::ParseNmeaSentence(l); };
-  EXPECT_TRUE(mainwin::PollTick(s, h, 100));
-  EXPECT_NEAR(gUnits(2).lat, 52.0f, 1e-5);
-  EXPECT_NEAR(gUnits(2).lon, 4.0f, 1e-5);
-  EXPECT_FALSE(gGpsStatus & kGpsReplay);
-}
-
 TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {
   gGpsLog = dir + "/none.txt";
   gGpsStatus = kGpsReplay;
   live::StartStopGps();
   EXPECT_TRUE(live::ReplayAtEnd());
   std::string line;
+  EXPECT_FALSE(live::ReadReplayLine(line));
+}
+
+// A GPS log line longer than the limit ends the replay: the lines before it
+// are read, then the file is closed and the status line names it and the line.
+TEST_F(LiveTest, ReplayEndsAtALineLongerThanTheLimit) {
+  gGpsLog = dir + "/GPS.TXT";
+  const std::string atLimit(kMaxTextLineBytes, '$');
+  {
+    std::ofstream out(gGpsLog, std::ios::binary);
+    out << "Start log\r\n" << atLimit << "\r\n" << std::string(size_t{2} << 20, '$');
+  }
+  gGpsStatus = kGpsReplay;
+  live::StartStopGps();
+  std::string line;
+  ASSERT_TRUE(live::ReadReplayLine(line));
+  EXPECT_EQ(line, "Start log");
+  ASSERT_TRUE(live::ReadReplayLine(line));
+  EXPECT_EQ(line, atLimit);
+  EXPECT_FALSE(live::ReadReplayLine(line));
+  EXPECT_TRUE(line.empty());
+  EXPECT_TRUE(live::ReplayAtEnd());
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.back(), LineTooLongText(live::GpsLogPath(), 3, kMaxTextLineBytes));
   EXPECT_FALSE(live::ReadReplayLine(line));
 }
 

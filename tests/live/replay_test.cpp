@@ -265,6 +265,15 @@ TEST_F(McReplay, AMissingLogEndsTheTaskAtOnce) {
   EXPECT_EQ(gStatusText, "Beëindigd");
 }
 
+TEST_F(McReplay, ALineLongerThanTheLimitEndsTheReplayWithItsMessage) {
+  const std::string path = Write(Line(1, 4, 52) + "\r\n" + std::string(size_t{3} << 20, '\t'));
+  EXPECT_EQ(live::ReplayGpsLog(path), LineTooLongText(path, 2, kMaxTextLineBytes));
+  EXPECT_NEAR(gUnits(1).lon, 4, 1e-4);
+  EXPECT_EQ(gBusy, 0);
+  const std::string whole = Write(Line(1, 5, 52) + "\r\n");
+  EXPECT_EQ(live::ReplayGpsLog(whole), "");
+}
+
 TEST_F(McReplay, EventsOfTheReplayNeverStartASecondOne) {
   const std::string path = Write(Line(1, 4, 52) + "\r\n" + Line(3, 5, 51) + "\r\n");
   int nested = 0;

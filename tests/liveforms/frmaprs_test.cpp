@@ -5,7 +5,9 @@
 
 #include <fstream>
 
+#include "core/helpers.h"
 #include "core/optionbits.h"
+#include "core/ui.h"
 #include "forms/constants.h"
 #include "free_port.h"
 #include "live/aprs.h"
@@ -225,6 +227,29 @@ TEST_F(AprsWindow, LogReplayThroughLezen) {
   EXPECT_EQ(gUnits(5).name, FixedText("N1CALL", 20));
   EXPECT_EQ(gBusy, 0);
   EXPECT_GE(overlaysCleared, 1);
+}
+
+// A log with a line longer than the reader takes: the lines before it are
+// applied and a message names the file and the line.
+TEST_F(AprsWindow, ALogLineTooLongIsNamedAfterTheReplay) {
+  const std::string path = dir_.file("APRS_log.txt");
+  std::ofstream(path, std::ios::binary) << "N0CALL\t10:00:00\t 52.5\t 5.5\t 12\r\n"
+                                        << std::string(kMaxTextLineBytes + 1, 'N');
+  std::vector<std::string> boxes;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&boxes](const std::string& text, int, const std::string&) {
+    boxes.push_back(text);
+    return vbOK;
+  };
+  const ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  frmAPRS& f = Open();
+  f.List2.SetSelected(3, false);
+  dialogAnswer = path;
+  f.Command6.Click();
+  forms::DoEvents();
+  EXPECT_EQ(gUnits(4).name, FixedText("N0CALL", 20));
+  EXPECT_EQ(boxes, (std::vector<std::string>{LineTooLongText(path, 2, kMaxTextLineBytes)}));
+  EXPECT_EQ(gBusy, 0);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <fstream>
 
+#include "core/helpers.h"
 #include "core/optionbits.h"
+#include "core/ui.h"
 #include "forms/constants.h"
 #include "live_window_fixture.h"
 #include "platform/vbnum.h"
@@ -182,6 +184,25 @@ TEST_F(GpsWindow, ReadingAMulticastLog) {
   EXPECT_EQ(gGpsPort, 3500);
   EXPECT_EQ(drawn, (std::vector<int>{0}));
   EXPECT_NEAR(gUnits(1).lat, 52 + 21 / 60.0 + 45 / 3600.0, 1e-4);
+}
+
+// A log with a line longer than the reader takes: the lines before it are
+// played and a message names the file and the line.
+TEST_F(GpsWindow, AMulticastLogLineTooLongIsNamed) {
+  std::ofstream(dir_.file("log.txt"), std::ios::binary) << "0001\t004°52'12.3\"O\t52°21'45.6\"N\tx\r\n"
+                                                        << std::string(kMaxTextLineBytes + 1, '\t');
+  std::vector<std::string> boxes;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&boxes](const std::string& text, int, const std::string&) {
+    boxes.push_back(text);
+    return vbOK;
+  };
+  const ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  dialogAnswer = dir_.file("log.txt");
+  Open().Command5.Click();
+  forms::DoEvents();
+  EXPECT_NEAR(gUnits(1).lat, 52 + 21 / 60.0 + 45 / 3600.0, 1e-4);
+  EXPECT_EQ(boxes, (std::vector<std::string>{LineTooLongText(dir_.file("log.txt"), 2, kMaxTextLineBytes)}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "core/forms/dialogs.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/ui.h"
 #include "forms/constants.h"
@@ -274,6 +275,18 @@ TEST_F(Preferences, WithoutTheMirrorFileOnlyOtherIsOffered) {
   EXPECT_EQ(f.Combo1[0].List(0), "Ander");
   EXPECT_TRUE(f.Text3[0].Enabled());
   EXPECT_EQ(f.Text3[0].Text(), "ftp://b.example/srtm/");
+}
+
+// A mirror file with a line longer than the reader takes: the mirrors before
+// it are offered and a message names the file and the line.
+TEST_F(Preferences, AMirrorFileLineTooLongIsNamed) {
+  dir_.write("internet.dat", "srtm,Een,ftp://a.example/srtm/\r\n" + std::string(kMaxTextLineBytes + 1, 's'));
+  gPrefPage = 2;
+  frmPreferences& f = Open();
+  ASSERT_EQ(f.Combo1[0].ListCount(), 2);
+  EXPECT_EQ(f.Combo1[0].List(0), "Een");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], LineTooLongText(JoinPath(appdirs::ProgramFolder(), "internet.dat"), 2, kMaxTextLineBytes));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/startup_settings.h"
 #include "core/text.h"
@@ -60,7 +61,24 @@ TEST(InternetSources, TheShippedFileListsMirrorsOfBothKinds) {
   const InternetSources s = ReadInternetSources(std::string(KSV_SHIPPED_DIR) + "/internet.dat");
   EXPECT_FALSE(s.srtm.empty());
   EXPECT_FALSE(s.land.empty());
+  EXPECT_TRUE(s.error.empty());
   for (const Mirror& m : s.srtm) EXPECT_FALSE(m.name.empty());
+}
+
+// A line longer than the reader takes ends the read; the mirrors before it
+// stay and the message names the file and the line.
+TEST(InternetSources, ALineTooLongEndsTheReadWithItsLine) {
+  const std::string path = ::testing::TempDir() + "internet-long-" + std::to_string(getpid()) + ".dat";
+  std::ofstream(path, std::ios::binary) << "srtm,Een,http://one.example/\r\n"
+                                        << "srtm,Lang," << std::string(kMaxTextLineBytes, 'x') << "\r\n"
+                                        << "land,Na,http://after.example/\r\n";
+  const InternetSources s = ReadInternetSources(path);
+  fs::remove(path);
+  EXPECT_EQ(Names(s.srtm), (std::vector<std::string>{"Een=http://one.example/"}));
+  EXPECT_TRUE(s.land.empty());
+  EXPECT_EQ(s.error, LineTooLongText(path, 2, kMaxTextLineBytes));
+  EXPECT_EQ(DecodeInternetSources(std::string(kMaxTextLineBytes + 1, ',')).error,
+            LineTooLongText(kInternetSourcesFile, 1, kMaxTextLineBytes));
 }
 
 TEST(InternetSources, TheLocationSelectsItsMirrorOrOther) {

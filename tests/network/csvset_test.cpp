@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -713,6 +714,36 @@ TEST_F(CsvTest, StoppedOrFailedReadLeavesTheModel) {
   WriteBytes(dir + "bad2.csv", OneFile({kNet, kCounts, "\"1\",\"99999\",\"1\""}));
   r = ReadNetCsvSet(dir + "bad2.csv", pictures);
   EXPECT_EQ(r.status, CsvReadStatus::Failed);
+  EXPECT_TRUE(gModel == before);
+}
+
+// The longest lines the writer makes (a unit text of 32767 quotes and line
+// breaks, a net data row over 2000 units) read back; a line beyond the
+// network limit fails the read, naming its file and line, and leaves the model.
+TEST_F(CsvTest, TheWritersLongestLinesReadBackAndLongerOnesFail) {
+  InitNetwork(1, kMaxUnits, 1);
+  const std::string text(32767, '"');  // every quote doubled when written
+  for (int u = 1; u <= kMaxUnits; ++u) {
+    gUnits(u).lat = 50 + u * 0.001f;
+    gUnits(u).lon = 5;
+    gNetMember(1, u) = 0x80;
+    gNetAntHeight(1, u) = 123.25f;
+  }
+  gUnitText(1) = text;
+  ASSERT_EQ(Write(dir + "long.csv"), CsvWriteResult::Written);
+  const NetworkModel saved = gModel;
+  std::vector<std::string> pictures;
+  CsvReadResult r = ReadNetCsvSet(dir + "long.csv", pictures);
+  ASSERT_EQ(r.status, CsvReadStatus::Complete) << r.error;
+  EXPECT_TRUE(gModel.netAntHeight == saved.netAntHeight);
+  EXPECT_EQ(gUnitText(1), text);
+
+  const NetworkModel before = gModel;
+  const std::string path = dir + "toolong.csv";
+  WriteBytes(path, OneFile({kNet, kCounts, "\"1\",\"" + std::string(kMaxNetworkLineBytes, '2') + "\"", kUnit}));
+  r = ReadNetCsvSet(path, pictures);
+  EXPECT_EQ(r.status, CsvReadStatus::Failed);
+  EXPECT_EQ(r.error, LineTooLongText(path, 7, kMaxNetworkLineBytes));
   EXPECT_TRUE(gModel == before);
 }
 

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "core/helpers.h"
 #include "net_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -223,6 +224,29 @@ TEST_F(StationTest, TextReaderEdgeCases) {
   LoadUnit(dir + "absent.txt", imp);
   EXPECT_EQ(imp.units.size(), 1u);
   EXPECT_EQ(imp.label, "absent.txt ( 0 regels)");
+}
+
+// A unit text of 32767 line breaks (each written as two characters) reads
+// back; a line beyond the network limit ends the read with its message and
+// keeps the stations before it.
+TEST_F(StationTest, LongUnitTextsReadBackAndLongerLinesEndTheRead) {
+  std::string text;
+  for (int i = 0; i < 32767 / 2; ++i) text += "\r\n";
+  gUnitText(1) = "a" + text + "b";
+  ASSERT_EQ(ExportStations(dir + "lang.txt", all), StationExportResult::Written);
+  StationImport imp;
+  LoadUnit(dir + "lang.txt", imp);
+  ASSERT_EQ(imp.units.size(), 3u);
+  EXPECT_EQ(imp.texts[0], gUnitText(1));
+  EXPECT_TRUE(imp.error.empty());
+
+  const std::string path = dir + "te lang.txt";
+  WriteBytes(path, "unit\r\nA\t1\t1\t1\t0\t1\tFF\t0\t0\t\r\nB\t1\t1\t1\t0\t1\tFF\t0\t0\t" +
+                       std::string(kMaxNetworkLineBytes, 'x') + "\r\nC\t1\t1\t1\t0\t1\tFF\t0\t0\t\r\n");
+  LoadUnit(path, imp);
+  ASSERT_EQ(imp.units.size(), 1u);
+  EXPECT_EQ(imp.rows[0], "A");
+  EXPECT_EQ(imp.error, LineTooLongText(path, 3, kMaxNetworkLineBytes));
 }
 
 // A number beyond its field cannot be converted: that field keeps the value

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "dialogs_fixture.h"
 #include "network/forms/frmUnitEx.h"
@@ -135,6 +136,17 @@ TEST_F(UnitExTest, LoadAnotherList) {
   f.mnuLoad.Action()->trigger();
   EXPECT_EQ(f.List2.ListCount(), 2);
   EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + "two.kml");
+  // A list with a line longer than the reader takes: the stations before it,
+  // and the message names the file and the line.
+  std::ofstream(dir + "long.txt", std::ios::binary)
+      << "unit\r\nA\t1\t1\t1\t0\t1\tFF\t0\t0\t\r\n" << std::string(kMaxNetworkLineBytes + 1, 'x');
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "long.txt"); };
+  messages.clear();
+  f.mnuLoad.Action()->trigger();
+  EXPECT_EQ(f.List2.ListCount(), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], LineTooLongText(dir + "long.txt", 3, kMaxNetworkLineBytes));
+  Screenshot(f, "frmUnitEx-long-line");
 }
 
 }  // namespace

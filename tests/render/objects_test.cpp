@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "core/helpers.h"
 #include "core/task.h"
 #include "draw/constants.h"
 #include "gui_env.h"
@@ -519,6 +520,43 @@ TEST_F(ObjectsTest, ABlankLineEndsTheImportAndIsReportedWhenLinesFollow) {
       render::ImportObjectText(pic, Write("tail.txt", "BEGIN LINE\n45.8,5.1\n45.8,5.4\n\n\r\n"), forms::Font{});
   EXPECT_EQ(tail.blankLine, 0);
   EXPECT_FALSE(render::ImportObjectText(pic, dir_ + "/none.txt", forms::Font{}).opened);
+}
+
+// A line longer than the line reader takes ends the reading of a label file,
+// a track file or an object text file: what came before it is drawn, and the
+// record names the file and the line, before any line passed over earlier.
+TEST_F(ObjectsTest, ALineTooLongEndsTheReadingAndIsNamed) {
+  const std::string tooLong(kMaxTextLineBytes + 1, '4');
+  const std::string labels = Write("long.dat", "Kestavo Labels\nFF,45.25,5.25,,0,-1\nbad\n" + tooLong + "\n");
+  picture::MemoryPicture pic(101, 101, Geo());
+  const std::optional<render::SkippedRecord> s = render::DrawLabelFile(pic, labels, false, render::LabelStyle{});
+  ASSERT_TRUE(s.has_value());
+  EXPECT_EQ(*s, (render::SkippedRecord{labels, 4, true}));
+  EXPECT_EQ(render::SkippedRecordText(*s), LineTooLongText(labels, 4, kMaxTextLineBytes));
+  EXPECT_EQ(CountColour(pic, kRed), 9);  // one cross
+  EXPECT_EQ(render::DecodeLabelFile("Kestavo Labels\n" + tooLong).tooLongLine, 2);
+
+  const std::string track =
+      Write("L3long.plt", Track(1, kRed, {"45.5,5.1,1", "north,5.5,0", "45.5,5.4,0", tooLong, "45.5,5.9,0"}));
+  picture::MemoryPicture lines(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(lines, track, false, false, skipped));
+  ASSERT_TRUE(skipped.has_value());
+  EXPECT_EQ(*skipped, (render::SkippedRecord{track, 10, true}));
+  float x = 0, y = 0;
+  lines.LonLatToXY(5.2f, 45.5f, x, y);
+  EXPECT_EQ(Pixel(lines, static_cast<int>(x), static_cast<int>(y)), kRed);
+  lines.LonLatToXY(5.8f, 45.5f, x, y);
+  EXPECT_EQ(Pixel(lines, static_cast<int>(x), static_cast<int>(y)), kWhite);
+
+  const std::string text = Write("long.txt", "BEGIN LINE\n45.8,5.1\n45.8,5.4\n" + tooLong + "\n45.2,5.4\nEND\n");
+  picture::MemoryPicture drawn(101, 101, Geo());
+  const render::ImportResult r = render::ImportObjectText(drawn, text, forms::Font{});
+  ASSERT_TRUE(r.skipped.has_value());
+  EXPECT_EQ(*r.skipped, (render::SkippedRecord{text, 4, true}));
+  EXPECT_EQ(r.blankLine, 0);
+  drawn.LonLatToXY(5.25f, 45.8f, x, y);
+  EXPECT_EQ(Pixel(drawn, static_cast<int>(x), static_cast<int>(y)), 0);
 }
 
 TEST_F(ObjectsTest, ImportPassesOverBadLinesAndGoesOn) {

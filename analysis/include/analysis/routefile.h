@@ -43,6 +43,9 @@ struct RouteFile {
   int32_t lineCount = 0;    // the count line of a track (0 there: kMaxRouteLines), else the lines counted
   bool countValid = false;  // lineCount within 1..kMaxRouteLines
   std::vector<RouteLine> lines;  // the data lines read, up to the first empty one
+  // A line longer than the line reader takes (kMaxTextLineBytes): the
+  // message naming the file and the line; nothing of the file is used then.
+  std::string error;
 };
 
 // Reads a route file:
@@ -55,7 +58,8 @@ struct RouteFile {
 //    "$GPRMC" or "$GPGGA" line met makes an NMEA log of that sentence type
 //    (positions from those sentences with a fix only), else the lines are
 //    TAB-separated latitude, longitude, height.
-// Numbers are read with a point; a field that is no number reads 0.
+// Numbers are read with a point; a field that is no number reads 0. A line
+// longer than kMaxTextLineBytes ends the read with `error` set and no lines.
 RouteFile ReadRouteFile(const std::string& path);
 
 // The 3-D distance between two positions in km (heights in metres).

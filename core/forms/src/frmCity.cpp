@@ -11,6 +11,7 @@
 #include "core/postext.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/vbnum.h"
@@ -54,6 +55,8 @@ void frmCity::Form_Load() {
   Label1.SetCaption(std::to_string(List1.ListCount()) + Translate(" Invoegingen"));
   SetMousePointer(0);
   gBusy = 0;
+  // A line longer than the reader takes ended the list: say where.
+  if (file.LineTooLong()) MsgBoxU(file.LineError(), vbExclamation);
 }
 
 void frmCity::List1_Click() {

@@ -97,6 +97,28 @@ std::string NotAFileText(std::string_view path);
 // otherwise empty. No code-page conversion.
 std::string ReadWholeFile(std::string_view path);
 
+// The longest line ReadFields takes (the bytes before the line end: CRs
+// counted, but for the one of a CR LF line end). A longer line ends the
+// read: ReadFields stops at the limit without looking for the line end, the
+// file then reads as ended, and LineError() names the file and the line.
+//  - kMaxTextLineBytes, every reader's default: route files (OziExplorer
+//    tracks, NMEA logs, TAB text), track and label files and the object text
+//    files, the APRS log, the multicast log, internet.dat, the city lists,
+//    the coverage file and the best-sites position files other than unit
+//    lists; the GPS log replay's own line reader keeps the same limit. Their
+//    longest lines are NMEA sentences (82 bytes), label names and a few
+//    numbers.
+//  - kMaxNetworkLineBytes: the network's CSV sets and the station lists (and
+//    a station list read as best-sites positions). A unit's text is up to
+//    32767 bytes and doubles at most when written (quotes doubled, line ends
+//    as "\n"); a net data row holds a value for each of up to 2000 units.
+inline constexpr size_t kMaxTextLineBytes = 4096;
+inline constexpr size_t kMaxNetworkLineBytes = 131072;
+
+// "Regel <n> van <file> is langer dan <limit> bytes; het bestand is niet
+// verder gelezen", translated.
+std::string LineTooLongText(std::string_view file, int64_t line, size_t limit);
+
 // A file opened for binary reading, or a buffer read the same way: what the
 // program's "file number" stands for. Move-only. The decoding says how
 // ReadFields turns the bytes of a field into program text: Cp1252 for the
@@ -113,22 +135,39 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Opens a file (the path goes through the path layer). False on failure.
+  // The path is the file's name in LineError().
   bool Open(std::string_view path, Decoding decoding = Decoding::Cp1252);
-  // Reads from a copy of the bytes instead of a file.
-  void OpenBuffer(std::string bytes, Decoding decoding = Decoding::Cp1252);
+  // Reads from a copy of the bytes instead of a file; name stands for it in
+  // LineError().
+  void OpenBuffer(std::string bytes, Decoding decoding = Decoding::Cp1252, std::string name = {});
+  // Closes the file; a line error stays until the next opening.
   void Close();
   bool IsOpen() const;
 
-  // Next byte (0..255), or -1 at the end or when nothing is open.
+  // Next byte (0..255), or -1 at the end, when nothing is open or after a
+  // line error.
   int ReadByte();
-  // Up to n bytes (fewer at the end).
+  // Up to n bytes (fewer at the end; none after a line error).
   std::string ReadBytes(size_t n);
-  // True when the next read would find the end.
+  // True when the next read would find the end (always after a line error).
   bool AtEnd();
   // Byte position from the start and total length.
   uint64_t Position() const;
   uint64_t Length() const;
+  // Seeking to 0 starts the line count again. False after a line error.
   bool Seek(uint64_t position);
+
+  // The longest line ReadFields takes; kMaxTextLineBytes until set.
+  void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
+  size_t LineLimit() const { return lineLimit_; }
+  // The lines ReadFields has begun since the opening (or Seek(0)).
+  int64_t LineNumber() const { return lineNumber_; }
+  // The message of the line that was too long; empty while none was.
+  const std::string& LineError() const { return lineError_; }
+  bool LineTooLong() const { return !lineError_.empty(); }
+  // Called by ReadFields when the current line passes the limit.
+  void FailLine();
+  void CountLine() { ++lineNumber_; }
 
   Decoding decoding() const { return decoding_; }
   // Program text of raw bytes under this file's decoding.
@@ -140,6 +179,10 @@ class TextFile {
   std::string buffer_;
   size_t pos_ = 0;
   Decoding decoding_ = Decoding::Cp1252;
+  std::string name_;
+  size_t lineLimit_ = kMaxTextLineBytes;
+  int64_t lineNumber_ = 0;
+  std::string lineError_;
 };
 
 // Opens the file for binary reading when FileExists(path); False when it does
@@ -148,7 +191,9 @@ bool OpenForRead(TextFile& file, std::string_view path,
                  TextFile::Decoding decoding = TextFile::Decoding::Cp1252);
 
 // Reads the next line of the file (up to LF or the end; every CR dropped) and
-// splits it into fields[lowerBound .. fields.size() - 1]:
+// splits it into fields[lowerBound .. fields.size() - 1]; a line longer than
+// the file's LineLimit() is not read further (the file then reads as ended,
+// with its LineError()) and gives 0:
 //  - every element of that range is emptied first; the vector is not resized;
 //  - mode 1 splits at TAB and quotes are ordinary characters; mode 5 splits at
 //    ";"; any other mode at ","; outside TAB mode a double quote toggles a

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/pictureheader.h"
+#include "core/pixels.h"
+
 struct FIBITMAP;
 
 // How a file name's extension is saved: FreeImage format number, save flags
@@ -26,9 +29,10 @@ struct PictureFileFormat {
 // file, so that no file makes them allocate more than they can hold. Before
 // any pixel is decoded the path must name an ordinary file (never a folder,
 // pipe or device), of a format recognised by its content (or the format
-// given), whose header declares at most kMaxPixelArraySide pixels on each
-// side; a format whose size cannot be read without decoding it (other than
-// GIF and JPEG 2000, which are read by pictureheader.h) is refused. The
+// given), whose header declares at most maxSide pixels on each side
+// (kMaxPixelArraySide unless the caller knows a smaller bound, such as a map
+// tile's size); a format whose size cannot be read without decoding it (other
+// than GIF and JPEG 2000, which are read by pictureheader.h) is refused. The
 // decoded bitmap is checked once more. Flags are the FreeImage load flags; an
 // icon is always loaded with its mask as transparency.
 struct PictureLoad {
@@ -36,7 +40,12 @@ struct PictureLoad {
   std::string error;           // the user's message (exclamation style) when it failed
 };
 inline constexpr int kPictureFormatByContent = -1;
-PictureLoad LoadPictureFile(const std::string& path, int format = kPictureFormatByContent, int flags = 0);
+PictureLoad LoadPictureFile(const std::string& path, int format = kPictureFormatByContent, int flags = 0,
+                            int32_t maxSide = kMaxPixelArraySide);
+// The size a picture file's header declares, read as LoadPictureFile reads it
+// without decoding a pixel; nothing for a file that is no picture, or of a
+// format whose size cannot be read that way.
+std::optional<DeclaredPictureSize> DeclaredPictureFileSize(const std::string& path);
 // "<path> afbeelding werd niet herkend", translated: a file that is no
 // picture, or one that did not decode.
 std::string PictureNotRecognisedText(const std::string& path);

@@ -90,9 +90,10 @@ std::string SystemErrorText(int32_t code);
 
 // Loads any picture file that FreeImage recognises by its content into a
 // top-down array of 32-bit pixels, through the checked LoadPictureFile
-// (picfiles.h). False when the type is not recognised, the file is refused
-// or does not load, or has no pixels.
-bool LoadImageFile(const std::string& path, PixelArray& pixels);
+// (picfiles.h), which refuses a file declaring more than maxSide pixels on a
+// side before decoding it. False when the type is not recognised, the file is
+// refused or does not load, or has no pixels.
+bool LoadImageFile(const std::string& path, PixelArray& pixels, int32_t maxSide = kMaxPixelArraySide);
 
 // Copies a bitmap of any bit depth (not freed) into the array; row 1 is the
 // top line, or the bottom line with bottomUp. False for no bitmap, a side

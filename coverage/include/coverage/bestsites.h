@@ -34,6 +34,10 @@ struct BestSitePositions {
   bool hasHeights = false;  // track and unit list
   bool tooMany = false;     // more than kMaxBestSitePositions usable lines
   bool unreadable = false;  // missing, not openable, or of an unknown kind
+  // A line longer than the line reader takes (kMaxNetworkLineBytes for a
+  // unit list, which is a station list; kMaxTextLineBytes for the others)
+  // ended the read: the message naming the file and the line.
+  std::string error;
 };
 // Reads the positions of a file:
 //  - track (.plt): line 7 onward, lines of 3 to 10 comma-separated fields:

@@ -446,12 +446,14 @@ void frmObject::mnuLoad_Click() {
     if (c.refused) {
       ObjFile_.clear();
       Updating = false;
+      if (!c.error.empty()) MsgBoxU(c.error, vbCritical);
       return;
     }
     SetRows(c.rows);
     if (kind == ObjectKind::Track) Metric = c.metric;
     first = c.firstDataRow;
     if (c.truncated) MsgBoxU(imagery::TooManyLinesText(path), vbCritical);
+    if (!c.error.empty()) MsgBoxU(c.error, vbCritical);
   }
   Updating = false;
   gObjectEdit = false;
@@ -504,14 +506,15 @@ bool frmObject::SaveObject(const std::string& path) {
 
 void frmObject::getkmlline(const std::string& path) {
   if (!FileExists(path)) return;
-  std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) return;
+  const imagery::KmlImport kml = imagery::ReadKmlCoordinates(path, imagery::SourceElevation());
+  if (!kml.opened) return;
   mnuLine_Click();
-  const std::vector<std::string> points = imagery::DecodeKmlCoordinates(bytes, imagery::SourceElevation());
+  const std::vector<std::string>& points = kml.rows;
   for (const std::string& row : points) List1.AddItem(row);
   if (List1.ListCount() > imagery::kTrackCountRow)
     List1.SetList(imagery::kTrackCountRow, std::to_string(points.size()));
   ObjFile_ = imagery::KmlTrackPath(path);
+  if (kml.truncated) MsgBoxU(imagery::KmlTooManyPointsText(path), vbCritical);
 }
 
 // --- The program's side ----------------------------------------------------------------

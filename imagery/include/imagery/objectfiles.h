@@ -8,6 +8,7 @@
 // (render/objects.h) reads the same files; the label header is its
 // kLabelHeader.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -86,6 +87,9 @@ struct ObjectFileContent {
   // than one field, -1 when there is none).
   int firstDataRow = -1;
   bool metric = true;  // a track's altitude unit: metres, else feet
+  // A line longer than kMaxTextLineBytes ended the reading: the message
+  // naming the file and the line (the rows before it are kept).
+  std::string error;
 };
 // Reads a file's bytes: each line split by ReadFields, at most 4 (track) or 6
 // (labels) fields kept, each trimmed, with every "," left in a quoted field
@@ -93,8 +97,11 @@ struct ObjectFileContent {
 // completed to 6 (" ,0" for each missing field up to the fifth, " ,-1" for
 // the sixth); rows that are empty after trimming are left out. A label file
 // whose first line is not exactly the header (any letter case) is refused.
-ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind);
-// The same for a file; opened is false when it cannot be read.
+// A line longer than kMaxTextLineBytes ends the reading (error, naming the
+// file as name).
+ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind, std::string name = {});
+// The same for a file, read line by line; opened is false when it cannot be
+// read.
 ObjectFileContent ReadObjectFile(const std::string& path, ObjectKind kind);
 // The message of a file cut at the line limit, naming the limit and the file.
 std::string TooManyLinesText(const std::string& path);
@@ -116,7 +123,52 @@ ElevationAt SourceElevation();
 // none) becomes the terrain height where a source covers the point (rounded
 // to 0.01), else it stays ("0" when none was given). The last tuple of an
 // element counts also when the closing tag follows it directly.
+// At most kKmlMaxPoints points are taken: the points a track file holds
+// when it is read back (kObjectFileMaxLines lines less the header rows).
 std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation);
+
+inline constexpr size_t kKmlMaxPoints = static_cast<size_t>(kObjectFileMaxLines - kTrackFirstDataRow);
+// The values of a tuple that are used: longitude, latitude, altitude.
+inline constexpr size_t kKmlTupleValues = 3;
+// The pieces ReadKmlCoordinates reads a file in.
+inline constexpr size_t kKmlReadChunkBytes = size_t{64} << 10;
+
+// The decoding of DecodeKmlCoordinates fed piece by piece, so a file need not
+// be held whole: a value or tag name is kept to its first kMaxTextLineBytes
+// bytes, a tuple to its first three values, and once maxPoints points are
+// taken the next point ends the reading (Truncated).
+class KmlCoordinateReader {
+ public:
+  explicit KmlCoordinateReader(ElevationAt elevation, size_t maxPoints = kKmlMaxPoints);
+  // The next bytes; false once the reading has ended at the point limit.
+  bool Feed(std::string_view bytes);
+  bool Truncated() const { return truncated_; }
+  // Ends the text and hands over the rows.
+  std::vector<std::string> Finish();
+
+ private:
+  void EndValue();
+  void EndTuple();
+  ElevationAt elevation_;
+  size_t maxPoints_;
+  std::vector<std::string> rows_;
+  std::string token_;
+  std::vector<std::string> values_;  // the values of the current tuple
+  std::string code_ = "0";
+  bool inTag_ = false, inCoordinates_ = false, truncated_ = false;
+};
+
+// A KML file read in pieces of kKmlReadChunkBytes through the reader above;
+// the reading stops at the point limit.
+struct KmlImport {
+  bool opened = false;   // an ordinary file that could be opened
+  bool truncated = false;  // more points followed the first kKmlMaxPoints
+  uint64_t bytesRead = 0;
+  std::vector<std::string> rows;
+};
+KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation);
+// "Bestand te lang: alleen de eerste <kKmlMaxPoints> punten zijn gelezen: <path>".
+std::string KmlTooManyPointsText(const std::string& path);
 // The track name of an imported KML file: its path with the last three
 // characters replaced by "plt".
 std::string KmlTrackPath(const std::string& kmlPath);

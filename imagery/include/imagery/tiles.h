@@ -20,6 +20,15 @@ enum class TileKeyKind {
   Row,          // the row number
 };
 
+// The side of every source's tiles, in pixels: the web map services are asked
+// for 256 x 256 and the tile services serve that size.
+inline constexpr int32_t kTileSide__px = 256;
+// The most bytes a tile file may have: an uncompressed 256 x 256 picture of
+// 64-bit pixels in any of the sources' formats stays well below. A cached
+// file above it is refused and removed from the cache, a download above it is
+// not decoded or kept.
+inline constexpr int64_t kMaxTileBytes = int64_t{1} << 20;
+
 struct TileSource {
   int16_t selector = 0;
   const char* extension = "";  // of the tile files and of the temporary file
@@ -29,6 +38,9 @@ struct TileSource {
   const char* saveSetting = "";  // save mode setting
   const char* cacheSubfolder = "";  // below the cache folder ("r", "a" or none)
   const char* label = "";           // the source's name in the keep question
+  // A tile file declaring more pixels than this on a side is refused before
+  // it is decoded.
+  int32_t tileSide = kTileSide__px;
 };
 
 // The source of a selector: 1 to 6, 9, 15 to 17. Nothing (nullptr) for any
@@ -114,8 +126,12 @@ TileCachePaths TileCachePathOf(const TileSource& source, const std::string& cach
                                const std::string& fileName);
 
 // Whether a downloaded tile of length bytes may be stored in the cache, by
-// the source's rule (a size floor, and for PNG and JPEG sources their head).
+// the source's rule (a size floor, and for PNG and JPEG sources their head);
+// never above kMaxTileBytes.
 bool TileWorthKeeping(int16_t selector, int64_t length, bool isPng, bool isJpeg);
+
+// Whether a tile file may be read: an ordinary file of 1 to kMaxTileBytes bytes.
+bool TileFileWithinLimit(const std::string& path);
 
 }  // namespace imagery
 

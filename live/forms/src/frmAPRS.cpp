@@ -237,7 +237,9 @@ void frmAPRS::Command6_Click() {
   if (path.empty()) return;
   gAprsMinUnit = live::AprsFirstUnitToApply(AprsWindowKept().firstUnit);
   Unload();
-  live::ReplayAprsLog(path);
+  std::string lineError;
+  live::ReplayAprsLog(path, &lineError);
+  if (!lineError.empty()) MsgBoxU(lineError, vbExclamation);
 }
 
 void frmAPRS::Command7_Click() { Text1.SetText("t/p"); }

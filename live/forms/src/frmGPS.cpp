@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/optionbits.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "forms/constants.h"
 #include "live/gps.h"
 #include "network/model.h"
@@ -244,7 +245,9 @@ void frmGPS::Command5_Click() {
   const std::string path =
       ShowOpenFileDialog(Window(), "log.txt", Translate("Tekstbestand (TXT)"), "*.txt", gTitle, "txt");
   Unload();
-  if (!path.empty()) live::ReplayGpsLog(path);
+  if (path.empty()) return;
+  const std::string lineError = live::ReplayGpsLog(path);
+  if (!lineError.empty()) MsgBoxU(lineError, vbExclamation);
 }
 
 void ShowGpsOptions(forms::Form* owner) { forms::Default<frmGPS>().Show(forms::vbModal, owner); }

@@ -51,7 +51,8 @@ void ClearAprsStations();
 // Plays an APRS log (APRS_log.txt lines) onto the units as long task 20:
 // each line moves the unit of its call sign (or a lent slot) unless that unit
 // is locked; the user stops it with Stop. Returns the lines applied; -1 when
-// the file cannot be opened.
-int32_t ReplayAprsLog(const std::string& path);
+// the file cannot be opened. A line longer than kMaxTextLineBytes ends the
+// replay there; its message (file and line) goes to lineError when given.
+int32_t ReplayAprsLog(const std::string& path, std::string* lineError = nullptr);
 
 }  // namespace live

@@ -102,11 +102,9 @@ bool SenderAllowed(uint32_t sender);
 std::string GpsLogPath();
 inline constexpr int64_t kGpsLogLimit = int64_t{128} << 20;
 extern int64_t gGpsLogLimit;
-// The replay side of the GPS log for the main timer's replay step.
-// ReadReplayLine reads at most kGpsReplayLineMax bytes a call: a longer line
-// gives its first kGpsReplayLineMax bytes, and each next call reads that many
-// more of the rest and gives "" until the line ends.
-inline constexpr size_t kGpsReplayLineMax = 4096;
+// The replay side of the GPS log for the main timer's replay step. A line
+// longer than kMaxTextLineBytes closes the file (the replay ends) and shows
+// the message naming the file and the line in the status line.
 bool ReplayAtEnd();
 bool ReadReplayLine(std::string& line);
 void CloseGpsLogFile();
@@ -121,7 +119,9 @@ extern int64_t gMulticastLogLimit;
 
 // Plays a multicast log as a long task: moves every unit a line names, sends
 // each position over the sharing socket and honours "delay" lines (a pause of
-// 1 to 10 s). The user stops it with Stop.
-void ReplayGpsLog(const std::string& path);
+// 1 to 10 s). The user stops it with Stop. A line longer than
+// kMaxTextLineBytes ends the replay there: the result is its message naming
+// the file and the line ("" otherwise).
+std::string ReplayGpsLog(const std::string& path);
 
 }  // namespace live

@@ -126,6 +126,7 @@ void frmPreferences::Form_Load() {
   Text3[1].SetText(land);
   Combo1[0].SetListIndex(mainwin::MirrorIndexFor(mirrors_.srtm, srtm));
   Combo1[1].SetListIndex(mainwin::MirrorIndexFor(mirrors_.land, land));
+  if (!mirrors_.error.empty()) MsgBoxU(mirrors_.error, vbExclamation);
 
   pages_ = mainwin::PreferencePageTexts();
   for (std::string& p : pages_) p = p.empty() ? p : Translate(p);

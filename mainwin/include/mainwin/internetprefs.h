@@ -23,13 +23,17 @@ struct Mirror {
 struct InternetSources {
   std::vector<Mirror> srtm;  // kind "srtm": SRTM elevation tiles
   std::vector<Mirror> land;  // kind "land": land-cover tiles
+  // A line longer than kMaxTextLineBytes ended the read: the message naming
+  // the file and the line (the mirrors before it are kept).
+  std::string error;
 };
 
 // The file's lines in order: comma-separated fields (a quoted field keeps its
 // commas and loses its quotes), the first three used: the kind ("srtm" or
 // "land", exactly, lower case), the name and the location. Shorter lines,
-// other kinds and lines without a location are passed over.
-InternetSources DecodeInternetSources(std::string_view bytes);
+// other kinds and lines without a location are passed over. name stands for
+// the file in the error.
+InternetSources DecodeInternetSources(std::string_view bytes, std::string name = kInternetSourcesFile);
 // The file at path; no mirrors when it is missing or unreadable.
 InternetSources ReadInternetSources(const std::string& path);
 

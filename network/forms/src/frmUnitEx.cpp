@@ -8,6 +8,7 @@
 #include "core/forms/wintext.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "formhelpers.h"
 
 using netforms::Skip;
@@ -86,6 +87,7 @@ void frmUnitEx::FillImportList() {
 void frmUnitEx::LoadUnit(const std::string& path) {
   ::LoadUnit(path, mImport);
   FillImportList();
+  if (!mImport.error.empty()) MsgBoxU(mImport.error, vbExclamation);
 }
 
 void frmUnitEx::LoadUnitKml(const std::string& path) {

@@ -65,9 +65,11 @@ struct StationImport {
   std::vector<std::string> texts;
   std::vector<std::string> rows;   // the list's rows: the whole names
   std::string label;               // "<file> ( <n> regels)" / " entries)"
+  std::string error;               // a line too long (file and line); the rows before it stay
 };
 // Reads the text form, or the label form for a path ending in "dat". A
-// missing file leaves the list as it was (label with 0).
+// missing file leaves the list as it was (label with 0). A line longer than
+// kMaxNetworkLineBytes ends the read with `error` set.
 void LoadUnit(const std::string& path, StationImport& imp);
 // Reads the placemarks of a KML (or any XML) text with a byte-level tag
 // scanner.

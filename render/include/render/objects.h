@@ -27,14 +27,17 @@ class PictureTarget;
 namespace render {
 
 // A line of an overlay file that was passed over: the file and its line
-// number (1 = the first line).
+// number (1 = the first line); tooLong for a line longer than the line
+// reader takes (kMaxTextLineBytes), which ended the reading of the file.
 struct SkippedRecord {
   std::string file;
   int32_t line = 0;
+  bool tooLong = false;
   bool operator==(const SkippedRecord&) const = default;
 };
 // The status-line text for a passed-over line:
-// "Regel <n> van <file> overgeslagen (onleesbare waarde)".
+// "Regel <n> van <file> overgeslagen (onleesbare waarde)", or for a line too
+// long LineTooLongText (core/helpers.h).
 std::string SkippedRecordText(const SkippedRecord& skipped);
 
 // A number field: the leading number of the field; an empty (or blank) field
@@ -66,6 +69,7 @@ struct LabelRecord {
 struct LabelFileContent {
   std::vector<LabelRecord> records;
   int32_t badLine = 0;  // the first line passed over, 0 when none
+  int32_t tooLongLine = 0;  // a line too long that ended the reading, 0 when none
 };
 // Reads a label file's bytes (Windows-1252). The sixth field of the
 // program's own cities list (ownList) is not read.
