@@ -16,6 +16,9 @@
 
 namespace imagery {
 
+// The download engine stops a tile at the size the tile cache keeps.
+static_assert(kMapTileLimits.maxBytes == imagery::kMaxTileBytes);
+
 namespace {
 
 // The last pixel index of a 256-pixel tile: corner positions run 0..255
@@ -187,7 +190,7 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
             }
             SetStatus(FetchingText() + name + suffix);
             if ((in.saveMode == 0 || in.saveMode == 1) && !address.empty())
-              status = DownloadFile(address, temp, name, 0, 0, 1);
+              status = DownloadFile(address, temp, name, 0, 0, 1, kMapTileLimits);
             if (cache.any && status == kDownloadOk && in.saveMode == 1 && FileExists(FolderOf(cache.path)) &&
                 TileWorthKeeping(in.selector, paths::FileLength(temp), gContentType.IsPng != 0,
                                  gContentType.IsJpeg != 0) &&

@@ -34,7 +34,7 @@ struct DownloadLimits {
 };
 
 // The limits of the program's downloads, one per kind of file.
-inline constexpr DownloadLimits kMapTileLimits{8LL << 20, 300};           // one map tile (picture)
+inline constexpr DownloadLimits kMapTileLimits{1LL << 20, 300};           // one map tile (picture)
 inline constexpr DownloadLimits kElevationZipLimits{512LL << 20, 3 * 3600};  // an elevation tile's zip
 inline constexpr DownloadLimits kMapSheetZipLimits{512LL << 20, 3 * 3600};   // a 1:50 000 sheet's zip
 inline constexpr DownloadLimits kLandCoverZipLimits{512LL << 20, 3 * 3600};  // a land-cover tile's zip
