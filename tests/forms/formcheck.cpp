@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -217,6 +218,23 @@ void CheckInside(const forms::Control& c, QWidget* w, std::vector<Fault>& out) {
   out.push_back({NameOf(c), m.str()});
 }
 
+// The window's title: its outer width (frame included; a child window's
+// frame in the main window) holds the whole caption in the title-bar font
+// with the icon, the three title buttons and the borders beside it
+// (forms::TitleBarWidth). Windows without a title bar are passed over.
+void CheckTitle(forms::Form& form, std::vector<Fault>& out) {
+  if (form.BorderStyle() == 0 && !form.SubWindow()) return;
+  const std::string caption = form.Caption();
+  const int need = forms::TitleBarWidth(caption);
+  QWidget* outer = form.SubWindow() ? static_cast<QWidget*>(form.SubWindow()) : form.Window();
+  const int has = form.SubWindow() ? outer->width() : outer->frameGeometry().width();
+  if (need <= has) return;
+  std::ostringstream m;
+  m << "title " << Quoted(QString::fromStdString(caption)) << " needs a window " << need << " px wide, it is " << has
+    << " px";
+  out.push_back({form.Name(), m.str()});
+}
+
 }  // namespace
 
 std::vector<Fault> Faults(forms::Form& form) {
@@ -227,6 +245,7 @@ std::vector<Fault> Faults(forms::Form& form) {
     out.push_back({form.Name(), "not shown"});
     return out;
   }
+  CheckTitle(form, out);
   for (forms::Control* c : form.Controls()) {
     QWidget* w = c->Widget();
     if (!w || !w->isVisibleTo(client) || !OnScreen(w, client)) continue;

@@ -6,6 +6,9 @@
 //    control of a frame over the frame's caption);
 //  - every control shown lies inside the form or frame that holds it (picture
 //    boxes, which the windows scroll, may stand out);
+//  - the window's title bar holds its whole caption (forms::TitleBarWidth:
+//    the caption in the title-bar font, the icon, three title buttons and the
+//    borders);
 //  - every disabled control is drawn disabled: its palette's disabled text
 //    colour differs from the enabled one, and the pixels of the control differ
 //    from those it would show with the enabled colours.

@@ -1,6 +1,7 @@
 // The look check of shown forms: what it finds (clipped captions, controls
-// reaching out of their form or frame, disabled controls that look enabled)
-// and what it passes over (parked pages, the contents of picture boxes).
+// reaching out of their form or frame, disabled controls that look enabled,
+// windows too narrow for their title) and what it passes over (parked pages,
+// the contents of picture boxes).
 #include <gtest/gtest.h>
 
 #include <QPalette>
@@ -99,6 +100,12 @@ TEST_F(LookCheck, EachFaultIsFoundOnItsControl) {
       {"text box out of the form", [](frmLook& f) { f.Text1.Move(5000, 480, 2000, 315); }, {"Text1"}},
       {"label covered by a later control", [](frmLook& f) { f.Command1.Move(120, 60, 1500, 375); }, {"Label1"}},
       {"frame caption covered by its control", [](frmLook& f) { f.Option1.Move(120, 0, 2000, 255); }, {"Frame1"}},
+      {"title wider than a window held at its width",
+       [](frmLook& f) {
+         f.Window()->setMaximumWidth(f.Window()->width());
+         f.SetCaption(std::string(60, 'W'));
+       },
+       {"frmLook"}},
       {"scrolled picture box", [](frmLook& f) { f.Picture1.Move(-600, 1800, 9000, 1000); }, {}},
       {"disabled with one colour in every state",
        [](frmLook& f) {

@@ -2,6 +2,9 @@
 // placement kept between openings.
 #include "live/forms/frmDebug.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "live_window_fixture.h"
 
 namespace {
@@ -69,6 +72,43 @@ TEST_F(MonitorWindow, PlacementKeptBetweenOpenings) {
     Shown()->Unload();
     forms::DoEvents();
   }
+}
+
+// A main window with a menu bar and a toolbar over its child area.
+class frmMainStub : public forms::MDIForm {
+ public:
+  frmMainStub() : MDIForm("frmMain") {
+    SetCaption("Kestavo");
+    Picture1.SetAlign(forms::vbAlignTop);
+    Picture1.SetHeight(450);
+    Picture1.SetBackColor(forms::RGB(200, 200, 230));
+  }
+  forms::Menu mnuFile{*this, "mnuFile", "&Bestand"};
+  forms::Menu mnuOpen{mnuFile, "mnuOpen", "&Openen"};
+  forms::PictureBox Picture1{*this, "Picture1"};
+};
+
+TEST_F(MonitorWindow, FirstOpensOverTheMapsClearOfTheMenuBarAndToolbar) {
+  auto* main = forms::New<frmMainStub>();
+  main->Move(1500, 1200, 18000, 10500);
+  main->Show();
+  forms::DoEvents();
+  ShowMonitor(main);
+  frmDebug* f = Shown();
+  ASSERT_NE(f, nullptr);
+  forms::DoEvents();
+  // Below the toolbar: the top of its frame lies in the child area.
+  EXPECT_GE(f->Top(), main->ChildAreaTop());
+  EXPECT_GE(f->Left(), main->ChildAreaLeft());
+  EXPECT_GT(main->ChildAreaTop(), main->Top() + main->Picture1.Height());
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      screen->grabWindow(0).save(QString::fromStdString(std::string(dir) + "/multicast_monitor_placement.png"));
+  }
+  f->Unload();
+  forms::DoEvents();
+  main->Unload();
+  forms::DoEvents();
 }
 
 TEST_F(MonitorWindow, ChangesBeforeTheWindowLoadedAreIgnored) {
