@@ -102,8 +102,10 @@ TEST_F(LookCheck, EachFaultIsFoundOnItsControl) {
       {"frame caption covered by its control", [](frmLook& f) { f.Option1.Move(120, 0, 2000, 255); }, {"Frame1"}},
       {"title wider than a window held at its width",
        [](frmLook& f) {
-         f.Window()->setMaximumWidth(f.Window()->width());
+         const int width = f.Window()->width();
          f.SetCaption(std::string(60, 'W'));
+         f.Window()->setMinimumWidth(0);
+         f.Window()->setFixedWidth(width);
        },
        {"frmLook"}},
       {"scrolled picture box", [](frmLook& f) { f.Picture1.Move(-600, 1800, 9000, 1000); }, {}},
@@ -127,6 +129,30 @@ TEST_F(LookCheck, EachFaultIsFoundOnItsControl) {
     f.Unload();
     formstest::Flush();
   }
+}
+
+// With the desktop frame, a form sized by its outer size keeps its controls
+// clear of the room a desktop's title bar and borders take; a form sized by
+// its client area keeps that area whole.
+TEST_F(LookCheck, ControlsStayClearOfADesktopFrame) {
+  const formcheck::Options desktop{.desktopFrame = true};
+  {
+    frmLook& f = Open();
+    f.SetBorderStyle(3);
+    EXPECT_TRUE(formcheck::LooksRight(f, desktop));
+    f.Command1.Move(120, f.ScaleHeight() - 400, 1500, 375);
+    EXPECT_TRUE(formcheck::LooksRight(f));
+    std::vector<std::string> names;
+    for (const formcheck::Fault& fault : formcheck::Faults(f, desktop)) names.push_back(fault.control);
+    EXPECT_EQ(names, std::vector<std::string>{"Command1"});
+    f.Unload();
+    formstest::Flush();
+  }
+  frmLook& f = Open();
+  f.SetBorderStyle(3);
+  f.SetClientSize(6000, 4000);
+  f.Command1.Move(120, 4000 - 400, 1500, 375);
+  EXPECT_TRUE(formcheck::LooksRight(f, desktop));
 }
 
 TEST_F(LookCheck, DisabledControlsWithTheirOwnColoursLookDisabled) {

@@ -551,26 +551,31 @@ int TitleBarWidth(const std::string& caption) {
   return fm.horizontalAdvance(QString::fromStdString(caption)) + kTitleBarDecoration;
 }
 
-// A window with a title bar is at least as wide as its title needs: the
-// client area grows by what is missing.
+// A window with a title bar is at least as wide as its title needs: that is
+// its smallest width, and the client area grows by what is missing.
 void Form::FitTitle() {
-  if (!win_ || (!sub_ && (borderStyle_ == 0 || mdiChild_))) return;
-  QWidget* o = Outer();
-  const int frame = sub_ ? sub_->width() - win_->width() : win_->frameGeometry().width() - win_->width();
-  const int need = TitleBarWidth(Caption()) - frame;
-  if (need <= win_->width()) return;
+  if (!win_ || (!sub_ && borderStyle_ == 0)) return;
+  const int title = TitleBarWidth(Caption());
   if (sub_) {
+    // The sub-window's frame holds the title; the form inside has no minimum.
+    if (win_->minimumWidth() != win_->maximumWidth()) win_->setMinimumWidth(0);
+    sub_->setMinimumWidth(title);
     if (sub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
-    sub_->resize(need + frame, sub_->height());
+    if (sub_->width() < title) sub_->resize(title, sub_->height());
     return;
   }
-  if (o->minimumWidth() == o->maximumWidth()) o->setFixedWidth(need);
-  o->resize(need, o->height());
+  const int need = std::max(0, title - (win_->frameGeometry().width() - win_->width()));
+  const bool fixed = win_->minimumWidth() == win_->maximumWidth();
+  if (!fixed) win_->setMinimumWidth(need);
+  if (need <= win_->width()) return;
+  if (fixed) win_->setFixedWidth(need);
+  win_->resize(need, win_->height());
 }
 
 void Form::SetClientSize(double width, double height) {
   if (!win_) return;
   wantedOuter_ = QSize();
+  clientSized_ = true;
   const QSize inner(std::max(1, TwipsToPx(width)), std::max(1, TwipsToPx(height) + win_->MenuTop()));
   if (sub_) {
     sub_->resize(inner.grownBy(sub_->contentsMargins()));
@@ -631,6 +636,7 @@ void Form::RememberOuter(int width, int height) {
 void Form::SetWidth(double t) {
   QWidget* o = Outer();
   if (!o) return;
+  clientSized_ = false;
   RememberOuter(TwipsToPx(t), 0);
   const int extra = o->frameGeometry().width() - o->width();
   const int w = std::max(1, TwipsToPx(t) - extra);
@@ -641,6 +647,7 @@ void Form::SetWidth(double t) {
 void Form::SetHeight(double t) {
   QWidget* o = Outer();
   if (!o) return;
+  clientSized_ = false;
   RememberOuter(0, TwipsToPx(t));
   const int extra = o->frameGeometry().height() - o->height();
   const int h = std::max(1, TwipsToPx(t) - extra);
@@ -756,6 +763,7 @@ void Form::ApplyBorder() {
   } else {
     win_->setMinimumSize(0, 0);
     win_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitTitle();
   }
 }
 

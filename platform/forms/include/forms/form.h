@@ -99,6 +99,9 @@ class Form : public Container, public Canvas {
   // frame and title bar the window gets come on top of it. For windows laid
   // out for a given inside size.
   void SetClientSize(double width, double height);
+  // Whether the size last given was the client size (SetClientSize) rather
+  // than the outer size (Width, Height, Move).
+  bool ClientSized() const { return clientSized_; }
   bool Visible() const;
   void SetVisible(bool v);
   bool Enabled() const;
@@ -272,6 +275,7 @@ class Form : public Container, public Canvas {
   // The outer size code gave before the window had its frame (pixels; 0:
   // none): applied again once the window is shown and the frame is known.
   QSize wantedOuter_;
+  bool clientSized_ = false;
 };
 
 // The MDI parent: a client area (QMdiArea) for the child forms, with picture
