@@ -3,6 +3,7 @@
 #include "live/forms/frmDebug.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 #include "live_window_fixture.h"
@@ -102,8 +103,22 @@ TEST_F(MonitorWindow, FirstOpensOverTheMapsClearOfTheMenuBarAndToolbar) {
   EXPECT_GE(f->Left(), main->ChildAreaLeft());
   EXPECT_GT(main->ChildAreaTop(), main->Top() + main->Picture1.Height());
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      screen->grabWindow(0).save(QString::fromStdString(std::string(dir) + "/multicast_monitor_placement.png"));
+    // Both windows as a desktop shows them: the main window with its menu
+    // bar, toolbar and child area where they are, its title bar above them;
+    // the monitor's frame, title bar included, where its Left and Top say.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(QColor(40, 40, 40));
+    QPainter p(&shot);
+    const QImage mainShot = formcheck::WithTitleBar(*main);
+    const QPoint mainInside = main->Window()->mapToGlobal(QPoint(0, 0));
+    p.drawImage(mainInside - QPoint((mainShot.width() - main->Window()->width()) / 2,
+                                    mainShot.height() - main->Window()->height() -
+                                        (mainShot.width() - main->Window()->width()) / 2),
+                mainShot);
+    p.drawImage(QPoint(int(f->Left() / 15), int(f->Top() / 15)), formcheck::WithTitleBar(*f));
+    p.end();
+    shot.save(QString::fromStdString(std::string(dir) + "/multicast_monitor_placement.png"));
   }
   f->Unload();
   forms::DoEvents();
