@@ -172,10 +172,11 @@ TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
   f.Check4.SetTicked(true);
   f.Show();
   forms::DoEvents();
-  EXPECT_TRUE(formcheck::LooksRight(f));
+  EXPECT_TRUE(formcheck::LooksRight(f, {.desktopFrame = true}));
   const QPixmap options = f.Window()->grab();
   ASSERT_FALSE(options.isNull());
   EXPECT_TRUE(options.save(QString::fromStdString((Shots() / "route_options.png").string())));
+  EXPECT_TRUE(formcheck::WithTitleBar(f).save(QString::fromStdString((Shots() / "route_options_desktop.png").string())));
   f.Command1.SetValue(true);
   const analysis::RouteResult& r = f.Result();
   ASSERT_TRUE(r.complete) << r.failure;

@@ -189,6 +189,69 @@ TEST(FormsLifecycle, ASizeGivenBeforeTheFirstShowIsTheOuterSizeAfterIt) {
   }
 }
 
+// A window is at least as wide as its title needs, whenever its caption or
+// its size changes: a fixed dialog, a sizable window and a caption given
+// after the window is shown.
+TEST(FormsLifecycle, AWindowIsAtLeastAsWideAsItsTitle) {
+  const std::string title = "Bewaren radiodekking in afbeelding?";
+  const double need = forms::TitleBarWidth(title) * forms::kTwipsPerPixel;
+  EXPECT_EQ(forms::TitleBarWidth(""), 0);
+  EXPECT_GT(forms::TitleBarWidth(title), forms::TitleBarWidth("Kort"));
+  for (int border : {3, 2}) {
+    for (bool captionFirst : {true, false}) {
+      SCOPED_TRACE("border " + std::to_string(border) + (captionFirst ? ", caption first" : ", caption after show"));
+      auto* a = forms::New<frmA>();
+      a->SetBorderStyle(border);
+      if (captionFirst) a->SetCaption(title);
+      a->Move(0, 0, 750, 1500);
+      a->Show();
+      if (!captionFirst) a->SetCaption(title);
+      Flush();
+      EXPECT_GE(a->Width(), need);
+      EXPECT_DOUBLE_EQ(a->Height(), 1500);
+      // Code that sizes it narrower again gets the title's width.
+      a->SetWidth(750);
+      EXPECT_GE(a->Width(), need);
+      a->Unload();
+      Flush();
+    }
+  }
+  // A window without a title bar keeps the width given.
+  auto* bare = forms::New<frmA>();
+  bare->SetBorderStyle(0);
+  bare->SetCaption(title);
+  bare->Move(0, 0, 750, 1500);
+  bare->Show();
+  Flush();
+  EXPECT_DOUBLE_EQ(bare->Width(), 750);
+  bare->Unload();
+  Flush();
+}
+
+// SetClientSize gives the inside size below the menu bar, whatever frame
+// the window has; Width and Height stay the outer size.
+TEST(FormsLifecycle, AClientSizeIsTheInsideBelowTheMenuBar) {
+  class frmMenu : public forms::Form {
+   public:
+    frmMenu() : Form("frmMenu") {}
+    forms::Menu mnuEdit{*this, "mnuEdit", "&Aanpassen"};
+    forms::Menu mnuCopy{mnuEdit, "mnuCopy", "&Kopieren"};
+  };
+  for (int border : {3, 2}) {
+    SCOPED_TRACE("border " + std::to_string(border));
+    auto* f = forms::New<frmMenu>();
+    f->SetBorderStyle(border);
+    f->SetClientSize(6000, 3000);
+    f->Show();
+    Flush();
+    EXPECT_DOUBLE_EQ(f->ScaleWidth(), 6000);
+    EXPECT_DOUBLE_EQ(f->ScaleHeight(), 3000);
+    EXPECT_GT(f->Height(), 3000 + f->MenuBar()->height() * forms::kTwipsPerPixel - 1);
+    f->Unload();
+    Flush();
+  }
+}
+
 class frmEvents : public forms::Form {
  public:
   frmEvents() : Form("frmEvents") {
@@ -569,6 +632,24 @@ TEST(FormsMdi, AChildKeepsItsSizeInsideTheFrameAndTitleBarOfItsSubWindow) {
   EXPECT_GT(inner.top(), inner.left());
   EXPECT_EQ(outer.width(), before.width() + 2 * inner.left());
   EXPECT_GT(outer.height(), before.height() + inner.left());
+  EXPECT_TRUE(m->Unload(forms::vbFormControlMenu));
+  Flush();
+}
+
+// A small picture opens in a child window wide enough for its title.
+TEST(FormsMdi, AChildWindowIsAtLeastAsWideAsItsTitle) {
+  auto* m = forms::New<frmMain>();
+  m->Show();
+  m->Window()->resize(900, 600);
+  forms::DoEvents();
+  auto* p = forms::New<frmPic>();
+  p->SetCaption("Afb3D1.bmp - 50 x 50 beeldpunten");
+  p->Move(0, 0, 750, 750);
+  p->Show();
+  forms::DoEvents();
+  EXPECT_GE(p->SubWindow()->width(), forms::TitleBarWidth(p->Caption()));
+  p->SetWidth(750);
+  EXPECT_GE(p->SubWindow()->width(), forms::TitleBarWidth(p->Caption()));
   EXPECT_TRUE(m->Unload(forms::vbFormControlMenu));
   Flush();
 }

@@ -2,6 +2,7 @@
 #include "forms/formcheck.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -10,12 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <sstream>
@@ -200,7 +204,30 @@ bool OnScreen(QWidget* w, QWidget* client) {
   return true;
 }
 
-void CheckInside(const forms::Control& c, QWidget* w, std::vector<Fault>& out) {
+// The frame a desktop window has around its client area: a title bar of 20
+// pixels and borders of 4 on each side, so 28 pixels of height and 8 of
+// width.
+constexpr int kDesktopFrameHeight = 28;
+constexpr int kDesktopFrameWidth = 8;
+
+// What a desktop frame takes from the client area of a fixed-size window
+// sized by its outer size (Width, Height) beyond the frame it has here: the
+// window system of the tests may draw no title bar, a desktop's takes its
+// room from the client area. Nothing for a window sized by its client area,
+// a window without a frame, a child window (its frame is drawn here) and a
+// sizable window (it lays out its client area when resized, and the user
+// can enlarge it).
+QSize DesktopFrameLoss(forms::Form& form) {
+  const int border = form.BorderStyle();
+  if (form.ClientSized() || (border != 1 && border != 3 && border != 4) || form.SubWindow() || form.MDIChild())
+    return {};
+  QWidget* win = form.Window();
+  if (!win || (win->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return {};
+  const QSize has = win->frameGeometry().size() - win->size();
+  return {std::max(0, kDesktopFrameWidth - has.width()), std::max(0, kDesktopFrameHeight - has.height())};
+}
+
+void CheckInside(const forms::Control& c, QWidget* w, const QSize& frameLoss, std::vector<Fault>& out) {
   // Picture boxes scroll what they hold; only forms and frames have edges
   // their controls must keep within.
   forms::Container* holder = c.ContainerOf();
@@ -209,17 +236,39 @@ void CheckInside(const forms::Control& c, QWidget* w, std::vector<Fault>& out) {
   // window, the icon grid): it may stand out on any side.
   if (dynamic_cast<const forms::PictureBox*>(&c)) return;
   QWidget* parent = w->parentWidget();
-  if (!parent || parent->rect().contains(w->geometry())) return;
+  if (!parent) return;
+  const bool onForm = dynamic_cast<forms::Form*>(holder) != nullptr;
+  QRect room = parent->rect();
+  if (onForm) room.adjust(0, 0, -frameLoss.width(), -frameLoss.height());
+  if (room.contains(w->geometry())) return;
   const QRect g = w->geometry();
   std::ostringstream m;
-  m << "reaches out of its " << (dynamic_cast<forms::Frame*>(holder) ? "frame" : "form") << ": " << g.x() << ","
-    << g.y() << " " << g.width() << "x" << g.height() << " in " << parent->width() << "x" << parent->height();
+  m << "reaches out of its " << (onForm ? "form" : "frame") << ": " << g.x() << "," << g.y() << " " << g.width()
+    << "x" << g.height() << " in " << room.width() << "x" << room.height();
+  if (room != parent->rect()) m << " (the client area under a desktop title bar and borders)";
   out.push_back({NameOf(c), m.str()});
+}
+
+// The window's title: its outer width (frame included; a child window's
+// frame in the main window) holds the whole caption in the title-bar font
+// with the icon, the three title buttons and the borders beside it
+// (forms::TitleBarWidth). Windows without a title bar are passed over.
+void CheckTitle(forms::Form& form, std::vector<Fault>& out) {
+  if (form.BorderStyle() == 0 && !form.SubWindow()) return;
+  const std::string caption = form.Caption();
+  const int need = forms::TitleBarWidth(caption);
+  QWidget* outer = form.SubWindow() ? static_cast<QWidget*>(form.SubWindow()) : form.Window();
+  const int has = form.SubWindow() ? outer->width() : outer->frameGeometry().width();
+  if (need <= has) return;
+  std::ostringstream m;
+  m << "title " << Quoted(QString::fromStdString(caption)) << " needs a window " << need << " px wide, it is " << has
+    << " px";
+  out.push_back({form.Name(), m.str()});
 }
 
 }  // namespace
 
-std::vector<Fault> Faults(forms::Form& form) {
+std::vector<Fault> Faults(forms::Form& form, Options options) {
   forms::DoEvents();
   std::vector<Fault> out;
   QWidget* client = form.ClientWidget();
@@ -227,23 +276,53 @@ std::vector<Fault> Faults(forms::Form& form) {
     out.push_back({form.Name(), "not shown"});
     return out;
   }
+  CheckTitle(form, out);
+  const QSize frameLoss = options.desktopFrame ? DesktopFrameLoss(form) : QSize();
   for (forms::Control* c : form.Controls()) {
     QWidget* w = c->Widget();
     if (!w || !w->isVisibleTo(client) || !OnScreen(w, client)) continue;
-    CheckInside(*c, w, out);
+    CheckInside(*c, w, frameLoss, out);
     CheckCaption(form, *c, w, out);
     CheckDisabledLook(*c, w, out);
   }
   return out;
 }
 
-::testing::AssertionResult LooksRight(forms::Form& form) {
-  const std::vector<Fault> faults = Faults(form);
+::testing::AssertionResult LooksRight(forms::Form& form, Options options) {
+  const std::vector<Fault> faults = Faults(form, options);
   if (faults.empty()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult r = ::testing::AssertionFailure();
   r << form.Name() << " \"" << form.Caption() << "\":";
   for (const Fault& f : faults) r << "\n  " << f.control << ": " << f.what;
   return r;
+}
+
+QImage WithTitleBar(forms::Form& form) {
+  forms::DoEvents();
+  if (QMdiSubWindow* sub = form.SubWindow()) return sub->grab().toImage();
+  if (!form.Window()) return {};
+  const QImage inner = form.Window()->grab().toImage();
+  constexpr int border = kDesktopFrameWidth / 2, title = kDesktopFrameHeight - kDesktopFrameWidth;
+  constexpr int icon = 28, button = 26;
+  QImage out(inner.width() + 2 * border, inner.height() + title + 2 * border, QImage::Format_RGB32);
+  out.fill(QColor(96, 128, 176));
+  QPainter p(&out);
+  p.drawImage(border, border + title, inner);
+  p.fillRect(border + 6, border + 2, 16, 16, QColor(230, 230, 240));  // the icon
+  const int buttonsLeft = out.width() - border - 3 * button;
+  p.setPen(Qt::white);
+  const char* marks[3] = {"_", "[]", "x"};
+  for (int i = 0; i < 3; ++i) {
+    const QRect b(buttonsLeft + i * button + 2, border + 2, button - 4, title - 4);
+    p.drawRect(b.adjusted(0, 0, -1, -1));
+    p.drawText(b, Qt::AlignCenter, marks[i]);
+  }
+  const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  p.setFont(font);
+  const QRect text(border + icon, border, std::max(0, buttonsLeft - border - icon - 4), title);
+  const QString caption = QString::fromStdString(form.Caption());
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(caption, Qt::ElideRight, text.width()));
+  return out;
 }
 
 ::testing::AssertionResult AllShownFormsLookRight() {

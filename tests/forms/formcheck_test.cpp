@@ -1,6 +1,7 @@
 // The look check of shown forms: what it finds (clipped captions, controls
-// reaching out of their form or frame, disabled controls that look enabled)
-// and what it passes over (parked pages, the contents of picture boxes).
+// reaching out of their form or frame, disabled controls that look enabled,
+// windows too narrow for their title) and what it passes over (parked pages,
+// the contents of picture boxes).
 #include <gtest/gtest.h>
 
 #include <QPalette>
@@ -99,6 +100,14 @@ TEST_F(LookCheck, EachFaultIsFoundOnItsControl) {
       {"text box out of the form", [](frmLook& f) { f.Text1.Move(5000, 480, 2000, 315); }, {"Text1"}},
       {"label covered by a later control", [](frmLook& f) { f.Command1.Move(120, 60, 1500, 375); }, {"Label1"}},
       {"frame caption covered by its control", [](frmLook& f) { f.Option1.Move(120, 0, 2000, 255); }, {"Frame1"}},
+      {"title wider than a window held at its width",
+       [](frmLook& f) {
+         const int width = f.Window()->width();
+         f.SetCaption(std::string(60, 'W'));
+         f.Window()->setMinimumWidth(0);
+         f.Window()->setFixedWidth(width);
+       },
+       {"frmLook"}},
       {"scrolled picture box", [](frmLook& f) { f.Picture1.Move(-600, 1800, 9000, 1000); }, {}},
       {"disabled with one colour in every state",
        [](frmLook& f) {
@@ -120,6 +129,30 @@ TEST_F(LookCheck, EachFaultIsFoundOnItsControl) {
     f.Unload();
     formstest::Flush();
   }
+}
+
+// With the desktop frame, a form sized by its outer size keeps its controls
+// clear of the room a desktop's title bar and borders take; a form sized by
+// its client area keeps that area whole.
+TEST_F(LookCheck, ControlsStayClearOfADesktopFrame) {
+  const formcheck::Options desktop{.desktopFrame = true};
+  {
+    frmLook& f = Open();
+    f.SetBorderStyle(3);
+    EXPECT_TRUE(formcheck::LooksRight(f, desktop));
+    f.Command1.Move(120, f.ScaleHeight() - 400, 1500, 375);
+    EXPECT_TRUE(formcheck::LooksRight(f));
+    std::vector<std::string> names;
+    for (const formcheck::Fault& fault : formcheck::Faults(f, desktop)) names.push_back(fault.control);
+    EXPECT_EQ(names, std::vector<std::string>{"Command1"});
+    f.Unload();
+    formstest::Flush();
+  }
+  frmLook& f = Open();
+  f.SetBorderStyle(3);
+  f.SetClientSize(6000, 4000);
+  f.Command1.Move(120, 4000 - 400, 1500, 375);
+  EXPECT_TRUE(formcheck::LooksRight(f, desktop));
 }
 
 TEST_F(LookCheck, DisabledControlsWithTheirOwnColoursLookDisabled) {

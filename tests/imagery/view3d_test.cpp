@@ -70,6 +70,49 @@ TEST_F(View3DTest, TheWorkedExampleProjectsAsComputed) {
   }
 }
 
+// The scale of the view is 1000 / distance pixels per grid cell whatever the
+// picture's size, and a map's grid has about as many cells as its picture
+// has pixels. At the default distance of 850 the terrain is drawn larger
+// than the picture: with the default tilt its near (south) edge comes out
+// below the picture's bottom and its near corners beyond the sides, while
+// the far edge stays inside. A distance raised in the 3-D picture dialog
+// brings the whole terrain inside.
+TEST_F(View3DTest, AtTheDefaultDistanceTheNearEdgeOfAMapSizedGridLiesBelowThePicture) {
+  const int32_t width = 800, height = 600;  // the picture, and the grid's highest indexes
+  const auto edges = [&](float distance) {
+    gElevGrid.Redim(width + 1, height + 1);
+    Set3DParams(0);
+    g3DOfx = width / 2.0f;
+    g3DOfy = height / 2.0f;
+    g3DHmoy = 0;
+    g3DDisto = distance;
+    Set3DParams(1);
+    struct {
+      PicPoint nearMiddle, nearWest, nearEast, farWest, farEast;
+    } e;
+    EXPECT_TRUE(ProjectGridPoint(width / 2.0f, 0, 0, e.nearMiddle));
+    EXPECT_TRUE(ProjectGridPoint(0, 0, 0, e.nearWest));
+    EXPECT_TRUE(ProjectGridPoint(width, 0, 0, e.nearEast));
+    EXPECT_TRUE(ProjectGridPoint(0, height, 0, e.farWest));
+    EXPECT_TRUE(ProjectGridPoint(width, height, 0, e.farEast));
+    return e;
+  };
+  const auto atDefault = edges(850);
+  EXPECT_GT(atDefault.nearMiddle.y, height);
+  EXPECT_GT(atDefault.nearWest.y, height);
+  EXPECT_GT(atDefault.nearEast.x, width);
+  EXPECT_GT(atDefault.farWest.y, 0);
+  EXPECT_GT(atDefault.farEast.y, 0);
+  const auto fartherAway = edges(1800);
+  for (const PicPoint& p : {fartherAway.nearMiddle, fartherAway.nearWest, fartherAway.nearEast, fartherAway.farWest,
+                            fartherAway.farEast}) {
+    EXPECT_GE(p.x, 0);
+    EXPECT_LT(p.x, width);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LT(p.y, height);
+  }
+}
+
 TEST_F(View3DTest, DefaultsLeaveTheBaseHeightAndCentreThePicture) {
   gElevGrid.Redim(101, 51);
   g3DHmoy = 1234;

@@ -178,6 +178,26 @@ TEST(Monitor, SavedPlacementUsedOnlyWhenPlausible) {
     EXPECT_EQ(live::MonitorPlacementUsable(c.left, c.top, c.width, c.height, sw, sh), c.usable) << c.left << c.width;
 }
 
+TEST(Monitor, FirstOpensInsideTheMainWindowsChildArea) {
+  struct Case {
+    double areaLeft, areaTop, width, height;
+    double left, top;
+  };
+  const double sw = 28800, sh = 16200;
+  const Case cases[] = {
+      {0, 1200, 9000, 4200, 240, 1440},         // a maximized main window: below its toolbar
+      {3000, 2000, 9000, 4200, 3240, 2240},     // a step in from the area's corner
+      {25000, 2000, 9000, 4200, 19800, 2240},   // kept on the screen at the right
+      {0, 12000, 9000, 4200, 240, 12000},       // up to the area's top, never over the toolbar
+      {0, 1200, 30000, 20000, 0, 1200},         // larger than the screen: at the area's corner
+  };
+  for (const Case& c : cases) {
+    const live::MonitorPosition p = live::MonitorFirstPosition(c.areaLeft, c.areaTop, c.width, c.height, sw, sh);
+    EXPECT_EQ(p.left, c.left) << c.areaLeft << "," << c.areaTop;
+    EXPECT_EQ(p.top, c.top) << c.areaLeft << "," << c.areaTop;
+  }
+}
+
 TEST(LiveSettings, SerialDeviceAndAllowedSendersReadAtStartUp) {
   std::string dir = ::testing::TempDir() + "ksvlivesettings-XXXXXX";
   ASSERT_NE(mkdtemp(dir.data()), nullptr);

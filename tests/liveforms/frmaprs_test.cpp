@@ -107,7 +107,8 @@ TEST_F(AprsWindow, OpensWithTheSettings) {
   f.List1.SetListIndex(0);
   f.List1.Click();
   EXPECT_NE(f.Label5.Caption().find("test && more"), std::string::npos);
-  EXPECT_TRUE(formcheck::LooksRight(f));
+  // "Toepassen" and "Annuleren" stay whole under a desktop title bar.
+  EXPECT_TRUE(formcheck::LooksRight(f, {.desktopFrame = true}));
   Screenshot(f, "aprs_options.png");
 }
 

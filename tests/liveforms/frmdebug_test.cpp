@@ -2,6 +2,10 @@
 // placement kept between openings.
 #include "live/forms/frmDebug.h"
 
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
 #include "live_window_fixture.h"
 
 namespace {
@@ -69,6 +73,57 @@ TEST_F(MonitorWindow, PlacementKeptBetweenOpenings) {
     Shown()->Unload();
     forms::DoEvents();
   }
+}
+
+// A main window with a menu bar and a toolbar over its child area.
+class frmMainStub : public forms::MDIForm {
+ public:
+  frmMainStub() : MDIForm("frmMain") {
+    SetCaption("Kestavo");
+    Picture1.SetAlign(forms::vbAlignTop);
+    Picture1.SetHeight(450);
+    Picture1.SetBackColor(forms::RGB(200, 200, 230));
+  }
+  forms::Menu mnuFile{*this, "mnuFile", "&Bestand"};
+  forms::Menu mnuOpen{mnuFile, "mnuOpen", "&Openen"};
+  forms::PictureBox Picture1{*this, "Picture1"};
+};
+
+TEST_F(MonitorWindow, FirstOpensOverTheMapsClearOfTheMenuBarAndToolbar) {
+  auto* main = forms::New<frmMainStub>();
+  main->Move(1500, 1200, 18000, 10500);
+  main->Show();
+  forms::DoEvents();
+  ShowMonitor(main);
+  frmDebug* f = Shown();
+  ASSERT_NE(f, nullptr);
+  forms::DoEvents();
+  // Below the toolbar: the top of its frame lies in the child area.
+  EXPECT_GE(f->Top(), main->ChildAreaTop());
+  EXPECT_GE(f->Left(), main->ChildAreaLeft());
+  EXPECT_GT(main->ChildAreaTop(), main->Top() + main->Picture1.Height());
+  if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
+    // Both windows as a desktop shows them: the main window with its menu
+    // bar, toolbar and child area where they are, its title bar above them;
+    // the monitor's frame, title bar included, where its Left and Top say.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage shot(screen.size(), QImage::Format_RGB32);
+    shot.fill(QColor(40, 40, 40));
+    QPainter p(&shot);
+    const QImage mainShot = formcheck::WithTitleBar(*main);
+    const QPoint mainInside = main->Window()->mapToGlobal(QPoint(0, 0));
+    p.drawImage(mainInside - QPoint((mainShot.width() - main->Window()->width()) / 2,
+                                    mainShot.height() - main->Window()->height() -
+                                        (mainShot.width() - main->Window()->width()) / 2),
+                mainShot);
+    p.drawImage(QPoint(int(f->Left() / 15), int(f->Top() / 15)), formcheck::WithTitleBar(*f));
+    p.end();
+    shot.save(QString::fromStdString(std::string(dir) + "/multicast_monitor_placement.png"));
+  }
+  f->Unload();
+  forms::DoEvents();
+  main->Unload();
+  forms::DoEvents();
 }
 
 TEST_F(MonitorWindow, ChangesBeforeTheWindowLoadedAreIgnored) {

@@ -73,10 +73,11 @@ class LiveWindow : public ::testing::Test {
     gSettingsPath.clear();
     ResetTaskState();
   }
-  // Saves what the window shows when KSV_SCREENSHOT_DIR names a folder.
+  // Saves the window as a desktop shows it, title bar included, when
+  // KSV_SCREENSHOT_DIR names a folder.
   static void Screenshot(forms::Form& f, const std::string& name) {
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
-      f.Window()->grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+      formcheck::WithTitleBar(f).save(QString::fromStdString(std::string(dir) + "/" + name));
   }
 
   struct Saved {

@@ -373,6 +373,10 @@ TEST_F(PicWindowTest, OutputChoice) {
     frmKeep* k = dynamic_cast<frmKeep*>(forms::FindForm("frmKeep"));
     ASSERT_NE(k, nullptr);
     caption = k->Caption();
+    // The question is as wide as its title.
+    EXPECT_TRUE(formcheck::LooksRight(*k));
+    if (const char* out = std::getenv("KSV_SCREENSHOT_DIR"))
+      formcheck::WithTitleBar(*k).save(QString::fromStdString(std::string(out) + "/keep_question.png"));
     EXPECT_TRUE(k->Option1[0].Value());
     k->Option1[1].SetValue(true);
     k->OKButton_Click();

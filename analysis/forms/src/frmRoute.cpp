@@ -85,7 +85,7 @@ frmRoute::frmRoute() : Form("frmRoute") {
   SetBorderStyle(3);
   SetStartUpPosition(1);
   SetKeyPreview(true);
-  Move(0, 0, 9435 + 120, 6630 + 700);
+  SetClientSize(9435, 6630);
   mnuSave.Click = [this] { mnuSave_Click(); };
   mnuOptions.Click = [this] { mnuOptions_Click(); };
   mnuSwap.Click = [this] { mnuSwap_Click(); };

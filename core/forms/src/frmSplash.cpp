@@ -37,7 +37,7 @@ QImage Logo() {
 frmSplash::frmSplash() : Form("frmSplash") {
   SetBorderStyle(3);
   SetKeyPreview(true);
-  Move(0, 0, 6600, 3300);
+  SetClientSize(6480, 3240);
   picLogo.Move(300, 300, 960, 960);
   picLogo.SetBorderStyle(0);
   picLogo.SetPicture(Logo());

@@ -49,8 +49,7 @@ void frmAnimate::FitAroundPicture() {
   // from the left edge and the button at the right edge.
   Skip([&] {
     const double gap = ScaleY(kRowGap__px, forms::vbPixels, forms::vbTwips);
-    SetWidth(Width() - ScaleWidth() + Picture1.Width());
-    SetHeight(Height() - ScaleHeight() + Picture1.Height() + HScroll1.Height() + 2 * gap);
+    SetClientSize(Picture1.Width(), Picture1.Height() + HScroll1.Height() + 2 * gap);
     HScroll1.SetTop(Picture1.Height() + gap);
     Command1.SetTop(HScroll1.Top());
     Command1.SetLeft(Picture1.Width() - Command1.Width());

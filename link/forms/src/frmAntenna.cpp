@@ -65,7 +65,7 @@ frmAntenna::frmAntenna() : Form("frmAntenna") {
   Label5.Move(120, 720, 1400, 240);
   Text4.Move(1560, 700, 840, 285);
   Label3.SetCaption("Versterking");
-  Label3.Move(120, 1200, 1400, 240);
+  Label3.Move(120, 1200, 1440, 240);  // room for the unit added at load
   Text2.Move(1560, 1180, 840, 285);
   Label4.SetCaption("Schaal (dB)");
   Label4.Move(x, 2300, 1400, 240);

@@ -141,7 +141,7 @@ frmLink::frmLink() : Form("frmLink") {
   SetCaption("Radio Link");
   SetBorderStyle(1);
   SetKeyPreview(true);
-  Move(0, 0, kClientWidth, kClientHeight);
+  SetClientSize(kClientWidth, kClientHeight);
   Picture1.Move(kMargin, kMargin, kPictureWidth, kPictureHeight);
   Picture1.SetBackColor(kGrey);
   Line1.SetVisible(false);
@@ -319,8 +319,8 @@ void frmLink::FitClientArea() {
   fitting_ = true;
   // Within a pixel it fits; a window the system keeps smaller stays so.
   const double w = kClientWidth - ScaleWidth(), h = kClientHeight - ScaleHeight();
-  if (std::fabs(w) >= forms::kTwipsPerPixel) SetWidth(Width() + w);
-  if (std::fabs(h) >= forms::kTwipsPerPixel) SetHeight(Height() + h);
+  if (std::fabs(w) >= forms::kTwipsPerPixel || std::fabs(h) >= forms::kTwipsPerPixel)
+    SetClientSize(kClientWidth, kClientHeight);
   if (!Visible()) LayOutNow(*this);
   fitting_ = false;
 }

@@ -21,8 +21,11 @@
 
 namespace {
 
-// Layout, twips.
+// Layout, twips: the client area's width and the row of the two buttons at
+// its foot, with a margin below them.
 constexpr double kWidth = 7600;
+constexpr double kButtonsTop = 7860;
+constexpr double kClientHeight = kButtonsTop + 375 + 120;
 constexpr double kInner = kWidth - 240;
 
 void Place(forms::Control& c, double left, double top, double width, double height = 285) {
@@ -46,7 +49,7 @@ frmAPRS::frmAPRS() : Form("frmAPRS") {
   SetBorderStyle(3);
   SetStartUpPosition(1);
   SetKeyPreview(true);
-  Move(0, 0, kWidth, 8400);
+  SetClientSize(kWidth, kClientHeight);
 
   Frame1.SetCaption("");
   Place(Frame1, 120, 60, kInner, 1500);
@@ -95,8 +98,8 @@ frmAPRS::frmAPRS() : Form("frmAPRS") {
   Command1.SetDefault(true);
   Command5.SetCaption("Annuleren");
   Command5.SetCancel(true);
-  Command1.Move(kWidth - 3000, 7860, 1300, 375);
-  Command5.Move(kWidth - 1560, 7860, 1300, 375);
+  Command1.Move(kWidth - 3000, kButtonsTop, 1300, 375);
+  Command5.Move(kWidth - 1560, kButtonsTop, 1300, 375);
 
   List1.SetEnabled(false);
   Command2.SetEnabled(false);

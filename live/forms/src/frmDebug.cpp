@@ -24,8 +24,15 @@ void frmDebug::Form_Load() {
   TranslateForm(*this);
   double v[4];
   for (int i = 0; i < 4; ++i) v[i] = vb::Val(GetSettingValue(kPlacementKeys[i], "0"));
-  if (live::MonitorPlacementUsable(v[0], v[1], v[2], v[3], forms::Screen::Width(), forms::Screen::Height()))
+  const double sw = forms::Screen::Width(), sh = forms::Screen::Height();
+  if (live::MonitorPlacementUsable(v[0], v[1], v[2], v[3], sw, sh)) {
     Move(v[0], v[1], v[2], v[3]);
+  } else if (forms::MDIForm* main = forms::MDIForm::Instance(); main && main->Visible()) {
+    // Over the maps, clear of the main window's menu bar and toolbar.
+    const live::MonitorPosition p =
+        live::MonitorFirstPosition(main->ChildAreaLeft(), main->ChildAreaTop(), Width(), Height(), sw, sh);
+    Move(p.left, p.top);
+  }
   channels_.emplace(gUnits.UBound());
   List1.Clear();
   for (const std::string& line : channels_->Lines()) AddListItem(List1, line);

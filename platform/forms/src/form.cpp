@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -70,13 +71,13 @@ class FormWindow : public QWidget {
     client->setAutoFillBackground(false);
     resize(320, 240);
   }
+  // The height of the menu bar above the client area (0 without menus).
+  int MenuTop() const {
+    return menuBar && !menuBar->isHidden() && !menuBar->actions().isEmpty() ? menuBar->sizeHint().height() : 0;
+  }
   void Layout() {
-    int top = 0;
-    if (menuBar && !menuBar->isHidden() && !menuBar->actions().isEmpty()) {
-      const int h = menuBar->sizeHint().height();
-      menuBar->setGeometry(0, 0, width(), h);
-      top = h;
-    }
+    const int top = MenuTop();
+    if (top > 0) menuBar->setGeometry(0, 0, width(), top);
     client->setGeometry(0, top, width(), std::max(0, height() - top));
     if (form_) form_->RelayoutAligned();
   }
@@ -303,6 +304,7 @@ void Form::EnsureSubWindow() {
   sub_->setAttribute(Qt::WA_DeleteOnClose, false);
   // The form keeps its size inside the frame and title bar the sub-window adds.
   sub_->resize(size.grownBy(sub_->contentsMargins()));
+  FitTitle();
   if (hasPendingPos_) sub_->move(pendingPos_);
   if (pendingState_ == vbMaximized) sub_->setWindowState(sub_->windowState() | Qt::WindowMaximized);
   if (pendingState_ == vbMinimized) sub_->setWindowState(sub_->windowState() | Qt::WindowMinimized);
@@ -359,6 +361,7 @@ void Form::ShowWindow() {
   win_->show();
   // Sizes given before the window had its frame were meant with the frame.
   ApplyWantedOuter();
+  FitTitle();
   Front(win_);
   shownOnce_ = true;
 }
@@ -379,6 +382,7 @@ void Form::ApplyWantedOuter() {
   if (fixedW) win_->setFixedWidth(inner.width());
   if (fixedH) win_->setFixedHeight(inner.height());
   win_->resize(inner);
+  FitTitle();
 }
 
 void Form::QuitModalLoops() {
@@ -532,10 +536,55 @@ void Form::HandleActivated() {
 
 // --- properties --------------------------------------------------------------
 
+static int TwipsToPx(double t) { return static_cast<int>(std::floor(t / kTwipsPerPixel + 0.5)); }
+
 std::string Form::Caption() const { return win_ ? win_->windowTitle().toStdString() : std::string(); }
 void Form::SetCaption(const std::string& c) {
   if (win_) win_->setWindowTitle(QString::fromStdString(c));
   if (sub_) sub_->setWindowTitle(QString::fromStdString(c));
+  FitTitle();
+}
+
+int TitleBarWidth(const std::string& caption) {
+  if (caption.empty()) return 0;
+  const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+  return fm.horizontalAdvance(QString::fromStdString(caption)) + kTitleBarDecoration;
+}
+
+// A window with a title bar is at least as wide as its title needs: that is
+// its smallest width, and the client area grows by what is missing.
+void Form::FitTitle() {
+  if (!win_ || (!sub_ && borderStyle_ == 0)) return;
+  const int title = TitleBarWidth(Caption());
+  if (sub_) {
+    // The sub-window's frame holds the title; the form inside has no minimum.
+    if (win_->minimumWidth() != win_->maximumWidth()) win_->setMinimumWidth(0);
+    sub_->setMinimumWidth(title);
+    if (sub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+    if (sub_->width() < title) sub_->resize(title, sub_->height());
+    return;
+  }
+  const int need = std::max(0, title - (win_->frameGeometry().width() - win_->width()));
+  const bool fixed = win_->minimumWidth() == win_->maximumWidth();
+  if (!fixed) win_->setMinimumWidth(need);
+  if (need <= win_->width()) return;
+  if (fixed) win_->setFixedWidth(need);
+  win_->resize(need, win_->height());
+}
+
+void Form::SetClientSize(double width, double height) {
+  if (!win_) return;
+  wantedOuter_ = QSize();
+  clientSized_ = true;
+  const QSize inner(std::max(1, TwipsToPx(width)), std::max(1, TwipsToPx(height) + win_->MenuTop()));
+  if (sub_) {
+    sub_->resize(inner.grownBy(sub_->contentsMargins()));
+  } else {
+    if (win_->minimumWidth() == win_->maximumWidth()) win_->setFixedWidth(inner.width());
+    if (win_->minimumHeight() == win_->maximumHeight()) win_->setFixedHeight(inner.height());
+    win_->resize(inner);
+  }
+  FitTitle();
 }
 
 QWidget* Form::Outer() const { return sub_ ? static_cast<QWidget*>(sub_) : win_; }
@@ -558,8 +607,6 @@ double Form::Height() const {
   QWidget* o = Outer();
   return o ? o->frameGeometry().height() * double(kTwipsPerPixel) : 0.0;
 }
-
-static int TwipsToPx(double t) { return static_cast<int>(std::floor(t / kTwipsPerPixel + 0.5)); }
 
 void Form::SetLeft(double t) {
   QWidget* o = Outer();
@@ -589,15 +636,18 @@ void Form::RememberOuter(int width, int height) {
 void Form::SetWidth(double t) {
   QWidget* o = Outer();
   if (!o) return;
+  clientSized_ = false;
   RememberOuter(TwipsToPx(t), 0);
   const int extra = o->frameGeometry().width() - o->width();
   const int w = std::max(1, TwipsToPx(t) - extra);
   if (o->minimumWidth() == o->maximumWidth()) o->setFixedWidth(w);
   o->resize(w, o->height());
+  FitTitle();
 }
 void Form::SetHeight(double t) {
   QWidget* o = Outer();
   if (!o) return;
+  clientSized_ = false;
   RememberOuter(0, TwipsToPx(t));
   const int extra = o->frameGeometry().height() - o->height();
   const int h = std::max(1, TwipsToPx(t) - extra);
@@ -709,9 +759,11 @@ void Form::ApplyBorder() {
   const bool fixed = borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4;
   if (fixed) {
     win_->setFixedSize(win_->size());
+    FitTitle();
   } else {
     win_->setMinimumSize(0, 0);
     win_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitTitle();
   }
 }
 
@@ -833,6 +885,13 @@ MDIForm::~MDIForm() {
 }
 
 MDIForm* MDIForm::Instance() { return gMdi; }
+
+double MDIForm::ChildAreaLeft() const {
+  return area_ ? area_->mapToGlobal(QPoint(0, 0)).x() * double(kTwipsPerPixel) : 0.0;
+}
+double MDIForm::ChildAreaTop() const {
+  return area_ ? area_->mapToGlobal(QPoint(0, 0)).y() * double(kTwipsPerPixel) : 0.0;
+}
 
 void MDIForm::LayoutClient(const QRect& rest) {
   if (area_) area_->setGeometry(rest);

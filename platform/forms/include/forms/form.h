@@ -48,6 +48,15 @@ class CommandButton;
 class MDIForm;
 class FormWindow;
 
+// What a title bar needs beside its caption, in pixels: the window icon with
+// its gaps (28), three title buttons of 26 (78) and the side borders (2 x 4).
+constexpr int kTitleBarDecoration = 114;
+// The outer width in pixels a window needs to show the whole caption in its
+// title bar: the caption in the title-bar font plus kTitleBarDecoration
+// (0 for an empty caption). Windows with a title bar are made at least this
+// wide.
+int TitleBarWidth(const std::string& caption);
+
 // A form is also a drawing surface: Print, Line, Cls, ... draw on its client
 // area (kept while the form lives, as with AutoRedraw).
 class Form : public Container, public Canvas {
@@ -86,6 +95,13 @@ class Form : public Container, public Canvas {
   void SetWidth(double twips);
   void SetHeight(double twips);
   void Move(double left, double top, double width = -1, double height = -1);
+  // Sizes the client area (below the menu bar) to width x height twips; the
+  // frame and title bar the window gets come on top of it. For windows laid
+  // out for a given inside size.
+  void SetClientSize(double width, double height);
+  // Whether the size last given was the client size (SetClientSize) rather
+  // than the outer size (Width, Height, Move).
+  bool ClientSized() const { return clientSized_; }
   bool Visible() const;
   void SetVisible(bool v);
   bool Enabled() const;
@@ -245,6 +261,7 @@ class Form : public Container, public Canvas {
   void PlaceAtFirstShow();
   void ShowWindow();
   void RememberOuter(int width, int height);
+  void FitTitle();
   bool hasPendingPos_ = false;
   int pendingState_ = vbNormal;
   std::unique_ptr<QObject> mouse_;
@@ -258,6 +275,7 @@ class Form : public Container, public Canvas {
   // The outer size code gave before the window had its frame (pixels; 0:
   // none): applied again once the window is shown and the frame is known.
   QSize wantedOuter_;
+  bool clientSized_ = false;
 };
 
 // The MDI parent: a client area (QMdiArea) for the child forms, with picture
@@ -276,6 +294,10 @@ class MDIForm : public Form {
   Form* ActiveForm() const;
   // The child forms in the order they were shown.
   std::vector<Form*> Children() const;
+  // The top-left corner on the screen (twips) of the area the child windows
+  // share, below the menu bar and the toolbar.
+  double ChildAreaLeft() const;
+  double ChildAreaTop() const;
 
   virtual void MDIForm_Initialize() {}
   virtual void MDIForm_Load() {}

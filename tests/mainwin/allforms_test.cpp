@@ -1,0 +1,148 @@
+// The look of every window the main program can open, each opened as the
+// program opens it (loaded, shown beside the running main window) and put
+// through the look check: captions that fit, controls inside their window,
+// a window wide enough for its title.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/forms/frmHaat.h"
+#include "analysis/forms/frmHorizon.h"
+#include "analysis/forms/frmReport.h"
+#include "analysis/forms/frmRoute.h"
+#include "core/forms/frmAbout.h"
+#include "core/forms/frmCity.h"
+#include "core/forms/frmConversion.h"
+#include "core/forms/frmDMS.h"
+#include "core/forms/frmSplash.h"
+#include "core/forms/unzipprompt.h"
+#include "coverage/forms/frmBestSites.h"
+#include "coverage/forms/frmCombine.h"
+#include "coverage/forms/frmCoverage.h"
+#include "coverage/forms/frmFresnel.h"
+#include "coverage/forms/frmInterference.h"
+#include "coverage/forms/frmVisual.h"
+#include "forms/formcheck.h"
+#include "imagery/forms/frm3Dpic.h"
+#include "imagery/forms/frmAnimate.h"
+#include "imagery/forms/frmCustom.h"
+#include "imagery/forms/frmMerge.h"
+#include "imagery/forms/frmObject.h"
+#include "imagery/forms/frmObs.h"
+#include "linkforms/frmAntenna.h"
+#include "linkforms/frmExport.h"
+#include "linkforms/frmLink.h"
+#include "linkforms/frmSunit.h"
+#include "live/forms/frmAPRS.h"
+#include "live/forms/frmDebug.h"
+#include "live/forms/frmFox.h"
+#include "live/forms/frmGPS.h"
+#include "mainwin/forms/frmCoor.h"
+#include "mainwin/forms/frmMenu.h"
+#include "mainwin/forms/frmPreferences.h"
+#include "network/forms/frmCSV.h"
+#include "network/forms/frmIcon.h"
+#include "network/forms/frmManager.h"
+#include "network/forms/frmNet.h"
+#include "network/forms/frmNewNet.h"
+#include "network/forms/frmSaveNet.h"
+#include "network/forms/frmUnit.h"
+#include "network/forms/frmUnitEx.h"
+#include "network/forms/frmUnitTag.h"
+#include "picture/forms/frmFull.h"
+#include "picture/forms/frmKeep.h"
+#include "picture/forms/frmPic.h"
+#include "picture/forms/frmPrint.h"
+#include "program_env.h"
+#include "render/forms/frmCircle.h"
+#include "render/forms/frmColors.h"
+#include "render/forms/frmContour.h"
+#include "render/forms/frmDrawGrid.h"
+#include "render/forms/frmFlood.h"
+#include "render/forms/frmPicPro.h"
+#include "render/forms/frmRotate.h"
+#include "render/forms/frmScale.h"
+#include "render/forms/frmShadow.h"
+#include "render/forms/frmStrat.h"
+#include "terrain/forms/frmData.h"
+#include "terrain/forms/frmGrid.h"
+#include "terrain/forms/frmMapPro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Window {
+  const char* name;
+  std::function<forms::Form*()> make;
+};
+
+template <class T>
+Window Of(const char* name) {
+  return {name, [] { return static_cast<forms::Form*>(forms::New<T>()); }};
+}
+
+
+class AllWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = mainwintest::PrepareProgramRun("allforms");
+    mainwintest::InstallDefaultAnswers();
+    ASSERT_NO_FATAL_FAILURE(mainwintest::StartMainProgram());
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static inline fs::path dir_;
+};
+
+TEST_F(AllWindows, EveryWindowLooksRight) {
+  ASSERT_NE(gMainForm, nullptr);
+  const formcheck::Options desktop{.desktopFrame = true};
+  EXPECT_TRUE(formcheck::LooksRight(*gMainForm, desktop));
+  const Window windows[] = {
+      Of<frmHaat>("frmHaat"),         Of<frmHorizon>("frmHorizon"),     Of<frmReport>("frmReport"),
+      Of<frmRoute>("frmRoute"),       Of<frmAbout>("frmAbout"),         Of<frmCity>("frmCity"),
+      Of<frmConversion>("frmConversion"), Of<frmDMS>("frmDMS"),         Of<frmSplash>("frmSplash"),
+      Of<frmUnzipPassword>("frmUnzipPassword"), Of<frmBestSites>("frmBestSites"),
+      Of<frmCombine>("frmCombine"),   Of<frmCoverage>("frmCoverage"),   Of<frmFresnel>("frmFresnel"),
+      Of<frmInterference>("frmInterference"), Of<frmVisual>("frmVisual"), Of<frm3Dpic>("frm3Dpic"),
+      Of<frmAnimate>("frmAnimate"),   Of<frmCustom>("frmCustom"),       Of<frmMerge>("frmMerge"),
+      Of<frmObject>("frmObject"),     Of<frmObs>("frmObs"),             Of<frmAntenna>("frmAntenna"),
+      Of<frmExport>("frmExport"),     Of<frmLink>("frmLink"),           Of<frmSunit>("frmSunit"),
+      Of<frmAPRS>("frmAPRS"),         Of<frmDebug>("frmDebug"),         Of<frmFox>("frmFox"),
+      Of<frmGPS>("frmGPS"),           Of<frmCoor>("frmCoor"),           Of<frmMenu>("frmMenu"),
+      Of<frmPreferences>("frmPreferences"), Of<frmCSV>("frmCSV"),       Of<frmIcon>("frmIcon"),
+      Of<frmManager>("frmManager"),   Of<frmNet>("frmNet"),             Of<frmNewNet>("frmNewNet"),
+      Of<frmSaveNet>("frmSaveNet"),   Of<frmUnit>("frmUnit"),           Of<frmUnitEx>("frmUnitEx"),
+      Of<frmUnitTag>("frmUnitTag"),   Of<frmFull>("frmFull"),           Of<frmKeep>("frmKeep"),
+      Of<frmPng>("frmPng"),           Of<frmPic>("frmPic"),             Of<frmPrint>("frmPrint"),
+      Of<frmCircle>("frmCircle"),     Of<frmColors>("frmColors"),       Of<frmContour>("frmContour"),
+      Of<frmDrawGrid>("frmDrawGrid"), Of<frmFlood>("frmFlood"),         Of<frmPicPro>("frmPicPro"),
+      Of<frmRotate>("frmRotate"),     Of<frmScale>("frmScale"),         Of<frmShadow>("frmShadow"),
+      Of<frmStrat>("frmStrat"),       Of<frmData>("frmData"),           Of<frmGrid>("frmGrid"),
+      Of<frmMapPro>("frmMapPro"),
+  };
+  int checked = 0;
+  std::vector<std::string> closedThemselves;
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    forms::Form* f = w.make();
+    forms::FormRef<> ref(f);
+    f->Show(forms::vbModeless, gMainForm);
+    forms::DoEvents();
+    if (!ref.Loaded() || !f->Visible()) {
+      closedThemselves.push_back(w.name);  // a window that refuses to open without its data
+      continue;
+    }
+    EXPECT_TRUE(formcheck::LooksRight(*f, desktop));
+    ++checked;
+    f->Unload();
+    forms::DoEvents();
+  }
+  // Nearly every window opens on the started program alone.
+  EXPECT_GE(checked, static_cast<int>(std::size(windows)) - 6) << ::testing::PrintToString(closedThemselves);
+}
+
+}  // namespace
