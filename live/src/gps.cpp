@@ -138,19 +138,6 @@ bool ReadReplayLine(std::string& line) {
     }
     line.push_back(static_cast<char>(c));
   }
-  if (!ended) {
-    // A line of exactly the longest length ends here too.
-    const int c = std::fgetc(gGpsFile);
-    if (c == '\n' || c == EOF) {
-      ended = true;
-    } else {
-      std::ungetc(c, gGpsFile);
-    }
-  }
-  // A line that goes on: what follows is passed over in the next calls.
-  const bool wasCut = gReplayLineCut;
-  gReplayLineCut = !ended;
-  if (wasCut) line.clear();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
