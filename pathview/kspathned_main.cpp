@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "draw/surface.h"
 #include "pathviewforms/Form1.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   QApplication app(argc, argv);
+  forms::UseProgramFontAsDefault();
   LoadLanguage();
   StartPathViewer(commandLine);
   return app.exec();

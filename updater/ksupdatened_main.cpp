@@ -10,6 +10,7 @@
 #include "core/helpers.h"
 #include "core/startup_settings.h"
 #include "core/text.h"
+#include "draw/surface.h"
 #include "forms/form.h"
 #include "updater/update.h"
 #include "updaterforms/Form1.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     argumentText += argv[i];
   }
   QApplication app(argc, argv);
+  forms::UseProgramFontAsDefault();
   const auto lock = updater::TryUpdaterLock(TempFolder());
   if (!lock) return 0;
   ReadLanguageIndexSetting();
