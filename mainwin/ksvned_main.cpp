@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/startup.h"
+#include "draw/surface.h"
 #include "mainwin/forms/program.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  forms::UseProgramFontAsDefault();
   // The engines keep every core busy on the process's own worker pool. Qt's
   // raster engine would spread each large fill of a repaint over Qt's thread
   // pool as well, waking a thread per slice of spans: more time in wake-ups

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "draw/surface.h"
 #include "pathviewforms/Form1.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   QApplication app(argc, argv);
+  forms::UseProgramFontAsDefault();
   StartPathViewerProgram(commandLine);
   return app.exec();
 }

@@ -2,7 +2,8 @@
 # Set up a Debian machine for this project, build it, then run the main
 # program ("run") or the whole test suite ("test"). The test suite is run by
 # ctest, then each test binary as a whole in plain and in shuffled orders
-# (seeds KSV_SHUFFLE_SEEDS, default "1 2 3"); then the logic
+# (seeds KSV_SHUFFLE_SEEDS, default "1 2 3", each shuffled run repeated
+# twice); then the logic
 # tests are built and run again with the address and undefined-behaviour
 # sanitizers (build-san/), and each fuzz target runs for KSV_FUZZ_SECONDS
 # (default 15) seconds from a fixed mutation seed (KSV_FUZZ_SEED, default 1).
@@ -15,7 +16,7 @@ packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6printsupport6 libgl-dev
   libfreeimage-dev libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  python3 python3-pyftpdlib fonts-dejavu-core xdg-utils
+  python3 python3-pyftpdlib fonts-dejavu-core fonts-liberation2 xdg-utils
   gdal-bin geotiff-bin clang libclang-rt-14-dev lld)
 missing=()
 for p in "${packages[@]}"; do
@@ -44,8 +45,9 @@ case "$what" in
 
     # Each test binary once more as a whole (the binaries ctest knows, so that
     # none left over from an earlier build runs): in plain order, then shuffled
-    # with each seed of KSV_SHUFFLE_SEEDS. ctest runs one test per process;
-    # these runs find tests that depend on what an earlier one left behind.
+    # with each seed of KSV_SHUFFLE_SEEDS, each shuffled run repeated twice in
+    # one process. ctest runs one test per process; these runs find tests that
+    # depend on what an earlier one (or an earlier repetition) left behind.
     # Twice as many runs as cores: the batch and demonstration tests spend
     # most of their time waiting out the program's own pauses.
     # HOME is a fresh folder that must still be empty afterwards: tests write
@@ -64,7 +66,7 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
       for s in $seeds; do echo "$b|$s"; done
     done <build/whole/binaries |
       HOME="$testhome" xargs -d '\n' -n 1 -P "$((jobs * 2))" sh -c 'b=${1%|*}; m=${1##*|}; n=$(basename "$b");
-        if [ "$m" = plain ]; then order=; log="$n.plain"; else order="--gtest_shuffle --gtest_random_seed=$m"; log="$n.seed$m"; fi
+        if [ "$m" = plain ]; then order=; log="$n.plain"; else order="--gtest_shuffle --gtest_random_seed=$m --gtest_repeat=2"; log="$n.seed$m"; fi
         cd build && KSV_BIN_DIR="$PWD/bin" timeout 900 "$b" $order --gtest_brief=1 \
           >"whole/$log.log" 2>&1 || echo "$log" >>whole/failed' sh || true
     if [ -s build/whole/failed ]; then
@@ -80,7 +82,7 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
       (cd "$testhome" && find . | head -n 40)
     fi
     rm -rf "$testhome"
-    $whole_ok && echo "Whole runs: every test binary passed in plain order and shuffled (seeds $seeds)" ||
+    $whole_ok && echo "Whole runs: every test binary passed in plain order and shuffled twice over (seeds $seeds)" ||
       failed+=(whole)
     echo "Time: whole runs ${SECONDS} s"
 

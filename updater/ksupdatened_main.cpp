@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/helpers.h"
+#include "draw/surface.h"
 #include "updater/update.h"
 #include "updaterforms/Form1.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     argumentText += argv[i];
   }
   QApplication app(argc, argv);
+  forms::UseProgramFontAsDefault();
   const auto lock = updater::TryUpdaterLock(TempFolder());
   if (!lock) return 0;
   InstallUpdaterProgram();

@@ -15,6 +15,26 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A path that names its place in full: from the root ("/" or "\") or from a
+// drive ("C:").
+bool IsAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (path[0] == '/' || path[0] == '\\') return true;
+  const unsigned char d = static_cast<unsigned char>(path[0]);
+  return path.size() >= 2 && path[1] == ':' && ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z'));
+}
+
+// A path of a job line as the run uses it: a relative one is taken in the
+// job file's folder (so a job runs the same from any working folder and
+// wherever the job file and its data are copied together, "." being that
+// folder itself); an absolute or empty one stays as it is.
+std::string InJobFolder(const std::string& path, const std::string& jobFile) {
+  if (path.empty() || IsAbsolutePath(path)) return path;
+  const std::string folder = PathOf(jobFile);
+  if (path == "." || path == "./" || path == ".\\") return folder.empty() ? path : folder;
+  return folder + path;
+}
+
 }  // namespace
 
 int ReadJobFields(const std::string& line, std::vector<std::string>& fields) {
@@ -43,7 +63,10 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   JobParams& j = result.job;
 
   j.picture = fields[0];
-  if (PathOf(j.picture).empty()) j.picture = PathOf(jobFile) + FileNameOf(j.picture);
+  if (PathOf(j.picture).empty())
+    j.picture = PathOf(jobFile) + FileNameOf(j.picture);
+  else
+    j.picture = InJobFolder(j.picture, jobFile);
   j.logFile = (j.picture.size() >= 3 ? j.picture.substr(0, j.picture.size() - 3) : std::string()) + "log";
   j.threshold = num(2);
   j.antenna = fields[2];
@@ -65,8 +88,8 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
 
   j.rangeKm = num(13);
   j.color = HexToInt(fields[13]);
-  j.elevFolder = fields[14];
-  j.landCover = fields[15];
+  j.elevFolder = InJobFolder(fields[14], jobFile);
+  j.landCover = InJobFolder(fields[15], jobFile);
   if (j.landCover.size() > 2 && !EndsWith(cp::Lower(j.landCover), "lcv") && !EndsWith(j.landCover, "\\")) {
     j.landCover += "\\";
   }
@@ -79,9 +102,10 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   }
   j.gridUpper = static_cast<int32_t>(upper);
   j.powerW = num(17);
-  j.landHeightFile = fields[17];
+  j.landHeightFile = InJobFolder(fields[17], jobFile);
   j.percent = num(19);
-  j.colorFile = fields[19];
+  // A bare colour file name is one of the program's own (the program folder).
+  j.colorFile = PathOf(fields[19]).empty() ? fields[19] : InJobFolder(fields[19], jobFile);
   j.hasSpan = !fields[20].empty();
   j.spanDb = num(21);
   if (!j.colorFile.empty() && j.hasSpan && j.spanDb == 0) {

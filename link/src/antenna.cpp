@@ -58,7 +58,8 @@ std::string FaultLineText(std::string_view t) {
 
 struct Slot {
   std::string name;
-  std::string path;  // where it was read from
+  std::string folder;  // the antenna folder it was read from
+  std::string path;    // where it was read from
   AntennaPattern pattern;
   AntennaDecodeResult fault;  // its pattern is not kept here
 };
@@ -162,13 +163,16 @@ std::string AntennaFaultText(const AntennaDecodeResult& r, const std::string& pa
 int16_t LoadAntennaPattern(const std::string& fileName) {
   const std::string s = cp::Lower(fileName);
   if (s.empty() || s == kIsotropicName) return 0;
+  if (gAntennaFolder.empty()) gAntennaFolder = appdirs::ProgramFolder() + "/";
+  // A slot holds the file of its name in the folder it was read from: the
+  // same name in another folder is another file, read anew.
   for (int16_t k = 1; k <= kPatternSlots; ++k)
-    if (gSlots[k].name == s) return k;
+    if (gSlots[k].name == s && gSlots[k].folder == gAntennaFolder) return k;
   gNextSlot = static_cast<int16_t>(gNextSlot >= kPatternSlots ? 1 : gNextSlot + 1);
   Slot& slot = gSlots[gNextSlot];
   slot = Slot{};
   slot.name = s;
-  if (gAntennaFolder.empty()) gAntennaFolder = appdirs::ProgramFolder() + "/";
+  slot.folder = gAntennaFolder;
   slot.path = paths::ResolvePath(gAntennaFolder + s);  // as the file is named on disk
   AntennaDecodeResult r;
   std::string bytes;

@@ -28,6 +28,20 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return !tail.empty() && s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// A label's place on the picture, in pixels, edges included.
+struct LabelBox {
+  int left, top, right, bottom;
+  bool Meets(const LabelBox& o) const {
+    return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+  }
+};
+
+// Whether a label at b would touch one already written: a box over its
+// neighbour's text would hide it, and text on text cannot be read.
+bool Crowded(const std::vector<LabelBox>& written, const LabelBox& b) {
+  return std::any_of(written.begin(), written.end(), [&](const LabelBox& w) { return w.Meets(b); });
+}
+
 }  // namespace
 
 GraticuleSpacing GraticuleSpacingOf(int code, double heightDeg) {
@@ -127,6 +141,9 @@ LatLonGridOutcome DrawLatLonGrid(const LatLonGridInputs& in, picture::PictureTar
     const bool mapPicture = geo.Pictype == 1;
     bool column = false;
     int colLeft = 0, colRight = 0;
+    // Labels are spaced by their measured size: one that would touch a label
+    // already written is left out.
+    std::vector<LabelBox> written;
     for (float v : lats) {
       const std::string text = GraticuleLabel(v, true, sp.form);
       float x = 0, y = 0;
@@ -134,6 +151,9 @@ LatLonGridOutcome DrawLatLonGrid(const LatLonGridInputs& in, picture::PictureTar
       const int w = Round(c.TextWidth(text)), h = Round(c.TextHeight(text));
       const double left = mapPicture ? 0 : x - w / 2.0;
       const double top = y - h / 2.0;
+      const LabelBox box{Round(left), Round(top), Round(left + w), Round(top + h) - 1};
+      if (Crowded(written, box)) continue;
+      written.push_back(box);
       if (!transparent)
         target.FillBox(Round(left), Round(top), Round(left + w), Round(top + h) - 1, in.colour, true);
       s.fontTransparent = true;
@@ -165,6 +185,9 @@ LatLonGridOutcome DrawLatLonGrid(const LatLonGridInputs& in, picture::PictureTar
       const int x0 = Round(x + h / 2.0);
       const int y0 = mapPicture ? 0 : Round(y - w / 2.0);
       if (column && !(x0 < colLeft || x0 - h > colRight)) continue;
+      const LabelBox box{x0 - h + 1, y0 + kGridLabelGap, x0, y0 + kGridLabelGap + w - 1};
+      if (Crowded(written, box)) continue;
+      written.push_back(box);
       // A quarter turn clockwise: the text reads downward, its top to the right.
       const QRgb foreRgb = qRgb(fore & 255, (fore >> 8) & 255, (fore >> 16) & 255);
       for (int u = 0; u < w; ++u)

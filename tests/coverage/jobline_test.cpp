@@ -75,6 +75,48 @@ TEST(JobLine, PathsKeepTheirFolderAndCommasBecomePoints) {
   EXPECT_EQ(Parse(f).job.landCover, "/lc/europe.LCV");
 }
 
+// Relative paths are the job file's folder's, whatever the working folder;
+// absolute ones (root, backslash, drive) stay; a bare colour file name is the
+// program's.
+TEST(JobLine, RelativePathsAreTakenInTheJobFilesFolder) {
+  struct Case {
+    int field;
+    const char* value;
+    std::string JobParams::*member;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "out/a.png", &JobParams::picture, "/jobs/out/a.png"},
+      {1, "../a.png", &JobParams::picture, "/jobs/../a.png"},
+      {1, "C:\\out\\a.png", &JobParams::picture, "C:\\out\\a.png"},
+      {15, ".", &JobParams::elevFolder, "/jobs/"},
+      {15, "srtm", &JobParams::elevFolder, "/jobs/srtm"},
+      {15, "data/demo", &JobParams::elevFolder, "/jobs/data/demo"},
+      {15, "\\data\\srtm", &JobParams::elevFolder, "\\data\\srtm"},
+      {15, "d:\\srtm", &JobParams::elevFolder, "d:\\srtm"},
+      {16, "lc/europe.lcv", &JobParams::landCover, "/jobs/lc/europe.lcv"},
+      {16, "tiles", &JobParams::landCover, "/jobs/tiles\\"},
+      {16, "", &JobParams::landCover, ""},
+      {18, "heights.dat", &JobParams::landHeightFile, "/jobs/heights.dat"},
+      {18, "/x/heights.dat", &JobParams::landHeightFile, "/x/heights.dat"},
+      {20, "rainbow.col", &JobParams::colorFile, "rainbow.col"},
+      {20, "colours/rainbow.col", &JobParams::colorFile, "/jobs/colours/rainbow.col"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> f = Fields();
+    f[c.field - 1] = c.value;
+    const JobLineResult r = Parse(f);
+    ASSERT_EQ(r.status, JobLineStatus::Job) << c.value;
+    EXPECT_EQ(r.job.*c.member, c.expected) << c.field << "=" << c.value;
+  }
+  // A job file named without a folder: its paths are the working folder's.
+  std::vector<std::string> fields;
+  std::vector<std::string> f = Fields();
+  f[14] = ".";
+  const int count = ReadJobFields(Line(f), fields);
+  EXPECT_EQ(ParseJobLine(fields, count, "run1.txt").job.elevFolder, ".");
+}
+
 TEST(JobLine, SkippedAndRefusedLines) {
   struct Case {
     int field;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -335,6 +336,29 @@ TEST_F(AntennaCache, FolderDefaultsToTheProgramFolder) {
   EXPECT_EQ(LoadAntennaPattern("yagi.ant"), 1);
   EXPECT_EQ(AntennaSlotFault(1).fault, AntennaFault::None);
   EXPECT_EQ(gAntennaFolder, dir.substr(0, dir.size() - 1) + "/");
+}
+
+// The same name in another antenna folder is another file: read anew, with
+// its own pattern or fault and path; back in the first folder, the first
+// file's slot again.
+TEST_F(AntennaCache, TheSameNameInAnotherFolderIsAnotherFile) {
+  WriteBytes(dir + "yagi.ant", "1\r\n2\r\n1.2e29\r\n");
+  const int16_t bad = LoadAntennaPattern("yagi.ant");
+  EXPECT_EQ(AntennaSlotFault(bad).fault, AntennaFault::BadValue);
+  const std::string other = dir + "other/";
+  std::filesystem::create_directories(other);
+  gAntennaFolder = other;
+  WriteBytes(other + "yagi.ant", "-4\r\n");
+  const int16_t good = LoadAntennaPattern("YAGI.ANT");
+  EXPECT_NE(good, bad);
+  EXPECT_EQ(AntennaSlotFault(good).fault, AntennaFault::None);
+  EXPECT_EQ(AntennaSlotFaultText(good), "");
+  EXPECT_FLOAT_EQ(PatternGainH(0, good), -4);
+  WriteBytes(other + "dipool.ant", "1\r\n");
+  gAntennaFolder = dir;
+  EXPECT_EQ(LoadAntennaPattern("yagi.ant"), bad);
+  EXPECT_EQ(AntennaSlotFaultText(bad), "Ongeldig antennebestand: " + dir + "yagi.ant (regel 3: 1.2e29)");
+  EXPECT_EQ(AntennaSlotFault(LoadAntennaPattern("dipool.ant")).fault, AntennaFault::Missing);
 }
 
 TEST_F(AntennaCache, Interpolation) {

@@ -62,8 +62,8 @@ TEST(DemoJob, HasAPolarAndACombinedJobOverItsOwnTile) {
     const JobParams& job = jobs[i].job;
     EXPECT_EQ(jobs[i].status, JobLineStatus::Job) << i;
     EXPECT_EQ(fs::path(job.picture).filename().string(), kPictures[i] + ".tif");
-    // The tile folder is the demo folder, named from the repository folder.
-    EXPECT_EQ(job.elevFolder, "data/demo");
+    // The tile folder is the job file's own folder, named ".".
+    EXPECT_EQ(job.elevFolder, kDemo + "/");
     EXPECT_TRUE(job.landCover.empty());
     // The whole map lies on the shipped tile N42E001.
     const double dLat = job.rangeKm / 111.0, dLon = job.rangeKm / (111.0 * std::cos(job.lat * M_PI / 180));
@@ -250,6 +250,30 @@ TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
     EXPECT_EQ(ReadBytes(Demo(kPictures[i] + ".log")), before[i]);
     EXPECT_EQ(fs::last_write_time(Demo(kPictures[i] + ".tif")), times[i]);
   }
+}
+
+// The demo folder copied elsewhere and run from a third folder, the job file
+// named in full: the job's relative paths are its own folder's, so both plots
+// are computed there.
+TEST_F(DemoJobRun, RunsFromAnyFolderWhereverTheJobIsCopied) {
+  const fs::path copy = root_ / "elsewhere";
+  const fs::path third = root_ / "third";
+  fs::create_directories(copy);
+  fs::create_directories(third);
+  for (const char* name : {"andorra.txt", "andorra.net", "N42E001.hgt.zip"})
+    fs::copy_file(kDemo + "/" + name, copy / name);
+  const ksvnedtest::ProgramRun run =
+      ksvnedtest::RunKsvned(root_, third, {QString::fromStdString((copy / kJob).string())});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("2 jobs computed, 0 skipped, 0 failed\n"), std::string::npos) << run.err;
+  for (const std::string& name : kPictures) {
+    EXPECT_TRUE(fs::exists(copy / (name + ".tif"))) << name;
+    EXPECT_NE(ReadBytes((copy / (name + ".log")).string()).find("SRTM path\t" + copy.string() + "/"),
+              std::string::npos)
+        << name;
+  }
+  // Nothing was written in the folder it ran from.
+  EXPECT_TRUE(fs::is_empty(third));
 }
 
 }  // namespace

@@ -240,7 +240,10 @@ TEST(UnitMarks, LabelPositionsAndStyleBits) {
   t.SetScaleMode(forms::vbPixels);
   render::UnitMarkPlacement p = render::PaintUnitMark(t, Unit("Kerk", 1), false, 30, 20, QImage(), -1, 0, false);
   EXPECT_EQ(Where(t, Rgb(0, 0, 255)).count, 0);
-  EXPECT_GT(Where(t, Rgb(255, 0, 0)).right, 40);
+  // The name reaches across its measured width, whatever the font's size.
+  const Box name = Where(t, Rgb(255, 0, 0));
+  EXPECT_GT(name.right, static_cast<int>(p.labelLeft + t.TextWidth("Kerk")) - 3);
+  EXPECT_GT(name.right, 35);  // beyond the cross
   for (int d = -2; d <= 2; ++d) {
     EXPECT_EQ(t.Point(30 + d, 20), Rgb(255, 0, 0)) << d;
     EXPECT_EQ(t.Point(30, 20 + d), Rgb(255, 0, 0)) << d;

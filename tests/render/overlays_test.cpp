@@ -4,9 +4,12 @@
 // limits, zone warning and grid-north azimuth, checked on the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -451,6 +454,37 @@ TEST_F(Overlays, TransparentLabelsCopyOnlyTheTextPixels) {
   EXPECT_GT(white[0], white[1] + 300);    // the boxes are gone
   EXPECT_EQ(other[0], 0);                 // no smoothed text pixels
   EXPECT_EQ(other[1], 0);
+}
+
+// Lines closer than a label's size: labels that would touch a neighbour are
+// left out, so every label drawn with its box shows all of its text, on a
+// map and on a picture with the labels in the middle, in any font.
+TEST_F(Overlays, OnANarrowGridNoLabelBoxCoversANeighboursText) {
+  const int32_t ground = RGB(120, 160, 120);
+  for (const PicGeo geo : {NorthUp(4, 4.3f, 51, 51.3f), PicGeo{2, {4, 4.3f, 4.3f, 4}, {51.3f, 51.3f, 51, 51}}}) {
+    std::set<std::pair<int, int>> text[2];
+    render::LatLonGridOutcome out[2];
+    for (const bool transparent : {false, true}) {
+      MemoryPicture pic(240, 240, geo);
+      pic.FillBox(0, 0, 239, 239, ground, true);
+      pic.Commit();
+      const int16_t flags = kGridLabels | (transparent ? kGridTransparent : 0);
+      out[transparent] = render::DrawLatLonGrid(Grid(5, flags, forms::vbWhite), pic);
+      for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 240; ++x)
+          if (At(pic, x, y) == forms::vbBlack) text[transparent].insert({x, y});
+    }
+    // 31 lines each way, 8 pixels apart: some labels are left out, not all.
+    const size_t lats = std::count_if(out[0].lines.begin(), out[0].lines.end(), [](auto& l) { return l.latitude; });
+    EXPECT_GT(out[0].latLabels.size(), 2u) << geo.Pictype;
+    EXPECT_LT(out[0].latLabels.size(), lats) << geo.Pictype;
+    EXPECT_GT(out[0].lonLabels.size(), 2u) << geo.Pictype;
+    EXPECT_EQ(out[1].latLabels, out[0].latLabels);
+    EXPECT_EQ(out[1].lonLabels, out[0].lonLabels);
+    // With boxes or without, the same text pixels: no box hides any.
+    EXPECT_GT(text[0].size(), 50u);
+    EXPECT_EQ(text[0], text[1]) << geo.Pictype;
+  }
 }
 
 TEST_F(Overlays, OtherPicturesGetNoGrid) {

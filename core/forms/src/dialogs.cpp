@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/text.h"
+#include "draw/surface.h"
 #include "forms/form.h"
 #include "forms/printer.h"
 #include "platform/paths.h"
@@ -248,7 +249,7 @@ void ShowFontDialog(QWidget* owner) {
     if (auto answer = Installed().answer) {
       a = answer(r);
     } else if (CanShow()) {
-      QFont f(Q(r.fontName));
+      QFont f = forms::NamedQFont(r.fontName);
       f.setPixelSize(std::max(1, -r.fontHeight));
       f.setBold(r.fontBold);
       f.setItalic(r.fontItalic);

@@ -17,7 +17,7 @@ constexpr int32_t kJobMaxGridSide = 8192;
 
 // The values of one job, fields already turned into numbers.
 struct JobParams {
-  std::string picture;      // output picture, the job file's folder in front when it has none
+  std::string picture;      // output picture, in the job file's folder when relative
   std::string logFile;      // the picture path with its last 3 characters replaced by "log"
   double threshold = 0;     // field 2, dB below 1 mW (system 1's threshold is its negative)
   std::string antenna;      // field 3
@@ -71,7 +71,11 @@ struct JobLineResult {
 int ReadJobFields(const std::string& line, std::vector<std::string>& fields);
 
 // Checks one line's fields (commas already turned into points or not: this
-// does it) and fills the job. `jobFile` gives the folder of bare picture names.
+// does it) and fills the job. Relative paths (picture, elevation and
+// land-cover folders or files, the land-height file, a colour file named
+// with a folder) are taken in the folder of `jobFile`, "." being that folder;
+// absolute ones ("/...", "\\...", "C:...") stay. A bare colour file name is
+// left for the program folder.
 JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std::string& jobFile);
 
 // "TAG<TAB>id<TAB>03-15-2024<TAB>14:05:09" (no line end).

@@ -49,7 +49,7 @@ constexpr double kSlowestRate = 0.1;
 // The frame numbers the scroll bar starts with.
 constexpr int kFirstScrollMax = 100;
 
-// The new observation windows made so far in this run.
+// The new observation windows made since the views were installed.
 int16_t gObservationPictures = 0;
 
 // A picture box as the picture a view is drawn on.
@@ -261,6 +261,8 @@ void PlayFlight(double rate) {
 }
 
 void InstallObservationViews() {
+  // The windows are numbered from 1 for the views installed now.
+  gObservationPictures = 0;
   ObservationSeams link;
   link.drawObservationView = DrawObservationView;
   link.startObservationView = StartObservationView;

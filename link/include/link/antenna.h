@@ -69,7 +69,8 @@ inline constexpr int16_t kPatternSlots = 15;
 
 // The slot holding the pattern file (name in any letter case, read from
 // gAntennaFolder, or the program folder when that is empty): 0 for "" and
-// "omni.ant". A name already in a slot returns that slot without reading;
+// "omni.ant". A name already in a slot, read from the same folder, returns
+// that slot without reading (from another folder it is another file);
 // otherwise the next slot in rotation (1 .. 15, then 1 again) takes the file.
 // A file that is missing or faulty gives a slot of 0 dB everywhere, never the
 // pattern the slot held before; AntennaSlotFault tells what was wrong.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "draw/surface.h"
 #include "platform/constants.h"
 
 namespace mainwin {
@@ -178,7 +179,7 @@ void Star(QPainter& p, double cx, double cy, double r, QColor c) {
 }
 
 void Text(QPainter& p, QRectF r, const QString& t, int px, QColor c = kInk, bool bold = true) {
-  QFont f(QStringLiteral("DejaVu Sans"));
+  QFont f = forms::NamedQFont("DejaVu Sans");
   f.setPixelSize(px);
   f.setBold(bold);
   p.setFont(f);
@@ -700,7 +701,7 @@ QImage UnitIcon(int index) {
   }
   if (index >= 6) {
     // A small number mark tells the variants apart.
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f = forms::NamedQFont("DejaVu Sans");
     f.setPixelSize(6);
     p.setFont(f);
     p.setPen(pal[15]);

@@ -2,12 +2,14 @@
 #include "draw/surface.h"
 
 #include "draw/constants.h"
+#include "draw/fontnames.h"
 #include "draw/gdi.h"
 #include "platform/constants.h"
 #include "platform/memory.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -18,8 +20,18 @@
 
 namespace forms {
 
+QFont NamedQFont(const std::string& name) {
+  QStringList families;
+  for (const std::string& f : FontFamilies(name)) families << QString::fromStdString(f);
+  QFont q;
+  q.setFamilies(families);
+  return q;
+}
+
+void UseProgramFontAsDefault() { QGuiApplication::setFont(ToQFont(Font{})); }
+
 QFont ToQFont(const Font& f, double dpi) {
-  QFont q(QString::fromStdString(f.Name));
+  QFont q = NamedQFont(f.Name);
   // Point sizes are for a 96 dpi screen (or the page's resolution): the
   // pixel height is fixed here so that text measures the same on every
   // display and in offscreen tests.

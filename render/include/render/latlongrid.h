@@ -56,7 +56,10 @@ struct LatLonGridOutcome {
 };
 
 // Draws the grid on a picture of type 1 or 2 as a long task, then offers
-// the result to keep ("raster"). Other pictures get nothing.
+// the result to keep ("raster"). Other pictures get nothing. Labels are
+// spaced by their measured size: one whose place (its box, opaque or not)
+// would touch a label already written is left out, so no box ever covers a
+// neighbour's text.
 LatLonGridOutcome DrawLatLonGrid(const LatLonGridInputs& in, picture::PictureTarget& target);
 
 }  // namespace render

@@ -33,8 +33,15 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 // The Qt font for a Font at a device resolution (dots per inch); text
-// drawn with it is never antialiased.
+// drawn with it is never antialiased. It asks for the installed families the
+// font's name stands for (draw/fontnames.h).
 QFont ToQFont(const Font& f, double dpi = 96.0);
+// A Qt font of the families a font name stands for, at Qt's default size.
+QFont NamedQFont(const std::string& name);
+// Makes the forms' default font (Font{} at 96 dpi) the application's, for the
+// windows no form makes: message boxes, menus, file and colour dialogs.
+// Needs the QGuiApplication.
+void UseProgramFontAsDefault();
 
 // RGB Long <-> 0xRRGGBB pixel value (the byte order of a 32-bit BGR pixel in
 // memory). The swap is its own inverse.

@@ -29,4 +29,5 @@ void UnloadAnimation();
 
 // Installs the views into the radio link window's menu and the questions of
 // the flights (the overwrite question, the frame in the animation caption).
+// The new windows of the views are numbered from "Zicht1" again.
 void InstallObservationViews();
