@@ -86,6 +86,11 @@ print("\n".join(sorted({t["command"][0] for t in json.load(sys.stdin)["tests"] i
       failed+=(whole)
     echo "Time: whole runs ${SECONDS} s"
 
+    # The tests that measure text once more on a machine whose fontconfig
+    # prefers another font: the program names its fonts, so they must pass.
+    bash tools/fontcheck.sh || failed+=(fonts)
+    echo "Time: font check ${SECONDS} s"
+
     # The sanitizer build: logic libraries, their tests and the fuzz targets.
     CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKSV_SANITIZE=ON -DKSV_BUILD_BENCH=OFF
