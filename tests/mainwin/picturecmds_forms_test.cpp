@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "core/task.h"
 #include "core/ui.h"
 #include "forms/clipboard.h"
+#include "forms/form.h"
 #include "forms/msgbox.h"
 #include "imagery/mergeops.h"
 #include "mainwin/commands.h"
@@ -767,8 +769,10 @@ TEST_F(PictureCommands, EveryNewPictureWindowOpensAtItsPicturesSizeInsideTheMain
     const int32_t picW = vb::CLng(w->Picture1.Width()), picH = vb::CLng(w->Picture1.Height());
     const double frameW = r.width() - w->ScaleWidth(), frameH = r.height() - w->ScaleHeight();
     if (picW + frameW <= area.width() && picH + frameH <= area.height()) {
-      // The whole picture shows, without scroll bars and without a margin.
-      EXPECT_EQ(w->ScaleWidth(), picW) << c.what;
+      // The whole picture shows, without scroll bars and without a margin
+      // (to the right of a picture narrower than its window's title).
+      const double titleInside = forms::TitleBarWidth(w->Caption()) - frameW;
+      EXPECT_EQ(w->ScaleWidth(), std::max<double>(picW, titleInside)) << c.what;
       EXPECT_EQ(w->ScaleHeight(), picH) << c.what;
       EXPECT_FALSE(w->HScroll1.Visible()) << c.what;
     } else {
@@ -787,7 +791,8 @@ TEST_F(PictureCommands, EveryNewPictureWindowOpensAtItsPicturesSizeInsideTheMain
   frmPic* map = PictureWindows()[0];
   map->Move(0, 0, 200 * 15, 150 * 15);
   map->PicSet();
-  EXPECT_EQ(SubWindowRect(*map).size(), QSize(200, 150));
+  // (never narrower than its title)
+  EXPECT_EQ(SubWindowRect(*map).size(), QSize(std::max(200, forms::TitleBarWidth(map->Caption())), 150));
 }
 
 TEST_F(PictureCommands, WorldMapOverAMaximisedPictureReplacesItOnScreenAndArrangingRepaints) {
