@@ -471,15 +471,17 @@ TEST(GdiSurfaceLife, ANewSurfaceAtAnOldAddressStartsFresh) {
   SelectObject(first, pen);
   SelectObject(first, brush);
   first->~Surface();
-  DeleteObject(pen);
-  DeleteObject(brush);
   auto* second = new (place) forms::Surface(8, 8, forms::vbWhite);
   EXPECT_FALSE(second->inDcTable);
   // Selecting a stock pen hands back the layer's record of the new
-  // surface's own state, not the deleted pen.
+  // surface's own state, not the old surface's pen. The pen and brush are
+  // deleted only afterwards, so the new surface's records cannot take their
+  // addresses and compare equal by chance.
   HGDIOBJ old = SelectObject(second, GetStockObject(BLACK_PEN));
   EXPECT_NE(old, static_cast<HGDIOBJ>(pen));
   second->~Surface();
+  DeleteObject(pen);
+  DeleteObject(brush);
 }
 
 }  // namespace
