@@ -23,6 +23,8 @@ std::string ToFixedField(std::string_view utf8, size_t n);
 // unless trimRight is set.
 std::string FromFixedField(std::string_view bytes, bool trimRight = false);
 
+// Appends the UTF-8 form of a code point (as it is: no check).
+void AppendUtf8(std::string& out, char32_t cp);
 // True when the bytes are well-formed UTF-8 (pure ASCII included).
 bool IsUtf8(std::string_view bytes);
 // The text with every malformed byte replaced by U+FFFD: always well-formed.
