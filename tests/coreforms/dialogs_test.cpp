@@ -29,6 +29,7 @@
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
+#include "common/message_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -336,13 +337,7 @@ TEST_F(CityTest, CancelKeepsThePosition) {
 // naming the file and the line.
 TEST_F(CityTest, ALineTooLongEndsTheListAndIsNamed) {
   Write("kestavo Labels\nFF,52.37,4.9,Amsterdam\n" + std::string(kMaxTextLineBytes + 1, 'x') + "\nFF,1,2,Na\n");
-  std::vector<std::string> boxes;
-  UiSeams ui = CurrentUiSeams();
-  ui.msgBox = [&boxes](const std::string& text, int, const std::string&) {
-    boxes.push_back(text);
-    return vbOK;
-  };
-  const ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  testmsg::MessageBoxes boxes;
   frmCity& f = forms::Default<frmCity>();
   EXPECT_EQ(f.List1.ListCount(), 1);
   EXPECT_EQ(boxes, (std::vector<std::string>{

@@ -13,6 +13,7 @@
 #include "live/aprs.h"
 #include "live_window_fixture.h"
 #include "terrain/grid.h"
+#include "common/message_boxes.h"
 
 namespace {
 
@@ -236,13 +237,7 @@ TEST_F(AprsWindow, ALogLineTooLongIsNamedAfterTheReplay) {
   const std::string path = dir_.file("APRS_log.txt");
   std::ofstream(path, std::ios::binary) << "N0CALL\t10:00:00\t 52.5\t 5.5\t 12\r\n"
                                         << std::string(kMaxTextLineBytes + 1, 'N');
-  std::vector<std::string> boxes;
-  UiSeams ui = CurrentUiSeams();
-  ui.msgBox = [&boxes](const std::string& text, int, const std::string&) {
-    boxes.push_back(text);
-    return vbOK;
-  };
-  const ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  testmsg::MessageBoxes boxes;
   frmAPRS& f = Open();
   f.List2.SetSelected(3, false);
   dialogAnswer = path;

@@ -11,6 +11,7 @@
 #include "forms/constants.h"
 #include "live_window_fixture.h"
 #include "platform/vbnum.h"
+#include "common/message_boxes.h"
 
 namespace {
 
@@ -191,13 +192,7 @@ TEST_F(GpsWindow, ReadingAMulticastLog) {
 TEST_F(GpsWindow, AMulticastLogLineTooLongIsNamed) {
   std::ofstream(dir_.file("log.txt"), std::ios::binary) << "0001\t004°52'12.3\"O\t52°21'45.6\"N\tx\r\n"
                                                         << std::string(kMaxTextLineBytes + 1, '\t');
-  std::vector<std::string> boxes;
-  UiSeams ui = CurrentUiSeams();
-  ui.msgBox = [&boxes](const std::string& text, int, const std::string&) {
-    boxes.push_back(text);
-    return vbOK;
-  };
-  const ksv::SeamGuard<UiSeams> guard(SetUiSeams, ui);
+  testmsg::MessageBoxes boxes;
   dialogAnswer = dir_.file("log.txt");
   Open().Command5.Click();
   forms::DoEvents();
