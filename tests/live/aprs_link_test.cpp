@@ -27,6 +27,7 @@
 #include "core/task.h"
 #include "core/ui.h"
 #include "aprs_peer.h"
+#include "frozen_ticks.h"
 #include "free_port.h"
 #include "live/aprs.h"
 #include "live/gps.h"
@@ -194,20 +195,11 @@ TEST_F(AprsLink, TheRealCaptureThroughAnAprsIsServer) {
 // status text per line) until the peer is done and nothing is left. Each line
 // keeps the interface thread lineTime on the clock (Timer()).
 std::vector<int> AprsTicks(const Peer& peer, std::vector<std::string>& statuses, double lineTime) {
-  double now = 1000;
-  EventLoopSeams loop = CurrentEventLoopSeams();
-  loop.timer = [&] { return now; };
-  ksv::SeamGuard clock(SetEventLoopSeams, loop);
-  int16_t busy = 0, mode = gAprsMode;
-  mainwin::PollState s;
-  s.busy = &busy;
+  FrozenTicks t;
+  double& now = t.now;
+  mainwin::PollState& s = t.s;
+  int16_t mode = gAprsMode;
   s.aprsMode = &mode;
-  double lamps[3] = {0, 0, 0}, label = 0, times[3] = {0, 0, 0};
-  bool refresh = false;
-  s.lampOffTimes = lamps;
-  s.picLabelShownAt = &label;
-  s.gpsTimes = times;
-  s.linkRefresh = &refresh;
   mainwin::PollSeams h;
   h.receiveAprs = [&] {
     const size_t before = statuses.size();

@@ -90,7 +90,7 @@ TEST(PositionDatagram, ReadBack) {
 
 TEST(PositionDatagram, ShortAndOffTheGlobe) {
   // A datagram too short for its latitude letter holds no position.
-  for (const std::string d : {std::string("0003"), std::string("0003\t004"), std::string()}) {
+  for (const std::string& d : {std::string("0003"), std::string("0003\t004"), std::string()}) {
     const auto p = live::DecodePositionLine(live::ReceivedPositionLine(d, "", 0x7F000001, "10:00:00"));
     ASSERT_TRUE(p) << d;
     EXPECT_FALSE(p->lettersFound) << d;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "free_port.h"
+#include "frozen_ticks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -359,21 +360,11 @@ TEST_F(LiveTest, AFloodOfSentencesIsReadInBoundedStepsAndDecodedAcrossReads) {
   ASSERT_EQ(live::PendingBytes(live::gGpsTcpSocket), static_cast<int>(text.size()));
 
   // The main timer's ticks on a frozen clock.
-  double now = 1000;
-  EventLoopSeams loop = CurrentEventLoopSeams();
-  loop.timer = [&] { return now; };
-  ksv::SeamGuard clock(SetEventLoopSeams, loop);
-  int16_t busy = 0;
-  mainwin::PollState s;
+  FrozenTicks t;
+  double& now = t.now;
+  mainwin::PollState& s = t.s;
   s.gpsStatus = &gGpsStatus;
   s.gpsUnit = &gGpsUnit;
-  s.busy = &busy;
-  double lamps[3] = {0, 0, 0}, label = 0, times[3] = {0, 0, 0};
-  bool refresh = false;
-  s.lampOffTimes = lamps;
-  s.picLabelShownAt = &label;
-  s.gpsTimes = times;
-  s.linkRefresh = &refresh;
   mainwin::PollSeams h;
   std::vector<int> reads;  // bytes each call took from the socket
   int fixes = 0, taken = 0, draws = 0;
@@ -598,20 +589,10 @@ TEST_F(SharingTest, ReceivedDatagramsAppliedOrRefused) {
 // the datagrams each tick took. Every datagram costs stepTime on the clock
 // (Timer()) of the interface thread.
 std::vector<int> SharingTicks(double stepTime, int maxTicks = 50) {
-  double now = 1000;
-  EventLoopSeams loop = CurrentEventLoopSeams();
-  loop.timer = [&] { return now; };
-  ksv::SeamGuard clock(SetEventLoopSeams, loop);
-  int16_t busy = 0;
-  mainwin::PollState s;
+  FrozenTicks t;
+  double& now = t.now;
+  mainwin::PollState& s = t.s;
   s.gpsStatus = &gGpsStatus;
-  s.busy = &busy;
-  double lamps[3] = {0, 0, 0}, label = 0, times[3] = {0, 0, 0};
-  bool refresh = false;
-  s.lampOffTimes = lamps;
-  s.picLabelShownAt = &label;
-  s.gpsTimes = times;
-  s.linkRefresh = &refresh;
   int taken = 0;
   mainwin::PollSeams h;
   h.processGpsUdp = [&] {
