@@ -73,7 +73,9 @@ TEST_F(RouteTest, ADisplayRunComputesEveryPointAndPutsTheMobileBack) {
   for (int32_t i = 0; i < r.size(); ++i) {
     EXPECT_GT(r.distance[i], 0) << i;
     EXPECT_LT(r.signal[i], 200) << i;
-    if (i > 0) EXPECT_GE(r.odometer[i], r.odometer[i - 1]);
+    if (i > 0) {
+      EXPECT_GE(r.odometer[i], r.odometer[i - 1]);
+    }
   }
   EXPECT_NEAR(r.odometer.back(), 24.5, 2.0);
   EXPECT_DOUBLE_EQ(r.threshold, -110);

@@ -765,9 +765,13 @@ TEST_F(ProgramWiring, DirectionFindingOffersToKeepOnlyWhatThisOpeningDrew) {
     });
     gMainForm->RunCommand("mnuFox");
     forms::DoEvents();
-    if (draw) EXPECT_GT(tinted, 20);
+    if (draw) {
+      EXPECT_GT(tinted, 20);
+    }
     ASSERT_EQ(questions.size(), draw ? 1u : 0u);
-    if (draw) EXPECT_EQ(questions[0], picture::KeepCaption(Translate("richting")));
+    if (draw) {
+      EXPECT_EQ(questions[0], picture::KeepCaption(Translate("richting")));
+    }
     EXPECT_EQ(gBusy, 0);
   }
   gUnits(1) = unit;

@@ -238,8 +238,11 @@ TEST_F(CsvTest, FailedSaveKeepsTheOldSetWhole) {
   std::string err;
   EXPECT_EQ(WriteNetCsvSet(set + "w.csv", err), CsvWriteResult::Failed);
   EXPECT_NE(err.find("w_Unit.csv"), std::string::npos) << err;
-  for (const std::string& n : names)
-    if (n != "w_Unit.csv") EXPECT_EQ(ReadBytes(set + n), old[n]) << n;
+  for (const std::string& n : names) {
+    if (n != "w_Unit.csv") {
+      EXPECT_EQ(ReadBytes(set + n), old[n]) << n;
+    }
+  }
   EXPECT_EQ(gNetFile, "before.csv");
   std::vector<std::string> entries;
   for (const auto& e : std::filesystem::directory_iterator(set)) entries.push_back(e.path().filename());
