@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "forms/formcheck.h"
 #include "network/model.h"
 #include "platform/codepage.h"
+#include "core/picfiles.h"
 #include "core/postext.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -26,6 +28,7 @@
 #include "platform/seams.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
+#include "common/captured_output.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 
@@ -275,7 +278,7 @@ TEST_F(PicWindowTest, SignalGridThatIsAPipeIsPassedOver) {
   EXPECT_NE(back->dib, nullptr);
   EXPECT_EQ(back->Pictype, 1);
   EXPECT_EQ(back->CurSig(55, 55), "");
-  EXPECT_EQ(gStatusText, cp::Lower(dir_.file("p.sig")) + ": kan niet gelezen worden");
+  EXPECT_EQ(gStatusText, dir_.file("p.sig") + ": kan niet gelezen worden");
   EXPECT_TRUE(answers_.asked.empty());
 }
 
@@ -298,11 +301,11 @@ TEST_F(PicWindowTest, PicturesItCannotHoldOpenNothingAndSayWhy) {
   struct Case {
     std::string name, message;
   } cases[] = {
-      {"big.bmp", "Afbeelding te groot: " + cp::Lower(dir_.file("big.bmp")) +
+      {"big.bmp", "Afbeelding te groot: " + dir_.file("big.bmp") +
                       " (20000 x 20000 beeldpunten, ten hoogste 12000 x 12000)"},
-      {"pipe.bmp", "Geen gewoon bestand: " + cp::Lower(dir_.file("pipe.bmp"))},
-      {"folder.bmp", "Geen gewoon bestand: " + cp::Lower(dir_.file("folder.bmp"))},
-      {"text.bmp", cp::Lower(dir_.file("text.bmp")) + " afbeelding werd niet herkend"},
+      {"pipe.bmp", "Geen gewoon bestand: " + dir_.file("pipe.bmp")},
+      {"folder.bmp", "Geen gewoon bestand: " + dir_.file("folder.bmp")},
+      {"text.bmp", dir_.file("text.bmp") + " afbeelding werd niet herkend"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -663,13 +666,13 @@ TEST_F(PicWindowTest, ImageWithoutCompanionAndQuotedPaths) {
   frmPic* back = OpenPicWindow("\"" + dir_.file("Plain.bmp") + "\"", 2, false);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Pictype, 0);
-  EXPECT_EQ(back->filename, cp::Lower(dir_.file("plain.bmp")));
+  EXPECT_EQ(back->filename, dir_.file("Plain.bmp"));  // as the file system spells it
   EXPECT_EQ(back->lon2, 0);
   EXPECT_NE(back->dib, nullptr);
   // A path with type -1 names the window after the file but loads nothing.
   frmPic* named = OpenPicWindow(dir_.file("Absent.bmp"), -1, false);
   ASSERT_NE(named, nullptr);
-  EXPECT_EQ(named->filename, "absent.bmp");
+  EXPECT_EQ(named->filename, "Absent.bmp");
   EXPECT_EQ(named->Pictype, 1);
   EXPECT_EQ(named->dib, nullptr);
 }
@@ -1111,7 +1114,7 @@ TEST_F(PicWindowTest, MissingPathFallsBackToTheNetworkFolder) {
   frmPic* back = OpenPicWindow("/nonexistent-ksv/elders/buur.bmp", 2, false);
   gNetFile = netFile;
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->filename, cp::Lower(dir_.file("buur.bmp")));
+  EXPECT_EQ(back->filename, dir_.file("Buur.bmp"));  // found without regard to case, shown as spelled
   EXPECT_EQ(back->Pictype, 1);  // its companions came along
   EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
 }
@@ -1158,4 +1161,196 @@ TEST_F(PicWindowTest, PageDownWalksTheWindowsAndCtrlShiftReachesBeyondTen) {
   ActivateMapWindow(33, 0);  // Page Up: the tenth
   EXPECT_EQ(windows[9]->WindowState(), forms::vbNormal);
   EXPECT_EQ(windows[3]->WindowState(), forms::vbMinimized);
+}
+
+namespace {
+
+// A picture file of w x h pixels in one colour, written by the picture library.
+void WritePictureFile(const std::string& path, FREE_IMAGE_FORMAT format, int w, int h) {
+  FIBITMAP* b = FreeImage_Allocate(w, h, 24);
+  ASSERT_NE(b, nullptr);
+  RGBQUAD c{40, 120, 200, 0};
+  FreeImage_FillBackground(b, &c, 0);
+  ASSERT_TRUE(FreeImage_Save(format, b, path.c_str(), 0));
+  FreeImage_Unload(b);
+}
+
+// An uncompressed RGB TIFF as another program writes it, with the name of
+// that program in its "Software" tag (an EXIF tag of the main directory).
+std::string TiffFromAnotherProgram(uint16_t w, uint16_t h, const std::string& software) {
+  std::string b;
+  auto u16 = [&](uint32_t v) { b.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  const std::string text = software + '\0';
+  struct Entry {
+    uint16_t tag, type;
+    uint32_t count, value;
+  };
+  const uint32_t ifdEnd = 8 + 2 + 11 * 12 + 4, bits = ifdEnd, name = bits + 6;
+  const uint32_t pixels = name + static_cast<uint32_t>(text.size());
+  const Entry entries[] = {{256, 3, 1, w}, {257, 3, 1, h}, {258, 3, 3, bits}, {259, 3, 1, 1}, {262, 3, 1, 2},
+                           {273, 4, 1, pixels}, {277, 3, 1, 3}, {278, 3, 1, h}, {279, 4, 1, 3u * w * h},
+                           {284, 3, 1, 1}, {305, 2, static_cast<uint32_t>(text.size()), name}};
+  b = "II*";
+  b += '\0';
+  u32(8);
+  u16(11);
+  for (const Entry& e : entries) {
+    u16(e.tag), u16(e.type), u32(e.count);
+    if (e.type == 3 && e.count == 1) u16(e.value), u16(0);
+    else u32(e.value);
+  }
+  u32(0);
+  u16(8), u16(8), u16(8);
+  b += text;
+  for (int i = 0; i < w * h; ++i) b.append({'\x28', '\x78', '\xC8'});
+  return b;
+}
+
+bool ShowsItsTopLeft(const frmPic& w) {
+  return w.HScroll1.Visible() && w.VScroll1.Visible() && w.HScroll1.Value() == w.HScroll1.Min() &&
+         w.VScroll1.Value() == w.VScroll1.Min() && w.Picture1.Left() == 0 && w.Picture1.Top() == 0;
+}
+
+}  // namespace
+
+// A picture file opens at its top-left corner with scroll bars that match;
+// opened again into its window after it was scrolled to the far corner (and
+// the file became smaller meanwhile) it does the same, never showing a
+// band without picture.
+TEST_F(PicWindowTest, APictureFileOpensAtItsTopLeftWithMatchingScrollBars) {
+  const std::string path = dir_.file("Groot.tif");
+  WritePictureFile(path, FIF_TIFF, 2600, 2200);
+  frmPic* w = OpenPicWindow(path, 2, false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(ShowsItsTopLeft(*w));
+  w->SetWindowState(forms::vbMaximized);
+  LayoutPicWindow(*w);
+  w->HScroll1.SetValue(w->HScroll1.Max());
+  w->VScroll1.SetValue(w->VScroll1.Max());
+  ASSERT_EQ(w->Picture1.Top(), -w->VScroll1.Max());
+  WritePictureFile(path, FIF_TIFF, 2300, 2000);
+  EXPECT_EQ(OpenPicWindow(path, 2, false), w);
+  EXPECT_EQ(w->PicHeight(), 2000);
+  EXPECT_TRUE(ShowsItsTopLeft(*w));
+}
+
+// However the scroll range changes (a smaller picture, a larger window), the
+// picture stays where its scroll bars say.
+TEST_F(PicWindowTest, ThePictureFollowsItsScrollBarsWhenTheirRangeShrinks) {
+  frmPic* w = MapWindow();
+  w->Picture1.Move(0, 0, 2000, 1600);
+  w->PicSet();
+  ASSERT_TRUE(w->VScroll1.Visible());
+  w->HScroll1.SetValue(w->HScroll1.Max());
+  w->VScroll1.SetValue(w->VScroll1.Max());
+  const int oldMax = w->VScroll1.Max();
+  w->Picture1.Move(w->Picture1.Left(), w->Picture1.Top(), 1500, 1200);
+  LayoutPicWindow(*w);
+  ASSERT_LT(w->VScroll1.Max(), oldMax);
+  EXPECT_EQ(w->Picture1.Top(), -w->VScroll1.Value());
+  EXPECT_EQ(w->Picture1.Left(), -w->HScroll1.Value());
+  // The bottom of the picture is the bottom of what the window shows.
+  EXPECT_EQ(w->Picture1.Top() + w->Picture1.Height(), w->VScroll1.Height());
+}
+
+// On a file system that tells case, "kaarten/andorra" names another folder
+// than "Kaarten/Andorra": a window found without regard to case keeps and
+// shows the name as the file system spells it, and so do its messages.
+TEST_F(PicWindowTest, PathsAreShownAsTheFileSystemSpellsThem) {
+  std::filesystem::create_directories(dir_.file("Kaarten/Andorra"));
+  frmPic* made = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*made, dir_.file("Kaarten/Andorra/Vall.bmp"), true).saved);
+  made->Unload();
+  forms::DoEvents();
+  dir_.write("Kaarten/Andorra/Kapot.png", "no picture at all");
+  struct Case {
+    const char* asked;
+    const char* shown;
+    bool opens;
+  } cases[] = {
+      {"kaarten/andorra/vall.bmp", "Kaarten/Andorra/Vall.bmp", true},
+      {"KAARTEN/ANDORRA/VALL.BMP", "Kaarten/Andorra/Vall.bmp", true},
+      {"kaarten/andorra/kapot.png", "Kaarten/Andorra/Kapot.png", false},
+  };
+  for (const Case& c : cases) {
+    answers_.asked.clear();
+    frmPic* w = OpenPicWindow(dir_.file(c.asked), 2, false);
+    if (c.opens) {
+      ASSERT_NE(w, nullptr) << c.asked;
+      EXPECT_EQ(w->filename, dir_.file(c.shown));
+      EXPECT_EQ(GetCaptionU(static_cast<forms::Form*>(w)), "..\\" + std::filesystem::path(c.shown).filename().string());
+      EXPECT_EQ(w->Pictype, 1) << "its companions were found";
+      EXPECT_TRUE(answers_.asked.empty());
+    } else {
+      EXPECT_EQ(w, nullptr) << c.asked;
+      EXPECT_EQ(answers_.asked, std::vector<std::string>{PictureNotRecognisedText(dir_.file(c.shown))});
+    }
+  }
+  EXPECT_EQ(PictureWindows().size(), 1u);  // the two spellings found one window
+}
+
+// Saving a TIFF read from another program's file prints nothing: the old
+// file's EXIF tags (which the TIFF writer cannot place) stay behind and the
+// GeoTIFF tool's chatter is dropped. The picture reads back with its
+// geo-reference, and so does the GeoTIFF copy when the tool is installed.
+TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
+  const std::string source = dir_.file("Bron.tif");
+  dir_.write("Bron.tif", TiffFromAnotherProgram(120, 80, "another program"));
+  frmPic* w = nullptr;
+  {
+    CapturedOutput quiet(2);  // reading it the library looks its tags up aloud
+    w = OpenPicWindow(source, 2, false);
+  }
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, w->dib), 0u);  // carried along from the file
+  w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
+  const bool haveTool = std::filesystem::exists("/usr/bin/geotifcp");
+  picture::PictureSeams ps = picture::CurrentPictureSeams();
+  ps.findGeotifcp = [haveTool] { return haveTool ? std::string("/usr/bin/geotifcp") : std::string(); };
+  ps.startProgram = nullptr;  // the real start
+  ksv::SeamGuard guard(picture::SetPictureSeams, ps);
+  const std::string saved = dir_.file("Kaart.tif");
+  PicSaveResult r;
+  std::string out, err;
+  {
+    CapturedOutput stdoutText(1), stderrText(2);
+    r = SavePicWindow(*w, saved, false);
+    err = stderrText.Take();  // once the tool has ended too
+    out = stdoutText.Take();
+  }
+  ASSERT_TRUE(r.saved);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(out, "");
+  w->Unload();
+  forms::DoEvents();
+  frmPic* back = OpenPicWindow(saved, 2, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Pictype, 1);
+  EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
+  EXPECT_EQ(back->Geo().lat, (std::array<float, 4>{52, 52, 51, 51}));
+  EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, back->dib), 0u);
+  if (!haveTool) GTEST_SKIP() << "geotifcp (geotiff-bin) is not installed: the GeoTIFF copy is not checked";
+  // The copy's tie point is the outer corner of the top-left pixel.
+  FIBITMAP* copy = nullptr;
+  {
+    CapturedOutput quiet(2);
+    copy = FreeImage_Load(FIF_TIFF, dir_.file("Kaart_geo.tif").c_str(), 0);
+  }
+  ASSERT_NE(copy, nullptr);
+  FITAG* tag = nullptr;
+  std::vector<double> tie;
+  FIMETADATA* it = FreeImage_FindFirstMetadata(FIMD_GEOTIFF, copy, &tag);
+  for (bool more = it != nullptr; more; more = FreeImage_FindNextMetadata(it, &tag)) {
+    if (FreeImage_GetTagID(tag) != 33922 || FreeImage_GetTagType(tag) != FIDT_DOUBLE) continue;
+    const double* v = static_cast<const double*>(FreeImage_GetTagValue(tag));
+    tie.assign(v, v + FreeImage_GetTagCount(tag));
+  }
+  if (it) FreeImage_FindCloseMetadata(it);
+  FreeImage_Unload(copy);
+  const picture::PictureEdges e = picture::OuterEdges(back->Geo(), 120, 80);
+  ASSERT_EQ(tie.size(), 6u);
+  EXPECT_NEAR(tie[3], e.west, 1e-9);
+  EXPECT_NEAR(tie[4], e.north, 1e-9);
 }

@@ -213,6 +213,14 @@ void frmPic::PicCentre() {
   if (VScroll1.Visible()) VScroll1.SetValue((VScroll1.Max() + VScroll1.Min()) / 2);
 }
 
+void frmPic::PicTopLeft() {
+  if (HScroll1.Visible()) HScroll1.SetValue(HScroll1.Min());
+  if (VScroll1.Visible()) VScroll1.SetValue(VScroll1.Min());
+  // A value that was already at its minimum raised no change.
+  if (HScroll1.Visible()) Picture1.SetLeft(-HScroll1.Value());
+  if (VScroll1.Visible()) Picture1.SetTop(-VScroll1.Value());
+}
+
 void frmPic::PicSet() {
   if (!WithFreeImage) return;
   const int32_t oldW = dib ? static_cast<int32_t>(FreeImage_GetWidth(dib)) : -1;
@@ -239,8 +247,8 @@ std::string frmPic::PicLoad(const std::string& file) {
   });
   Try([&] {
     if (!file.empty() && WithFreeImage) {
-      // The window keeps its name in lower case; the path layer finds the
-      // file in its own case.
+      // The name as the window keeps it; the path layer finds the file
+      // whatever its case.
       const PictureLoad loaded = LoadPictureFile(file);
       error = loaded.error;
       if (loaded.bitmap) {

@@ -197,22 +197,17 @@ void LayoutPicWindow(frmPic& w) {
         }
       }
     }
-    if (hBar) {
-      if (w.Picture1.Left() > 0) w.Picture1.SetLeft(0);
-    } else {
-      w.Picture1.SetLeft(std::floor((availW - shownW) / 2));
-    }
-    if (vBar) {
-      if (w.Picture1.Top() > 0) w.Picture1.SetTop(0);
-    } else {
-      w.Picture1.SetTop(std::floor((availH - shownH) / 2));
-    }
+    if (!hBar) w.Picture1.SetLeft(std::floor((availW - shownW) / 2));
+    if (!vBar) w.Picture1.SetTop(std::floor((availH - shownH) / 2));
     const bool haveDib = w.dib != nullptr;
     if (vBar) {
       w.VScroll1.Move(w.ScaleWidth() - w.VScroll1.Width(), 0, w.VScroll1.Width(), shownH);
       w.VScroll1.SetLargeChange(10);
       w.VScroll1.SetMin(0);
       w.VScroll1.SetMax(Round(w.Picture1.Height() - shownH));
+      // A new range may have moved the value without a change event (a
+      // smaller picture, a larger window): the picture follows the bar.
+      w.Picture1.SetTop(-w.VScroll1.Value());
       if (haveDib) {
         w.VScroll1.SetVisible(true);
         w.VScroll1.ZOrder(0);
@@ -225,6 +220,7 @@ void LayoutPicWindow(frmPic& w) {
       w.HScroll1.SetLargeChange(10);
       w.HScroll1.SetMin(0);
       w.HScroll1.SetMax(Round(w.Picture1.Width() - shownW));
+      w.Picture1.SetLeft(-w.HScroll1.Value());
       if (haveDib) {
         w.HScroll1.SetVisible(true);
         w.HScroll1.ZOrder(0);
@@ -258,15 +254,18 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   if (!path.empty()) {
     if (!path.empty() && path.back() == '"') path.pop_back();
     if (!path.empty() && path.front() == '"') path.erase(0, 1);
-    path = PathKey(path);
+    path = str::TrimAny(path, " \t");
     if (!FileExists(path)) {
       const std::string inNet = PathOf(gNetFile) + FileNameOf(path);
       const std::string inProgram = appdirs::ProgramFolder() + "/" + FileNameOf(path);
-      if (FileExists(inNet)) path = cp::Lower(inNet);
-      else if (FileExists(inProgram)) path = cp::Lower(inProgram);
+      if (FileExists(inNet)) path = inNet;
+      else if (FileExists(inProgram)) path = inProgram;
       else if (type >= 0) return nullptr;
       else path = FileNameOf(path);
     }
+    // The window shows and keeps the name as the file system spells it; the
+    // open windows are compared without regard to case.
+    path = paths::SpelledAsOnDisk(path);
   }
   forms::Screen::SetMousePointer(11);
   frmPic* w = nullptr;
@@ -276,7 +275,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
     if (!path.empty()) {
       for (frmPic* p : PictureWindows()) {
         if (GetCaptionU(p) == gWorldMapTitle) continue;
-        if (PathKey(p->filename) == path) {
+        if (PathKey(p->filename) == PathKey(path)) {
           w = p;
           break;
         }
@@ -339,8 +338,10 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   w->ApplyRecord(rec);
   if (!rec.Source.empty()) w->Source = rec.Source;
   LayoutPicWindow(*w);
+  // A picture file opens at its top-left corner; a new picture in the middle.
   if (!hidden) {
-    w->PicCentre();
+    if (loadFile) w->PicTopLeft();
+    else w->PicCentre();
     forms::DoEvents();
     if (!StillOpen(w)) {
       forms::Screen::SetMousePointer(0);
@@ -348,6 +349,7 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
     }
     w->Show();
     LayoutPicWindow(*w);  // shown now: it takes its picture's size
+    if (loadFile) w->PicTopLeft();
   } else {
     w->SetVisible(false);
   }

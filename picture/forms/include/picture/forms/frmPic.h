@@ -59,6 +59,9 @@ class frmPic : public forms::Form, public picture::PictureTarget {
 
   // --- Public operations -------------------------------------------------------
   void PicCentre();
+  // Scrolls to the picture's top-left corner: the scroll bars at their
+  // minimum and the picture placed to match them.
+  void PicTopLeft();
   void PicSet();
   void PicCls();
   // Shows the picture file (through the checked LoadPictureFile), or no
