@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/vbnum.h"
 
@@ -209,7 +210,7 @@ void ReadSourceAndRecentSettings() {
   ReadRow(B("IGNMIS", kFalse, &gIgnoreMissing));
   for (int i = 7; i >= 0; --i) {
     const std::string path = GetSettingValue("Previous" + std::to_string(i), "");
-    if (FileExists(path)) AddRecent(path);
+    if (FileExists(path)) AddRecent(paths::SpelledAsOnDisk(path));
   }
 }
 
@@ -334,13 +335,15 @@ void ResetStartupSettingVariables() {
 }
 
 void RememberRecentFile(std::string& path) {
-  std::string p = cp::Lower(path);
+  // The path keeps its spelling: on a file system that tells case another
+  // case names another file. Names are compared without regard to case.
+  std::string p = path;
   while (!p.empty() && p.front() == ' ') p.erase(0, 1);
   while (!p.empty() && p.back() == ' ') p.pop_back();
   path = p;
   const std::string name = FileNameOf(p);
   size_t i = 0;
-  while (i < gRecentFiles.size() && FileNameOf(gRecentFiles[i]) != name) ++i;
+  while (i < gRecentFiles.size() && !cp::EqualsNoCase(FileNameOf(gRecentFiles[i]), name)) ++i;
   if (i == gRecentFiles.size()) i = gRecentFiles.size() - 1;  // the last entry drops off
   for (size_t j = i; j >= 1; --j) gRecentFiles[j] = gRecentFiles[j - 1];
   gRecentFiles[0] = p;

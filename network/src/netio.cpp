@@ -105,8 +105,10 @@ NetworkFileResult OpenNetwork(const std::string& quotedPath) {
   };
   if (!FileExists(path) || path.size() < 5 || path[path.size() - 4] != '.') return closing();
   BusyPointer(true);
-  const std::string p = cp::Lower(str::Trim(path));
-  const std::string ext = p.size() >= 3 ? p.substr(p.size() - 3) : std::string();
+  // The network keeps its name as the file system spells it (it is shown in
+  // the captions and questions); the type is told without regard to case.
+  const std::string p = paths::SpelledAsOnDisk(str::Trim(path));
+  const std::string ext = p.size() >= 3 ? cp::Lower(p.substr(p.size() - 3)) : std::string();
   std::vector<std::string> pictures;
   try {
     if (ext == "net") {

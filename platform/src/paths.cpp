@@ -132,7 +132,11 @@ void SetDriveRoot(char letter, const std::string& folder) {
   Roots()[static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))] = folder;
 }
 
-std::string ResolvePath(std::string_view path) {
+namespace {
+// The native path of a program path (see ResolvePath). With `spelled`, also
+// the program path itself with every component that names something written
+// as its folder entry is (drive, separators and the rest as given).
+std::string Walk(std::string_view path, std::string* spelled) {
   if (path.empty()) return {};
   std::string base;  // "" for a relative path
   std::string_view rest = path;
@@ -140,33 +144,52 @@ std::string ResolvePath(std::string_view path) {
     base = DriveRoot(path[0]);
     if (base.empty()) base.assign(1, '/');
     rest = path.substr(2);
-  } else if (IsSep(path[0])) {
-    base = "/";
   }
+  if (spelled) spelled->assign(path.substr(0, path.size() - rest.size()));
+  if (base.empty() && IsSep(path[0])) base = "/";
   bool trailing = IsSep(path.back());
 
   std::string out = base;
   bool resolving = true;
   size_t i = 0;
   while (i < rest.size()) {
+    const size_t from = i;
     while (i < rest.size() && IsSep(rest[i])) ++i;
+    if (spelled) spelled->append(rest.substr(from, i - from));
     size_t j = i;
     while (j < rest.size() && !IsSep(rest[j])) ++j;
     if (j == i) break;
     std::string comp(rest.substr(i, j - i));
     i = j;
-    if (comp == ".") continue;
+    if (comp == ".") {
+      if (spelled) spelled->append(comp);
+      continue;
+    }
     std::string cand = Join(out, comp);
     if (resolving && comp != ".." && !Exists(cand)) {
       std::string found = FindNoCase(out, comp);
-      if (!found.empty()) cand = Join(out, found);
-      else resolving = false;  // nothing further down can exist
+      if (!found.empty()) {
+        cand = Join(out, found);
+        comp = found;
+      } else {
+        resolving = false;  // nothing further down can exist
+      }
     }
+    if (spelled) spelled->append(comp);
     out = cand;
   }
   if (out.empty()) out.assign(1, '.');
   if (trailing && out.back() != '/') out += '/';
   return out;
+}
+}  // namespace
+
+std::string ResolvePath(std::string_view path) { return Walk(path, nullptr); }
+
+std::string SpelledAsOnDisk(std::string_view path) {
+  std::string spelled;
+  const std::string native = Walk(path, &spelled);
+  return !path.empty() && Exists(native) ? spelled : std::string(path);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -193,7 +193,7 @@ std::string StripMapPath(const std::string& given) {
   std::string p = given;
   if (!p.empty() && p.back() == '"') p.pop_back();
   if (!p.empty() && p.front() == '"') p.erase(0, 1);
-  return cp::Lower(str::Trim(p));
+  return str::Trim(p);
 }
 
 // Reads what a map file can hold: the header, and then no more than the grid
@@ -236,7 +236,7 @@ bool ReadMapBytes(const std::string& path, std::string& out, std::string& error)
 MapFileResult LoadMapFile(const std::string& path) {
   MapFileResult out;
   std::string p = StripMapPath(path);
-  if (p.size() < 3 || p.compare(p.size() - 3, 3, "map") != 0) return out;
+  if (p.size() < 3 || cp::Lower(p.substr(p.size() - 3)) != "map") return out;
 
   bool result = false;
   bool coverFromFile = false;
@@ -262,7 +262,8 @@ MapFileResult LoadMapFile(const std::string& path) {
         gLandCover.swap(d.cover);
         coverFromFile = true;
       }
-      gMapFile = p;
+      // Kept and shown as the file system spells it.
+      gMapFile = paths::SpelledAsOnDisk(p);
       result = true;
       UpdateMapHistory(0);
       gBusy = kBusyMark;

@@ -53,7 +53,7 @@ TEST_F(RecentTest, SameFileNameMovesToTheHead) {
     Add(p);
   // Entry 3 is e.net; the same name from another folder replaces it.
   Add("/other/E.NET");
-  EXPECT_EQ(gRecentFiles[0], "/other/e.net");
+  EXPECT_EQ(gRecentFiles[0], "/other/E.NET");
   EXPECT_EQ(gRecentFiles[1], "/n/a.net");
   EXPECT_EQ(gRecentFiles[3], "/n/c.net");
   EXPECT_EQ(gRecentFiles[4], "/n/d.net");
@@ -66,11 +66,13 @@ TEST_F(RecentTest, NinthFileDropsTheOldest) {
   EXPECT_EQ(gRecentFiles[7], "/n/f1.net");
 }
 
-TEST_F(RecentTest, CallerVariableIsLowerCasedAndTrimmed) {
+// A path in another case names another file where the file system tells
+// case: the list keeps the spelling it was given.
+TEST_F(RecentTest, CallerVariableIsTrimmedAndKeepsItsCase) {
   std::string p = "  /Data/MyNet.NET ";
   AddRecentFile(p);
-  EXPECT_EQ(p, "/data/mynet.net");
-  EXPECT_EQ(gRecentFiles[0], "/data/mynet.net");
+  EXPECT_EQ(p, "/Data/MyNet.NET");
+  EXPECT_EQ(gRecentFiles[0], "/Data/MyNet.NET");
 }
 
 TEST_F(RecentTest, WithoutSeamsOnlyTheListChanges) {

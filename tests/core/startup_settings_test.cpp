@@ -371,8 +371,8 @@ TEST_P(StartupSettings, RecentFilesDefaultListKeepsSavedOrder) {
   dir.write("a.net", "");
   dir.write("b.net", "");
   Read({{"Previous0", dir.file("a.net")}, {"Previous1", dir.file("b.net")}});
-  EXPECT_EQ(gRecentFiles[0], cp::Lower(dir.file("a.net")));
-  EXPECT_EQ(gRecentFiles[1], cp::Lower(dir.file("b.net")));
+  EXPECT_EQ(gRecentFiles[0], dir.file("a.net"));
+  EXPECT_EQ(gRecentFiles[1], dir.file("b.net"));
   EXPECT_EQ(gRecentFiles[2], "");
 }
 
@@ -407,7 +407,7 @@ TEST(RecentFileList, RememberRecentFile) {
   ResetStartupSettingVariables();
   std::string p = "  C:\\Nets\\Alps.NET ";
   RememberRecentFile(p);
-  EXPECT_EQ(p, "c:\\nets\\alps.net");  // the caller's text too
+  EXPECT_EQ(p, "C:\\Nets\\Alps.NET");  // the caller's text too, trimmed, in its own case
   for (int i = 0; i < 8; ++i) {
     std::string q = "/n/f" + std::to_string(i) + ".net";
     RememberRecentFile(q);
@@ -417,7 +417,7 @@ TEST(RecentFileList, RememberRecentFile) {
   // The same file name moves to the top, the others close up.
   std::string again = "/other/F3.net";
   RememberRecentFile(again);
-  EXPECT_EQ(gRecentFiles[0], "/other/f3.net");
+  EXPECT_EQ(gRecentFiles[0], "/other/F3.net");
   EXPECT_EQ(gRecentFiles[1], "/n/f7.net");
   EXPECT_EQ(gRecentFiles[4], "/n/f4.net");
   EXPECT_EQ(gRecentFiles[5], "/n/f2.net");

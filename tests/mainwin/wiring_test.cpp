@@ -215,37 +215,37 @@ class ProgramWiring : public ::testing::Test {
 TEST_F(ProgramWiring, CommandLineNetworkOpens) {
   ASSERT_NE(gMainForm, nullptr);
   EXPECT_TRUE(gAtStartUp.messages.empty()) << gAtStartUp.messages.front();
-  EXPECT_EQ(gAtStartUp.netFile, cp::Lower(gCommandNet));
+  EXPECT_EQ(gAtStartUp.netFile, gCommandNet);
   EXPECT_EQ(gAtStartUp.firstUnitName, "CmdUnit");
-  // The recent-file list lower-cases the name; paths resolve in any letter case.
-  EXPECT_EQ(gAtStartUp.lastProject, cp::Lower(gCommandNet));
+  // The name as the file system spells it; paths resolve in any letter case.
+  EXPECT_EQ(gAtStartUp.lastProject, gCommandNet);
   // For a look at the real program: the network, kept where screenshots go.
   if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR"))
     fs::copy_file(gCommandNet, fs::path(dir) / "Cmd Line.net", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(ProgramWiring, OpenedNetworkHeadsTheRecentFilesInMenuAndCaption) {
-  EXPECT_EQ(gAtStartUp.firstRecent, cp::Lower(gCommandNet));
+  EXPECT_EQ(gAtStartUp.firstRecent, gCommandNet);
   EXPECT_TRUE(gAtStartUp.firstMenuVisible);
-  EXPECT_EQ(gAtStartUp.firstMenuCaption, "&1 cmd line.net");
+  EXPECT_EQ(gAtStartUp.firstMenuCaption, "&1 Cmd Line.net");
   EXPECT_EQ(gAtStartUp.caption, gAtStartUp.recentCaption);
-  EXPECT_NE(gAtStartUp.caption.find("cmd line.net"), std::string::npos);
+  EXPECT_NE(gAtStartUp.caption.find("Cmd Line.net"), std::string::npos);
   // A network saved now goes through the same list to the menu, ahead of
   // the one that headed it.
   const std::string head = gMainForm->mnuFileMRU[0].Caption();
   ASSERT_EQ(head.rfind("&1 ", 0), 0u) << head;
   const std::string other = (gDir / "Third.net").string();
   ASSERT_TRUE(SaveNetwork(other));
-  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 third.net");
-  if (head != "&1 third.net") {
+  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 Third.net");
+  if (head != "&1 Third.net") {
     EXPECT_EQ(gMainForm->mnuFileMRU[1].Caption(), "&2 " + head.substr(3));
   }
   EXPECT_EQ(gMainForm->Caption(), RecentMainCaption());
-  EXPECT_NE(gMainForm->Caption().find("third.net"), std::string::npos);
+  EXPECT_NE(gMainForm->Caption().find("Third.net"), std::string::npos);
   // Recent files read from the settings (existing files only) reach the menu too.
   SaveSettingValue("Previous0", (gDir / "Last.net").string());
   ReadSourceAndRecentSettings();
-  EXPECT_EQ(gRecentFiles[0], cp::Lower((gDir / "last.net").string()));
+  EXPECT_EQ(gRecentFiles[0], (gDir / "last.net").string());  // as the file system spells it
   EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 last.net");
   EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
 }
@@ -506,8 +506,8 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
   ASSERT_EQ(PictureWindows().size(), 1u);
   frmPic* pic = PictureWindows()[0];
   EXPECT_EQ(pic->Pictype, 1);
-  EXPECT_EQ(pic->Caption(), "..\\dekking.png");
-  EXPECT_EQ(CurrentNetworkSeams().openPictureFiles(), std::vector<std::string>{cp::Lower(path)});
+  EXPECT_EQ(pic->Caption(), "..\\Dekking.png");
+  EXPECT_EQ(CurrentNetworkSeams().openPictureFiles(), std::vector<std::string>{path});
   pic->Move(0, 0, 300 * 15 + 600, 200 * 15 + 900);
   pic->SetFocus();
   forms::DoEvents();

@@ -65,9 +65,9 @@ TEST_F(NetIoTest, SaveAndOpenBinary) {
   gNetChanged = -1;
   ASSERT_TRUE(Save(dir + "Net1.net"));
   EXPECT_EQ(gNetChanged, 0);
-  EXPECT_EQ(gStatusText, "net1.net werd opgeslagen");
+  EXPECT_EQ(gStatusText, "Net1.net werd opgeslagen");  // the name as spelled, never folded
   EXPECT_EQ(GetSettingValue("LastProject", ""), dir + "Net1.net");
-  EXPECT_EQ(gRecentFiles[0], cp::Lower(dir) + "net1.net");
+  EXPECT_EQ(gRecentFiles[0], dir + "Net1.net");
   EXPECT_EQ(gCovFile, dir + "Net1.cov");
   EXPECT_TRUE(messages.empty());
 
@@ -78,9 +78,9 @@ TEST_F(NetIoTest, SaveAndOpenBinary) {
   Network([&](NetworkSeams& s) { s.openPicture = [&](const std::string& p) { opened.push_back(p); }; });
   int drawn = 0;
   Network([&](NetworkSeams& s) { s.drawNetworks = [&] { ++drawn; }; });
-  ASSERT_TRUE(Open(dir + "Net1.net"));
+  ASSERT_TRUE(Open(dir + "net1.NET"));  // found without regard to case
   EXPECT_TRUE(gModel == saved);
-  EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.net"));
+  EXPECT_EQ(gNetFile, dir + "Net1.net");  // kept as the file system spells it
   EXPECT_EQ(gNetChanged, 0);
   EXPECT_EQ(drawn, 1);
   EXPECT_EQ(gBusy, 0);
@@ -163,7 +163,7 @@ TEST_F(NetIoTest, CsvSaveSetsTheLowerCaseExtension) {
   InitNetwork(3, 3, 3);
   gNetFile = "current.net";
   ASSERT_TRUE(Open("\"" + dir + "Net1.CSV\""));
-  EXPECT_EQ(gNetFile, cp::Lower(dir + "Net1.CSV"));
+  EXPECT_EQ(gNetFile, dir + "Net1.CSV");
   EXPECT_TRUE(gModel.units == saved.units);
   EXPECT_EQ(gModel.NetCount(), 25);
   // A cancelled separator dialog: nothing happens at all.
@@ -244,10 +244,11 @@ TEST_F(NetIoTest, DriveLetterPathAndDerivedNames) {
   std::string err;
   ASSERT_TRUE(WriteNetFile(dir + "nets/test.net", err));
   ASSERT_TRUE(Open("C:\\Nets\\Test.NET"));
-  EXPECT_EQ(gNetFile, "c:\\nets\\test.net");
-  EXPECT_EQ(gCovFile, "c:\\nets\\test.cov");
-  EXPECT_EQ(gCovTextFile, "c:\\nets\\test.txt");
-  EXPECT_EQ(gObjectDrive, "c:\\nets\\");
+  // The drive and separators as given, the names as the file system spells them.
+  EXPECT_EQ(gNetFile, "C:\\nets\\test.net");
+  EXPECT_EQ(gCovFile, "C:\\nets\\test.cov");
+  EXPECT_EQ(gCovTextFile, "C:\\nets\\test.txt");
+  EXPECT_EQ(gObjectDrive, "C:\\nets\\");
   EXPECT_EQ(fs::current_path().string() + "/", dir + "nets/");
   paths::SetDriveRoot('C', "/");
 }
@@ -265,7 +266,7 @@ TEST_F(NetIoTest, ObjectFolderInsideTheProgramFolder) {
   EXPECT_EQ(gObjectDrive, dir);
   gObjectDrive.clear();
   ASSERT_TRUE(Open(dir + "inside.net"));
-  EXPECT_EQ(gObjectDrive, cp::Lower(dir));
+  EXPECT_EQ(gObjectDrive, dir);
 }
 
 TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {

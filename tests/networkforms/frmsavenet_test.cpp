@@ -165,7 +165,7 @@ TEST_F(SaveNetTest, ANewNetworkIsNamedThroughTheSaveDialog) {
   EXPECT_EQ(fileRequests[0].filters[0].second, "*.csv");
   EXPECT_EQ(fileRequests[0].filters[1].first, "Netwerkbestand (NET)");
   EXPECT_TRUE(fs::exists(dir + "named.net"));
-  EXPECT_EQ(gNetFile, cp::Lower(dir + "named.net"));  // the recent-file list's form
+  EXPECT_EQ(gNetFile, dir + "named.net");  // as spelled, the recent-file list folds nothing
   EXPECT_EQ(gBusy, 1);
 }
 

@@ -82,6 +82,28 @@ TEST_F(PathsTest, ResolvesSeparatorsDrivesAndLetterCase) {
   EXPECT_EQ(paths::ResolvePath(""), "");
 }
 
+// A path shown to the user is spelled as the file system spells it: on a
+// file system that tells case, "kaarten/andorra" names another folder than
+// "Kaarten/Andorra". What does not exist is shown as it was given.
+TEST_F(PathsTest, SpelledAsOnDiskShowsTheRealEntries) {
+  Mk("/Kaarten");
+  Mk("/Kaarten/Andorra");
+  Put("/Kaarten/Andorra/Vall.map", "v");
+  const struct { std::string in, out; } cases[] = {
+      {root_ + "/kaarten/andorra/vall.map", root_ + "/Kaarten/Andorra/Vall.map"},
+      {root_ + "/KAARTEN/ANDORRA", root_ + "/Kaarten/Andorra"},
+      // A program path keeps its drive and separators.
+      {"Q:\\kaarten\\andorra\\VALL.MAP", "Q:\\Kaarten\\Andorra\\Vall.map"},
+      {"q:/KAARTEN\\.\\andorra/", "q:/Kaarten\\.\\Andorra/"},
+      {root_ + "/Kaarten/Andorra/Vall.map", root_ + "/Kaarten/Andorra/Vall.map"},
+      // Nothing of that name: as given, never folded.
+      {root_ + "/kaarten/andorra/Nieuw.map", root_ + "/kaarten/andorra/Nieuw.map"},
+      {"Nergens/Niets.map", "Nergens/Niets.map"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths::SpelledAsOnDisk(c.in), c.out) << c.in;
+}
+
 TEST_F(PathsTest, DefaultDriveRootIsTheFileSystemRoot) {
   EXPECT_EQ(paths::ResolvePath("C:\\tmp"), "/tmp");
   EXPECT_EQ(paths::ResolvePath("c:\\"), "/");

@@ -296,12 +296,18 @@ TEST_F(MapFileTest, OnlyNamesEndingInMapAreRead) {
   EXPECT_TRUE(LoadMapFile(dir + "heatmap"));
 }
 
-TEST_F(MapFileTest, QuotedCapitalisedPathIsLowerCased) {
+// A map found without regard to case is kept and shown as the file system
+// spells it: on a file system that tells case "kaarten/andorra" names
+// another folder than "Kaarten/Andorra".
+TEST_F(MapFileTest, QuotedPathInAnotherCaseIsKeptAsTheFileSystemSpellsIt) {
   MakeMap(6, 6, false);
-  ASSERT_TRUE(SaveMapFile(dir + "Alps.MAP"));
-  const std::string given = "\"" + dir + "ALPS.map\"";
-  EXPECT_TRUE(LoadMapFile(given));
-  EXPECT_EQ(gMapFile, cp::Lower(dir + "alps.map"));
+  MakeDirs(dir + "Kaarten/Andorra");
+  ASSERT_TRUE(SaveMapFile(dir + "Kaarten/Andorra/Alps.MAP"));
+  for (const std::string given : {"\"" + dir + "kaarten/andorra/ALPS.map\"", dir + "KAARTEN/Andorra/alps.map  "}) {
+    gMapFile.clear();
+    EXPECT_TRUE(LoadMapFile(given)) << given;
+    EXPECT_EQ(gMapFile, dir + "Kaarten/Andorra/Alps.MAP") << given;
+  }
 }
 
 TEST_F(MapFileTest, MapFoundBesideTheNetworkFile) {

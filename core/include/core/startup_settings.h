@@ -60,9 +60,10 @@ void ReadStartupSettings();
 // empty) and empties gRecentFiles.
 void ResetStartupSettingVariables();
 
-// The list logic of the recent files: the path is lower-cased and trimmed (in
-// the caller's variable too); an entry with the same file name is taken out
-// (else the last entry drops off); the path becomes entry 0 of gRecentFiles.
+// The list logic of the recent files: the path is trimmed (in the caller's
+// variable too) and keeps its spelling; an entry with the same file name
+// (compared without regard to case) is taken out (else the last entry drops
+// off); the path becomes entry 0 of gRecentFiles.
 void RememberRecentFile(std::string& path);
 
 // The default user agent of downloads.

@@ -713,13 +713,14 @@ void frmMain::mnuFileOpenNet_Click() {
 
 void frmMain::mnuFileSaveNet_Click() {
   Skip([&] {
-    const std::string lower = cp::Lower(gNetFile);
-    const std::string name = FileNameOf(lower);
-    std::string type = "net", proposed = lower;
+    // The proposal keeps the name as it is spelled; the type is compared in
+    // lower case.
+    const std::string name = FileNameOf(gNetFile);
+    std::string type = "net", proposed = gNetFile;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) {
-      type = name.substr(dot + 1);
-      proposed = lower.substr(0, lower.size() - (name.size() - dot));
+      type = cp::Lower(name.substr(dot + 1));
+      proposed = gNetFile.substr(0, gNetFile.size() - (name.size() - dot));
     }
     const std::string net = NetDescription(), csv = CsvDescription();
     std::string path;

@@ -17,6 +17,14 @@ void SetDriveRoot(char letter, const std::string& folder);
 // letter case against the folder's entries. Returns the native path
 // (components that match nothing are kept as written).
 std::string ResolvePath(std::string_view path);
+// A path as the file system spells it, for showing to the user and keeping
+// in a window: when it names something (each component matched as
+// ResolvePath does, without regard to case), the same program path (drive,
+// separators and all) with every component written as its folder entry is;
+// otherwise the path as given. On a file system that tells case, a path in
+// another case names another file, so a path shown is never folded to lower
+// case.
+std::string SpelledAsOnDisk(std::string_view path);
 // True when anything (file or folder) matches; the last component may hold
 // the wildcards "*" and "?" (DOS rules, "*." matches names without extension),
 // compared without regard to letter case.
