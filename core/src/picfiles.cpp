@@ -321,6 +321,18 @@ FIBITMAP* TiffWithTransparency(FIBITMAP* palette) {
   FreeImage_Unload(palette);
   return rgba;
 }
+
+// A picture read from a file carries that file's EXIF tags along. The TIFF
+// writer looks every EXIF tag it knows up in the file's main directory, where
+// the TIFF library knows none of them, and each look-up prints "Internal
+// error, unknown tag" on the console. They describe the camera or program
+// that made the old file, not this picture: a TIFF is saved without them.
+// Its GeoTIFF tags stay; the writer registers those.
+void DropExifMetadata(FIBITMAP* bitmap) {
+  for (const FREE_IMAGE_MDMODEL model : {FIMD_EXIF_MAIN, FIMD_EXIF_EXIF, FIMD_EXIF_GPS, FIMD_EXIF_MAKERNOTE,
+                                         FIMD_EXIF_INTEROP, FIMD_EXIF_RAW})
+    FreeImage_SetMetadata(model, bitmap, nullptr, nullptr);
+}
 }  // namespace
 
 PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path) {
@@ -338,6 +350,7 @@ PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& p
     copy = ReduceToPalette(copy);
     if (format->format == FIF_TIFF) copy = TiffWithTransparency(copy);
   }
+  if (format->format == FIF_TIFF) DropExifMetadata(copy);
   out.ok = picfiles::SaveAtomically(copy, format->format, format->flags, path);
   FreeImage_Unload(copy);
   return out;

@@ -183,7 +183,9 @@ CompanionResult WriteCompanions(CompanionSave& save) {
   if (paths::FileExists(out)) paths::RemoveFile(out);
   const std::vector<std::string> args = {"-g", paths::ResolvePath(tag), paths::ResolvePath(save.picturePath),
                                          paths::ResolvePath(out)};
-  r.geotiffStarted = seams.startProgram ? seams.startProgram(tool, args) : proc::Start(tool, args);
+  // The tool tells its open mode ("mode=w") on standard output at every
+  // copy: that is no news for the user; its errors still show.
+  r.geotiffStarted = seams.startProgram ? seams.startProgram(tool, args) : proc::StartQuietly(tool, args);
   if (r.geotiffStarted) r.written.push_back(out);
   else r.errors.push_back(tool + ": kan niet gestart worden");
   return r;

@@ -37,8 +37,10 @@ std::string ProgramPath(const std::string& program) {
 }
 
 // Spawns the program; 0 on failure. `detach` puts it in a session of its own
-// so that it outlives us and our terminal.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bool detach) {
+// so that it outlives us and our terminal; `quietOutput` sends its standard
+// output to /dev/null.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bool detach,
+            bool quietOutput = false) {
   if (program.empty()) return 0;
   std::string path = ProgramPath(program);
   std::vector<std::string> store;
@@ -65,6 +67,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bo
     flags |= POSIX_SPAWN_SETSID;
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   }
+  if (quietOutput) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_setflags(&attr, flags);
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, path.c_str(), &fa, &attr, argv.data(), environ);
@@ -113,9 +116,10 @@ ProcessSeams SetProcessSeams(ProcessSeams seams) { return std::exchange(Installe
 
 const ProcessSeams& CurrentProcessSeams() { return Installed(); }
 
-bool Start(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+bool StartDetached(const std::string& program, const std::vector<std::string>& args, bool quietOutput) {
   if (auto start = Installed().start) return start(program, args);
-  pid_t pid = Spawn(program, args, true);
+  pid_t pid = Spawn(program, args, true, quietOutput);
   if (pid <= 0) return false;
   // Reap it when it ends, so that no zombie stays behind.
   try {
@@ -124,6 +128,15 @@ bool Start(const std::string& program, const std::vector<std::string>& args) {
     // No thread to spare: it stays a zombie until we end; it did start.
   }
   return true;
+}
+}  // namespace
+
+bool Start(const std::string& program, const std::vector<std::string>& args) {
+  return StartDetached(program, args, false);
+}
+
+bool StartQuietly(const std::string& program, const std::vector<std::string>& args) {
+  return StartDetached(program, args, true);
 }
 
 int RunAndWait(const std::string& program, const std::vector<std::string>& args) {

@@ -28,7 +28,8 @@ struct PictureSeams {
   // the program's executable folder, else on the PATH).
   std::function<std::string()> findGeotifcp;
   // Starts a program with an argument list, without waiting (default:
-  // proc::Start). True when it started.
+  // proc::StartQuietly, the tool's chatter on standard output dropped). True
+  // when it started.
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
   // The S-unit of a level (dBm), the level relative to the reference and the
   // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Start-up

@@ -31,6 +31,10 @@ const ProcessSeams& CurrentProcessSeams();
 // Starts a program detached (a session of its own, input from /dev/null; it
 // is reaped when it ends); true when it started.
 bool Start(const std::string& program, const std::vector<std::string>& args);
+// Start for a tool whose standard output is chatter: that output goes to
+// /dev/null, what it writes to standard error still shows. A fake start
+// (ProcessSeams::start) sees it as a Start.
+bool StartQuietly(const std::string& program, const std::vector<std::string>& args);
 // Opens a file, folder or http(s) link with the desktop's opener (xdg-open),
 // given as its one argument. Refuses texts that start with "-", other link
 // schemes, and files that do not exist.
