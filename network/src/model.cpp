@@ -239,7 +239,11 @@ void NewNetwork(bool afterStartup) {
     InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
     gNetFile = "default.net";
   }
-  // Map description of the new network.
+  // Map description of the new network. Its grid holds nothing but zeros,
+  // so its statistics and colour range are those of a flat map at sea level,
+  // never the previous map's.
+  gMap.hmin = gMap.hmax = gMap.hmoy = 0;
+  gMap.minx = gMap.maxx = 0;
   gMap.con = 30;
   gMap.bri = 70;
   gMap.light = 335;

@@ -1,4 +1,5 @@
 // The network model, its queries and the station ordering.
+#include <algorithm>
 #include <filesystem>
 
 #include "core/globals.h"
@@ -163,6 +164,30 @@ TEST_F(ModelTest, NewNetworkNamesCountUpByOne) {
   NewNetwork(true);
   EXPECT_EQ(std::filesystem::path(gNetFile).filename().string(), "net" + std::to_string(k + 2) + ".net");
   EXPECT_EQ(gMapFile, "net" + std::to_string(k + 2) + ".map");
+}
+
+// A new network's map is an all-zero grid: its statistics and colour range
+// are those of that grid, never the ones of the map that was loaded before.
+TEST_F(ModelTest, NewNetworkMapHasTheStatisticsOfItsEmptyGrid) {
+  for (const bool afterStartup : {false, true}) {
+    gMap.hmin = 998;
+    gMap.hmax = 2848;
+    gMap.hmoy = 1500;
+    gMap.minx = 998;
+    gMap.maxx = 2848;
+    NewNetwork(afterStartup);
+    int16_t lowest = 0, highest = 0;
+    const int16_t* cells = gElevGrid.data();
+    for (int64_t i = 0; i < int64_t{gElevGrid.nx()} * gElevGrid.ny(); ++i)
+      lowest = std::min(lowest, cells[i]), highest = std::max(highest, cells[i]);
+    EXPECT_EQ(lowest, 0) << afterStartup;
+    EXPECT_EQ(highest, 0) << afterStartup;
+    EXPECT_EQ(gMap.hmin, 0) << afterStartup;
+    EXPECT_EQ(gMap.hmax, 0) << afterStartup;
+    EXPECT_EQ(gMap.hmoy, 0) << afterStartup;
+    EXPECT_EQ(gMap.minx, 0) << afterStartup;  // the legend's range
+    EXPECT_EQ(gMap.maxx, 0) << afterStartup;
+  }
 }
 
 TEST_F(ModelTest, MaxDistanceFollowsHomeSize) {
