@@ -80,6 +80,31 @@ TEST_F(ReportWindow, OpeningDrawsTheFirstNetAndTheListChangesTheCurrentNet) {
   f.Unload();
 }
 
+// The window opens wide enough for the report's last column (the antenna's
+// height and direction under "Antenne:"), where its design size cut it; a
+// window the user makes narrower afterwards stays so.
+TEST_F(ReportWindow, TheWindowOpensWideEnoughForTheAntennaColumn) {
+  const double designWidth = 7365;  // the window's design width, twips
+  frmReport& f = Open();
+  ASSERT_GT(f.mReportWidth, 0);
+  EXPECT_GT(f.Width(), designWidth);  // the sample's rows are wider than the design
+  EXPECT_LE(f.Frame1.Left() + f.mReportWidth, f.ScaleWidth());
+  // Nothing of the report is drawn against the right edge: it ends inside.
+  const QImage shown = f.Window()->grab().toImage();
+  const int top = static_cast<int>((f.Frame1.Top() + f.Frame1.Height()) / 15) + 2;
+  const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);
+  int rightmost = -1;
+  for (int y = top; y < shown.height(); ++y)
+    for (int x = shown.width() - 1; x > rightmost; --x)
+      if (shown.pixel(x, y) != background) rightmost = x;
+  EXPECT_GT(rightmost, static_cast<int>(designWidth / 15) - 20);  // the rows reach out there
+  EXPECT_LT(rightmost, shown.width() - 2);
+  f.SetWidth(designWidth);
+  forms::DoEvents();
+  EXPECT_EQ(f.Width(), designWidth);
+  f.Unload();
+}
+
 TEST_F(ReportWindow, AfdrukkenPrintsEveryNetToThePrinter) {
   const std::string pdf = dir.filePath("rapport.pdf").toStdString();
   forms::Printer().SetOutputFile(pdf);

@@ -105,11 +105,23 @@ void frmReport::Form_Resize() {
 void frmReport::Combo1_Click() {
   gCurNet = static_cast<int16_t>(Combo1.ListIndex() + 1);
   WritePerformanceReport(gCurNet, gCurNet, mMode, analysis::ReportTarget::Window);
+  FitToReport();
 }
 
 void frmReport::Option1_Click(int Index) {
   mMode = static_cast<int16_t>(Index);
   WritePerformanceReport(gCurNet, gCurNet, mMode, analysis::ReportTarget::Window);
+  FitToReport();
+}
+
+void frmReport::FitToReport() {
+  Skip([&] {
+    // The report starts at the frame's left edge and keeps that margin at
+    // the right; the window's border comes on top.
+    const double needed = Frame1.Left() + mReportWidth + Frame1.Left() + (Width() - ScaleWidth());
+    const double wanted = std::min<double>(needed, forms::Screen::Width() - std::max(0.0, Left()));
+    if (wanted > Width()) SetWidth(wanted);
+  });
 }
 
 void frmReport::Command1_Click() {
@@ -147,7 +159,7 @@ void WritePerformanceReport(int16_t firstNet, int16_t lastNet, int16_t mode, ana
     f.SetForeColor(analysis::kReportBlack);
     f.SetCurrentX(0);
     f.SetCurrentY(f.Frame1.Top() + f.Frame1.Height());
-    analysis::DrawReportItems(items, f, true);
+    f.mReportWidth = analysis::DrawReportItems(items, f, true);
   });
   if (!message.empty()) MsgBoxU(message, vbExclamation);
 }

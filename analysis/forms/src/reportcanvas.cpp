@@ -1,5 +1,6 @@
 #include "analysis/forms/reportcanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text.h"
@@ -8,9 +9,14 @@
 
 namespace analysis {
 
-void DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, bool window, double pageHeight,
-                     const std::function<void()>& newPage) {
+double DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, bool window, double pageHeight,
+                       const std::function<void()>& newPage) {
   const double left = c.CurrentX();
+  double widest = 0;
+  auto print = [&](const std::string& text) {
+    c.Print(text, false);
+    widest = std::max(widest, c.CurrentX() - left);
+  };
   const double colWidth = c.TextWidth("0");
   const double lineHeight = c.TextHeight("0");
   double rowTop = c.CurrentY();
@@ -32,11 +38,11 @@ void DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, boo
       case ReportItem::Kind::Text: {
         size_t from = 0;
         for (size_t p = it.text.find("\r\n"); p != std::string::npos; p = it.text.find("\r\n", from)) {
-          if (p > from) c.Print(it.text.substr(from, p - from), false);
+          if (p > from) print(it.text.substr(from, p - from));
           newLine();
           from = p + 2;
         }
-        if (from < it.text.size()) c.Print(it.text.substr(from), false);
+        if (from < it.text.size()) print(it.text.substr(from));
         break;
       }
       case ReportItem::Kind::Tab:
@@ -61,6 +67,7 @@ void DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, boo
         break;
     }
   }
+  return widest;
 }
 
 std::string PrintReport(const std::vector<ReportItem>& items, forms::PrinterObject& printer) {

@@ -31,6 +31,14 @@ class frmReport : public forms::Form {
   void Command2_Click();  // "Bestand"
 
   int16_t Mode() const { return mMode; }
+  // Widens the window (never past the screen) so that the report drawn last
+  // shows whole up to its last column: the antenna's height and direction.
+  // At the opening and when the net or mode changes; a window the user
+  // makes narrower stays so.
+  void FitToReport();
+
+  // How far right the report drawn last reaches from its left margin (twips).
+  double mReportWidth = 0;
 
  private:
   int16_t mMode = 1;

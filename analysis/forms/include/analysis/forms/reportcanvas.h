@@ -21,7 +21,9 @@ inline constexpr double kReportPrinterFontSize = 12;
 // Draws the items from the canvas's current position. window: colours and
 // the window's row placement; else rows start with a tab to column 0.
 // pageHeight > 0 starts a new page (newPage) before a line that would not fit.
-void DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, bool window, double pageHeight = 0,
+// Returns how far right of the starting position the widest text reached
+// (the end of the last column, the antenna's height or direction).
+double DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, bool window, double pageHeight = 0,
                      const std::function<void()>& newPage = {});
 
 // Prints the items as one job; the message for the user when there is no
