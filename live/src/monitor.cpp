@@ -27,12 +27,4 @@ bool MonitorPlacementUsable(double left, double top, double width, double height
   return width > 0 && height > 0 && left >= 0 && top >= 0 && left < screenWidth && height < screenHeight;
 }
 
-MonitorPosition MonitorFirstPosition(double areaLeft, double areaTop, double width, double height, double screenWidth,
-                                     double screenHeight) {
-  MonitorPosition p{areaLeft + kMonitorInset, areaTop + kMonitorInset};
-  if (p.left + width > screenWidth) p.left = std::max(0.0, screenWidth - width);
-  if (p.top + height > screenHeight) p.top = std::max(areaTop, screenHeight - height);
-  return p;
-}
-
 }  // namespace live

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "core/forms/windowplace.h"
 
 namespace about {
 
@@ -115,6 +116,9 @@ void frmAbout::Form_Load() {
   lblTitle.SetCaption(gTitle);
   lblDescription.SetCaption(gTagLine + "\n Id=" + gAppId + "\nFree Memory:\n" + MemoryText());
   Label2.SetCaption(about::kWebPage);
+  // Opened at the screen's top-left it would cover the main window's menu
+  // bar and toolbar.
+  PlaceAtFirstOpening(*this);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

@@ -8,6 +8,7 @@
 #include "core/forms/wintext.h"
 #include "core/text.h"
 #include "platform/vbnum.h"
+#include "core/forms/windowplace.h"
 
 int16_t gUnitSystem = 0;
 
@@ -89,6 +90,9 @@ void frmConversion::Form_Load() {
     gUnitSystem = 0;
   }
   LoadUnits();
+  // Opened at the screen's top-left it would cover the main window's menu
+  // bar and toolbar.
+  PlaceAtFirstOpening(*this);
 }
 
 void frmConversion::LoadUnits() {

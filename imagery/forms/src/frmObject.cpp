@@ -27,6 +27,7 @@
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
 #include "render/forms/objectoverlays.h"
+#include "core/forms/windowplace.h"
 
 imagery::ObjectKind gObjectEdit2 = imagery::ObjectKind::Track;
 bool gObjectEdit = false;
@@ -364,6 +365,9 @@ void frmObject::Form_Load() {
            &Command5, &Command6})
     c->SetVisible(false);
   mnuSave.SetEnabled(false);
+  // Opened at the screen's top-left it would cover the main window's menu
+  // bar and toolbar.
+  PlaceAtFirstOpening(*this);
 }
 
 void frmObject::Form_QueryUnload(int& Cancel, int UnloadMode) {

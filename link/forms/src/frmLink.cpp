@@ -42,6 +42,7 @@
 #include "platform/vbnum.h"
 #include "terrain/profile.h"
 #include "platform/passover.h"
+#include "core/forms/windowplace.h"
 
 namespace {
 LinkWindowSeams& InstalledLinkWindowSeams() {
@@ -301,8 +302,16 @@ void frmLink::Form_Load() {
     FitClientArea();
   });
   Skip([&] {
-    const double left = vb::Val(GetSettingValue("LinkLeft", "0"));
-    const double top = vb::Val(GetSettingValue("LinkTop", "0"));
+    const std::string savedLeft = GetSettingValue("LinkLeft", "");
+    const std::string savedTop = GetSettingValue("LinkTop", "");
+    if (savedLeft.empty() && savedTop.empty()) {
+      // Never placed by the user: clear of the main window's menu bar and
+      // toolbar.
+      PlaceAtFirstOpening(*this);
+      return;
+    }
+    const double left = vb::Val(savedLeft);
+    const double top = vb::Val(savedTop);
     Move(std::max(0.0, std::min(forms::Screen::Width() - Width(), left)),
          std::max(0.0, std::min(forms::Screen::Height() - Height(), top)));
   });

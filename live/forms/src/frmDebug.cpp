@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/forms/windowplace.h"
 #include "core/forms/wintext.h"
 #include "core/settings.h"
 #include "network/model.h"
@@ -27,11 +28,9 @@ void frmDebug::Form_Load() {
   const double sw = forms::Screen::Width(), sh = forms::Screen::Height();
   if (live::MonitorPlacementUsable(v[0], v[1], v[2], v[3], sw, sh)) {
     Move(v[0], v[1], v[2], v[3]);
-  } else if (forms::MDIForm* main = forms::MDIForm::Instance(); main && main->Visible()) {
+  } else {
     // Over the maps, clear of the main window's menu bar and toolbar.
-    const live::MonitorPosition p =
-        live::MonitorFirstPosition(main->ChildAreaLeft(), main->ChildAreaTop(), Width(), Height(), sw, sh);
-    Move(p.left, p.top);
+    PlaceAtFirstOpening(*this);
   }
   channels_.emplace(gUnits.UBound());
   List1.Clear();

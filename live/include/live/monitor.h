@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/windowplace.h"
+
 namespace live {
 
 inline constexpr uint32_t kMonitorCountMask = 0xFFFFF;  // counts wrap after 1048575
@@ -31,16 +33,14 @@ class MonitorChannels {
 bool MonitorPlacementUsable(double left, double top, double width, double height, double screenWidth,
                             double screenHeight);
 
-// Where the monitor opens without a usable saved placement (twips): inside
-// the main window's child area, whose top-left corner on the screen is
-// (areaLeft, areaTop), a step in from that corner, so it covers neither the
-// menu bar nor the toolbar. Moved left or up to stay on the screen, but
-// never above the child area's top nor left of the screen.
-struct MonitorPosition {
-  double left = 0, top = 0;
-};
-inline constexpr double kMonitorInset = 240;
-MonitorPosition MonitorFirstPosition(double areaLeft, double areaTop, double width, double height, double screenWidth,
-                                     double screenHeight);
+// Where the monitor opens without a usable saved placement (twips): the
+// first place every window without a place of its own takes
+// (windowplace::FirstPosition).
+using MonitorPosition = windowplace::Position;
+inline constexpr double kMonitorInset = windowplace::kFirstInset;
+inline MonitorPosition MonitorFirstPosition(double areaLeft, double areaTop, double width, double height,
+                                            double screenWidth, double screenHeight) {
+  return windowplace::FirstPosition(areaLeft, areaTop, width, height, screenWidth, screenHeight);
+}
 
 }  // namespace live

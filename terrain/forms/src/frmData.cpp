@@ -23,6 +23,7 @@
 #include "terrain/landcover.h"
 #include "terrain/timingtest.h"
 #include "platform/strings.h"
+#include "core/forms/windowplace.h"
 
 int16_t gDataPage = 0;
 
@@ -203,6 +204,9 @@ void frmData::Form_Load() {
     Option2_Click(0);
   }
   Check3.SetValue(gLandCoverIcon ? 1 : 0);
+  // Opened at the screen's top-left it would cover the main window's menu
+  // bar and toolbar.
+  PlaceAtFirstOpening(*this);
 }
 
 void frmData::updatelh() {

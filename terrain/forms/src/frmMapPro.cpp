@@ -32,6 +32,7 @@
 #include "terrain/landcover.h"
 #include "terrain/maphistory.h"
 #include "platform/strings.h"
+#include "core/forms/windowplace.h"
 
 namespace {
 MapBuildSeams gBuildSeams;
@@ -172,6 +173,9 @@ void frmMapPro::Form_Load() {
   Check4.SetValue(canGrey && (gMapEdit.adjust & kMapAdjustGrey) ? 1 : 0);
   Check3.SetEnabled(canMerge);
   Check4.SetEnabled(canGrey);
+  // Opened at the screen's top-left it would cover the main window's menu
+  // bar and toolbar.
+  PlaceAtFirstOpening(*this);
 }
 
 void frmMapPro::updatefields() {
