@@ -204,7 +204,7 @@ bool ImportGtopo30(const std::string& folder) {
         DoEvents();
       }
       if (done || gIgnoreMissing) break;
-      const auto a = AskMissingFile(Translate("GTOPO30 bestand niet gevonden") + cp::Lower("\r\n" + c.path));
+      const auto a = AskMissingFile(Translate("GTOPO30 bestand niet gevonden") + "\r\n" + c.path);
       if (a != MissingAnswer::kRetry) break;
       DoEvents();
     }
@@ -252,8 +252,7 @@ bool ImportDted(const std::string& folder) {
           }
         }
         if (done || gIgnoreMissing) break;
-        const auto a = AskMissingFile(Translate("DTED bestand niet gevonden") +
-                                      cp::Lower("\r\n" + c.basePath + "0/1/2"));
+        const auto a = AskMissingFile(Translate("DTED bestand niet gevonden") + "\r\n" + c.basePath + "0/1/2");
         if (a == MissingAnswer::kAbort) break;
         if (a == MissingAnswer::kIgnore) {
           DoEvents();

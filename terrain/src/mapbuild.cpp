@@ -129,12 +129,14 @@ std::string SrtmFolderCheck::Message(const std::string& head) const {
 
 SrtmFolderCheck CheckSrtmFolders() {
   SrtmFolderCheck c;
-  c.downloadFolder = cp::Lower(PathOf(gSrtmLocalPath));
+  // The folders are shown as they are spelled and compared without regard
+  // to case.
+  c.downloadFolder = PathOf(gSrtmLocalPath);
   for (int i = 0; i < 5; ++i) {
     if (gSourceTypes[i] != 1) continue;
     c.srtmSource = true;
-    const std::string part = cp::Lower(PathOf(cp::Lower(gSourcePaths[i])));
-    if (part != c.downloadFolder)
+    const std::string part = PathOf(gSourcePaths[i]);
+    if (!cp::EqualsNoCase(part, c.downloadFolder))
       c.otherFolders.push_back(part);
     else
       c.downloadFolderUsed = true;

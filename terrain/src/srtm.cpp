@@ -325,8 +325,9 @@ SrtmImportResult ImportSrtm(const std::string& sourceFolder, bool downloadAllowe
         }
         if (o == TileOutcome::kPlaced) break;
         if (gIgnoreMissing) break;
-        const auto answer = terrain_detail::AskMissingFile(Translate("SRTM bestand niet gevonden") +
-                                                           cp::Lower("\r\n" + folder + name));
+        // The folder as it is spelled: another case would name another one.
+        const auto answer =
+            terrain_detail::AskMissingFile(Translate("SRTM bestand niet gevonden") + "\r\n" + folder + name);
         if (answer == terrain_detail::MissingAnswer::kAbort) {
           end = true;
           break;

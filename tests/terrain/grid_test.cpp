@@ -387,6 +387,13 @@ TEST_F(GridTest, SrtmFolderWarning) {
   gSrtmInternet = 1;
   EXPECT_EQ(CheckSrtmFolders().Message("Opties - Internet - SRTM\r\n"),
             "Opties - Internet - SRTM\r\nd:\\a\\\r\nd:\\b\\\r\n<>\r\nd:\\dl\\");
+  // The folders are named as they are spelled: on a file system that tells
+  // case "kaarten/andorra" is another folder than "Kaarten/Andorra".
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {"/data/Kaarten/Andorra/", "", "", "", ""};
+  gSrtmLocalPath = "/data/SRTM/N42E001.hgt.zip";
+  EXPECT_EQ(CheckSrtmFolders().Message("Opties - Internet - SRTM\r\n"),
+            "Opties - Internet - SRTM\r\n/data/Kaarten/Andorra/\r\n<>\r\n/data/SRTM/");
 }
 
 }  // namespace

@@ -321,7 +321,9 @@ TEST_F(ImportTest, MissingTileAbortRetryIgnore) {
   EXPECT_FALSE(ImportSrtm(dir + "empty", false));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("SRTM bestand niet gevonden"), std::string::npos);
-  EXPECT_NE(messages[0].find("n30e030"), std::string::npos);  // lower-cased
+  // The folder and the tile as they are spelled, never folded to lower case.
+  EXPECT_NE(messages[0].find(dir + "empty"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("N30E030"), std::string::npos) << messages[0];
   // Ignore: goes on, result True, cells unchanged.
   messages.clear();
   answers = {vbIgnore};
@@ -533,7 +535,7 @@ TEST_F(CalcImportTest, Gtopo30ImportCallsTheReaderAndReportsMissingTiles) {
   EXPECT_FALSE(ImportGtopo30(dir + "none"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("GTOPO30 bestand niet gevonden"), std::string::npos);
-  EXPECT_NE(messages[0].find("w020n90"), std::string::npos);
+  EXPECT_NE(messages[0].find("W020N90"), std::string::npos);  // as spelled
 }
 
 TEST_F(CalcImportTest, DtedCellPathsAndForms) {
@@ -593,7 +595,7 @@ TEST_F(CalcImportTest, DtedImportChoosesTheFirstFormPresent) {
   EXPECT_TRUE(ImportDted(dir + "nothing"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("DTED bestand niet gevonden"), std::string::npos);
-  EXPECT_NE(messages[0].find("n00.dt0/1/2"), std::string::npos);
+  EXPECT_NE(messages[0].find("N00.DT0/1/2"), std::string::npos);  // as spelled
 }
 
 // --- GLOBE ---

@@ -225,8 +225,8 @@ std::string MapMemoryMessage(int32_t nx, int32_t ny);
 struct SrtmFolderCheck {
   bool srtmSource = false;          // some slot is of type SRTM
   bool downloadFolderUsed = false;  // downloads may go into a source folder
-  std::vector<std::string> otherFolders;  // lower-cased folder parts that differ
-  std::string downloadFolder;       // lower-cased folder part of gSrtmLocalPath
+  std::vector<std::string> otherFolders;  // folder parts that differ (in any case)
+  std::string downloadFolder;       // folder part of gSrtmLocalPath, as spelled
   bool Warn() const;
   // head, then each other folder and a line break, then "<>", a line break
   // and the download folder.
