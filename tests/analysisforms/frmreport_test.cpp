@@ -99,6 +99,7 @@ TEST_F(ReportWindow, TheWindowOpensWideEnoughForTheAntennaColumn) {
       if (shown.pixel(x, y) != background) rightmost = x;
   EXPECT_GT(rightmost, static_cast<int>(designWidth / 15) - 20);  // the rows reach out there
   EXPECT_LT(rightmost, shown.width() - 2);
+  EXPECT_GT(rightmost, shown.width() - 20);  // and no wider than that
   f.SetWidth(designWidth);
   forms::DoEvents();
   EXPECT_EQ(f.Width(), designWidth);

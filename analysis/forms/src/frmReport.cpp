@@ -100,6 +100,12 @@ void frmReport::Form_KeyDown(int& KeyCode, int) {
 
 void frmReport::Form_Resize() {
   if (Combo1.ListIndex() >= 0) WritePerformanceReport(gCurNet, gCurNet, mMode, analysis::ReportTarget::Window);
+  // The first size on the screen is the opening: the report is fitted once
+  // the window's border is known.
+  if (!mOpened && Window() && Window()->isVisible()) {
+    mOpened = true;
+    FitToReport();
+  }
 }
 
 void frmReport::Combo1_Click() {
@@ -115,6 +121,7 @@ void frmReport::Option1_Click(int Index) {
 }
 
 void frmReport::FitToReport() {
+  if (!Window() || !Window()->isVisible()) return;  // the border is known once shown
   Skip([&] {
     // The report starts at the frame's left edge and keeps that margin at
     // the right; the window's border comes on top.

@@ -42,6 +42,7 @@ class frmReport : public forms::Form {
 
  private:
   int16_t mMode = 1;
+  bool mOpened = false;  // fitted to the report at its opening
 };
 
 // The report of the nets firstNet..lastNet in a mode to the window (target
