@@ -2,8 +2,10 @@
 #include "core/picfiles.h"
 
 #include <FreeImage.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +22,31 @@
 #include "platform/paths.h"
 
 namespace {
+
+// FreeImage's TIFF codec asks the TIFF library, tag by tag, whether it knows
+// each EXIF tag: on reading a TIFF that carries EXIF or GeoTIFF tags and on
+// writing EXIF tags. The library answers most of those questions by printing
+// "TIFFFieldWithTag: Internal error, unknown tag 0x..." on the console, 58
+// lines a reading, and opening a picture reads it twice (its size, then its
+// pixels). They tell nothing about the picture, so they are passed over;
+// every other message of the library prints as before. The library is the
+// one FreeImage loaded, reached by name.
+using TiffMessageHandler = void (*)(const char* module, const char* format, va_list args);
+TiffMessageHandler gTiffErrorHandler = nullptr;
+void TiffErrorMessage(const char* module, const char* format, va_list args) {
+  if (module && format && std::strcmp(module, "TIFFFieldWithTag") == 0 && std::strstr(format, "unknown tag"))
+    return;
+  if (gTiffErrorHandler) gTiffErrorHandler(module, format, args);
+}
+void PassOverTiffTagQuestions() {
+  static const bool installed = [] {
+    using Setter = TiffMessageHandler (*)(TiffMessageHandler);
+    const auto set = reinterpret_cast<Setter>(::dlsym(RTLD_DEFAULT, "TIFFSetErrorHandler"));
+    if (set) gTiffErrorHandler = set(TiffErrorMessage);
+    return set != nullptr;
+  }();
+  static_cast<void>(installed);
+}
 
 // FreeImage reads through an opened file: the one OpenForReading checked.
 unsigned DLL_CALLCONV ReadProc(void* buffer, unsigned size, unsigned count, fi_handle handle) {
@@ -74,6 +101,7 @@ std::optional<DeclaredPictureSize> DeclaredSize(FREE_IMAGE_FORMAT fif, FreeImage
 }  // namespace
 
 std::optional<DeclaredPictureSize> DeclaredPictureFileSize(const std::string& path) {
+  PassOverTiffTagQuestions();
   const std::string native = paths::ResolvePath(path);
   if (!paths::IsOrdinaryFile(native)) return std::nullopt;
   const std::unique_ptr<std::FILE, FileCloser> file(paths::OpenForReading(native));
@@ -91,6 +119,7 @@ std::string PictureNotRecognisedText(const std::string& path) {
 }
 
 PictureLoad LoadPictureFile(const std::string& path, int format, int flags, int32_t maxSide) {
+  PassOverTiffTagQuestions();
   PictureLoad out;
   maxSide = std::min(maxSide, kMaxPixelArraySide);
   const std::string native = paths::ResolvePath(path);
@@ -204,6 +233,7 @@ namespace picfiles {
 
 bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path) {
   if (!bitmap) return false;
+  PassOverTiffTagQuestions();
   EncodedBytes out;
   // Room for the pixels as they are plus headers, tags and palette: an
   // uncompressed picture never moves while it is encoded.

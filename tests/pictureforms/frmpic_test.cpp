@@ -1207,6 +1207,20 @@ std::string TiffFromAnotherProgram(uint16_t w, uint16_t h, const std::string& so
   return b;
 }
 
+// What a test's window printed on standard error, without the offscreen
+// platform's own notes about window sizes (a real display prints none).
+std::string WithoutOffscreenNotes(const std::string& text) {
+  std::string out;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    const std::string line = text.substr(from, end - from);
+    if (line != "This plugin does not support propagateSizeHints()") out += line + (end < text.size() ? "\n" : "");
+    from = end + 1;
+  }
+  return out;
+}
+
 bool ShowsItsTopLeft(const frmPic& w) {
   return w.HScroll1.Visible() && w.VScroll1.Visible() && w.HScroll1.Value() == w.HScroll1.Min() &&
          w.VScroll1.Value() == w.VScroll1.Min() && w.Picture1.Left() == 0 && w.Picture1.Top() == 0;
@@ -1298,11 +1312,14 @@ TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
   const std::string source = dir_.file("Bron.tif");
   dir_.write("Bron.tif", TiffFromAnotherProgram(120, 80, "another program"));
   frmPic* w = nullptr;
+  std::string openingErr;
   {
-    CapturedOutput quiet(2);  // reading it the library looks its tags up aloud
+    CapturedOutput stderrText(2);
     w = OpenPicWindow(source, 2, false);
+    openingErr = WithoutOffscreenNotes(stderrText.Take());
   }
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(openingErr, "");  // its EXIF tags are read without a word
   ASSERT_GT(FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, w->dib), 0u);  // carried along from the file
   w->SetGeo({1, {4, 6, 6, 4}, {52, 52, 51, 51}});
   const bool haveTool = std::filesystem::exists("/usr/bin/geotifcp");
@@ -1316,7 +1333,7 @@ TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
   {
     CapturedOutput stdoutText(1), stderrText(2);
     r = SavePicWindow(*w, saved, false);
-    err = stderrText.Take();  // once the tool has ended too
+    err = WithoutOffscreenNotes(stderrText.Take());  // once the tool has ended too
     out = stdoutText.Take();
   }
   ASSERT_TRUE(r.saved);
@@ -1333,11 +1350,7 @@ TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
   EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_EXIF_MAIN, back->dib), 0u);
   if (!haveTool) GTEST_SKIP() << "geotifcp (geotiff-bin) is not installed: the GeoTIFF copy is not checked";
   // The copy's tie point is the outer corner of the top-left pixel.
-  FIBITMAP* copy = nullptr;
-  {
-    CapturedOutput quiet(2);
-    copy = FreeImage_Load(FIF_TIFF, dir_.file("Kaart_geo.tif").c_str(), 0);
-  }
+  FIBITMAP* copy = FreeImage_Load(FIF_TIFF, dir_.file("Kaart_geo.tif").c_str(), 0);
   ASSERT_NE(copy, nullptr);
   FITAG* tag = nullptr;
   std::vector<double> tie;

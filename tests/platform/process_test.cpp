@@ -2,6 +2,7 @@
 
 #include "platform/seams.h"
 #include "scratch_dir.h"
+#include "common/captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,33 @@ TEST_F(ProcessTest, StartRunsDetachedInItsOwnSession) {
   EXPECT_NE(s.find("hello"), std::string::npos);
   EXPECT_FALSE(proc::Start(dir_ + "/absent", {}));
   EXPECT_FALSE(proc::Start("no-such-program-kestavo", {}));
+}
+
+// A tool's chatter on standard output is dropped; what it says on standard
+// error still shows. The capture ends when the started program has closed
+// its streams, that is when it ended.
+TEST_F(ProcessTest, StartQuietlyDropsStandardOutputOnly) {
+  Script("chatty", "echo mode=w; echo 'kan niet' >&2\n");
+  std::string out, err;
+  {
+    CapturedOutput stdoutText(1), stderrText(2);
+    ASSERT_TRUE(proc::StartQuietly(dir_ + "/chatty", {}));
+    err = stderrText.Take();
+    out = stdoutText.Take();
+  }
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "kan niet\n");
+  EXPECT_FALSE(proc::StartQuietly(dir_ + "/absent", {}));
+  // A fake start sees it as a start.
+  std::vector<std::string> seen;
+  proc::ProcessSeams fake;
+  fake.start = [&](const std::string& program, const std::vector<std::string>&) {
+    seen.push_back(program);
+    return true;
+  };
+  ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+  EXPECT_TRUE(proc::StartQuietly("/no/such/geotifcp", {"-g"}));
+  EXPECT_EQ(seen, std::vector<std::string>{"/no/such/geotifcp"});
 }
 
 TEST_F(ProcessTest, OpenDocumentPassesOneArgumentToTheOpener) {
