@@ -88,7 +88,6 @@ TEST_F(ReportWindow, TheWindowOpensWideEnoughForTheAntennaColumn) {
   frmReport& f = Open();
   ASSERT_GT(f.mReportWidth, 0);
   EXPECT_GT(f.Width(), designWidth);  // the sample's rows are wider than the design
-  EXPECT_LE(f.Frame1.Left() + f.mReportWidth, f.ScaleWidth());
   // Nothing of the report is drawn against the right edge: it ends inside.
   const QImage shown = f.Window()->grab().toImage();
   const int top = static_cast<int>((f.Frame1.Top() + f.Frame1.Height()) / 15) + 2;

@@ -2,6 +2,12 @@
 #include "analysis/forms/frmReport.h"
 
 #include "analysis/forms/reportcanvas.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
 #include "core/forms/dialogs.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
@@ -92,6 +98,8 @@ void frmReport::Form_Load() {
     for (int16_t n = 1; n <= gNets.UBound(); ++n) Combo1.AddItem(str::Trim(gNets(n).name));
     Combo1.SetListIndex(std::max<int>(0, gCurNet - 1));
   });
+  // Fitted to the report once it is on the screen with its border.
+  if (Window()) QTimer::singleShot(0, Window(), [this] { FitToReport(); });
 }
 
 void frmReport::Form_KeyDown(int& KeyCode, int) {
@@ -100,12 +108,6 @@ void frmReport::Form_KeyDown(int& KeyCode, int) {
 
 void frmReport::Form_Resize() {
   if (Combo1.ListIndex() >= 0) WritePerformanceReport(gCurNet, gCurNet, mMode, analysis::ReportTarget::Window);
-  // The first size on the screen is the opening: the report is fitted once
-  // the window's border is known.
-  if (!mOpened && Window() && Window()->isVisible()) {
-    mOpened = true;
-    FitToReport();
-  }
 }
 
 void frmReport::Combo1_Click() {
@@ -123,10 +125,13 @@ void frmReport::Option1_Click(int Index) {
 void frmReport::FitToReport() {
   if (!Window() || !Window()->isVisible()) return;  // the border is known once shown
   Skip([&] {
-    // The report starts at the frame's left edge and keeps that margin at
-    // the right; the window's border comes on top.
-    const double needed = Frame1.Left() + mReportWidth + Frame1.Left() + (Width() - ScaleWidth());
-    const double wanted = std::min<double>(needed, forms::Screen::Width() - std::max(0.0, Left()));
+    // In pixels of the drawing area: the report starts at the frame's left
+    // edge (x = 0) and keeps that margin at the right.
+    const double needed = ToPixelX(mReportWidth) + ToPixelX(0);
+    const double extra = std::ceil(needed - ScalePixelSize().width());
+    if (extra <= 0) return;
+    const double wanted = std::min<double>(Width() + extra * forms::Screen::TwipsPerPixelX(),
+                                           forms::Screen::Width() - std::max(0.0, Left()));
     if (wanted > Width()) SetWidth(wanted);
   });
 }

@@ -37,12 +37,12 @@ class frmReport : public forms::Form {
   // makes narrower stays so.
   void FitToReport();
 
-  // How far right the report drawn last reaches from its left margin (twips).
+  // How far right the report drawn last reaches from its left margin (scale
+  // units).
   double mReportWidth = 0;
 
  private:
   int16_t mMode = 1;
-  bool mOpened = false;  // fitted to the report at its opening
 };
 
 // The report of the nets firstNet..lastNet in a mode to the window (target
