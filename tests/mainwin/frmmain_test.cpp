@@ -318,11 +318,11 @@ TEST_F(MainProgram, RecentFilesFollowTheList) {
   EXPECT_FALSE(gMainForm->mnuFileMRU[3].Visible());  // nothing recent yet
   std::string p = "  /Data/My.NET ";
   AddRecentFile(p);
-  EXPECT_EQ(p, "/data/my.net");
-  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 my.net");
+  EXPECT_EQ(p, "/Data/My.NET");  // trimmed, in its own case
+  EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 My.NET");
   EXPECT_TRUE(gMainForm->mnuFileMRU[0].Visible());
   EXPECT_FALSE(gMainForm->mnuFileMRU[1].Visible());
-  // The entry equal to the network in memory does nothing.
+  // The entry equal to the network in memory (in any case) does nothing.
   gNetFile = "/data/my.net";
   gMainForm->loadprevious(0);
   EXPECT_EQ(gNetFile, "/data/my.net");
@@ -538,7 +538,7 @@ TEST_F(MainProgram, FileCommandsAskAndHandOver) {
   gNetFile = "/data/v1.2/My.CSV";
   gMainForm->mnuFileSaveNet_Click();
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].folder + asked[0].proposedName, "/data/v1.2/my");
+  EXPECT_EQ(asked[0].folder + asked[0].proposedName, "/data/v1.2/My");  // as spelled
   ASSERT_EQ(asked[0].filters.size(), 2u);
   EXPECT_EQ(asked[0].filters[0].first, "Netwerkbestand (CSV)");
   EXPECT_EQ(asked[0].filters[0].second, "*.csv");

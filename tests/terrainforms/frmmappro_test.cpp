@@ -295,7 +295,7 @@ TEST_F(MapPro, GreatBasinIsBuiltDrawnAndRemembered) {
   ASSERT_EQ(PictureWindows().size(), 1u);
   frmPic& w = *PictureWindows()[0];
   EXPECT_EQ(w.PicWidth(), 400);
-  EXPECT_EQ(w.Caption(), "..\\nieuwe.bmp");
+  EXPECT_EQ(w.Caption(), "..\\Nieuwe.bmp");  // the name as given, never folded
   Screenshot(w, "mappro_greatbasin.png");
   ASSERT_EQ(gMapHistory.size(), 1u);
   EXPECT_EQ(gMapHistoryPos, 1);

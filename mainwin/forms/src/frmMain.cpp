@@ -637,7 +637,8 @@ bool frmMain::CleanNet() {
 void frmMain::loadprevious(int i) {
   if (i < 0 || i > 7) return;
   const std::string path = gRecentFiles[i];
-  if (path.empty() || path == gNetFile) return;
+  // The same network in another spelling is the same network.
+  if (path.empty() || cp::EqualsNoCase(path, gNetFile)) return;
   if (CleanNet()) return;
   Skip([&] { ShowMessages(OpenNetwork(path).messages); });
 }
