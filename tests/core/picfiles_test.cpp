@@ -616,3 +616,96 @@ TEST_F(PicFilesTest, EveryFormatTheProgramWritesLoadsBack) {
   EXPECT_EQ(FreeImage_GetWidth(r.bitmap), static_cast<unsigned>(kMaxPixelArraySide));
   FreeImage_Unload(r.bitmap);
 }
+
+namespace {
+
+// A real JPEG whose frame header is made to declare side x side pixels: a
+// few hundred bytes that a decoder would size its bitmap from.
+std::string JpegDeclaring(unsigned side) {
+  FIBITMAP* b = NewBitmap24(16, 16);
+  FIMEMORY* mem = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, b, mem, JPEG_QUALITYGOOD);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(mem, &data, &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(mem);
+  FreeImage_Unload(b);
+  const size_t sof = bytes.find("\xFF\xC0");
+  if (sof == std::string::npos || sof + 9 > bytes.size()) return {};
+  const std::string be16 = {static_cast<char>(side >> 8), static_cast<char>(side)};
+  bytes.replace(sof + 5, 2, be16);  // height
+  bytes.replace(sof + 7, 2, be16);  // width
+  return bytes;
+}
+
+// A PNG header of a 16-bit colour picture of side x side pixels, with a few
+// bytes of image data.
+std::string Png16Declaring(uint32_t side) {
+  return std::string("\x89PNG\r\n\x1A\n", 8) +
+         PngChunk("IHDR", Be32(side) + Be32(side) + std::string("\x10\x02\x00\x00\x00", 5)) +
+         PngChunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + PngChunk("IEND", "");
+}
+
+std::string SavedPng(int w, int h) {
+  FIBITMAP* b = NewBitmap24(w, h);
+  FIMEMORY* mem = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_PNG, b, mem, 0);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(mem, &data, &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(mem);
+  FreeImage_Unload(b);
+  return bytes;
+}
+
+}  // namespace
+
+// A picture that arrives from elsewhere (a map tile) is checked against its
+// own bound from the header alone, whatever its format; the message is the
+// loader's, naming the file as the caller shows it. The PNG to JPEG
+// conversion keeps the same bound, so a tile's conversion decodes nothing
+// larger than a tile. The oversized fixtures are headers of a few hundred
+// bytes: only a check that reads the header can name their size.
+TEST_F(PicFilesTest, APictureIsCheckedAgainstItsOwnBoundBeforeAnythingDecodesIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string error;  // with "<shown>" for the name shown; "" when it passes
+  };
+  const std::string tooLarge = "Afbeelding te groot: <shown> (";
+  const Case cases[] = {
+      {"png16.png", Png16Declaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"png16.jpg", Png16Declaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"big.jpg", JpegDeclaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"big.gif", HugeGif(), tooLarge + "65532 x 65531 beeldpunten, ten hoogste 256 x 256)"},
+      {"wide.png", SavedPng(257, 256), tooLarge + "257 x 256 beeldpunten, ten hoogste 256 x 256)"},
+      {"tile.png", SavedPng(256, 256), ""},
+      {"text.png", "<html>no tile</html>", "<shown> afbeelding werd niet herkend"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    dir_.write(c.name, c.bytes);
+    const std::string path = dir_.file(c.name);
+    std::string expected = c.error;
+    const size_t shown = expected.find("<shown>");
+    if (shown != std::string::npos) expected.replace(shown, 7, "http://tiles.example/1/2/3");
+    EXPECT_EQ(CheckPictureFile(path, 256, kPictureFormatByContent, "http://tiles.example/1/2/3"), expected);
+    // Without a name to show, the path is named, as the loader names it.
+    const std::string named = CheckPictureFile(path, 256);
+    EXPECT_EQ(named, c.error.empty() ? "" : LoadPictureFile(path, kPictureFormatByContent, 0, 256).error);
+    if (std::string(c.name).find(".png") != std::string::npos || std::string(c.name) == "png16.jpg") {
+      // The conversion refuses what the check refuses and leaves it as it was.
+      const std::optional<bool> converted = PngToJpeg(path, dir_.file("out.jpg"), 256);
+      EXPECT_EQ(converted.has_value(), c.error.empty());
+      EXPECT_EQ(dir_.exists(c.name), !c.error.empty());
+      EXPECT_EQ(dir_.exists("out.jpg"), c.error.empty());
+      std::filesystem::remove(dir_.file("out.jpg"));
+    }
+  }
+  // Under the general bound the tile-sized pictures pass.
+  EXPECT_EQ(CheckPictureFile(dir_.file("wide.png"), kMaxPixelArraySide), "");
+  EXPECT_TRUE(messages_.empty());  // the caller shows the message
+}

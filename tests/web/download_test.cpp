@@ -584,6 +584,117 @@ TEST_F(DownloadTest, ObserverSeesTheBytesKept) {
   EndTask();
 }
 
+namespace {
+
+// Headers of a few hundred bytes that declare 12000 x 12000 pixels: a 16-bit
+// colour PNG (the size the map services answered with), and a real JPEG whose
+// frame header was made to say so.
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string PngChunk(const std::string& type, const std::string& data) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : type + data) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(~c);
+}
+std::string Png16Declaring(uint32_t side) {
+  return std::string("\x89PNG\r\n\x1A\n", 8) +
+         PngChunk("IHDR", Be32(side) + Be32(side) + std::string("\x10\x02\x00\x00\x00", 5)) +
+         PngChunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + PngChunk("IEND", "");
+}
+std::string JpegDeclaring(unsigned side) {
+  FIBITMAP* dib = FreeImage_Allocate(16, 16, 24);
+  FIMEMORY* mem = FreeImage_OpenMemory();
+  FreeImage_SaveToMemory(FIF_JPEG, dib, mem, 0);
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  FreeImage_AcquireMemory(mem, &data, &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  FreeImage_CloseMemory(mem);
+  FreeImage_Unload(dib);
+  const size_t sof = bytes.find("\xFF\xC0");
+  if (sof == std::string::npos || sof + 9 > bytes.size()) return {};
+  const std::string be16 = {static_cast<char>(side >> 8), static_cast<char>(side)};
+  bytes.replace(sof + 5, 2, be16);
+  bytes.replace(sof + 7, 2, be16);
+  return bytes;
+}
+
+}  // namespace
+
+// A map tile is checked against the tile side from its header before the
+// target takes it, whatever its format, and before PNG data for a ".jpg"
+// target is converted: a tile declaring more is refused with the picture
+// files' message naming the address, shown as the limits are, and leaves
+// neither a file nor a converted copy. The same bytes under limits without a
+// picture bound are kept as they came (nothing decodes them).
+TEST_F(DownloadTest, AMapTileIsCheckedAgainstTheTileSideBeforeAnythingDecodesIt) {
+  const fs::path files = *root_ / "srv" / "files";
+  WriteFile(files / "big16.png", Png16Declaring(12000));
+  WriteFile(files / "big.jpg", JpegDeclaring(12000));
+  WriteFile(files / "tile.png", PngBytes());
+  WriteFile(files / "page.html", "<html>no tile</html>");
+  const std::string tooLarge = " (12000 x 12000 beeldpunten, ten hoogste 256 x 256)";
+  struct Row {
+    const char* what;
+    std::string url;
+    const char* target;
+    DownloadLimits limits;
+    int16_t errorBoxes;
+    int16_t result;
+    std::string said;  // in the status line (between "*** ") or the message box; "" for nothing
+  };
+  const std::string local = (files / "big16.png").string();
+  const std::vector<Row> rows = {
+      {"16-bit PNG for a JPEG tile", Http("/files/big16.png"), "t.jpg", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big16.png") + tooLarge},
+      {"16-bit PNG for a PNG tile", Http("/files/big16.png"), "t.png", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big16.png") + tooLarge},
+      {"JPEG tile", Http("/files/big.jpg"), "t.jpg", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big.jpg") + tooLarge},
+      {"over ftp", Ftp("/files/big.jpg"), "t.jpg", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Ftp("/files/big.jpg") + tooLarge},
+      {"in a message box", Http("/files/big16.png"), "t.png", kMapTileLimits, 1, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big16.png") + tooLarge},
+      {"local copy", local, "t.png", kMapTileLimits, 0, kDownloadRefused, "Afbeelding te groot: " + local + tooLarge},
+      {"no picture for a tile", Http("/files/page.html"), "t.bin", kMapTileLimits, 0, kDownloadRefused,
+       Http("/files/page.html") + " afbeelding werd niet herkend"},
+      {"a tile that fits", Http("/files/tile.png"), "t.jpg", kMapTileLimits, 0, kDownloadOk, ""},
+      {"no picture bound", Http("/files/big16.png"), "t.png", DownloadLimits{}, 0, kDownloadOk, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    statuses_.clear();
+    boxes_.clear();
+    const fs::path target = out_ / row.target;
+    fs::remove(target);
+    EXPECT_EQ(DownloadFile(row.url, target.string(), "x", row.errorBoxes, 1, 0, row.limits), row.result);
+    EXPECT_EQ(fs::exists(target), row.result == kDownloadOk);
+    EXPECT_TRUE(Leftovers().empty());
+    if (row.said.empty()) {
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_FALSE(Shown(statuses_, "***"));
+    } else if (row.errorBoxes) {
+      EXPECT_EQ(boxes_, std::vector<std::string>{row.said});
+    } else {
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_TRUE(Shown(statuses_, "*** " + row.said + " ***"));
+    }
+  }
+  // The tile that fits arrived as JPEG; the unbounded copy is the PNG as served.
+  EXPECT_EQ(FreeImage_GetFileType((out_ / "t.jpg").c_str(), 0), FIF_JPEG);
+  EXPECT_EQ(ReadFile(out_ / "t.png"), Png16Declaring(12000));
+  // An old tile stays as it was when the new one is refused.
+  WriteFile(out_ / "old.jpg", "the complete old tile");
+  EXPECT_EQ(DownloadFile(Http("/files/big.jpg"), (out_ / "old.jpg").string(), "x", 0, 1, 0, kMapTileLimits),
+            kDownloadRefused);
+  EXPECT_EQ(ReadFile(out_ / "old.jpg"), "the complete old tile");
+  EndTask();
+}
+
 TEST_F(DownloadTest, LimitTexts) {
   EXPECT_EQ(TooLargeText(8 << 20), "Download gestopt: groter dan 8 MB");
   EXPECT_EQ(TooLargeText(64 << 10), "Download gestopt: groter dan 64 kB");
