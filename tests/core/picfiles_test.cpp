@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/declared_pictures.h"
 #include "core/globals.h"
 #include "core/pixels.h"
 #include "core/ui.h"
@@ -436,22 +437,8 @@ namespace {
 
 std::string Le16(unsigned v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-std::string Be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-  }
-  return ~c;
-}
-
-std::string PngChunk(const std::string& type, const std::string& data) {
-  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
-}
+using testpics::Be32;
+using testpics::PngChunk;
 
 // Small files that declare pictures far beyond what the program can hold:
 // a few hundred bytes each, gigabytes once decoded.
@@ -619,46 +606,9 @@ TEST_F(PicFilesTest, EveryFormatTheProgramWritesLoadsBack) {
 
 namespace {
 
-// A real JPEG whose frame header is made to declare side x side pixels: a
-// few hundred bytes that a decoder would size its bitmap from.
-std::string JpegDeclaring(unsigned side) {
-  FIBITMAP* b = NewBitmap24(16, 16);
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, b, mem, JPEG_QUALITYGOOD);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(mem, &data, &size);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  FreeImage_CloseMemory(mem);
-  FreeImage_Unload(b);
-  const size_t sof = bytes.find("\xFF\xC0");
-  if (sof == std::string::npos || sof + 9 > bytes.size()) return {};
-  const std::string be16 = {static_cast<char>(side >> 8), static_cast<char>(side)};
-  bytes.replace(sof + 5, 2, be16);  // height
-  bytes.replace(sof + 7, 2, be16);  // width
-  return bytes;
-}
-
-// A PNG header of a 16-bit colour picture of side x side pixels, with a few
-// bytes of image data.
-std::string Png16Declaring(uint32_t side) {
-  return std::string("\x89PNG\r\n\x1A\n", 8) +
-         PngChunk("IHDR", Be32(side) + Be32(side) + std::string("\x10\x02\x00\x00\x00", 5)) +
-         PngChunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + PngChunk("IEND", "");
-}
-
-std::string SavedPng(int w, int h) {
-  FIBITMAP* b = NewBitmap24(w, h);
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_PNG, b, mem, 0);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(mem, &data, &size);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  FreeImage_CloseMemory(mem);
-  FreeImage_Unload(b);
-  return bytes;
-}
+using testpics::EncodedPicture;
+using testpics::JpegDeclaring;
+using testpics::PngDeclaring;
 
 }  // namespace
 
@@ -676,12 +626,12 @@ TEST_F(PicFilesTest, APictureIsCheckedAgainstItsOwnBoundBeforeAnythingDecodesIt)
   };
   const std::string tooLarge = "Afbeelding te groot: <shown> (";
   const Case cases[] = {
-      {"png16.png", Png16Declaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
-      {"png16.jpg", Png16Declaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"png16.png", PngDeclaring(12000, 16), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"png16.jpg", PngDeclaring(12000, 16), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
       {"big.jpg", JpegDeclaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
       {"big.gif", HugeGif(), tooLarge + "65532 x 65531 beeldpunten, ten hoogste 256 x 256)"},
-      {"wide.png", SavedPng(257, 256), tooLarge + "257 x 256 beeldpunten, ten hoogste 256 x 256)"},
-      {"tile.png", SavedPng(256, 256), ""},
+      {"wide.png", EncodedPicture(FIF_PNG, 257, 256), tooLarge + "257 x 256 beeldpunten, ten hoogste 256 x 256)"},
+      {"tile.png", EncodedPicture(FIF_PNG, 256, 256), ""},
       {"text.png", "<html>no tile</html>", "<shown> afbeelding werd niet herkend"},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/declared_pictures.h"
 #include "../common/memory_pictures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -255,29 +256,7 @@ TEST_F(TileMergeTest, OnlyTilesThatPassTheSizeRuleAreKept) {
   EXPECT_FALSE(fs::exists(dir_ / "cache" / "3" / "4" / "3.png"));
 }
 
-// The CRC of a PNG chunk (type and data).
-uint32_t PngCrc(const std::string& bytes) {
-  uint32_t c = 0xFFFFFFFFU;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320U & (0U - (c & 1U)));
-  }
-  return c ^ 0xFFFFFFFFU;
-}
-std::string Be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-std::string PngChunk(const std::string& type, const std::string& data) {
-  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(PngCrc(type + data));
-}
-// A small PNG file whose header declares side x side pixels of 8-bit RGB,
-// with a few compressed bytes of image data: the decoder would size its
-// bitmap from the header.
-std::string PngDeclaring(uint32_t side) {
-  const std::string ihdr = Be32(side) + Be32(side) + std::string("\x08\x02\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
-         PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + PngChunk("IEND", "");
-}
+using testpics::PngDeclaring;
 
 // A tile declaring more pixels than its source's tiles have is refused before
 // it is decoded; a tile file above the byte limit is neither decoded nor
@@ -340,10 +319,7 @@ TEST_F(TileMergeTest, ANationalMapTileDeclaringMoreThanATileIsRefusedBeforeItIsC
   const fs::path tiles = dir_ / "srv" / "arcgis" / "rest" / "services" / "USGSTopo" / "MapServer" / "tile" / "3";
   const auto tilePath = [&tiles](int x, int y) { return tiles / std::to_string(y) / std::to_string(x); };
   for (const Quadrant& q : Quadrants()) SaveImage(TileImage(q.x, q.y), tilePath(q.x, q.y), "PNG");
-  const std::string ihdr = Be32(12000) + Be32(12000) + std::string("\x10\x02\x00\x00\x00", 5);
-  WriteBytes(tilePath(5, 3), std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
-                                 PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
-                                 PngChunk("IEND", ""));
+  WriteBytes(tilePath(5, 3), PngDeclaring(12000, 16));
   LoopbackServer server("http", (dir_ / "srv").string());
   ASSERT_GT(server.port(), 0);
   const fs::path cache = dir_ / "cache";

@@ -17,6 +17,7 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "common/declared_pictures.h"
 #include "common/skipping_clock.h"
 #include "core/ui.h"
 #include "loopback_server.h"
@@ -36,18 +37,7 @@ std::string ReadFile(const fs::path& p) {
 
 void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
 
-std::string PngBytes() {
-  FIBITMAP* dib = FreeImage_Allocate(4, 4, 24);
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_PNG, dib, mem, 0);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(mem, &data, &size);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  FreeImage_CloseMemory(mem);
-  FreeImage_Unload(dib);
-  return bytes;
-}
+std::string PngBytes() { return testpics::EncodedPicture(FIF_PNG, 4, 4); }
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -584,46 +574,8 @@ TEST_F(DownloadTest, ObserverSeesTheBytesKept) {
   EndTask();
 }
 
-namespace {
-
-// Headers of a few hundred bytes that declare 12000 x 12000 pixels: a 16-bit
-// colour PNG (the size the map services answered with), and a real JPEG whose
-// frame header was made to say so.
-std::string Be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-std::string PngChunk(const std::string& type, const std::string& data) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : type + data) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-  }
-  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(~c);
-}
-std::string Png16Declaring(uint32_t side) {
-  return std::string("\x89PNG\r\n\x1A\n", 8) +
-         PngChunk("IHDR", Be32(side) + Be32(side) + std::string("\x10\x02\x00\x00\x00", 5)) +
-         PngChunk("IDAT", std::string("\x78\x01\x01\x00\x00\xFF\xFF\x00\x00\x00\x01", 11)) + PngChunk("IEND", "");
-}
-std::string JpegDeclaring(unsigned side) {
-  FIBITMAP* dib = FreeImage_Allocate(16, 16, 24);
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_JPEG, dib, mem, 0);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(mem, &data, &size);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  FreeImage_CloseMemory(mem);
-  FreeImage_Unload(dib);
-  const size_t sof = bytes.find("\xFF\xC0");
-  if (sof == std::string::npos || sof + 9 > bytes.size()) return {};
-  const std::string be16 = {static_cast<char>(side >> 8), static_cast<char>(side)};
-  bytes.replace(sof + 5, 2, be16);
-  bytes.replace(sof + 7, 2, be16);
-  return bytes;
-}
-
-}  // namespace
+using testpics::JpegDeclaring;
+using testpics::PngDeclaring;
 
 // A map tile is checked against the tile side from its header before the
 // target takes it, whatever its format, and before PNG data for a ".jpg"
@@ -633,7 +585,7 @@ std::string JpegDeclaring(unsigned side) {
 // picture bound are kept as they came (nothing decodes them).
 TEST_F(DownloadTest, AMapTileIsCheckedAgainstTheTileSideBeforeAnythingDecodesIt) {
   const fs::path files = *root_ / "srv" / "files";
-  WriteFile(files / "big16.png", Png16Declaring(12000));
+  WriteFile(files / "big16.png", PngDeclaring(12000, 16));
   WriteFile(files / "big.jpg", JpegDeclaring(12000));
   WriteFile(files / "tile.png", PngBytes());
   WriteFile(files / "page.html", "<html>no tile</html>");
@@ -686,7 +638,7 @@ TEST_F(DownloadTest, AMapTileIsCheckedAgainstTheTileSideBeforeAnythingDecodesIt)
   }
   // The tile that fits arrived as JPEG; the unbounded copy is the PNG as served.
   EXPECT_EQ(FreeImage_GetFileType((out_ / "t.jpg").c_str(), 0), FIF_JPEG);
-  EXPECT_EQ(ReadFile(out_ / "t.png"), Png16Declaring(12000));
+  EXPECT_EQ(ReadFile(out_ / "t.png"), PngDeclaring(12000, 16));
   // An old tile stays as it was when the new one is refused.
   WriteFile(out_ / "old.jpg", "the complete old tile");
   EXPECT_EQ(DownloadFile(Http("/files/big.jpg"), (out_ / "old.jpg").string(), "x", 0, 1, 0, kMapTileLimits),
