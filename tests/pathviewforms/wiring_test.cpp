@@ -1,7 +1,7 @@
 // kspathned's own start-up wiring, run as the program runs it: every seam
 // the viewer's code calls without a real step behind it is installed, so its
 // messages reach the user's screen and not only standard error; and the
-// program ends when its window closes.
+// program ends when its window closes or the window system destroys it.
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +13,7 @@
 
 #include "../coreforms/qt_app.h"
 #include "common/test_files.h"
+#include "common/window_system.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "forms/form.h"
@@ -88,6 +89,27 @@ TEST_F(PathViewerProgram, EndsWhenItsWindowCloses) {
   EXPECT_EQ(forms::FindForm("Form1"), nullptr);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_NE(shown_[0].find(Translate("Programma afsluiten...")), std::string::npos);
+}
+
+TEST_F(PathViewerProgram, EndsWhenTheWindowSystemDestroysItsWindow) {
+  ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
+  ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
+  Form1& f = StartPathViewerProgram("");
+  forms::DoEvents();
+  // Another client destroys the window while the program's event loop runs:
+  // the program ends without asking (there is no window to ask over). A loop
+  // still running after a long wait ends with 99, so a failure never hangs
+  // the test.
+  QWidget* window = f.Window();
+  QTimer::singleShot(0, window, [window] { windowsystem::ReportNativeWindowDestroyed(window); });
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  fallback.start(60000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("Form1"), nullptr);
+  EXPECT_TRUE(shown_.empty());
 }
 
 }  // namespace
