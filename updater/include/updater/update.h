@@ -355,8 +355,8 @@ struct UpdateOutcome {
 // The update step of the wizard: the version page, the manifest and its
 // signature from the site, the signature check, the refusal of a version
 // not newer than current, the archive streamed through its digest and
-// bounded by its signed size, the install into the program folder.
-// Temporary files go into tempFolder and are removed.
+// bounded by its signed size, the install into the program folder
+// (InstallArchive). The downloaded files go into tempFolder and are removed.
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
                         const std::string& programFolder, const std::string& publicKeyHex, const Version& current);
 
