@@ -159,6 +159,7 @@ TEST_F(UnitExTest, LoadAnotherList) {
   EXPECT_EQ(f.Label2.Caption(), "long.kml ( 1 entries)");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], KmlElementTooLongText(dir + "long.kml", "name", kStationKmlMaxTextBytes));
+  Screenshot(f, "frmUnitEx-long-kml-name");
 }
 
 }  // namespace
