@@ -393,7 +393,7 @@ TEST_F(UpdateTest, SiteWithoutSchemeAndWithBlanksInTheProgramFolder) {
   Publish("1235", {{"ksvned", "new program"}}, key_);
   UpdateOutcome r = Update(Site().substr(std::string("http://").size()));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
 }
 
@@ -522,7 +522,7 @@ TEST_F(UpdateTest, TruncatedArchiveInstallsNothing) {
   Publish("1235", {{"ksvned", std::string(200000, 'n')}}, key_);
   UpdateOutcome r = Update(Site("cut/"));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
   EXPECT_TRUE(Names(temp_).empty());
 }
@@ -530,14 +530,14 @@ TEST_F(UpdateTest, TruncatedArchiveInstallsNothing) {
 TEST_F(UpdateTest, MissingPagesFailTheUpdate) {
   // No version page (404), then a version page without an archive.
   UpdateOutcome r = Update(Site());
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   WriteFile(Served("version.html"), "Versie 1235");
   r = Update(Site());
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   // A page with too few digits asks for no archive.
   WriteFile(Served("version.html"), "Versie 123");
   r = Update(Site());
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
   EXPECT_TRUE(Names(temp_).empty());
 }
@@ -594,7 +594,7 @@ TEST_F(UpdateTest, CancelAgainstASlowServerLeavesNoFile) {
   EXPECT_TRUE(Names(temp_).empty());
   reports = 0;
   UpdateOutcome r = Update(Site("slow/"));
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
   EXPECT_TRUE(Names(temp_).empty());
   EXPECT_EQ(gBusy, 0);
@@ -969,9 +969,9 @@ TEST_F(CheckTest, RepliesTable) {
       {"12.3.4", 0, CheckEnd::kUpToDate, nullptr, 0},
       {"12.3.3", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
       {"9.9.99", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
-      {"build 2\n12.3.5", -1, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+      {"build 2\n12.3.5", -1, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?",
        vbYesNo | vbInformation},
-      {"12.3.5", 0, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+      {"12.3.5", 0, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?",
        vbYesNo | vbInformation},
       {"1.2.3", -1, CheckEnd::kUnreadable, "Onmogelijk versie te kontroleren!", vbOKOnly},
       {"1.2.3", 0, CheckEnd::kUnreadable, "Onmogelijk versie te kontroleren!", vbOKOnly},

@@ -370,7 +370,7 @@ TEST_F(Wizard, NoSiteAnswerIsAFailedConnection) {
   Form1& f = Start("NED," + Site());  // nothing published: 404
   f.Command2.SetValue(true);
   f.Command2.SetValue(true);
-  EXPECT_EQ(f.Label1.Caption(), "Interbetverbinding mislukt...");
+  EXPECT_EQ(f.Label1.Caption(), "Internetverbinding mislukt...");
   EXPECT_EQ(Names(prog_), std::vector<std::string>{"ksvned"});
   Shot(f.Window(), "updater-step2-failed.png");
 }
@@ -401,7 +401,7 @@ TEST_F(Wizard, CancelDuringTheTransfer) {
   EXPECT_NE(progress[0].find("ksv1235ned.zip"), std::string::npos) << progress[0];
   EXPECT_TRUE(Open());  // the cancel ends the transfer, not the updater
   EXPECT_TRUE(started_.empty());
-  EXPECT_EQ(f.Label1.Caption(), "Interbetverbinding mislukt...");
+  EXPECT_EQ(f.Label1.Caption(), "Internetverbinding mislukt...");
   EXPECT_EQ(f.Command3.Caption(), "Beëindigen");
   EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
   EXPECT_TRUE(Names(temp_).empty());
@@ -456,7 +456,7 @@ TEST_F(Wizard, HelpMenuCheckMessages) {
     updater::CheckEnd end;
     const char* shot;
   } cases[] = {
-      {"<html>12.3.5</html>", vbNo, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+      {"<html>12.3.5</html>", vbNo, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?",
        vbYesNo | vbInformation, updater::CheckEnd::kDeclined, "check-newer.png"},
       {"12.3.4", vbOK, "Huidige versie 12.3.4 is up-to-date", vbInformation, updater::CheckEnd::kUpToDate,
        "check-equal.png"},
@@ -466,7 +466,7 @@ TEST_F(Wizard, HelpMenuCheckMessages) {
        "check-unreadable.png"},
       {nullptr, vbOK, nullptr, 0, updater::CheckEnd::kNothing, ""},
       // Yes, then No to the exit question: the program runs on, no updater.
-      {"12.3.5", vbYes, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?", vbYesNo | vbInformation,
+      {"12.3.5", vbYes, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?", vbYesNo | vbInformation,
        updater::CheckEnd::kExitRefused, ""},
   };
   for (const Case& c : cases) {

@@ -443,7 +443,7 @@ CheckEnd RunUpdateCheck(const CheckInputs& in) {
       break;
   }
   const std::string question =
-      Translate("Nieuwe versie ") + r.offered.Text() + Translate(" is beschikbaar. Nieuwe vesie ophalen?");
+      Translate("Nieuwe versie ") + r.offered.Text() + Translate(" is beschikbaar. Nieuwe versie ophalen?");
   if (MsgBoxU(question, vbYesNo | vbInformation) != vbYes) return CheckEnd::kDeclined;
   const UpdateCheckSeams& seams = CurrentUpdateCheckSeams();
   // The updater replaces the program's files: the main window closes first,
@@ -517,7 +517,7 @@ std::string MainProgramPath(const std::string& programFolder, const std::string&
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
                         const std::string& programFolder, const std::string& publicKeyHex, const Version& current) {
   UpdateOutcome out;
-  const std::string failedTransfer = Translate("Interbetverbinding mislukt...");
+  const std::string failedTransfer = Translate("Internetverbinding mislukt...");
   const std::string badSignature = Translate("Handtekening van de update ontbreekt of is ongeldig");
   const std::string notMatching = Translate("De download komt niet overeen met de ondertekende update");
   if (std::string error = CheckFolderWritable(programFolder); !error.empty()) {
