@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "common/test_files.h"
+#include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "greatbasin_map.h"
@@ -151,6 +152,49 @@ TEST_F(HorizonWindow, AHeightThatIsNoNumberIsMarkedAndNothingIsComputed) {
   EXPECT_LT(f.Result().largest, before);
   Shoot(f, "frmHorizon_labels.png");
   EXPECT_TRUE(formcheck::LooksRight(f));
+  f.Unload();
+}
+
+// The status line says why "Tekenen" computes nothing; a number, 0 among
+// them (a network may hold it), is never red and is held by "Tekenen".
+TEST_F(HorizonWindow, TheStatusLineSaysWhichHeightIsNoNumber) {
+  struct Case {
+    const char* sensor;
+    const char* target;
+    bool sensorRed, targetRed;
+    const char* status;  // after "Tekenen"; empty: drawn
+  };
+  const Case cases[] = {
+      {"abc", "10", true, false, "De hoogte is geen getal: abc"},
+      {"10", "hoog", false, true, "De doelhoogte is geen getal: hoog"},
+      {"x", "y", true, true, "De hoogte is geen getal: x"},
+      {"0", "0", false, false, ""},
+      {"0.1", "200000", false, false, ""},
+  };
+  gCurUnit = 1;
+  frmHorizon& f = Open();
+  for (const Case& c : cases) {
+    gStatusText = "";
+    f.Text1.SetText(c.sensor);
+    f.Text4.SetText(c.target);
+    EXPECT_EQ(f.Text1.ForeColor(), c.sensorRed ? forms::RGB(255, 0, 0) : 0) << c.sensor;
+    EXPECT_EQ(f.Text4.ForeColor(), c.targetRed ? forms::RGB(255, 0, 0) : 0) << c.target;
+    f.Command1_Click();
+    EXPECT_EQ(gStatusText, c.status) << c.sensor << " " << c.target;
+  }
+  EXPECT_EQ(gStyle.sensorH, 0.5f);
+  EXPECT_EQ(gStyle.targetH, 99999.0f);
+  // The reason goes with the next drawing, another text of the status line stays.
+  f.Text1.SetText("abc");
+  f.Command1_Click();
+  Shoot(f, "frmHorizon_nonumber.png");
+  f.Text1.SetText("10");
+  f.Command1_Click();
+  EXPECT_EQ(gStatusText, "");
+  SetStatus("Klaar");
+  f.Command1_Click();
+  EXPECT_EQ(gStatusText, "Klaar");
+  SetStatus("");
   f.Unload();
 }
 

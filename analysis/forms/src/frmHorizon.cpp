@@ -148,9 +148,10 @@ void frmHorizon::Combo1_Click() {
 }
 
 std::optional<double> frmHorizon::CheckHeightBox(forms::TextBox& box) {
-  CheckRange(analysis::kHorizonMinHeight__m, analysis::kHorizonMaxHeight__m, box);
+  // A number outside the held range is held by "Tekenen" (0 becomes 0.5 m),
+  // so only a text that is no number is marked.
   const auto v = vb::ParseLocaleNumber(box.Text());
-  if (!v) box.SetForeColor(kRangeCheckRed);
+  box.SetForeColor(v ? kRangeCheckBlack : kRangeCheckRed);
   return v;
 }
 
@@ -165,7 +166,15 @@ void frmHorizon::Command1_Click() {
   // drawn before stays.
   const auto sensor = CheckHeightBox(Text1);
   const auto target = CheckHeightBox(Text4);
-  if (!sensor || !target) return;
+  if (!sensor || !target) {
+    SetStatus(!sensor ? Translate("De hoogte is geen getal: ") + str::Trim(Text1.Text())
+                      : Translate("De doelhoogte is geen getal: ") + str::Trim(Text4.Text()));
+    mRefusal = gStatusText;
+    return;
+  }
+  // The reason of a refusal goes once the heights are numbers again.
+  if (!mRefusal.empty() && gStatusText == mRefusal) SetStatus("");
+  mRefusal.clear();
   Picture1.Cls();
   Line1.SetVisible(false);
   mGraphLeft = 0;
