@@ -198,4 +198,35 @@ TEST_F(HorizonWindow, TheStatusLineSaysWhichHeightIsNoNumber) {
   f.Unload();
 }
 
+// An export no program can show: the user is told where it was written, and
+// it stays.
+TEST_F(HorizonWindow, AnExportNoProgramCanOpenIsNamed) {
+  gCurUnit = 1;
+  HorizonDialogSeams s;
+  const std::string path = dir.filePath("horizon.txt").toStdString();
+  s.chooseFile = [&](const std::string&) { return path; };
+  ksv::SeamGuard guard(SetHorizonDialogSeams, s);
+  proc::ProcessSeams failing;
+  failing.openDocument = [this](const std::string& p) {
+    opened.push_back(p);
+    return false;
+  };
+  ksv::SeamGuard procGuard(proc::SetProcessSeams, failing);
+  std::vector<std::string> messages;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&](const std::string& text, int, const std::string&) {
+    messages.push_back(text);
+    return static_cast<int>(vbOK);
+  };
+  ksv::SeamGuard uiGuard(SetUiSeams, ui);
+  frmHorizon& f = Open();
+  f.Command1_Click();
+  ASSERT_TRUE(f.GraphDrawn());
+  f.Command3_Click();
+  EXPECT_EQ(opened, std::vector<std::string>{path});
+  EXPECT_EQ(messages, std::vector<std::string>{"Kan niet openen: " + path});
+  EXPECT_EQ(ReadBytes(path).substr(0, 15), "Observeer vanaf");
+  f.Unload();
+}
+
 }  // namespace

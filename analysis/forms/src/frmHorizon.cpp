@@ -16,7 +16,6 @@
 #include "platform/appdirs.h"
 #include "platform/passover.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
@@ -218,7 +217,7 @@ void frmHorizon::Command3_Click() {
     MsgBoxU(Translate("Kan niet schrijven naar ") + path, vbExclamation);
     return;
   }
-  proc::OpenDocument(path);
+  OpenDocumentOrSay(path);
 }
 
 void frmHorizon::Picture1_MouseDown(int, int, double X, double) {
