@@ -1045,6 +1045,7 @@ TEST_F(MainProgram, HelpWindowAtItsContentsAndAtASearch) {
     emit help->Browser1.Browser()->anchorClicked(QUrl("https://example.org/weg.html"));
     EXPECT_EQ(gMessages, std::vector<std::string>{"Kan niet openen: https://example.org/weg.html"});
     EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
+    gMessages.clear();
   }
 
   gMainForm->mnuHelpSearch.Click();
