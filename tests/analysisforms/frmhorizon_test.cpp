@@ -194,8 +194,19 @@ TEST_F(HorizonWindow, TheStatusLineSaysWhichHeightIsNoNumber) {
   SetStatus("Klaar");
   f.Command1_Click();
   EXPECT_EQ(gStatusText, "Klaar");
-  SetStatus("");
+  // Closing the window takes its reason away, not another text.
+  f.Text4.SetText("?");
+  f.Command1_Click();
+  EXPECT_EQ(gStatusText, "De doelhoogte is geen getal: ?");
   f.Unload();
+  EXPECT_EQ(gStatusText, "");
+  frmHorizon& g = Open();
+  g.Text1.SetText("?");
+  g.Command1_Click();
+  SetStatus("Klaar");
+  g.Unload();
+  EXPECT_EQ(gStatusText, "Klaar");
+  SetStatus("");
 }
 
 // An export no program can show: the user is told where it was written, and

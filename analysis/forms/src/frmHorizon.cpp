@@ -139,6 +139,8 @@ void frmHorizon::Form_QueryUnload(int&, int) {
     SaveSettingValue("AngleMin", Text2.Text());
     SaveSettingValue("AngleMax", Text3.Text());
   });
+  // The reason of a refusal goes with the window.
+  if (!mRefusal.empty() && gStatusText == mRefusal) SetStatus("");
 }
 
 void frmHorizon::Combo1_Click() {
