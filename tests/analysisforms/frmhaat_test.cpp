@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <filesystem>
 
+#include "common/message_boxes.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -100,12 +101,7 @@ TEST_F(HaatDialog, BerekenenNamesAReportNoProgramCanOpen) {
   gSettingsPath = (dir / "ksv.ini").string();
   std::vector<std::string> messages, opened;
   {
-    UiSeams ui = CurrentUiSeams();
-    ui.msgBox = [&](const std::string& text, int, const std::string&) {
-      messages.push_back(text);
-      return static_cast<int>(vbOK);
-    };
-    ksv::SeamGuard uiGuard(SetUiSeams, ui);
+    testmsg::MessageBoxes boxes;
     proc::ProcessSeams p;
     p.openDocument = [&](const std::string& path) {
       opened.push_back(path);
@@ -114,6 +110,7 @@ TEST_F(HaatDialog, BerekenenNamesAReportNoProgramCanOpen) {
     ksv::SeamGuard procGuard(proc::SetProcessSeams, p);
     gCurUnit = 1;
     Open().Command1_Click();
+    messages = boxes;
   }
   const std::string report = (dir / "Haat.txt").string();
   EXPECT_EQ(opened, std::vector<std::string>{report});

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "common/message_boxes.h"
 #include "common/test_files.h"
 #include "core/ui.h"
 #include "forms/formcheck.h"
@@ -223,13 +224,7 @@ TEST_F(HorizonWindow, AnExportNoProgramCanOpenIsNamed) {
     return false;
   };
   ksv::SeamGuard procGuard(proc::SetProcessSeams, failing);
-  std::vector<std::string> messages;
-  UiSeams ui = CurrentUiSeams();
-  ui.msgBox = [&](const std::string& text, int, const std::string&) {
-    messages.push_back(text);
-    return static_cast<int>(vbOK);
-  };
-  ksv::SeamGuard uiGuard(SetUiSeams, ui);
+  testmsg::MessageBoxes messages;
   frmHorizon& f = Open();
   f.Command1_Click();
   ASSERT_TRUE(f.GraphDrawn());

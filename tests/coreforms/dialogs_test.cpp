@@ -532,13 +532,7 @@ bool RefuseOpen(const std::string& link) {
 
 // A link no program can open: the user is told which one.
 TEST_F(DialogsTest, AboutSaysWhichLinkCouldNotBeOpened) {
-  std::vector<std::string> messages;
-  UiSeams ui = CurrentUiSeams();
-  ui.msgBox = [&](const std::string& text, int, const std::string&) {
-    messages.push_back(text);
-    return static_cast<int>(vbOK);
-  };
-  ksv::SeamGuard uiGuard(SetUiSeams, ui);
+  testmsg::MessageBoxes messages;
   ksv::SeamGuard guard(about::SetAboutSeams, about::AboutSeams{&RefuseOpen});
   frmAbout& f = forms::Default<frmAbout>();
   f.Label2.Click();
