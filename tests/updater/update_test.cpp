@@ -1054,6 +1054,9 @@ TEST_F(CheckTest, NothingThatStartsDoesNotEndTheProgram) {
   ksv::SeamGuard<proc::ProcessSeams> guard(proc::SetProcessSeams, failing);
   EXPECT_EQ(RunUpdateCheck(Inputs(0)), CheckEnd::kFailed);
   EXPECT_EQ(ends_, 0);
+  // The user is told which page could not be opened.
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back(), "Kan niet openen: " + Site() + "download.html");
 }
 
 TEST_F(CheckTest, AtStartUpTheWindowIsLeftAndWithoutUpdaterThePageOpens) {

@@ -461,6 +461,7 @@ CheckEnd RunUpdateCheck(const CheckInputs& in) {
       break;
   }
   std::cerr << "version check: neither the updater nor the download page could be started\n";
+  MsgBoxU(CannotOpenText(FileAddress(folder, kDownloadPage)), vbExclamation);
   return CheckEnd::kFailed;
 }
 
