@@ -1,6 +1,7 @@
 // ksUpdatened_: the updater. Its command line is the language code,
 // optionally followed by "," and a download folder ("NED,<folder>", as the
-// main program starts it). One copy runs at a time; a second one ends at once.
+// main program starts it). One copy runs at a time; a second one says that
+// an update is already running and ends.
 #include <QApplication>
 
 #include <string>
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   forms::UseProgramFontAsDefault();
-  const auto lock = updater::TryUpdaterLock(TempFolder());
-  if (!lock) return 0;
   InstallUpdaterProgram();
+  const auto lock = updater::TakeUpdaterLock(TempFolder());
+  if (!lock) return 0;
   StartUpdaterWizard(updater::WizardInputsFromGlobals(argumentText));
   return QApplication::exec();
 }

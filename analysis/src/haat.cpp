@@ -6,10 +6,10 @@
 #include "core/postext.h"
 #include "core/pixels.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "platform/appdirs.h"
 #include "platform/constants.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -116,8 +116,8 @@ std::string WriteHaatReport(const HaatCentre& centre, const HaatPlan& plan, cons
   if (!report.ok()) return report.error;
   const std::string path = HaatReportPath();
   if (!paths::WriteFileAtomic(path, report.text)) return Translate("Onmogelijk HAAT rapport te maken");
-  proc::OpenDocument(path);
-  return "";
+  // The report stays written when no program can show it.
+  return OpenDocumentOrWhy(path);
 }
 
 }  // namespace analysis

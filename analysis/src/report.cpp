@@ -10,10 +10,10 @@
 #include "core/pixels.h"
 #include "core/postext.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "network/queries.h"
 #include "platform/constants.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
@@ -366,8 +366,8 @@ std::string SaveReportFile(const std::string& path, int16_t mode, const std::vec
   const bool ok = ReportFileType(path) == "kml" ? WriteNetworkKml(path, mode)
                                                 : paths::WriteFileAtomic(path, "\xEF\xBB\xBF" + ReportText(items));
   if (!ok) return Translate("Kan niet schrijven naar ") + path;
-  proc::OpenDocument(path);
-  return "";
+  // The report stays written when no program can show it.
+  return OpenDocumentOrWhy(path);
 }
 
 }  // namespace analysis

@@ -187,6 +187,11 @@ std::string LineTooLongText(std::string_view file, int64_t line, size_t limit) {
          Translate("bytes; het bestand is niet verder gelezen");
 }
 
+std::string FileCutText(std::string_view file, int64_t lines) {
+  return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(lines) + " " +
+         Translate("regels zijn gelezen") + ": " + std::string(file);
+}
+
 std::string ReadWholeFile(std::string_view path) {
   if (!FileExists(path)) return {};
   long long len = paths::FileLength(path);

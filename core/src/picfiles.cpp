@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -118,42 +119,72 @@ std::string PictureNotRecognisedText(const std::string& path) {
   return path + Translate(" afbeelding werd niet herkend");
 }
 
-PictureLoad LoadPictureFile(const std::string& path, int format, int flags, int32_t maxSide) {
+namespace {
+
+// A picture file opened and checked as LoadPictureFile checks it before any
+// pixel is decoded: an ordinary file, of a format it recognises, whose
+// header declares at most maxSide pixels on each side. The messages name the
+// file as shown.
+struct CheckedPicture {
+  std::unique_ptr<std::FILE, FileCloser> file;
+  FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
+  int flags = 0;
+  std::string error;  // empty when the file passed
+};
+
+CheckedPicture OpenCheckedPicture(const std::string& path, int format, int flags, int32_t maxSide,
+                                  const std::string& shown) {
   PassOverTiffTagQuestions();
-  PictureLoad out;
+  CheckedPicture out;
   maxSide = std::min(maxSide, kMaxPixelArraySide);
   const std::string native = paths::ResolvePath(path);
   if (!paths::IsOrdinaryFile(native)) {
-    out.error = FileExists(path) ? NotAFileText(path) : Translate("Kan niet lezen van ") + path;
+    out.error = FileExists(path) ? NotAFileText(shown) : Translate("Kan niet lezen van ") + shown;
     return out;
   }
-  const std::unique_ptr<std::FILE, FileCloser> file(paths::OpenForReading(native));
-  if (!file) {
-    out.error = Translate("Kan niet lezen van ") + path;
+  out.file.reset(paths::OpenForReading(native));
+  if (!out.file) {
+    out.error = Translate("Kan niet lezen van ") + shown;
     return out;
   }
   FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
-  std::FILE* f = file.get();
-  const FREE_IMAGE_FORMAT fif = format == kPictureFormatByContent
-                                    ? FreeImage_GetFileTypeFromHandle(&io, f, 0)
-                                    : static_cast<FREE_IMAGE_FORMAT>(format);
-  if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif) || std::fseek(f, 0, SEEK_SET) != 0) {
-    out.error = PictureNotRecognisedText(path);
+  std::FILE* f = out.file.get();
+  out.fif = format == kPictureFormatByContent ? FreeImage_GetFileTypeFromHandle(&io, f, 0)
+                                              : static_cast<FREE_IMAGE_FORMAT>(format);
+  if (out.fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(out.fif) || std::fseek(f, 0, SEEK_SET) != 0) {
+    out.error = PictureNotRecognisedText(shown);
     return out;
   }
   // An icon comes with its mask as transparency.
-  if (fif == FIF_ICO) flags |= ICO_MAKEALPHA;
-  const std::optional<DeclaredPictureSize> size = DeclaredSize(fif, io, f, flags);
+  out.flags = out.fif == FIF_ICO ? flags | ICO_MAKEALPHA : flags;
+  const std::optional<DeclaredPictureSize> size = DeclaredSize(out.fif, io, f, out.flags);
   if (!size || std::fseek(f, 0, SEEK_SET) != 0) {
-    out.error = PictureNotRecognisedText(path);
+    out.error = PictureNotRecognisedText(shown);
     return out;
   }
   if (!Fits(size->width, size->height, maxSide)) {
-    out.error = size->width > 0 && size->height > 0 ? TooLarge(path, size->width, size->height, maxSide)
-                                                    : PictureNotRecognisedText(path);
+    out.error = size->width > 0 && size->height > 0 ? TooLarge(shown, size->width, size->height, maxSide)
+                                                    : PictureNotRecognisedText(shown);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CheckPictureFile(const std::string& path, int32_t maxSide, int format, const std::string& shownAs) {
+  return OpenCheckedPicture(path, format, 0, maxSide, shownAs.empty() ? path : shownAs).error;
+}
+
+PictureLoad LoadPictureFile(const std::string& path, int format, int flags, int32_t maxSide) {
+  PictureLoad out;
+  maxSide = std::min(maxSide, kMaxPixelArraySide);
+  CheckedPicture checked = OpenCheckedPicture(path, format, flags, maxSide, path);
+  if (!checked.error.empty()) {
+    out.error = std::move(checked.error);
     return out;
   }
-  FIBITMAP* bitmap = FreeImage_LoadFromHandle(fif, &io, f, flags);
+  FreeImageIO io{ReadProc, WriteProc, SeekProc, TellProc};
+  FIBITMAP* bitmap = FreeImage_LoadFromHandle(checked.fif, &io, checked.file.get(), checked.flags);
   if (!bitmap || !FreeImage_HasPixels(bitmap)) {
     if (bitmap) FreeImage_Unload(bitmap);
     out.error = PictureNotRecognisedText(path);
@@ -421,9 +452,9 @@ std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& j
   return ok;
 }
 
-std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath) {
+std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath, int32_t maxSide) {
   const std::string png = paths::ResolvePath(pngPath);
-  FIBITMAP* loaded = LoadPictureFile(pngPath, FIF_PNG).bitmap;
+  FIBITMAP* loaded = LoadPictureFile(pngPath, FIF_PNG, 0, maxSide).bitmap;
   if (!loaded) return std::nullopt;
   FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
   FreeImage_Unload(loaded);

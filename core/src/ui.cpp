@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "platform/process.h"
 #include "platform/strings.h"
 
 std::string gStatusText;
@@ -55,4 +56,16 @@ void ShowMessages(const std::vector<UserMessage>& messages) {
 void SetStatus(const std::string& text) {
   gStatusText = str::Trim(text);
   if (const auto& status = InstalledUi().status) status(gStatusText);
+}
+
+std::string CannotOpenText(const std::string& pathOrUrl) { return Translate("Kan niet openen: ") + pathOrUrl; }
+
+std::string OpenDocumentOrWhy(const std::string& pathOrUrl) {
+  return proc::OpenDocument(pathOrUrl) ? std::string() : CannotOpenText(pathOrUrl);
+}
+
+bool OpenDocumentOrSay(const std::string& pathOrUrl) {
+  const std::string why = OpenDocumentOrWhy(pathOrUrl);
+  if (!why.empty()) MsgBoxU(why, vbExclamation);
+  return why.empty();
 }

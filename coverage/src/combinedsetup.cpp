@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "coverage/engines.h"
 #include "coverage/interference.h"
+#include "coverage/interferencesetup.h"
 #include "coverage/visual.h"
 #include "link/antenna.h"
 #include "network/seams.h"
@@ -133,7 +134,8 @@ void SetCoverageStartValues() {
 }
 
 void RenumberCoverageUnits(const std::vector<int16_t>& newIndex) {
-  for (int16_t* unit : {&gCovUnitA, &gCovUnitB, &gCombMobile, &gIntfUnit}) RenumberUnit(*unit, newIndex);
+  for (int16_t* unit : {&gCovUnitA, &gCovUnitB, &gCombMobile}) RenumberUnit(*unit, newIndex);
+  RenumberInterferenceUnit(newIndex);
 }
 
 CovSettings CombinedCovSettings(int16_t net, int16_t mobile) {

@@ -13,6 +13,7 @@
 #include "coverage/interference.h"
 #include "coverage/polardialog.h"
 #include "network/model.h"
+#include "network/seams.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -46,6 +47,18 @@ void SaveInterferenceSettings() {
   SaveSettingValue("IntfADcol", std::to_string(gIntfADcol));
   SaveSettingValue("IntfTO1", vb::CStrSingle(gIntfTO1));
   SaveSettingValue("IntfTO2", vb::CStrSingle(gIntfTO2));
+}
+
+void RenumberInterferenceUnit(const std::vector<int16_t>& newIndex) {
+  RenumberUnit(gIntfUnit, newIndex);
+  // The dialog takes its interferer from the setting each time it opens, so
+  // the stored number follows its station too. A stored text that is no
+  // number stays as it is (the unit number 0 is never renumbered).
+  int16_t stored = 0;
+  ReadSettingNumber("IntfUnit", "3", stored);
+  const int16_t before = stored;
+  RenumberUnit(stored, newIndex);
+  if (stored != before) SaveSettingValue("IntfUnit", std::to_string(stored));
 }
 
 std::vector<int16_t> InterferenceNets(int16_t wanted, int16_t second, int16_t mobile) {

@@ -1,6 +1,7 @@
 // The polar coverage dialog's reading and storing, without its window.
 #include "coverage/polardialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/globals.h"
@@ -66,6 +67,20 @@ void SavePolarDialogSettings() {
   SaveSettingValue("CovAntDraw", std::to_string(gCovDir2));
   SaveSettingValue("CovIndex", std::to_string(gCovIndex));
   SaveSettingValue("CovAutoset", std::to_string(gCovAutoset));
+}
+
+PolarUnits PolarOpeningUnits(int16_t centre, int16_t mobile, int16_t unitCount) {
+  const auto within = [unitCount](int16_t u) { return u >= 1 && u <= unitCount; };
+  const auto firstOther = [unitCount](int16_t taken) {
+    for (int16_t u = 1; u <= unitCount; ++u)
+      if (u != taken) return u;
+    return int16_t{1};
+  };
+  // Below 1 is entry 0 of the list, as it always was.
+  PolarUnits out{std::max<int16_t>(centre, 1), std::max<int16_t>(mobile, 1)};
+  if (!within(out.centre)) out.centre = firstOther(within(out.mobile) ? out.mobile : 0);
+  if (!within(out.mobile)) out.mobile = firstOther(out.centre);
+  return out;
 }
 
 std::vector<int16_t> CommonNets(int16_t centre, int16_t mobile) {

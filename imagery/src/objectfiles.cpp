@@ -166,10 +166,7 @@ ObjectFileContent ReadObjectFile(const std::string& path, ObjectKind kind) {
   return DecodeObjectLines(f, kind);
 }
 
-std::string TooManyLinesText(const std::string& path) {
-  return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(kObjectFileMaxLines) + " " +
-         Translate("regels zijn gelezen") + ": " + path;
-}
+std::string TooManyLinesText(const std::string& path) { return FileCutText(path, kObjectFileMaxLines); }
 
 // --- KML import ------------------------------------------------------------------
 
@@ -186,14 +183,18 @@ KmlCoordinateReader::KmlCoordinateReader(ElevationAt elevation, size_t maxPoints
 
 void KmlCoordinateReader::EndValue() {
   if (!token_.empty() && !inTag_ && inCoordinates_) {
-    // Only longitude, latitude and altitude are used.
-    if (values_.size() < kKmlTupleValues) values_.push_back(token_);
+    // Only longitude, latitude and altitude are used; a value longer than a
+    // number can be makes the tuple bad.
+    if (token_.size() > kKmlMaxValueChars) badTuple_ = true;
+    else if (values_.size() < kKmlTupleValues) values_.push_back(token_);
     token_.clear();
   }
 }
 
 void KmlCoordinateReader::EndTuple() {
-  if (values_.size() >= 2) {
+  if (badTuple_) {
+    badTuple_ = false;
+  } else if (values_.size() >= 2) {
     const std::string& lon = values_[0];
     const std::string& lat = values_[1];
     std::string alt = values_.size() >= 3 ? values_[2] : std::string("0");
@@ -236,13 +237,15 @@ bool KmlCoordinateReader::Feed(std::string_view bytes) {
       }
       token_.clear();
       values_.clear();
+      badTuple_ = false;
     } else if (c == ',') {
       EndValue();
     } else if (IsSpace(c)) {
       EndValue();
       if (!inTag_ && inCoordinates_) EndTuple();
-    } else if (token_.size() < kMaxTextLineBytes) {
-      // A value or tag name is kept to its first kMaxTextLineBytes bytes.
+    } else if (token_.size() < (inTag_ || !inCoordinates_ ? kMaxTextLineBytes : kKmlMaxValueChars + 1)) {
+      // A tag name is kept to its first kMaxTextLineBytes bytes, a value to
+      // one byte more than a number can have (enough to know it is bad).
       token_ += static_cast<char>(c);
     }
   }

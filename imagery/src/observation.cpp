@@ -82,6 +82,11 @@ std::string FlightFramesFolder() { return appdirs::ProgramFolder() + "/frames/";
 
 std::string FlightFrameName(int32_t i) { return kFramePrefix + vb::Format(i, "0000") + kFrameExtension; }
 
+bool FlightMade(const std::string& folder) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(folder) / FlightFrameName(1), ec);
+}
+
 bool HasFlightFrames(const std::string& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))

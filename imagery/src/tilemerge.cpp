@@ -16,8 +16,10 @@
 
 namespace imagery {
 
-// The download engine stops a tile at the size the tile cache keeps.
+// The download engine stops a tile at the size the tile cache keeps, and
+// refuses one whose header declares more pixels than the sources' tiles have.
 static_assert(kMapTileLimits.maxBytes == imagery::kMaxTileBytes);
+static_assert(kMapTileLimits.maxPictureSide == imagery::kTileSide__px);
 
 namespace {
 
@@ -160,6 +162,8 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
   }
   target.BringForward();
   const std::string temp = TempFileName(source->extension);
+  DownloadLimits tileLimits = kMapTileLimits;
+  tileLimits.maxPictureSide = source->tileSide;
   PixelOpOutcome out = render::InTaskFrame(kTaskMergePictures, "tile merge", [&] {
     PixelOpOutcome o;
     const std::string head = gStatusText;
@@ -190,7 +194,7 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
             }
             SetStatus(FetchingText() + name + suffix);
             if ((in.saveMode == 0 || in.saveMode == 1) && !address.empty())
-              status = DownloadFile(address, temp, name, 0, 0, 1, kMapTileLimits);
+              status = DownloadFile(address, temp, name, 0, 0, 1, tileLimits);
             if (cache.any && status == kDownloadOk && in.saveMode == 1 && FileExists(FolderOf(cache.path)) &&
                 TileWorthKeeping(in.selector, paths::FileLength(temp), gContentType.IsPng != 0,
                                  gContentType.IsJpeg != 0) &&

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "core/globals.h"
@@ -99,6 +100,35 @@ double Number(const std::string& text) {
 }
 
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One coordinate of the degrees-and-minutes scan: the degrees are the
+// `degreeDigits` characters before the two minute digits in front of the
+// point, the minutes run from there to the hemisphere letter (both 1-based
+// positions in info); the letter `negative` makes the angle negative.
+// Position ambiguity blanks digits from the right, and a blank reads as 0 as
+// long as the degrees keep a digit. Nothing when the text is no coordinate:
+// degrees without a digit (every digit blanked, or none given), a sign inside
+// or against the degrees, any other character than digits and blanks in the
+// degrees or than digits, blanks and the point in the minutes (but for the
+// "," that closes an NMEA field).
+std::optional<double> ScannedAngle(const std::string& info, int point, int letter, int degreeDigits, char negative) {
+  const int degreeStart = point - 2 - degreeDigits;
+  if (degreeStart < 1) return std::nullopt;
+  const std::string degrees = Mid(info, degreeStart, degreeDigits);
+  std::string minutes = Mid(info, point - 2, letter - (point - 2));
+  const char before = CharAt(info, degreeStart - 1);
+  if (before == '-' || before == '+') return std::nullopt;
+  if (std::none_of(degrees.begin(), degrees.end(), IsDigit)) return std::nullopt;
+  if (!std::all_of(degrees.begin(), degrees.end(), [](char c) { return IsDigit(c) || c == ' '; }))
+    return std::nullopt;
+  if (!minutes.empty() && minutes.back() == ',') minutes.pop_back();
+  if (!std::all_of(minutes.begin(), minutes.end(), [](char c) { return IsDigit(c) || c == ' ' || c == '.'; }))
+    return std::nullopt;
+  const double angle = Number(degrees) + Number(minutes) / 60.0;
+  return Upper(static_cast<uint8_t>(CharAt(info, letter))) == negative ? -angle : angle;
+}
 
 }  // namespace
 
@@ -392,6 +422,9 @@ bool DecodeMicE(std::string_view destination, std::string_view info, float& lat,
   std::string digits;
   for (int i = 0; i < 6; ++i) {
     int c = static_cast<uint8_t>(destination[static_cast<size_t>(i)]);
+    // The Mic-E set: digits, A..L and P..Z (K, L and Z a digit blanked by
+    // position ambiguity); a field with any other character is malformed.
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'L') || (c >= 'P' && c <= 'Z'))) return false;
     if (c >= 80 && c <= 90) {
       if (i == 3) north = true;
       if (i == 4) offset = true;
@@ -406,6 +439,8 @@ bool DecodeMicE(std::string_view destination, std::string_view info, float& lat,
     }
     digits.push_back(static_cast<char>(c));
   }
+  // Degrees without a digit: every digit blanked ("ZZZZZZ"), no latitude.
+  if (digits[0] == ' ' && digits[1] == ' ') return false;
   double la = Number(digits.substr(0, 2)) + Number(digits.substr(2, 2)) / 60.0 + Number(digits.substr(4, 2)) / 6000.0;
   if (!north) la = -la;
   int d = static_cast<uint8_t>(info[1]) - 28;
@@ -576,8 +611,9 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
 
   // F: the position. A compressed block where the report's fields say so
   // comes first (its free text may hold letters the scan would take); the
-  // scan's position only when its points and letters stand in order (a
-  // position that cannot be read is never applied).
+  // scan's position only when its points and letters stand in order and its
+  // degrees and minutes read as coordinates (a position that cannot be read
+  // is never applied).
   std::string shown;
   if (const std::string block = DecodeAprsCompressed(info, r.lat, r.lon); !block.empty()) {
     r.hasPosition = true;
@@ -585,13 +621,11 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
     r.code = block[9];
     shown = info;
   } else if (ew > 0 && point1 < ns && ns < point2 && point2 < ew) {
-    r.hasPosition = true;
-    double la = Number(Mid(info, point1 - 4, 2)) + Number(Mid(info, point1 - 2, ns - (point1 - 2))) / 60.0;
-    if (Upper(static_cast<uint8_t>(CharAt(info, ns))) == 'S') la = -la;
-    double lo = Number(Mid(info, point2 - 5, 3)) + Number(Mid(info, point2 - 2, ew - (point2 - 2))) / 60.0;
-    if (Upper(static_cast<uint8_t>(CharAt(info, ew))) == 'W') lo = -lo;
-    r.lat = static_cast<float>(la);
-    r.lon = static_cast<float>(lo);
+    const std::optional<double> la = ScannedAngle(info, point1, ns, 2, 'S');
+    const std::optional<double> lo = ScannedAngle(info, point2, ew, 3, 'W');
+    r.hasPosition = la && lo;
+    r.lat = static_cast<float>(la.value_or(0));
+    r.lon = static_cast<float>(lo.value_or(0));
     r.code = CharAt(info, ew + 1);
     r.table = CharAt(info, ns + 1);
     shown = Mid(info, ew + 2, static_cast<int>(info.size()));

@@ -13,6 +13,12 @@ namespace {
 // coordinate ("9E99") counts as 0, like text that is no number.
 float WireSingle(double v) { return v > -1e6 && v < 1e6 ? static_cast<float>(v) : 0.0f; }
 
+// The bytes of the code page that stand for control characters: C0, DEL and
+// the five bytes it leaves unassigned (read as the C1 controls of their number).
+bool IsControlByte(unsigned char b) {
+  return b < 32 || b == 127 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
 std::string Letter(char c) { return std::string(1, c); }
 
 std::string Mid(std::string_view s, size_t start1, size_t n) {
@@ -60,7 +66,15 @@ std::optional<WirePosition> DecodePositionLine(std::string_view utf8) {
   if (!north(Mid(line, 31, 1))) lat = -lat;
   p.lon = lon;
   p.lat = lat;
-  p.name = cp::FromCp1252(Mid(line, 33, 20));
+  // A control byte in the name field (a peer's NUL padding, a CR, a TAB)
+  // would go with the unit's name onto the map, the lists and the saved
+  // network: each one becomes a blank, so the position still counts and the
+  // field keeps its 20 characters.
+  std::string name = Mid(line, 33, 20);
+  for (char& c : name) {
+    if (IsControlByte(static_cast<unsigned char>(c))) c = ' ';
+  }
+  p.name = cp::FromCp1252(name);
   return p;
 }
 

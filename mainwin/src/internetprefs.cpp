@@ -7,6 +7,7 @@
 #include "core/optionbits.h"
 #include "core/startup_settings.h"
 #include "core/text.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "saver.h"
 
@@ -17,14 +18,15 @@ namespace {
 // The first three fields of a line, as ReadFields splits them in comma mode.
 constexpr size_t kUsedFields = 3;
 
-}  // namespace
-
-InternetSources DecodeInternetSources(std::string_view bytes, std::string name) {
+// The mirrors of an opened file; name stands for it in the messages.
+InternetSources DecodeSourceLines(TextFile& file, const std::string& name, uint64_t maxBytes) {
   InternetSources out;
-  TextFile file;
-  file.OpenBuffer(std::string(bytes), TextFile::Decoding::Cp1252, std::move(name));
   std::vector<std::string> fields(kUsedFields);
   while (!file.AtEnd()) {
+    if (file.Position() >= maxBytes) {
+      out.error = FileCutText(name, file.LineNumber());
+      return out;
+    }
     if (ReadFields(file, fields, 0) < static_cast<int16_t>(kUsedFields)) continue;
     if (fields[2].empty()) continue;
     if (fields[0] == "srtm")
@@ -36,9 +38,18 @@ InternetSources DecodeInternetSources(std::string_view bytes, std::string name) 
   return out;
 }
 
-InternetSources ReadInternetSources(const std::string& path) {
-  if (!FileExists(path)) return {};
-  return DecodeInternetSources(ReadWholeFile(path), path);
+}  // namespace
+
+InternetSources DecodeInternetSources(std::string_view bytes, std::string name, uint64_t maxBytes) {
+  TextFile file;
+  file.OpenBuffer(std::string(bytes), TextFile::Decoding::Cp1252, name);
+  return DecodeSourceLines(file, name, maxBytes);
+}
+
+InternetSources ReadInternetSources(const std::string& path, uint64_t maxBytes) {
+  TextFile file;
+  if (!FileExists(path) || !paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(file, path)) return {};
+  return DecodeSourceLines(file, path, maxBytes);
 }
 
 std::array<std::string, kPrefPageCount> PreferencePageTexts() {

@@ -47,7 +47,7 @@ const std::vector<MenuDef> kTable = {
     {"menu", 2, T, "&Bewerken", "", -1, true, true, false},
     ITEM("mnuEditCopy", "&Kopiëren", "Ctrl+C", 16),
     ITEM("mnuEditPaste", "&plakken", "", 17),
-    ITEM("mnuEditPasteNew", "plakkenken als &Nieuwe afbeelding", "Ctrl+V", 18),
+    ITEM("mnuEditPasteNew", "Plakken als &Nieuwe afbeelding", "Ctrl+V", 18),
     SEP("mnuEditBar1"),
     ITEM("mnuEditMerge", "&Afbeeldingen samenvoegen...", "F7", 19),
     SEP("mnuEditBar3"),

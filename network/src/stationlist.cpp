@@ -2,6 +2,7 @@
 #include "network/stationlist.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "bridge.h"
 #include "network/csvset.h"
@@ -157,7 +158,18 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
 // ---------------------------------------------------------------------------
 // Readers
 
-void LoadUnit(const std::string& path, StationImport& imp) {
+std::string TooManyStationsText(std::string_view file, size_t limit) {
+  return Translate("Meer dan") + " " + std::to_string(limit) + " " + Translate("stations in") + " " +
+         std::string(file) + Translate("; het bestand is niet verder gelezen");
+}
+
+std::string KmlElementTooLongText(std::string_view file, std::string_view element, size_t limit) {
+  return Translate("Element") + " " + std::string(element) + " " + Translate("van") + " " + std::string(file) + " " +
+         Translate("is langer dan") + " " + std::to_string(limit) + " " +
+         Translate("bytes; het bestand is niet verder gelezen");
+}
+
+void LoadUnit(const std::string& path, StationImport& imp, const StationListLimits& limits) {
   if (!FileExists(path)) {
     SetLabel(path, imp, 0, Translate(" regels)"));
     return;
@@ -215,6 +227,10 @@ void LoadUnit(const std::string& path, StationImport& imp) {
       }
       const double latV = vb::Val(lat), lonV = vb::Val(lon);
       if (latV == 0 && lonV == 0) continue;
+      if (static_cast<size_t>(counter) >= limits.maxEntries) {
+        imp.error = TooManyStationsText(path, limits.maxEntries);
+        break;
+      }
       ++counter;
       UnitRecord u;
       uint8_t iconByte = 0;
@@ -240,7 +256,7 @@ void LoadUnit(const std::string& path, StationImport& imp) {
       imp.rows.push_back(name);
     }
   }
-  imp.error = file.LineError();
+  if (imp.error.empty()) imp.error = file.LineError();
   SetLabel(path, imp, counter, Translate(" regels)"));
 }
 
@@ -259,77 +275,161 @@ void ReplaceEntity(std::string& s, std::string_view entity, std::string_view by)
 
 }  // namespace
 
-void LoadUnitKml(const std::string& path, StationImport& imp) {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The placemark scanner of LoadUnitKml fed piece by piece. It keeps a tag to
+// its first kStationKmlMaxTextBytes bytes (the tags it acts on are short; a
+// rolling window still finds "utf-8" in a longer one) and the text before a
+// tag to the first limits.maxKmlTextBytes bytes: the text of an element the
+// import does not read is passed over, a longer name ends the read, a longer
+// coordinates text is read from its first bytes.
+class KmlStationScanner {
+ public:
+  KmlStationScanner(const std::string& path, StationImport& imp, const StationListLimits& limits)
+      : path_(path), imp_(imp), limits_(limits) {}
+
+  // False once the read has ended with imp.error set.
+  bool Feed(std::string_view bytes) {
+    for (char ch : bytes) {
+      if (head_.size() < kUtf8Mark.size()) {
+        head_ += ch;
+        if (head_ == kUtf8Mark) utf8_ = true;
+      }
+      if (ch == '<') {
+        tag_.clear();
+        tagOver_ = false;
+        window_.clear();
+        mode_ = 1;
+      } else if (ch != '>') {
+        if (mode_ == 1) {
+          const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+          if (tag_.size() < kStationKmlMaxTextBytes)
+            tag_ += lower;
+          else
+            tagOver_ = true;
+          if (window_.size() == 5) window_.erase(0, 1);
+          window_ += lower;
+          if (window_ == "utf-8") tagUtf8_ = true;
+        } else if (mode_ == 2) {
+          if (content_.size() < limits_.maxKmlTextBytes) {
+            content_ += ch;
+          } else if (!contentOver_) {
+            contentOver_ = true;
+            // The text after a name's start tag is its name text.
+            if (inName_) return Fail(KmlElementTooLongText(path_, "name", limits_.maxKmlTextBytes));
+          }
+        }
+      } else if (!EndOfTag()) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int count() const { return count_; }
+
+ private:
+  std::string Decode(const std::string& bytes) const { return utf8_ ? FromUtf8(bytes) : cp::FromCp1252(bytes); }
+
+  bool Fail(std::string message) {
+    imp_.error = std::move(message);
+    return false;
+  }
+
+  bool EndOfTag() {
+    if (!utf8_ && tagUtf8_) utf8_ = true;
+    tagUtf8_ = false;
+    window_.clear();
+    const std::string t = tagOver_ ? std::string() : Decode(tag_);
+    mode_ = 2;
+    const bool over = contentOver_;
+    contentOver_ = false;
+    inName_ = t == "name" || (t.size() > 4 && t.compare(0, 4, "name") == 0 && IsBlank(t[4]));
+    if (t == "/name") {
+      if (over) return Fail(KmlElementTooLongText(path_, "name", limits_.maxKmlTextBytes));
+      name_ = Decode(content_);
+    } else if (t == "/coordinates") {
+      const std::string c = Decode(content_);
+      size_t c1 = c.find(',');
+      if (c1 != std::string::npos) {
+        lonT_ = c.substr(0, c1);
+        std::string rest = c.substr(c1 + 1);
+        size_t c2 = rest.find(',');
+        if (c2 != std::string::npos) {
+          latT_ = rest.substr(0, c2);
+          altT_ = rest.substr(c2 + 1);
+        } else {
+          latT_ = rest;
+        }
+      }
+    } else if (t == "/placemark") {
+      if (vb::Val(lonT_) != 0 || vb::Val(latT_) != 0) {
+        if (static_cast<size_t>(count_) >= limits_.maxEntries)
+          return Fail(TooManyStationsText(path_, limits_.maxEntries));
+        AddStation();
+      }
+      name_.clear();
+      lonT_.clear();
+      latT_.clear();
+      altT_.clear();
+    }
+    content_.clear();
+    return true;
+  }
+
+  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+  void AddStation() {
+    ++count_;
+    std::string n = str::LTrim(name_);
+    ReplaceEntity(n, "&amp;", "&");
+    ReplaceEntity(n, "&lt;", "<");
+    ReplaceEntity(n, "&gt;", ">");
+    ReplaceEntity(n, "&apos;", "'");
+    ReplaceEntity(n, "&quot;", "\"");
+    UnitRecord u;
+    u.name = FixedText(n, kUnitNameLen);
+    u.flags = 1;
+    u.lat = static_cast<float>(vb::Val(latT_));
+    u.lon = static_cast<float>(vb::Val(lonT_));
+    u.elev = altT_.empty() ? 0.0f : static_cast<float>(vb::Val(altT_));
+    u.foreColor = 0xFFFFFF;
+    imp_.units.push_back(u);
+    imp_.icons.push_back(0);
+    imp_.texts.push_back(std::string());
+    imp_.rows.push_back(n);
+  }
+
+  const std::string& path_;
+  StationImport& imp_;
+  const StationListLimits& limits_;
+  std::string head_;    // the first bytes, for the byte-order mark
+  bool utf8_ = false;
+  int mode_ = 0;        // 0 before the first "<", 1 inside a tag, 2 after one
+  std::string tag_, content_, window_;
+  bool tagOver_ = false, tagUtf8_ = false, contentOver_ = false, inName_ = false;
+  std::string name_, lonT_, latT_, altT_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+void LoadUnitKml(const std::string& path, StationImport& imp, const StationListLimits& limits) {
   if (!FileExists(path)) {
     SetLabel(path, imp, 0, " entries)");
     return;
   }
   imp = StationImport{};
-  int count = 0;
-  std::string data;
-  if (paths::ReadFileBytes(paths::ResolvePath(path), data) && !data.empty()) {
-    bool utf8 = data.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    int mode = 0;
-    std::string tag, content, name, lonT, latT, altT;
-    auto decode = [&](const std::string& bytes) { return utf8 ? FromUtf8(bytes) : cp::FromCp1252(bytes); };
-    for (char ch : data) {
-      if (ch == '<') {
-        tag.clear();
-        mode = 1;
-      } else if (ch != '>') {
-        if (mode == 1)
-          tag += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-        else if (mode == 2)
-          content += ch;
-      } else {
-        if (!utf8 && tag.find("utf-8") != std::string::npos) utf8 = true;
-        const std::string t = decode(tag);
-        const std::string c = decode(content);
-        mode = 2;
-        if (t == "/name") {
-          name = c;
-        } else if (t == "/coordinates") {
-          size_t c1 = c.find(',');
-          if (c1 != std::string::npos) {
-            lonT = c.substr(0, c1);
-            std::string rest = c.substr(c1 + 1);
-            size_t c2 = rest.find(',');
-            if (c2 != std::string::npos) {
-              latT = rest.substr(0, c2);
-              altT = rest.substr(c2 + 1);
-            } else {
-              latT = rest;
-            }
-          }
-        } else if (t == "/placemark") {
-          if (vb::Val(lonT) != 0 || vb::Val(latT) != 0) {
-            ++count;
-            std::string n = str::LTrim(name);
-            ReplaceEntity(n, "&amp;", "&");
-            ReplaceEntity(n, "&lt;", "<");
-            ReplaceEntity(n, "&gt;", ">");
-            ReplaceEntity(n, "&apos;", "'");
-            ReplaceEntity(n, "&quot;", "\"");
-            UnitRecord u;
-            u.name = FixedText(n, kUnitNameLen);
-            u.flags = 1;
-            u.lat = static_cast<float>(vb::Val(latT));
-            u.lon = static_cast<float>(vb::Val(lonT));
-            u.elev = altT.empty() ? 0.0f : static_cast<float>(vb::Val(altT));
-            u.foreColor = 0xFFFFFF;
-            imp.units.push_back(u);
-            imp.icons.push_back(0);
-            imp.texts.push_back(std::string());
-            imp.rows.push_back(n);
-          }
-          name.clear();
-          lonT.clear();
-          latT.clear();
-          altT.clear();
-        }
-        content.clear();
-      }
+  KmlStationScanner scanner(path, imp, limits);
+  if (std::FILE* f = paths::OpenForReading(paths::ResolvePath(path))) {
+    std::string chunk(std::max<size_t>(limits.kmlChunkBytes, 1), '\0');
+    for (;;) {
+      const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+      if (got == 0 || !scanner.Feed(std::string_view(chunk.data(), got))) break;
     }
+    std::fclose(f);
   }
-  SetLabel(path, imp, count, " entries)");
+  SetLabel(path, imp, scanner.count(), " entries)");
 }

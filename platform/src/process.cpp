@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -110,6 +111,42 @@ bool HasScheme(const std::string& s) {
   return true;
 }
 
+constexpr const char* kOpener = "xdg-open";
+// How long the opener is given to say whether it found a program. Desktop
+// openers hand the document on and end at once; without a desktop the opener
+// may run the viewer itself and end only when it is closed, so one still
+// running after this time counts as opened.
+constexpr auto kOpenerVerdict = std::chrono::seconds(10);
+constexpr auto kOpenerPoll = std::chrono::milliseconds(20);
+
+// Reaps a started program when it ends, so that no zombie stays behind.
+void ReapLater(pid_t pid) {
+  try {
+    std::thread([pid] { WaitFor(pid); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: it stays a zombie until we end; it did start.
+  }
+}
+
+// Starts the opener with the document and waits, bounded, for its verdict:
+// false when it did not start or ended with a failure (no program for the
+// document, or one that needs a terminal there is none of).
+bool RunOpener(const std::string& arg) {
+  const pid_t pid = Spawn(kOpener, {arg}, true);
+  if (pid <= 0) return false;
+  const auto until = std::chrono::steady_clock::now() + kOpenerVerdict;
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (r < 0 && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(kOpenerPoll);
+  }
+  ReapLater(pid);
+  return true;
+}
+
 }  // namespace
 
 ProcessSeams SetProcessSeams(ProcessSeams seams) { return std::exchange(Installed(), std::move(seams)); }
@@ -121,12 +158,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
   if (auto start = Installed().start) return start(program, args);
   pid_t pid = Spawn(program, args, true, quietOutput);
   if (pid <= 0) return false;
-  // Reap it when it ends, so that no zombie stays behind.
-  try {
-    std::thread([pid] { WaitFor(pid); }).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: it stays a zombie until we end; it did start.
-  }
+  ReapLater(pid);
   return true;
 }
 }  // namespace
@@ -165,7 +197,10 @@ bool OpenDocument(const std::string& pathOrUrl) {
       std::free(cwd);
     }
   }
-  return Start("xdg-open", {arg});
+  // A fake start sees what would be opened; the real opener is asked how it
+  // went.
+  if (Installed().start) return Start(kOpener, {arg});
+  return RunOpener(arg);
 }
 
 }  // namespace proc

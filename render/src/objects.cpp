@@ -106,6 +106,7 @@ gdi::HDC Dc(picture::PictureTarget& pic) { return &pic.DrawingCanvas().CanvasSur
 
 std::string SkippedRecordText(const SkippedRecord& skipped) {
   if (skipped.tooLong) return LineTooLongText(skipped.file, skipped.line, kMaxTextLineBytes);
+  if (skipped.cut) return FileCutText(skipped.file, skipped.line);
   return Translate("Regel") + " " + std::to_string(skipped.line) + " " + Translate("van") + " " + skipped.file +
          " " + Translate("overgeslagen (onleesbare waarde)");
 }
@@ -138,13 +139,17 @@ std::optional<int64_t> ReadHexColour(std::string_view field) {
 
 // --- Label files ---------------------------------------------------------------
 
-LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList) {
+namespace {
+
+// Reads the lines of an opened label file, up to maxLines, and hands each
+// record to take as soon as it is read: what is held at any time is one line.
+template <class Take>
+LabelFileContent ReadLabelLines(TextFile& f, bool ownList, int32_t maxLines, Take&& take) {
   LabelFileContent out;
-  TextFile f;
-  f.OpenBuffer(std::string(bytes));
   std::vector<std::string> fields(kLabelFields);
   bool westPositive = false;
-  for (int32_t line = 1; !f.AtEnd(); ++line) {
+  int32_t line = 1;
+  for (; line <= maxLines && !f.AtEnd(); ++line) {
     const int16_t n = ReadFields(f, fields, 0);
     if (line == 1) {
       const std::string& first = fields[0];
@@ -173,9 +178,24 @@ LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList) {
     r.placement = placement && *placement >= 0 && *placement <= 4 ? static_cast<int16_t>(*placement) : 0;
     if (placement && *placement != std::floor(*placement)) r.placement = 0;
     r.background = fields[5];
-    out.records.push_back(std::move(r));
+    take(std::move(r));
   }
-  if (f.LineTooLong()) out.tooLongLine = static_cast<int32_t>(f.LineNumber());
+  if (f.LineTooLong())
+    out.tooLongLine = static_cast<int32_t>(f.LineNumber());
+  else if (!f.AtEnd())
+    out.cutAfter = line - 1;
+  return out;
+}
+
+}  // namespace
+
+LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList, int32_t maxLines) {
+  TextFile f;
+  f.OpenBuffer(std::string(bytes));
+  std::vector<LabelRecord> records;
+  LabelFileContent out =
+      ReadLabelLines(f, ownList, maxLines, [&records](LabelRecord&& r) { records.push_back(std::move(r)); });
+  out.records = std::move(records);
   return out;
 }
 
@@ -199,57 +219,71 @@ std::string ResolveLabelPath(const std::string& path, const std::string& program
   return folder + path;
 }
 
-void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord>& records, bool ownList,
-                      const LabelStyle& style) {
+namespace {
+
+// The canvas settings every label is drawn with.
+forms::Canvas& LabelCanvas(picture::PictureTarget& pic, const LabelStyle& style) {
   forms::Canvas& c = pic.DrawingCanvas();
   c.SetDrawFont(style.font);
   c.SetDrawWidth(1);
   c.SetDrawStyle(forms::vbSolid);
   c.SetDrawMode(forms::vbCopyPen);
   c.SetFontTransparent(true);
-  for (const LabelRecord& r : records) {
-    float fx = 0, fy = 0;
-    if (!pic.LonLatToXY(r.lon, r.lat, fx, fy)) continue;
-    double x = fx, y = fy;
-    const int32_t fore = r.colour & kColourMask;
-    c.CanvasSurface().foreColor = fore;
-    if (r.placement != 4) {
-      c.Line(x - 2, y, x + 3, y, fore);
-      c.Line(x, y - 2, x, y + 3, fore);
-    }
-    const double w = c.TextWidth(r.name);
-    const double h = c.TextHeight(r.name);
-    switch (r.placement) {
-      case 1: y -= h; break;
-      case 2: x -= w; y -= h; break;
-      case 3: x -= w; break;
-      case 4: x -= w / 2; y -= h / 2; break;
-      default: break;
-    }
-    const auto px = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
-    if (!ownList && !r.background.empty()) {
-      if (r.background != "-1") {
-        const std::optional<int64_t> box = ReadHexColour(r.background);
-        if (box) pic.FillBox(px(x), px(y), px(x + w), px(y + h), static_cast<int32_t>(*box & kColourMask), true);
-      }
-    } else if (!style.transparent) {
-      pic.FillBox(px(x), px(y), px(x + w), px(y + h), ~fore & kColourMask, true);
-    }
-    c.CanvasSurface().foreColor = fore;
-    c.SetCurrentX(x);
-    c.SetCurrentY(y);
-    c.Print(r.name, false);
+  return c;
+}
+
+void DrawLabelRecord(picture::PictureTarget& pic, forms::Canvas& c, const LabelRecord& r, bool ownList,
+                     const LabelStyle& style) {
+  float fx = 0, fy = 0;
+  if (!pic.LonLatToXY(r.lon, r.lat, fx, fy)) return;
+  double x = fx, y = fy;
+  const int32_t fore = r.colour & kColourMask;
+  c.CanvasSurface().foreColor = fore;
+  if (r.placement != 4) {
+    c.Line(x - 2, y, x + 3, y, fore);
+    c.Line(x, y - 2, x, y + 3, fore);
   }
+  const double w = c.TextWidth(r.name);
+  const double h = c.TextHeight(r.name);
+  switch (r.placement) {
+    case 1: y -= h; break;
+    case 2: x -= w; y -= h; break;
+    case 3: x -= w; break;
+    case 4: x -= w / 2; y -= h / 2; break;
+    default: break;
+  }
+  const auto px = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
+  if (!ownList && !r.background.empty()) {
+    if (r.background != "-1") {
+      const std::optional<int64_t> box = ReadHexColour(r.background);
+      if (box) pic.FillBox(px(x), px(y), px(x + w), px(y + h), static_cast<int32_t>(*box & kColourMask), true);
+    }
+  } else if (!style.transparent) {
+    pic.FillBox(px(x), px(y), px(x + w), px(y + h), ~fore & kColourMask, true);
+  }
+  c.CanvasSurface().foreColor = fore;
+  c.SetCurrentX(x);
+  c.SetCurrentY(y);
+  c.Print(r.name, false);
+}
+
+}  // namespace
+
+void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord>& records, bool ownList,
+                      const LabelStyle& style) {
+  forms::Canvas& c = LabelCanvas(pic, style);
+  for (const LabelRecord& r : records) DrawLabelRecord(pic, c, r, ownList, style);
 }
 
 std::optional<SkippedRecord> DrawLabelFile(picture::PictureTarget& pic, const std::string& path, bool ownList,
-                                           const LabelStyle& style) {
-  if (!paths::IsOrdinaryFile(paths::ResolvePath(path))) return std::nullopt;
-  std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) return std::nullopt;
-  const LabelFileContent content = DecodeLabelFile(bytes, ownList);
-  DrawLabelRecords(pic, content.records, ownList, style);
+                                           const LabelStyle& style, int32_t maxLines) {
+  TextFile f;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return std::nullopt;
+  forms::Canvas& c = LabelCanvas(pic, style);
+  const LabelFileContent content = ReadLabelLines(
+      f, ownList, maxLines, [&](const LabelRecord& r) { DrawLabelRecord(pic, c, r, ownList, style); });
   if (content.tooLongLine > 0) return SkippedRecord{path, content.tooLongLine, true};
+  if (content.cutAfter > 0) return SkippedRecord{path, content.cutAfter, false, true};
   if (content.badLine == 0) return std::nullopt;
   return SkippedRecord{path, content.badLine};
 }

@@ -192,4 +192,15 @@ TEST_F(HaatFileTest, AFailedWriteIsReportedAndNothingIsOpened) {
   EXPECT_EQ(opened, 0);
 }
 
+// Written, but no program can show it: the user is told where the report is,
+// and it stays.
+TEST_F(HaatFileTest, AReportNoProgramCanOpenIsNamedAndKept) {
+  proc::ProcessSeams fake;
+  fake.openDocument = [](const std::string&) { return false; };
+  ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+  EXPECT_EQ(analysis::WriteHaatReport({45, 5, 0}, {10, 45, 1, 5, 3}, "t"),
+            "Kan niet openen: " + analysis::HaatReportPath());
+  EXPECT_EQ(ReadBytes(analysis::HaatReportPath()).substr(0, 30), "Hoogte boven gemiddeld terrein");
+}
+
 }  // namespace

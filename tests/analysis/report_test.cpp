@@ -191,4 +191,17 @@ TEST_F(ReportSaveTest, AFailedWriteIsReportedAndNothingIsOpened) {
   EXPECT_EQ(opened, 0);
 }
 
+// Written, but no program can show it: the message names the file, which
+// stays.
+TEST_F(ReportSaveTest, AReportNoProgramCanOpenIsNamedAndKept) {
+  proc::ProcessSeams fake;
+  fake.openDocument = [](const std::string&) { return false; };
+  ksv::SeamGuard guard(proc::SetProcessSeams, fake);
+  const auto items = analysis::ReportContent(gModel, gLinkMatrix, Inputs(1, analysis::ReportTarget::File, 1, 2));
+  for (const char* name : {"/kept.txt", "/kept.kml"}) {
+    EXPECT_EQ(analysis::SaveReportFile(dir_ + name, 1, items), "Kan niet openen: " + dir_ + name);
+    EXPECT_FALSE(ReadBytes(dir_ + name).empty()) << name;
+  }
+}
+
 }  // namespace

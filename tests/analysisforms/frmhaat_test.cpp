@@ -7,11 +7,16 @@
 #include <QPixmap>
 #include <filesystem>
 
+#include "common/message_boxes.h"
+#include "core/settings.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "network/model.h"
 #include "picture/forms/picwindows.h"
+#include "platform/appdirs.h"
+#include "platform/process.h"
 #include "platform/seams.h"
 #include "qt_app.h"
 
@@ -82,6 +87,38 @@ TEST_F(HaatDialog, PresetsFillTheBoxesAndBerekenenReportsTheChosenCentre) {
   EXPECT_EQ(runs[0].second.points, 51);
   EXPECT_EQ(runs[0].second.antennaH, 10);
   EXPECT_EQ(gCurUnit, 1);
+}
+
+// "Berekenen" writes the report; when no program can show it the user is
+// told where it is, and it stays.
+TEST_F(HaatDialog, BerekenenNamesAReportNoProgramCanOpen) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                    ("haat_dialog_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  appdirs::SetProgramFolder(dir.string());
+  const std::string settings = gSettingsPath;
+  gSettingsPath = (dir / "ksv.ini").string();
+  std::vector<std::string> messages, opened;
+  {
+    testmsg::MessageBoxes boxes;
+    proc::ProcessSeams p;
+    p.openDocument = [&](const std::string& path) {
+      opened.push_back(path);
+      return false;
+    };
+    ksv::SeamGuard procGuard(proc::SetProcessSeams, p);
+    gCurUnit = 1;
+    Open().Command1_Click();
+    messages = boxes;
+  }
+  const std::string report = (dir / "Haat.txt").string();
+  EXPECT_EQ(opened, std::vector<std::string>{report});
+  EXPECT_EQ(messages, std::vector<std::string>{"Kan niet openen: " + report});
+  EXPECT_TRUE(std::filesystem::is_regular_file(report));
+  gSettingsPath = settings;
+  appdirs::SetProgramFolder("");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "common/message_boxes.h"
 #include "common/test_files.h"
+#include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
 #include "greatbasin_map.h"
@@ -151,6 +153,85 @@ TEST_F(HorizonWindow, AHeightThatIsNoNumberIsMarkedAndNothingIsComputed) {
   EXPECT_LT(f.Result().largest, before);
   Shoot(f, "frmHorizon_labels.png");
   EXPECT_TRUE(formcheck::LooksRight(f));
+  f.Unload();
+}
+
+// The status line says why "Tekenen" computes nothing; a number, 0 among
+// them (a network may hold it), is never red and is held by "Tekenen".
+TEST_F(HorizonWindow, TheStatusLineSaysWhichHeightIsNoNumber) {
+  struct Case {
+    const char* sensor;
+    const char* target;
+    bool sensorRed, targetRed;
+    const char* status;  // after "Tekenen"; empty: drawn
+  };
+  const Case cases[] = {
+      {"abc", "10", true, false, "De hoogte is geen getal: abc"},
+      {"10", "hoog", false, true, "De doelhoogte is geen getal: hoog"},
+      {"x", "y", true, true, "De hoogte is geen getal: x"},
+      {"0", "0", false, false, ""},
+      {"0.1", "200000", false, false, ""},
+  };
+  gCurUnit = 1;
+  frmHorizon& f = Open();
+  for (const Case& c : cases) {
+    gStatusText = "";
+    f.Text1.SetText(c.sensor);
+    f.Text4.SetText(c.target);
+    EXPECT_EQ(f.Text1.ForeColor(), c.sensorRed ? forms::RGB(255, 0, 0) : 0) << c.sensor;
+    EXPECT_EQ(f.Text4.ForeColor(), c.targetRed ? forms::RGB(255, 0, 0) : 0) << c.target;
+    f.Command1_Click();
+    EXPECT_EQ(gStatusText, c.status) << c.sensor << " " << c.target;
+  }
+  EXPECT_EQ(gStyle.sensorH, 0.5f);
+  EXPECT_EQ(gStyle.targetH, 99999.0f);
+  // The reason goes with the next drawing, another text of the status line stays.
+  f.Text1.SetText("abc");
+  f.Command1_Click();
+  Shoot(f, "frmHorizon_nonumber.png");
+  f.Text1.SetText("10");
+  f.Command1_Click();
+  EXPECT_EQ(gStatusText, "");
+  SetStatus("Klaar");
+  f.Command1_Click();
+  EXPECT_EQ(gStatusText, "Klaar");
+  // Closing the window takes its reason away, not another text.
+  f.Text4.SetText("?");
+  f.Command1_Click();
+  EXPECT_EQ(gStatusText, "De doelhoogte is geen getal: ?");
+  f.Unload();
+  EXPECT_EQ(gStatusText, "");
+  frmHorizon& g = Open();
+  g.Text1.SetText("?");
+  g.Command1_Click();
+  SetStatus("Klaar");
+  g.Unload();
+  EXPECT_EQ(gStatusText, "Klaar");
+  SetStatus("");
+}
+
+// An export no program can show: the user is told where it was written, and
+// it stays.
+TEST_F(HorizonWindow, AnExportNoProgramCanOpenIsNamed) {
+  gCurUnit = 1;
+  HorizonDialogSeams s;
+  const std::string path = dir.filePath("horizon.txt").toStdString();
+  s.chooseFile = [&](const std::string&) { return path; };
+  ksv::SeamGuard guard(SetHorizonDialogSeams, s);
+  proc::ProcessSeams failing;
+  failing.openDocument = [this](const std::string& p) {
+    opened.push_back(p);
+    return false;
+  };
+  ksv::SeamGuard procGuard(proc::SetProcessSeams, failing);
+  testmsg::MessageBoxes messages;
+  frmHorizon& f = Open();
+  f.Command1_Click();
+  ASSERT_TRUE(f.GraphDrawn());
+  f.Command3_Click();
+  EXPECT_EQ(opened, std::vector<std::string>{path});
+  EXPECT_EQ(messages, std::vector<std::string>{"Kan niet openen: " + path});
+  EXPECT_EQ(ReadBytes(path).substr(0, 15), "Observeer vanaf");
   f.Unload();
 }
 

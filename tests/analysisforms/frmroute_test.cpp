@@ -314,7 +314,7 @@ TEST_F(RouteWindow, AWideGraphScrollsWithTheCursor) {
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "route_window_scrolled.png").string())));
 }
 
-// "Radio vebinding" opens the link window with the mobile at the selected
+// "Radioverbinding" opens the link window with the mobile at the selected
 // point (first when it transmits) and puts everything back afterwards.
 TEST_F(RouteWindow, TheLinkWindowOpensAtTheSelectedPoint) {
   frmRoute& f = ComputedRoute("250");

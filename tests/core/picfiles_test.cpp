@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/declared_pictures.h"
 #include "core/globals.h"
 #include "core/pixels.h"
 #include "core/ui.h"
@@ -436,22 +437,8 @@ namespace {
 
 std::string Le16(unsigned v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
-std::string Be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-  }
-  return ~c;
-}
-
-std::string PngChunk(const std::string& type, const std::string& data) {
-  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
-}
+using testpics::Be32;
+using testpics::PngChunk;
 
 // Small files that declare pictures far beyond what the program can hold:
 // a few hundred bytes each, gigabytes once decoded.
@@ -615,4 +602,60 @@ TEST_F(PicFilesTest, EveryFormatTheProgramWritesLoadsBack) {
   ASSERT_NE(r.bitmap, nullptr) << r.error;
   EXPECT_EQ(FreeImage_GetWidth(r.bitmap), static_cast<unsigned>(kMaxPixelArraySide));
   FreeImage_Unload(r.bitmap);
+}
+
+namespace {
+
+using testpics::EncodedPicture;
+using testpics::JpegDeclaring;
+using testpics::PngDeclaring;
+
+}  // namespace
+
+// A picture that arrives from elsewhere (a map tile) is checked against its
+// own bound from the header alone, whatever its format; the message is the
+// loader's, naming the file as the caller shows it. The PNG to JPEG
+// conversion keeps the same bound, so a tile's conversion decodes nothing
+// larger than a tile. The oversized fixtures are headers of a few hundred
+// bytes: only a check that reads the header can name their size.
+TEST_F(PicFilesTest, APictureIsCheckedAgainstItsOwnBoundBeforeAnythingDecodesIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string error;  // with "<shown>" for the name shown; "" when it passes
+  };
+  const std::string tooLarge = "Afbeelding te groot: <shown> (";
+  const Case cases[] = {
+      {"png16.png", PngDeclaring(12000, 16), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"png16.jpg", PngDeclaring(12000, 16), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"big.jpg", JpegDeclaring(12000), tooLarge + "12000 x 12000 beeldpunten, ten hoogste 256 x 256)"},
+      {"big.gif", HugeGif(), tooLarge + "65532 x 65531 beeldpunten, ten hoogste 256 x 256)"},
+      {"wide.png", EncodedPicture(FIF_PNG, 257, 256), tooLarge + "257 x 256 beeldpunten, ten hoogste 256 x 256)"},
+      {"tile.png", EncodedPicture(FIF_PNG, 256, 256), ""},
+      {"text.png", "<html>no tile</html>", "<shown> afbeelding werd niet herkend"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    dir_.write(c.name, c.bytes);
+    const std::string path = dir_.file(c.name);
+    std::string expected = c.error;
+    const size_t shown = expected.find("<shown>");
+    if (shown != std::string::npos) expected.replace(shown, 7, "http://tiles.example/1/2/3");
+    EXPECT_EQ(CheckPictureFile(path, 256, kPictureFormatByContent, "http://tiles.example/1/2/3"), expected);
+    // Without a name to show, the path is named, as the loader names it.
+    const std::string named = CheckPictureFile(path, 256);
+    EXPECT_EQ(named, c.error.empty() ? "" : LoadPictureFile(path, kPictureFormatByContent, 0, 256).error);
+    if (std::string(c.name).find(".png") != std::string::npos || std::string(c.name) == "png16.jpg") {
+      // The conversion refuses what the check refuses and leaves it as it was.
+      const std::optional<bool> converted = PngToJpeg(path, dir_.file("out.jpg"), 256);
+      EXPECT_EQ(converted.has_value(), c.error.empty());
+      EXPECT_EQ(dir_.exists(c.name), !c.error.empty());
+      EXPECT_EQ(dir_.exists("out.jpg"), c.error.empty());
+      std::filesystem::remove(dir_.file("out.jpg"));
+    }
+  }
+  // Under the general bound the tile-sized pictures pass.
+  EXPECT_EQ(CheckPictureFile(dir_.file("wide.png"), kMaxPixelArraySide), "");
+  EXPECT_TRUE(messages_.empty());  // the caller shows the message
 }

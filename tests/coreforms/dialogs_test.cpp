@@ -525,6 +525,22 @@ TEST_F(DialogsTest, AboutShowsTheSystemAndOpensLinks) {
   EXPECT_EQ(forms::FindForm("frmAbout"), nullptr);
 }
 
+bool RefuseOpen(const std::string& link) {
+  gOpened = link;
+  return false;
+}
+
+// A link no program can open: the user is told which one.
+TEST_F(DialogsTest, AboutSaysWhichLinkCouldNotBeOpened) {
+  testmsg::MessageBoxes messages;
+  ksv::SeamGuard guard(about::SetAboutSeams, about::AboutSeams{&RefuseOpen});
+  frmAbout& f = forms::Default<frmAbout>();
+  f.Label2.Click();
+  EXPECT_EQ(messages, std::vector<std::string>{"Kan niet openen: " + gOpened});
+  EXPECT_EQ(gOpened, about::kWebPage);
+  EXPECT_EQ(forms::FindForm("frmAbout"), nullptr);
+}
+
 TEST(About, OsNameFromOsRelease) {
   EXPECT_EQ(about::OsNameFrom("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
             "Debian GNU/Linux 12 (bookworm)");

@@ -106,6 +106,38 @@ TEST_F(CoverageDialog, SameUnitOrNoCommonNetDisablesToon) {
   EXPECT_EQ(f.MobileUnit(), 3);
 }
 
+// A smaller network opened after a plot of a larger one: stored units beyond
+// it fall back to the first units, so the lists hold a pair, their common net
+// is listed and "Toon" can be pressed.
+TEST_F(CoverageDialog, StoredUnitsBeyondASmallerNetworkFallBackToTheFirstUnits) {
+  struct Case {
+    int16_t centre, mobile;            // stored
+    int16_t wantCentre, wantMobile;    // shown
+  };
+  for (const Case& c : {Case{5, 6, 1, 2}, Case{2, 6, 2, 1}, Case{6, 3, 1, 3}, Case{0, 3, 1, 3}}) {
+    InitNetwork(1, 3, 1);
+    for (int u = 1; u <= 3; ++u) {
+      gUnits(u).name = "Unit " + std::to_string(u);
+      JoinNet(1, u, 1);
+    }
+    gNets(1).name = "Klein";
+    gCovNet = 1;
+    gCovUnitA = c.centre;
+    gCovUnitB = c.mobile;
+    frmCoverage& f = Dialog();
+    const std::string at = std::to_string(c.centre) + "," + std::to_string(c.mobile);
+    ASSERT_EQ(f.Combo2[0].ListCount(), 3) << at;
+    EXPECT_EQ(f.Combo2[0].ListIndex(), c.wantCentre - 1) << at;
+    EXPECT_EQ(f.Combo2[1].ListIndex(), c.wantMobile - 1) << at;
+    EXPECT_EQ(f.CentreUnit(), c.wantCentre) << at;
+    EXPECT_EQ(f.MobileUnit(), c.wantMobile) << at;
+    ASSERT_EQ(f.Combo3.ListCount(), 1) << at;
+    EXPECT_EQ(f.Combo3.List(0), "Klein") << at;
+    EXPECT_TRUE(f.Command1.Enabled()) << at;
+    f.Unload();
+  }
+}
+
 TEST_F(CoverageDialog, UnitSwitchRefillsTheBoxesFromTheStoredPair) {
   gCovThresholdFrom = -107;
   gCovThresholdTo = -67;

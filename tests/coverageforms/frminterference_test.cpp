@@ -21,12 +21,15 @@
 #include "core/forms/frmConversion.h"
 #include "core/settings.h"
 #include "core/ui.h"
+#include "coverage/combinedsetup.h"
 #include "coverage/forms/frmInterference.h"
 #include "coverage/interference.h"
 #include "forms/constants.h"
 #include "forms/forms.h"
 #include "link/antenna.h"
 #include "link/pathloss.h"
+#include "network/ordering.h"
+#include "network/seams.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
@@ -312,6 +315,45 @@ TEST_F(InterferenceDialog, EscapeOnAUnitButtonCloses) {
 
 TEST_F(InterferenceDialog, SelectionOfThePictureIsChosenAtOpening) {
   ExpectSelectionChosenAtOpening([this]() -> frmInterference& { return Open(); });
+}
+
+}  // namespace
+
+namespace {
+
+// Moving the interferer's station up a place while the program renumbers the
+// coverage units: every later opening of the dialog shows the same stations
+// at their new numbers, however often the dialog reads its settings.
+TEST_F(InterferenceDialog, TheStationsFollowAReorderIntoEveryOpening) {
+  NetworkSeams net = CurrentNetworkSeams();
+  net.unitsRenumbered = {[](const UnitRenumbering& r) { RenumberCoverageUnits(r); }};
+  ksv::SeamGuard guard(SetNetworkSeams, net);
+  const int16_t savedCurrent = gCurUnit;
+  Open().Unload();  // the dialog has read "IntfUnit" before
+  gCurUnit = 3;
+  ArrangeUnits(kArrangeUp);  // Mast B (3) and Mast A (2) swap places
+  gCurUnit = savedCurrent;
+  EXPECT_EQ(GetSettingValue("IntfUnit", ""), "2");
+  for (int opening = 0; opening < 2; ++opening) {
+    frmInterference& f = Open();
+    EXPECT_EQ(f.Combo1[0].Text(), "Mast A") << opening;
+    EXPECT_EQ(f.Combo1[1].Text(), "Mast B") << opening;
+    EXPECT_EQ(f.Combo1[2].Text(), "Mobiel") << opening;
+    EXPECT_EQ(f.WantedUnit(), 3) << opening;
+    EXPECT_EQ(f.InterfererUnit(), 2) << opening;
+    EXPECT_EQ(f.ReceiverUnit(), 1) << opening;
+    EXPECT_EQ(f.Label1.Caption(), "1 Gemeenschappelijk(e) netwerk(en)") << opening;
+    f.Unload();
+  }
+}
+
+// A stored interferer that is no number is left as it is; the one in memory
+// still follows its station.
+TEST_F(InterferenceDialog, AStoredInterfererThatIsNoNumberIsNotRewritten) {
+  SaveSettingValue("IntfUnit", "x");
+  RenumberCoverageUnits({0, 1, 3, 2, 4, 5});
+  EXPECT_EQ(GetSettingValue("IntfUnit", ""), "x");
+  EXPECT_EQ(gIntfUnit, 2);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(ObjectFiles, LineLimitKeepsWhatWasReadAndSaysSo) {
   EXPECT_EQ(imagery::GetField(c.rows.back(), 4), "L32767");
   c = imagery::DecodeObjectFile(file(imagery::kObjectFileMaxLines - 1), ObjectKind::Labels);
   EXPECT_FALSE(c.truncated);
-  EXPECT_NE(imagery::TooManyLinesText("x.dat").find("32768"), std::string::npos);
+  EXPECT_EQ(imagery::TooManyLinesText("x.dat"), "Bestand te lang: alleen de eerste 32768 regels zijn gelezen: x.dat");
 }
 
 // A line longer than the line reader takes ends the reading: the rows before
@@ -258,7 +258,7 @@ TEST(ObjectFiles, KmlTupleCases) {
 
 // A KML file takes at most the points a track file holds when read back; the
 // reading stops at the next point (no more than one piece past it is read).
-// A tuple keeps three values and a value its first kMaxTextLineBytes bytes.
+// A tuple keeps three values; a value longer than a number makes it bad.
 TEST(ObjectFiles, KmlImportStopsAtThePointLimit) {
   TempDir dir;
   const auto kml = [](size_t points) {
@@ -288,11 +288,59 @@ TEST(ObjectFiles, KmlImportStopsAtThePointLimit) {
   const std::vector<std::string> rows = imagery::DecodeKmlCoordinates(
       "<coordinates>" + std::string(size_t{3} << 20, '1') + ",2 3,4," + std::string(100000, ',') + "5</coordinates>",
       {});
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], "2," + std::string(kMaxTextLineBytes, '1') + ",1,0");
-  EXPECT_EQ(rows[1], "4,3,0,5");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], "4,3,1,5");
   EXPECT_FALSE(imagery::ReadKmlCoordinates(dir.file("none.kml"), {}).opened);
   EXPECT_FALSE(imagery::ReadKmlCoordinates(dir.path(), {}).opened);
+}
+
+// A coordinate value longer than a number can be makes its tuple bad: the
+// tuple is passed over whole (the next point starts the element), and no
+// more of the value is held than it takes to see it. What the import holds
+// is thus bounded by the point limit alone: the hostile file of points whose
+// three values are a line's length each gives no row, and rows of the
+// longest values stay within their bound (the point limit lowered here).
+TEST(ObjectFiles, KmlValuesLongerThanANumberMakeTheTupleBad) {
+  const std::string longest = "5." + std::string(imagery::kKmlMaxValueChars - 2, '1');
+  const std::string tooLong = longest + "1";
+  struct Case {
+    const char* what;
+    std::string kml;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"the longest value", "<coordinates>" + longest + ",52 6,53</coordinates>", {"52," + longest + ",1,0", "53,6,0,0"}},
+      {"a longitude too long", "<coordinates>" + tooLong + ",52 6,53</coordinates>", {"53,6,1,0"}},
+      {"a latitude too long", "<coordinates>6,53 5," + tooLong + " 7,54</coordinates>", {"53,6,1,0", "54,7,0,0"}},
+      {"an altitude too long", "<coordinates>5,52," + tooLong + " 6,53,1</coordinates>", {"53,6,1,1"}},
+      {"a fourth value too long", "<coordinates>5,52,1," + tooLong + "</coordinates>", {}},
+      {"a long value closed by the tag", "<coordinates>5," + tooLong + "</coordinates><coordinates>6,53</coordinates>",
+       {"53,6,1,0"}},
+      {"long text outside the coordinates", "<name>" + std::string(5000, 'x') + "</name><coordinates>5,52</coordinates>",
+       {"52,5,1,0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(imagery::DecodeKmlCoordinates(k.kml, {}), k.rows);
+  }
+
+  // Points whose three values are a line's length each: none is taken.
+  const std::string value(kMaxTextLineBytes, '7');
+  std::string hostile = "<coordinates>";
+  for (int i = 0; i < 100; ++i) hostile += value + "," + value + "," + value + " ";
+  imagery::KmlCoordinateReader reader({}, 10);
+  EXPECT_TRUE(reader.Feed(hostile + "</coordinates>"));
+  EXPECT_TRUE(reader.Finish().empty());
+  // The longest values fill the lowered point limit and no row is longer
+  // than three of them and a code.
+  std::string longestPoints = "<coordinates>";
+  for (int i = 0; i < 100; ++i) longestPoints += longest + "," + longest + "," + longest + " ";
+  imagery::KmlCoordinateReader capped({}, 10);
+  EXPECT_FALSE(capped.Feed(longestPoints + "</coordinates>"));
+  EXPECT_TRUE(capped.Truncated());
+  const std::vector<std::string> rows = capped.Finish();
+  EXPECT_EQ(rows.size(), 10u);
+  for (const std::string& row : rows) EXPECT_LE(row.size(), 3 * imagery::kKmlMaxValueChars + 5);
 }
 
 // --- Rows of the editor ------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/declared_pictures.h"
 #include "../common/memory_pictures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -255,29 +256,7 @@ TEST_F(TileMergeTest, OnlyTilesThatPassTheSizeRuleAreKept) {
   EXPECT_FALSE(fs::exists(dir_ / "cache" / "3" / "4" / "3.png"));
 }
 
-// The CRC of a PNG chunk (type and data).
-uint32_t PngCrc(const std::string& bytes) {
-  uint32_t c = 0xFFFFFFFFU;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320U & (0U - (c & 1U)));
-  }
-  return c ^ 0xFFFFFFFFU;
-}
-std::string Be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-std::string PngChunk(const std::string& type, const std::string& data) {
-  return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(PngCrc(type + data));
-}
-// A small PNG file whose header declares side x side pixels of 8-bit RGB,
-// with a few compressed bytes of image data: the decoder would size its
-// bitmap from the header.
-std::string PngDeclaring(uint32_t side) {
-  const std::string ihdr = Be32(side) + Be32(side) + std::string("\x08\x02\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
-         PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) + PngChunk("IEND", "");
-}
+using testpics::PngDeclaring;
 
 // A tile declaring more pixels than its source's tiles have is refused before
 // it is decoded; a tile file above the byte limit is neither decoded nor
@@ -303,9 +282,17 @@ TEST_F(TileMergeTest, TilesAboveTheTileSizeOrTheByteLimitAreRefused) {
   EXPECT_FALSE(fs::exists(cache / "2.png"));
   EXPECT_EQ(fs::file_size(cache / "3" / "4" / "2.png"), fs::file_size(OsmPath(4, 2)));
   EXPECT_EQ(fs::file_size(cache / "3" / "5" / "3.png"), fs::file_size(OsmPath(5, 3)));
-  // The tiles declaring too many pixels are not kept either.
+  // The tiles declaring too many pixels are not kept either; the download
+  // refused them from their headers and said so, naming their addresses.
   EXPECT_FALSE(fs::exists(cache / "3" / "5" / "2.png"));
   EXPECT_FALSE(fs::exists(cache / "3" / "4" / "3.png"));
+  const auto said = [this](const std::string& tail) {
+    for (const std::string& s : statuses)
+      if (s.rfind("*** Afbeelding te groot: http://", 0) == 0 && s.find(tail) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(said("/3/5/2.png (257 x 257 beeldpunten, ten hoogste 256 x 256) ***"));
+  EXPECT_TRUE(said("/3/4/3.png (12000 x 12000 beeldpunten, ten hoogste 256 x 256) ***"));
   const std::optional<DeclaredPictureSize> declared = DeclaredPictureFileSize(OsmPath(4, 3).string());
   ASSERT_TRUE(declared.has_value());
   EXPECT_EQ(declared->width, 12000);
@@ -322,6 +309,59 @@ TEST_F(TileMergeTest, TilesAboveTheTileSizeOrTheByteLimitAreRefused) {
   EXPECT_TRUE(LoadImageFile(OsmPath(4, 2).string(), tile, 256));
   EXPECT_FALSE(LoadImageFile(OsmPath(5, 2).string(), tile, 256));
   EXPECT_TRUE(LoadImageFile(OsmPath(5, 2).string(), tile));
+}
+
+// A source that serves JPEG (the National Map) answering with PNG: the
+// tiles become JPEG on arrival, but a 16-bit PNG declaring 12000 x 12000
+// pixels is refused from its header before it is converted, said in the
+// status line, neither painted nor kept; the run goes on with the others.
+TEST_F(TileMergeTest, ANationalMapTileDeclaringMoreThanATileIsRefusedBeforeItIsConverted) {
+  const fs::path tiles = dir_ / "srv" / "arcgis" / "rest" / "services" / "USGSTopo" / "MapServer" / "tile" / "3";
+  const auto tilePath = [&tiles](int x, int y) { return tiles / std::to_string(y) / std::to_string(x); };
+  for (const Quadrant& q : Quadrants()) SaveImage(TileImage(q.x, q.y), tilePath(q.x, q.y), "PNG");
+  WriteBytes(tilePath(5, 3), PngDeclaring(12000, 16));
+  LoopbackServer server("http", (dir_ / "srv").string());
+  ASSERT_GT(server.port(), 0);
+  const fs::path cache = dir_ / "cache";
+  fs::create_directories(cache);
+  TileMergeInputs in;
+  in.selector = 15;
+  in.zoom = kZoom;
+  in.cacheFolder = cache.string();
+  in.saveMode = 1;
+  in.hosts.nationalMapHost = "127.0.0.1:" + std::to_string(server.port());
+  auto pic = WhitePicture(FourTileGeo());
+  EXPECT_EQ(imagery::MergeInternetTiles(in, *pic).status, PixelOpStatus::Drawn);
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  for (const Quadrant& q : Quadrants()) {
+    SCOPED_TRACE(std::to_string(q.x) + "," + std::to_string(q.y));
+    if (q.x == 5 && q.y == 3) {
+      EXPECT_EQ(PixelAt(*pic, q.lon, q.lat), Bgr(255, 255, 255));
+    } else {
+      EXPECT_TRUE(near(PixelAt(*pic, q.lon, q.lat), TileBgr(q.x, q.y)));
+    }
+  }
+  bool said = false;
+  for (const std::string& st : statuses)
+    said = said || (st.rfind("*** Afbeelding te groot: http://", 0) == 0 &&
+                    st.find("/tile/3/3/5 (12000 x 12000 beeldpunten, ten hoogste 256 x 256) ***") != std::string::npos);
+  EXPECT_TRUE(said);
+  // Only the three tiles that fit are kept, as JPEG.
+  size_t kept = 0;
+  for (const auto& e : fs::recursive_directory_iterator(cache)) {
+    if (!e.is_regular_file()) continue;
+    ++kept;
+    std::ifstream f(e.path(), std::ios::binary);
+    char head[3] = {};
+    f.read(head, 3);
+    EXPECT_EQ(std::string(head, 3), "\xFF\xD8\xFF") << e.path();
+  }
+  EXPECT_EQ(kept, 3u);
+  ExpectTempFolderEmpty();
 }
 
 TEST_F(TileMergeTest, AFailedDownloadEndsTheRunWithoutTheKeepQuestion) {

@@ -289,7 +289,7 @@ TEST_F(ObservationWindows, PlaybackPausesAtTheFirstMissingFrame) {
     int frames;
     int pausedAt;
   };
-  for (const Case c : {Case{150, 151}, Case{0, 1}}) {
+  for (const Case c : {Case{150, 151}, Case{1, 2}}) {
     fs::remove_all(imagery::FlightFramesFolder());
     WriteFrames(c.frames);
     SkippingClock clock;
@@ -319,6 +319,27 @@ TEST_F(ObservationWindows, PlaybackPausesAtTheFirstMissingFrame) {
     }
     forms::DoEvents();
   }
+}
+
+// Without a flight (no frames, or frames that do not start at the first) the
+// player does not open: the user is told to make a flight first.
+TEST_F(ObservationWindows, PlayingWithoutAFlightSaysToMakeOneFirst) {
+  for (const bool later : {false, true}) {
+    fs::remove_all(imagery::FlightFramesFolder());
+    if (later) {
+      WriteFrames(2);
+      fs::remove(imagery::FlightFramesFolder() + imagery::FlightFrameName(1));
+    }
+    messages_.clear();
+    gBusy = 0;
+    PlayFlight(3.0);
+    ASSERT_EQ(messages_.size(), 1u) << later;
+    EXPECT_EQ(messages_[0], "Er is nog geen vlucht: maak eerst een vlucht.");
+    const forms::Form* player = forms::FindForm("frmAnimate");
+    EXPECT_TRUE(player == nullptr || !player->IsLoaded()) << later;
+    EXPECT_EQ(gBusy, 0);
+  }
+  fs::remove_all(imagery::FlightFramesFolder());
 }
 
 // --- Views on a real map ---------------------------------------------------------------

@@ -239,6 +239,30 @@ TEST_F(LinkEditMenu, ExportToTheGlobeOffersTheNextFreeNameBesideTheNetwork) {
   EXPECT_EQ(GetSettingValue("profile", ""), dir + "net/profile2.kml");
 }
 
+// Written, but nothing could show it (the path viewer did not start, the
+// desktop's opener found no program): the user is told where the file is,
+// and it stays.
+TEST_F(LinkEditMenu, AnExportNothingCanOpenIsNamed) {
+  proc::ProcessSeams failing;
+  failing.start = [this](const std::string& program, const std::vector<std::string>& args) {
+    started.push_back({program, args});
+    return false;
+  };
+  ksv::SeamGuard guard(proc::SetProcessSeams, failing);
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  for (const auto& [option, name] : {std::pair{0, "e.txt"}, std::pair{1, "e.txt"}, std::pair{2, "e.kml"}}) {
+    messages.clear();
+    started.clear();
+    chosenPath = dir + name;
+    Export(f, option);
+    EXPECT_EQ(started.size(), 1u) << option;
+    EXPECT_EQ(messages, std::vector<std::string>{"Kan niet openen: " + dir + name}) << option;
+    EXPECT_FALSE(FileText(dir + name).empty()) << option;
+    EXPECT_EQ(gBusy, 0);
+  }
+}
+
 TEST_F(LinkEditMenu, AKmlNameGivesTheKmlDocumentWhateverTheDestination) {
   frmLink& f = forms::Default<frmLink>();
   f.Show();

@@ -84,6 +84,10 @@ TEST(AprsDecoder, HemispheresAndMissingLetter) {
       {"=5212.34N/00512.34W-x", 52.2057f, -5.2057f},
       {"@051340z4911.30N/00926.79E_045", 49.18833f, 9.44650f},
       {"@134202h4911.30N/00926.79E_045", 49.18833f, 9.44650f},
+      // Position ambiguity: blanked digits read as 0 while the degrees keep one.
+      {"!4903.5 N/07201.7 W-", 49.05833f, -72.02833f},
+      {"!490 .  N/0720 .  W-", 49.0f, -72.0f},
+      {"!49  .  N/072  .  W-", 49.0f, -72.0f},
   };
   for (const Case& c : cases) {
     const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + c.body);
@@ -93,9 +97,14 @@ TEST(AprsDecoder, HemispheresAndMissingLetter) {
   }
   // Letters out of order (no N/S letter before the second point) give no
   // position at all, never (0, 0).
-  // Neither do degrees off the globe.
+  // Neither do degrees off the globe, every digit blanked by position
+  // ambiguity (no digit left to place it), nor a sign or another stray
+  // character inside or against the degrees and minutes.
   for (const char* body : {"!5212.34X/00512.34E>x", "=text. with. an East", "!9912.34N/00512.34E>x",
-                           "!5212.34N/19512.34E>x"}) {
+                           "!5212.34N/19512.34E>x", "!    .  N/     .  W-", "!    .  N/07201.75W-",
+                           "!4903.50N/     .  W-", "!  03.50N/07201.75W-", "!-4903.50N/-7201.75W-",
+                           "!4903.50N/-7201.75W-", "!-4903.50N/07201.75W-", "!4903.50N/0-201.75W-",
+                           "!49-3.50N/07201.75W-", "!4903.5xN/07201.75W-", "!4903.50N/07201,75W-"}) {
     const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + body);
     EXPECT_FALSE(r.hasPosition) << body;
     EXPECT_EQ(r.status.rfind("[N0CALL] ??lat/lon?? ", 0), 0u) << r.status;
@@ -240,6 +249,19 @@ TEST(AprsDecoder, MicE) {
     EXPECT_NEAR(lat, c.lat, 2e-3) << c.destination;
     EXPECT_NEAR(lon, c.lon, 2e-3) << c.destination;
   }
+  // Malformed destinations give no position: a character outside the Mic-E
+  // set (digits, A..L, P..Z), or every latitude digit blanked by ambiguity
+  // (K, L and Z), which leaves nothing to place it.
+  for (const char* destination : {"ZZZZZZ", "KLZKLZ", "S32u6T", "S3MU6T", "S32U6!", "S32U6 ", "S3\xB2U6T"}) {
+    float lat = 1, lon = 1;
+    EXPECT_FALSE(live::DecodeMicE(destination, "`(_f", lat, lon)) << destination;
+    EXPECT_FALSE(Text(std::string("N0CALL-9>") + destination + ",WIDE1-1:`(_fn\"Oj/]test").hasPosition) << destination;
+  }
+  // Blanked minute digits keep the ambiguity rule.
+  float lat = 0, lon = 0;
+  ASSERT_TRUE(live::DecodeMicE("S32ZZZ", "`(_f", lat, lon));
+  EXPECT_NEAR(lat, 33.0333f, 2e-3);
+  EXPECT_NEAR(lon, -112.129f, 2e-3);
   const live::AprsReport r = Text("N0CALL-9>S32U6T,WIDE1-1:`(_fn\"Oj/]test");
   ASSERT_TRUE(r.hasPosition);
   EXPECT_EQ(r.code, 'j');

@@ -548,11 +548,18 @@ TEST_F(SharingTest, ReceivedDatagramsAppliedOrRefused) {
   struct Case {
     int unit;
     bool applied;
+    std::string name = "Peer";   // the bytes sent
+    std::string shown = "Peer";  // the unit's name without its padding
   };
-  for (const Case c : {Case{1, true}, Case{0, false}, Case{6, false}, Case{2, false}, Case{4, false}}) {
+  // A name with control bytes is applied with a blank for each of them: the
+  // peer's position still counts, and nothing shown, drawn or saved carries them.
+  const Case cases[] = {Case{1, true},  Case{0, false}, Case{6, false}, Case{2, false}, Case{4, false},
+                        Case{3, true, std::string("P\0e\r\ne\x1B\x7Fr\x81\t", 11), "P e  e  r"}};
+  for (const Case& c : cases) {
     monitor.clear();
     const UnitRecord before = gUnits(c.unit >= 1 && c.unit <= 5 ? c.unit : 1);
-    const std::string d = live::EncodePositionDatagram(c.unit, 4.5f, 52.25f, "Peer", "");
+    std::string d = live::EncodePositionDatagram(c.unit, 4.5f, 52.25f, "", "");
+    d.replace(32, 20, (c.name + std::string(20, ' ')).substr(0, 20));  // the name field's bytes
     ASSERT_TRUE(live::SendDatagram(peer, d, 0x7F000001, gGpsPort));
     ASSERT_TRUE(Process()) << c.unit;
     ASSERT_EQ(monitor.size(), 1u);
@@ -562,7 +569,7 @@ TEST_F(SharingTest, ReceivedDatagramsAppliedOrRefused) {
     if (c.applied) {
       EXPECT_NEAR(gUnits(c.unit).lon, 4.5f, 1e-4);
       EXPECT_NEAR(gUnits(c.unit).lat, 52.25f, 1e-4);
-      EXPECT_EQ(gUnits(c.unit).name, "Peer" + std::string(16, ' '));
+      EXPECT_EQ(gUnits(c.unit).name, c.shown + std::string(20 - c.shown.size(), ' '));
       EXPECT_EQ(gUnits(c.unit).flags & 1, 1);
     } else if (c.unit >= 1 && c.unit <= 5) {
       EXPECT_EQ(gUnits(c.unit), before);
@@ -577,7 +584,7 @@ TEST_F(SharingTest, ReceivedDatagramsAppliedOrRefused) {
   EXPECT_FALSE(live::ProcessGpsUdp());
   // Every line went to today's multicast log.
   const std::string log = ReadFile(dir + "/" + live::MulticastLogName(gUnits(2).name, 2026, 12, 13));
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), std::ssize(cases) + 1);
   // With the monitor closed the status line shows the sender.
   monitorOpen = false;
   ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(3, 1, 1, "", ""), 0x7F000001, gGpsPort));

@@ -29,10 +29,13 @@
 #include "forms/forms.h"
 #include "network/model.h"
 #include "network/netfile.h"
+#include "network/queries.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 #include "qt_app.h"
+#include "terrain/grid.h"
+#include "terrain/mapfile.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +97,46 @@ TEST(DemoJob, NetworkFileReadsWithTheTransmitterOfTheJobs) {
   }
 }
 
+// What the windows read from the demo network when they open: one role of
+// each kind in the voice net, a coverage range and sweep the polar and
+// combined dialogs accept, horizon heights above the ground, and a map
+// beside it that holds every station near the ground the station gives.
+TEST(DemoJob, NetworkOpensReadyForTheLinkTheCoverageAndTheHorizon) {
+  std::vector<std::string> pictures;
+  const NetFileResult r = ReadNetFile(kDemo + "/andorra.net", pictures);
+  ASSERT_EQ(r.status, NetFileStatus::Read) << r.error;
+  EXPECT_TRUE(pictures.empty());  // pictures are not shipped
+  ASSERT_EQ(gModel.NetCount(), 1);
+  gTopology = static_cast<int16_t>(gNets(1).topology & kNetTopologyMask);
+  NetRoleNames();
+  std::vector<std::string> roles;
+  for (int16_t u = 1; u <= gModel.UnitCount(); ++u) roles.push_back(gRoleNames.at(gNetMember(1, u) & kRoleMask));
+  EXPECT_EQ(roles, (std::vector<std::string>{"Heruitzending", "Commando", "Ondergeschikt"}));
+  for (int16_t u = 1; u <= gModel.UnitCount(); ++u) EXPECT_GT(UnitAntennaHeight(1, u), 1) << u;
+  EXPECT_GT(gStyle.dMin, 0);
+  EXPECT_GT(gStyle.dMax, gStyle.dMin);
+  EXPECT_LE(gStyle.dMax, 1000);
+  EXPECT_EQ(gStyle.aztMin, 0);
+  EXPECT_EQ(gStyle.aztMax, 360);
+  EXPECT_GT(gStyle.aztInc, 0);
+  EXPECT_GT(gStyle.sensorH, 0);
+  EXPECT_GT(gStyle.targetH, 0);
+  ASSERT_EQ(gMapFile, "andorra.map");
+  const MapFileResult map = LoadMapFile(kDemo + "/" + gMapFile);
+  ASSERT_TRUE(map.ok) << map.error;
+  EXPECT_EQ(gMapUnsaved, 0);
+  for (int16_t u = 1; u <= gModel.UnitCount(); ++u) {
+    float ground = 0;
+    ASSERT_TRUE(ElevationAt(gUnits(u).lon, gUnits(u).lat, ground)) << u;
+    EXPECT_NEAR(ground, gUnits(u).elev, 25) << u;
+  }
+  // The polar range around the transmitter stays on the map.
+  const double dLat = gStyle.dMax / 111.0, dLon = gStyle.dMax / (111.0 * std::cos(gUnits(1).lat * M_PI / 180));
+  float h = 0;
+  for (const auto& [lat, lon] : {std::pair{dLat, 0.0}, std::pair{-dLat, 0.0}, std::pair{0.0, dLon}, std::pair{0.0, -dLon}})
+    EXPECT_TRUE(ElevationAt(static_cast<float>(gUnits(1).lon + lon), static_cast<float>(gUnits(1).lat + lat), h));
+}
+
 // A program found on PATH, or "".
 std::string OnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -111,7 +154,7 @@ class DemoJobRun : public ::testing::Test {
     fs::remove_all(root_);
     // A fresh clone's demo folder: only what is committed.
     fs::create_directories(root_ / "data/demo");
-    for (const char* name : {"andorra.txt", "andorra.net", "N42E001.hgt.zip"})
+    for (const char* name : {"andorra.txt", "andorra.net", "andorra.map", "N42E001.hgt.zip"})
       fs::copy_file(kDemo + "/" + name, root_ / "data/demo" / name);
   }
   void TearDown() override {

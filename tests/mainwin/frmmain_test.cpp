@@ -1036,6 +1036,17 @@ TEST_F(MainProgram, HelpWindowAtItsContentsAndAtASearch) {
   EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
   ASSERT_EQ(gStarted.size(), 1u);
   EXPECT_EQ(gStarted[0].args, std::vector<std::string>{"https://example.org/meer.html"});
+  {
+    // No browser to show it: the user is told which address.
+    proc::ProcessSeams failing = RecordingProcesses();
+    failing.openDocument = [](const std::string&) { return false; };
+    ksv::SeamGuard guard(proc::SetProcessSeams, failing);
+    gMessages.clear();
+    emit help->Browser1.Browser()->anchorClicked(QUrl("https://example.org/weg.html"));
+    EXPECT_EQ(gMessages, std::vector<std::string>{"Kan niet openen: https://example.org/weg.html"});
+    EXPECT_EQ(fs::path(help->Browser1.Current()).filename(), "kaarten.html");
+    gMessages.clear();
+  }
 
   gMainForm->mnuHelpSearch.Click();
   ASSERT_EQ(forms::FindForm("frmHelp"), help);  // the one window

@@ -56,8 +56,15 @@ TEST(HelpManual, ContentsAndLinksHoldTogether) {
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
     for (size_t at = html.find("href=\""); at != std::string::npos; at = html.find("href=\"", at + 1)) {
       const std::string target = html.substr(at + 6, html.find('"', at + 6) - at - 6);
-      EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [&](const HelpPage& q) { return q.file == target; }))
+      // "page.html#part" (or "#part" on the same page): the page is one of
+      // the manual and holds an element with that id.
+      const size_t hash = target.find('#');
+      const std::string file = hash == std::string::npos ? target : hash == 0 ? p.file : target.substr(0, hash);
+      EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [&](const HelpPage& q) { return q.file == file; }))
           << target;
+      if (hash != std::string::npos && fs::exists(folder + "/" + file))
+        EXPECT_NE(ReadBytes(folder + "/" + file).find("id=\"" + target.substr(hash + 1) + "\""), std::string::npos)
+            << target;
     }
   }
 }

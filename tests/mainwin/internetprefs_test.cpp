@@ -81,6 +81,45 @@ TEST(InternetSources, ALineTooLongEndsTheReadWithItsLine) {
             LineTooLongText(kInternetSourcesFile, 1, kMaxTextLineBytes));
 }
 
+// The file is read line by line up to its byte bound: a line that begins
+// past the bound is not read, the mirrors before it stay, and the cut is said
+// with the file's name and the lines read (before, a file past the bound read
+// as empty without a word). The bound is lowered here; the file is ten lines
+// of 33 bytes.
+TEST(InternetSources, AFilePastTheBoundIsCutAndSaysSo) {
+  std::string bytes;
+  for (int i = 0; i < 10; ++i) bytes += "srtm,M" + std::to_string(i) + ",http://m" + std::to_string(i) + ".example/srtm/\r\n";
+  ASSERT_EQ(bytes.size(), 330u);
+  const std::string path = ::testing::TempDir() + "internet-cut-" + std::to_string(getpid()) + ".dat";
+  std::ofstream(path, std::ios::binary) << bytes;
+  struct Case {
+    uint64_t maxBytes;
+    size_t mirrors;
+    int64_t cutAfter;  // lines read when cut, -1 when read whole
+  };
+  const Case cases[] = {
+      {330, 10, -1}, {329, 10, -1}, {298, 10, -1}, {297, 9, 9}, {34, 2, 2}, {33, 1, 1}, {1, 1, 1}, {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxBytes);
+    const InternetSources fromFile = ReadInternetSources(path, c.maxBytes);
+    const InternetSources fromBytes = DecodeInternetSources(bytes, "mirrors.dat", c.maxBytes);
+    EXPECT_EQ(fromFile.srtm.size(), c.mirrors);
+    EXPECT_EQ(Names(fromBytes.srtm), Names(fromFile.srtm));
+    EXPECT_EQ(fromFile.error, c.cutAfter < 0 ? "" : FileCutText(path, c.cutAfter));
+    EXPECT_EQ(fromBytes.error, c.cutAfter < 0 ? "" : FileCutText("mirrors.dat", c.cutAfter));
+  }
+  EXPECT_EQ(FileCutText(path, 9), "Bestand te lang: alleen de eerste 9 regels zijn gelezen: " + path);
+  // The shipped bound reads the whole file; a folder of the name is no file.
+  EXPECT_EQ(ReadInternetSources(path).srtm.size(), 10u);
+  fs::remove(path);
+  fs::create_directory(path);
+  const InternetSources folder = ReadInternetSources(path);
+  EXPECT_TRUE(folder.srtm.empty());
+  EXPECT_TRUE(folder.error.empty());
+  fs::remove(path);
+}
+
 TEST(InternetSources, TheLocationSelectsItsMirrorOrOther) {
   const std::vector<Mirror> m = {{"A", "http://a/"}, {"B", "http://b/"}, {"B2", "http://b/"}};
   EXPECT_EQ(MirrorIndexFor(m, "http://b/"), 1);

@@ -129,6 +129,14 @@ TEST(ProgramSeams, EveryMemberTheProgramCallsIsInstalledOrHasItsRealStep) {
     });
   }
   {
+    // The install of an update archive: the updater's, never the main program's.
+    const auto s = Installed(updater::SetInstallSeams);
+    seamlisting::Expect("InstallSeams", sizeof s, {
+        KSV_SEAM(s, makeFolder, NotCalled),
+        KSV_SEAM(s, moveFile, NotCalled),
+    });
+  }
+  {
     const auto s = Installed(forms::SetMessageBoxSeams);
     seamlisting::Expect("MessageBoxSeams", sizeof s, {
         KSV_SEAM(s, answer, RealStep),

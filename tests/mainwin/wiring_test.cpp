@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -580,7 +581,8 @@ TEST_F(ProgramWiring, RadioLinkAndAntennaCommandsOpenTheirWindows) {
 }
 
 // The radio link window's "Observeer" items have their views, and "Vlucht"
-// plays the last flight: without frames the player pauses on the first.
+// plays the last flight: without one it says to make a flight first and
+// opens no player.
 TEST_F(ProgramWiring, ObservationViewsAndVluchtAreWired) {
   ASSERT_NE(gMainForm, nullptr);
   const ObservationSeams& views = CurrentObservationSeams();
@@ -607,9 +609,10 @@ TEST_F(ProgramWiring, ObservationViewsAndVluchtAreWired) {
   gMessages.clear();
   gMainForm->menu_Click(3);
   gMainForm->RunCommand("mnuViewFlight");
-  EXPECT_EQ(pausedAt, 1);
+  EXPECT_EQ(pausedAt, 0);
   EXPECT_EQ(gBusy, 0);
   for (const std::string& m : gMessages) EXPECT_NE(m, "Sluit object editor");
+  EXPECT_EQ(std::count(gMessages.begin(), gMessages.end(), "Er is nog geen vlucht: maak eerst een vlucht."), 1);
   forms::DoEvents();
 }
 

@@ -374,3 +374,107 @@ TEST_F(StationTest, KmlScannerEdgeCases) {
   LoadUnitKml(dir + "absent.kml", imp);
   EXPECT_EQ(imp.rows, (std::vector<std::string>{"kept"}));
 }
+
+// Hostile station lists made here: the KML reader keeps a bounded buffer (a
+// name text beyond its limit ends the read and names the file and the
+// element, the text of elements it does not read is passed over, a long
+// coordinates text gives its first point), and every form stops at the
+// station limit with its message. Each KML case is read in pieces of 1, 3
+// and 64 KiB bytes with the same outcome.
+TEST_F(StationTest, HostileListsEndWithinTheirBounds) {
+  const auto placemark = [](const std::string& name, const std::string& coordinates) {
+    return "<Placemark><name>" + name + "</name><Point><coordinates>" + coordinates +
+           "</coordinates></Point></Placemark>";
+  };
+  const auto placemarks = [&](int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += placemark("P" + std::to_string(i), "5," + std::to_string(i));
+    return s;
+  };
+  std::string path;
+  std::string track;
+  for (int i = 0; i < 400; ++i) track += " 5." + std::to_string(i) + ",52.3,11";
+  const std::string longTag = "<?xml version=\"1.0\" " + std::string(5000, 'x') + " encoding=\"UTF-8\"?>";
+  enum class Message { None, Name, Entries };
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    size_t maxEntries, maxText;
+    std::vector<std::string> rows;
+    Message message;
+  } cases[] = {
+      {"a name at the program's limit", "a.kml",
+       placemark("A", "1,2") + placemark(std::string(kStationKmlMaxTextBytes, 'n'), "3,4"), kMaxStationListEntries,
+       kStationKmlMaxTextBytes, {"A", std::string(kStationKmlMaxTextBytes, 'n')}, Message::None},
+      {"a name one byte beyond it", "b.kml",
+       placemark("A", "1,2") + placemark(std::string(kStationKmlMaxTextBytes + 1, 'n'), "3,4") + placemark("C", "5,6"),
+       kMaxStationListEntries, kStationKmlMaxTextBytes, {"A"}, Message::Name},
+      {"a name that never ends", "c.kml", placemark("A", "1,2") + "<Placemark><name>" + std::string(5000, 'n'),
+       kMaxStationListEntries, 64, {"A"}, Message::Name},
+      {"a name with attributes that never ends", "d.kml", "<name lang=\"nl\">" + std::string(65, 'n'),
+       kMaxStationListEntries, 64, {}, Message::Name},
+      {"a long text of an element not read", "e.kml",
+       "<Placemark><description>" + std::string(5000, 'd') + "</description><name>A</name>"
+       "<coordinates>1,2</coordinates></Placemark>",
+       kMaxStationListEntries, 64, {"A"}, Message::None},
+      {"a path's coordinates give their first point", "f.kml", placemark("T", "5.1,52.2,10" + track),
+       kMaxStationListEntries, 64, {"T"}, Message::None},
+      {"a tag that never ends", "g.kml", placemark("A", "1,2") + "<" + std::string(10000, 't'),
+       kMaxStationListEntries, 64, {"A"}, Message::None},
+      {"utf-8 named late in a long declaration", "h.kml", longTag + placemark("caf\xC3\xA9", "1,2"),
+       kMaxStationListEntries, 64, {"caf\xC3\xA9"}, Message::None},
+      {"placemarks at the station limit", "i.kml", placemarks(3) + placemark("Zero", "0,0"), 3, 64,
+       {"P1", "P2", "P3"}, Message::None},
+      {"placemarks beyond it", "j.kml", placemarks(5), 3, 64, {"P1", "P2", "P3"}, Message::Entries},
+      {"text rows beyond it", "k.txt",
+       CrlfLines({"unit", "A\t1\t1\t1\t0\t1\tFF\t0\t0\t", "Z\t1\t0\t0\t0\t1\tFF\t0\t0\t",
+                  "B\t1\t1\t1\t0\t1\tFF\t0\t0\t", "C\t1\t1\t1\t0\t1\tFF\t0\t0\t"}),
+       2, 64, {"A", "B"}, Message::Entries},
+      {"label rows beyond it", "l.dat", CrlfLines({kLabelFileHeader, "FF,1,2,A,0,0", "FF,1,2,B,0,0", "FF,1,2,C,0,0"}),
+       2, 64, {"A", "B"}, Message::Entries},
+      {"label rows at it", "m.dat", CrlfLines({kLabelFileHeader, "FF,1,2,A,0,0", "FF,1,2,B,0,0"}), 2, 64,
+       {"A", "B"}, Message::None},
+  };
+  for (const Case& c : cases) {
+    path = dir + c.file;
+    WriteBytes(path, c.bytes);
+    const bool kml = std::string_view(c.file).ends_with("kml");
+    for (size_t chunk : {size_t{1}, size_t{3}, kStationKmlChunkBytes}) {
+      if (!kml && chunk != kStationKmlChunkBytes) continue;
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(chunk));
+      StationListLimits limits;
+      limits.maxEntries = c.maxEntries;
+      limits.maxKmlTextBytes = c.maxText;
+      limits.kmlChunkBytes = chunk;
+      StationImport imp;
+      imp.rows = {"old"};
+      kml ? LoadUnitKml(path, imp, limits) : LoadUnit(path, imp, limits);
+      EXPECT_EQ(imp.rows, c.rows);
+      ASSERT_EQ(imp.units.size(), c.rows.size());
+      EXPECT_EQ(imp.icons.size(), c.rows.size());
+      EXPECT_EQ(imp.texts.size(), c.rows.size());
+      EXPECT_EQ(imp.label, std::string(c.file) + " ( " + std::to_string(c.rows.size()) +
+                               (kml ? " entries)" : " regels)"));
+      switch (c.message) {
+        case Message::None: EXPECT_EQ(imp.error, ""); break;
+        case Message::Name: EXPECT_EQ(imp.error, KmlElementTooLongText(path, "name", c.maxText)); break;
+        case Message::Entries: EXPECT_EQ(imp.error, TooManyStationsText(path, c.maxEntries)); break;
+      }
+    }
+  }
+  // The path's first point as an unbounded read would give it: the altitude
+  // text runs on to the next "," ("10 5.0" reads as 105).
+  WriteBytes(path = dir + "f.kml", placemark("T", "5.1,52.2,10" + track));
+  StationImport imp;
+  StationListLimits limits;
+  limits.maxKmlTextBytes = 64;
+  LoadUnitKml(path, imp, limits);
+  ASSERT_EQ(imp.units.size(), 1u);
+  EXPECT_EQ(imp.units[0].lon, 5.1f);
+  EXPECT_EQ(imp.units[0].lat, 52.2f);
+  EXPECT_EQ(imp.units[0].elev, 105.0f);
+  EXPECT_EQ(KmlElementTooLongText("x.kml", "name", 4096),
+            "Element name van x.kml is langer dan 4096 bytes; het bestand is niet verder gelezen");
+  EXPECT_EQ(TooManyStationsText("x.kml", 32767), "Meer dan 32767 stations in x.kml; het bestand is niet verder gelezen");
+}

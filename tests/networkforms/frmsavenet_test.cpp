@@ -73,7 +73,7 @@ TEST_F(SaveNetTest, ListsTheNetworkAndTheMap) {
   Touch(gNetFile);
   Touch(gMapFile);
   frmSaveNet& f = Open();
-  EXPECT_EQ(f.Caption(), "Opslaan newerken");
+  EXPECT_EQ(f.Caption(), "Opslaan netwerken");
   ASSERT_EQ(f.List1.ListCount(), 2);
   EXPECT_EQ(f.List1.List(0), "test.net");
   EXPECT_EQ(f.List1.List(1), "test.map");

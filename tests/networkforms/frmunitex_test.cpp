@@ -147,6 +147,19 @@ TEST_F(UnitExTest, LoadAnotherList) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], LineTooLongText(dir + "long.txt", 3, kMaxNetworkLineBytes));
   Screenshot(f, "frmUnitEx-long-line");
+  // A KML list whose second name is longer than any name: the station
+  // before it, and the message names the file and the element.
+  std::ofstream(dir + "long.kml", std::ios::binary)
+      << "<Placemark><name>A</name><coordinates>5,52</coordinates></Placemark><Placemark><name>"
+      << std::string(kStationKmlMaxTextBytes + 1, 'n') << "</name><coordinates>6,53</coordinates></Placemark>";
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "long.kml"); };
+  messages.clear();
+  f.mnuLoad.Action()->trigger();
+  EXPECT_EQ(f.List2.ListCount(), 1);
+  EXPECT_EQ(f.Label2.Caption(), "long.kml ( 1 entries)");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], KmlElementTooLongText(dir + "long.kml", "name", kStationKmlMaxTextBytes));
+  Screenshot(f, "frmUnitEx-long-kml-name");
 }
 
 }  // namespace

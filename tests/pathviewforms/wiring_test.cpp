@@ -1,7 +1,7 @@
 // kspathned's own start-up wiring, run as the program runs it: every seam
 // the viewer's code calls without a real step behind it is installed, so its
 // messages reach the user's screen and not only standard error; and the
-// program ends when its window closes.
+// program ends when its window closes or the window system destroys it.
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +13,7 @@
 
 #include "../coreforms/qt_app.h"
 #include "common/test_files.h"
+#include "common/window_system.h"
 #include "core/text.h"
 #include "core/ui.h"
 #include "forms/form.h"
@@ -74,20 +75,41 @@ TEST_F(PathViewerProgram, StartUpInstallsTheMessageBoxPresenter) {
 }
 
 TEST_F(PathViewerProgram, EndsWhenItsWindowCloses) {
-  ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
-  ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
-  Form1& f = StartPathViewerProgram("");
-  forms::DoEvents();
-  // The window's close box (Alt+F4) while the program's event loop runs; the
-  // exit question is answered Yes. A loop still running after a long wait
-  // ends with 99, so a failure never hangs the test.
-  QWidget* window = f.Window();
-  QTimer::singleShot(0, window, [window] { window->close(); });
-  QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); });
-  EXPECT_EQ(QCoreApplication::exec(), 0);
-  EXPECT_EQ(forms::FindForm("Form1"), nullptr);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_NE(shown_[0].find(Translate("Programma afsluiten...")), std::string::npos);
+  // While the program's event loop runs: the window's close box (Alt+F4),
+  // with the exit question answered Yes; or another client destroys the
+  // window, and the program ends without asking (there is no window to ask
+  // over).
+  struct Row {
+    const char* what;
+    void (*end)(QWidget* window);
+    std::vector<std::string> questions;  // the start of each message shown
+  };
+  const Row rows[] = {
+      {"close box", [](QWidget* window) { window->close(); }, {Translate("Programma afsluiten...")}},
+      {"destroyed by the window system",
+       [](QWidget* window) { windowsystem::ReportNativeWindowDestroyed(window); }, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    shown_.clear();
+    ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
+    ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
+    Form1& f = StartPathViewerProgram("");
+    forms::DoEvents();
+    QWidget* window = f.Window();
+    QTimer::singleShot(0, window, [window, end = row.end] { end(window); });
+    // A loop still running after a long wait ends with 99, so a failure
+    // never hangs the test.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    fallback.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    forms::DoEvents();
+    EXPECT_EQ(forms::FindForm("Form1"), nullptr);
+    ASSERT_EQ(shown_.size(), row.questions.size());
+    for (size_t i = 0; i < shown_.size(); ++i) EXPECT_EQ(shown_[i].rfind(row.questions[i], 0), 0u) << shown_[i];
+  }
 }
 
 }  // namespace

@@ -141,6 +141,30 @@ TEST_F(ProcessTest, OpenDocumentPassesOneArgumentToTheOpener) {
   ::setenv("PATH", savedPath.c_str(), 1);
 }
 
+// The opener's verdict: one that ends with a failure (no program for the
+// document, a viewer that needs a terminal) or cannot be found is a failed
+// open; the document stays where it was.
+TEST_F(ProcessTest, OpenDocumentFailsWhenTheOpenerFails) {
+  std::ofstream(dir_ + "/rapport.txt") << "r";
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  struct Case {
+    const char* opener;  // body of the fake xdg-open; empty: none on PATH
+    bool opened;
+  };
+  for (const Case& c : {Case{"exit 3\n", false}, Case{"echo no terminal >&2; exit 4\n", false},
+                        Case{"kill -TERM $$\n", false}, Case{"exit 0\n", true}, Case{"", false}}) {
+    ::unlink((dir_ + "/xdg-open").c_str());
+    if (*c.opener) Script("xdg-open", c.opener);
+    ::setenv("PATH", (*c.opener ? dir_ : dir_ + "/none").c_str(), 1);
+    for (const std::string& what : {dir_ + "/rapport.txt", std::string("https://example.org/")})
+      EXPECT_EQ(proc::OpenDocument(what), c.opened) << c.opener << what;
+    ::setenv("PATH", savedPath.c_str(), 1);
+  }
+  std::ifstream in(dir_ + "/rapport.txt");
+  std::string kept((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(kept, "r");
+}
+
 // A recording fake start: what would have been started, and nothing started.
 struct Started {
   std::string program;

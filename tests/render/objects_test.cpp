@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,63 @@ TEST_F(ObjectsTest, LabelFileWithABadLineDrawsTheRestAndNamesTheLine) {
   EXPECT_FALSE(render::DrawLabelFile(none, dir_ + "/missing.dat", false, render::LabelStyle{}).has_value());
   EXPECT_FALSE(render::DrawLabelFile(none, Write("header.dat", "Kestavo Labels\n"), false, {}).has_value());
   EXPECT_EQ(CountNotWhite(none), 0);
+}
+
+// A label file is read line by line and each record drawn as it is read, up
+// to the object editor's line cap: a file going on past the cap is cut there
+// and the cut is said in the editor's words, before any line passed over; a
+// line too long within the cap ends the reading first. The cap is lowered
+// here to show where the reading stops; the last row keeps the real cap.
+TEST_F(ObjectsTest, ALabelFileIsReadUpToTheObjectFileCapAndTheCutIsSaid) {
+  const auto records = [](int from, int count) {
+    std::string s;
+    for (int i = from; i < from + count; ++i) {
+      const std::string at = std::to_string(45.1 + 0.08 * i) + "," + std::to_string(5.1 + 0.08 * i);
+      s += "FF," + at + ",,0,-1\n";
+    }
+    return s;
+  };
+  const std::string header = "Kestavo Labels\n";
+  const std::string bad = "123456789,45.5,5.5,Bad\n";  // a colour beyond 32 bits
+  const std::string tooLong = std::string(kMaxTextLineBytes + 1, '4') + "\n";
+  std::string sameSpot = header;
+  for (int32_t i = 0; i < render::kObjectFileMaxLines; ++i) sameSpot += "FF,45.5,5.5,,0,-1\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t maxLines;
+    std::optional<render::SkippedRecord> skipped;  // file name filled in below
+    int crosses;
+  };
+  const Case cases[] = {
+      {"cut after the cap", header + records(0, 10), 4, render::SkippedRecord{"", 4, false, true}, 3},
+      {"exactly the cap", header + records(0, 3), 4, std::nullopt, 3},
+      {"the cut before a bad line", header + bad + records(1, 5), 4, render::SkippedRecord{"", 4, false, true}, 2},
+      {"a bad line within the cap", header + bad + records(1, 2), 4, render::SkippedRecord{"", 2}, 2},
+      {"a line too long within the cap", header + records(0, 2) + tooLong + records(3, 2), 4,
+       render::SkippedRecord{"", 4, true}, 2},
+      {"a line too long past the cap", header + records(0, 3) + tooLong, 4, render::SkippedRecord{"", 4, false, true},
+       3},
+      {"the object editor's cap", sameSpot + records(0, 1), render::kObjectFileMaxLines,
+       render::SkippedRecord{"", render::kObjectFileMaxLines, false, true}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Write("capped.dat", c.text);
+    picture::MemoryPicture pic(101, 101, Geo());
+    const std::optional<render::SkippedRecord> s =
+        render::DrawLabelFile(pic, path, false, render::LabelStyle{}, c.maxLines);
+    std::optional<render::SkippedRecord> expected = c.skipped;
+    if (expected) expected->file = path;
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(CountColour(pic, kRed), 9 * c.crosses);
+    const render::LabelFileContent content = render::DecodeLabelFile(c.text, false, c.maxLines);
+    EXPECT_EQ(content.cutAfter, expected && expected->cut ? expected->line : 0);
+    EXPECT_LE(content.records.size(), static_cast<size_t>(c.maxLines));
+  }
+  // The cut in the words of the object editor's files.
+  EXPECT_EQ(render::SkippedRecordText(render::SkippedRecord{"a.dat", render::kObjectFileMaxLines, false, true}),
+            "Bestand te lang: alleen de eerste 32768 regels zijn gelezen: a.dat");
 }
 
 // --- Library folders ---------------------------------------------------------------

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "common/skipping_clock.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
 #include "core/unzip.h"
@@ -388,7 +393,7 @@ TEST_F(UpdateTest, SiteWithoutSchemeAndWithBlanksInTheProgramFolder) {
   Publish("1235", {{"ksvned", "new program"}}, key_);
   UpdateOutcome r = Update(Site().substr(std::string("http://").size()));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
 }
 
@@ -517,7 +522,7 @@ TEST_F(UpdateTest, TruncatedArchiveInstallsNothing) {
   Publish("1235", {{"ksvned", std::string(200000, 'n')}}, key_);
   UpdateOutcome r = Update(Site("cut/"));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
   EXPECT_TRUE(Names(temp_).empty());
 }
@@ -525,14 +530,14 @@ TEST_F(UpdateTest, TruncatedArchiveInstallsNothing) {
 TEST_F(UpdateTest, MissingPagesFailTheUpdate) {
   // No version page (404), then a version page without an archive.
   UpdateOutcome r = Update(Site());
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   WriteFile(Served("version.html"), "Versie 1235");
   r = Update(Site());
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   // A page with too few digits asks for no archive.
   WriteFile(Served("version.html"), "Versie 123");
   r = Update(Site());
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
   EXPECT_TRUE(Names(temp_).empty());
 }
@@ -589,7 +594,7 @@ TEST_F(UpdateTest, CancelAgainstASlowServerLeavesNoFile) {
   EXPECT_TRUE(Names(temp_).empty());
   reports = 0;
   UpdateOutcome r = Update(Site("slow/"));
-  EXPECT_EQ(r.message, "Interbetverbinding mislukt...");
+  EXPECT_EQ(r.message, "Internetverbinding mislukt...");
   ExpectProgramUnchanged();
   EXPECT_TRUE(Names(temp_).empty());
   EXPECT_EQ(gBusy, 0);
@@ -650,6 +655,272 @@ TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenChangesNothing) {
   ExpectProgramUnchanged();
 }
 
+TEST_F(UpdateTest, SecondUpdaterSaysThatAnUpdateIsRunning) {
+  auto first = TakeUpdaterLock(temp_.string());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(TakeUpdaterLock(temp_.string()), nullptr);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Er loopt al een update."});
+  EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+  // A folder that cannot hold the lock file is named, not taken for another updater.
+  boxes_.clear();
+  const std::string missing = (dir_ / "no such folder").string();
+  EXPECT_EQ(TakeUpdaterLock(missing), nullptr);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Tijdelijke map niet beschrijfbaar: " + missing});
+  first.reset();
+  boxes_.clear();
+  EXPECT_NE(TakeUpdaterLock(temp_.string()), nullptr);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// ---- The install: staging folder, swap, put back ----------------------------------
+
+// A zip archive holding one file of the given number of zero bytes, made
+// from a sparse file without holding the bytes in memory.
+void ZipOfZeros(const fs::path& archive, const std::string& entry, off_t bytes) {
+  const fs::path zeros = archive.string() + ".zeros";
+  {
+    std::FILE* f = std::fopen(zeros.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), bytes), 0);
+    std::fclose(f);
+  }
+  int err = 0;
+  zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(z, nullptr);
+  zip_source_t* src = zip_source_file(z, zeros.c_str(), 0, -1);
+  ASSERT_NE(src, nullptr);
+  ASSERT_GE(zip_file_add(z, entry.c_str(), src, ZIP_FL_ENC_UTF_8), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  fs::remove(zeros);
+}
+
+// A line of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); -1 when missing.
+long StatusKilobytes(const std::string& key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ":", 0) == 0) return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+  return -1;
+}
+
+class InstallTest : public UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    AddFiles();
+  }
+  // A new test folder, as SetUp makes it.
+  void NewFolders() {
+    SignedSiteTest::SetUp();
+    WriteFile(prog_ / "settings.txt", "keep me");
+    AddFiles();
+  }
+  // Beside the old program and the settings, a helper file, and an archive
+  // that replaces both and adds the delivered updater.
+  void AddFiles() {
+    WriteFile(prog_ / "helper.dat", "old helper");
+    fs::permissions(prog_ / "ksvned", fs::perms(0755));
+    fs::permissions(prog_ / "helper.dat", fs::perms(0640));
+    archive_ = dir_ / "update.zip";
+    ZipBytes(archive_, {{"ksvned", "new program"}, {"sub/helper.dat", "new helper"}, {"ksUpdatened_", "new updater"}});
+  }
+  void TearDown() override {
+    gSettingsPath.clear();
+    UpdateTest::TearDown();
+  }
+  struct FileState {
+    std::string bytes;
+    fs::perms mode;
+    friend bool operator==(const FileState&, const FileState&) = default;
+  };
+  // Every file of the program folder with its bytes and mode.
+  std::map<std::string, FileState> Snapshot() const {
+    std::map<std::string, FileState> files;
+    for (const auto& e : fs::directory_iterator(prog_))
+      files[e.path().filename().string()] = {ReadFile(e.path()), e.status().permissions()};
+    return files;
+  }
+  // The staging folders left beside or inside the program folder.
+  std::vector<std::string> StagingLeft() const {
+    std::vector<std::string> left;
+    for (const fs::path& folder : {dir_, prog_})
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".ksupdate-") != std::string::npos) left.push_back(e.path().string());
+    return left;
+  }
+  std::string Install() { return InstallArchive(archive_.string(), prog_.string()); }
+
+  fs::path archive_;
+};
+
+TEST_F(InstallTest, FilesAreSwappedInKeepingTheirModes) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  InstallSeams seams;
+  seams.moveFile = [&](const std::string& from, const std::string& to) {
+    moves.emplace_back(from, to);
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  };
+  ksv::SeamGuard<InstallSeams> guard(SetInstallSeams, seams);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(Install(), "");
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "new program");
+  EXPECT_EQ(ReadFile(prog_ / "helper.dat"), "new helper");
+  EXPECT_EQ(ReadFile(prog_ / "ksUpdatened_"), "new updater");
+  EXPECT_EQ(ReadFile(prog_ / "settings.txt"), "keep me");
+  EXPECT_EQ(fs::status(prog_ / "ksvned").permissions(), fs::perms(0755));
+  EXPECT_EQ(fs::status(prog_ / "helper.dat").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status(prog_ / "ksUpdatened_").permissions(), fs::perms(0666 & ~mask));
+  EXPECT_EQ(Names(prog_), (std::vector<std::string>{"helper.dat", "ksUpdatened_", "ksvned", "settings.txt"}));
+  // Two originals out, three files in; all through the staging folder beside
+  // the program folder.
+  ASSERT_EQ(moves.size(), 5u);
+  for (const auto& [from, to] : moves) {
+    const fs::path staged = from.find(".ksupdate-") != std::string::npos ? fs::path(from) : fs::path(to);
+    EXPECT_EQ(staged.parent_path().parent_path().parent_path(), dir_) << staged;
+  }
+  EXPECT_TRUE(StagingLeft().empty());
+  EXPECT_TRUE(Names(temp_).empty());
+}
+
+TEST_F(InstallTest, WithoutRoomBesideTheProgramFolderTheStagingFolderIsInsideIt) {
+  std::vector<std::string> asked;
+  InstallSeams seams;
+  seams.makeFolder = [&](const std::string& pathTemplate) -> std::string {
+    asked.push_back(pathTemplate);
+    if (fs::path(pathTemplate).parent_path() != prog_) return "";
+    std::string path = pathTemplate;
+    return ::mkdtemp(path.data()) ? path : "";
+  };
+  ksv::SeamGuard<InstallSeams> guard(SetInstallSeams, seams);
+  EXPECT_EQ(Install(), "");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(fs::path(asked[0]).parent_path(), dir_);
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "new program");
+  EXPECT_EQ(Names(prog_), (std::vector<std::string>{"helper.dat", "ksUpdatened_", "ksvned", "settings.txt"}));
+  EXPECT_TRUE(StagingLeft().empty());
+}
+
+TEST_F(InstallTest, EveryFailurePointLeavesTheProgramFolderAsItWas) {
+  const std::string notWritable;  // "Programmamap niet beschrijfbaar: " and the row's folder
+  const std::string unzipFailed = "Unzip DLL ontbreekt of onvolledige download!\n";
+  struct Row {
+    std::string what;
+    std::function<void()> prepare;  // the archive, the settings, the folder
+    int failingMove = 0;            // the move that fails (1 = first), 0: none
+    bool noStagingFolder = false;   // no folder can be made beside or inside
+    std::string message;            // the start of the message (empty: the folder not writable)
+  };
+  std::vector<Row> rows = {
+      {"unsafe entry", [&] { ZipBytes(archive_, {{"ksvned", "evil"}, {"../evil", "x"}}); }, 0, false,
+       unzipFailed + "Onveilige naam"},
+      {"damaged archive", [&] { WriteFile(archive_, std::string("PK\x03\x04", 4) + std::string(100, 'x')); }, 0,
+       false, unzipFailed + "Zip-archief onleesbaar"},
+      {"beyond the unpack cap of the settings",
+       [&] {
+         gSettingsPath = (dir_ / "ksv.ini").string();
+         WriteFile(gSettingsPath, std::string(kUnzipLimitSetting) + "\t1");
+         ZipOfZeros(archive_, "ksvned", 2 << 20);
+       },
+       0, false, unzipFailed + "Zip-archief te groot"},
+      {"a folder where a file goes", [&] { fs::create_directory(prog_ / "ksUpdatened_"); }, 0, false, notWritable},
+      {"no staging folder beside or inside", nullptr, 0, true, notWritable},
+  };
+  // The archive replaces two files and adds one: five moves, each of which
+  // may fail.
+  for (int move = 1; move <= 5; ++move)
+    rows.push_back({"move " + std::to_string(move) + " fails", nullptr, move, false, notWritable});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NewFolders();
+    if (row.prepare) row.prepare();
+    const auto before = Snapshot();
+    int moves = 0;
+    InstallSeams seams;
+    seams.moveFile = [&](const std::string& from, const std::string& to) {
+      if (++moves == row.failingMove) return false;
+      return ::rename(from.c_str(), to.c_str()) == 0;
+    };
+    if (row.noStagingFolder) seams.makeFolder = [](const std::string&) { return std::string(); };
+    ksv::SeamGuard<InstallSeams> guard(SetInstallSeams, seams);
+    const std::string message = Install();
+    const std::string expected =
+        row.message.empty() ? "Programmamap niet beschrijfbaar: " + prog_.string() : row.message;
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
+    EXPECT_EQ(message.find("Originele bestanden"), std::string::npos) << message;
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+    EXPECT_EQ(ReadFile(prog_ / "helper.dat"), "old helper");
+    EXPECT_FALSE(fs::exists(dir_ / "evil"));
+    EXPECT_TRUE(StagingLeft().empty());
+    gSettingsPath.clear();
+  }
+}
+
+TEST_F(InstallTest, AFullStagingFolderChangesNothing) {
+  // Files may not grow past 1 MiB while the archive of 4 MiB unpacks: its
+  // write fails as on a full disk.
+  ZipOfZeros(archive_, "ksvned", 4 << 20);
+  const auto before = Snapshot();
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1 << 20;
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string message = Install();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(message.rfind("Unzip DLL ontbreekt of onvolledige download!\nSchrijven mislukt", 0), 0u) << message;
+  EXPECT_TRUE(Snapshot() == before);
+  EXPECT_TRUE(StagingLeft().empty());
+}
+
+TEST_F(InstallTest, AnOriginalThatCannotBePutBackWaitsInTheStagingFolder) {
+  // The third move (the first original out) fails, then putting back the first
+  // original (the fourth) fails too.
+  int moves = 0;
+  InstallSeams seams;
+  seams.moveFile = [&](const std::string& from, const std::string& to) {
+    ++moves;
+    if (moves == 3 || moves == 4) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  };
+  ksv::SeamGuard<InstallSeams> guard(SetInstallSeams, seams);
+  const std::string message = Install();
+  const std::string named = "Originele bestanden bewaard in: ";
+  const size_t at = message.find(named);
+  ASSERT_NE(at, std::string::npos) << message;
+  const fs::path kept = message.substr(at + named.size());
+  EXPECT_EQ(ReadFile(kept / "0"), "old program");
+  EXPECT_EQ(ReadFile(prog_ / "helper.dat"), "old helper");
+  EXPECT_EQ(StagingLeft().size(), 1u);
+  fs::remove_all(kept.parent_path());
+}
+
+TEST_F(InstallTest, PeakMemoryStaysSmallForALargeFile) {
+  // 64 MiB of zeros unpack to the program folder; the process's peak resident
+  // memory, reset just before, grows by far less than the file.
+  constexpr off_t kFileBytes = off_t{64} << 20;
+  ZipOfZeros(archive_, "ksvned", kFileBytes);
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.close();
+    if (!reset) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  }
+  const long start = StatusKilobytes("VmHWM");
+  ASSERT_GT(start, 0);
+  EXPECT_EQ(Install(), "");
+  const long growth = StatusKilobytes("VmHWM") - start;
+  EXPECT_LT(growth, 16 * 1024) << "kB";
+  EXPECT_EQ(paths::FileLength((prog_ / "ksvned").string()), kFileBytes);
+  EXPECT_TRUE(StagingLeft().empty());
+}
+
 // ---- The main program's check ------------------------------------------------
 
 class CheckTest : public UpdateTest {
@@ -698,9 +969,9 @@ TEST_F(CheckTest, RepliesTable) {
       {"12.3.4", 0, CheckEnd::kUpToDate, nullptr, 0},
       {"12.3.3", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
       {"9.9.99", -1, CheckEnd::kUpToDate, "Huidige versie 12.3.4 is up-to-date", vbInformation},
-      {"build 2\n12.3.5", -1, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+      {"build 2\n12.3.5", -1, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?",
        vbYesNo | vbInformation},
-      {"12.3.5", 0, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+      {"12.3.5", 0, CheckEnd::kDeclined, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?",
        vbYesNo | vbInformation},
       {"1.2.3", -1, CheckEnd::kUnreadable, "Onmogelijk versie te kontroleren!", vbOKOnly},
       {"1.2.3", 0, CheckEnd::kUnreadable, "Onmogelijk versie te kontroleren!", vbOKOnly},
@@ -783,6 +1054,9 @@ TEST_F(CheckTest, NothingThatStartsDoesNotEndTheProgram) {
   ksv::SeamGuard<proc::ProcessSeams> guard(proc::SetProcessSeams, failing);
   EXPECT_EQ(RunUpdateCheck(Inputs(0)), CheckEnd::kFailed);
   EXPECT_EQ(ends_, 0);
+  // The user is told which page could not be opened.
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back(), "Kan niet openen: " + Site() + "download.html");
 }
 
 TEST_F(CheckTest, AtStartUpTheWindowIsLeftAndWithoutUpdaterThePageOpens) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "../coreforms/qt_app.h"
 #include "common/skipping_clock.h"
+#include "common/window_system.h"
 #include "core/forms/msgbox.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -92,15 +94,23 @@ class Wizard : public SignedSiteTest {
   void Publish(const std::string& digits, const std::vector<ZipEntry>& entries, const KeyPair& signer) {
     PublishUpdate(Served(""), digits, entries, &signer);
   }
-  Form1& Start(const std::string& argumentText) {
+  // The inputs of a wizard on the test's folders, with the two sites of the
+  // default settings.
+  updater::WizardInputs Inputs(const std::string& argumentText) const {
     updater::WizardInputs in;
     in.argumentText = argumentText;
+    in.siteFolders[0] = "https://www.kestavo.net/ksv/download/";
+    in.siteFolders[1] = "https://kestavo.net/download/";
     in.siteCaptions[0] = "www.kestavo.net/ksv/download";
     in.siteCaptions[1] = "kestavo.net/download";
     in.programFolder = prog_.string();
     in.tempFolder = temp_.string();
     in.publicKeyHex = key_->PublicHex();
     in.current = {12, 3, 4};
+    return in;
+  }
+  Form1& Start(const std::string& argumentText) { return Start(Inputs(argumentText)); }
+  Form1& Start(const updater::WizardInputs& in) {
     Form1& f = StartUpdaterWizard(in);
     forms::DoEvents();
     return f;
@@ -168,17 +178,105 @@ TEST_F(Wizard, StepsWithoutASite) {
   EXPECT_EQ(f.Option1[0].Caption(), "www.kestavo.net/ksv/download");
   EXPECT_EQ(f.Option1[1].Caption(), "kestavo.net/download");
   Shot(f.Window(), "updater-step1-nosite.png");
+  // The option shows host and path; the site keeps its scheme.
   f.Option1[1].SetValue(true);
-  EXPECT_EQ(f.gUpdateSite, "kestavo.net/download");
+  EXPECT_EQ(f.gUpdateSite, "https://kestavo.net/download/");
   EXPECT_TRUE(f.Command2.Enabled());
 
   f.Command1.SetValue(true);
   EXPECT_EQ(f.gWizardStep, 0);
   EXPECT_FALSE(f.Frame2.Visible());
-  // Back on step 1 the chosen site is named.
+  // Back on step 1 the chosen site is named, as one from the command line is.
   f.Command2.SetValue(true);
-  EXPECT_EQ(f.Label1.Caption(), "gebruik\nkestavo.net/download\n of selecteer hieronder een site\nvoor je update:");
+  EXPECT_EQ(f.Label1.Caption(),
+            "gebruik\nhttps://kestavo.net/download/\n of selecteer hieronder een site\nvoor je update:");
   EXPECT_TRUE(f.Command2.Enabled());
+}
+
+TEST_F(Wizard, TheButtonsAreWholeInsideTheWindow) {
+  Form1& f = Start("");
+  for (forms::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3}) {
+    SCOPED_TRACE(b->Name());
+    EXPECT_LE(b->Top() + b->Height(), f.ScaleHeight());
+    EXPECT_LE(b->Left() + b->Width(), f.ScaleWidth());
+    // The button's bottom row of pixels lies inside the window's client area.
+    QWidget* button = b->Widget();
+    const QPoint bottomRight = button->mapTo(f.Window(), QPoint(button->width() - 1, button->height() - 1));
+    EXPECT_TRUE(f.Window()->rect().contains(bottomRight)) << bottomRight.x() << "," << bottomRight.y();
+  }
+  // Also under a desktop's title bar and borders.
+  EXPECT_TRUE(formcheck::LooksRight(f, {.desktopFrame = true}));
+}
+
+TEST_F(Wizard, AnHttpSiteChosenFromTheListIsAskedOverPlainHttp) {
+  // The loopback server speaks plain http only: the update arrives only when
+  // the chosen site keeps the scheme the settings give it.
+  Publish("1235", {{"ksvned", "new program"}}, *key_);
+  updater::WizardInputs in = Inputs("");
+  in.siteFolders[0] = Site();
+  in.siteCaptions[0] = updater::SiteCaption(Site());
+  Form1& f = Start(in);
+  f.Command2.SetValue(true);
+  EXPECT_EQ(f.Option1[0].Caption(), Site().substr(std::string("http://").size(), Site().size() - 8));
+  f.Option1[0].SetValue(true);
+  EXPECT_EQ(f.gUpdateSite, Site());
+  f.Command2.SetValue(true);
+  EXPECT_TRUE(f.Outcome().ok) << f.Outcome().message;
+  EXPECT_EQ(f.Label1.Caption(), "Update gelukt!\nVersie 12.3.5");
+  EXPECT_EQ(ReadFile(prog_ / "ksvned"), "new program");
+}
+
+TEST_F(Wizard, ASecondUpdaterSaysThatAnUpdateIsRunning) {
+  // The message goes through the program's message boxes.
+  const auto first = updater::TakeUpdaterLock(temp_.string());
+  ASSERT_NE(first, nullptr);
+  boxShot_ = "updater-already-running.png";
+  EXPECT_EQ(updater::TakeUpdaterLock(temp_.string()), nullptr);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Er loopt al een update."});
+  EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+}
+
+TEST_F(Wizard, EndsWhenTheWindowSystemDestroysItsWindow) {
+  // The window system destroys the window before the update, or while its
+  // archive arrives: the transfer stops, the wizard unloads as by its close
+  // box (no main program started) and the program's event loop ends, so the
+  // updater's lock goes with the process. A loop still running after a long
+  // wait ends with 99, so a failure never hangs the test.
+  Publish("1235", {{"ksvned", "new program"}, {"data", Incompressible(20000)}}, *key_);
+  for (const bool duringTransfer : {false, true}) {
+    SCOPED_TRACE(duringTransfer ? "during the transfer" : "before the update");
+    Form1& f = Start("NED," + Site("slow/"));
+    forms::FormRef<Form1> form(&f);
+    bool reported = false;
+    const auto destroy = [&] {
+      reported = true;
+      windowsystem::ReportNativeWindowDestroyed(f.Window());
+    };
+    if (duringTransfer) {
+      f.Command2.SetValue(true);
+      duringTransfer_ = [&] {
+        const std::string text = f.Transferring() ? f.Label1.Caption() : std::string();
+        if (!reported && !text.empty() && text.back() == 'k') destroy();
+      };
+      QTimer::singleShot(0, qApp, [&] { f.Command2.SetValue(true); });
+    } else {
+      QTimer::singleShot(0, qApp, destroy);
+    }
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    fallback.start(60000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    duringTransfer_ = nullptr;
+    forms::DoEvents();
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(started_.empty());
+    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+    EXPECT_TRUE(Names(temp_).empty());
+    EXPECT_EQ(gBusy, 0);
+  }
 }
 
 TEST_F(Wizard, AnnulerenStartsTheMainProgramAndEnds) {
@@ -272,7 +370,7 @@ TEST_F(Wizard, NoSiteAnswerIsAFailedConnection) {
   Form1& f = Start("NED," + Site());  // nothing published: 404
   f.Command2.SetValue(true);
   f.Command2.SetValue(true);
-  EXPECT_EQ(f.Label1.Caption(), "Interbetverbinding mislukt...");
+  EXPECT_EQ(f.Label1.Caption(), "Internetverbinding mislukt...");
   EXPECT_EQ(Names(prog_), std::vector<std::string>{"ksvned"});
   Shot(f.Window(), "updater-step2-failed.png");
 }
@@ -303,7 +401,7 @@ TEST_F(Wizard, CancelDuringTheTransfer) {
   EXPECT_NE(progress[0].find("ksv1235ned.zip"), std::string::npos) << progress[0];
   EXPECT_TRUE(Open());  // the cancel ends the transfer, not the updater
   EXPECT_TRUE(started_.empty());
-  EXPECT_EQ(f.Label1.Caption(), "Interbetverbinding mislukt...");
+  EXPECT_EQ(f.Label1.Caption(), "Internetverbinding mislukt...");
   EXPECT_EQ(f.Command3.Caption(), "Beëindigen");
   EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
   EXPECT_TRUE(Names(temp_).empty());
@@ -358,7 +456,7 @@ TEST_F(Wizard, HelpMenuCheckMessages) {
     updater::CheckEnd end;
     const char* shot;
   } cases[] = {
-      {"<html>12.3.5</html>", vbNo, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?",
+      {"<html>12.3.5</html>", vbNo, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?",
        vbYesNo | vbInformation, updater::CheckEnd::kDeclined, "check-newer.png"},
       {"12.3.4", vbOK, "Huidige versie 12.3.4 is up-to-date", vbInformation, updater::CheckEnd::kUpToDate,
        "check-equal.png"},
@@ -368,7 +466,7 @@ TEST_F(Wizard, HelpMenuCheckMessages) {
        "check-unreadable.png"},
       {nullptr, vbOK, nullptr, 0, updater::CheckEnd::kNothing, ""},
       // Yes, then No to the exit question: the program runs on, no updater.
-      {"12.3.5", vbYes, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe vesie ophalen?", vbYesNo | vbInformation,
+      {"12.3.5", vbYes, "Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?", vbYesNo | vbInformation,
        updater::CheckEnd::kExitRefused, ""},
   };
   for (const Case& c : cases) {

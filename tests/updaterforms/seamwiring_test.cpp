@@ -110,6 +110,14 @@ TEST(UpdaterProgramSeams, EveryMemberTheUpdaterCallsIsInstalledOrHasItsRealStep)
     });
   }
   {
+    // The install's file steps: only tests make them fail.
+    const auto s = Installed(updater::SetInstallSeams);
+    seamlisting::Expect("InstallSeams", sizeof s, {
+        KSV_SEAM(s, makeFolder, RealStep),  // mkdtemp
+        KSV_SEAM(s, moveFile, RealStep),    // rename
+    });
+  }
+  {
     // The version check of the main program, never the updater's.
     const auto s = Installed(updater::SetUpdateCheckSeams);
     seamlisting::Expect("UpdateCheckSeams", sizeof s, {

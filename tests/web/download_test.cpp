@@ -17,6 +17,7 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "common/declared_pictures.h"
 #include "common/skipping_clock.h"
 #include "core/ui.h"
 #include "loopback_server.h"
@@ -36,18 +37,7 @@ std::string ReadFile(const fs::path& p) {
 
 void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }
 
-std::string PngBytes() {
-  FIBITMAP* dib = FreeImage_Allocate(4, 4, 24);
-  FIMEMORY* mem = FreeImage_OpenMemory();
-  FreeImage_SaveToMemory(FIF_PNG, dib, mem, 0);
-  BYTE* data = nullptr;
-  DWORD size = 0;
-  FreeImage_AcquireMemory(mem, &data, &size);
-  std::string bytes(reinterpret_cast<const char*>(data), size);
-  FreeImage_CloseMemory(mem);
-  FreeImage_Unload(dib);
-  return bytes;
-}
+std::string PngBytes() { return testpics::EncodedPicture(FIF_PNG, 4, 4); }
 
 class DownloadTest : public ::testing::Test {
  protected:
@@ -581,6 +571,79 @@ TEST_F(DownloadTest, ObserverSeesTheBytesKept) {
     EXPECT_EQ(seen, "hello world\n");
     EXPECT_EQ(LastDownloadReport().bytes, 12);
   }
+  EndTask();
+}
+
+using testpics::JpegDeclaring;
+using testpics::PngDeclaring;
+
+// A map tile is checked against the tile side from its header before the
+// target takes it, whatever its format, and before PNG data for a ".jpg"
+// target is converted: a tile declaring more is refused with the picture
+// files' message naming the address, shown as the limits are, and leaves
+// neither a file nor a converted copy. The same bytes under limits without a
+// picture bound are kept as they came (nothing decodes them).
+TEST_F(DownloadTest, AMapTileIsCheckedAgainstTheTileSideBeforeAnythingDecodesIt) {
+  const fs::path files = *root_ / "srv" / "files";
+  WriteFile(files / "big16.png", PngDeclaring(12000, 16));
+  WriteFile(files / "big.jpg", JpegDeclaring(12000));
+  WriteFile(files / "tile.png", PngBytes());
+  WriteFile(files / "page.html", "<html>no tile</html>");
+  const std::string tooLarge = " (12000 x 12000 beeldpunten, ten hoogste 256 x 256)";
+  struct Row {
+    const char* what;
+    std::string url;
+    const char* target;
+    DownloadLimits limits;
+    int16_t errorBoxes;
+    int16_t result;
+    std::string said;  // in the status line (between "*** ") or the message box; "" for nothing
+  };
+  const std::string local = (files / "big16.png").string();
+  const std::vector<Row> rows = {
+      {"16-bit PNG for a JPEG tile", Http("/files/big16.png"), "t.jpg", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big16.png") + tooLarge},
+      {"16-bit PNG for a PNG tile", Http("/files/big16.png"), "t.png", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big16.png") + tooLarge},
+      {"JPEG tile", Http("/files/big.jpg"), "t.jpg", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big.jpg") + tooLarge},
+      {"over ftp", Ftp("/files/big.jpg"), "t.jpg", kMapTileLimits, 0, kDownloadRefused,
+       "Afbeelding te groot: " + Ftp("/files/big.jpg") + tooLarge},
+      {"in a message box", Http("/files/big16.png"), "t.png", kMapTileLimits, 1, kDownloadRefused,
+       "Afbeelding te groot: " + Http("/files/big16.png") + tooLarge},
+      {"local copy", local, "t.png", kMapTileLimits, 0, kDownloadRefused, "Afbeelding te groot: " + local + tooLarge},
+      {"no picture for a tile", Http("/files/page.html"), "t.bin", kMapTileLimits, 0, kDownloadRefused,
+       Http("/files/page.html") + " afbeelding werd niet herkend"},
+      {"a tile that fits", Http("/files/tile.png"), "t.jpg", kMapTileLimits, 0, kDownloadOk, ""},
+      {"no picture bound", Http("/files/big16.png"), "t.png", DownloadLimits{}, 0, kDownloadOk, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    statuses_.clear();
+    boxes_.clear();
+    const fs::path target = out_ / row.target;
+    fs::remove(target);
+    EXPECT_EQ(DownloadFile(row.url, target.string(), "x", row.errorBoxes, 1, 0, row.limits), row.result);
+    EXPECT_EQ(fs::exists(target), row.result == kDownloadOk);
+    EXPECT_TRUE(Leftovers().empty());
+    if (row.said.empty()) {
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_FALSE(Shown(statuses_, "***"));
+    } else if (row.errorBoxes) {
+      EXPECT_EQ(boxes_, std::vector<std::string>{row.said});
+    } else {
+      EXPECT_TRUE(boxes_.empty());
+      EXPECT_TRUE(Shown(statuses_, "*** " + row.said + " ***"));
+    }
+  }
+  // The tile that fits arrived as JPEG; the unbounded copy is the PNG as served.
+  EXPECT_EQ(FreeImage_GetFileType((out_ / "t.jpg").c_str(), 0), FIF_JPEG);
+  EXPECT_EQ(ReadFile(out_ / "t.png"), PngDeclaring(12000, 16));
+  // An old tile stays as it was when the new one is refused.
+  WriteFile(out_ / "old.jpg", "the complete old tile");
+  EXPECT_EQ(DownloadFile(Http("/files/big.jpg"), (out_ / "old.jpg").string(), "x", 0, 1, 0, kMapTileLimits),
+            kDownloadRefused);
+  EXPECT_EQ(ReadFile(out_ / "old.jpg"), "the complete old tile");
   EndTask();
 }
 

@@ -18,7 +18,6 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
-#include "core/unzip.h"
 #include "platform/appdirs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -84,6 +83,17 @@ std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder) {
       (fs::path(paths::ResolvePath(folder)) / kUpdaterLockName).string(), /*wait=*/false);
   if (!lock->Held()) return nullptr;
   return lock;
+}
+
+std::unique_ptr<paths::FileLock> TakeUpdaterLock(const std::string& folder) {
+  if (auto lock = TryUpdaterLock(folder)) return lock;
+  // A lock file that is there but could not be taken is another updater's.
+  const std::string lockFile = (fs::path(paths::ResolvePath(folder)) / kUpdaterLockName).string();
+  if (paths::IsOrdinaryFile(lockFile))
+    MsgBoxU(Translate("Er loopt al een update."), vbExclamation);
+  else
+    MsgBoxU(Translate("Tijdelijke map niet beschrijfbaar: ") + folder, vbExclamation);
+  return nullptr;
 }
 
 void UseMainProgramSettings() {
@@ -372,36 +382,6 @@ std::string CheckFolderWritable(const std::string& folder) {
   return {};
 }
 
-std::string InstallArchive(const std::string& archivePath, const std::string& programFolder,
-                           const std::string& stagingRoot) {
-  if (std::string error = CheckFolderWritable(programFolder); !error.empty()) return error;
-  std::error_code ec;
-  fs::path staging = fs::path(paths::ResolvePath(stagingRoot)) / "ksupdate-files";
-  fs::remove_all(staging, ec);
-  if (!fs::create_directories(staging, ec)) return Translate("Unzip DLL ontbreekt of onvolledige download!");
-  struct Cleanup {
-    fs::path p;
-    ~Cleanup() {
-      std::error_code e;
-      fs::remove_all(p, e);
-    }
-  } cleanup{staging};
-  UnzipResult unzipped = UnzipArchive(archivePath, staging.string());
-  if (!unzipped.ok) return Translate("Unzip DLL ontbreekt of onvolledige download!") + "\n" + unzipped.error;
-  // Every file is read before the first one is replaced, so a read failure
-  // changes nothing; each replacement is a temporary file and a rename.
-  std::vector<paths::FileImage> images;
-  for (const std::string& name : unzipped.written) {
-    paths::FileImage image;
-    image.path = (fs::path(paths::ResolvePath(programFolder)) / name).string();
-    if (!paths::ReadFileBytes((staging / name).string(), image.bytes))
-      return Translate("Unzip DLL ontbreekt of onvolledige download!");
-    images.push_back(std::move(image));
-  }
-  if (paths::WriteFilesAtomic(images) != -1) return Translate("Programmamap niet beschrijfbaar: ") + programFolder;
-  return {};
-}
-
 namespace {
 UpdateCheckSeams& InstalledCheckSeams() {
   static UpdateCheckSeams seams;
@@ -463,7 +443,7 @@ CheckEnd RunUpdateCheck(const CheckInputs& in) {
       break;
   }
   const std::string question =
-      Translate("Nieuwe versie ") + r.offered.Text() + Translate(" is beschikbaar. Nieuwe vesie ophalen?");
+      Translate("Nieuwe versie ") + r.offered.Text() + Translate(" is beschikbaar. Nieuwe versie ophalen?");
   if (MsgBoxU(question, vbYesNo | vbInformation) != vbYes) return CheckEnd::kDeclined;
   const UpdateCheckSeams& seams = CurrentUpdateCheckSeams();
   // The updater replaces the program's files: the main window closes first,
@@ -481,6 +461,7 @@ CheckEnd RunUpdateCheck(const CheckInputs& in) {
       break;
   }
   std::cerr << "version check: neither the updater nor the download page could be started\n";
+  MsgBoxU(CannotOpenText(FileAddress(folder, kDownloadPage)), vbExclamation);
   return CheckEnd::kFailed;
 }
 
@@ -519,8 +500,10 @@ std::string SiteCaption(const std::string& folder) {
 WizardInputs WizardInputsFromGlobals(const std::string& argumentText) {
   WizardInputs in;
   in.argumentText = argumentText;
-  in.siteCaptions[0] = SiteCaption(UpdateSite(1));
-  in.siteCaptions[1] = SiteCaption(UpdateSite(2));
+  for (int i = 0; i < 2; ++i) {
+    in.siteFolders[i] = UpdateSite(i + 1);
+    in.siteCaptions[i] = SiteCaption(in.siteFolders[i]);
+  }
   in.programFolder = appdirs::ExeFolder();
   in.tempFolder = TempFolder();
   in.publicKeyHex = MainProgramSetting(kUpdateKeySetting, "");
@@ -535,7 +518,7 @@ std::string MainProgramPath(const std::string& programFolder, const std::string&
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
                         const std::string& programFolder, const std::string& publicKeyHex, const Version& current) {
   UpdateOutcome out;
-  const std::string failedTransfer = Translate("Interbetverbinding mislukt...");
+  const std::string failedTransfer = Translate("Internetverbinding mislukt...");
   const std::string badSignature = Translate("Handtekening van de update ontbreekt of is ongeldig");
   const std::string notMatching = Translate("De download komt niet overeen met de ondertekende update");
   if (std::string error = CheckFolderWritable(programFolder); !error.empty()) {
@@ -614,7 +597,7 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
     out.message = notMatching;
     return out;
   }
-  if (std::string error = InstallArchive(archivePath, programFolder, tempFolder); !error.empty()) {
+  if (std::string error = InstallArchive(archivePath, programFolder); !error.empty()) {
     out.message = error;
     return out;
   }

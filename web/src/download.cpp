@@ -17,6 +17,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/picfiles.h"
+#include "core/pixels.h"
 #include "core/text.h"
 #include "core/task.h"
 #include "core/ui.h"
@@ -236,10 +237,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return OutOfTime(t) ? 1 : 0;
 }
 
-// A transfer stopped at its limits: why, in the status line (for a second)
+// Why a transfer was stopped or refused: in the status line (for a second)
 // or in a message box.
-void ReportLimit(const Transfer& t, bool errorBoxes) {
-  const std::string text = t.tooLarge ? TooLargeText(t.limits.maxBytes) : TooLongText(t.limits.maxSeconds);
+void ReportRefusal(const std::string& text, bool errorBoxes) {
   if (errorBoxes) {
     MsgBoxU(text, vbExclamation);
   } else {
@@ -247,6 +247,22 @@ void ReportLimit(const Transfer& t, bool errorBoxes) {
     Yield();
     WaitSeconds(1.0);
   }
+}
+
+// A transfer stopped at its limits.
+void ReportLimit(const Transfer& t, bool errorBoxes) {
+  ReportRefusal(t.tooLarge ? TooLargeText(t.limits.maxBytes) : TooLongText(t.limits.maxSeconds), errorBoxes);
+}
+
+// A transfer that must be a picture, closed but not yet committed: its
+// header is read against the side bound before the target takes it (and so
+// before PNG data is converted). Says why when it is refused.
+bool PictureWithinSide(const TempTarget& temp, const std::string& url, const Transfer& t, bool errorBoxes) {
+  if (t.limits.maxPictureSide <= 0) return true;
+  const std::string error = CheckPictureFile(temp.path(), t.limits.maxPictureSide, kPictureFormatByContent, url);
+  if (error.empty()) return true;
+  ReportRefusal(error, errorBoxes);
+  return false;
 }
 
 void ReportOpenFailure(bool errorBoxes) {
@@ -359,6 +375,8 @@ int16_t FetchOnSession(const std::string& url, const std::string& fileName, Tran
   }
   if (!t.checked && !RunContentCheck(t)) return kDownloadRefused;  // fewer than 3 bytes
   if (t.total % static_cast<int64_t>(kBlockSize) != 0) AdvanceProgress(t, t.total);
+  if (!temp.Close()) return kDownloadFailed;
+  if (!PictureWithinSide(temp, url, t, errorBoxes)) return kDownloadRefused;
   if (!temp.Commit()) return kDownloadFailed;
   return kDownloadOk;
 }
@@ -390,6 +408,7 @@ int16_t CopyLocalFile(const std::string& source, const std::string& fileName, Tr
   }
   if (std::ferror(in.get())) return kDownloadRefused;
   if (gBusy <= 0) return kDownloadRefused;
+  if (!temp.Close() || !PictureWithinSide(temp, source, t, errorBoxes)) return kDownloadRefused;
   if (!temp.Commit()) return kDownloadRefused;
   return fs::exists(target, ec) ? kDownloadOk : kDownloadRefused;
 }
@@ -499,8 +518,10 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
   gLastReport.stop = t.tooLarge ? DownloadStop::kTooLarge : t.tooLong ? DownloadStop::kTooLong : DownloadStop::kNone;
   if (result == kDownloadOk && t.pngToJpeg) {
     const std::string path = paths::ResolvePath(fileName);
-    // PNG data that arrived for a ".jpg" target becomes JPEG in place.
-    gContentType.IsJpeg = PngToJpeg(path, path).value_or(false) ? 1 : 0;
+    // PNG data that arrived for a ".jpg" target becomes JPEG in place, under
+    // the picture's own bound when it has one.
+    const int32_t side = limits.maxPictureSide > 0 ? limits.maxPictureSide : kMaxPixelArraySide;
+    gContentType.IsJpeg = PngToJpeg(path, path, side).value_or(false) ? 1 : 0;
   }
   Yield();
   return result;

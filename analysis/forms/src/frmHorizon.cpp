@@ -16,7 +16,6 @@
 #include "platform/appdirs.h"
 #include "platform/passover.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "render/forms/mapdraw.h"
@@ -140,6 +139,8 @@ void frmHorizon::Form_QueryUnload(int&, int) {
     SaveSettingValue("AngleMin", Text2.Text());
     SaveSettingValue("AngleMax", Text3.Text());
   });
+  // The reason of a refusal goes with the window.
+  if (!mRefusal.empty() && gStatusText == mRefusal) SetStatus("");
 }
 
 void frmHorizon::Combo1_Click() {
@@ -148,9 +149,10 @@ void frmHorizon::Combo1_Click() {
 }
 
 std::optional<double> frmHorizon::CheckHeightBox(forms::TextBox& box) {
-  CheckRange(analysis::kHorizonMinHeight__m, analysis::kHorizonMaxHeight__m, box);
+  // A number outside the held range is held by "Tekenen" (0 becomes 0.5 m),
+  // so only a text that is no number is marked.
   const auto v = vb::ParseLocaleNumber(box.Text());
-  if (!v) box.SetForeColor(kRangeCheckRed);
+  box.SetForeColor(v ? kRangeCheckBlack : kRangeCheckRed);
   return v;
 }
 
@@ -165,7 +167,15 @@ void frmHorizon::Command1_Click() {
   // drawn before stays.
   const auto sensor = CheckHeightBox(Text1);
   const auto target = CheckHeightBox(Text4);
-  if (!sensor || !target) return;
+  if (!sensor || !target) {
+    SetStatus(!sensor ? Translate("De hoogte is geen getal: ") + str::Trim(Text1.Text())
+                      : Translate("De doelhoogte is geen getal: ") + str::Trim(Text4.Text()));
+    mRefusal = gStatusText;
+    return;
+  }
+  // The reason of a refusal goes once the heights are numbers again.
+  if (!mRefusal.empty() && gStatusText == mRefusal) SetStatus("");
+  mRefusal.clear();
   Picture1.Cls();
   Line1.SetVisible(false);
   mGraphLeft = 0;
@@ -209,7 +219,7 @@ void frmHorizon::Command3_Click() {
     MsgBoxU(Translate("Kan niet schrijven naar ") + path, vbExclamation);
     return;
   }
-  proc::OpenDocument(path);
+  OpenDocumentOrSay(path);
 }
 
 void frmHorizon::Picture1_MouseDown(int, int, double X, double) {

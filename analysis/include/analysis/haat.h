@@ -73,7 +73,9 @@ HaatReport BuildHaatReport(const HaatCentre& centre, const HaatPlan& plan, const
 // Where the report goes: "Haat.txt" in the program folder.
 std::string HaatReportPath();
 // Builds the report of the globals, writes it (atomically) and opens it with
-// the desktop's opener. The message for the user on failure, else "".
+// the desktop's opener. The message for the user on failure, else "": when
+// no program can show the written report, "Kan niet openen: " + its path
+// (the report stays).
 std::string WriteHaatReport(const HaatCentre& centre, const HaatPlan& plan, const std::string& generated);
 
 }  // namespace analysis

@@ -77,7 +77,8 @@ std::string ReportFileType(const std::string& path);
 // document of the mode, any other the report text (UTF-8 with its byte-order
 // mark); either is written atomically and then opened with the desktop's
 // opener. The message for the user when the file cannot be written (nothing
-// is opened then), else "".
+// is opened then) or, written, cannot be opened ("Kan niet openen: " + its
+// path; the file stays), else "".
 std::string SaveReportFile(const std::string& path, int16_t mode, const std::vector<ReportItem>& items);
 
 }  // namespace analysis

@@ -14,6 +14,7 @@
 #include "core/picfiles.h"
 #include "core/startup.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -130,7 +131,8 @@ void frmAbout::OpenLink(const forms::Label& label) {
     ksv::ReportPassedOver("frmAbout::OpenLink");
   }
   try {
-    about::OpenLinkText(cp::Lower(label.Caption()));
+    const std::string link = cp::Lower(label.Caption());
+    if (!about::OpenLinkText(link)) MsgBoxU(CannotOpenText(link), vbExclamation);
   } catch (...) {
     ksv::ReportPassedOver("frmAbout::OpenLink");
   }

@@ -118,6 +118,9 @@ inline constexpr size_t kMaxNetworkLineBytes = 131072;
 // "Regel <n> van <file> is langer dan <limit> bytes; het bestand is niet
 // verder gelezen", translated.
 std::string LineTooLongText(std::string_view file, int64_t line, size_t limit);
+// "Bestand te lang: alleen de eerste <lines> regels zijn gelezen: <file>",
+// translated: a text file read up to a reader's cap, the rest left unread.
+std::string FileCutText(std::string_view file, int64_t lines);
 
 // A file opened for binary reading, or a buffer read the same way: what the
 // program's "file number" stands for. Move-only. The decoding says how

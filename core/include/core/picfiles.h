@@ -42,6 +42,13 @@ struct PictureLoad {
 inline constexpr int kPictureFormatByContent = -1;
 PictureLoad LoadPictureFile(const std::string& path, int format = kPictureFormatByContent, int flags = 0,
                             int32_t maxSide = kMaxPixelArraySide);
+// The checks LoadPictureFile makes before it decodes a pixel, on their own:
+// "" when they pass, else the message LoadPictureFile would give, naming the
+// file as shownAs (the path when empty). A file that arrives from elsewhere
+// (a downloaded map tile) is checked this way against its own bound before
+// anything decodes or converts it.
+std::string CheckPictureFile(const std::string& path, int32_t maxSide, int format = kPictureFormatByContent,
+                             const std::string& shownAs = {});
 // The size a picture file's header declares, read as LoadPictureFile reads it
 // without decoding a pixel; nothing for a file that is no picture, or of a
 // format whose size cannot be read that way.
@@ -88,9 +95,11 @@ std::string FreeImageMissingText();
 // when the TIFF does not load.
 std::optional<bool> TiffToJpeg(const std::string& tiffPath, const std::string& jpegPath);
 // A PNG converted to 24 bits and saved as JPEG: true or false as the save
-// went; empty when the PNG does not load. The PNG is deleted only after the
-// JPEG was written (and never when both paths name the same file).
-std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath);
+// went; empty when the PNG does not load, or declares more than maxSide
+// pixels on a side (LoadPictureFile). The PNG is deleted only after the JPEG
+// was written (and never when both paths name the same file).
+std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpegPath,
+                              int32_t maxSide = kMaxPixelArraySide);
 
 namespace picfiles {
 // Writes a bitmap in a FreeImage format with flags through memory and an

@@ -51,3 +51,14 @@ void ShowMessages(const std::vector<UserMessage>& messages);
 // gStatusText and shows it.
 void SetStatus(const std::string& text);
 extern std::string gStatusText;
+
+// What the user is told when a document or address could not be opened:
+// "Kan niet openen: " (translated) + the path or address.
+std::string CannotOpenText(const std::string& pathOrUrl);
+// Opens a file, folder or web address with the desktop's opener
+// (proc::OpenDocument): "" when it opened, otherwise CannotOpenText for the
+// caller to show. The file is left as it is either way.
+std::string OpenDocumentOrWhy(const std::string& pathOrUrl);
+// The same, with a failure shown in a message box (exclamation); true when
+// it opened.
+bool OpenDocumentOrSay(const std::string& pathOrUrl);

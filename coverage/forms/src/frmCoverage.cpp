@@ -246,8 +246,11 @@ void frmCoverage::Form_Load() {
     if (gStyle.colorArea == 0) Check3.SetTicked(true);
   });
   Skip([&] {
-    Combo2[0].SetListIndex(MaxV(0, gCovUnitA - 1));
-    Combo2[1].SetListIndex(MaxV(0, gCovUnitB - 1));
+    // Stored units beyond the network (a smaller one opened since) fall back
+    // to the first units, so the lists and "Toon" are ready to use.
+    const PolarUnits u = PolarOpeningUnits(gCovUnitA, gCovUnitB, gUnits.UBound());
+    Combo2[0].SetListIndex(u.centre - 1);
+    Combo2[1].SetListIndex(u.mobile - 1);
   });
   Skip([&] {
     if ((gCombSav & kCombSavNetAntennas) != 0) Check8.SetTicked(true);

@@ -39,7 +39,7 @@ frmFresnel::frmFresnel() : Form("frmFresnel") {
   covdialog::LayOutStationLists(*this);
 
   // Clearance band and colour.
-  Frame1.SetCaption("Opruiming eerte Fresnel zone");
+  Frame1.SetCaption("Vrije ruimte eerste Fresnelzone");
   Frame1.Move(120, 2160, 3000, 2280);
   Label1.SetCaption("Minimum");
   Label1.Move(120, 330, 1200, 255);

@@ -134,7 +134,7 @@ frmInterference::frmInterference() : Form("frmInterference") {
     int top;
   };
   for (const Row& r : {Row{&Label11, &Text1, "Minimum signaal (>=)", 990}, Row{&Label14, &Text2, "Minimum S/I (dB)", 1350},
-                       Row{&Label6, &Text3, "Tekengrootte 'pixels)", 1710}}) {
+                       Row{&Label6, &Text3, "Tekengrootte (pixels)", 1710}}) {
     r.label->SetCaption(r.caption);
     r.label->Move(120, r.top + 30, 2760, 255);
     r.box->Move(3000, r.top, 1380, 285);

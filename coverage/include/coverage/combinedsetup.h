@@ -71,7 +71,7 @@ void SetCoverageStartValues();
 
 // The units were reordered (newIndex[old] = new): the fixed and mobile units
 // of the next plot, the combined plot's mobile unit and the interfering
-// transmitter follow their stations.
+// transmitter (with its stored setting) follow their stations.
 void RenumberCoverageUnits(const std::vector<int16_t>& newIndex);
 
 // The settings file made from the stores for the chosen net and mobile:

@@ -15,6 +15,10 @@ void ReadInterferenceSettings();
 // Writes them in the order CovLow, IntfUnit, IntfColor, IntfSI, IntfAD,
 // IntfADcol, IntfTO1, IntfTO2.
 void SaveInterferenceSettings();
+// The units were reordered (newIndex[old] = new): gIntfUnit and the setting
+// "IntfUnit" (or its default, when it is not stored) follow their stations;
+// the setting is written only when its number changes.
+void RenumberInterferenceUnit(const std::vector<int16_t>& newIndex);
 
 // The nets, in index order, in which the wanted transmitter, the second
 // transmitter and the mobile are all members, when the three are enabled

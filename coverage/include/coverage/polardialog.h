@@ -31,6 +31,15 @@ void SetCombSavBit(int16_t bit, bool on);
 void ReadPolarDialogSettings();
 void SavePolarDialogSettings();
 
+// The centre and mobile units the dialog opens on, for stored units that may
+// lie beyond a network opened since: a unit below 1 counts as unit 1; one
+// beyond unitCount falls back to the first unit the other one does not take
+// (unit 1 when there is no other).
+struct PolarUnits {
+  int16_t centre = 1, mobile = 2;
+};
+PolarUnits PolarOpeningUnits(int16_t centre, int16_t mobile, int16_t unitCount);
+
 // The nets, in index order, in which both units are members, when both are
 // enabled units that differ; empty otherwise.
 std::vector<int16_t> CommonNets(int16_t centre, int16_t mobile);

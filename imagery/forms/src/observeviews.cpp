@@ -206,6 +206,12 @@ void UnloadAnimation() {
 }
 
 void PlayFlight(double rate) {
+  // Without a flight the player would open on nothing and its button would
+  // do nothing: the user is told to make one first.
+  if (!imagery::FlightMade(imagery::FlightFramesFolder())) {
+    MsgBoxU(Translate("Er is nog geen vlucht: maak eerst een vlucht."), vbInformation);
+    return;
+  }
   const double interval = 1.0 / std::min(kFastestRate, std::max(kSlowestRate, rate));
   frmAnimate& f = forms::Default<frmAnimate>();
   forms::FormRef<frmAnimate> alive(&f);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/objects.h"
+
 namespace imagery {
 
 // The kind of object in the editor (gObjectEdit2): 0 a track, 1 labels.
@@ -30,8 +32,9 @@ int FirstDataRow(ObjectKind kind);
 inline constexpr int kTrackStyleRow = 4;
 inline constexpr int kTrackCountRow = 5;
 
-// A file is read up to this many lines (empty ones counted).
-inline constexpr int32_t kObjectFileMaxLines = 32768;
+// A file is read up to this many lines (empty ones counted): the cap the map
+// drawing keeps for the same files.
+inline constexpr int32_t kObjectFileMaxLines = render::kObjectFileMaxLines;
 
 // The four fixed header lines of a new track file.
 inline constexpr const char* kTrackHeaderLines[] = {"OziExplorer Track Point File Version 2.1", "WGS 84",
@@ -122,7 +125,8 @@ ElevationAt SourceElevation();
 // 0. A tuple at longitude and latitude 0 is passed over. An altitude of 0 (or
 // none) becomes the terrain height where a source covers the point (rounded
 // to 0.01), else it stays ("0" when none was given). The last tuple of an
-// element counts also when the closing tag follows it directly.
+// element counts also when the closing tag follows it directly. A tuple with
+// a value longer than kKmlMaxValueChars characters is bad and passed over.
 // At most kKmlMaxPoints points are taken: the points a track file holds
 // when it is read back (kObjectFileMaxLines lines less the header rows).
 std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation);
@@ -130,13 +134,19 @@ std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const Elev
 inline constexpr size_t kKmlMaxPoints = static_cast<size_t>(kObjectFileMaxLines - kTrackFirstDataRow);
 // The values of a tuple that are used: longitude, latitude, altitude.
 inline constexpr size_t kKmlTupleValues = 3;
+// The longest coordinate value: more characters than any number written
+// out needs (17 significant digits, sign, point and exponent, with room to
+// spare); a longer value is no number.
+inline constexpr size_t kKmlMaxValueChars = 64;
 // The pieces ReadKmlCoordinates reads a file in.
 inline constexpr size_t kKmlReadChunkBytes = size_t{64} << 10;
 
 // The decoding of DecodeKmlCoordinates fed piece by piece, so a file need not
-// be held whole: a value or tag name is kept to its first kMaxTextLineBytes
-// bytes, a tuple to its first three values, and once maxPoints points are
-// taken the next point ends the reading (Truncated).
+// be held whole: a tag name is kept to its first kMaxTextLineBytes bytes, a
+// value no further than it takes to see that it is longer than
+// kKmlMaxValueChars (its tuple then bad), a tuple to its first three values,
+// and once maxPoints points are taken the next point ends the reading
+// (Truncated). What it holds is thus bounded by the point limit alone.
 class KmlCoordinateReader {
  public:
   explicit KmlCoordinateReader(ElevationAt elevation, size_t maxPoints = kKmlMaxPoints);
@@ -156,6 +166,7 @@ class KmlCoordinateReader {
   std::vector<std::string> values_;  // the values of the current tuple
   std::string code_ = "0";
   bool inTag_ = false, inCoordinates_ = false, truncated_ = false;
+  bool badTuple_ = false;  // the current tuple has a value too long
 };
 
 // A KML file read in pieces of kKmlReadChunkBytes through the reader above;

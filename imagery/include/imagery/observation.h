@@ -40,6 +40,9 @@ std::string FlightFramesFolder();
 std::string FlightFrameName(int32_t i);
 // True when the folder holds any "flig*.bmp".
 bool HasFlightFrames(const std::string& folder);
+// True when the folder holds the first frame of a flight, the one the player
+// starts with.
+bool FlightMade(const std::string& folder);
 // Deletes every "flig*.bmp" of the folder; the number that could not be
 // deleted.
 int32_t DeleteFlightFrames(const std::string& folder);

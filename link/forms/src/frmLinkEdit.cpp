@@ -82,7 +82,11 @@ void frmLink::ExportLinkToFile() {
       MsgBoxU(Translate("Kan niet schrijven naar ") + path, vbExclamation);
       return "not written: " + path;
     }
-    if (!OpenExportedFile(destination, path)) return "no program opened " + path;
+    if (!OpenExportedFile(destination, path)) {
+      // Written, but nothing shows it: the user is told where it is.
+      MsgBoxU(CannotOpenText(path), vbExclamation);
+      return "no program opened " + path;
+    }
     return {};
   };
   std::string stopped;

@@ -40,8 +40,9 @@ ExportFileType ExportFileTypeFor(int16_t destination);
 // "x.html" becomes "x.htxt"); nothing when the name is shorter than three.
 std::optional<std::string> WithExportExtension(const std::string& name, const std::string& extension);
 
-// Opens the written file without waiting: the path viewer of this
-// installation with the path as its one argument for kExportPathViewer;
-// the desktop's opener for kExportTextEditor and kExportGlobe. False when
-// the destination is none of these or the program does not start.
+// Opens the written file: the path viewer of this installation with the
+// path as its one argument for kExportPathViewer (not waited for); the
+// desktop's opener for kExportTextEditor and kExportGlobe (proc::OpenDocument).
+// False when the destination is none of these, the program does not start
+// or the opener could not open the file.
 bool OpenExportedFile(int16_t destination, const std::string& path);

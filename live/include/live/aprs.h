@@ -128,7 +128,9 @@ struct AprsReport {
 // Reads line buffer[0..last] (index 0 holds the terminator of the previous
 // line) without recording anything.
 AprsReport ParseAprsLine(const uint8_t* buffer, int last);
-// The Mic-E position from the destination and the information field.
+// The Mic-E position from the destination and the information field; false
+// also for a destination with a character outside the Mic-E set or with
+// every latitude degree digit blanked.
 bool DecodeMicE(std::string_view destination, std::string_view info, float& lat, float& lon);
 // The compressed position: the 12-character block from the symbol table
 // character on, or "".

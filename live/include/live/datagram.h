@@ -41,7 +41,7 @@ struct WirePosition {
   int unit = 0;
   float lon = 0;
   float lat = 0;
-  std::string name;  // the 20-character field (UTF-8), blanks kept
+  std::string name;  // the 20-character field (UTF-8), blanks kept, each control byte made a blank
   // A letter stands at both places of the hemisphere letters: the datagram
   // is long enough to hold a position (the padding of a short one is "-").
   bool lettersFound = false;

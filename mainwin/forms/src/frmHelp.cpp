@@ -28,7 +28,7 @@ HelpBrowser::HelpBrowser(forms::Container& c, std::string name) : Control(c, std
       browser_->setSource(browser_->source().resolved(url));
       return;
     }
-    proc::OpenDocument(url.toString().toStdString());
+    OpenDocumentOrSay(url.toString().toStdString());
   });
   Attach(browser_);
 }

@@ -23,19 +23,26 @@ struct Mirror {
 struct InternetSources {
   std::vector<Mirror> srtm;  // kind "srtm": SRTM elevation tiles
   std::vector<Mirror> land;  // kind "land": land-cover tiles
-  // A line longer than kMaxTextLineBytes ended the read: the message naming
-  // the file and the line (the mirrors before it are kept).
+  // A line longer than kMaxTextLineBytes ended the read, or the file went on
+  // past kInternetSourcesMaxBytes: the message naming the file and the line,
+  // or the lines read (the mirrors before it are kept).
   std::string error;
 };
 
-// The file's lines in order: comma-separated fields (a quoted field keeps its
-// commas and loses its quotes), the first three used: the kind ("srtm" or
-// "land", exactly, lower case), the name and the location. Shorter lines,
-// other kinds and lines without a location are passed over. name stands for
-// the file in the error.
-InternetSources DecodeInternetSources(std::string_view bytes, std::string name = kInternetSourcesFile);
-// The file at path; no mirrors when it is missing or unreadable.
-InternetSources ReadInternetSources(const std::string& path);
+// The bytes of the file that are read: a line that begins past them is not
+// read, and the file is said to be cut there (FileCutText).
+inline constexpr uint64_t kInternetSourcesMaxBytes = 9999999;
+
+// The file's lines in order, through the line reader: comma-separated fields
+// (a quoted field keeps its commas and loses its quotes), the first three
+// used: the kind ("srtm" or "land", exactly, lower case), the name and the
+// location. Shorter lines, other kinds and lines without a location are
+// passed over. name stands for the file in the error.
+InternetSources DecodeInternetSources(std::string_view bytes, std::string name = kInternetSourcesFile,
+                                      uint64_t maxBytes = kInternetSourcesMaxBytes);
+// The file at path, read line by line; no mirrors when it is missing, no
+// ordinary file or unreadable.
+InternetSources ReadInternetSources(const std::string& path, uint64_t maxBytes = kInternetSourcesMaxBytes);
 
 // The page indexes of the window's list.
 inline constexpr int kPrefPageProxy = 0;

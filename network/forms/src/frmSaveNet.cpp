@@ -35,7 +35,7 @@ std::string CsvType() {
 }  // namespace
 
 frmSaveNet::frmSaveNet() : Form("frmSaveNet") {
-  SetCaption("Opslaan newerken");
+  SetCaption("Opslaan netwerken");
   SetBorderStyle(3);
   SetStartUpPosition(1);
   Move(0, 0, 6300, 3450);

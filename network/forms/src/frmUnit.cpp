@@ -73,7 +73,7 @@ frmUnit::frmUnit() : Form("frmUnit") {
   Command4.Move(120, 620, 3960, 375);
   Command10.SetCaption("Kopiëer");
   Command10.Move(4200, 620, 1140, 375);
-  Command11.SetCaption("plakkenken");
+  Command11.SetCaption("Plakken");
   Command11.Move(5400, 620, 1080, 375);
   Command5.SetCaption("Plaats station op aanwijzerpositie");
   Command5.Move(120, 1040, 3120, 375);
@@ -136,7 +136,7 @@ frmUnit::frmUnit() : Form("frmUnit") {
   Command2.SetCaption("OK");
   Command2.SetDefault(true);
   Command2.Move(8280, 6240, 1200, 420);
-  Check3.SetCaption("Toon enkel sations lid van een zichtbaar netwerk");
+  Check3.SetCaption("Toon enkel stations lid van een zichtbaar netwerk");
   Check3.Move(2880, 6720, 6600, 285);
 
   List1.Click = [this] { List1_Click(); };

@@ -82,12 +82,13 @@ void frmUnitEx::FillImportList() {
   for (const std::string& row : mImport.rows) AddListItem(List2, row);
   Label2.SetCaption(mImport.label);
   List2_Click();
+  // A read that ended early says why; the stations before it stay listed.
+  if (!mImport.error.empty()) MsgBoxU(mImport.error, vbExclamation);
 }
 
 void frmUnitEx::LoadUnit(const std::string& path) {
   ::LoadUnit(path, mImport);
   FillImportList();
-  if (!mImport.error.empty()) MsgBoxU(mImport.error, vbExclamation);
 }
 
 void frmUnitEx::LoadUnitKml(const std::string& path) {

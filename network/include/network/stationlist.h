@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "network/model.h"
@@ -65,12 +66,44 @@ struct StationImport {
   std::vector<std::string> texts;
   std::vector<std::string> rows;   // the list's rows: the whole names
   std::string label;               // "<file> ( <n> regels)" / " entries)"
-  std::string error;               // a line too long (file and line); the rows before it stay
+  std::string error;               // why the read ended early (names the file); the rows before it stay
 };
+
+// The most stations one station list gives the import list, in every form:
+// as many as the list box addresses. The network holds kMaxUnits units, and a
+// text or label file grows by one export after another.
+inline constexpr size_t kMaxStationListEntries = 32767;
+// The longest text of a KML element that the import takes: a name fills the
+// 20-character record name and the list row, coordinates three numbers. Of a
+// longer coordinates text (a path's points) only the first this many bytes
+// are read, which hold the first point the import takes.
+inline constexpr size_t kStationKmlMaxTextBytes = 4096;
+// The pieces a KML station list is read in.
+inline constexpr size_t kStationKmlChunkBytes = size_t{64} << 10;
+
+// The bounds of one read; the defaults are the program's, tests lower them.
+struct StationListLimits {
+  size_t maxEntries = kMaxStationListEntries;
+  size_t maxKmlTextBytes = kStationKmlMaxTextBytes;
+  size_t kmlChunkBytes = kStationKmlChunkBytes;
+};
+
+// "Meer dan <limit> stations in <file>; het bestand is niet verder gelezen",
+// translated.
+std::string TooManyStationsText(std::string_view file, size_t limit);
+// "Element <element> van <file> is langer dan <limit> bytes; het bestand is
+// niet verder gelezen", translated.
+std::string KmlElementTooLongText(std::string_view file, std::string_view element, size_t limit);
+
 // Reads the text form, or the label form for a path ending in "dat". A
 // missing file leaves the list as it was (label with 0). A line longer than
-// kMaxNetworkLineBytes ends the read with `error` set.
-void LoadUnit(const std::string& path, StationImport& imp);
+// kMaxNetworkLineBytes, or a station beyond limits.maxEntries, ends the read
+// with `error` set.
+void LoadUnit(const std::string& path, StationImport& imp, const StationListLimits& limits = {});
 // Reads the placemarks of a KML (or any XML) text with a byte-level tag
-// scanner.
-void LoadUnitKml(const std::string& path, StationImport& imp);
+// scanner, in pieces of limits.kmlChunkBytes, so memory stays bounded
+// whatever the file holds. A name text longer than limits.maxKmlTextBytes,
+// or a station beyond limits.maxEntries, ends the read with `error` set; the
+// text of elements the import does not read is passed over whatever its
+// length.
+void LoadUnitKml(const std::string& path, StationImport& imp, const StationListLimits& limits = {});

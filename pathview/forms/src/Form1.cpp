@@ -16,6 +16,7 @@
 #include "core/ui.h"
 #include "forms/clipboard.h"
 #include "forms/constants.h"
+#include "forms/windowgone.h"
 #include "pathview/layout.h"
 
 namespace {
@@ -159,7 +160,9 @@ void Form1::ArrangeViewer() {
   }
 }
 
-void Form1::Form_QueryUnload(int& Cancel, int) {
+void Form1::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  // A window the window system destroyed is gone already: nothing to ask.
+  if (UnloadMode == forms::vbAppWindows) return;
   const std::string text = Translate("Programma afsluiten...") + "\r" + Translate("Ben je zeker?");
   if (MsgBoxU(text, vbYesNo + vbQuestion, gTitle) != vbYes) Cancel = 1;
 }
@@ -338,5 +341,11 @@ Form1& StartPathViewer(const std::string& commandLine) {
 Form1& StartPathViewerProgram(const std::string& commandLine) {
   LoadLanguage();
   InstallMessageBoxPresenter();
-  return StartPathViewer(commandLine);
+  Form1& f = StartPathViewer(commandLine);
+  // The program ends with its window, also when the window system destroys it.
+  forms::WhenWindowDestroyed(f, [form = forms::FormRef<Form1>(&f)] {
+    if (form.Loaded()) form->Unload(forms::vbAppWindows);
+    QCoreApplication::quit();
+  });
+  return f;
 }

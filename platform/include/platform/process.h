@@ -15,8 +15,10 @@ namespace proc {
 struct ProcessSeams {
   // Start (default: spawn detached, as described at Start).
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> start;
-  // OpenDocument (default: the checks described at OpenDocument, then Start
-  // of "xdg-open", so a fake start also sees what would be opened).
+  // OpenDocument (default: the checks described at OpenDocument, then the
+  // opener "xdg-open" run and waited for as described there; through Start
+  // when a start is installed, so a fake start also sees what would be
+  // opened).
   std::function<bool(const std::string& pathOrUrl)> openDocument;
   // RunAndWait (default: spawn and wait, as described at RunAndWait).
   std::function<int(const std::string& program, const std::vector<std::string>& args)> runAndWait;
@@ -37,7 +39,10 @@ bool Start(const std::string& program, const std::vector<std::string>& args);
 bool StartQuietly(const std::string& program, const std::vector<std::string>& args);
 // Opens a file, folder or http(s) link with the desktop's opener (xdg-open),
 // given as its one argument. Refuses texts that start with "-", other link
-// schemes, and files that do not exist.
+// schemes, and files that do not exist. The opener is waited for up to ten
+// seconds: false when it ends with a failure (no program can show the
+// document); one still running then is taken to show it (it is reaped when
+// it ends).
 bool OpenDocument(const std::string& pathOrUrl);
 // Runs a program and waits; returns its exit code (128 + the signal number
 // when a signal ended it), -1 when it did not start.

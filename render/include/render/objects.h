@@ -28,16 +28,19 @@ namespace render {
 
 // A line of an overlay file that was passed over: the file and its line
 // number (1 = the first line); tooLong for a line longer than the line
-// reader takes (kMaxTextLineBytes), which ended the reading of the file.
+// reader takes (kMaxTextLineBytes), which ended the reading of the file;
+// cut for a file whose reading stopped at its line cap, line then being the
+// number of lines read.
 struct SkippedRecord {
   std::string file;
   int32_t line = 0;
   bool tooLong = false;
+  bool cut = false;
   bool operator==(const SkippedRecord&) const = default;
 };
 // The status-line text for a passed-over line:
-// "Regel <n> van <file> overgeslagen (onleesbare waarde)", or for a line too
-// long LineTooLongText (core/helpers.h).
+// "Regel <n> van <file> overgeslagen (onleesbare waarde)", for a line too
+// long LineTooLongText, for a file cut at its cap FileCutText (core/helpers.h).
 std::string SkippedRecordText(const SkippedRecord& skipped);
 
 // A number field: the leading number of the field; an empty (or blank) field
@@ -56,6 +59,10 @@ inline constexpr const char* kLabelHeader = "Kestavo Labels";
 inline constexpr size_t kLabelHeaderMatch = 5;
 // The program's own cities list in the program folder.
 inline constexpr const char* kCitiesFile = "cities.dat";
+// The most lines a label or track file of the object library is read to
+// (empty ones counted), here and in the object editor: a longer file is cut
+// there and the cut is reported.
+inline constexpr int32_t kObjectFileMaxLines = 32768;
 
 // One record of a label file.
 struct LabelRecord {
@@ -70,10 +77,13 @@ struct LabelFileContent {
   std::vector<LabelRecord> records;
   int32_t badLine = 0;  // the first line passed over, 0 when none
   int32_t tooLongLine = 0;  // a line too long that ended the reading, 0 when none
+  int32_t cutAfter = 0;  // lines read when more followed the line cap, 0 when none
 };
-// Reads a label file's bytes (Windows-1252). The sixth field of the
-// program's own cities list (ownList) is not read.
-LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList = false);
+// Reads a label file's bytes (Windows-1252) through the line reader, up to
+// maxLines lines (empty ones counted). The sixth field of the program's own
+// cities list (ownList) is not read.
+LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList = false,
+                                 int32_t maxLines = kObjectFileMaxLines);
 
 // The font and box choice of label files.
 struct LabelStyle {
@@ -91,10 +101,13 @@ std::string ResolveLabelPath(const std::string& path, const std::string& program
 
 // Draws the records of a label file: a cross (not for placement 4) and the
 // name in the record's colour, with its box, records outside the picture
-// passed over. A missing or unreadable file draws nothing. The result names
-// the file's first passed-over line, if any.
+// passed over. A missing or unreadable file draws nothing. The file is read
+// line by line through the line reader and each record drawn as it is read,
+// up to maxLines lines. The result names a line too long that ended the
+// reading, else the cut at maxLines when more lines followed, else the
+// file's first passed-over line, if any.
 std::optional<SkippedRecord> DrawLabelFile(picture::PictureTarget& pic, const std::string& path, bool ownList,
-                                           const LabelStyle& style);
+                                           const LabelStyle& style, int32_t maxLines = kObjectFileMaxLines);
 // The same for records already read.
 void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord>& records, bool ownList,
                       const LabelStyle& style);

@@ -14,12 +14,18 @@
 #include "core/task.h"
 #include "core/text.h"
 #include "core/ui.h"
+#include "forms/constants.h"
+#include "forms/windowgone.h"
 #include "platform/passover.h"
 #include "platform/process.h"
 #include "web/download.h"
 
 namespace {
 constexpr const char* kWhere = "updater";
+// The inside of the window: the frame and the buttons (right edge 5940,
+// bottom 3300) with the margin of 120 they keep on the left and the top.
+constexpr double kClientWidth = 6060;
+constexpr double kClientHeight = 3420;
 
 // While it lives, the status texts of the transfers (the file and its byte
 // count) are shown in the wizard's message label.
@@ -42,7 +48,9 @@ class StatusInLabel {
 Form1::Form1() : Form("Form1") {
   SetCaption("Kestavo Update");
   SetBorderStyle(1);
-  Move(0, 0, 6180, 3450);
+  // Laid out for this inside size: the buttons' bottom with a margin below
+  // it, whatever frame and title bar the window system adds.
+  SetClientSize(kClientWidth, kClientHeight);
   SetStartUpPosition(2);
   Frame1.Move(120, 60, 5820, 2640);
   Label1.Move(120, 240, 5580, 1260);
@@ -141,7 +149,8 @@ void Form1::Command3_Click() {
 }
 
 void Form1::Option1_Click(int Index) {
-  gUpdateSite = Option1[Index].Caption();
+  // The option shows host and path; the site keeps the settings' scheme.
+  gUpdateSite = inputs.siteFolders[Index].empty() ? Option1[Index].Caption() : inputs.siteFolders[Index];
   Command2.SetEnabled(true);
 }
 
@@ -150,6 +159,11 @@ Form1& StartUpdaterWizard(const updater::WizardInputs& inputs) {
   Form1* f = forms::New<Form1>();
   f->inputs = inputs;
   f->Show();
+  // A window the window system destroys unloads the wizard as its close box
+  // does (a running transfer stops first), and the updater ends.
+  forms::WhenWindowDestroyed(*f, [form = forms::FormRef<Form1>(f)] {
+    if (form.Loaded()) form->Unload(forms::vbAppWindows);
+  });
   return *f;
 }
 

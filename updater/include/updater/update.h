@@ -48,6 +48,11 @@ inline constexpr const char* kUpdaterLockName = "ksUpdate.lock";
 // nothing (null) when another updater holds it or the lock file cannot be
 // made in the folder.
 std::unique_ptr<paths::FileLock> TryUpdaterLock(const std::string& folder);
+// The lock of the running updater, taken as TryUpdaterLock takes it; without
+// it the user is told why (MsgBoxU, exclamation): "Er loopt al een update."
+// when another updater holds it, else that the folder cannot hold the lock
+// file ("Tijdelijke map niet beschrijfbaar: <folder>"). The updater then ends.
+std::unique_ptr<paths::FileLock> TakeUpdaterLock(const std::string& folder);
 
 // The two update sites of the settings; each ends in "/".
 std::string UpdateSite(int which);  // 1 or 2
@@ -201,13 +206,38 @@ std::string VerifySignature(const std::string& message, const std::string& signa
 // removing a probe file); otherwise the message for the user.
 std::string CheckFolderWritable(const std::string& folder);
 
-// Unpacks the archive into a private folder under stagingRoot (refusing
-// entries with "..", absolute or empty names; folders dropped), then replaces
-// each file of the program folder through a temporary file and a rename.
-// Empty on success, otherwise the reason. Nothing in the program folder
-// changes when the archive cannot be unpacked or the folder is not writable.
-std::string InstallArchive(const std::string& archivePath, const std::string& programFolder,
-                           const std::string& stagingRoot);
+// Installs an update archive into the program folder, all or nothing:
+//  1. the archive is unpacked (core's unzip: entries streamed in blocks, the
+//     unpack cap of the settings, entries with "..", absolute or empty names
+//     refusing the whole archive, folders dropped) into a new staging folder
+//     beside the program folder, on its file system (inside the program
+//     folder when its parent cannot take one);
+//  2. file by file, the original is moved into the staging folder and the
+//     unpacked file renamed into its place, keeping the original's mode;
+//  3. when any step fails, every original is moved back and every file that
+//     was new is removed, so the program folder is as it was.
+// The staging folder is removed in every case but one: when an original
+// could not be moved back, it stays there and the message names it. Memory
+// stays within a few blocks whatever the archive holds. Empty on success,
+// otherwise the reason (Dutch, for the user).
+std::string InstallArchive(const std::string& archivePath, const std::string& programFolder);
+
+// The steps of the install that touch the file system, for tests that make
+// one of them fail. Both members exist only for tests; empty, they are the
+// real steps written beside them.
+struct InstallSeams {
+  // Makes a new folder from a path ending in "XXXXXX" (the six letters
+  // replaced to make a new name); its path, or empty when none could be made.
+  // Empty: mkdtemp.
+  std::function<std::string(const std::string& pathTemplate)> makeFolder;
+  // Moves a file to another name on the same file system, over a file of that
+  // name; true when it moved. Empty: rename.
+  std::function<bool(const std::string& from, const std::string& to)> moveFile;
+};
+// Installs a set and returns the one it replaces.
+InstallSeams SetInstallSeams(InstallSeams seams);
+// The installed set.
+const InstallSeams& CurrentInstallSeams();
 
 // ---- The main program's check ---------------------------------------------
 
@@ -288,11 +318,13 @@ WizardView ViewOfStep(int step, const std::string& site);
 // scheme and closing "/" ("https://kestavo.net/download/" -> "kestavo.net/download").
 std::string SiteCaption(const std::string& folder);
 
-// What the wizard works with: its argument text, the captions of the two site
-// options, the installation folder it updates (and restarts the main program
-// from), the temporary folder and the public key of updates.
+// What the wizard works with: its argument text, the two download folders of
+// the settings and the captions of their site options, the installation
+// folder it updates (and restarts the main program from), the temporary
+// folder and the public key of updates.
 struct WizardInputs {
   std::string argumentText;
+  std::string siteFolders[2];   // with their scheme ("http://...", "https://...")
   std::string siteCaptions[2];
   std::string programFolder;
   std::string tempFolder;
@@ -323,8 +355,8 @@ struct UpdateOutcome {
 // The update step of the wizard: the version page, the manifest and its
 // signature from the site, the signature check, the refusal of a version
 // not newer than current, the archive streamed through its digest and
-// bounded by its signed size, the install into the program folder.
-// Temporary files go into tempFolder and are removed.
+// bounded by its signed size, the install into the program folder
+// (InstallArchive). The downloaded files go into tempFolder and are removed.
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
                         const std::string& programFolder, const std::string& publicKeyHex, const Version& current);
 

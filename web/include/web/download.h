@@ -28,13 +28,22 @@ enum DownloadResult : int16_t {
 // A transfer past either bound stops at once, shows why (status line or
 // message box, as its other failures) and leaves no file: kDownloadFailed.
 // A declared length above maxBytes is refused before any byte is kept.
+// A transfer that must be a picture (maxPictureSide above 0) is checked from
+// its header before the target takes it, and before anything decodes or
+// converts it (PNG data for a ".jpg" target): a file that is no picture, or
+// declares more than maxPictureSide pixels on a side, is refused with the
+// picture files' message (CheckPictureFile, naming the address), shown as the
+// limits are, and leaves no file: kDownloadRefused.
 struct DownloadLimits {
   int64_t maxBytes = 16LL << 20;
   double maxSeconds = 600;
+  int32_t maxPictureSide = 0;  // pixels on each side; 0: not a picture
 };
 
+// The side of a map tile: every tile source serves 256 x 256 pixels.
+inline constexpr int32_t kMapTileSide__px = 256;
 // The limits of the program's downloads, one per kind of file.
-inline constexpr DownloadLimits kMapTileLimits{1LL << 20, 300};           // one map tile (picture)
+inline constexpr DownloadLimits kMapTileLimits{1LL << 20, 300, kMapTileSide__px};  // one map tile (picture)
 inline constexpr DownloadLimits kElevationZipLimits{512LL << 20, 3 * 3600};  // an elevation tile's zip
 inline constexpr DownloadLimits kMapSheetZipLimits{512LL << 20, 3 * 3600};   // a 1:50 000 sheet's zip
 inline constexpr DownloadLimits kLandCoverZipLimits{512LL << 20, 3 * 3600};  // a land-cover tile's zip

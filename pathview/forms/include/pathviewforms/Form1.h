@@ -95,5 +95,6 @@ Form1& StartPathViewer(const std::string& commandLine);
 // The program's start-up, as kspathned runs it once its application object
 // exists: the text layer, the presenter of the message boxes the viewer
 // shows (a damaged file, the exit question, the About box), then the window
-// through StartPathViewer.
+// through StartPathViewer. The program ends when the window unloads, and
+// when the window system destroys it (without the exit question).
 Form1& StartPathViewerProgram(const std::string& commandLine);

@@ -51,7 +51,9 @@ class Form1 : public forms::Form {
   updater::UpdateOutcome outcome_;
 };
 
-// Shows the wizard with its inputs (the window loads and shows step 0).
+// Shows the wizard with its inputs (the window loads and shows step 0). When
+// the window system destroys its window, the wizard unloads as by its close
+// box, so the updater ends and gives up its lock.
 Form1& StartUpdaterWizard(const updater::WizardInputs& inputs);
 
 // What the updater program sets up before its wizard: the language and the

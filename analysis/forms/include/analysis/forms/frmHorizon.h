@@ -55,13 +55,14 @@ class frmHorizon : public forms::Form {
 
  private:
   void Text_MouseUp(forms::TextBox& box, int Shift, int16_t kind);
-  // A height box: its text red while it holds no number or one outside the
-  // held range; the number it holds, if any.
+  // A height box: its text red while it holds no number; the number it
+  // holds, if any.
   std::optional<double> CheckHeightBox(forms::TextBox& box);
   analysis::HorizonResult mResult;
   analysis::HorizonExportHead mHead;
   int16_t mGraphLeft = 0;
   bool mCursorBusy = false;
+  std::string mRefusal;  // the status line's text while "Tekenen" was refused
 };
 
 // Where the export asks for its file. For tests only: empty (the program's

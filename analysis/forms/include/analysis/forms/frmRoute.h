@@ -28,7 +28,7 @@ class frmRoute : public forms::Form {
   forms::Menu mnuSep{mnuEdit, "mnuSep", "-"};
   forms::Menu mnuOptions{mnuEdit, "mnuOptions", "&Opties"};
   forms::Menu mnuSwap{mnuEdit, "mnuSwap", "O&mkeren"};
-  forms::Menu mnuLink{mnuEdit, "mnuLink", "&Radio vebinding"};
+  forms::Menu mnuLink{mnuEdit, "mnuLink", "&Radioverbinding"};
   forms::Menu mnuStop{mnuEdit, "mnuStop", "&Stop"};
 
   forms::Frame Frame1{*this, "Frame1"};

@@ -1,4 +1,4 @@
-// The dialog "Opslaan newerken": the network file, the map file and every
+// The dialog "Opslaan netwerken": the network file, the map file and every
 // open picture (the world map left out), each with a check box; "Ja" writes
 // the ticked ones (the map, the pictures in the order they were opened, then
 // the network, so it records the names just written), naming through a save
