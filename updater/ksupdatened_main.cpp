@@ -7,6 +7,7 @@
 
 #include "core/helpers.h"
 #include "draw/surface.h"
+#include "forms/translation.h"
 #include "updater/update.h"
 #include "updaterforms/Form1.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   forms::UseProgramFontAsDefault();
+  forms::InstallToolkitTranslation();
   const auto lock = updater::TryUpdaterLock(TempFolder());
   if (!lock) return 0;
   InstallUpdaterProgram();
