@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QEvent>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -58,7 +59,7 @@ bool IsFolder(const std::string& path) {
 // types and dates of change come out cut ("14 Dec...:18:07"). The name takes
 // the room the others leave; they are as wide as what they show, in a
 // dialog large enough for all four.
-void SizeFileDialog(QFileDialog& dlg) {
+void FitFileDialogColumns(QFileDialog& dlg) {
   if (auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
     QHeaderView* header = view->header();
     if (header->count() >= 4) {
@@ -68,11 +69,30 @@ void SizeFileDialog(QFileDialog& dlg) {
     }
   }
   const QFontMetrics fm(dlg.font());
-  const QSize wanted(fm.averageCharWidth() * 110, fm.height() * 30);
-  QSize size = dlg.sizeHint().expandedTo(wanted);
+  QSize size = dlg.size().expandedTo(QSize(fm.averageCharWidth() * 110, fm.height() * 30));
   if (const QScreen* screen = dlg.screen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
   dlg.resize(size);
 }
+
+// Qt makes the widgets of its file dialog (and reads back the column widths
+// it stored last time) only when the dialog is shown: the columns are fitted
+// then.
+class FileDialogFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* dlg = qobject_cast<QFileDialog*>(watched)) {
+        dlg->removeEventFilter(this);
+        FitFileDialogColumns(*dlg);
+      }
+    return false;
+  }
+};
+
+void SizeFileDialog(QFileDialog& dlg) { dlg.installEventFilter(new FileDialogFitter(&dlg)); }
 
 // Without a display (the offscreen platform) no dialog can be answered: it
 // gives its cancel result at once instead of waiting.
