@@ -89,6 +89,15 @@ Window Of(const char* name) {
   return {name, [] { return static_cast<forms::Form*>(forms::New<T>()); }};
 }
 
+// Opens the window as the program does, beside the running main window; the
+// reference is empty when it closed itself again.
+forms::FormRef<> Open(const Window& w) {
+  forms::FormRef<> ref(w.make());
+  ref->Show(forms::vbModeless, gMainForm);
+  forms::DoEvents();
+  return ref;
+}
+
 
 class AllWindows : public ::testing::Test {
  protected:
@@ -139,10 +148,8 @@ TEST_F(AllWindows, EveryWindowLooksRight) {
   std::vector<std::string> closedThemselves;
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
-    forms::Form* f = w.make();
-    forms::FormRef<> ref(f);
-    f->Show(forms::vbModeless, gMainForm);
-    forms::DoEvents();
+    const forms::FormRef<> ref = Open(w);
+    forms::Form* f = ref.get();
     if (!ref.Loaded() || !f->Visible()) {
       closedThemselves.push_back(w.name);  // a window that refuses to open without its data
       continue;
@@ -169,10 +176,8 @@ TEST_F(AllWindows, TheLandCoverPictureCoversNoCaption) {
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
-    forms::Form* f = w.make();
-    forms::FormRef<> ref(f);
-    f->Show(forms::vbModeless, gMainForm);
-    forms::DoEvents();
+    const forms::FormRef<> ref = Open(w);
+    forms::Form* f = ref.get();
     ASSERT_TRUE(ref.Loaded() && f->Visible());
     QWidget* client = f->ClientWidget();
     const QRect picture = f->PictureRect();
