@@ -9,6 +9,7 @@
 
 #include "core/startup.h"
 #include "draw/surface.h"
+#include "forms/translation.h"
 #include "mainwin/forms/program.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   forms::UseProgramFontAsDefault();
+  forms::InstallToolkitTranslation();
   // The engines keep every core busy on the process's own worker pool. Qt's
   // raster engine would spread each large fill of a repaint over Qt's thread
   // pool as well, waking a thread per slice of spans: more time in wake-ups

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "draw/surface.h"
+#include "forms/translation.h"
 #include "pathviewforms/Form1.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   forms::UseProgramFontAsDefault();
+  forms::InstallToolkitTranslation();
   StartPathViewerProgram(commandLine);
   return app.exec();
 }

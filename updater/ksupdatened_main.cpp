@@ -8,6 +8,7 @@
 
 #include "core/helpers.h"
 #include "draw/surface.h"
+#include "forms/translation.h"
 #include "updater/update.h"
 #include "updaterforms/Form1.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   forms::UseProgramFontAsDefault();
+  forms::InstallToolkitTranslation();
   InstallUpdaterProgram();
   const auto lock = updater::TakeUpdaterLock(TempFolder());
   if (!lock) return 0;

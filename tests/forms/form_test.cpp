@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QMouseEvent>
 #include <QTimer>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -225,6 +228,122 @@ TEST(FormsLifecycle, AWindowIsAtLeastAsWideAsItsTitle) {
   Flush();
   EXPECT_DOUBLE_EQ(bare->Width(), 750);
   bare->Unload();
+  Flush();
+}
+
+// The title rule holds the whole caption under a window manager that draws
+// titles bold in a wide sans font of its own (8 points at 96 dpi, about 11
+// pixels, with a window icon and three buttons on the bar: some 80 pixels
+// beside the text), and never gives less than the program's own title-bar
+// font with the decoration beside it.
+TEST(FormsTitleRule, ATitleFitsInABoldWindowManagerFont) {
+  QFont managerFont(QStringLiteral("DejaVu Sans"));
+  managerFont.setPixelSize(11);
+  managerFont.setBold(true);
+  const QFontMetrics manager(managerFont);
+  const QFontMetrics plain(QApplication::font("QMdiSubWindowTitleBar"));
+  const int managerDecoration = 80;
+  EXPECT_TRUE(forms::TitleMeasureFont().bold());
+  EXPECT_GE(forms::TitleMeasureFont().pixelSize(), forms::kTitleFontMinPixels);
+  for (const char* title :
+       {"Bewaren dekking in afbeelding?", "Bewaren rasters in afbeelding?",
+        "Bewaren gecombineerde dekking in afbeelding?", "Bewaren Legende verbindingen in afbeelding?",
+        "Bewaren interferentie dekking in afbeelding?", "Draaien/Uitrekken (in nieuwe afbeelding)", "OK", "Wmmmmmmmmm"}) {
+    SCOPED_TRACE(title);
+    const QString t = QString::fromUtf8(title);
+    const int need = forms::TitleBarWidth(title);
+    EXPECT_GE(need, manager.horizontalAdvance(t) + managerDecoration);
+    EXPECT_GE(need, plain.horizontalAdvance(t) + forms::kTitleBarDecoration);
+    // A margin that grows with the title: a title one tenth longer still fits.
+    EXPECT_GE(need, manager.horizontalAdvance(t) * 11 / 10 + managerDecoration);
+  }
+}
+
+// A picture kept clear of the controls: the first free place from the top
+// right, a gap from every control and edge, nothing when there is no room.
+TEST(FormsFreeSpot, FindsTheFirstPlaceClearOfTheControls) {
+  struct Case {
+    const char* what;
+    QSize area;
+    std::vector<QRect> taken;
+    std::optional<QPoint> spot;
+  };
+  const QSize icon(16, 16);
+  const int gap = 4;
+  const Case cases[] = {
+      {"empty area: the top right corner", QSize(100, 80), {}, QPoint(80, 4)},
+      {"a caption in the corner: left of it",
+       QSize(100, 80),
+       {QRect(70, 0, 30, 20)},
+       QPoint(70 - gap - 16, 4)},
+      {"a row full across: below it",
+       QSize(100, 80),
+       {QRect(0, 0, 100, 20)},
+       QPoint(80, 20 + gap)},
+      {"two controls in the row: the gap between them",
+       QSize(100, 80),
+       {QRect(0, 0, 40, 40), QRect(70, 0, 30, 40)},
+       QPoint(70 - gap - 16, 4)},
+      {"a gap too narrow is passed over",
+       QSize(100, 80),
+       {QRect(0, 0, 40, 30), QRect(62, 0, 38, 30)},
+       QPoint(80, 30 + gap)},
+      {"no room at all", QSize(100, 80), {QRect(0, 0, 100, 80)}, std::nullopt},
+      {"an area smaller than the picture", QSize(20, 20), {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<QPoint> spot = forms::FreeSpot(c.area, c.taken, icon, gap);
+    EXPECT_EQ(spot, c.spot);
+    if (!spot) continue;
+    const QRect placed(*spot, icon);
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.area).contains(placed));
+    for (const QRect& r : c.taken) EXPECT_FALSE(r.intersects(placed.adjusted(-gap, -gap, gap, gap)));
+  }
+}
+
+// A form's background picture at the top left, or clear of its controls
+// where it has room; the place follows the window's size and its controls.
+TEST(FormsFreeSpot, AFormsPictureGoesClearOfItsControls) {
+  auto* a = forms::New<frmA>();
+  a->SetBorderStyle(2);
+  a->Load();
+  forms::Label caption{*a, "Label1"};
+  caption.Move(0, 0, 4500, 300);  // 300 x 20 pixels across the top left
+  caption.SetCaption("Opties");
+  QImage icon(16, 16, QImage::Format_ARGB32);
+  icon.fill(Qt::green);
+  a->Show();
+  a->SetClientSize(6000, 3000);  // 400 x 200 pixels
+  Flush();
+  a->SetPicture(icon);
+  EXPECT_EQ(a->PictureRect(), QRect(0, 0, 16, 16));
+  a->SetPicture(icon, forms::Form::PicturePlace::ClearOfControls);
+  EXPECT_EQ(a->PictureRect(), QRect(400 - 4 - 16, 4, 16, 16));
+  a->SetClientSize(4500, 3000);  // the caption spans the whole width now
+  Flush();
+  EXPECT_EQ(a->PictureRect(), QRect(300 - 4 - 16, 24, 16, 16));
+  const QImage shown = a->ClientWidget()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(300 - 4 - 8, 24 + 8), QColor(Qt::green));
+  // A frame over all the rest: the picture goes into its empty room, clear
+  // of its caption, its border and the controls in it.
+  forms::Frame frame{*a, "Frame1"};
+  frame.SetCaption("Route");
+  frame.Move(0, 300, 4500, 2700);
+  forms::Label inside{frame, "Label2"};
+  inside.Move(0, 0, 4500, 600);  // across the frame's top
+  inside.SetCaption("Routebestand");
+  const QRect placed = a->PictureRect();
+  const QRect frameRect = frame.Widget()->geometry();
+  const QRect room = static_cast<QWidget*>(frame.Widget())->contentsRect().translated(frameRect.topLeft());
+  EXPECT_TRUE(room.contains(placed)) << placed.x() << "," << placed.y() << " in " << room.x() << "," << room.y()
+                                     << " " << room.width() << "x" << room.height() << " of the client "
+                                     << a->ClientWidget()->width() << "x" << a->ClientWidget()->height();
+  EXPECT_FALSE(caption.Widget()->geometry().intersects(placed));
+  EXPECT_FALSE(QRect(inside.Widget()->mapTo(a->ClientWidget(), QPoint(0, 0)), inside.Widget()->size()).intersects(placed));
+  a->SetPicture(QImage());
+  EXPECT_TRUE(a->PictureRect().isNull());
+  a->Unload();
   Flush();
 }
 

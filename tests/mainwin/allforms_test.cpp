@@ -4,6 +4,9 @@
 // a window wide enough for its title.
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +17,7 @@
 #include "analysis/forms/frmReport.h"
 #include "analysis/forms/frmRoute.h"
 #include "core/forms/frmAbout.h"
+#include "core/globals.h"
 #include "core/forms/frmCity.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmDMS.h"
@@ -85,6 +89,15 @@ Window Of(const char* name) {
   return {name, [] { return static_cast<forms::Form*>(forms::New<T>()); }};
 }
 
+// Opens the window as the program does, beside the running main window; the
+// reference is empty when it closed itself again.
+forms::FormRef<> Open(const Window& w) {
+  forms::FormRef<> ref(w.make());
+  ref->Show(forms::vbModeless, gMainForm);
+  forms::DoEvents();
+  return ref;
+}
+
 
 class AllWindows : public ::testing::Test {
  protected:
@@ -135,10 +148,8 @@ TEST_F(AllWindows, EveryWindowLooksRight) {
   std::vector<std::string> closedThemselves;
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
-    forms::Form* f = w.make();
-    forms::FormRef<> ref(f);
-    f->Show(forms::vbModeless, gMainForm);
-    forms::DoEvents();
+    const forms::FormRef<> ref = Open(w);
+    forms::Form* f = ref.get();
     if (!ref.Loaded() || !f->Visible()) {
       closedThemselves.push_back(w.name);  // a window that refuses to open without its data
       continue;
@@ -150,6 +161,60 @@ TEST_F(AllWindows, EveryWindowLooksRight) {
   }
   // Nearly every window opens on the started program alone.
   EXPECT_GE(checked, static_cast<int>(std::size(windows)) - 6) << ::testing::PrintToString(closedThemselves);
+}
+
+// The dialogs that compute with land cover show its state picture inside
+// their client area and clear of every control, captions of frames, labels,
+// options and check boxes included.
+TEST_F(AllWindows, TheLandCoverPictureCoversNoCaption) {
+  const bool landCoverIcon = gLandCoverIcon;
+  gLandCoverIcon = true;
+  const Window windows[] = {
+      Of<frmRoute>("frmRoute"),       Of<frmInterference>("frmInterference"), Of<frmCoverage>("frmCoverage"),
+      Of<frmCombine>("frmCombine"),   Of<frmFresnel>("frmFresnel"),           Of<frmBestSites>("frmBestSites"),
+      Of<frmVisual>("frmVisual"),
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    const forms::FormRef<> ref = Open(w);
+    forms::Form* f = ref.get();
+    ASSERT_TRUE(ref.Loaded() && f->Visible());
+    QWidget* client = f->ClientWidget();
+    const QRect picture = f->PictureRect();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_TRUE(client->rect().contains(picture))
+        << "the picture at " << picture.x() << "," << picture.y() << " reaches out of the client area "
+        << client->width() << "x" << client->height();
+    int controls = 0;
+    for (QWidget* c : client->findChildren<QWidget*>()) {
+      if (!c->isVisibleTo(client)) continue;
+      ++controls;
+      const QRect r(c->mapTo(client, QPoint(0, 0)), c->size());
+      const std::string where = c->objectName().toStdString() + " at " + std::to_string(r.x()) + "," +
+                                std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                                std::to_string(r.height()) + ", the picture at " + std::to_string(picture.x()) +
+                                "," + std::to_string(picture.y());
+      if (auto* frame = qobject_cast<QGroupBox*>(c)) {
+        // In a frame's empty room or beside the frame, never on its caption
+        // or across its border.
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label =
+            frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        EXPECT_FALSE(label.translated(r.topLeft()).intersects(picture)) << "on the caption of " << where;
+        const QRect inside = frame->contentsRect().translated(r.topLeft());
+        EXPECT_TRUE(!r.intersects(picture) || inside.contains(picture)) << "across the border of " << where;
+      } else {
+        EXPECT_FALSE(r.intersects(picture)) << where;
+      }
+    }
+    EXPECT_GT(controls, 5);
+    f->Unload();
+    forms::DoEvents();
+  }
+  gLandCoverIcon = landCoverIcon;
 }
 
 }  // namespace

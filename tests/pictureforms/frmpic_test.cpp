@@ -1,6 +1,8 @@
 // The picture window offscreen: opening, laying out, saving with companions and
 // opening again, the output choice, the cursor read-out and navigation.
 #include <FreeImage.h>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -1136,6 +1138,34 @@ TEST_F(PicWindowTest, KeepDialogWithAStoredChoiceOutsideItsTableSelectsNothingAn
   EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
   EXPECT_FALSE(anySelected);
   EXPECT_EQ(w->Picture1.Image(), committed);  // the drawing is removed
+  EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+// Enter answers the keep question with the option chosen, as OK does.
+TEST_F(PicWindowTest, EnterInTheKeepQuestionPressesOK) {
+  frmPic* w = MapWindow();
+  gBusy = kTaskDraw2D;
+  gKeepChoice = 0;
+  bool isDefault = false;
+  bool closedByEnter = false;
+  w->Picture1.Line(0, 0, 199, 99, forms::RGB(0, 0, 255), "BF");
+  QTimer::singleShot(0, [&] {
+    frmKeep* k = dynamic_cast<frmKeep*>(forms::FindForm("frmKeep"));
+    ASSERT_NE(k, nullptr);
+    forms::FormRef<frmKeep> ref(k);
+    isDefault = k->OKButton.Default();
+    k->Option1[2].SetValue(true);  // "Bewaar tijdelijk"
+    k->Option1[2].SetFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(k->Option1[2].Widget(), &press);
+    closedByEnter = !ref.Loaded();
+    if (!closedByEnter) k->OKButton_Click();  // ends the question all the same
+  });
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
+  EXPECT_TRUE(isDefault);
+  EXPECT_TRUE(closedByEnter);
+  EXPECT_EQ(gKeepChoice, 2);
+  EXPECT_EQ(forms::FindForm("frmKeep"), nullptr);
   EXPECT_EQ(PictureWindows().size(), 1u);
 }
 

@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
+#include <QEvent>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +54,45 @@ bool IsFolder(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(paths::ResolvePath(path), ec);
 }
+
+// Qt's own file dialog opens with narrow columns of fixed widths: sizes,
+// types and dates of change come out cut ("14 Dec...:18:07"). The name takes
+// the room the others leave; they are as wide as what they show, in a
+// dialog large enough for all four.
+void FitFileDialogColumns(QFileDialog& dlg) {
+  if (auto* view = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    if (header->count() >= 4) {
+      header->setStretchLastSection(false);
+      header->setSectionResizeMode(0, QHeaderView::Stretch);
+      for (int i = 1; i < header->count(); ++i) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+    }
+  }
+  const QFontMetrics fm(dlg.font());
+  QSize size = dlg.size().expandedTo(QSize(fm.averageCharWidth() * 110, fm.height() * 30));
+  if (const QScreen* screen = dlg.screen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
+  dlg.resize(size);
+}
+
+// Qt makes the widgets of its file dialog (and reads back the column widths
+// it stored last time) only when the dialog is shown: the columns are fitted
+// then.
+class FileDialogFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* dlg = qobject_cast<QFileDialog*>(watched)) {
+        dlg->removeEventFilter(this);
+        FitFileDialogColumns(*dlg);
+      }
+    return false;
+  }
+};
+
+void SizeFileDialog(QFileDialog& dlg) { dlg.installEventFilter(new FileDialogFitter(&dlg)); }
 
 // Without a display (the offscreen platform) no dialog can be answered: it
 // gives its cancel result at once instead of waiting.
@@ -148,6 +192,7 @@ std::string ShowOpenFileDialog(QWidget* owner, const std::string& startPath,
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setOption(QFileDialog::ReadOnly, false);
+    SizeFileDialog(dlg);
     if (!defaultExtension.empty()) dlg.setDefaultSuffix(Q(defaultExtension));
     if (!r.proposedName.empty()) dlg.selectFile(Q(r.proposedName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
@@ -179,6 +224,7 @@ std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
       QFileDialog dlg(owner, Q(title), QString(), FilterText(r.filters));
       dlg.setAcceptMode(QFileDialog::AcceptSave);
       dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+      SizeFileDialog(dlg);
       if (!defaultExtension.empty()) dlg.setDefaultSuffix(Q(defaultExtension));
       const std::string resolved = paths::ResolvePath(startPath);
       if (!r.folder.empty()) dlg.setDirectory(Q(paths::ResolvePath(r.folder)));

@@ -26,5 +26,6 @@ QImage LandCoverIcon(bool inUse) {
 }
 
 void ApplyLandCoverPicture(forms::Form& form) {
-  if (gLandCoverIcon) form.SetPicture(LandCoverIcon(gUseLandCover));
+  // Clear of every caption, wherever the dialog has room for it.
+  if (gLandCoverIcon) form.SetPicture(LandCoverIcon(gUseLandCover), forms::Form::PicturePlace::ClearOfControls);
 }

@@ -1,5 +1,7 @@
 #include "picture/forms/frmKeep.h"
 
+#include <algorithm>
+
 #include "core/forms/textbox.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
@@ -23,6 +25,7 @@ frmKeep::frmKeep() : Form("frmKeep") {
   }
   OKButton.Move(1500, 1900, 1200, 375);
   OKButton.SetCaption("OK");
+  OKButton.SetDefault(true);
   OKButton.Click = [this] { OKButton_Click(); };
 }
 
@@ -34,6 +37,9 @@ void frmKeep::Form_Load() {
   // A stored value outside the table selects nothing; OK then discards.
   if (gKeepChoice >= 0 && gKeepChoice <= 3) Option1[gKeepChoice].SetValue(true);
 }
+
+// The window is as wide as its question (the caption); OK stays in the middle.
+void frmKeep::Form_Resize() { OKButton.SetLeft(std::max(0.0, (ScaleWidth() - OKButton.Width()) / 2)); }
 
 void frmKeep::Option1_Click(int Index) { gKeepChoice = static_cast<int16_t>(Index); }
 

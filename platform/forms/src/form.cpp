@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -54,7 +56,7 @@ class FormClient : public QWidget {
     form_->HandlePaint();
     if (!form_->HasDrawing() && form_->Picture().isNull()) return;
     QPainter p(this);
-    if (!form_->Picture().isNull()) p.drawImage(0, 0, form_->Picture());
+    if (!form_->Picture().isNull()) p.drawImage(form_->PictureRect().topLeft(), form_->Picture());
     if (form_->HasDrawing()) p.drawImage(0, 0, form_->CanvasSurface().OwnedImage());
   }
   void resizeEvent(QResizeEvent*) override {
@@ -545,9 +547,20 @@ void Form::SetCaption(const std::string& c) {
   FitTitle();
 }
 
+QFont TitleMeasureFont() {
+  const QFont base = QApplication::font("QMdiSubWindowTitleBar");
+  QFont f = base;
+  QStringList families{QStringLiteral("DejaVu Sans")};
+  families << base.families();
+  f.setFamilies(families);
+  f.setBold(true);
+  f.setPixelSize(std::max(kTitleFontMinPixels, QFontInfo(base).pixelSize()));
+  return f;
+}
+
 int TitleBarWidth(const std::string& caption) {
   if (caption.empty()) return 0;
-  const QFontMetrics fm(QApplication::font("QMdiSubWindowTitleBar"));
+  const QFontMetrics fm(TitleMeasureFont());
   return fm.horizontalAdvance(QString::fromStdString(caption)) + kTitleBarDecoration;
 }
 
@@ -702,9 +715,73 @@ void Form::SetWindowState(int state) {
   HandleResize();
 }
 
-void Form::SetPicture(const QImage& picture) {
+void Form::SetPicture(const QImage& picture, PicturePlace place) {
   picture_ = picture;
+  picturePlace_ = place;
   if (client_) client_->update();
+}
+
+namespace {
+
+// The rectangles, in pixels of `top`, that a picture kept clear of the
+// controls must not touch: every control on `w`, hidden ones too (they may
+// be shown later). Down to `frameDepth` levels of frames, a frame counts
+// only with its caption and its border, and the controls inside it count
+// one by one, so that the picture may go into the empty room of a frame.
+void CollectTaken(const QWidget* w, const QWidget* top, int frameDepth, std::vector<QRect>& taken) {
+  for (QObject* o : w->children()) {
+    if (!o->isWidgetType()) continue;
+    const auto* c = static_cast<const QWidget*>(o);
+    const QRect r(c->mapTo(top, QPoint(0, 0)), c->size());
+    const auto* frame = qobject_cast<const QGroupBox*>(c);
+    if (frameDepth <= 0 || !frame) {
+      taken.push_back(r);
+      continue;
+    }
+    const QRect inside = frame->contentsRect().translated(r.topLeft());
+    taken.push_back(QRect(r.left(), r.top(), r.width(), std::max(1, inside.top() - r.top())));  // caption, top edge
+    taken.push_back(QRect(r.left(), r.top(), std::max(1, inside.left() - r.left()), r.height()));
+    taken.push_back(QRect(inside.right() + 1, r.top(), std::max(1, r.right() - inside.right()), r.height()));
+    taken.push_back(QRect(r.left(), inside.bottom() + 1, r.width(), std::max(1, r.bottom() - inside.bottom())));
+    CollectTaken(c, top, frameDepth - 1, taken);
+  }
+}
+
+}  // namespace
+
+QRect Form::PictureRect() const {
+  if (picture_.isNull()) return QRect();
+  if (picturePlace_ == PicturePlace::TopLeft || !client_) return QRect(QPoint(0, 0), picture_.size());
+  // Found at each call (each paint): the controls may have moved.
+  const QSize area = client_->size();
+  // Beside the frames where there is room, else inside one (the outermost
+  // that has room); without any free place, in the top right corner.
+  std::optional<QPoint> spot;
+  for (int frameDepth = 0; frameDepth <= 3 && !spot; ++frameDepth) {
+    std::vector<QRect> taken;
+    CollectTaken(client_, client_, frameDepth, taken);
+    spot = FreeSpot(area, taken, picture_.size(), kPictureGap);
+  }
+  return QRect(spot.value_or(QPoint(std::max(0, area.width() - picture_.width() - kPictureGap), kPictureGap)),
+               picture_.size());
+}
+
+std::optional<QPoint> FreeSpot(QSize area, const std::vector<QRect>& taken, QSize size, int gap) {
+  if (size.isEmpty()) return std::nullopt;
+  for (int y = gap; y + size.height() + gap <= area.height(); ++y) {
+    int x = area.width() - gap - size.width();
+    while (x >= gap) {
+      // The place with its gap round it.
+      const QRect room(x - gap, y - gap, size.width() + 2 * gap, size.height() + 2 * gap);
+      int blockedLeft = -1;
+      for (const QRect& r : taken)
+        if (r.intersects(room)) blockedLeft = blockedLeft < 0 ? r.left() : std::min(blockedLeft, r.left());
+      if (blockedLeft < 0) return QPoint(x, y);
+      // Next try: just left of the leftmost control in the way.
+      x = std::min(x - 1, blockedLeft - gap - size.width());
+    }
+  }
+  return std::nullopt;
 }
 
 void Form::SetBackColor(int32_t c) {

@@ -27,8 +27,10 @@
 #pragma once
 #include <QImage>
 #include <QPointer>
+#include <QFont>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,11 +53,28 @@ class FormWindow;
 // What a title bar needs beside its caption, in pixels: the window icon with
 // its gaps (28), three title buttons of 26 (78) and the side borders (2 x 4).
 constexpr int kTitleBarDecoration = 114;
+// The smallest pixel size a title is measured at: window managers draw
+// titles in a bold font of their own, often larger than the program's
+// (8 points at 96 dpi, about 11 pixels, is a common default); one pixel
+// more leaves a margin.
+constexpr int kTitleFontMinPixels = 12;
+// The font a title is measured in: bold, in the wide sans family window
+// managers draw with by default ahead of the title-bar font's own, at the
+// title-bar font's size but at least kTitleFontMinPixels.
+QFont TitleMeasureFont();
 // The outer width in pixels a window needs to show the whole caption in its
-// title bar: the caption in the title-bar font plus kTitleBarDecoration
-// (0 for an empty caption). Windows with a title bar are made at least this
-// wide.
+// title bar: the caption in TitleMeasureFont plus kTitleBarDecoration (0 for
+// an empty caption). Windows with a title bar are made at least this wide.
 int TitleBarWidth(const std::string& caption);
+
+// The gap in pixels a picture placed clear of the controls keeps from them
+// and from the edges.
+constexpr int kPictureGap = 4;
+// The top left corner of the first place for a rectangle of `size` with
+// `gap` pixels round it that lies inside `area` and touches none of the
+// `taken` rectangles, looking along each row from the right edge leftwards,
+// the rows from the top down; empty when there is none.
+std::optional<QPoint> FreeSpot(QSize area, const std::vector<QRect>& taken, QSize size, int gap);
 
 // A form is also a drawing surface: Print, Line, Cls, ... draw on its client
 // area (kept while the form lives, as with AutoRedraw).
@@ -130,10 +149,18 @@ class Form : public Container, public Canvas {
   const Font& GetFont() const { return font_; }
   void SetFont(const Font& f);
   void SetIcon(const QImage& icon);
-  // The background picture, shown once at the top left of the client area
-  // under whatever is drawn on the form.
-  void SetPicture(const QImage& picture);
+  // The background picture, shown once under whatever is drawn on the form:
+  // at the top left of the client area, or (ClearOfControls) at the first
+  // place from the top right where it touches no control of the form (see
+  // FreeSpot): beside the frames where there is room, else in the empty
+  // room of a frame, clear of its caption and border. The place is found
+  // again at every paint, so it follows the window's size and its controls.
+  enum class PicturePlace { TopLeft, ClearOfControls };
+  void SetPicture(const QImage& picture, PicturePlace place = PicturePlace::TopLeft);
   const QImage& Picture() const { return picture_; }
+  // Where the background picture shows, in pixels of the client area (an
+  // empty rectangle without a picture).
+  QRect PictureRect() const;
   void SetMousePointer(int shape);
   void SetFocus();
   void Refresh();
@@ -242,6 +269,7 @@ class Form : public Container, public Canvas {
   Font font_;
   int32_t backColor_ = vbButtonFace;
   QImage picture_;
+  PicturePlace picturePlace_ = PicturePlace::TopLeft;
   bool loaded_ = false;
   bool keyPreview_ = false;
   bool mdiChild_ = false;

@@ -13,5 +13,6 @@ class Form;
 QImage LandCoverIcon(bool inUse);
 
 // Gives the form the picture of the current state (gUseLandCover) as its
-// background when gLandCoverIcon is on; leaves it alone otherwise.
+// background when gLandCoverIcon is on, placed clear of the form's controls
+// (forms::FreeSpot); leaves it alone otherwise.
 void ApplyLandCoverPicture(forms::Form& form);

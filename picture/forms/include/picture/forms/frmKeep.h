@@ -9,6 +9,7 @@ class frmKeep : public forms::Form {
   forms::CommandButton OKButton{*this, "OKButton"};
 
   void Form_Load() override;
+  void Form_Resize() override;
   void Option1_Click(int Index);
   void OKButton_Click() { Unload(); }
 };
