@@ -261,7 +261,7 @@ void LoadLanguage() {
     gTitle = "Du Dozu";
     gProductLine = Translate("Kestavo radiopad voorstelling");
   }
-  gTagLine = Translate("Radioprogagatie en Virtuele atlas gratis!");
+  gTagLine = Translate("Radiopropagatie en Virtuele atlas gratis!");
   gDegText = Translate("00B0");
   gMicroVoltText = Translate("00B50056");
 }

@@ -144,7 +144,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
     } else if (HasOldFrames(frames)) {
       const bool yes = sm.askOverwriteFrames
                            ? sm.askOverwriteFrames(frames)
-                           : MsgBoxU(Translate("Oveschrijven ") + "cov" + Translate(" BMP bestanden ?"),
+                           : MsgBoxU(Translate("Overschrijven ") + "cov" + Translate(" BMP bestanden ?"),
                                      vbYesNo | vbQuestion) == vbYes;
       if (!yes) refused = true;
       else if (DeleteOldFrames(frames) > 0) out.failure = Translate("Kan oude beelden niet wissen in ") + frames;

@@ -44,7 +44,7 @@ const std::array<ButtonDef, kButtonCount> kButtons = {{
     {"Forceer grijswaarden", "mnuGrey", -1, false},
     {"Schaduw", "mnuShadow", -1, false},
     {"Afstandenschaal", "mnuPicScale", -1, false},
-    {"Hoekcoördinaen", "mnuCorners", -1, false},
+    {"Hoekcoördinaten", "mnuCorners", -1, false},
     {"Pas kaart aan afbeelding/selektie aan", "mnuFixmap", -1, false},
     {"Kaart aanpassen aan stations", "mnuFitMapUnits", -1, false},
     {"Hoogteraster", "mnuViewGrid", -1, true},

@@ -140,7 +140,7 @@ TEST_F(TextLayer, FixedCodePageBuild) {
   EXPECT_EQ(gUiFontSize, 7);
   EXPECT_EQ(gTitle, "Kestavo");
   EXPECT_EQ(gProductLine, "Kestavo voor Windows");
-  EXPECT_EQ(gTagLine, "Radioprogagatie en Virtuele atlas gratis!");
+  EXPECT_EQ(gTagLine, "Radiopropagatie en Virtuele atlas gratis!");
   EXPECT_EQ(gDegText, "°");
   EXPECT_EQ(gMicroVoltText, "µV");
   EXPECT_EQ(Translate("H_X5"), "");

@@ -218,7 +218,7 @@ TEST_F(PlotWiringTest, OldFramesQuestionAndStatusLine) {
   EXPECT_FALSE(s.askOverwriteFrames(dir + "frames001/"));
   reply = vbYes;
   EXPECT_TRUE(s.askOverwriteFrames(dir + "frames001/"));
-  EXPECT_EQ(messages, (std::vector<std::string>(2, "Oveschrijven cov BMP bestanden ?")));
+  EXPECT_EQ(messages, (std::vector<std::string>(2, "Overschrijven cov BMP bestanden ?")));
   s.setStatus("Bedekte oppervlakte is 12 km²");
   EXPECT_EQ(gStatusText, "Bedekte oppervlakte is 12 km²");
 }

@@ -64,7 +64,7 @@ CoveragePlotSeams PictureWindowPlotSeams() {
                               Translate("Opslaan dekkingsgegevens"), "txt");
   };
   s.askOverwriteFrames = [](const std::string&) {
-    return MsgBoxU(Translate("Oveschrijven ") + "cov" + Translate(" BMP bestanden ?"), vbYesNo | vbQuestion) ==
+    return MsgBoxU(Translate("Overschrijven ") + "cov" + Translate(" BMP bestanden ?"), vbYesNo | vbQuestion) ==
            vbYes;
   };
   s.setStatus = [](const std::string& text) { SetStatus(text); };
