@@ -20,6 +20,7 @@
 #include "live/datagram.h"
 #include "live/gps.h"
 #include "live/logfile.h"
+#include "live/nmea.h"
 #include "live/sockets.h"
 #include "network/model.h"
 #include "network/seams.h"
@@ -90,15 +91,6 @@ char CharAt(std::string_view s, int pos) {
   return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<size_t>(pos - 1)] : '\0';
 }
 
-// The leading number of a text with blanks ignored.
-double Number(const std::string& text) {
-  std::string t;
-  for (char c : text) {
-    if (c != ' ') t.push_back(c);
-  }
-  return vb::Val(t);
-}
-
 uint8_t Upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -107,12 +99,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // `degreeDigits` characters before the two minute digits in front of the
 // point, the minutes run from there to the hemisphere letter (both 1-based
 // positions in info); the letter `negative` makes the angle negative.
-// Position ambiguity blanks digits from the right, and a blank reads as 0 as
-// long as the degrees keep a digit. Nothing when the text is no coordinate:
-// degrees without a digit (every digit blanked, or none given), a sign inside
-// or against the degrees, any other character than digits and blanks in the
-// degrees or than digits, blanks and the point in the minutes (but for the
-// "," that closes an NMEA field).
+// Position ambiguity blanks minute digits from the right, and a blanked digit
+// reads as 0 ("494 .  N" is 49 degrees 40 minutes). Nothing when the text is
+// no coordinate: degrees that are not all digits (a blank or a sign inside
+// them), a sign against them, minutes with any other character than digits,
+// blanks and their one point (but for the "," that closes an NMEA field), a
+// digit after a blank, or minutes of 60 or more.
 std::optional<double> ScannedAngle(const std::string& info, int point, int letter, int degreeDigits, char negative) {
   const int degreeStart = point - 2 - degreeDigits;
   if (degreeStart < 1) return std::nullopt;
@@ -120,14 +112,30 @@ std::optional<double> ScannedAngle(const std::string& info, int point, int lette
   std::string minutes = Mid(info, point - 2, letter - (point - 2));
   const char before = CharAt(info, degreeStart - 1);
   if (before == '-' || before == '+') return std::nullopt;
-  if (std::none_of(degrees.begin(), degrees.end(), IsDigit)) return std::nullopt;
-  if (!std::all_of(degrees.begin(), degrees.end(), [](char c) { return IsDigit(c) || c == ' '; }))
-    return std::nullopt;
+  if (degrees.empty() || !std::all_of(degrees.begin(), degrees.end(), IsDigit)) return std::nullopt;
   if (!minutes.empty() && minutes.back() == ',') minutes.pop_back();
-  if (!std::all_of(minutes.begin(), minutes.end(), [](char c) { return IsDigit(c) || c == ' ' || c == '.'; }))
-    return std::nullopt;
-  const double angle = Number(degrees) + Number(minutes) / 60.0;
+  bool blanked = false;
+  for (size_t i = 0; i < minutes.size(); ++i) {
+    char& c = minutes[i];
+    if (i == 2) {
+      if (c != '.') return std::nullopt;
+    } else if (c == ' ') {
+      blanked = true;
+      c = '0';
+    } else if (!IsDigit(c) || blanked) {
+      return std::nullopt;
+    }
+  }
+  const double minute = vb::Val(minutes);
+  if (!(minute < 60)) return std::nullopt;
+  const double angle = vb::Val(degrees) + minute / 60.0;
   return Upper(static_cast<uint8_t>(CharAt(info, letter))) == negative ? -angle : angle;
+}
+
+// A raw NMEA sentence whose own fix is void (an RMC with status V, a GGA of
+// fix quality 0): its position fields hold zeros or a stale fix, no position.
+bool VoidNmeaSentence(std::string_view info) {
+  return !info.empty() && info[0] == '$' && StatedNmeaFix(info) == NmeaFixState::kVoid;
 }
 
 }  // namespace
@@ -439,20 +447,40 @@ bool DecodeMicE(std::string_view destination, std::string_view info, float& lat,
     }
     digits.push_back(static_cast<char>(c));
   }
-  // Degrees without a digit: every digit blanked ("ZZZZZZ"), no latitude.
-  if (digits[0] == ' ' && digits[1] == ' ') return false;
-  double la = Number(digits.substr(0, 2)) + Number(digits.substr(2, 2)) / 60.0 + Number(digits.substr(4, 2)) / 6000.0;
+  // Position ambiguity blanks digits from the right and never a degree
+  // digit; a blanked digit reads as 0. Minutes of 60 or more are malformed.
+  bool blanked = false;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (digits[i] == ' ') {
+      if (i < 2) return false;
+      blanked = true;
+      digits[i] = '0';
+    } else if (blanked) {
+      return false;
+    }
+  }
+  const auto pair = [&](size_t i) { return (digits[i] - '0') * 10 + (digits[i + 1] - '0'); };
+  if (pair(2) >= 60) return false;
+  double la = pair(0) + pair(2) / 60.0 + pair(4) / 6000.0;
   if (!north) la = -la;
-  int d = static_cast<uint8_t>(info[1]) - 28;
+  // The longitude bytes of the information field, each within its range:
+  // degrees d + 28 (28..127), minutes m + 28 (38..97, 60..69 standing for
+  // 0..9), hundredths h + 28 (28..127).
+  const int degreeByte = static_cast<uint8_t>(info[1]), minuteByte = static_cast<uint8_t>(info[2]),
+            hundredthByte = static_cast<uint8_t>(info[3]);
+  if (degreeByte < 28 || degreeByte > 127 || minuteByte < 38 || minuteByte > 97 || hundredthByte < 28 ||
+      hundredthByte > 127)
+    return false;
+  int d = degreeByte - 28;
   if (offset) d += 100;
   if (d >= 180 && d <= 189) {
     d -= 80;
   } else if (d >= 190 && d <= 199) {
     d -= 190;
   }
-  int m = static_cast<uint8_t>(info[2]) - 28;
+  int m = minuteByte - 28;
   if (m > 59) m -= 60;
-  const int h = static_cast<uint8_t>(info[3]) - 28;
+  const int h = hundredthByte - 28;
   double lo = d + m / 60.0 + h / 6000.0;
   if (west) lo = -lo;
   lat = static_cast<float>(la);
@@ -620,7 +648,7 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
     r.table = block[0];
     r.code = block[9];
     shown = info;
-  } else if (ew > 0 && point1 < ns && ns < point2 && point2 < ew) {
+  } else if (ew > 0 && point1 < ns && ns < point2 && point2 < ew && !VoidNmeaSentence(info)) {
     const std::optional<double> la = ScannedAngle(info, point1, ns, 2, 'S');
     const std::optional<double> lo = ScannedAngle(info, point2, ew, 3, 'W');
     r.hasPosition = la && lo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "core/text.h"
 #include "platform/codepage.h"
@@ -115,8 +116,7 @@ NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
       pos = next;
     }
   }
-  if (base == 3 && f[2] != "A") return fix;
-  if (base == 2 && !(vb::Val(f[6]) > 0)) return fix;
+  if (StatedNmeaFix(s) != NmeaFixState::kValid) return fix;
   if (f[base].empty() || f[base + 2].empty()) return fix;
   if (!f[1].empty()) fix.timeText = Mid(f[1], 1, 2) + ":" + Mid(f[1], 3, 2) + ":" + Mid(f[1], 5, 2);
   float lat = FieldSingle(vb::Val(Mid(f[base], 1, 2)) + vb::Val(Mid(f[base], 3)) / 60);
@@ -136,6 +136,35 @@ NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
   fix.status = ClockDigits(vb::Val(Mid(f[1], 1, 6))) + "UTC" + tail;
   fix.valid = true;
   return fix;
+}
+
+NmeaFixState StatedNmeaFix(std::string_view s) {
+  s = s.substr(0, s.find_first_of("*\r\n"));
+  const std::string id = cp::Upper(Mid(s, 2, 5));
+  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (s.empty() || s[0] != '$' || id.size() != 5 || !letter(id[0]) || !letter(id[1]) || id[0] == 'P')
+    return NmeaFixState::kNotStated;
+  // Field n (1-based) after the identifier; nothing when the sentence ends
+  // before it.
+  const auto field = [&](int n) -> std::optional<std::string_view> {
+    size_t pos = s.find(',');
+    for (int k = 1; k < n && pos != std::string_view::npos; ++k) pos = s.find(',', pos + 1);
+    if (pos == std::string_view::npos) return std::nullopt;
+    const size_t next = s.find(',', pos + 1);
+    return s.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
+  };
+  const std::string_view type = std::string_view(id).substr(2);
+  if (type == "RMC") return field(2) == "A" ? NmeaFixState::kValid : NmeaFixState::kVoid;
+  if (type == "GGA") {
+    const std::optional<std::string_view> quality = field(6);
+    return quality && vb::Val(*quality) > 0 ? NmeaFixState::kValid : NmeaFixState::kVoid;
+  }
+  if (type == "GLL") {
+    const std::optional<std::string_view> status = field(6);
+    if (status == "A") return NmeaFixState::kValid;
+    if (status == "V") return NmeaFixState::kVoid;
+  }
+  return NmeaFixState::kNotStated;
 }
 
 }  // namespace live

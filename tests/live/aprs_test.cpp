@@ -84,10 +84,15 @@ TEST(AprsDecoder, HemispheresAndMissingLetter) {
       {"=5212.34N/00512.34W-x", 52.2057f, -5.2057f},
       {"@051340z4911.30N/00926.79E_045", 49.18833f, 9.44650f},
       {"@134202h4911.30N/00926.79E_045", 49.18833f, 9.44650f},
-      // Position ambiguity: blanked digits read as 0 while the degrees keep one.
+      // Position ambiguity: minute digits blanked from the right read as 0.
       {"!4903.5 N/07201.7 W-", 49.05833f, -72.02833f},
       {"!490 .  N/0720 .  W-", 49.0f, -72.0f},
       {"!49  .  N/072  .  W-", 49.0f, -72.0f},
+      {"!494 .  N/0723 .  W-", 49.66667f, -72.5f},
+      {"!4935.  N/07212.  W-", 49.58333f, -72.2f},
+      // The last minute below 60, and the edges of the globe.
+      {"!4959.99N/07159.99W-", 49.99983f, -71.99983f},
+      {"!9000.00S/18000.00W-", -90.0f, -180.0f},
   };
   for (const Case& c : cases) {
     const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + c.body);
@@ -97,14 +102,20 @@ TEST(AprsDecoder, HemispheresAndMissingLetter) {
   }
   // Letters out of order (no N/S letter before the second point) give no
   // position at all, never (0, 0).
-  // Neither do degrees off the globe, every digit blanked by position
-  // ambiguity (no digit left to place it), nor a sign or another stray
-  // character inside or against the degrees and minutes.
+  // Neither do degrees off the globe, minutes of 60 or more, a blank in the
+  // degrees (position ambiguity blanks minute digits only, from the right), a
+  // digit after a blank, nor a sign or another stray character inside or
+  // against the degrees and minutes.
   for (const char* body : {"!5212.34X/00512.34E>x", "=text. with. an East", "!9912.34N/00512.34E>x",
                            "!5212.34N/19512.34E>x", "!    .  N/     .  W-", "!    .  N/07201.75W-",
                            "!4903.50N/     .  W-", "!  03.50N/07201.75W-", "!-4903.50N/-7201.75W-",
                            "!4903.50N/-7201.75W-", "!-4903.50N/07201.75W-", "!4903.50N/0-201.75W-",
-                           "!49-3.50N/07201.75W-", "!4903.5xN/07201.75W-", "!4903.50N/07201,75W-"}) {
+                           "!49-3.50N/07201.75W-", "!4903.5xN/07201.75W-", "!4903.50N/07201,75W-",
+                           "!4975.99N/07201.75W-", "!8960.00N/07201.75W-", "!4903.50N/07260.00W-",
+                           "!9000.01N/07201.75W-", "!4903.50N/18000.01E-", "!4 03.50N/07201.75W-",
+                           "! 903.50N/ 7201.75W-", "!4903.50N/0 201.75W-", "!4903.50N/ 7201.75W-",
+                           "!490 .50N/07201.75W-", "!4903. 0N/07201.75W-", "!4903.50N/0720 .7 W-",
+                           "!4903.50N/07201.7.5W-", "!4+03.50N/07201.75W-", "!4903.50N/072+1.75W-"}) {
     const live::AprsReport r = Text(std::string("N0CALL>APRS,WIDE1-1:") + body);
     EXPECT_FALSE(r.hasPosition) << body;
     EXPECT_EQ(r.status.rfind("[N0CALL] ??lat/lon?? ", 0), 0u) << r.status;
@@ -144,6 +155,46 @@ TEST(AprsDecoder, GatewayAndRawGpsIcons) {
     EXPECT_NEAR(r.lat, 52.2057, 1e-4);
     EXPECT_EQ(r.icon, c.icon) << c.source;
     EXPECT_EQ(r.status.rfind(std::string("[") + c.source + "] $GPRMC", 0), 0u) << r.status;
+  }
+}
+
+// Raw NMEA sentences of every talker the scan reads: a fix the sentence
+// itself calls void (RMC status V, GGA fix quality 0 or empty, GLL status V)
+// is no position, whatever its fields hold.
+TEST(AprsDecoder, RawNmeaOnlyWithAValidFix) {
+  struct Case {
+    const char* sentence;
+    bool position;
+  } cases[] = {
+      {"$GPRMC,000000,V,0000.000,N,00000.000,E,,,", false},
+      {"$GPRMC,120000,V,5212.34,N,00512.34,E,0,0", false},
+      {"$GPRMC,120000,A,5212.34,N,00512.34,E,0,0", true},
+      {"$GPRMC,120000,A,5212.34,N,00512.34,E,0,0,141226,,,A*6E", true},
+      {"$gprmc,120000,v,5212.34,n,00512.34,e,0,0", false},
+      {"$GNRMC,120000,V,5212.34,N,00512.34,E,0,0", false},
+      {"$GNRMC,120000,A,5212.34,N,00512.34,E,0,0", true},
+      {"$GLRMC,120000,V,5212.34,N,00512.34,E,0,0", false},
+      {"$GPRMC,120000,,5212.34,N,00512.34,E,0,0", false},
+      {"$GPGGA,120000,5212.34,N,00512.34,E,0,00,,,M,,M,,", false},
+      {"$GPGGA,120000,5212.34,N,00512.34,E,,00,,,M,,M,,", false},
+      {"$GPGGA,120000,5212.34,N,00512.34,E", false},
+      {"$GPGGA,120000,5212.34,N,00512.34,E,1,08,0,545,M,46,M,,*47", true},
+      {"$GNGGA,120000,5212.34,N,00512.34,E,2,08,0,545,M,46,M,,", true},
+      {"$GNGGA,120000,5212.34,N,00512.34,E,0,08,0,545,M,46,M,,", false},
+      {"$GPGLL,5212.34,N,00512.34,E,120000,V,N*48", false},
+      {"$GPGLL,5212.34,N,00512.34,E,120000,A,A*5F", true},
+      {"$GPGLL,5212.34,N,00512.34,E", true},
+  };
+  for (const Case& c : cases) {
+    const live::AprsReport r = Text(std::string("N0CALL-9>GPS,WIDE1-1:") + c.sentence);
+    EXPECT_EQ(r.hasPosition, c.position) << c.sentence;
+    if (c.position) {
+      EXPECT_NEAR(r.lat, 52.2057, 1e-4) << c.sentence;
+      EXPECT_NEAR(r.lon, 5.2057, 1e-4) << c.sentence;
+    } else {
+      EXPECT_EQ(r.lat, 0) << c.sentence;
+      EXPECT_EQ(r.status, std::string("[N0CALL-9] ??lat/lon?? ") + c.sentence + "\r") << c.sentence;
+    }
   }
 }
 
@@ -242,6 +293,17 @@ TEST(AprsDecoder, MicE) {
       {"S32UVT", "`v_f", 33.42733f, -0.129f},
       // Digits and A..J for 0..9, south, east, no offset.
       {"3B2D64", "`(_f", -31.394f, 12.129f},
+      // Position ambiguity: digits blanked from the right (K, L, Z) read as 0.
+      {"S32ZZZ", "`(_f", 33.33333f, -112.129f},
+      {"S32U6L", "`(_f", 33.42667f, 12.129f},
+      {"S32UKL", "`(_f", 33.41667f, 12.129f},
+      // The edges of each longitude byte: degrees and hundredths 28..127,
+      // minutes 38..97 (88..97 standing for 0..9).
+      {"S32U6T", "`\x1C&\x1C", 33.42733f, -0.16667f},
+      {"S32U6T", "`\x7F" "a\x7F", 33.42733f, -99.1665f},
+      {"S32U6T", "`(X\x1C", 33.42733f, -12.0f},
+      // The last minute below 60.
+      {"S55Y9T", "`(_f", 35.999f, -12.129f},
   };
   for (const Case& c : cases) {
     float lat = 0, lon = 0;
@@ -250,18 +312,20 @@ TEST(AprsDecoder, MicE) {
     EXPECT_NEAR(lon, c.lon, 2e-3) << c.destination;
   }
   // Malformed destinations give no position: a character outside the Mic-E
-  // set (digits, A..L, P..Z), or every latitude digit blanked by ambiguity
-  // (K, L and Z), which leaves nothing to place it.
-  for (const char* destination : {"ZZZZZZ", "KLZKLZ", "S32u6T", "S3MU6T", "S32U6!", "S32U6 ", "S3\xB2U6T"}) {
+  // set (digits, A..L, P..Z), a degree digit blanked (K, L and Z), a digit
+  // after a blanked one, or minutes of 60 or more.
+  for (const char* destination : {"ZZZZZZ", "KLZKLZ", "S32u6T", "S3MU6T", "S32U6!", "S32U6 ", "S3\xB2U6T", "SZZZZZ",
+                                  "SZ2U6T", "S3Z26T", "S32Z6T", "S32UZ4", "S37U9T", "S36U6T", "S36P6T"}) {
     float lat = 1, lon = 1;
     EXPECT_FALSE(live::DecodeMicE(destination, "`(_f", lat, lon)) << destination;
     EXPECT_FALSE(Text(std::string("N0CALL-9>") + destination + ",WIDE1-1:`(_fn\"Oj/]test").hasPosition) << destination;
   }
-  // Blanked minute digits keep the ambiguity rule.
-  float lat = 0, lon = 0;
-  ASSERT_TRUE(live::DecodeMicE("S32ZZZ", "`(_f", lat, lon));
-  EXPECT_NEAR(lat, 33.0333f, 2e-3);
-  EXPECT_NEAR(lon, -112.129f, 2e-3);
+  // Longitude bytes outside their ranges: no position.
+  for (const char* info : {"`\x1B_f", "`\x80_f", "`(%f", "`(bf", "`(\x80" "f", "`(_\x1B", "`(_\x80", "`(\x1B\x1B"}) {
+    float lat = 1, lon = 1;
+    EXPECT_FALSE(live::DecodeMicE("S32U6T", info, lat, lon)) << info;
+    EXPECT_FALSE(Text(std::string("N0CALL-9>S32U6T,WIDE1-1:") + info + "n\"Oj/]test").hasPosition) << info;
+  }
   const live::AprsReport r = Text("N0CALL-9>S32U6T,WIDE1-1:`(_fn\"Oj/]test");
   ASSERT_TRUE(r.hasPosition);
   EXPECT_EQ(r.code, 'j');

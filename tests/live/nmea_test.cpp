@@ -155,6 +155,42 @@ TEST(NmeaFix, Table) {
   }
 }
 
+TEST(NmeaFix, StatedFixOfAnyTalker) {
+  using State = live::NmeaFixState;
+  struct Case {
+    std::string sentence;
+    State state;
+  };
+  const std::vector<Case> cases = {
+      {"$" + kRmc, State::kValid},
+      {Sentence(kRmc) + "\r", State::kValid},
+      {"$GPRMC,000000,V,0000.000,N,00000.000,E,,,", State::kVoid},
+      {"$GNRMC,123519,V,4807.038,N,01131.000,E", State::kVoid},
+      {"$GLRMC,123519,A,4807.038,N,01131.000,E", State::kValid},
+      {"$gnrmc,123519,A,4807.038,N,01131.000,E", State::kValid},
+      {"$GPRMC,123519,a,4807.038,N,01131.000,E", State::kVoid},
+      {"$GPRMC,123519,,4807.038,N,01131.000,E", State::kVoid},
+      {"$GPRMC,123519", State::kVoid},
+      {"$GPRMC,123519,A*1F", State::kValid},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", State::kValid},
+      {"$GNGGA,123519,4807.038,N,01131.000,E,6,08,0.9,545.4,M,46.9,M,,", State::kValid},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,0,08,0.9,545.4,M,46.9,M,,", State::kVoid},
+      {"$GNGGA,123519,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,", State::kVoid},
+      {"$GPGGA,123519,4807.038,N,01131.000,E", State::kVoid},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,0*5A", State::kVoid},
+      {"$GPGLL,4807.038,N,01131.000,E,123519,A,A*7C", State::kValid},
+      {"$GPGLL,4807.038,N,01131.000,E,123519,V*61\r", State::kVoid},
+      {"$GPGLL,4807.038,N,01131.000,E", State::kNotStated},
+      {"$PGRMC,A,V", State::kNotStated},
+      {"$SDDPT,12.3,0.5", State::kNotStated},
+      {"$1PRMC,123519,V", State::kNotStated},
+      {"GPRMC,123519,V", State::kNotStated},
+      {"$GP", State::kNotStated},
+      {"", State::kNotStated},
+  };
+  for (const Case& c : cases) EXPECT_EQ(live::StatedNmeaFix(c.sentence), c.state) << c.sentence;
+}
+
 TEST(NmeaFix, StatusTextAndSpeedCap) {
   vb::SetDecimalSeparator('.');
   const std::string oldDeg = gDegText;

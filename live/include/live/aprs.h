@@ -128,9 +128,12 @@ struct AprsReport {
 // Reads line buffer[0..last] (index 0 holds the terminator of the previous
 // line) without recording anything.
 AprsReport ParseAprsLine(const uint8_t* buffer, int last);
-// The Mic-E position from the destination and the information field; false
-// also for a destination with a character outside the Mic-E set or with
-// every latitude degree digit blanked.
+// The Mic-E position from the destination and the information field (a digit
+// blanked by position ambiguity reads as 0); false also for a malformed
+// report: a destination with a character outside the Mic-E set, a blanked
+// degree digit, a digit after a blanked one or minutes of 60 or more, or an
+// information field whose longitude bytes leave their ranges (degrees and
+// hundredths 28..127, minutes 38..97).
 bool DecodeMicE(std::string_view destination, std::string_view info, float& lat, float& lon);
 // The compressed position: the 12-character block from the symbol table
 // character on, or "".
