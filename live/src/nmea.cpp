@@ -142,7 +142,7 @@ NmeaFixState StatedNmeaFix(std::string_view s) {
   s = s.substr(0, s.find_first_of("*\r\n"));
   const std::string id = cp::Upper(Mid(s, 2, 5));
   const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  if (s.empty() || s[0] != '$' || id.size() != 5 || !letter(id[0]) || !letter(id[1]) || id[0] == 'P')
+  if (id.size() != 5 || !letter(id[0]) || !letter(id[1]) || id[0] == 'P')
     return NmeaFixState::kNotStated;
   // Field n (1-based) after the identifier; nothing when the sentence ends
   // before it.

@@ -184,7 +184,6 @@ TEST(NmeaFix, StatedFixOfAnyTalker) {
       {"$PGRMC,A,V", State::kNotStated},
       {"$SDDPT,12.3,0.5", State::kNotStated},
       {"$1PRMC,123519,V", State::kNotStated},
-      {"GPRMC,123519,V", State::kNotStated},
       {"$GP", State::kNotStated},
       {"", State::kNotStated},
   };

@@ -57,8 +57,9 @@ NmeaFix ReadNmeaFix(std::string_view sentence, bool useGga);
 // says of its own fix, whatever its position fields still hold: RMC by its
 // status ("A" valid, anything else void), GGA by its fix quality (above 0
 // valid; 0, empty or missing void), GLL by its status where it carries one
-// ("A" valid, "V" void). Other sentences state nothing. The checksum and a
-// line end after the text are passed over.
+// ("A" valid, "V" void). Other sentences state nothing. The identifier is
+// read from the second character on, as ReadNmeaFix reads it; the checksum
+// and a line end after the text are passed over.
 enum class NmeaFixState { kNotStated, kValid, kVoid };
 NmeaFixState StatedNmeaFix(std::string_view sentence);
 
