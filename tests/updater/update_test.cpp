@@ -632,6 +632,59 @@ TEST_F(UpdateTest, VersionCheckAgainstTheSite) {
   EXPECT_EQ(gBusy, 0);
 }
 
+TEST_F(UpdateTest, UnderAFileSizeLimitAnUpdateSaysWhichFileCouldNotBeWritten) {
+  // Whole updates in a child process whose files may not grow past 1 MiB,
+  // with the signal of the limit ignored as every program does at its start:
+  // an archive of 2 MiB cannot be fetched, one that unpacks to 4 MiB cannot
+  // be unpacked. Each says which file could not be written, as on a full
+  // disk, and leaves the program folder and the temporary folder as they were.
+  struct Row {
+    std::string what;
+    std::string content;  // of the archive's one file
+    std::string message;  // the start of the message; "<temp>" the temporary folder
+  };
+  const std::vector<Row> rows = {
+      {"the archive", Incompressible(2 << 20), "Schrijven mislukt: <temp>/ksv1235ned.zip"},
+      {"its unpacked file", std::string(4 << 20, '\0'),
+       "Unzip DLL ontbreekt of onvolledige download!\nSchrijven mislukt: "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Publish("1235", {{"ksvned", row.content}}, key_);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      proc::IgnoreFileSizeSignal();
+      rlimit small{};
+      ::getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = 1 << 20;
+      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+      const UpdateOutcome r = Update(Site());
+      const std::string said = (r.ok ? "ok\n" : "failed\n") + r.message;
+      ::_exit(::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string expected = row.message;
+    if (const size_t at = expected.find("<temp>"); at != std::string::npos)
+      expected.replace(at, 6, temp_.string());
+    EXPECT_EQ(said.rfind("failed\n" + expected, 0), 0u) << said;
+    ExpectProgramUnchanged();
+    EXPECT_TRUE(Names(temp_).empty());
+    EXPECT_TRUE(Names(dir_) == (std::vector<std::string>{"prog folder", "tmp"}));
+  }
+}
+
 TEST_F(UpdateTest, OneUpdaterAtATime) {
   auto first = TryUpdaterLock(temp_.string());
   ASSERT_NE(first, nullptr);
