@@ -381,6 +381,8 @@ struct UpdateOutcome {
 // not newer than current, the archive streamed through its digest and
 // bounded by its signed size, the install into the program folder
 // (InstallArchive). The downloaded files go into tempFolder and are removed.
+// A file that could not be written (a full disk, or past the file-size
+// limit) is named: "Schrijven mislukt: <file>".
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
                         const std::string& programFolder, const std::string& publicKeyHex, const Version& current);
 
