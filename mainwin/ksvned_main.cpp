@@ -11,6 +11,7 @@
 #include "draw/surface.h"
 #include "forms/translation.h"
 #include "mainwin/forms/program.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ bool IsSet(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is said as a full disk is.
+  proc::IgnoreFileSizeSignal();
   // The command line is one file path, possibly split at blanks by the shell.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {

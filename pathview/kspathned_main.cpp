@@ -8,8 +8,11 @@
 #include "draw/surface.h"
 #include "forms/translation.h"
 #include "pathviewforms/Form1.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is said as a full disk is.
+  proc::IgnoreFileSizeSignal();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

@@ -9,10 +9,13 @@
 #include "core/helpers.h"
 #include "draw/surface.h"
 #include "forms/translation.h"
+#include "platform/process.h"
 #include "updater/update.h"
 #include "updaterforms/Form1.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is said as a full disk is.
+  proc::IgnoreFileSizeSignal();
   std::string argumentText;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) argumentText += ' ';
@@ -24,6 +27,9 @@ int main(int argc, char** argv) {
   InstallUpdaterProgram();
   const auto lock = updater::TakeUpdaterLock(TempFolder());
   if (!lock) return 0;
-  StartUpdaterWizard(updater::WizardInputsFromGlobals(argumentText));
+  const updater::WizardInputs inputs = updater::WizardInputsFromGlobals(argumentText);
+  // Under the lock: what an install that was ended midway left behind.
+  updater::ClearLeftStaging(inputs.programFolder);
+  StartUpdaterWizard(inputs);
   return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -201,6 +202,13 @@ bool OpenDocument(const std::string& pathOrUrl) {
   // went.
   if (Installed().start) return Start(kOpener, {arg});
   return RunOpener(arg);
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (::sigaction(SIGXFSZ, &ignore, nullptr) != 0) std::perror("SIGXFSZ not ignored");
 }
 
 }  // namespace proc

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdlib>
@@ -47,6 +53,37 @@ TEST_F(ProcessTest, RunAndWaitReturnsTheExitCode) {
   EXPECT_EQ(proc::RunAndWait("/no/such/program", {}), -1);
   EXPECT_EQ(proc::RunAndWait("no-such-program-kestavo", {}), -1);
   EXPECT_EQ(proc::RunAndWait("", {}), -1);
+}
+
+TEST_F(ProcessTest, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  // In a child process whose files may not grow past 4 KiB: with the signal
+  // of the limit ignored, a write past it fails with EFBIG and the process
+  // goes on; a program it starts has the signal's default again and ends by
+  // it. The child's exit code says which step went otherwise.
+  Script("grow.sh", "head -c 8192 /dev/zero > \"$1\"\n");
+  const std::string ours = dir_ + "/ours.bin";
+  const std::string theirs = dir_ + "/theirs.bin";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    proc::IgnoreFileSizeSignal();
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(10);
+    const int fd = ::open(ours.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) ::_exit(11);
+    const std::string block(4096, 'x');
+    if (::write(fd, block.data(), block.size()) != 4096) ::_exit(12);
+    if (::write(fd, block.data(), block.size()) != -1 || errno != EFBIG) ::_exit(13);
+    ::close(fd);
+    if (proc::RunAndWait(dir_ + "/grow.sh", {theirs}) != 128 + SIGXFSZ) ::_exit(14);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ProcessTest, ArgumentsArePassedAsTheyAreWithoutAShell) {

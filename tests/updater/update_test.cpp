@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -631,6 +632,59 @@ TEST_F(UpdateTest, VersionCheckAgainstTheSite) {
   EXPECT_EQ(gBusy, 0);
 }
 
+TEST_F(UpdateTest, UnderAFileSizeLimitAnUpdateSaysWhichFileCouldNotBeWritten) {
+  // Whole updates in a child process whose files may not grow past 1 MiB,
+  // with the signal of the limit ignored as every program does at its start:
+  // an archive of 2 MiB cannot be fetched, one that unpacks to 4 MiB cannot
+  // be unpacked. Each says which file could not be written, as on a full
+  // disk, and leaves the program folder and the temporary folder as they were.
+  struct Row {
+    std::string what;
+    std::string content;  // of the archive's one file
+    std::string message;  // the start of the message; "<temp>" the temporary folder
+  };
+  const std::vector<Row> rows = {
+      {"the archive", Incompressible(2 << 20), "Schrijven mislukt: <temp>/ksv1235ned.zip"},
+      {"its unpacked file", std::string(4 << 20, '\0'),
+       "Unzip DLL ontbreekt of onvolledige download!\nSchrijven mislukt: "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Publish("1235", {{"ksvned", row.content}}, key_);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      proc::IgnoreFileSizeSignal();
+      rlimit small{};
+      ::getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = 1 << 20;
+      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+      const UpdateOutcome r = Update(Site());
+      const std::string said = (r.ok ? "ok\n" : "failed\n") + r.message;
+      ::_exit(::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string expected = row.message;
+    if (const size_t at = expected.find("<temp>"); at != std::string::npos)
+      expected.replace(at, 6, temp_.string());
+    EXPECT_EQ(said.rfind("failed\n" + expected, 0), 0u) << said;
+    ExpectProgramUnchanged();
+    EXPECT_TRUE(Names(temp_).empty());
+    EXPECT_TRUE(Names(dir_) == (std::vector<std::string>{"prog folder", "tmp"}));
+  }
+}
+
 TEST_F(UpdateTest, OneUpdaterAtATime) {
   auto first = TryUpdaterLock(temp_.string());
   ASSERT_NE(first, nullptr);
@@ -811,6 +865,7 @@ TEST_F(InstallTest, EveryFailurePointLeavesTheProgramFolderAsItWas) {
     int failingMove = 0;            // the move that fails (1 = first), 0: none
     bool noStagingFolder = false;   // no folder can be made beside or inside
     std::string message;            // the start of the message (empty: the folder not writable)
+    std::string inTheWay;           // the message names this path of the program folder
   };
   std::vector<Row> rows = {
       {"unsafe entry", [&] { ZipBytes(archive_, {{"ksvned", "evil"}, {"../evil", "x"}}); }, 0, false,
@@ -824,7 +879,14 @@ TEST_F(InstallTest, EveryFailurePointLeavesTheProgramFolderAsItWas) {
          ZipOfZeros(archive_, "ksvned", 2 << 20);
        },
        0, false, unzipFailed + "Zip-archief te groot"},
-      {"a folder where a file goes", [&] { fs::create_directory(prog_ / "ksUpdatened_"); }, 0, false, notWritable},
+      {"a folder where a file goes",
+       [&] {
+         fs::create_directory(prog_ / "ksUpdatened_");
+         WriteFile(prog_ / "ksUpdatened_" / "inside", "stays");
+       },
+       0, false, "Een map staat in de weg van een nieuw bestand: ", "ksUpdatened_"},
+      {"a named pipe where a file goes", [&] { ASSERT_EQ(::mkfifo((prog_ / "ksUpdatened_").c_str(), 0600), 0); }, 0,
+       false, "Een apparaat of speciaal bestand staat in de weg van een nieuw bestand: ", "ksUpdatened_"},
       {"no staging folder beside or inside", nullptr, 0, true, notWritable},
   };
   // The archive replaces two files and adds one: five moves, each of which
@@ -848,6 +910,12 @@ TEST_F(InstallTest, EveryFailurePointLeavesTheProgramFolderAsItWas) {
     const std::string expected =
         row.message.empty() ? "Programmamap niet beschrijfbaar: " + prog_.string() : row.message;
     EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
+    if (!row.inTheWay.empty()) {
+      // What is in the way is named, and stays.
+      EXPECT_EQ(message, expected + (prog_ / row.inTheWay).string());
+      EXPECT_TRUE(fs::exists(prog_ / row.inTheWay));
+      EXPECT_FALSE(fs::is_regular_file(prog_ / row.inTheWay));
+    }
     EXPECT_EQ(message.find("Originele bestanden"), std::string::npos) << message;
     EXPECT_TRUE(Snapshot() == before);
     EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
@@ -895,10 +963,263 @@ TEST_F(InstallTest, AnOriginalThatCannotBePutBackWaitsInTheStagingFolder) {
   const size_t at = message.find(named);
   ASSERT_NE(at, std::string::npos) << message;
   const fs::path kept = message.substr(at + named.size());
-  EXPECT_EQ(ReadFile(kept / "0"), "old program");
+  EXPECT_EQ(ReadFile(kept / "ksvned"), "old program");
   EXPECT_EQ(ReadFile(prog_ / "helper.dat"), "old helper");
   EXPECT_EQ(StagingLeft().size(), 1u);
   fs::remove_all(kept.parent_path());
+}
+
+TEST_F(InstallTest, OriginalsThatCannotBePutBackWaitUnderTheirOwnNames) {
+  // The archive's third file cannot be moved in (the fifth move), and neither
+  // original can be moved back (the sixth and seventh): both wait in the
+  // staging folder, each under its own name and its path in the program
+  // folder, where the user finds it to put it back by hand.
+  struct Row {
+    std::string what;
+    std::function<void()> prepare;
+    std::map<std::string, std::string> kept;  // path in the folder of originals -> bytes
+  };
+  const std::vector<Row> rows = {
+      {"plain files", nullptr, {{"ksvned", "old program"}, {"helper.dat", "old helper"}}},
+      {"a link to a file in a subfolder",
+       [&] {
+         fs::create_directory(prog_ / "lib");
+         fs::rename(prog_ / "helper.dat", prog_ / "lib" / "helper-1.dat");
+         fs::create_symlink("lib/helper-1.dat", prog_ / "helper.dat");
+       },
+       {{"ksvned", "old program"}, {"lib/helper-1.dat", "old helper"}}},
+      {"a link to a file outside the program folder",
+       [&] {
+         fs::rename(prog_ / "helper.dat", dir_ / "shared helper.dat");
+         fs::create_symlink(dir_ / "shared helper.dat", prog_ / "helper.dat");
+       },
+       {{"ksvned", "old program"}, {"helper.dat", "old helper"}}},
+      {"another letter case",
+       [&] {
+         fs::rename(prog_ / "ksvned", prog_ / "KSVned");
+       },
+       {{"KSVned", "old program"}, {"helper.dat", "old helper"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NewFolders();
+    if (row.prepare) row.prepare();
+    int moves = 0;
+    InstallSeams seams;
+    seams.moveFile = [&](const std::string& from, const std::string& to) {
+      if (++moves >= 5) return false;
+      return ::rename(from.c_str(), to.c_str()) == 0;
+    };
+    ksv::SeamGuard<InstallSeams> guard(SetInstallSeams, seams);
+    const std::string message = Install();
+    const std::string named = "Originele bestanden bewaard in: ";
+    const size_t at = message.find(named);
+    ASSERT_NE(at, std::string::npos) << message;
+    const fs::path kept = message.substr(at + named.size());
+    std::map<std::string, std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(kept))
+      if (e.is_regular_file()) found[e.path().lexically_relative(kept).string()] = ReadFile(e.path());
+    EXPECT_EQ(found, row.kept);
+    ASSERT_EQ(StagingLeft().size(), 1u);
+    fs::remove_all(kept.parent_path());
+  }
+}
+
+TEST_F(InstallTest, TheSameFileReachedTwiceKeepsItsOneOriginal) {
+  // Two names of the archive reach one file (one of them a link to the
+  // other): the first new file is no original, and a failure after both puts
+  // the true original back.
+  WriteFile(prog_ / "real.dat", "old real");
+  fs::remove(prog_ / "helper.dat");
+  fs::create_symlink("real.dat", prog_ / "helper.dat");
+  ZipBytes(archive_, {{"helper.dat", "new helper"}, {"real.dat", "new real"}, {"ksUpdatened_", "new updater"}});
+  const auto before = Snapshot();
+  for (const int failingMove : {0, 4}) {
+    SCOPED_TRACE(failingMove);
+    int moves = 0;
+    InstallSeams seams;
+    seams.moveFile = [&](const std::string& from, const std::string& to) {
+      if (++moves == failingMove) return false;
+      return ::rename(from.c_str(), to.c_str()) == 0;
+    };
+    ksv::SeamGuard<InstallSeams> guard(SetInstallSeams, seams);
+    const std::string message = Install();
+    EXPECT_TRUE(StagingLeft().empty());
+    if (failingMove == 0) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(ReadFile(prog_ / "real.dat"), "new real");
+      EXPECT_TRUE(fs::is_symlink(prog_ / "helper.dat"));
+      // As it was for the next row.
+      WriteFile(prog_ / "real.dat", "old real");
+      fs::remove(prog_ / "ksUpdatened_");
+    } else {
+      EXPECT_EQ(message, "Programmamap niet beschrijfbaar: " + prog_.string());
+      EXPECT_TRUE(Snapshot() == before);
+      EXPECT_EQ(ReadFile(prog_ / "real.dat"), "old real");
+    }
+  }
+}
+
+// ---- An install ended midway: the file-size limit and the next start ----------
+
+TEST_F(InstallTest, UnderAFileSizeLimitTheInstallSaysWhyAndLeavesNothing) {
+  // The install runs in a child process whose files may not grow past 1 MiB
+  // while an archive of 4 MiB unpacks. With the signal of the limit ignored,
+  // as every program does at its start, the write fails and is said as on a
+  // full disk; without that, the signal ends the process and its staging
+  // folder stays until the next start clears it.
+  ZipOfZeros(archive_, "ksvned", 4 << 20);
+  struct Row {
+    bool programStart;  // IgnoreFileSizeSignal called, as in main
+  };
+  for (const Row row : {Row{true}, Row{false}}) {
+    SCOPED_TRACE(row.programStart);
+    const auto before = Snapshot();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      if (row.programStart)
+        proc::IgnoreFileSizeSignal();
+      else
+        ::signal(SIGXFSZ, SIG_DFL);
+      rlimit small{};
+      ::getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = 1 << 20;
+      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+      const std::string message = Install();
+      const bool written = ::write(fds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+      ::_exit(written ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (row.programStart) {
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(message.rfind("Unzip DLL ontbreekt of onvolledige download!\nSchrijven mislukt: ", 0), 0u) << message;
+      EXPECT_TRUE(StagingLeft().empty());
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+      EXPECT_EQ(message, "");
+      ASSERT_EQ(StagingLeft().size(), 1u);
+      const LeftStaging left = ClearLeftStagingFolders(prog_.string());
+      EXPECT_EQ(left.removed.size(), 1u);
+      EXPECT_TRUE(left.originals.empty());
+      EXPECT_TRUE(StagingLeft().empty());
+    }
+    EXPECT_TRUE(Snapshot() == before);
+  }
+}
+
+TEST_F(InstallTest, TheNextStartClearsOnlyItsOwnStagingFolders) {
+  enum Outcome { kRemoved, kOriginalsSaid, kLeftAlone };
+  struct Row {
+    std::string what;
+    bool inside;                                        // in the program folder, else beside it
+    std::string name;                                   // the name made there
+    std::function<void(const fs::path&)> make;          // makes the thing of that name
+    Outcome outcome;
+  };
+  const auto withParts = [](std::vector<std::string> parts) {
+    return [parts](const fs::path& p) {
+      fs::create_directory(p);
+      for (const std::string& part : parts) {
+        fs::create_directories((p / part).parent_path());
+        if (part.back() == '/')
+          fs::create_directories(p / part);
+        else
+          WriteFile(p / part, "unpacked bytes");
+      }
+    };
+  };
+  const std::vector<Row> rows = {
+      {"killed while unpacking", false, ".prog folder.ksupdate-Ab12Cd", withParts({"new/ksvned", "old/"}), kRemoved},
+      {"killed before its parts", false, ".prog folder.ksupdate-zz99ZZ", withParts({}), kRemoved},
+      {"made inside the program folder", true, ".ksupdate-q1w2e3", withParts({"new/ksvned", "old/"}), kRemoved},
+      {"originals not put back", false, ".prog folder.ksupdate-Ab12Cd", withParts({"new/", "old/ksvned"}),
+       kOriginalsSaid},
+      {"originals inside the program folder", true, ".ksupdate-Ab12Cd", withParts({"old/lib/helper.dat"}),
+       kOriginalsSaid},
+      {"five random letters", false, ".prog folder.ksupdate-Ab12C", withParts({"new/ksvned"}), kLeftAlone},
+      {"seven random letters", false, ".prog folder.ksupdate-Ab12Cde", withParts({"new/ksvned"}), kLeftAlone},
+      {"not a letter or digit", false, ".prog folder.ksupdate-Ab1.Cd", withParts({"new/ksvned"}), kLeftAlone},
+      {"another program folder's", false, ".other.ksupdate-Ab12Cd", withParts({"new/ksvned"}), kLeftAlone},
+      {"without the leading point", false, "prog folder.ksupdate-Ab12Cd", withParts({"new/ksvned"}), kLeftAlone},
+      {"beside-name inside", true, ".prog folder.ksupdate-Ab12Cd", withParts({"new/ksvned"}), kLeftAlone},
+      {"something else inside", false, ".prog folder.ksupdate-Ab12Cd", withParts({"new/", "notes.txt"}), kLeftAlone},
+      {"a file of the name", false, ".prog folder.ksupdate-Ab12Cd", [](const fs::path& p) { WriteFile(p, "mine"); },
+       kLeftAlone},
+      {"a link of the name", false, ".prog folder.ksupdate-Ab12Cd",
+       [&](const fs::path& p) {
+         withParts({"new/ksvned"})(dir_ / "elsewhere");
+         fs::create_directory_symlink(dir_ / "elsewhere", p);
+       },
+       kLeftAlone},
+      {"a part that is a link", false, ".prog folder.ksupdate-Ab12Cd",
+       [&](const fs::path& p) {
+         withParts({"new/ksvned"})(dir_ / "elsewhere");
+         fs::create_directory(p);
+         fs::create_directory_symlink(dir_ / "elsewhere", p / "new");
+       },
+       kLeftAlone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NewFolders();
+    const fs::path made = (row.inside ? prog_ : dir_) / row.name;
+    row.make(made);
+    boxes_.clear();
+    styles_.clear();
+    ClearLeftStaging(prog_.string());
+    const LeftStaging left = ClearLeftStagingFolders(prog_.string());
+    switch (row.outcome) {
+      case kRemoved:
+        EXPECT_FALSE(fs::exists(fs::symlink_status(made)));
+        EXPECT_TRUE(boxes_.empty());
+        break;
+      case kOriginalsSaid: {
+        EXPECT_TRUE(fs::is_directory(made / "old"));
+        const std::string said = "Een eerdere update is niet afgerond.\nOriginele bestanden bewaard in: " +
+                                 (made / "old").string();
+        EXPECT_EQ(boxes_, std::vector<std::string>{said});
+        EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+        EXPECT_EQ(left.originals, std::vector<std::string>{(made / "old").string()});
+        EXPECT_EQ(LeftStagingMessage(left), said);
+        break;
+      }
+      case kLeftAlone:
+        EXPECT_TRUE(fs::exists(fs::symlink_status(made)));
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_TRUE(left.originals.empty());
+        if (fs::exists(dir_ / "elsewhere")) {
+          EXPECT_EQ(ReadFile(dir_ / "elsewhere" / "new" / "ksvned"), "unpacked bytes");
+        }
+        break;
+    }
+    EXPECT_TRUE(left.removed.empty());  // the first call removed what it could
+    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+    EXPECT_EQ(ReadFile(prog_ / "helper.dat"), "old helper");
+    EXPECT_EQ(ReadFile(prog_ / "settings.txt"), "keep me");
+  }
+}
+
+TEST_F(InstallTest, StagingFoldersOfTwoStartsAreRemovedTogether) {
+  fs::create_directories(dir_ / ".prog folder.ksupdate-aaaaaa" / "new");
+  fs::create_directories(prog_ / ".ksupdate-bbbbbb" / "old");
+  LeftStaging left = ClearLeftStagingFolders(prog_.string() + "/");
+  std::sort(left.removed.begin(), left.removed.end());
+  EXPECT_EQ(left.removed, (std::vector<std::string>{(dir_ / ".prog folder.ksupdate-aaaaaa").string(),
+                                                    (prog_ / ".ksupdate-bbbbbb").string()}));
+  EXPECT_TRUE(StagingLeft().empty());
+  EXPECT_EQ(LeftStagingMessage(left), "");
 }
 
 TEST_F(InstallTest, PeakMemoryStaysSmallForALargeFile) {

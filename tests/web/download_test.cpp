@@ -5,6 +5,8 @@
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "loopback_server.h"
 
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/seams.h"
 
 namespace fs = std::filesystem;
@@ -654,4 +657,58 @@ TEST_F(DownloadTest, LimitTexts) {
   EXPECT_EQ(TooLongText(300), "Download gestopt: duurt langer dan 5 min");
   EXPECT_EQ(TooLongText(60), "Download gestopt: duurt langer dan 60 s");
   EXPECT_EQ(TooLongText(90), "Download gestopt: duurt langer dan 90 s");
+}
+
+TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsReportedAsSuch) {
+  // Each row runs in a child process, some under a file-size limit (its
+  // signal ignored, as the programs do): the report tells a write that
+  // failed from a transfer that failed.
+  struct Row {
+    std::string what;
+    std::string path;  // the file to fetch
+    fs::path target;
+    rlim_t fileSizeLimit;  // 0: none
+    int16_t result;
+    DownloadStop stop;
+  };
+  const std::vector<Row> rows = {
+      {"whole", "/files/big.bin", out_ / "whole.bin", 0, kDownloadOk, DownloadStop::kNone},
+      {"past the file-size limit", "/files/big.bin", out_ / "limited.bin", 100000, kDownloadFailed,
+       DownloadStop::kWriteFailed},
+      {"no folder for the target", "/files/hello.txt", out_ / "no such folder" / "hello.txt", 0, kDownloadFailed,
+       DownloadStop::kWriteFailed},
+      {"missing on the server", "/files/no-such-file.txt", out_ / "missing.txt", 0, kDownloadRefused,
+       DownloadStop::kNone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      proc::IgnoreFileSizeSignal();
+      if (row.fileSizeLimit > 0) {
+        rlimit small{};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = row.fileSizeLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+      }
+      const int said[2] = {Fetch(Http(row.path), row.target), static_cast<int>(LastDownloadReport().stop)};
+      ::_exit(::write(fds[1], said, sizeof said) == static_cast<ssize_t>(sizeof said) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    int said[2] = {-1, -1};
+    const ssize_t n = ::read(fds[0], said, sizeof said);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof said));
+    EXPECT_EQ(said[0], row.result);
+    EXPECT_EQ(said[1], static_cast<int>(row.stop));
+    EXPECT_EQ(fs::exists(row.target), row.result == kDownloadOk);
+    EXPECT_TRUE(Leftovers().empty());
+  }
 }

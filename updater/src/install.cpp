@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/ui.h"
 #include "core/unzip.h"
 #include "platform/paths.h"
 #include "updater/update.h"
@@ -116,6 +117,29 @@ class StagingFolder {
   bool kept_ = false;
 };
 
+// The program folder as the install works in it: native, absolute, without
+// a closing "/"; empty when it cannot be made absolute.
+fs::path ProgramFolderPath(const std::string& programFolder) {
+  std::error_code ec;
+  fs::path folder = fs::absolute(paths::ResolvePath(programFolder), ec).lexically_normal();
+  if (ec) return {};
+  if (!folder.has_filename()) folder = folder.parent_path();
+  return folder;
+}
+
+// True for a name that StagingFolder makes in the folder it is given:
+// prefix, the mark, then the six letters or digits of mkdtemp.
+bool IsStagingName(const std::string& name, const std::string& prefix) {
+  const std::string head = prefix + kStagingMark;
+  const size_t randomLength = std::strlen(kStagingRandom);
+  if (name.size() != head.size() + randomLength || name.compare(0, head.size(), head) != 0) return false;
+  for (size_t i = head.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
 // One file of the program folder being replaced.
 struct Swap {
   std::string target;    // the program folder's file
@@ -124,17 +148,49 @@ struct Swap {
 };
 
 // The program folder's file that an unpacked name replaces: the name matched
-// without regard to letter case, and through a link the file it points to.
-std::string SwapTarget(const fs::path& programFolder, const std::string& name) {
-  std::string target = paths::ResolvePath((programFolder / name).string());
+// without regard to letter case (inFolder), and through a link the file it
+// points to (file).
+struct SwapTarget {
+  std::string inFolder;
+  std::string file;
+};
+SwapTarget FindSwapTarget(const fs::path& programFolder, const std::string& name) {
+  SwapTarget target;
+  target.inFolder = paths::ResolvePath((programFolder / name).string());
+  target.file = target.inFolder;
   struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
+  if (::lstat(target.file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(target.file.c_str(), nullptr)) {
+      target.file = real;
       std::free(real);
     }
   }
   return target;
+}
+
+// Where an original waits in the staging folder: under its own name and its
+// path in the program folder, so that it can be put back by hand. A file
+// outside the program folder (reached through a link) waits under the
+// link's name.
+fs::path OriginalPlace(const fs::path& originals, const fs::path& programFolder, const SwapTarget& target) {
+  const auto inside = [](const fs::path& relative) {
+    return !relative.empty() && relative.is_relative() && *relative.begin() != ".." && *relative.begin() != ".";
+  };
+  std::error_code ec;
+  const fs::path canonicalFolder = fs::weakly_canonical(programFolder, ec);
+  for (const fs::path& base : {ec ? programFolder : canonicalFolder, programFolder}) {
+    const fs::path relative = fs::path(target.file).lexically_normal().lexically_relative(base);
+    if (inside(relative)) return originals / relative;
+  }
+  return originals / fs::path(target.inFolder).filename();
+}
+
+// What stands where an unpacked file goes and is no ordinary file; empty
+// for an ordinary file.
+std::string InTheWay(const std::string& path, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return Translate("Een map staat in de weg van een nieuw bestand: ") + path;
+  return Translate("Een apparaat of speciaal bestand staat in de weg van een nieuw bestand: ") + path;
 }
 
 // Puts the program folder back as it was before the swaps; false when an
@@ -160,13 +216,78 @@ InstallSeams SetInstallSeams(InstallSeams seams) { return std::exchange(Installe
 
 const InstallSeams& CurrentInstallSeams() { return InstalledInstallSeams(); }
 
+LeftStaging ClearLeftStagingFolders(const std::string& programFolder) {
+  LeftStaging left;
+  const fs::path folder = ProgramFolderPath(programFolder);
+  if (folder.empty()) return left;
+  // The two places StagingFolder takes, with the start of the names it makes there.
+  std::vector<std::pair<fs::path, std::string>> places;
+  if (folder.has_filename()) places.emplace_back(folder.parent_path(), "." + folder.filename().string());
+  places.emplace_back(folder, "");
+  std::vector<fs::path> found;
+  for (const auto& [where, prefix] : places) {
+    std::error_code ec;
+    for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec))
+      if (IsStagingName(it->path().filename().string(), prefix)) found.push_back(it->path());
+    if (ec) std::cerr << "updater: " << where.string() << " not searched for staging folders: " << ec.message() << '\n';
+  }
+  const auto isOwnFolder = [](const fs::path& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  };
+  for (const fs::path& staging : found) {
+    // Only a folder of this user holding nothing but the two parts the
+    // install makes; anything else of the name is left alone.
+    bool ours = isOwnFolder(staging);
+    std::error_code ec;
+    for (fs::directory_iterator it(staging, ec), end; ours && !ec && it != end; it.increment(ec)) {
+      const std::string part = it->path().filename().string();
+      ours = (part == kUnpackedPart || part == kOriginalsPart) && isOwnFolder(it->path());
+    }
+    if (!ours || ec) {
+      std::cerr << "updater: " << staging.string() << " left alone: not a staging folder of this updater\n";
+      continue;
+    }
+    // Originals that were not put back stay where the user can find them.
+    // A folder of originals that cannot be read is taken to hold some.
+    const fs::path originals = staging / kOriginalsPart;
+    bool holdsOriginals = false;
+    if (struct stat st; ::lstat(originals.c_str(), &st) == 0) {
+      fs::directory_iterator it(originals, ec);
+      holdsOriginals = ec || it != fs::directory_iterator();
+    }
+    if (holdsOriginals) {
+      left.originals.push_back(originals.string());
+      continue;
+    }
+    fs::remove_all(staging, ec);
+    if (ec) {
+      std::cerr << "updater: staging folder " << staging.string() << " not removed: " << ec.message() << '\n';
+      continue;
+    }
+    left.removed.push_back(staging.string());
+  }
+  return left;
+}
+
+std::string LeftStagingMessage(const LeftStaging& left) {
+  if (left.originals.empty()) return {};
+  std::string message = Translate("Een eerdere update is niet afgerond.");
+  for (const std::string& originals : left.originals)
+    message += "\n" + Translate("Originele bestanden bewaard in: ") + originals;
+  return message;
+}
+
+void ClearLeftStaging(const std::string& programFolder) {
+  const std::string message = LeftStagingMessage(ClearLeftStagingFolders(programFolder));
+  if (!message.empty()) MsgBoxU(message, vbExclamation);
+}
+
 std::string InstallArchive(const std::string& archivePath, const std::string& programFolder) {
   if (std::string error = CheckFolderWritable(programFolder); !error.empty()) return error;
   const std::string notWritable = Translate("Programmamap niet beschrijfbaar: ") + programFolder;
-  std::error_code ec;
-  fs::path folder = fs::absolute(paths::ResolvePath(programFolder), ec).lexically_normal();
-  if (ec) return notWritable;
-  if (!folder.has_filename()) folder = folder.parent_path();
+  const fs::path folder = ProgramFolderPath(programFolder);
+  if (folder.empty()) return notWritable;
 
   StagingFolder staging(folder);
   if (!staging.ok()) return notWritable;
@@ -178,26 +299,35 @@ std::string InstallArchive(const std::string& archivePath, const std::string& pr
 
   std::vector<Swap> swaps;
   std::set<std::string> seen;
+  // The files already swapped in: one that another name reaches again (in
+  // another letter case or through a link) is no original.
+  std::set<std::string> placed;
   bool failed = false;
+  std::string reason;  // why it failed, when the program folder says more than that it cannot be written
   for (const std::string& name : unzipped.written) {
     if (!seen.insert(name).second) continue;  // written twice: the last one stands
     const std::string unpacked = (fs::path(staging.Unpacked()) / name).string();
+    const SwapTarget target = FindSwapTarget(folder, name);
     Swap swap;
-    swap.target = SwapTarget(folder, name);
+    swap.target = target.file;
     struct stat old;
     const bool hadOriginal = ::stat(swap.target.c_str(), &old) == 0;
     // Only ordinary files are replaced; the new file keeps the original's mode.
-    if (hadOriginal && (!S_ISREG(old.st_mode) || ::chmod(unpacked.c_str(), old.st_mode & 07777) != 0)) {
+    if (hadOriginal) reason = InTheWay(swap.target, old);
+    if (hadOriginal && (!reason.empty() || ::chmod(unpacked.c_str(), old.st_mode & 07777) != 0)) {
       failed = true;
       break;
     }
-    if (hadOriginal) {
-      const std::string original = (fs::path(staging.Originals()) / std::to_string(swaps.size())).string();
-      if (!MoveInstallFile(swap.target, original)) {
+    if (hadOriginal && placed.count(swap.target) == 0) {
+      const fs::path original = OriginalPlace(staging.Originals(), folder, target);
+      std::error_code made;
+      fs::create_directories(original.parent_path(), made);
+      struct stat taken;
+      if (made || ::lstat(original.c_str(), &taken) == 0 || !MoveInstallFile(swap.target, original.string())) {
         failed = true;
         break;
       }
-      swap.original = original;
+      swap.original = original.string();
     }
     swaps.push_back(swap);
     if (!MoveInstallFile(unpacked, swap.target)) {
@@ -205,15 +335,17 @@ std::string InstallArchive(const std::string& archivePath, const std::string& pr
       break;
     }
     swaps.back().placed = true;
+    placed.insert(swap.target);
   }
   if (failed) {
+    const std::string message = reason.empty() ? notWritable : reason;
     if (!PutBack(swaps)) {
       staging.Keep();
       SyncInstallFolder(folder.string());
-      return notWritable + "\n" + Translate("Originele bestanden bewaard in: ") + staging.Originals();
+      return message + "\n" + Translate("Originele bestanden bewaard in: ") + staging.Originals();
     }
     SyncInstallFolder(folder.string());
-    return notWritable;
+    return message;
   }
   SyncInstallFolder(folder.string());
   return {};

@@ -525,10 +525,17 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
     out.message = error;
     return out;
   }
+  // A transfer whose file could not be written says so, as a full disk is
+  // said (also past the file-size limit); any other failure is the
+  // transfer's.
+  const auto transferFailed = [](const std::string& destination, const std::string& otherwise) {
+    if (LastDownloadReport().stop != DownloadStop::kWriteFailed) return otherwise;
+    return Translate("Schrijven mislukt") + ": " + destination;
+  };
   const fs::path temp(paths::ResolvePath(tempFolder));
   const std::string pagePath = (temp / kVersionPage).string();
   if (HttpDownload(site, kVersionPage, pagePath) != 1) {
-    out.message = failedTransfer;
+    out.message = transferFailed(pagePath, failedTransfer);
     return out;
   }
   std::string page;
@@ -556,11 +563,11 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
   // The signed manifest first: nothing of the archive is fetched before its
   // version and size are known and signed.
   if (HttpDownload(site, manifestName, manifestPath) != 1) {
-    out.message = failedTransfer;
+    out.message = transferFailed(manifestPath, failedTransfer);
     return out;
   }
   if (HttpDownload(site, manifestName + kSignatureSuffix, signaturePath) != 1) {
-    out.message = badSignature;
+    out.message = transferFailed(signaturePath, badSignature);
     return out;
   }
   std::string manifestText, signature;
@@ -589,7 +596,7 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
   if (HttpDownload(site, name, archivePath, archiveLimits, [&](const char* data, size_t n) { digest.Add(data, n); }) != 1) {
     out.message = LastDownloadReport().stop == DownloadStop::kTooLarge
                       ? Translate("De download is groter dan de ondertekende update")
-                      : failedTransfer;
+                      : transferFailed(archivePath, failedTransfer);
     return out;
   }
   if (LastDownloadReport().bytes != manifest->size || digest.HexDigest() != manifest->sha256 ||

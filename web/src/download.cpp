@@ -302,7 +302,10 @@ int16_t FetchOnSession(const std::string& url, const std::string& fileName, Tran
     return kDownloadFailed;
   }
   TempTarget temp(paths::ResolvePath(fileName));
-  if (!temp.Create()) return kDownloadFailed;  // the destination cannot be created
+  if (!temp.Create()) {  // the destination cannot be created
+    t.writeFailed = true;
+    return kDownloadFailed;
+  }
   t.temp = &temp;
 
   CURL* c = gSession.curl;
@@ -375,9 +378,15 @@ int16_t FetchOnSession(const std::string& url, const std::string& fileName, Tran
   }
   if (!t.checked && !RunContentCheck(t)) return kDownloadRefused;  // fewer than 3 bytes
   if (t.total % static_cast<int64_t>(kBlockSize) != 0) AdvanceProgress(t, t.total);
-  if (!temp.Close()) return kDownloadFailed;
+  if (!temp.Close()) {
+    t.writeFailed = true;
+    return kDownloadFailed;
+  }
   if (!PictureWithinSide(temp, url, t, errorBoxes)) return kDownloadRefused;
-  if (!temp.Commit()) return kDownloadFailed;
+  if (!temp.Commit()) {
+    t.writeFailed = true;
+    return kDownloadFailed;
+  }
   return kDownloadOk;
 }
 
@@ -515,7 +524,10 @@ int16_t DownloadFile(const std::string& url, const std::string& fileName, const 
   int16_t result = kind == 1 ? FetchFromNetwork(url, fileName, t, errorBoxes != 0)
                              : CopyLocalFile(url, fileName, t, errorBoxes != 0);
   gLastReport.bytes = t.total;
-  gLastReport.stop = t.tooLarge ? DownloadStop::kTooLarge : t.tooLong ? DownloadStop::kTooLong : DownloadStop::kNone;
+  gLastReport.stop = t.tooLarge      ? DownloadStop::kTooLarge
+                     : t.tooLong     ? DownloadStop::kTooLong
+                     : t.writeFailed ? DownloadStop::kWriteFailed
+                                     : DownloadStop::kNone;
   if (result == kDownloadOk && t.pngToJpeg) {
     const std::string path = paths::ResolvePath(fileName);
     // PNG data that arrived for a ".jpg" target becomes JPEG in place, under

@@ -48,4 +48,10 @@ bool OpenDocument(const std::string& pathOrUrl);
 // when a signal ended it), -1 when it did not start.
 int RunAndWait(const std::string& program, const std::vector<std::string>& args);
 
+// Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with
+// EFBIG, as a write to a full disk fails, instead of ending the program
+// without a word through SIGXFSZ. Each program calls it first in main; the
+// programs it starts get the default back (see Start).
+void IgnoreFileSizeSignal();
+
 }  // namespace proc

@@ -217,10 +217,34 @@ std::string CheckFolderWritable(const std::string& folder);
 //  3. when any step fails, every original is moved back and every file that
 //     was new is removed, so the program folder is as it was.
 // The staging folder is removed in every case but one: when an original
-// could not be moved back, it stays there and the message names it. Memory
+// could not be moved back, it stays there and the message names it; each
+// original waits there under its own name and its path in the program
+// folder, so the user can put it back by hand. A folder (or another thing
+// that is no ordinary file) where an unpacked file goes refuses the archive,
+// and the message names it. Memory
 // stays within a few blocks whatever the archive holds. Empty on success,
 // otherwise the reason (Dutch, for the user).
 std::string InstallArchive(const std::string& archivePath, const std::string& programFolder);
+
+// What an install that was ended midway (the updater killed, or originals
+// that could not be put back) left beside or inside the program folder: its
+// staging folders, ".<program folder's name>.ksupdate-XXXXXX" beside it and
+// ".ksupdate-XXXXXX" inside it. Only folders of those names, of this user,
+// holding nothing but the install's own parts, are looked at.
+struct LeftStaging {
+  std::vector<std::string> removed;    // staging folders removed
+  std::vector<std::string> originals;  // kept: their folders of originals
+};
+// Removes the staging folders left by earlier installs, except those that
+// hold originals (named in originals). Called by the updater at its start,
+// under its lock, so no install of another updater runs.
+LeftStaging ClearLeftStagingFolders(const std::string& programFolder);
+// The message for the user about originals that wait in a staging folder
+// ("Originele bestanden bewaard in: <folder>"); empty when none wait.
+std::string LeftStagingMessage(const LeftStaging& left);
+// ClearLeftStagingFolders, and the message shown (MsgBoxU, exclamation) when
+// originals wait.
+void ClearLeftStaging(const std::string& programFolder);
 
 // The steps of the install that touch the file system, for tests that make
 // one of them fail. Both members exist only for tests; empty, they are the
@@ -357,6 +381,8 @@ struct UpdateOutcome {
 // not newer than current, the archive streamed through its digest and
 // bounded by its signed size, the install into the program folder
 // (InstallArchive). The downloaded files go into tempFolder and are removed.
+// A file that could not be written (a full disk, or past the file-size
+// limit) is named: "Schrijven mislukt: <file>".
 UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, const std::string& tempFolder,
                         const std::string& programFolder, const std::string& publicKeyHex, const Version& current);
 

@@ -59,7 +59,9 @@ inline constexpr double kUpdateArchiveMaxSeconds = 4 * 3600;
 using DownloadObserver = std::function<void(const char* data, size_t n)>;
 
 // Why the last transfer stopped short, and how many bytes it kept.
-enum class DownloadStop { kNone, kTooLarge, kTooLong };
+// kWriteFailed: the target could not be written (a full disk, or a file past
+// the process's file-size limit).
+enum class DownloadStop { kNone, kTooLarge, kTooLong, kWriteFailed };
 struct DownloadReport {
   int64_t bytes = 0;
   DownloadStop stop = DownloadStop::kNone;
