@@ -337,7 +337,7 @@ FIBITMAP* ReduceToPalette(FIBITMAP* copy24) {
   if (!copy24) return nullptr;
   if (gPngOptPalette) {
     DoEvents();
-    SetStatus(Translate("Optimalisatie van kleur pallette") + "...");
+    SetStatus(Translate("Optimalisatie van kleurenpalet") + "...");
     DoEvents();
   }
   FIBITMAP* quantized = ExactPalette(copy24);

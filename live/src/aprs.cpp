@@ -241,7 +241,7 @@ bool ReceiveAprs() {
   gPendingAt = 0;
   const int n = PendingBytes(gAprsSocket);
   if (n < 0) {
-    SetStatus(Translate("Packet vebindingsfout"));
+    SetStatus(Translate("Packet verbindingsfout"));
     return false;
   }
   if (n == 0) return false;

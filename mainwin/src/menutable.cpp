@@ -75,7 +75,7 @@ const std::vector<MenuDef> kTable = {
     ITEM("mnuCorners", "Hoekcoördinaten", "", 30),
     SEP("mnuEditbar7"),
     ITEM("mnuFixmap", "kaart aanpassen aan afbeelding/selektie", "F9", 31),
-    ITEM("mnuFitMapUnits", "Kaart aan passen aan stations", "", 32),
+    ITEM("mnuFitMapUnits", "Kaart aanpassen aan stations", "", 32),
     ITEM("mnuOrtho", "Ortho aanpassing", "", -1),
     ITEM("mnuProject", "Projektie", "", -1),
 

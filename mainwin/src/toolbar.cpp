@@ -64,7 +64,7 @@ const std::array<ButtonDef, kButtonCount> kButtons = {{
     {"Vind beste locatie", "mnuCov", 5, false},
     {"Radiodekking langs route", "mnuCov", 6, false},
     {"Visuele dekking", "mnuVisualCoverage", -1, false},
-    {"Optischehorizon", "mnuHorizon", -1, false},
+    {"Optische horizon", "mnuHorizon", -1, false},
     {"ARDF", "mnuFox", -1, false},
     {"HAAT", "mnuHaat", -1, false},
     {"Netwerk beheer", "mnuManager", -1, false},

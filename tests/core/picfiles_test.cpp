@@ -263,7 +263,7 @@ TEST_F(PicFilesTest, GifAndPaletteTiff) {
   ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.gif")));
   ASSERT_TRUE(SaveBitmapAsPictureFile(b, dir_.file("p.tiff")));
   FreeImage_Unload(b);
-  EXPECT_EQ(gStatusText, "Optimalisatie van kleur pallette...");
+  EXPECT_EQ(gStatusText, "Optimalisatie van kleurenpalet...");
   for (const char* name : {"p.gif", "p.tiff"}) {
     FIBITMAP* r = FreeImage_Load(FreeImage_GetFileType(dir_.file(name).c_str(), 0), dir_.file(name).c_str(), 0);
     ASSERT_NE(r, nullptr) << name;

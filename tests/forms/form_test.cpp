@@ -247,7 +247,7 @@ TEST(FormsTitleRule, ATitleFitsInABoldWindowManagerFont) {
   EXPECT_GE(forms::TitleMeasureFont().pixelSize(), forms::kTitleFontMinPixels);
   for (const char* title :
        {"Bewaren dekking in afbeelding?", "Bewaren rasters in afbeelding?",
-        "Bewaren gecombineerde dekking in afbeelding?", "Bewaren Legende verbindingen in afbeelding?",
+        "Bewaren gecombineerde dekking in afbeelding?", "Bewaren Legenda verbindingen in afbeelding?",
         "Bewaren interferentie dekking in afbeelding?", "Draaien/Uitrekken (in nieuwe afbeelding)", "OK", "Wmmmmmmmmm"}) {
     SCOPED_TRACE(title);
     const QString t = QString::fromUtf8(title);

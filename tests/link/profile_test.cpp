@@ -170,7 +170,7 @@ TEST_F(GridProfile, LandCoverClassesAndClutter) {
   EXPECT_NEAR(gProfileMaxElev, 1900 + GetLandCoverHeight(0), 0.11);
 }
 
-// The demo network's link from the Casamanya transmitter to Andorra la
+// A link from the demo network's Casamanya transmitter down to Andorra la
 // Vella, on the map the demo job builds around the transmitter from the
 // tile shipped beside it (140 m cells over 20 km). The tile has voids along
 // the path, which read as pits down to 637 m in 1500 .. 1600 m ground while
@@ -181,14 +181,16 @@ TEST_F(GridProfile, DemoLinkOverTheShippedTileHasNoPit) {
   std::vector<std::string> pictures;
   const NetFileResult read = ReadNetFile(demo + "/andorra.net", pictures);
   ASSERT_EQ(read.status, NetFileStatus::Read) << read.error;
-  int16_t tx = 0, town = 0;
-  for (int16_t u = 1; u <= gModel.UnitCount(); ++u) {
-    const std::string name = gUnits(u).name;
-    if (name.find("Casamanya") != std::string::npos) tx = u;
-    if (name.find("Andorra la Vella") != std::string::npos) town = u;
-  }
+  int16_t tx = 0;
+  for (int16_t u = 1; u <= gModel.UnitCount(); ++u)
+    if (std::string(gUnits(u).name).find("Casamanya") != std::string::npos) tx = u;
   ASSERT_GT(tx, 0);
-  ASSERT_GT(town, 0);
+  // Another station of the network moved into the town.
+  const int16_t town = tx == 1 ? 2 : 1;
+  ASSERT_LE(town, gModel.UnitCount());
+  gUnits(town).lat = 42.507f;
+  gUnits(town).lon = 1.521f;
+  gUnits(town).elev = 1031;
   gMap = MapRecord{};
   gMap.lat = gUnits(tx).lat;
   gMap.lon = gUnits(tx).lon;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,12 +22,18 @@
 #include <unistd.h>
 #include <vector>
 
+#include "analysis/netkml.h"
+#include "analysis/report.h"
 #include "common/test_files.h"
 #include "ksvned_run.h"
 #include "core/forms/pictures.h"
 #include "core/task.h"
+#include "core/globals.h"
 #include "coverage/jobline.h"
 #include "forms/forms.h"
+#include "link/linkprofile.h"
+#include "link/pathloss.h"
+#include "link/profile.h"
 #include "network/model.h"
 #include "network/netfile.h"
 #include "network/queries.h"
@@ -34,6 +41,8 @@
 #include "picture/forms/picwindows.h"
 #include "platform/seams.h"
 #include "qt_app.h"
+#include "render/linkmatrix.h"
+#include "render/netlines.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 
@@ -135,6 +144,106 @@ TEST(DemoJob, NetworkOpensReadyForTheLinkTheCoverageAndTheHorizon) {
   float h = 0;
   for (const auto& [lat, lon] : {std::pair{dLat, 0.0}, std::pair{-dLat, 0.0}, std::pair{0.0, dLon}, std::pair{0.0, -dLon}})
     EXPECT_TRUE(ElevationAt(static_cast<float>(gUnits(1).lon + lon), static_cast<float>(gUnits(1).lat + lat), h));
+}
+
+// The demo network's links as the program computes them over its map: the
+// radio link window's profile and budget, the link-status matrix behind the
+// network drawing and the report. Both stations reach the relay with a wide
+// margin and a clear path; the direct link between the command post and the
+// subordinate station is blocked by the terrain, drawn red, and reached
+// through the relay, so a new user sees a working network and a blocked link.
+TEST(DemoJob, NetworkLinksWorkAndOneIsBlockedByTheTerrain) {
+  std::vector<std::string> pictures;
+  ASSERT_EQ(ReadNetFile(kDemo + "/andorra.net", pictures).status, NetFileStatus::Read);
+  ASSERT_TRUE(LoadMapFile(kDemo + "/" + gMapFile).ok);
+  ASSERT_EQ(gModel.UnitCount(), 3);
+  // The program's default profile length ("MaxPflPts"); the test binary
+  // reads no settings.
+  struct MaxPoints {
+    int32_t kept = gMaxProfilePoints;
+    MaxPoints() { gMaxProfilePoints = 2000; }
+    ~MaxPoints() { gMaxProfilePoints = kept; }
+  } maxPoints;
+  const int16_t relay = 1, command = 2, subordinate = 3;
+  ASSERT_EQ(gNetMember(1, relay) & kRoleMask, 2);
+  ASSERT_EQ(gNetMember(1, command) & kRoleMask, 0);
+  ASSERT_EQ(gNetMember(1, subordinate) & kRoleMask, 1);
+
+  // The radio link window: the margin at the far end ("Rx relatief") and the
+  // worst clearance of the ray in first Fresnel radii (below 0: the ray runs
+  // into the ground).
+  struct Pair {
+    int16_t a, b;
+    bool works;
+  };
+  const Pair pairs[] = {{relay, command, true}, {relay, subordinate, true}, {command, subordinate, false}};
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::to_string(p.a) + "-" + std::to_string(p.b));
+    const LinkProfileResult link = ComputeLinkProfile(p.a, p.b, 1);
+    ASSERT_TRUE(link.computed);
+    ASSERT_FALSE(link.loss.failed) << link.loss.error;
+    if (p.works) {
+      EXPECT_GT(link.loss.margin__db, 20);
+      EXPECT_GT(gWorstClearance, 1);
+    } else {
+      EXPECT_LT(link.loss.margin__db, -10);
+      EXPECT_LT(gWorstClearance, -1);
+    }
+  }
+
+  // The link-status matrix with the profiles and margins the program gives
+  // it over a map.
+  render::LinkMatrixInputs in;
+  in.allNets = true;
+  in.profile = [](int16_t a, int16_t b, int16_t) { return ExtractGridProfile(a, b); };
+  in.margin = [](int16_t net, int16_t a, int16_t b) {
+    if (!SetLinkParameters(a, b, net).ok) return std::nan("");
+    return CalcPathLoss(net, 0).margin__db;
+  };
+  LinkMatrix matrix;
+  ASSERT_EQ(render::BuildLinkMatrix(gModel, matrix, in), render::LinkMatrixOutcome::Complete);
+  // The map: two green lines and one red.
+  for (const Pair& p : pairs) {
+    const int status = render::PairLineStatus(gModel, matrix, p.a, p.b, gLinkThresholds);
+    if (p.works) {
+      EXPECT_GE(status, 4) << p.a << "-" << p.b;
+    } else {
+      EXPECT_GE(status, 1) << p.a << "-" << p.b;
+      EXPECT_LE(status, 2) << p.a << "-" << p.b;
+    }
+  }
+  // Every member reaches every other, the blocked pair through the relay.
+  EXPECT_EQ(int{matrix(1, relay, command)}, analysis::kLinkDirectReach);
+  EXPECT_EQ(int{matrix(1, relay, subordinate)}, analysis::kLinkDirectReach);
+  EXPECT_EQ(int{matrix(1, command, subordinate)}, analysis::kLinkDirectReach - 1);
+
+  // The report window: every cell of the member matrix green when relays
+  // count; the direct paths show the blocked pair red, once on each side.
+  const auto cellColours = [&](int16_t mode) {
+    analysis::ReportInputs report;
+    report.mode = mode;
+    report.target = analysis::ReportTarget::Window;
+    const std::vector<analysis::ReportItem> items = analysis::ReportContent(gModel, matrix, report);
+    std::vector<int32_t> colours;
+    int32_t colour = -1;
+    bool inMatrix = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const analysis::ReportItem& it = items[i];
+      if (it.kind == analysis::ReportItem::Kind::RowTop) inMatrix = true;
+      if (it.kind == analysis::ReportItem::Kind::Colour) colour = it.rgb;
+      // A cell: a tab to a matrix column, then its two-digit value.
+      if (inMatrix && it.kind == analysis::ReportItem::Kind::Tab && i + 1 < items.size() &&
+          items[i + 1].kind == analysis::ReportItem::Kind::Text &&
+          (colour == analysis::kReportGreen || colour == analysis::kReportRed))
+        colours.push_back(colour);
+    }
+    return colours;
+  };
+  const std::vector<int32_t> relayed = cellColours(analysis::kReportModeRelay);
+  EXPECT_EQ(relayed, std::vector<int32_t>(6, analysis::kReportGreen));
+  const std::vector<int32_t> direct = cellColours(analysis::kReportModeDirect);
+  ASSERT_EQ(direct.size(), 6u);
+  EXPECT_EQ(std::count(direct.begin(), direct.end(), analysis::kReportRed), 2);
 }
 
 // A program found on PATH, or "".

@@ -484,7 +484,7 @@ TEST_F(PictureCommands, LegendRedrawnOfTheLastKind) {
   pic->Pictype = 1;
   gMainForm->RunCommand("mnuLegend");
   EXPECT_NE(pic->Picture1.Image(), before);
-  EXPECT_EQ(asked, (std::vector<std::string>{"Bewaren Legende in afbeelding?"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Bewaren Legenda in afbeelding?"}));
   EXPECT_EQ(gLastLegendKind, 1);
   EXPECT_EQ(gBusy, 0);
 }
@@ -696,7 +696,7 @@ TEST_F(PictureCommands, NewNetworkAnsweredNoChangesNothing) {
   gAnswer = vbNo;
   gMainForm->RunCommand("mnuFileNewNet");
   ASSERT_FALSE(gMessages.empty());
-  EXPECT_EQ(gMessages[0].find("Wis alle netwerkgevens in geheugen "), 0u);
+  EXPECT_EQ(gMessages[0].find("Wis alle netwerkgegevens in geheugen "), 0u);
   EXPECT_EQ(gMessages.size(), 1u);  // no save offer
   EXPECT_EQ(gNetFile, before);
 }

@@ -69,7 +69,7 @@ frmVisual::frmVisual() : Form("frmVisual") {
   for (int i = 0; i < 2; ++i) Option2[i].Click = [this, i] { Option2_Click(i); };
 
   // Azimuth range, distance range and elevation band.
-  Frame3.SetCaption("Azimuthhbereik");
+  Frame3.SetCaption("Azimutbereik");
   Frame3.Move(4080, 120, 3840, 1335);
   forms::Label* aztLabels[3] = {&Label7, &Label8, &Label9};
   forms::TextBox* aztBoxes[3] = {&Text3, &Text4, &Text5};

@@ -61,7 +61,7 @@ std::string UpperAscii(std::string s) {
 
 void frmMain::mnuFileNewNet_Click() {
   int answer = vbNo;
-  Skip([&] { answer = MsgBoxU(Translate("Wis alle netwerkgevens in geheugen ") + "\r\n" + gNetFile + "?", 36); });
+  Skip([&] { answer = MsgBoxU(Translate("Wis alle netwerkgegevens in geheugen ") + "\r\n" + gNetFile + "?", 36); });
   if (answer != vbYes) return;
   if (CleanNet()) return;
   // The size dialog reports a cancel (Escape, close box) through gBusy: the

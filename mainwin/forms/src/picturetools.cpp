@@ -27,7 +27,7 @@ void RedrawLastLegend() {
   gColorMode = static_cast<int16_t>(gLastLegendKind - 1);
   mainwin::Skip([&] { DrawLegend(*pic); });
   gBusy = 1;
-  if (frmPic* alive = ref.get()) mainwin::Skip([&] { ChooseOutputPicture(alive->Picture1, Translate("Legende")); });
+  if (frmPic* alive = ref.get()) mainwin::Skip([&] { ChooseOutputPicture(alive->Picture1, Translate("Legenda")); });
   gBusy = 0;
 }
 

@@ -52,7 +52,7 @@ frmNet::frmNet() : Form("frmNet") {
     Command4[i].Move(2640 + i * 1500, 120, 1440, 375);
   }
   Shape1.Move(2640, 540, 9000, 5400);
-  Command5.SetCaption("Kopiëer net");
+  Command5.SetCaption("Kopieer net");
   Command5.Move(120, 6120, 1560, 420);
   Command6.SetCaption("plakken net");
   Command6.Move(1800, 6120, 1560, 420);

@@ -71,7 +71,7 @@ frmUnit::frmUnit() : Form("frmUnit") {
   Label2.Move(2280, 300, 3720, 255);
   Command4.SetCaption("Voer LAT LON in, of ");
   Command4.Move(120, 620, 3960, 375);
-  Command10.SetCaption("Kopiëer");
+  Command10.SetCaption("Kopieer");
   Command10.Move(4200, 620, 1140, 375);
   Command11.SetCaption("Plakken");
   Command11.Move(5400, 620, 1080, 375);

@@ -178,7 +178,7 @@ int32_t ModelSelectorOf(bool twoRay, bool interference);
 // --- Backup copies of the editor ---
 
 // The model as the editor found it, with net slot 0 as the clipboard of
-// "Kopiëer net" (not filled when taken).
+// "Kopieer net" (not filled when taken).
 struct NetEditorBackup {
   std::vector<NetRecord> nets;            // 0..nets
   std::vector<double> clutter;            // 0..nets
@@ -204,7 +204,7 @@ void RestoreNetEditorBackup(const NetEditorBackup& b);
 // Whether the network differs from the copies (nets, systems, memberships,
 // the radio-systems library number).
 bool ModelDiffersFromBackup(const NetEditorBackup& b);
-// "Kopiëer net" and "plakken net" through slot 0; false when the net does not
+// "Kopieer net" and "plakken net" through slot 0; false when the net does not
 // exist (or nothing was copied yet).
 bool CopyNetToClipboard(NetEditorBackup& b, int16_t net);
 bool PasteNetFromClipboard(const NetEditorBackup& b, int16_t net);

@@ -51,7 +51,7 @@ frmPng::frmPng() : Form("frmPng") {
   Check1.Move(240, 150, 3800, 330);
   Check1.SetCaption(Translate("Wit transparant"));
   Check2.Move(240, 570, 3800, 330);
-  Check2.SetCaption(Translate("Optimalisatie van kleur pallette"));
+  Check2.SetCaption(Translate("Optimalisatie van kleurenpalet"));
   Label1.Move(240, 1030, 2200, 300);
   Label1.SetCaption(Translate("Opaciteitssignaal"));
   Text1.Move(2600, 990, 900, 330);

@@ -72,7 +72,7 @@ frmColors::frmColors() : Form("frmColors") {
   Combo1.SetVisible(false);
   Combo1.Click = [this] { Combo1_Click(); };
 
-  Check1.SetCaption("Toon legende");
+  Check1.SetCaption("Toon legenda");
   Check1.Move(kRight, 1800, 2460, 255);
   Check1.Click = [this] { Check1_Click(); };
   Frame1.SetCaption("Locatie");

@@ -43,7 +43,7 @@ class frmColors : public forms::Form {
   void Text1_Change(int Index);
   void Text1_MouseUp(int Index, int Button, int Shift, double X, double Y);
   void Command1_Click(int Index);  // a colour
-  void Check1_Click();             // "Toon legende"
+  void Check1_Click();             // "Toon legenda"
   void Command4_Click();           // "Laden"
   void Command7_Click();           // "Bewaar"
   void Command2_Click();           // "OK"
