@@ -60,8 +60,12 @@ void SetStatus(const std::string& text) {
 
 std::string CannotOpenText(const std::string& pathOrUrl) { return Translate("Kan niet openen: ") + pathOrUrl; }
 
+bool StartOpening(const std::string& pathOrUrl) {
+  return proc::OpenDocument(pathOrUrl, [pathOrUrl] { MsgBoxU(CannotOpenText(pathOrUrl), vbExclamation); });
+}
+
 std::string OpenDocumentOrWhy(const std::string& pathOrUrl) {
-  return proc::OpenDocument(pathOrUrl) ? std::string() : CannotOpenText(pathOrUrl);
+  return StartOpening(pathOrUrl) ? std::string() : CannotOpenText(pathOrUrl);
 }
 
 bool OpenDocumentOrSay(const std::string& pathOrUrl) {

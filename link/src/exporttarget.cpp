@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
 #include "platform/paths.h"
@@ -61,7 +62,7 @@ bool OpenExportedFile(int16_t destination, const std::string& path) {
       return proc::Start(JoinPath(appdirs::ExeFolder(), kPathViewer), {path});
     case kExportTextEditor:
     case kExportGlobe:
-      return proc::OpenDocument(path);
+      return StartOpening(path);
     default:
       return false;
   }

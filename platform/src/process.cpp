@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -113,38 +114,55 @@ bool HasScheme(const std::string& s) {
 }
 
 constexpr const char* kOpener = "xdg-open";
-// How long the opener is given to say whether it found a program. Desktop
-// openers hand the document on and end at once; without a desktop the opener
-// may run the viewer itself and end only when it is closed, so one still
-// running after this time counts as opened.
+// How long the opener's failure still counts as its verdict. Desktop openers
+// hand the document on and end at once; without a desktop the opener may run
+// the viewer itself and end only when it is closed, so one that ends later
+// (well or not) had shown the document.
 constexpr auto kOpenerVerdict = std::chrono::seconds(10);
-constexpr auto kOpenerPoll = std::chrono::milliseconds(20);
 
 // Reaps a started program when it ends, so that no zombie stays behind.
 void ReapLater(pid_t pid) {
   try {
     std::thread([pid] { WaitFor(pid); }).detach();
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& e) {
     // No thread to spare: it stays a zombie until we end; it did start.
+    std::cerr << "process: no thread to reap " << pid << ": " << e.what() << '\n';
   }
 }
 
-// Starts the opener with the document and waits, bounded, for its verdict:
-// false when it did not start or ended with a failure (no program for the
-// document, or one that needs a terminal there is none of).
-bool RunOpener(const std::string& arg) {
+// What a watched opener's failure runs, and where.
+struct LateVerdict {
+  std::function<void(std::function<void()>)> post;
+  std::function<void()> failedLater;
+  std::string document;
+};
+
+// Hands a failed opener's verdict to the user-interface thread, or writes it
+// to standard error when there is nobody to say it.
+void SayFailed(const LateVerdict& v, int code) {
+  if (v.post && v.failedLater) {
+    v.post(v.failedLater);
+    return;
+  }
+  std::cerr << kOpener << " could not open " << v.document << " (" << code << ")\n";
+}
+
+// Starts the opener with the document and returns at once; a thread of its
+// own waits for it (reaping it) and hands on a failure that falls within the
+// verdict time. False when it did not start.
+bool RunOpener(const std::string& arg, LateVerdict verdict) {
   const pid_t pid = Spawn(kOpener, {arg}, true);
   if (pid <= 0) return false;
-  const auto until = std::chrono::steady_clock::now() + kOpenerVerdict;
-  for (;;) {
-    int status = 0;
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (r < 0 && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= until) break;
-    std::this_thread::sleep_for(kOpenerPoll);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    std::thread([pid, started, verdict = std::move(verdict)] {
+      const int code = WaitFor(pid);
+      if (code != 0 && std::chrono::steady_clock::now() - started < kOpenerVerdict) SayFailed(verdict, code);
+    }).detach();
+  } catch (const std::system_error& e) {
+    // No thread to watch it: it stays a zombie until we end; it did start.
+    std::cerr << "process: no thread to watch " << kOpener << " for " << arg << ": " << e.what() << '\n';
   }
-  ReapLater(pid);
   return true;
 }
 
@@ -179,7 +197,7 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
   return WaitFor(pid);
 }
 
-bool OpenDocument(const std::string& pathOrUrl) {
+bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLater) {
   if (auto open = Installed().openDocument) return open(pathOrUrl);
   // Never something the opener could take for an option.
   if (pathOrUrl.empty() || pathOrUrl[0] == '-') return false;
@@ -198,10 +216,10 @@ bool OpenDocument(const std::string& pathOrUrl) {
       std::free(cwd);
     }
   }
-  // A fake start sees what would be opened; the real opener is asked how it
-  // went.
+  // A fake start sees what would be opened; the real opener is watched for
+  // its verdict.
   if (Installed().start) return Start(kOpener, {arg});
-  return RunOpener(arg);
+  return RunOpener(arg, LateVerdict{Installed().post, std::move(failedLater), arg});
 }
 
 void IgnoreFileSizeSignal() {

@@ -1,6 +1,7 @@
 // The position entry, city list, unit conversion and About dialogs, driven
 // offscreen: field linkage, clamps, the red-text rule, results handed back,
 // and a screenshot of each.
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,10 +11,13 @@
 #include <fstream>
 #include <optional>
 
+#include <stdlib.h>
+
 #include "core/forms/frmAbout.h"
 #include "core/forms/frmCity.h"
 #include "core/forms/frmConversion.h"
 #include "core/forms/frmDMS.h"
+#include "core/forms/msgbox.h"
 #include "core/forms/textbox.h"
 #include "core/globals.h"
 #include "core/grids.h"
@@ -26,6 +30,7 @@
 #include "forms/form.h"
 #include "forms/formcheck.h"
 #include "platform/appdirs.h"
+#include "platform/process.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "qt_app.h"
@@ -539,6 +544,33 @@ TEST_F(DialogsTest, AboutSaysWhichLinkCouldNotBeOpened) {
   EXPECT_EQ(messages, std::vector<std::string>{"Kan niet openen: " + gOpened});
   EXPECT_EQ(gOpened, about::kWebPage);
   EXPECT_EQ(forms::FindForm("frmAbout"), nullptr);
+}
+
+// The desktop's opener is not waited for: the About window closes at once,
+// and a browser that fails afterwards is still said, by a message box that
+// no longer has the window to belong to.
+TEST_F(DialogsTest, AboutSaysALinkThatFailsAfterTheWindowClosed) {
+  std::string dir = "/tmp/ksv-about-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string done = dir + "/done";
+  std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nsleep 0.5\n: > \"" << done << "\"\nexit 3\n";
+  fs::permissions(dir + "/xdg-open", fs::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+  ksv::SeamGuard processes(proc::SetProcessSeams, proc::CurrentProcessSeams());
+  InstallInterfaceThreadPost();
+  testmsg::MessageBoxes messages;
+  forms::Default<frmAbout>().Label2.Click();
+  EXPECT_EQ(forms::FindForm("frmAbout"), nullptr);
+  EXPECT_TRUE(messages.empty());
+  for (int i = 0; i < 1000 && messages.empty(); ++i) {
+    forms::DoEvents();
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(messages, std::vector<std::string>{std::string("Kan niet openen: ") + about::kWebPage});
+  EXPECT_TRUE(fs::exists(done));
+  ::setenv("PATH", savedPath.c_str(), 1);
+  fs::remove_all(dir);
 }
 
 TEST(About, OsNameFromOsRelease) {

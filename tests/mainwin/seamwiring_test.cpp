@@ -154,6 +154,7 @@ TEST(ProgramSeams, EveryMemberTheProgramCallsIsInstalledOrHasItsRealStep) {
         KSV_SEAM(s, start, RealStep),
         KSV_SEAM(s, openDocument, RealStep),
         KSV_SEAM(s, runAndWait, RealStep),
+        KSV_SEAM(s, post, Program),
     });
   }
   {

@@ -16,8 +16,11 @@
 #include <cerrno>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,28 +181,115 @@ TEST_F(ProcessTest, OpenDocumentPassesOneArgumentToTheOpener) {
   ::setenv("PATH", savedPath.c_str(), 1);
 }
 
-// The opener's verdict: one that ends with a failure (no program for the
-// document, a viewer that needs a terminal) or cannot be found is a failed
-// open; the document stays where it was.
-TEST_F(ProcessTest, OpenDocumentFailsWhenTheOpenerFails) {
+// Steps handed to "the user-interface thread" (ProcessSeams::post): the test's
+// own thread takes them when it looks, as an event loop would.
+class PostedSteps {
+ public:
+  std::function<void(std::function<void()>)> Post() {
+    return [this](std::function<void()> step) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      steps_.push_back(std::move(step));
+      arrived_.notify_all();
+    };
+  }
+  // Runs the steps that arrived within `wait`; how many ran.
+  int RunArrived(std::chrono::milliseconds wait) {
+    std::vector<std::function<void()>> taken;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      arrived_.wait_for(lock, wait, [this] { return !steps_.empty(); });
+      taken.swap(steps_);
+    }
+    for (auto& step : taken) step();
+    return static_cast<int>(taken.size());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::function<void()>> steps_;
+};
+
+// Whether a process is there at all: a zombie (ended, not reaped) still is.
+bool ProcessThere(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Waits, bounded, until the process is gone: it ended and was reaped.
+bool GoneAndReaped(pid_t pid) {
+  for (int i = 0; i < 1500 && ProcessThere(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !ProcessThere(pid);
+}
+
+// The opener's verdict: it is never waited for. One that ends with a failure
+// (no program for the document, a viewer that needs a terminal, a signal)
+// is said afterwards through the posted step; one that ends well says
+// nothing; one that is not there is a failed open at once. The opener is
+// reaped either way and the document stays where it was.
+TEST_F(ProcessTest, OpenDocumentSaysTheOpenersFailureAfterItReturned) {
   std::ofstream(dir_ + "/rapport.txt") << "r";
   std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  PostedSteps posted;
+  proc::ProcessSeams seams;
+  seams.post = posted.Post();
+  ksv::SeamGuard guard(proc::SetProcessSeams, seams);
+  const std::string pidFile = dir_ + "/opener.pid";
   struct Case {
     const char* opener;  // body of the fake xdg-open; empty: none on PATH
-    bool opened;
+    bool started;
+    int said;  // failures said later
   };
-  for (const Case& c : {Case{"exit 3\n", false}, Case{"echo no terminal >&2; exit 4\n", false},
-                        Case{"kill -TERM $$\n", false}, Case{"exit 0\n", true}, Case{"", false}}) {
+  for (const Case& c : {Case{"exit 3\n", true, 1}, Case{"echo no terminal >&2; exit 4\n", true, 1},
+                        Case{"kill -TERM $$\n", true, 1}, Case{"exit 0\n", true, 0},
+                        Case{"", false, 0}}) {
     ::unlink((dir_ + "/xdg-open").c_str());
-    if (*c.opener) Script("xdg-open", c.opener);
-    ::setenv("PATH", (*c.opener ? dir_ : dir_ + "/none").c_str(), 1);
-    for (const std::string& what : {dir_ + "/rapport.txt", std::string("https://example.org/")})
-      EXPECT_EQ(proc::OpenDocument(what), c.opened) << c.opener << what;
+    if (*c.opener)
+      Script("xdg-open", "echo $$ > \"" + pidFile + ".tmp\"; mv \"" + pidFile + ".tmp\" \"" + pidFile + "\"\n" +
+                             c.opener);
+    ::setenv("PATH", (*c.opener ? dir_ + ":" + savedPath : dir_ + "/none").c_str(), 1);
+    for (const std::string& what : {dir_ + "/rapport.txt", std::string("https://example.org/")}) {
+      ::unlink(pidFile.c_str());
+      int failed = 0;
+      EXPECT_EQ(proc::OpenDocument(what, [&] { ++failed; }), c.started) << c.opener << what;
+      if (!c.started) continue;
+      const std::string pid = WaitForFile(pidFile);
+      ASSERT_FALSE(pid.empty()) << c.opener;
+      EXPECT_TRUE(GoneAndReaped(std::stoi(pid))) << c.opener << ": left behind";
+      EXPECT_EQ(posted.RunArrived(std::chrono::milliseconds(c.said ? 10000 : 200)), c.said) << c.opener << what;
+      EXPECT_EQ(failed, c.said) << c.opener << what;
+    }
     ::setenv("PATH", savedPath.c_str(), 1);
   }
   std::ifstream in(dir_ + "/rapport.txt");
   std::string kept((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(kept, "r");
+}
+
+// An opener that runs on (the viewer in the foreground) is not waited for:
+// the call is back while it runs, and nothing is said when it ends well.
+TEST_F(ProcessTest, OpenDocumentLeavesAnOpenerThatStaysRunning) {
+  std::ofstream(dir_ + "/rapport.txt") << "r";
+  const std::string pidFile = dir_ + "/opener.pid";
+  const std::string release = dir_ + "/release";
+  // Stays until released, at most 30 s.
+  Script("xdg-open", "echo $$ > \"" + pidFile + ".tmp\"; mv \"" + pidFile + ".tmp\" \"" + pidFile +
+                         "\"\ni=0\nwhile [ ! -e \"" + release + "\" ] && [ $i -lt 300 ]; do sleep 0.1; "
+                         "i=$((i+1)); done\n[ -e \"" + release + "\" ]\n");
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir_ + ":" + savedPath).c_str(), 1);
+  PostedSteps posted;
+  proc::ProcessSeams seams;
+  seams.post = posted.Post();
+  ksv::SeamGuard guard(proc::SetProcessSeams, seams);
+  int failed = 0;
+  ASSERT_TRUE(proc::OpenDocument(dir_ + "/rapport.txt", [&] { ++failed; }));
+  const std::string pid = WaitForFile(pidFile);
+  ASSERT_FALSE(pid.empty());
+  EXPECT_TRUE(ProcessThere(std::stoi(pid)));
+  std::ofstream(release) << "";
+  EXPECT_TRUE(GoneAndReaped(std::stoi(pid)));
+  EXPECT_EQ(posted.RunArrived(std::chrono::milliseconds(200)), 0);
+  EXPECT_EQ(failed, 0);
+
+  ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 // A recording fake start: what would have been started, and nothing started.

@@ -3,10 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include "core/forms/dialogs.h"
@@ -23,6 +40,7 @@
 #include "core/text.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "platform/process.h"
 #include "platform/seams.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +157,255 @@ TEST(CommonDialogs, SaveMovesTheCurrentFolderOnlyWhenConfirmed) {
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(t.p / "sub"));
   fs::current_path(before);
   answering.reset();
+}
+
+// The extension a name typed without one takes from the chosen type.
+TEST(CommonDialogs, ExtensionOfTheChosenType) {
+  struct Ext { const char* pattern; const char* fallback; const char* ext; };
+  for (const Ext& c : {Ext{"*.tif", "bmp", "tif"}, Ext{"*.bmp;*.dib", "", "bmp"}, Ext{" *.JPEG", "bmp", "JPEG"},
+                       Ext{"*.*", "bmp", "bmp"}, Ext{"*", "txt", "txt"}, Ext{"", "net", "net"},
+                       Ext{"*.t?f;*.png", "bmp", "png"}, Ext{"kaart.*", "", ""}})
+    EXPECT_EQ(ExtensionOfFilter(c.pattern, c.fallback), c.ext) << c.pattern;
+  struct Name { const char* path; const char* ext; const char* written; };
+  for (const Name& c : {Name{"/d/interf", "tif", "/d/interf.tif"}, Name{"/d/interf.bmp", "tif", "/d/interf.bmp"},
+                        Name{"/d.x/interf", "tif", "/d.x/interf.tif"}, Name{"C:\\d\\interf", "tif", "C:\\d\\interf.tif"},
+                        Name{"/d/interf", "", "/d/interf"}, Name{"/d/", "tif", "/d/"}, Name{"", "tif", ""},
+                        Name{"/d/.kaart", "tif", "/d/.kaart"}})
+    EXPECT_EQ(WithExtension(c.path, c.ext), c.written) << c.path;
+}
+
+namespace {
+// The save request of "Afbeelding opslaan" with three types, BMP first.
+Request PictureSaveRequest(const std::string& folder) {
+  Request r;
+  r.kind = Kind::Save;
+  r.title = "Afbeelding opslaan";
+  r.folder = folder;
+  r.proposedName = "kaart.bmp";
+  r.filters = {{"Afbeeldingbestand (BMP)", "*.bmp"}, {"Afbeeldingbestand (TIF)", "*.tif"}, {"Alles", "*.*"}};
+  r.defaultExtension = "bmp";
+  return r;
+}
+}  // namespace
+
+// Through the seam the forms use: the answer's chosen type gives a bare name
+// its extension.
+TEST(CommonDialogs, AnsweredSaveTakesTheChosenTypesExtension) {
+  App();
+  TempDir t;
+  const std::string dir = t.p.string();
+  const fs::path before = fs::current_path();
+  struct Case { int type; std::string typed, written; };
+  for (const Case& c : {Case{1, "interf", "interf.tif"}, Case{0, "interf", "interf.bmp"},
+                        Case{1, "interf.png", "interf.png"}, Case{2, "interf", "interf.bmp"},
+                        Case{-1, "interf", "interf"}, Case{7, "interf", "interf"}}) {
+    Request seen;
+    ksv::SeamGuard answering(SetDialogSeams, DialogSeams{[&](const Request& r) -> std::optional<Answer> {
+      seen = r;
+      Answer a;
+      a.path = dir + "/" + c.typed;
+      a.filterIndex = c.type;
+      return a;
+    }});
+    static const char kMore[] = "*.bmp\0Afbeeldingbestand (TIF)\0*.tif\0Alles\0*.*";
+    EXPECT_EQ(ShowSaveFileDialog(nullptr, dir + "/kaart.bmp", "Afbeeldingbestand (BMP)",
+                                 std::string(kMore, sizeof kMore - 1),
+                                 "Afbeelding opslaan", "bmp"),
+              dir + "/" + c.written)
+        << c.type << " " << c.typed;
+    EXPECT_EQ(seen.filters.size(), 3u);
+  }
+  fs::current_path(before);
+}
+
+// The toolkit's own save dialog, driven as a user would: the type chosen in
+// the list (keys on the closed list), a bare name typed, Save. The overwrite
+// question, when there is one, names the file that will be written; an
+// existing file of the first type is not meant and not asked about.
+TEST(CommonDialogs, SaveDialogWritesTheChosenType) {
+  App();
+  TempDir t;
+  const std::string dir = t.p.string();
+  std::ofstream(t.p / "interf.bmp") << "bmp";
+  const Request r = PictureSaveRequest(dir + "/");
+  struct Case {
+    const char* keys;  // on the type list: D down, U up
+    std::string typed;
+    bool tifThere;
+    std::string written, asked;  // asked: the file the overwrite question names ("" none)
+  };
+  for (const Case& c : {Case{"D", "interf", false, "interf.tif", ""}, Case{"D", "interf", true, "interf.tif", "interf.tif"},
+                        Case{"DU", "interf", false, "interf.bmp", "interf.bmp"},
+                        Case{"", "interf", false, "interf.bmp", "interf.bmp"},
+                        Case{"DD", "interf", false, "interf.bmp", "interf.bmp"},
+                        Case{"D", "interf.png", false, "interf.png", ""}}) {
+    const std::string what = std::string(c.keys) + " " + c.typed;
+    if (c.tifThere) std::ofstream(t.p / "interf.tif") << "tif";
+    QFileDialog dlg;
+    PrepareSaveDialog(dlg, r, dir + "/kaart.bmp");
+    dlg.show();
+    QApplication::processEvents();
+    auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(types && name);
+    ASSERT_EQ(types->count(), 3);
+    for (const char* k = c.keys; *k; ++k) {
+      QKeyEvent key(QEvent::KeyPress, *k == 'D' ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+      QApplication::sendEvent(types, &key);
+    }
+    name->setText(QString::fromStdString(c.typed));
+    // The overwrite question is answered Yes and its text kept; anything
+    // else modal is closed, so the test never waits on a window.
+    std::string asked;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        asked = box->text().toStdString();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+        else box->reject();
+      } else if (auto* other = qobject_cast<QDialog*>(modal); other && other != &dlg) {
+        other->reject();
+      }
+    });
+    answerer.start();
+    auto* buttons = dlg.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Save));
+    buttons->button(QDialogButtonBox::Save)->click();
+    answerer.stop();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted) << what;
+    EXPECT_EQ(ChosenSaveFile(dlg, r), dir + "/" + c.written) << what;
+    if (c.asked.empty()) {
+      EXPECT_EQ(asked, "") << what;
+    } else {
+      EXPECT_NE(asked.find(c.asked), std::string::npos) << what << ": " << asked;
+    }
+    EXPECT_EQ(asked.find("interf.bmp") != std::string::npos, c.asked == "interf.bmp") << what << ": " << asked;
+    fs::remove(t.p / "interf.tif");
+  }
+}
+
+namespace {
+// A fake desktop opener, first on PATH while it lives: a script that writes
+// its process number to "pid" and then runs `body` (which finds the path of
+// a release file in $RELEASE).
+class FakeOpener {
+ public:
+  explicit FakeOpener(const std::string& body) {
+    fs::create_directories(dir_.p / "bin");
+    const fs::path script = dir_.p / "bin" / "xdg-open";
+    const std::string pid = (dir_.p / "pid").string();
+    std::ofstream(script) << "#!/bin/sh\nRELEASE=\"" << Release() << "\"\necho $$ > \"" << pid << ".tmp\"; mv \""
+                          << pid << ".tmp\" \"" << pid << "\"\n"
+                          << body;
+    fs::permissions(script, fs::perms::owner_all);
+    std::ofstream(Document()) << "r";
+    saved_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ((dir_.p / "bin").string() + ":" + saved_).c_str(), 1);
+  }
+  ~FakeOpener() { ::setenv("PATH", saved_.c_str(), 1); }
+  std::string Document() const { return (dir_.p / "rapport.txt").string(); }
+  std::string Release() const { return (dir_.p / "release").string(); }
+  // The opener's process number, once it wrote it (0 when it never did).
+  pid_t Pid() const {
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream in(dir_.p / "pid");
+      pid_t pid = 0;
+      if (in >> pid && pid > 0) return pid;
+      QThread::msleep(20);
+    }
+    return 0;
+  }
+
+ private:
+  TempDir dir_;
+  std::string saved_;
+};
+
+// Whether a process is there at all: a zombie (ended, not reaped) still is.
+bool ProcessThere(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH); }
+
+// Runs the event loop until `done` holds or `limit` ran out; whether it holds.
+template <class Done>
+bool RunEventsUntil(Done done, int limit_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < limit_ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return done();
+}
+
+// What MsgBoxU said, with the interface thread's post of the program.
+struct SaidMessages {
+  SaidMessages() {
+    InstallInterfaceThreadPost();
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [this](const std::string& text, int style, const std::string&) {
+      said.push_back(text);
+      styles.push_back(style);
+      return vbOK;
+    };
+    SetUiSeams(std::move(ui));
+  }
+  ksv::SeamGuard<proc::ProcessSeams> processes{proc::SetProcessSeams, proc::CurrentProcessSeams()};
+  ksv::SeamGuard<UiSeams> messages{SetUiSeams, CurrentUiSeams()};
+  std::vector<std::string> said;
+  std::vector<int> styles;
+};
+}  // namespace
+
+// An opener that runs the viewer in the foreground (here: stays until
+// released, at most 30 s) is not waited on: the call is back at once, the
+// event loop runs on (a timer fires on time while the opener runs), and
+// nothing is said when it ends.
+TEST(OpenDocument, AnOpenerThatStaysLeavesTheEventLoopRunning) {
+  App();
+  FakeOpener opener("i=0\nwhile [ ! -e \"$RELEASE\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+                    "[ -e \"$RELEASE\" ]\n");
+  SaidMessages messages;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(OpenDocumentOrSay(opener.Document()));
+  qint64 firedAt = -1;
+  QTimer::singleShot(100, [&] { firedAt = clock.elapsed(); });
+  EXPECT_TRUE(RunEventsUntil([&] { return firedAt >= 0; }, 30000));
+  const pid_t pid = opener.Pid();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(ProcessThere(pid)) << "the opener should still run";
+  // A 100 ms timer fires well within the two seconds the window may take.
+  EXPECT_LT(firedAt, 2000);
+  // Released, it ends well and is reaped; nothing is said.
+  std::ofstream(opener.Release()) << "";
+  EXPECT_TRUE(RunEventsUntil([&] { return !ProcessThere(pid); }, 15000)) << "left behind";
+  RunEventsUntil([] { return false; }, 300);
+  EXPECT_TRUE(messages.said.empty()) << messages.said.front();
+}
+
+// An opener that fails after a second is said when its answer comes, long
+// after the call returned; one that succeeds says nothing. Either is reaped.
+TEST(OpenDocument, AFailureIsSaidWhenItComes) {
+  App();
+  struct Case { const char* body; bool said; };
+  for (const Case& c : {Case{"sleep 1\nexit 4\n", true}, Case{"exit 0\n", false}, Case{"sleep 1\nexit 0\n", false}}) {
+    FakeOpener opener(c.body);
+    SaidMessages messages;
+    ASSERT_TRUE(OpenDocumentOrSay(opener.Document())) << c.body;
+    EXPECT_TRUE(messages.said.empty()) << c.body;
+    const pid_t pid = opener.Pid();
+    ASSERT_GT(pid, 0) << c.body;
+    EXPECT_TRUE(RunEventsUntil([&] { return !ProcessThere(pid); }, 15000)) << c.body << ": left behind";
+    if (c.said) {
+      EXPECT_TRUE(RunEventsUntil([&] { return !messages.said.empty(); }, 10000)) << c.body;
+      EXPECT_EQ(messages.said, std::vector<std::string>{CannotOpenText(opener.Document())}) << c.body;
+      EXPECT_EQ(messages.styles, std::vector<int>{vbExclamation}) << c.body;
+    } else {
+      RunEventsUntil([] { return false; }, 300);
+      EXPECT_TRUE(messages.said.empty()) << c.body;
+    }
+  }
 }
 
 TEST(CommonDialogs, ColourGreysAndCancel) {

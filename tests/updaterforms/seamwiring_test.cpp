@@ -73,6 +73,7 @@ TEST(UpdaterProgramSeams, EveryMemberTheUpdaterCallsIsInstalledOrHasItsRealStep)
         KSV_SEAM(s, start, RealStep),
         KSV_SEAM(s, openDocument, RealStep),
         KSV_SEAM(s, runAndWait, RealStep),
+        KSV_SEAM(s, post, Program),
     });
   }
   {

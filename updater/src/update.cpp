@@ -209,7 +209,7 @@ UpdaterStart StartUpdater(const std::string& programFolder, const std::string& d
   }
   if (paths::IsOrdinaryFile(started) && proc::Start(started, UpdaterArgumentList(downloadFolder)))
     return UpdaterStart::kStarted;
-  if (proc::OpenDocument(FileAddress(downloadFolder, kDownloadPage))) return UpdaterStart::kPageOpened;
+  if (StartOpening(FileAddress(downloadFolder, kDownloadPage))) return UpdaterStart::kPageOpened;
   return UpdaterStart::kFailed;
 }
 

@@ -25,6 +25,7 @@
 #include "forms/form.h"
 #include "forms/printer.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 
 std::array<int32_t, 17> gCustomColors{};
 
@@ -39,14 +40,27 @@ DialogSeams& Installed() {
 QString Q(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
-QString FilterText(const std::vector<std::pair<std::string, std::string>>& filters) {
+// The dialog's name filters, one per filter: "Description (*.a *.b)".
+QStringList FilterList(const std::vector<std::pair<std::string, std::string>>& filters) {
   QStringList parts;
   for (const auto& [desc, pat] : filters) {
     QString p = Q(pat);
     p.replace(';', ' ');
     parts << Q(desc) + " (" + p + ")";
   }
-  return parts.join(QStringLiteral(";;"));
+  return parts;
+}
+
+QString FilterText(const std::vector<std::pair<std::string, std::string>>& filters) {
+  return FilterList(filters).join(QStringLiteral(";;"));
+}
+
+// The extension of the type `filter` (one of the dialog's name filters) for
+// a request; the request's default extension when it names none.
+std::string ExtensionOfChosen(const Request& r, const QString& filter) {
+  const qsizetype i = FilterList(r.filters).indexOf(filter);
+  if (i < 0) return r.defaultExtension;
+  return ExtensionOfFilter(r.filters[static_cast<size_t>(i)].second, r.defaultExtension);
 }
 
 bool IsFolder(const std::string& path) {
@@ -170,6 +184,59 @@ Request OpenRequest(const std::string& startPath) {
   return r;
 }
 
+std::string ExtensionOfFilter(const std::string& pattern, const std::string& fallback) {
+  size_t pos = 0;
+  while (pos <= pattern.size()) {
+    size_t end = pattern.find(';', pos);
+    if (end == std::string::npos) end = pattern.size();
+    const std::string one = str::Trim(pattern.substr(pos, end - pos));
+    if (one.size() > 2 && one.compare(0, 2, "*.") == 0) {
+      const std::string ext = one.substr(2);
+      if (ext.find_first_of("*?[]/\\. ") == std::string::npos) return ext;
+    }
+    pos = end + 1;
+  }
+  return fallback;
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  if (path.empty() || extension.empty()) return path;
+  const size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Any dot in the name counts, as with the toolkit's own default suffix.
+  if (name.empty() || name.find('.') != std::string::npos) return path;
+  return path + "." + extension;
+}
+
+std::string AnsweredSaveFile(const Request& r, const Answer& a) {
+  if (a.filterIndex < 0 || static_cast<size_t>(a.filterIndex) >= r.filters.size()) return a.path;
+  return WithExtension(a.path, ExtensionOfFilter(r.filters[static_cast<size_t>(a.filterIndex)].second,
+                                                 r.defaultExtension));
+}
+
+void PrepareSaveDialog(QFileDialog& dlg, const Request& r, const std::string& startPath) {
+  dlg.setWindowTitle(Q(r.title));
+  dlg.setNameFilters(FilterList(r.filters));
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+  SizeFileDialog(dlg);
+  if (!r.defaultExtension.empty()) dlg.setDefaultSuffix(Q(r.defaultExtension));
+  // The dialog adds its default suffix to a name typed without one, before
+  // it asks whether to overwrite: the suffix follows the chosen type, so the
+  // question and the answer name the file that will be written.
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, r](const QString& filter) {
+    dlg.setDefaultSuffix(Q(ExtensionOfChosen(r, filter)));
+  });
+  if (!r.folder.empty()) dlg.setDirectory(Q(paths::ResolvePath(r.folder)));
+  if (!r.proposedName.empty()) dlg.selectFile(Q(paths::ResolvePath(startPath)));
+}
+
+std::string ChosenSaveFile(const QFileDialog& dlg, const Request& r) {
+  const QStringList files = dlg.selectedFiles();
+  if (files.isEmpty()) return {};
+  return WithExtension(S(files.first()), ExtensionOfChosen(r, dlg.selectedNameFilter()));
+}
+
 }  // namespace commondlg
 
 using namespace commondlg;
@@ -218,19 +285,13 @@ std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
     if (auto answer = Installed().answer) {
       auto a = answer(r);
       if (!a) return {};
-      chosen = a->path;
+      chosen = AnsweredSaveFile(r, *a);
     } else {
       if (!CanShow()) return {};
-      QFileDialog dlg(owner, Q(title), QString(), FilterText(r.filters));
-      dlg.setAcceptMode(QFileDialog::AcceptSave);
-      dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
-      SizeFileDialog(dlg);
-      if (!defaultExtension.empty()) dlg.setDefaultSuffix(Q(defaultExtension));
-      const std::string resolved = paths::ResolvePath(startPath);
-      if (!r.folder.empty()) dlg.setDirectory(Q(paths::ResolvePath(r.folder)));
-      if (!r.proposedName.empty()) dlg.selectFile(Q(resolved));
-      if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-      chosen = S(dlg.selectedFiles().first());
+      QFileDialog dlg(owner);
+      PrepareSaveDialog(dlg, r, startPath);
+      if (dlg.exec() != QDialog::Accepted) return {};
+      chosen = ChosenSaveFile(dlg, r);
     }
     if (chosen.empty()) return {};
     const std::string folder = PathOf(chosen);

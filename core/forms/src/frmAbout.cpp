@@ -41,7 +41,7 @@ const AboutSeams& CurrentAboutSeams() { return Installed(); }
 
 bool OpenLinkText(const std::string& link) {
   if (const auto& open = Installed().openLink) return open(link);
-  return proc::OpenDocument(link);
+  return StartOpening(link);
 }
 
 std::string OsNameFrom(const std::string& osRelease) {

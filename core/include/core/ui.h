@@ -56,9 +56,15 @@ extern std::string gStatusText;
 // "Kan niet openen: " (translated) + the path or address.
 std::string CannotOpenText(const std::string& pathOrUrl);
 // Opens a file, folder or web address with the desktop's opener
-// (proc::OpenDocument): "" when it opened, otherwise CannotOpenText for the
-// caller to show. The file is left as it is either way.
+// (proc::OpenDocument) without waiting for it: true when the opener started;
+// false when the document was refused or no opener started, for the caller
+// to say. An opener that fails after this returned is said then, on the
+// user-interface thread: CannotOpenText in a message box (exclamation) of its
+// own, owned by no window, so the window that asked may be gone by then.
+bool StartOpening(const std::string& pathOrUrl);
+// StartOpening with what the caller shows: "" when the opener started,
+// otherwise CannotOpenText. The file is left as it is either way.
 std::string OpenDocumentOrWhy(const std::string& pathOrUrl);
-// The same, with a failure shown in a message box (exclamation); true when
-// it opened.
+// The same, with a failure shown in a message box (exclamation), now or when
+// it comes; true when the opener started.
 bool OpenDocumentOrSay(const std::string& pathOrUrl);

@@ -42,7 +42,7 @@ std::optional<std::string> WithExportExtension(const std::string& name, const st
 
 // Opens the written file: the path viewer of this installation with the
 // path as its one argument for kExportPathViewer (not waited for); the
-// desktop's opener for kExportTextEditor and kExportGlobe (proc::OpenDocument).
-// False when the destination is none of these, the program does not start
-// or the opener could not open the file.
+// desktop's opener for kExportTextEditor and kExportGlobe (StartOpening, not
+// waited for either). False when the destination is none of these or the
+// program does not start; an opener that fails later says so itself.
 bool OpenExportedFile(int16_t destination, const std::string& path);

@@ -186,6 +186,9 @@ void OpenDonatePage() {
     return;
   }
   if (forms::Form* main = forms::FindForm("frmMain")) main->SetWindowState(forms::vbMinimized);
-  if (!proc::OpenDocument(address))
+  const auto cannot = [address] {
     MsgBoxU(Translate("De donatiepagina kan niet geopend worden:") + "\r" + address, vbExclamation);
+  };
+  // Said now when no opener starts, or later when the one that started fails.
+  if (!proc::OpenDocument(address, cannot)) cannot();
 }

@@ -16,12 +16,17 @@ struct ProcessSeams {
   // Start (default: spawn detached, as described at Start).
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> start;
   // OpenDocument (default: the checks described at OpenDocument, then the
-  // opener "xdg-open" run and waited for as described there; through Start
+  // opener "xdg-open" started and watched as described there; through Start
   // when a start is installed, so a fake start also sees what would be
-  // opened).
+  // opened). A fake answers at once: it has no later verdict.
   std::function<bool(const std::string& pathOrUrl)> openDocument;
   // RunAndWait (default: spawn and wait, as described at RunAndWait).
   std::function<int(const std::string& program, const std::vector<std::string>& args)> runAndWait;
+  // Hands a step to the user-interface thread, to run there among its events;
+  // called from another thread (the one that watches an opener). Installed
+  // by the program's start-up; empty, a late verdict has nowhere to be said
+  // and is only written to standard error.
+  std::function<void(std::function<void()> step)> post;
 };
 // Installs a set and returns the one it replaces.
 ProcessSeams SetProcessSeams(ProcessSeams seams);
@@ -38,12 +43,19 @@ bool Start(const std::string& program, const std::vector<std::string>& args);
 // (ProcessSeams::start) sees it as a Start.
 bool StartQuietly(const std::string& program, const std::vector<std::string>& args);
 // Opens a file, folder or http(s) link with the desktop's opener (xdg-open),
-// given as its one argument. Refuses texts that start with "-", other link
-// schemes, and files that do not exist. The opener is waited for up to ten
-// seconds: false when it ends with a failure (no program can show the
-// document); one still running then is taken to show it (it is reaped when
-// it ends).
-bool OpenDocument(const std::string& pathOrUrl);
+// given as its one argument, and returns at once: false when the text is
+// refused (one that starts with "-", another link scheme, a file that does
+// not exist) or the opener did not start; true when it started.
+// The opener is never waited for. Another thread watches it and reaps it
+// when it ends. One that ends with a failure (no program can show the
+// document, a viewer that needs a terminal) within ten seconds of its start
+// runs `failedLater` on the user-interface thread (through
+// ProcessSeams::post), after this call has long returned; one that ends
+// well, or runs on longer (an opener without a desktop runs the viewer
+// itself and ends when it is closed), is taken to show the document and is
+// never said. Without `failedLater` a late failure is only written to
+// standard error.
+bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLater = {});
 // Runs a program and waits; returns its exit code (128 + the signal number
 // when a signal ended it), -1 when it did not start.
 int RunAndWait(const std::string& program, const std::vector<std::string>& args);

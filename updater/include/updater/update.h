@@ -136,7 +136,8 @@ enum class UpdaterStart {
 // the delivered copy is copied over the started one (through a temporary
 // file and a rename), which is started with the argument list
 // "NED,<download folder>"; without an updater the download folder's page
-// opens in the desktop's browser. Starts go through proc (argument lists).
+// opens in the desktop's browser (StartOpening: a browser that fails after
+// the start says so itself). Starts go through proc (argument lists).
 UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder);
 
 // The address of a file in a download folder: a folder with a scheme keeps

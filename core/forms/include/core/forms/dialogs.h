@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 namespace forms {
 class PrinterObject;
@@ -31,7 +32,10 @@ std::string ShowOpenFileDialog(QWidget* owner, const std::string& startPath,
                                const std::string& filterPattern, const std::string& title,
                                const std::string& defaultExtension);
 // The start path is the proposed file; after a choice the current folder
-// becomes the chosen file's folder.
+// becomes the chosen file's folder. A name typed without an extension takes
+// that of the type chosen in the filter list (the default extension while
+// the chosen type names none, as "*.*" does); the overwrite question names
+// that file.
 std::string ShowSaveFileDialog(QWidget* owner, const std::string& startPath,
                                const std::string& filterDescription,
                                const std::string& filterPattern, const std::string& title,
@@ -72,6 +76,8 @@ struct Request {
 // What the user answered; nullopt = cancel.
 struct Answer {
   std::string path;           // file or folder
+  int filterIndex = -1;       // save: the type chosen (index into Request::filters); -1 none
+
   int32_t color = 0;
   std::string fontName;
   int fontHeight = 0;
@@ -99,5 +105,24 @@ int FontHeightFromPoints(int points, int pixelsPerInch);
 int PointsFromFontHeight(int height, int pixelsPerInch);
 // The request of the open dialog for a start path.
 Request OpenRequest(const std::string& startPath);
+
+// The extension a save dialog gives a name typed without one when the user
+// chose the type with `pattern`: that of its first "*.ext" ("*.tif" or
+// "*.bmp;*.dib" give "tif", "bmp"); `fallback` when it names none ("*.*").
+std::string ExtensionOfFilter(const std::string& pattern, const std::string& fallback);
+// `path` with "." + `extension` added when its file name has no dot
+// ("d/interf" -> "d/interf.tif"); as it is otherwise or when there is no
+// extension to add.
+std::string WithExtension(const std::string& path, const std::string& extension);
+// The file a save request's answer names: the answered path, with the
+// extension of the type the answer chose when the name has none.
+std::string AnsweredSaveFile(const Request& r, const Answer& a);
+// Sets up the toolkit's save dialog for a request (the start path is the
+// proposed file): filters, folder, name, the overwrite question, and a
+// default extension that follows the type the user chooses.
+void PrepareSaveDialog(QFileDialog& dlg, const Request& r, const std::string& startPath);
+// The file an accepted save dialog names: the chosen file, with the
+// extension of the chosen type when its name has none.
+std::string ChosenSaveFile(const QFileDialog& dlg, const Request& r);
 
 }  // namespace commondlg

@@ -50,6 +50,7 @@ struct AboutSeams {
 AboutSeams SetAboutSeams(AboutSeams seams);
 // The installed set.
 const AboutSeams& CurrentAboutSeams();
-// Opens a link label's text (lower case). Returns what the opener answered.
+// Opens a link label's text (lower case). Returns whether the opener started
+// (StartOpening: one that fails later says so itself).
 bool OpenLinkText(const std::string& link);
 }  // namespace about
