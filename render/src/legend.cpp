@@ -130,8 +130,8 @@ LegendBox PlaceLegend(int width, int height, int count, int w, int h, int positi
   // 3 pixels to the left of the box, its right border 3 pixels past the
   // columns and 3 more to the picture's edge: a band holds what fits so.
   const int fit = std::max(1, (width - 9) / box.columnWidth);
-  box.columns = std::min(count, fit);
-  box.bands = (count + box.columns - 1) / box.columns;
+  box.bands = (count + fit - 1) / fit;
+  box.columns = (count + box.bands - 1) / box.bands;  // bands as even as they can be
   const int boxHeight = (1 + 2 * box.bands) * box.rowHeight;
   const bool right = position == 2 || position == 4;
   const bool bottom = position == 3 || position == 4;

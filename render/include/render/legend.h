@@ -45,8 +45,8 @@ struct LegendBox {
 // a picture of width x height pixels at a corner (1 top left, 2 top right,
 // 3 bottom left, 4 bottom right, anything else top left): 3 pixels in from a
 // left or top edge, 6 from the right and 3 from the bottom. A legend wider
-// than the picture wraps its columns into bands, each a row of labels over a
-// row of swatches, so that no column is cut. A box that would cover one of
+// than the picture wraps its columns into bands as even as they can be, each
+// a row of labels over a row of swatches, so that no column is cut. A box that would cover one of
 // the legends already on the picture (taken) moves down past it from a top
 // corner, up past it from a bottom corner, while it stays on the picture.
 LegendBox PlaceLegend(int width, int height, int count, int w, int h, int position,
