@@ -282,10 +282,12 @@ TEST(LegendPlace, AWideLegendWrapsIntoBandsInsideThePicture) {
   } cases[] = {
       {600, 400, 12, 34, 1, 12, 1},  // fits: one band as the corner says
       {600, 400, 12, 34, 4, 12, 1},
-      {300, 300, 12, 34, 1, 8, 2},   // a 300-pixel map: 8 columns, then 4
-      {300, 300, 12, 34, 2, 8, 2},
-      {300, 300, 12, 34, 4, 8, 2},
+      {300, 300, 12, 34, 1, 6, 2},   // a 300-pixel map: two bands of 6
+      {300, 300, 12, 34, 2, 6, 2},
+      {300, 300, 12, 34, 4, 6, 2},
+      {300, 300, 11, 34, 1, 6, 2},   // 6 and 5
       {100, 300, 12, 34, 3, 2, 6},
+      {80, 300, 5, 34, 1, 2, 3},     // 2, 2 and 1
       {20, 300, 3, 34, 1, 1, 3},     // not even one column fits: one per band
   };
   for (const Case& c : cases) {
