@@ -36,6 +36,14 @@ void AddRecentFile(std::string& path) {
   RefreshRecentFiles();
 }
 
+void DropRecentFile(int index) {
+  const int count = static_cast<int>(gRecentFiles.size());
+  if (index < 0 || index >= count) return;
+  for (int i = index; i + 1 < count; ++i) gRecentFiles[static_cast<size_t>(i)] = gRecentFiles[static_cast<size_t>(i + 1)];
+  gRecentFiles.back().clear();
+  RefreshRecentFiles();
+}
+
 void RefreshRecentFiles() {
   const RecentFilesSeams& ui = InstalledRecentFiles();
   for (int i = 0; i < static_cast<int>(gRecentFiles.size()); ++i) {

@@ -129,6 +129,12 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
   const std::string ext = overlay ? std::string("png") : GetSettingValue("PicExt", "bmp");
   picture::PictureTarget* overlayPic = overlay && sm.overlayTarget ? sm.overlayTarget() : nullptr;
   picture::PictureTarget& pic = overlayPic ? *overlayPic : target;
+  // The cells keep clear of the legends on the picture, which stay whole
+  // and readable under the plot.
+  auto paintCell = [&pic](int32_t x0, int32_t y0, int32_t side, int32_t rgb, bool opaque) {
+    if (!picture::OverlapsAny(pic.LegendAreas(), x0, y0, x0 + side, y0 + side))
+      pic.FillBox(x0, y0, x0 + side, y0 + side, rgb, opaque);
+  };
 
   BeginTask(kTaskCoverage);
   const std::string status = gStatusText;
@@ -300,7 +306,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           }
           const CellPaint p = CombinedCellColour(col, c.d, c.a, v, w);
           const int32_t x0 = jobs[j].e * s, y0 = g * s;
-          if (p.paint) pic.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
+          if (p.paint) paintCell(x0, y0, s, p.rgb, col.opaque);
           BusyCheckpoint(false);
         }
         if (!out.failure.empty()) break;
@@ -348,7 +354,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           const int16_t z = combined[at(e, g)];
           if (z >= kCellUnreached) continue;
           if (z == kCellNoProfile) {
-            pic.DrawLine({x0, y0}, {x0 + s, y0 + s}, 0x0000FF, 1);
+            if (!picture::OverlapsAny(pic.LegendAreas(), x0, y0, x0 + s, y0 + s))
+              pic.DrawLine({x0, y0}, {x0 + s, y0 + s}, 0x0000FF, 1);
             continue;
           }
           ++evaluatedCells;
@@ -359,12 +366,12 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             uncovered = d > v || srv < 1 || (d <= w && (in.options & kCombSavUpperLimit) != 0);
             if (!uncovered) {
               const int16_t u = std::clamp<int16_t>(srv, 1, static_cast<int16_t>(gUnits.UBound()));
-              pic.FillBox(x0, y0, x0 + s, y0 + s, gUnits(u).backColor, col.opaque);
+              paintCell(x0, y0, s, gUnits(u).backColor, col.opaque);
             }
           } else {
             const CellPaint p = CombinedCellColour(col, d, z, v, w);
             uncovered = p.uncovered;
-            if (p.paint) pic.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, col.opaque);
+            if (p.paint) paintCell(x0, y0, s, p.rgb, col.opaque);
           }
           if (!uncovered) ++covered;
           BusyCheckpoint(false);

@@ -7,7 +7,11 @@
 namespace coverage {
 
 void DrawLegend(picture::PictureTarget& target) {
-  ksv::PassOver("legend", [&] { render::DrawLegendOn(target.DrawingCanvas(), target.LegendBrightness()); });
+  ksv::PassOver("legend", [&] {
+    const render::LegendBox box =
+        render::DrawLegendOn(target.DrawingCanvas(), target.LegendBrightness(), target.LegendAreas());
+    target.AddLegendArea(box.Area());
+  });
 }
 
 void DrawAntennaPattern(picture::PictureTarget& target, int16_t unit, const std::string& file,

@@ -52,6 +52,20 @@ bool PictureTarget::XYToLonLat(float x, float y, float& lon, float& lat) const {
   return PicSize(w, h) && PicXYToLonLat(Geo(), w, h, x, y, lon, lat);
 }
 
+void PictureTarget::AddLegendArea(const PicRect& box) {
+  for (const PicRect& r : legendAreas_)
+    if (r == box) return;
+  legendAreas_.push_back(box);
+}
+
+bool OverlapsAny(const std::vector<PicRect>& areas, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  for (const PicRect& r : areas)
+    if (x0 <= r.right && r.left <= x1 && y0 <= r.bottom && r.top <= y1) return true;
+  return false;
+}
+
 double PictureTarget::AreaKm2() const { return PictureScaleKm(Geo()); }
 
 void PictureTarget::FillPolygon(const std::vector<PicPoint>& pts, int32_t rgb, bool copyPen) {
@@ -105,11 +119,15 @@ bool MemoryPicture::PicSize(int32_t& w, int32_t& h) const {
 
 void MemoryPicture::ClearDrawing() {
   if (clean_.isNull()) return;
+  DropUnkeptLegendAreas();
   canvas_.CanvasSurface().DrawImage(clean_, 0, 0, clean_.width(), clean_.height(), 0, 0, clean_.width(),
                                     clean_.height(), forms::SRCCOPY);
 }
 
-void MemoryPicture::Commit() { clean_ = canvas_.Image(); }
+void MemoryPicture::Commit() {
+  clean_ = canvas_.Image();
+  KeepLegendAreas();
+}
 
 void MemoryPicture::SetSignalGrid(const SigHeader& header, const std::vector<int16_t>& grid, int32_t w,
                                   int32_t h) {

@@ -117,9 +117,52 @@ static forms::Surface& LegendSurface(forms::Canvas& c) {
   return s;
 }
 
-LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
-  const int kind = gColorMode;
+picture::PicRect LegendBox::Area() const {
+  return {x0, y0, x0 + columns * columnWidth + 3, y0 + (1 + 2 * bands) * rowHeight};
+}
+
+LegendBox PlaceLegend(int width, int height, int count, int w, int h, int position,
+                      const std::vector<picture::PicRect>& taken) {
   LegendBox box;
+  box.columnWidth = std::max(1, w);
+  box.rowHeight = std::max(0, h);
+  count = std::max(1, count);
+  // 3 pixels to the left of the box, its right border 3 pixels past the
+  // columns and 3 more to the picture's edge: a band holds what fits so.
+  const int fit = std::max(1, (width - 9) / box.columnWidth);
+  box.bands = (count + fit - 1) / fit;
+  box.columns = (count + box.bands - 1) / box.bands;  // bands as even as they can be
+  const int boxHeight = (1 + 2 * box.bands) * box.rowHeight;
+  const bool right = position == 2 || position == 4;
+  const bool bottom = position == 3 || position == 4;
+  box.x0 = std::max(0, right ? width - 6 - box.columns * box.columnWidth : 3);
+  box.y0 = std::max(0, bottom ? height - 3 - boxHeight : 3);
+  // Clear of the legends already there; a box that is one of them (the same
+  // legend drawn again) stays where it is.
+  const picture::PicRect first = box.Area();
+  std::vector<picture::PicRect> others;
+  for (const picture::PicRect& r : taken)
+    if (!(r == first)) others.push_back(r);
+  for (size_t step = 0; step <= others.size(); ++step) {
+    const picture::PicRect a = box.Area();
+    bool moved = false;
+    for (const picture::PicRect& r : others) {
+      if (!picture::OverlapsAny({r}, a.left, a.top, a.right, a.bottom)) continue;
+      box.y0 = bottom ? r.top - 3 - boxHeight : r.bottom + 3;
+      moved = true;
+      break;
+    }
+    if (!moved) break;
+  }
+  if (box.y0 < 0 || box.y0 + boxHeight > height - 1 ||
+      picture::OverlapsAny(others, box.Area().left, box.Area().top, box.Area().right, box.Area().bottom)) {
+    box.y0 = first.top;  // no room clear of them: the corner of the setting
+  }
+  return box;
+}
+
+LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri, const std::vector<picture::PicRect>& taken) {
+  const int kind = gColorMode;
   gLastLegendKind = static_cast<int16_t>(kind + 1);
   forms::Surface& s = LegendSurface(c);
   s.fillStyle = forms::vbFSSolid;
@@ -139,15 +182,13 @@ LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
   for (int i = 0; i < count; ++i) m += LegendEntryShown(kind, i) ? 1 : 0;
 
   const int16_t position = kind == 0 ? gStratLegend : gStratLegendCov;
-  const bool right = position == 2 || position == 4;
-  const bool bottom = position == 3 || position == 4;
-  const int x0 = right ? Px(c.CanvasScale().ScaleWidth() - 6 - m * w) : 3;
-  const int y0 = bottom ? Px(c.CanvasScale().ScaleHeight() - 3 - 3 * h) : 3;
-  box = {x0, y0, m, w, h};
+  const LegendBox box = PlaceLegend(Px(c.CanvasScale().ScaleWidth()), Px(c.CanvasScale().ScaleHeight()), m, w, h,
+                                    position, taken);
+  const int x0 = box.x0, y0 = box.y0, columns = box.columns;
 
   const std::string title = LegendTitle(kind);
-  c.Line(x0, y0, x0 + m * w + 3, y0 + 3 * h, forms::vbBlack, "B");
-  c.SetCurrentX(x0 + (m * w - c.TextWidth(title)) / 2);
+  c.Line(x0, y0, x0 + columns * w + 3, y0 + (1 + 2 * box.bands) * h, forms::vbBlack, "B");
+  c.SetCurrentX(x0 + (columns * w - c.TextWidth(title)) / 2);
   c.SetCurrentY(y0);
   c.Print(title);
   s.fillStyle = forms::vbFSTransparent;
@@ -155,15 +196,17 @@ LegendBox DrawLegendOn(forms::Canvas& c, float& windowBri) {
   int k = 0;
   for (int i = 0; i < count; ++i) {
     if (!LegendEntryShown(kind, i)) continue;
-    const int X = x0 + k * w;
+    // Column k of its band; a legend that fits the picture has one band.
+    const int X = x0 + (k % columns) * w;
+    const int top = y0 + (k / columns) * 2 * h;
     c.SetCurrentX(X + (w - 3 - c.TextWidth(labels[i])) / 2 + 3);
-    c.SetCurrentY(y0 + h);
+    c.SetCurrentY(top + h);
     c.Print(labels[i]);
     const bool swatch = !((kind == 1 || kind == 2) && i == 0);
     if (swatch)
       for (int j = 3; j <= w; ++j)
-        c.Line(X + j, y0 + 2 * h, X + j, y0 + 3 * h - 2, LegendSwatchColor(kind, i, j, w, windowBri));
-    c.Line(X + 3, y0 + 2 * h, X + w, y0 + 3 * h - 2, forms::vbBlack, "B");
+        c.Line(X + j, top + 2 * h, X + j, top + 3 * h - 2, LegendSwatchColor(kind, i, j, w, windowBri));
+    c.Line(X + 3, top + 2 * h, X + w, top + 3 * h - 2, forms::vbBlack, "B");
     ++k;
   }
   gColorMode = 0;

@@ -131,7 +131,7 @@ PicPropertiesApplied ApplyPicProperties(const PicPropertiesChoice& choice, bool 
   out.error = SaveSettingValue("Contour", vb::CStrSingle(gContourStep));
   gMapEditCorners.city = choice.cities ? -1 : 0;
   gDrawObject = choice.objects;
-  gObjectDrive = cp::Lower(str::Trim(choice.objectDrive));
+  gObjectDrive = str::Trim(choice.objectDrive);  // as spelled: case tells folders apart
   out.objectDrive = gObjectDrive;
   if (draw) gBusy = 1;
   gMap = gMapEdit;

@@ -16,6 +16,7 @@
 #include "terrain/gtopo_dted.h"
 #include "terrain/srtm.h"
 #include "platform/codepage.h"
+#include "terrain_internal.h"
 #include "voidfill.h"
 
 MapBuildResult AllocateMapGrid(ElevGrid& grid, int32_t nx, int32_t ny) {
@@ -129,15 +130,16 @@ std::string SrtmFolderCheck::Message(const std::string& head) const {
 
 SrtmFolderCheck CheckSrtmFolders() {
   SrtmFolderCheck c;
-  // The folders are shown as they are spelled and compared without regard
-  // to case.
-  c.downloadFolder = PathOf(gSrtmLocalPath);
+  // The folders are the ones the user chose (a folder browser gives them
+  // without a trailing separator), shown as they are spelled and compared
+  // without regard to case.
+  c.downloadFolder = terrain_detail::FolderNamed(gSrtmLocalPath);
   for (int i = 0; i < 5; ++i) {
     if (gSourceTypes[i] != 1) continue;
     c.srtmSource = true;
-    const std::string part = PathOf(gSourcePaths[i]);
-    if (!cp::EqualsNoCase(part, c.downloadFolder))
-      c.otherFolders.push_back(part);
+    const std::string folder = terrain_detail::FolderNamed(gSourcePaths[i]);
+    if (!terrain_detail::SameFolder(folder, c.downloadFolder))
+      c.otherFolders.push_back(folder);
     else
       c.downloadFolderUsed = true;
   }

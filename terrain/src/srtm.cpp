@@ -290,7 +290,7 @@ TileOutcome TryDownload(const std::string& name, const HgtPlacement& p, ImportEr
 
 SrtmImportResult ImportSrtm(const std::string& sourceFolder, bool downloadAllowed) {
   if (downloadAllowed && gSrtmInternet != 0)
-    downloadAllowed = cp::Lower(PathOf(sourceFolder)) == cp::Lower(PathOf(gSrtmLocalPath));
+    downloadAllowed = terrain_detail::SameFolder(sourceFolder, gSrtmLocalPath);
   const MapCorners m = terrain_detail::StartTileImport(kTaskImportSrtm);
   gHgtCache.Close();
   const std::string folder = FolderWithSlash(sourceFolder);

@@ -1,8 +1,12 @@
 #include "terrain_internal.h"
 
+#include <algorithm>
+
 #include "core/task.h"
 #include "core/ui.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/strings.h"
 #include "terrain/srtm.h"
 
 namespace terrain_detail {
@@ -11,6 +15,24 @@ std::string FolderWithSlash(std::string folder) {
   if (folder.size() == 1) folder += ":";
   if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += "\\";
   return folder;
+}
+
+std::string FolderNamed(std::string_view path) {
+  std::string f = str::Trim(path);
+  if (f.empty()) return f;
+  const char last = f.back();
+  if (last == '\\' || last == '/' || last == ':') return f;
+  f += f.find('/') != std::string::npos ? '/' : '\\';
+  return f;
+}
+
+bool SameFolder(std::string_view a, std::string_view b) {
+  auto unified = [](std::string_view f) {
+    std::string u = FolderNamed(f);
+    std::replace(u.begin(), u.end(), '\\', '/');
+    return u;
+  };
+  return cp::EqualsNoCase(unified(a), unified(b));
 }
 
 MissingAnswer AskMissingFile(const std::string& text) {

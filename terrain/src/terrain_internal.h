@@ -24,6 +24,14 @@ inline double WrapLongitude(double lon) {
 }
 // A program folder with a trailing "\" (a lone drive letter gets ":" first).
 std::string FolderWithSlash(std::string folder);
+// The folder a chosen path names, spelled as given and ending in one
+// separator: a path that ends in "\", "/" or ":" names that folder, and so
+// does a path without one (a folder browser gives folders so). The separator
+// added is "/" when the path holds one, else "\". Empty stays empty.
+std::string FolderNamed(std::string_view path);
+// Whether two folders (FolderNamed) are the same: compared without regard to
+// case, "\" and "/" alike.
+bool SameFolder(std::string_view a, std::string_view b);
 // The missing-file question of the importers (Abort, Retry, Ignore with the
 // exclamation icon). Abort also stops the task (gBusy = 0).
 enum class MissingAnswer { kAbort, kRetry, kIgnore };

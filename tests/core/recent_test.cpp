@@ -5,6 +5,8 @@
 
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/text.h"
@@ -83,3 +85,39 @@ TEST_F(RecentTest, WithoutSeamsOnlyTheListChanges) {
 }
 
 }  // namespace
+
+TEST_F(RecentTest, ADroppedEntryLeavesTheListAndItsMenuItem) {
+  struct Case {
+    int index;
+    std::vector<std::string> after;  // entries 0.. that stay, the rest empty
+  } cases[] = {
+      {0, {"/n/b.net", "/n/a.net"}},
+      {1, {"/n/c.net", "/n/a.net"}},
+      {2, {"/n/c.net", "/n/b.net"}},
+      {3, {"/n/c.net", "/n/b.net", "/n/a.net"}},   // an empty entry: nothing moves
+      {-1, {"/n/c.net", "/n/b.net", "/n/a.net"}},  // outside the list
+      {8, {"/n/c.net", "/n/b.net", "/n/a.net"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    for (auto& e : gRecentFiles) e.clear();
+    Add("/n/a.net");
+    Add("/n/b.net");
+    Add("/n/c.net");
+    items_.clear();
+    DropRecentFile(c.index);
+    for (size_t i = 0; i < gRecentFiles.size(); ++i)
+      EXPECT_EQ(gRecentFiles[i], i < c.after.size() ? c.after[i] : std::string()) << i;
+    if (c.index < 0 || c.index > 7) continue;
+    ASSERT_EQ(items_.size(), 8u);
+    EXPECT_EQ(items_[static_cast<int>(c.after.size())].first, false);
+    EXPECT_EQ(items_[0].second, "&1 " + c.after[0].substr(3));
+  }
+  // A full list: the last entry becomes empty.
+  for (int i = 0; i < 8; ++i) Add("/n/f" + std::to_string(i) + ".net");
+  DropRecentFile(0);
+  EXPECT_EQ(gRecentFiles[0], "/n/f6.net");
+  EXPECT_EQ(gRecentFiles[6], "/n/f0.net");
+  EXPECT_EQ(gRecentFiles[7], "");
+  EXPECT_FALSE(items_[7].first);
+}

@@ -350,6 +350,29 @@ TEST_F(CombinedRun, OnlyTheSelectionIsComputedWhenAskedFor) {
   }
 }
 
+TEST_F(CombinedRun, CellsKeepClearOfTheLegendsOnThePicture) {
+  gCombSav = 0;
+  const picture::PicRect mapLegend{3, 3, 80, 30};
+  picture->AddLegendArea(mapLegend);
+  picture->KeepLegendAreas();  // part of the map picture, as the map drawing keeps it
+  ASSERT_TRUE(PlotCombinedCoverage());
+  ASSERT_FALSE(drawn.empty());
+  int beside = 0;
+  for (const DrawnShape& d : drawn) {
+    ASSERT_EQ(d.pts.size(), 2u);
+    EXPECT_FALSE(picture::OverlapsAny({mapLegend}, d.pts[0].x, d.pts[0].y, d.pts[1].x, d.pts[1].y))
+        << d.pts[0].x << "," << d.pts[0].y;
+    if (d.pts[0].y <= mapLegend.bottom) ++beside;  // the rows of the legend are painted beside it
+  }
+  EXPECT_GT(beside, 0);
+  // Without a legend the same cells are painted there.
+  const size_t withLegend = drawn.size();
+  drawn.clear();
+  picture->ClearLegendAreas();
+  ASSERT_TRUE(PlotCombinedCoverage());
+  EXPECT_GT(drawn.size(), withLegend);
+}
+
 TEST_F(CombinedRun, APngOverlayIsDrawnAndSavedOnTheOverlayPicture) {
   gCombSav = 16384 | 2;
   std::vector<std::string> saved;

@@ -2,6 +2,7 @@
 // a task with progress, pause and Stop, the toolbar, the routing table, the
 // toolbar chooser, the timer and the close sequence.
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -45,6 +46,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/seams.h"
+#include "terrain/forms/frmData.h"
 #include "terrain/grid.h"
 #include "terrain/mapfile.h"
 #include "terrain/maphistory.h"
@@ -463,6 +465,55 @@ TEST_F(MainProgram, LandCoverLabelSwitchesLandCover) {
   EXPECT_EQ(gUseLandCover, before);
 }
 
+TEST_F(MainProgram, DataOptionsOkShowsTheLandCoverChoiceAtOnce) {
+  // The data options are a modal window: its loop must run. After a test in
+  // which the program asked the application to quit, Qt runs no further
+  // event loop in this process.
+  QEventLoop probe;
+  QTimer::singleShot(0, &probe, [&probe] { probe.exit(7); });
+  if (probe.exec() != 7) GTEST_SKIP() << "no event loop runs after the application was asked to quit";
+  frmMain& m = *gMainForm;
+  const auto shown = gToolbarShown;
+  const bool useBefore = gUseLandCover;
+  const std::string fileBefore = gLandCoverFile;
+  m.SetWindowState(forms::vbNormal);  // a minimised window lays out nothing
+  gToolbarShown[kLandCoverSlot] = true;
+  gUseLandCover = true;
+  m.MDIForm_Resize();
+  forms::DoEvents();
+  ASSERT_TRUE(m.Label4.Visible());
+  const int32_t inUse = m.Label4.BackColor();
+  ASSERT_EQ(inUse, forms::RGB(160, 255, 160));
+  const double left = m.Left(), top = m.Top(), width = m.Width(), height = m.Height();
+  // "Insluiten hoogte landdekking" unticked, then OK, in the modal window.
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    forms::Form* f = forms::FindForm("frmData");
+    if (!f) return;
+    auto& d = static_cast<frmData&>(*f);
+    d.Check2.SetValue(0);
+    d.Command1.Click();
+    answered = true;
+  });
+  m.mnuData.Click();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(forms::FindForm("frmData"), nullptr);
+  EXPECT_FALSE(gUseLandCover);
+  // The indicator changed colour without the window being resized.
+  EXPECT_NE(m.Label4.BackColor(), inUse);
+  EXPECT_EQ(m.Label4.BackColor(), forms::RGB(255, 160, 140));
+  EXPECT_TRUE(m.Label4.Visible());
+  EXPECT_EQ(m.Left(), left);
+  EXPECT_EQ(m.Top(), top);
+  EXPECT_EQ(m.Width(), width);
+  EXPECT_EQ(m.Height(), height);
+  Shot("data_options_land_cover_off");
+  gUseLandCover = useBefore;
+  gLandCoverFile = fileBefore;
+  gToolbarShown = shown;
+  m.MDIForm_Resize();
+}
+
 TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   frmMain& m = *gMainForm;
   m.SetWindowState(forms::vbNormal);
@@ -726,6 +777,55 @@ TEST_F(MainProgram, RecentEntryOfTheOpenNetworkOrEmptyDoesNothing) {
   }
   gNetChanged = 0;
   gRecentFiles[0].clear();
+}
+
+TEST_F(MainProgram, ARecentNetworkThatIsNotThereIsSaidBeforeAnythingIsAskedOrClosed) {
+  MainWindowSeams s = CurrentMainWindowSeams();
+  int offered = 0;
+  s.showSaveNetDialog = [&] { ++offered; };
+  ksv::SeamGuard guard(SetMainWindowSeams, s);
+  const std::string kept = (gDir / "prog" / "kept.net").string();
+  ASSERT_TRUE(SaveNetwork(kept));
+  // A network saved once and deleted since, and a new network that was
+  // never saved (it has its name in the list but no file).
+  const std::string deleted = (gDir / "prog" / "Verwijderd.net").string();
+  ASSERT_TRUE(SaveNetwork(deleted));
+  fs::remove(deleted);
+  const std::string neverSaved = (gDir / "prog" / "net1.net").string();
+  for (const std::string& gone : {deleted, neverSaved}) {
+    SCOPED_TRACE(gone);
+    for (auto& f : gRecentFiles) f.clear();
+    gRecentFiles[0] = gone;
+    gRecentFiles[1] = kept;
+    RefreshRecentFiles();
+    gNetFile = (gDir / "prog" / "open.net").string();
+    gNetChanged = 1;  // a save question would come first if anything were closed
+    auto* other = forms::New<frmPic>();
+    other->Show();
+    forms::FormRef<frmPic> otherRef(other);
+    gMessages.clear();
+    gMainForm->mnuFileMRU[0].Click();
+    forms::DoEvents();
+    ASSERT_EQ(gMessages.size(), 1u);
+    EXPECT_EQ(gMessages[0], "Bestand niet gevonden: " + gone);
+    EXPECT_EQ(offered, 0);  // nothing asked
+    EXPECT_TRUE(otherRef);  // nothing closed
+    EXPECT_EQ(gNetFile, (gDir / "prog" / "open.net").string());
+    // The entry leaves the list, its menu and the stored list.
+    EXPECT_EQ(gRecentFiles[0], kept);
+    EXPECT_EQ(gRecentFiles[1], "");
+    EXPECT_EQ(gMainForm->mnuFileMRU[0].Caption(), "&1 kept.net");
+    EXPECT_FALSE(gMainForm->mnuFileMRU[1].Visible());
+    EXPECT_EQ(GetSettingValue("Previous0", ""), kept);
+    EXPECT_EQ(GetSettingValue("Previous1", "-"), "");
+    if (otherRef) otherRef->Unload();
+  }
+  // The entry that is there still opens.
+  gNetChanged = 0;
+  gMainForm->mnuFileMRU[0].Click();
+  EXPECT_EQ(gNetFile, kept);
+  for (auto& f : gRecentFiles) f.clear();
+  RefreshRecentFiles();
 }
 
 TEST_F(MainProgram, CleanNetCountsNewPicturesButNotTheWorldMap) {

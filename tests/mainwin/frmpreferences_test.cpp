@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/settings.h"
+#include "core/windowplace.h"
 #include "core/ui.h"
 #include "forms/constants.h"
 #include "forms/formcheck.h"
@@ -290,3 +292,46 @@ TEST_F(Preferences, AMirrorFileLineTooLongIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+// A main window with a menu bar and a toolbar, as the program's.
+class MainStub : public forms::MDIForm {
+ public:
+  MainStub() : MDIForm("frmMain") {
+    SetCaption("Kestavo");
+    Picture1.SetAlign(forms::vbAlignTop);
+    Picture1.SetHeight(450);
+  }
+  forms::Menu mnuFile{*this, "mnuFile", "&Bestand"};
+  forms::Menu mnuOpen{mnuFile, "mnuOpen", "&Openen"};
+  forms::PictureBox Picture1{*this, "Picture1"};
+};
+}  // namespace
+
+TEST_F(Preferences, OpensOnTheScreenOverTheMapsWithTheMainWindowInItsDefaultPlace) {
+  auto* main = forms::New<MainStub>();
+  // The main window's place on a first start (1000, 1000, 6500 x 6500 twips):
+  // narrower than the options, which centred over it stood off the screen.
+  main->Move(1000, 1000, 6500, 6500);
+  main->Show();
+  forms::DoEvents();
+  frmPreferences& f = Open();
+  f.Show(forms::vbModeless, main);
+  forms::DoEvents();
+  EXPECT_GE(f.Left(), 0);
+  EXPECT_GE(f.Top(), main->ChildAreaTop());  // clear of the menu bar and toolbar
+  if (main->ChildAreaLeft() + windowplace::kFirstInset + f.Width() <= forms::Screen::Width()) {
+    EXPECT_EQ(f.Left(), main->ChildAreaLeft() + windowplace::kFirstInset);
+  } else {
+    // Wider than the room right of the maps: as far right as the screen lets it.
+    EXPECT_EQ(f.Left(), std::max(0.0, forms::Screen::Width() - f.Width()));
+  }
+  // On the screen as the window system has it, the list of pages included.
+  const QRect frame = f.Window()->window()->frameGeometry();
+  EXPECT_GE(frame.left(), 0);
+  EXPECT_GE(f.List1.Widget()->mapToGlobal(QPoint(0, 0)).x(), 0);
+  f.Unload();
+  forms::DoEvents();
+  main->Unload();
+  forms::DoEvents();
+}

@@ -266,3 +266,95 @@ TEST_F(Legend, LandCoverRowsInClassOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Inside(const picture::PicRect& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= width - 1 && r.bottom <= height - 1;
+}
+
+}  // namespace
+
+TEST(LegendPlace, AWideLegendWrapsIntoBandsInsideThePicture) {
+  struct Case {
+    int width, height, count, w, position;
+    int columns, bands;
+  } cases[] = {
+      {600, 400, 12, 34, 1, 12, 1},  // fits: one band as the corner says
+      {600, 400, 12, 34, 4, 12, 1},
+      {300, 300, 12, 34, 1, 6, 2},   // a 300-pixel map: two bands of 6
+      {300, 300, 12, 34, 2, 6, 2},
+      {300, 300, 12, 34, 4, 6, 2},
+      {300, 300, 11, 34, 1, 6, 2},   // 6 and 5
+      {100, 300, 12, 34, 3, 2, 6},
+      {80, 300, 5, 34, 1, 2, 3},     // 2, 2 and 1
+      {20, 300, 3, 34, 1, 1, 3},     // not even one column fits: one per band
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.position));
+    const render::LegendBox b = render::PlaceLegend(c.width, c.height, c.count, c.w, 12, c.position);
+    EXPECT_EQ(b.columns, c.columns);
+    EXPECT_EQ(b.bands, c.bands);
+    EXPECT_GE(b.columns * b.bands, c.count);
+    if (c.columns * c.w + 9 <= c.width) EXPECT_TRUE(Inside(b.Area(), c.width, c.height));
+    const bool right = c.position == 2 || c.position == 4;
+    if (right && b.columns * c.w + 9 <= c.width) EXPECT_EQ(b.Area().right, c.width - 3);
+    if (!right) EXPECT_EQ(b.x0, 3);
+  }
+}
+
+TEST(LegendPlace, ALegendKeepsClearOfTheLegendsAlreadyThere) {
+  const picture::PicRect elevation{3, 3, 290, 40};
+  // From a top corner it moves down past the legend there.
+  render::LegendBox b = render::PlaceLegend(300, 300, 4, 30, 12, 2, {elevation});
+  EXPECT_EQ(b.y0, 43);
+  EXPECT_FALSE(picture::OverlapsAny({elevation}, b.Area().left, b.Area().top, b.Area().right, b.Area().bottom));
+  // From a bottom corner it moves up past one there.
+  const picture::PicRect low{3, 250, 290, 296};
+  b = render::PlaceLegend(300, 300, 4, 30, 12, 4, {low});
+  EXPECT_EQ(b.Area().bottom, 247);
+  // The same legend drawn again stays where it was.
+  const render::LegendBox first = render::PlaceLegend(300, 300, 4, 30, 12, 1);
+  b = render::PlaceLegend(300, 300, 4, 30, 12, 1, {first.Area()});
+  EXPECT_EQ(b.y0, first.y0);
+  // No room clear of them: the corner of the setting.
+  b = render::PlaceLegend(300, 60, 4, 30, 12, 1, {picture::PicRect{0, 0, 299, 30}});
+  EXPECT_EQ(b.y0, 3);
+}
+
+TEST_F(Legend, TheElevationLegendOfA300PixelMapIsWhole) {
+  forms::ImageCanvas map(300, 300);
+  map.SetScaleMode(forms::vbPixels);
+  const int16_t steps[11] = {943, 1139, 1336, 1532, 1729, 1925, 2121, 2318, 2514, 2711, 2907};
+  for (int i = 0; i < 11; ++i) gElevSteps[i] = steps[i];
+  for (int16_t position : {1, 2, 3, 4}) {
+    SCOPED_TRACE(position);
+    map.Cls();
+    gStratLegend = position;
+    gColorMode = 0;
+    const render::LegendBox b = render::DrawLegendOn(map, bri);
+    ASSERT_GT(b.columnWidth * 12 + 9, 300);  // one band would be cut
+    EXPECT_GE(b.columns * b.bands, 12);
+    const picture::PicRect a = b.Area();
+    EXPECT_TRUE(Inside(a, 300, 300)) << a.left << " " << a.right;
+    // The box's corners are drawn, inside the picture.
+    EXPECT_EQ(map.CanvasSurface().GetPixel(a.left, a.top), forms::vbBlack);
+    EXPECT_EQ(map.CanvasSurface().GetPixel(a.right, a.bottom), forms::vbBlack);
+  }
+}
+
+TEST(LegendAreas, KeptWithThePictureAndDroppedWithItsDrawing) {
+  picture::MemoryPicture pic(100, 100, picture::PicGeo{});
+  pic.AddLegendArea({3, 3, 40, 20});
+  pic.AddLegendArea({3, 3, 40, 20});  // the same legend drawn again
+  ASSERT_EQ(pic.LegendAreas().size(), 1u);
+  pic.Commit();
+  pic.AddLegendArea({50, 3, 96, 20});
+  ASSERT_EQ(pic.LegendAreas().size(), 2u);
+  pic.ClearDrawing();  // the drawing not kept: its legend goes with it
+  ASSERT_EQ(pic.LegendAreas().size(), 1u);
+  EXPECT_TRUE(picture::OverlapsAny(pic.LegendAreas(), 40, 20, 60, 60));  // a shared corner pixel
+  EXPECT_FALSE(picture::OverlapsAny(pic.LegendAreas(), 41, 0, 60, 60));
+  pic.ClearLegendAreas();
+  EXPECT_TRUE(pic.LegendAreas().empty());
+}

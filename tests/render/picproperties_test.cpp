@@ -246,8 +246,8 @@ class PicPropertiesApply : public ::testing::Test {
 TEST_F(PicPropertiesApply, DrawStoresEverythingAndConfirms) {
   const render::PicPropertiesApplied a = render::ApplyPicProperties(Choice(), true);
   EXPECT_EQ(a.error, "");
-  EXPECT_EQ(a.objectDrive, "/data/objecten/");
-  EXPECT_EQ(gObjectDrive, "/data/objecten/");
+  EXPECT_EQ(a.objectDrive, "/Data/Objecten/");  // as spelled
+  EXPECT_EQ(gObjectDrive, "/Data/Objecten/");
   EXPECT_TRUE(gDrawObject);
   EXPECT_EQ(gMap.c1, 13);
   EXPECT_EQ(gMap.maxx, 1000.0f);
@@ -293,7 +293,7 @@ TEST_F(PicPropertiesApply, StereoAppliesWithoutConfirming) {
   render::ApplyPicProperties(Choice(), false);
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(gMap.c1, 13);
-  EXPECT_EQ(gObjectDrive, "/data/objecten/");
+  EXPECT_EQ(gObjectDrive, "/Data/Objecten/");
 }
 
 TEST_F(PicPropertiesApply, AContourIntervalThatIsNoNumberKeepsTheInterval) {

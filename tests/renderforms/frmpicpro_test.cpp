@@ -150,7 +150,7 @@ TEST_F(PicPro, ANewPictureOpensWithTheMapInMemory) {
   EXPECT_EQ(f.Text3.Text(), "30");
   EXPECT_EQ(f.Text4.Text(), "70");
   EXPECT_EQ(f.Text5.Text(), "335");
-  EXPECT_EQ(f.Text7.Text(), "/data/objecten");
+  EXPECT_EQ(f.Text7.Text(), "/Data/Objecten");  // as spelled: case names another folder
   EXPECT_EQ(f.Text8.Text(), "50");
   EXPECT_EQ(f.Label6.Caption(), "Licht Azimuth (°)");
   EXPECT_EQ(f.Check1[1].Value(), forms::vbChecked);
@@ -280,9 +280,9 @@ TEST_F(PicPro, DrawAppliesTheValuesAndSpreadsThePalette) {
   EXPECT_EQ(gMap.c1, 2 + 1 + 8);
   EXPECT_EQ(gMapCorners.city, -1);
   EXPECT_EQ(gContourStep, 20.0f);
-  EXPECT_EQ(gObjectDrive, "/mijn/objecten");
+  EXPECT_EQ(gObjectDrive, "/Mijn/Objecten");
   ASSERT_TRUE(ref);
-  EXPECT_EQ(ref->ObjDrive, "/mijn/objecten");
+  EXPECT_EQ(ref->ObjDrive, "/Mijn/Objecten");
   const std::array<int16_t, 11> spread{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000};
   EXPECT_EQ(gElevSteps, spread);
 }

@@ -367,7 +367,11 @@ TEST_F(GridTest, SrtmFolderWarning) {
     bool warn;
   } cases[] = {
       {"d:\\srtm\\", "d:\\srtm\\", 1, false},
-      {"d:\\srtm", "d:\\srtm\\", 1, true},   // folder part d:\ differs
+      {"d:\\srtm", "d:\\srtm\\", 1, false},  // the folder chosen, not its parent
+      {"d:\\srtm", "d:\\srtm", 1, false},
+      {"/data/srtm", "/data/SRTM/", 1, false},
+      {"/data/srtm", "/data/", 1, true},       // the parent is another folder
+      {"/data/srtm/tiles", "/data/srtm", 1, true},
       {"D:\\SRTM\\", "d:\\srtm\\", 1, false},
       {"e:\\tiles\\", "d:\\srtm\\", 2, false},  // local files only
       {"e:\\tiles\\", "", 0, false},            // temporary folder, mode 0
@@ -390,10 +394,15 @@ TEST_F(GridTest, SrtmFolderWarning) {
   // The folders are named as they are spelled: on a file system that tells
   // case "kaarten/andorra" is another folder than "Kaarten/Andorra".
   gSourceTypes = {1, 0, 0, 0, 0};
-  gSourcePaths = {"/data/Kaarten/Andorra/", "", "", "", ""};
-  gSrtmLocalPath = "/data/SRTM/N42E001.hgt.zip";
-  EXPECT_EQ(CheckSrtmFolders().Message("Opties - Internet - SRTM\r\n"),
-            "Opties - Internet - SRTM\r\n/data/Kaarten/Andorra/\r\n<>\r\n/data/SRTM/");
+  // A folder browser gives a folder without a trailing separator: the
+  // warning names that folder, not its parent.
+  for (const char* source : {"/data/Kaarten/Andorra/", "/data/Kaarten/Andorra", " /data/Kaarten/Andorra "}) {
+    gSourcePaths = {source, "", "", "", ""};
+    gSrtmLocalPath = "/data/SRTM";
+    EXPECT_EQ(CheckSrtmFolders().Message("Opties - Internet - SRTM\r\n"),
+              "Opties - Internet - SRTM\r\n/data/Kaarten/Andorra/\r\n<>\r\n/data/SRTM/")
+        << source;
+  }
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(DataOptions, SlotsAreStoredOnlyWithDirectExtraction) {
   EXPECT_EQ(gSrtmUse, 1);
   EXPECT_EQ(gSourceTypes[2], 4);
   EXPECT_EQ(GetSettingValue("DATASOURCE2", ""), "4");
-  EXPECT_EQ(gSourcePaths[2], "d:\\globe\\tiles");
+  EXPECT_EQ(gSourcePaths[2], "D:\\Globe\\Tiles");  // trimmed, as spelled
+  EXPECT_EQ(GetSettingValue("DRV2", ""), "D:\\Globe\\Tiles");
   EXPECT_EQ(gNoDataElev, -9999);
   EXPECT_EQ(GetSettingValue("mapNoData", ""), "-9999");
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/calcbind.h"
+#include "core/forms/dialogs.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/settings.h"
@@ -247,7 +248,7 @@ TEST_F(MapPro, NoSourceNoBuild) {
 
 TEST_F(MapPro, CancelAtTheSrtmFolderWarningLeavesTheMapInMemory) {
   gSrtmInternet = 1;
-  gSrtmLocalPath = "d:\\download\\n39w114.hgt.zip";
+  gSrtmLocalPath = "d:\\Download";
   gElevGrid(3, 4) = 77;
   const MapRecord before = gMap;
   frmMapPro& f = Open();
@@ -258,13 +259,13 @@ TEST_F(MapPro, CancelAtTheSrtmFolderWarningLeavesTheMapInMemory) {
   f.Command5.Click();
   forms::DoEvents();
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("d:\\srtm\\\r\n<>\r\nd:\\download\\"), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find("D:\\Srtm\\\r\n<>\r\nd:\\Download\\"), std::string::npos) << messages_[0];
   EXPECT_EQ(preferencesShown_, 1);
   EXPECT_EQ(gMap.lon, before.lon);
   EXPECT_EQ(gMap.sizeKm, before.sizeKm);
   EXPECT_EQ(gElevGrid.UBound1(), 39);
   EXPECT_EQ(gElevGrid(3, 4), 77);
-  EXPECT_EQ(gSourcePaths[0], "d:\\srtm\\");  // the choice is kept for next time
+  EXPECT_EQ(gSourcePaths[0], "D:\\Srtm\\");  // the choice is kept for next time, as spelled
   EXPECT_EQ(gBusy, 0);
   EXPECT_TRUE(PictureWindows().empty());
   EXPECT_EQ(forms::FindForm("frmMapPro"), nullptr);
@@ -447,6 +448,40 @@ TEST_F(MapPro, OptionsWithoutTheirWindowsAreDisabledAndUnticked) {
     f.Unload();
     forms::DoEvents();
   }
+}
+
+TEST_F(MapPro, AChosenFolderKeepsItsSpellingAndTheWarningNamesIt) {
+  // The folder browser gives a folder without a trailing separator, spelled
+  // as the file system spells it.
+  const std::string chosen = dir_.path() + "/Kaarten/Andorra";
+  fs::create_directories(chosen);
+  std::vector<commondlg::Request> asked;
+  commondlg::DialogSeams d;
+  d.answer = [&](const commondlg::Request& r) -> std::optional<commondlg::Answer> {
+    asked.push_back(r);
+    commondlg::Answer a;
+    a.path = chosen;
+    return a;
+  };
+  ksv::SeamGuard dialogs(commondlg::SetDialogSeams, d);
+  gSrtmInternet = 1;
+  gSrtmLocalPath = dir_.path() + "/SRTM";
+  answer_ = vbCancel;
+  frmMapPro& f = Open();
+  Propose(f, "-114.25", "39", "100", "100", "20");
+  f.Combo1[0].SetListIndex(1);
+  f.Command7_Click(0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(f.Text7[0].Text(), chosen);
+  f.Command5.Click();
+  forms::DoEvents();
+  EXPECT_EQ(gSourcePaths[0], chosen);
+  EXPECT_EQ(GetSettingValue("DRV0", ""), chosen);
+  ASSERT_EQ(messages_.size(), 1u);
+  // The folder chosen, not its parent ".../Kaarten/", and the download
+  // folder itself, not the folder above it.
+  EXPECT_NE(messages_[0].find("\r\n" + chosen + "/\r\n<>\r\n" + dir_.path() + "/SRTM/"), std::string::npos)
+      << messages_[0];
 }
 
 TEST_F(MapPro, WithoutThePreferencesTheSrtmFolderWarningOffersOkAlone) {

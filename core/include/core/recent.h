@@ -27,6 +27,10 @@ const RecentFilesSeams& CurrentRecentFilesSeams();
 // oldest drops off. Then items 0..7 are refreshed (empty entries hidden) and
 // the caption set to "..\" + the current network's file name + " - " + title.
 void AddRecentFile(std::string& path);
+// Takes entry index out (a file that is no longer there): the later entries
+// move up one, the last becomes empty, and the menu items and caption are
+// refreshed as by AddRecentFile. An index outside 0..7 changes nothing.
+void DropRecentFile(int index);
 // The refresh of AddRecentFile alone: menu items 0..7 and the caption from
 // gRecentFiles as it stands.
 void RefreshRecentFiles();

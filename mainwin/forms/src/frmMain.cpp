@@ -16,6 +16,7 @@
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/recent.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/task.h"
@@ -639,6 +640,19 @@ void frmMain::loadprevious(int i) {
   const std::string path = gRecentFiles[i];
   // The same network in another spelling is the same network.
   if (path.empty() || cp::EqualsNoCase(path, gNetFile)) return;
+  // A file that is gone (moved, deleted, or a new network never saved) is
+  // said before anything is asked or closed, and leaves the list and the
+  // stored list.
+  if (!FileExists(path)) {
+    std::string stored;
+    Skip([&] {
+      DropRecentFile(i);
+      stored = SaveRecentFiles();
+    });
+    MsgBoxU(Translate("Bestand niet gevonden") + ": " + path, vbExclamation);
+    if (!stored.empty()) MsgBoxU(stored, vbExclamation);
+    return;
+  }
   if (CleanNet()) return;
   Skip([&] { ShowMessages(OpenNetwork(path).messages); });
 }

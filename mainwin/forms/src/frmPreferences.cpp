@@ -6,6 +6,7 @@
 
 #include "core/forms/dialogs.h"
 #include "core/forms/textbox.h"
+#include "core/forms/windowplace.h"
 #include "core/forms/wintext.h"
 #include "core/helpers.h"
 #include "core/text.h"
@@ -38,7 +39,9 @@ constexpr double kButtonHeight = 375;
 frmPreferences::frmPreferences() : Form("frmPreferences") {
   SetCaption("Internet opties");
   SetBorderStyle(3);
-  SetStartUpPosition(1);
+  // Placed by Form_Load (PlaceAtFirstOpening): centred over a main window
+  // narrower than itself it would open partly off the screen.
+  SetStartUpPosition(0);
   Move(0, 0, kPageLeft + kPageWidth + 120 + 120, kPageTop + kPageHeight + 120 + kButtonHeight + 120 + 420);
 
   List1.Move(kListLeft, kPageTop + 90, kListWidth, kPageHeight - 90);
@@ -143,6 +146,7 @@ void frmPreferences::Form_Load() {
   Check6.SetValue(prefs_.site2 ? forms::vbChecked : forms::vbUnchecked);
   Check4.SetValue(prefs_.checkAtStart ? forms::vbChecked : forms::vbUnchecked);
   List1.SetListIndex(std::clamp<int>(gPrefPage, 0, mainwin::kPrefPageCount - 1));
+  PlaceAtFirstOpening(*this);
 }
 
 void frmPreferences::List1_Click() {

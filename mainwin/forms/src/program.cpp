@@ -439,10 +439,14 @@ void WireSubsystems(StartupSeams& h) {
   SetTerrainSeams(std::move(terrain));
   // The map properties dialog and the map build behind it.
   mainwin::RegisterCommand("mnuFileMap", [] { ShowMapProperties(); });
-  // The data options; a changed land-cover file rebuilds the land-cover grid.
+  // The data options; the main window is laid out again at once, so that the
+  // toolbar's land-cover indicator shows the choice, and a changed land-cover
+  // file rebuilds the land-cover grid.
   mainwin::RegisterCommand("mnuData", [] {
     const std::string landCoverFile = gLandCoverFile;
     ShowDataOptions();
+    if (gMainForm && gMainForm->IsLoaded()) gMainForm->MDIForm_Resize();
+    forms::DoEvents();
     RefreshLandCover(gLandCoverFile != landCoverFile ? 1 : 0);
   });
   MapBuildSeams build = CurrentMapBuildSeams();

@@ -226,6 +226,7 @@ void frmPic::PicSet() {
   const int32_t oldW = dib ? static_cast<int32_t>(FreeImage_GetWidth(dib)) : -1;
   const int32_t oldH = dib ? static_cast<int32_t>(FreeImage_GetHeight(dib)) : -1;
   dib = PictureRectToFreeImage(Picture1, dib, 0, 0, 0, 0);
+  if (dib) KeepLegendAreas();  // the legends drawn are part of the picture now
   if (dib) Picture1.SetVisible(true);
   LayoutPicWindow(*this);
   if (dib && (static_cast<int32_t>(FreeImage_GetWidth(dib)) != oldW ||
@@ -235,12 +236,14 @@ void frmPic::PicSet() {
 
 void frmPic::PicCls() {
   if (!WithFreeImage || !dib) return;
+  DropUnkeptLegendAreas();  // legends drawn since the picture was last kept go too
   ShowFreeImage(Picture1, dib);
   Picture1.SetVisible(true);
 }
 
 std::string frmPic::PicLoad(const std::string& file) {
   std::string error;
+  ClearLegendAreas();  // a picture loaded anew has no legend drawn on it yet
   Try([&] {
     if (dib) FreeImage_Unload(dib);
     dib = nullptr;

@@ -107,7 +107,30 @@ class PictureTarget {
   virtual void DrawLine(PicPoint a, PicPoint b, int32_t rgb, int32_t width);
   // A line that inverts what it crosses, so it shows on any background.
   virtual void InvertLine(PicPoint a, PicPoint b, int32_t width);
+
+  // The legend boxes drawn on the picture (pixels, both corners inside the
+  // box), so that what is drawn later keeps clear of them. A picture loaded
+  // anew has none; the same box is kept once. Boxes drawn since the drawing
+  // was last made part of the clean picture (KeepLegendAreas, where the
+  // picture commits its drawing) go with it when it is cleared
+  // (DropUnkeptLegendAreas, where the picture restores its clean state).
+  const std::vector<PicRect>& LegendAreas() const { return legendAreas_; }
+  void AddLegendArea(const PicRect& box);
+  void ClearLegendAreas() {
+    legendAreas_.clear();
+    keptLegendAreas_ = 0;
+  }
+  void KeepLegendAreas() { keptLegendAreas_ = legendAreas_.size(); }
+  void DropUnkeptLegendAreas() { legendAreas_.resize(keptLegendAreas_); }
+
+ private:
+  std::vector<PicRect> legendAreas_;
+  size_t keptLegendAreas_ = 0;
 };
+
+// Whether the box from (x0, y0) to (x1, y1) (both corners inside, in any
+// order) shares a pixel with one of the areas.
+bool OverlapsAny(const std::vector<PicRect>& areas, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // A picture in memory: a white canvas of the given size with a geo-reference.
 // What is drawn is kept (ClearDrawing restores the last committed picture, which is

@@ -224,7 +224,7 @@ void frmPicPro::updatefields() {
   SetTextSelected(shown.con, Text3);
   SetTextSelected(shown.bri, Text4);
   SetTextSelected(shown.light, Text5);
-  SetTextSelected(cp::Lower(gObjectDrive), Text7);
+  SetTextSelected(gObjectDrive, Text7);
   SetTextSelected(GetSettingValue("Contour", "50"), Text8);
 }
 

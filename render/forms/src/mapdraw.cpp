@@ -76,6 +76,7 @@ void DrawInto(forms::FormRef<frmPic> wref) {
       gBusy = 0;
     }
   }
+  w->ClearLegendAreas();  // the map drawn anew carries no legend yet
   LayoutPicWindow(*w);
   if (gPicBuilding) w->PicCentre();
 
@@ -230,5 +231,8 @@ void ClearMapOverlays() {
 }
 
 void DrawLegend(frmPic& window) {
-  Skip([&] { render::DrawLegendOn(window.Picture1, window.bri); });
+  Skip([&] {
+    const render::LegendBox box = render::DrawLegendOn(window.Picture1, window.bri, window.LegendAreas());
+    window.AddLegendArea(box.Area());
+  });
 }

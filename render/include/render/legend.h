@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/target.h"
+
 namespace forms {
 class Canvas;
 }
@@ -30,18 +32,33 @@ int32_t LegendSwatchColor(int kind, int i, int j, int w, float bri);
 // Where the legend box went (pixels), for callers and tests.
 struct LegendBox {
   int x0 = 0, y0 = 0;       // top left
-  int columns = 0;          // m
+  int columns = 0;          // columns in a band (m when the legend fits in one)
   int columnWidth = 0;      // w
   int rowHeight = 0;        // h
+  int bands = 1;            // bands of labels and swatches under the title
+  // The box drawn, both corners inside: (x0, y0) to (x0 + columns * w + 3,
+  // y0 + (1 + 2 * bands) * h).
+  picture::PicRect Area() const;
 };
+
+// The place of a legend of `count` columns of w pixels, rows of h pixels, on
+// a picture of width x height pixels at a corner (1 top left, 2 top right,
+// 3 bottom left, 4 bottom right, anything else top left): 3 pixels in from a
+// left or top edge, 6 from the right and 3 from the bottom. A legend wider
+// than the picture wraps its columns into bands as even as they can be, each
+// a row of labels over a row of swatches, so that no column is cut. A box that would cover one of
+// the legends already on the picture (taken) moves down past it from a top
+// corner, up past it from a bottom corner, while it stays on the picture.
+LegendBox PlaceLegend(int width, int height, int count, int w, int h, int position,
+                      const std::vector<picture::PicRect>& taken = {});
 
 // Draws the legend of kind gColorMode on a canvas in pixel scale, at the
 // corner of the position setting of the kind (StratLegend for kind 0,
-// StratLegendCov otherwise; 1 top left, 2 top right, 3 bottom left, 4 bottom
-// right, anything else top left). windowBri is the picture's brightness: a
-// blended elevation legend sets it to the map's first when it is 0.
-// Afterwards gLastLegendKind is the kind + 1 and gColorMode is 0.
-LegendBox DrawLegendOn(forms::Canvas& surface, float& windowBri);
+// StratLegendCov otherwise), placed by PlaceLegend clear of the legends
+// already taken. windowBri is the picture's brightness: a blended elevation
+// legend sets it to the map's first when it is 0. Afterwards gLastLegendKind
+// is the kind + 1 and gColorMode is 0.
+LegendBox DrawLegendOn(forms::Canvas& surface, float& windowBri, const std::vector<picture::PicRect>& taken = {});
 
 // The land-cover legend: one row per class with a name, in class order, each
 // a swatch of the class colour with the name centred on it.

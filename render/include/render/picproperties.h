@@ -100,7 +100,7 @@ struct PicPropertiesChoice {
 // mode the palette thresholds spread over the colour range; the free contour
 // interval into gContourStep and the setting "Contour" (a text that is no
 // number keeps the interval); cities and objects; the object library folder
-// trimmed and lower-cased into gObjectDrive; then gMapEdit and
+// trimmed, as spelled, into gObjectDrive; then gMapEdit and
 // gMapEditCorners become the map in memory's. Only "Tekenen" sets gBusy to 1.
 struct PicPropertiesApplied {
   std::string objectDrive;  // the folder, for the picture window's record

@@ -345,7 +345,7 @@ void frmData::Command1_Click() {
     gNoDataElev = mNoData;
     SaveSettingValue("mapNoData", std::to_string(gNoDataElev));
     for (int i = 0; i < 5; ++i) {
-      gSourcePaths[i] = cp::Lower(Trim(Text7[i].Text()));
+      gSourcePaths[i] = Trim(Text7[i].Text());  // as spelled, as the map properties keep it
       SaveSettingValue("DRV" + std::to_string(i), gSourcePaths[i]);
       gSourceTypes[i] = static_cast<int16_t>(std::max(0, Combo1[i].ListIndex()));
       SaveSettingValue("DATASOURCE" + std::to_string(i), std::to_string(gSourceTypes[i]));

@@ -326,7 +326,9 @@ void BuildMapFromDialog(frmMapPro& dialog) {
   SaveSettingValue("IGNMIS", gIgnoreMissing ? "True" : "False");
   SaveSettingValue("mapNoData", std::to_string(gNoDataElev));
   for (int i = 0; i < 5; ++i) {
-    gSourcePaths[i] = cp::Lower(Trim(dialog.Text7[i].Text()));
+    // Kept as spelled: on a file system that tells case another spelling
+    // names another folder.
+    gSourcePaths[i] = Trim(dialog.Text7[i].Text());
     SaveSettingValue("DRV" + std::to_string(i), gSourcePaths[i]);
     gSourceTypes[i] = static_cast<int16_t>(std::max(0, dialog.Combo1[i].ListIndex()));
     SaveSettingValue("DATASOURCE" + std::to_string(i), std::to_string(gSourceTypes[i]));

@@ -220,13 +220,15 @@ MapBuildResult AllocateMapGrid(ElevGrid& grid, int32_t nx, int32_t ny);
 std::string MapMemoryMessage(int32_t nx, int32_t ny);
 
 // Whether the SRTM sources of the slots use the SRTM download folder (the
-// folder part of gSrtmLocalPath): the build warns when an SRTM source exists,
-// downloads are on (gSrtmInternet not 2) and none uses it.
+// folder gSrtmLocalPath names): the build warns when an SRTM source exists,
+// downloads are on (gSrtmInternet not 2) and none uses it. A folder is the
+// one its path names, with or without a trailing separator ("/data/srtm" and
+// "/data/srtm/" are the same folder, never its parent "/data/").
 struct SrtmFolderCheck {
   bool srtmSource = false;          // some slot is of type SRTM
   bool downloadFolderUsed = false;  // downloads may go into a source folder
-  std::vector<std::string> otherFolders;  // folder parts that differ (in any case)
-  std::string downloadFolder;       // folder part of gSrtmLocalPath, as spelled
+  std::vector<std::string> otherFolders;  // source folders that differ (in any case), as spelled
+  std::string downloadFolder;       // the folder of gSrtmLocalPath, as spelled
   bool Warn() const;
   // head, then each other folder and a line break, then "<>", a line break
   // and the download folder.
