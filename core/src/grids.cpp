@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -173,7 +174,9 @@ void SetGridSystem(std::string& name) {
     const std::string path = JoinPath(appdirs::ProgramFolder(), name);
     bool ok = FileExists(path);
     if (ok) {
-      std::string bytes = ReadWholeFile(path);
+      std::string refusal;
+      std::string bytes = ReadWholeFile(path, kGridDefinitionMaxBytes, &refusal);
+      if (!refusal.empty()) std::cerr << "grid: " << refusal << '\n';
       ok = grids::ReadGridDefinition(bytes);
     }
     if (!ok) gGridSystem = "QRA";

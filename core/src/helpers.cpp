@@ -138,9 +138,15 @@ std::string MemoryTextFrom(std::string_view meminfo) {
 
 }  // namespace helpers
 
+namespace {
+// /etc/machine-id holds 32 hex digits and a line end; a little room for a
+// system that writes it otherwise.
+constexpr unsigned long long kMachineIdMaxBytes = 256;
+}  // namespace
+
 std::string MakeAppId() {
   std::string id;
-  paths::ReadFileBytes("/etc/machine-id", id);
+  paths::ReadFileBytes("/etc/machine-id", id, kMachineIdMaxBytes);
   return helpers::AppIdFrom(id, Timer());
 }
 
@@ -192,13 +198,13 @@ std::string FileCutText(std::string_view file, int64_t lines) {
          Translate("regels zijn gelezen") + ": " + std::string(file);
 }
 
-std::string ReadWholeFile(std::string_view path) {
+std::string ReadWholeFile(std::string_view path, unsigned long long maxBytes, std::string* refusal) {
+  if (refusal) refusal->clear();
   if (!FileExists(path)) return {};
-  long long len = paths::FileLength(path);
-  if (len < 1 || len > 9999999) return {};
   std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) return {};
-  if (bytes.empty() || bytes.size() > 9999999) return {};
+  const paths::ReadResult r = paths::ReadFileBytes(path, bytes, maxBytes);
+  if (r.TooLarge() && refusal) *refusal = r.refusal;
+  if (!r) return {};
   return bytes;
 }
 

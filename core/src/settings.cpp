@@ -40,11 +40,18 @@ std::string EncodeFile(const std::string& text) {
   return cp::ValidUtf8(text);
 }
 
-// The file's lines as program text. False when the file cannot be read.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+// The settings file is a store like the shared one (key TAB value lines) and
+// has its bound.
+constexpr unsigned long long kSettingsFileMaxBytes = reg::kStoreMaxBytes;
+
+// The file's lines as program text. False when the file cannot be read; a
+// file over its bound is not read and refusal (when given) says so.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* refusal = nullptr) {
   lines.clear();
   std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) return false;
+  const paths::ReadResult r = paths::ReadFileBytes(path, bytes, kSettingsFileMaxBytes);
+  if (refusal) *refusal = r.refusal;
+  if (!r) return false;
   lines = SplitText(DecodeFile(bytes), "\r\n");
   return true;
 }
@@ -78,9 +85,10 @@ bool WriteSettingsFile(const std::string& text) {
 // Held around every read-modify-write of the settings file.
 std::string LockPath() { return gSettingsPath + ".lock"; }
 
-std::string UnreadableMessage(const std::string& path) {
+// refusal: the text refusing a file over its bound, which names the file.
+std::string UnreadableMessage(const std::string& path, const std::string& refusal = {}) {
   return Translate("De instellingen kunnen niet gelezen worden en worden niet overschreven") + ": " +
-         path;
+         (refusal.empty() ? path : refusal);
 }
 std::string UnwritableMessage(const std::string& path) {
   return Translate("De instellingen kunnen niet bewaard worden") + ": " + path;
@@ -110,6 +118,7 @@ std::string SaveRegistryValue(const std::string& app, const std::string& key,
     case reg::StoreResult::Stored: return {};
     case reg::StoreResult::Unreadable: return UnreadableMessage(reg::StorePath());
     case reg::StoreResult::WriteFailed: return UnwritableMessage(reg::StorePath());
+    case reg::StoreResult::TooLarge: return UnreadableMessage(reg::StorePath(), reg::StoreRefusal());
   }
   return {};
 }
@@ -135,7 +144,8 @@ std::string SaveSettingValue(const std::string& key, const std::string& value) {
     // A file that is there but cannot be read is left alone: rewriting it
     // from nothing would lose every other setting in it.
     std::vector<std::string> lines;
-    if (!ReadLines(gSettingsPath, lines)) return UnreadableMessage(gSettingsPath);
+    std::string refusal;
+    if (!ReadLines(gSettingsPath, lines, &refusal)) return UnreadableMessage(gSettingsPath, refusal);
     for (const std::string& line : lines) {
       if (line.empty()) continue;
       std::string k, v;

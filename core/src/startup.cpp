@@ -206,7 +206,8 @@ StartupResult Main(const std::string& commandLine) {
     const std::string p = JoinPath(programFolder, "fix_elev_thr.dat");
     if (!FileExists(p)) return;
     std::string bytes;
-    if (!paths::ReadFileBytes(paths::ResolvePath(p), bytes)) return;
+    if (!paths::LogRefusal("start-up", paths::ReadFileBytes(paths::ResolvePath(p), bytes, startup::kStartupFileMaxBytes)))
+      return;
     const float thr = ParseElevationThreshold(bytes);
     if (thr != 0) gFixElevThreshold = thr;
   });
@@ -243,7 +244,9 @@ StartupResult Main(const std::string& commandLine) {
   Step([&] {
     const std::string p = JoinPath(programFolder, "Map_Link.txt");
     std::string bytes;
-    const bool exists = FileExists(p) && paths::ReadFileBytes(paths::ResolvePath(p), bytes);
+    const bool exists =
+        FileExists(p) &&
+        paths::LogRefusal("start-up", paths::ReadFileBytes(paths::ResolvePath(p), bytes, startup::kStartupFileMaxBytes));
     TileHosts th = ParseTileHosts(bytes, exists);
     gOsmHost = th.osmHost;
     gMapLink2 = th.mapLink2;

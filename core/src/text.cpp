@@ -63,6 +63,10 @@ bool EndsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// The largest language table (its source and its cache) read: the table of
+// every text in every language, some hundred kB; the bound of old is kept.
+constexpr unsigned long long kLanguageFileMaxBytes = 9999999;
+
 // The language table of a multi-language build, from the program folder.
 void LoadLanguageTables() {
   const std::string folder = appdirs::ProgramFolder();
@@ -73,11 +77,11 @@ void LoadLanguageTables() {
     const std::string stamp = textlayer::LanguageStamp(source);
     bool same = false;
     std::string old;
-    if (FileExists(cache) && paths::ReadFileBytes(cache, old) && old.size() >= stamp.size())
+    if (FileExists(cache) && paths::ReadFileBytes(cache, old, kLanguageFileMaxBytes) && old.size() >= stamp.size())
       same = textlayer::Unscramble(std::string_view(old).substr(0, stamp.size())) == stamp;
     if (!same && MsgBoxU("Rebuilt language binary file?", vbYesNo) == vbYes) {
       std::string src;
-      if (paths::ReadFileBytes(source, src))
+      if (paths::LogRefusal("language", paths::ReadFileBytes(source, src, kLanguageFileMaxBytes)))
         paths::WriteFileAtomic(cache, textlayer::Scramble(stamp + src));
     }
   }
@@ -85,7 +89,7 @@ void LoadLanguageTables() {
   std::string text;
   if (FileExists(cache)) {
     std::string bytes;
-    if (paths::ReadFileBytes(cache, bytes) && !bytes.empty() && bytes.size() <= 9999999)
+    if (paths::LogRefusal("language", paths::ReadFileBytes(cache, bytes, kLanguageFileMaxBytes)) && !bytes.empty())
       text = textlayer::Unscramble(bytes);
   }
   if (text.empty()) {

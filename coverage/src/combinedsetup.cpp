@@ -169,6 +169,22 @@ std::string SaveCombinedCovFile(const std::string& path, const CovSettings& sett
   return Translate("Kan niet schrijven naar ") + path;
 }
 
+CovApplyResult ApplyCovSettingsFile(const std::string& path, unsigned long long maxBytes) {
+  std::string bytes;
+  const paths::ReadResult read = paths::ReadFileBytes(path, bytes, maxBytes);
+  if (read.TooLarge()) {
+    CovApplyResult out;
+    out.readFailure = paths::TooLargeText(path, read.size, read.bound);
+    return out;
+  }
+  if (!read) {
+    CovApplyResult out;
+    out.readFailure = Translate("Kan niet lezen van ") + path;
+    return out;
+  }
+  return ApplyCovSettingsBytes(bytes);
+}
+
 CovApplyResult ApplyCovSettingsBytes(std::string_view bytes) {
   CovApplyResult out;
   const CovReadResult read = DecodeCovSettings(bytes);

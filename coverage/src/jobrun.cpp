@@ -131,7 +131,13 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
     out.message = jobFile + "\nBestand niet gevonden";
     return out;
   }
-  const std::string text = cp::FromCp1252(ReadWholeFile(jobFile));
+  std::string refusal;
+  const std::string text = cp::FromCp1252(ReadWholeFile(jobFile, kJobFileMaxBytes, &refusal));
+  if (!refusal.empty()) {
+    out.status = -1;
+    out.message = refusal;
+    return out;
+  }
   const BatchJobSeams& seams = Installed();
   std::vector<std::string> fields;
   size_t start = 0;

@@ -74,7 +74,7 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
   size_t pos = 0;
   std::string line;
   std::optional<double> span;
-  if (paths::ReadFileBytes(path, text) && NextLine(text, pos, line)) span = CoverageTableSpan(line);
+  if (paths::ReadFileBytes(path, text, 4ULL << 30) && NextLine(text, pos, line)) span = CoverageTableSpan(line);
   if (span) {
     const TableColours& colours = in.colours;
     const int16_t size = in.cellSize;

@@ -119,7 +119,9 @@ std::string AdrgFolder(const std::string& setting) {
 std::optional<AdrgHeader> ReadAdrgHeader(const std::string& folderIn) {
   const std::string folder = WithSlash(folderIn);
   std::string thf;
-  if (!paths::ReadFileBytes(paths::ResolvePath(folder + kTransmittalName), thf)) return std::nullopt;
+  if (!paths::LogRefusal("ADRG", paths::ReadFileBytes(paths::ResolvePath(folder + kTransmittalName), thf,
+                                                     kAdrgTransmittalMaxBytes)))
+    return std::nullopt;
   const auto v = FindRecord(thf, "VTH01");
   if (!v) return std::nullopt;
   const auto nameField = Field(thf, *v + 245, 8);
@@ -128,7 +130,9 @@ std::optional<AdrgHeader> ReadAdrgHeader(const std::string& folderIn) {
   if (!name) return std::nullopt;
   const std::string dist = folder + *name + "/";
   std::string gen;
-  if (!paths::ReadFileBytes(paths::ResolvePath(dist + *name + ".gen"), gen)) return std::nullopt;
+  if (!paths::LogRefusal("ADRG", paths::ReadFileBytes(paths::ResolvePath(dist + *name + ".gen"), gen,
+                                                     kAdrgGeneralMaxBytes)))
+    return std::nullopt;
   const auto g = FindRecord(gen, "GIN01");
   if (!g) return std::nullopt;
   AdrgHeader h;

@@ -238,7 +238,7 @@ render::PixelOpOutcome MergeToporamaSheets(const SheetMergeInputs& in, picture::
               const std::string seriesFolder = WithSeparator(in.libraryRoot) + folders.folder + "/" +
                                                folders.subfolder + "/" + folders.series;
               if (!in.libraryRoot.empty() && in.saveMode == 1 && FileExists(seriesFolder) &&
-                  CopyIntoStore(jpeg, file)) {
+                  CopyIntoStore(jpeg, file, kMaxSheetBytes)) {
                 paths::RemoveFile(jpeg);
               } else {
                 file = jpeg;  // used from the temporary folder

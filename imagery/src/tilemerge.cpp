@@ -90,7 +90,7 @@ bool TileDeclaredTooLarge(const std::string& path, const TileSource& source) {
 // file deleted once the copy is there; otherwise the flat file is used.
 void MoveFlatTile(TileCachePaths& cache) {
   if (!cache.tree || !FileExists(cache.flat) || RemoveOversizedTile(cache.flat)) return;
-  CopyIntoStore(cache.flat, cache.path);
+  CopyIntoStore(cache.flat, cache.path, kMaxTileBytes);
   if (FileExists(cache.path))
     paths::RemoveFile(cache.flat);
   else
@@ -199,7 +199,7 @@ render::PixelOpOutcome MergeInternetTiles(const TileMergeInputs& in, picture::Pi
                 TileWorthKeeping(in.selector, paths::FileLength(temp), gContentType.IsPng != 0,
                                  gContentType.IsJpeg != 0) &&
                 !TileDeclaredTooLarge(temp, *source))
-              CopyIntoStore(temp, cache.path);
+              CopyIntoStore(temp, cache.path, kMaxTileBytes);
             tileFile = temp;
           }
           if (status == kDownloadFailed) return o;  // the status line already tells why

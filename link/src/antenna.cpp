@@ -179,7 +179,7 @@ int16_t LoadAntennaPattern(const std::string& fileName) {
   const long long length = paths::FileLength(slot.path);
   if (!FileExists(slot.path) || length < 0) {
     r.fault = AntennaFault::Missing;
-  } else if (length > linkc::kMaxPatternFile__bytes || !paths::ReadFileBytes(slot.path, bytes)) {
+  } else if (!paths::LogRefusal("antenna", paths::ReadFileBytes(slot.path, bytes, linkc::kMaxPatternFile__bytes))) {
     r.fault = AntennaFault::Unreadable;
   } else {
     r = DecodeAntennaPattern(bytes);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <iostream>
 #include <vector>
 
 #include "core/helpers.h"
@@ -213,7 +214,9 @@ double GeoMagGetDecNow(double lat, double lon, double height__m) {
   bool found = false;
   WmmModel best;
   for (const std::string& path : files) {
-    const WmmDecodeResult r = DecodeWmmCoefficients(ReadWholeFile(path));
+    std::string refusal;
+    const WmmDecodeResult r = DecodeWmmCoefficients(ReadWholeFile(path, kWmmFileMaxBytes, &refusal));
+    if (!refusal.empty()) std::cerr << "geomag: " << refusal << '\n';
     if (!r.ok() || !r.model.Covers(year)) continue;
     if (!found || r.model.epoch > best.epoch) best = r.model;
     found = true;

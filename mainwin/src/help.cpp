@@ -235,10 +235,8 @@ std::vector<HelpPage> ReadHelpPages(const std::string& contentsFile) {
     for (const HelpPage& p : pages)
       if (p.file == name) return false;
     const std::string path = folder + "/" + name;
-    const long long length = paths::FileLength(path);
     std::string html;
-    if (length < 0 || static_cast<unsigned long long>(length) > kMaxHelpPageBytes || !paths::ReadFileBytes(path, html))
-      return false;
+    if (!paths::LogRefusal("help", paths::ReadFileBytes(path, html, kMaxHelpPageBytes))) return false;
     HelpPage p;
     p.file = name;
     p.title = HtmlTitle(html);
@@ -249,7 +247,7 @@ std::vector<HelpPage> ReadHelpPages(const std::string& contentsFile) {
   };
   std::string contents;
   if (paths::FileLength(contentsFile) < 0 || !read(contentsName)) return {};
-  paths::ReadFileBytes(contentsFile, contents);
+  paths::ReadFileBytes(contentsFile, contents, kMaxHelpPageBytes);
   for (const std::string& link : LocalLinks(contents)) read(link);
   std::vector<std::string> others = paths::MatchFiles(folder, "*.html");
   for (std::string& o : others) {

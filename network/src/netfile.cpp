@@ -406,10 +406,15 @@ bool WriteNetFile(const std::string& path, std::string& error) {
   return true;
 }
 
-NetFileResult ReadNetFile(const std::string& path, std::vector<std::string>& pictures) {
+NetFileResult ReadNetFile(const std::string& path, std::vector<std::string>& pictures, size_t maxBytes) {
   NetFileResult res;
   std::string data;
-  if (!paths::ReadFileBytes(paths::ResolvePath(path), data)) {
+  const paths::ReadResult read = paths::ReadFileBytes(paths::ResolvePath(path), data, maxBytes);
+  if (read.TooLarge()) {
+    res.error = paths::TooLargeText(path, read.size, read.bound);
+    return res;
+  }
+  if (!read) {
     res.error = Translate("Kan het bestand niet lezen") + ": " + path;
     return res;
   }

@@ -21,7 +21,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   if (!paths::FileExists(path)) return false;
   std::string bytes;
-  if (!paths::ReadFileBytes(paths::ResolvePath(path), bytes)) return false;
+  if (!paths::LogRefusal("Radiosys", paths::ReadFileBytes(paths::ResolvePath(path), bytes, kRadioSysFileMaxBytes)))
+    return false;
   std::string line;
   for (char c : bytes) {
     if (c == '\n') {

@@ -140,7 +140,12 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
   std::string out;
   if (paths::FileExists(path)) {
     std::string old, first;
-    if (!paths::ReadFileBytes(native, old) || !FirstLine(old, first)) return StationExportResult::Failed;
+    // The list taken up again is one the import reads: at most
+    // kMaxStationListEntries rows and a header of at most kMaxTextLineBytes
+    // each (with their line ends).
+    constexpr unsigned long long kListMaxBytes = (kMaxStationListEntries + 1) * (kMaxTextLineBytes + 2);
+    if (!paths::LogRefusal("stations", paths::ReadFileBytes(native, old, kListMaxBytes)) || !FirstLine(old, first))
+      return StationExportResult::Failed;
     const bool refused =
         (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
         (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));

@@ -182,13 +182,13 @@ LoadResult ReadPathText(std::string_view text, ViewerProfile& p) {
   return r;
 }
 
-LoadResult ReadPathFile(const std::string& path, ViewerProfile& p) {
+LoadResult ReadPathFile(const std::string& path, ViewerProfile& p, unsigned long long maxBytes) {
   std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) {
+  if (const paths::ReadResult read = paths::ReadFileBytes(path, bytes, maxBytes); !read) {
     LoadResult r;
     r.opened = false;
     r.failed = true;
-    r.problem = "het bestand kan niet gelezen worden";
+    r.problem = read.TooLarge() ? read.refusal : "het bestand kan niet gelezen worden";
     return r;
   }
   return ReadPathText(bytes, p);

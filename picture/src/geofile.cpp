@@ -211,10 +211,14 @@ GeoReferenceRead ReadGeoReference(const std::string& picturePath) {
     r.message = r.file + ": " + what;
     return r;
   };
-  const long long length = paths::FileLength(r.file);
-  if (length > static_cast<long long>(kGeoFileMaxBytes)) return damaged("het bestand is te groot");
   std::string bytes;
-  if (!paths::ReadFileBytes(r.file, bytes)) return damaged("kan niet gelezen worden");
+  const paths::ReadResult read = paths::ReadFileBytes(r.file, bytes, kGeoFileMaxBytes);
+  if (read.TooLarge()) {
+    damaged({});
+    r.message = read.refusal;
+    return r;
+  }
+  if (!read) return damaged("kan niet gelezen worden");
   const GeoFileResult d = older ? DecodeAdrFile(bytes) : DecodeGeoFile(bytes);
   if (d.geoDamaged) return damaged(d.error);
   r.status = GeoReferenceStatus::Read;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/bytes.h"
 #include "platform/paths.h"
@@ -65,6 +66,26 @@ SigHeader GetHeader(bytes::Reader& r) {
   return h;
 }
 
+// What is wrong with a header by itself; empty when nothing.
+std::string HeaderProblem(const SigHeader& h) {
+  if (h.Magic != kSigMagic) return "geen signaalrooster (kenmerk ontbreekt)";
+  if (h.GridW < 0 || h.GridH < 0 || h.CellSize < 1) return "ongeldige afmetingen in de kop";
+  return {};
+}
+
+// What is wrong with the header's grid over the picture; empty when nothing
+// (or no picture is given).
+std::string PictureProblem(const SigHeader& h, SigPictureSize picture) {
+  if (picture.width > 0 && picture.height > 0) {
+    // The last cell may start at most one cell beyond the picture's edge.
+    const int64_t firstX = static_cast<int64_t>(h.GridW) * h.CellSize;
+    const int64_t firstY = static_cast<int64_t>(h.GridH) * h.CellSize;
+    if (firstX >= int64_t{picture.width} + h.CellSize || firstY >= int64_t{picture.height} + h.CellSize)
+      return "het rooster is groter dan de afbeelding";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string EncodeSigFile(const SigHeader& header, const SigGrid& grid) {
@@ -79,17 +100,9 @@ SigDecodeResult DecodeSigFile(std::string_view data, SigPictureSize picture) {
   if (data.size() < kSigHeaderBytes) return {std::nullopt, "het bestand is korter dan zijn kop"};
   bytes::Reader r(data);
   SigHeader h = GetHeader(r);
-  if (h.Magic != kSigMagic) return {std::nullopt, "geen signaalrooster (kenmerk ontbreekt)"};
-  if (h.GridW < 0 || h.GridH < 0 || h.CellSize < 1) return {std::nullopt, "ongeldige afmetingen in de kop"};
-  const size_t want = kSigHeaderBytes + 2 * CellCount(h);
-  if (data.size() != want) return {std::nullopt, "de lengte past niet bij de kop"};
-  if (picture.width > 0 && picture.height > 0) {
-    // The last cell may start at most one cell beyond the picture's edge.
-    const int64_t firstX = static_cast<int64_t>(h.GridW) * h.CellSize;
-    const int64_t firstY = static_cast<int64_t>(h.GridH) * h.CellSize;
-    if (firstX >= int64_t{picture.width} + h.CellSize || firstY >= int64_t{picture.height} + h.CellSize)
-      return {std::nullopt, "het rooster is groter dan de afbeelding"};
-  }
+  if (std::string problem = HeaderProblem(h); !problem.empty()) return {std::nullopt, problem};
+  if (data.size() != SigFileBytes(h)) return {std::nullopt, "de lengte past niet bij de kop"};
+  if (std::string problem = PictureProblem(h, picture); !problem.empty()) return {std::nullopt, problem};
   SigDecoded out{h, SigGrid(h.GridW, h.GridH)};
   for (int16_t& v : out.grid.Cells()) v = r.i16();
   if (!r.ok()) return {std::nullopt, "het bestand is afgebroken"};
@@ -109,11 +122,32 @@ std::string SaveSigFile(const std::string& path, SigHeader& header, const SigGri
   return {};
 }
 
+size_t SigFileBytes(const SigHeader& header) { return kSigHeaderBytes + 2 * CellCount(header); }
+
 SigLoadResult LoadSigFile(const std::string& path, SigHeader& header, SigGrid& grid,
                           SigPictureSize picture) {
   if (!paths::FileExists(path)) return {};
+  const SigLoadResult unreadable{SigLoad::Damaged, path + ": kan niet gelezen worden"};
+  // The header first: the file is read only when it is exactly what the
+  // header (and the picture) say, so its size is bounded before any reading.
+  std::string head(kSigHeaderBytes, '\0');
+  std::FILE* f = paths::OpenForReading(paths::ResolvePath(path));
+  if (!f) return unreadable;
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  size_t bound = kSigHeaderBytes;  // a shorter file is refused by the decoder
+  if (head.size() == kSigHeaderBytes) {
+    bytes::Reader r(head);
+    const SigHeader h = GetHeader(r);
+    if (std::string problem = HeaderProblem(h); !problem.empty()) return {SigLoad::Damaged, path + ": " + problem};
+    if (std::string problem = PictureProblem(h, picture); !problem.empty())
+      return {SigLoad::Damaged, path + ": " + problem};
+    bound = SigFileBytes(h);
+  }
   std::string data;
-  if (!paths::ReadFileBytes(path, data)) return {SigLoad::Damaged, path + ": kan niet gelezen worden"};
+  const paths::ReadResult read = paths::ReadFileBytes(path, data, bound);
+  if (read.TooLarge()) return {SigLoad::Damaged, read.refusal};
+  if (!read) return unreadable;
   SigDecodeResult d = DecodeSigFile(data, picture);
   if (!d.value) return {SigLoad::Damaged, path + ": " + d.error};
   header = d.value->header;

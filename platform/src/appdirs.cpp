@@ -60,6 +60,11 @@ std::string DefaultProgramFolder() {
 // manual's pages) is read from there; neither is configuration.
 bool StaysShipped(const std::string& name) { return name == "demo" || name == "help"; }
 
+// The largest shipped file copied into the user's folder: the shipped
+// configuration (tables, colour files, the world map picture) is some
+// kilobytes a file; 64 MB leaves room for a shipped elevation tile.
+constexpr unsigned long long kShippedFileMaxBytes = 64ULL << 20;
+
 // Copies every file of `from` (and its sub-folders) that `to` does not have
 // yet, matching names without regard to letter case as the program does;
 // `top` for the shipped folder itself, whose demo folder is left out.
@@ -81,7 +86,8 @@ void CopyMissing(const std::string& from, const std::string& to, bool top) {
       if (paths::MakeFolder(dst)) CopyMissing(src, dst, false);
     } else if (S_ISREG(st.st_mode) && paths::FileLength(dst) < 0 && !IsFolder(dst)) {
       std::string bytes;
-      if (paths::ReadFileBytes(src, bytes)) paths::WriteFileAtomic(dst, bytes);
+      if (paths::LogRefusal("appdirs", paths::ReadFileBytes(src, bytes, kShippedFileMaxBytes)))
+        paths::WriteFileAtomic(dst, bytes);
     }
   }
 }

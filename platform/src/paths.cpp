@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 
@@ -304,26 +305,64 @@ std::FILE* OpenForReading(std::string_view nativePath) {
   return f;
 }
 
-bool ReadFileBytes(std::string_view path, std::string& out) {
+std::string TooLargeText(std::string_view path, unsigned long long size, unsigned long long bound) {
+  return "Bestand te groot: " + std::string(path) + " (" + std::to_string(size) + " bytes, ten hoogste " +
+         std::to_string(bound) + " bytes)";
+}
+
+const ReadResult& LogRefusal(std::string_view where, const ReadResult& r) {
+  if (r.TooLarge()) std::cerr << where << ": " << r.refusal << '\n';
+  return r;
+}
+
+ReadResult ReadFileBytes(std::string_view path, std::string& out, unsigned long long maxBytes) {
+  ReadResult r;
+  r.bound = maxBytes;
   out.clear();
+  const auto refuse = [&](unsigned long long size) {
+    out.clear();
+    out.shrink_to_fit();
+    r.status = ReadStatus::TooLarge;
+    r.size = size;
+    r.refusal = TooLargeText(path, size, maxBytes);
+    return r;
+  };
   const int fd = OpenOrdinary(ResolvePath(path));
-  if (fd < 0) return false;
+  if (fd < 0) return r;
   struct stat st;
-  if (::fstat(fd, &st) == 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return r;
+  }
+  const unsigned long long found = st.st_size > 0 ? static_cast<unsigned long long>(st.st_size) : 0;
+  if (found > maxBytes) {
+    ::close(fd);
+    return refuse(found);
+  }
+  out.reserve(static_cast<size_t>(found));
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // One byte past the bound at most: enough to tell a file that grew.
+    const unsigned long long room = maxBytes + 1 - out.size();
+    const size_t want = room < sizeof buf ? static_cast<size_t>(room) : sizeof buf;
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       out.clear();
-      return false;
+      return r;
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
+    if (out.size() > maxBytes) {
+      ::close(fd);
+      return refuse(out.size());
+    }
   }
   ::close(fd);
-  return true;
+  r.status = ReadStatus::Read;
+  r.size = out.size();
+  return r;
 }
 
 namespace {

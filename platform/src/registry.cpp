@@ -148,11 +148,13 @@ std::string Serialize(const std::vector<Section>& secs) {
 
 // The store's sections; a missing store has none. False when the store is
 // there (or may be) but cannot be read.
-bool Load(std::vector<Section>& secs) {
+bool Load(std::vector<Section>& secs, bool* tooLarge = nullptr) {
   secs.clear();
   const std::string path = StorePath();
   std::string text;
-  if (paths::ReadFileBytes(path, text)) {
+  const paths::ReadResult r = paths::ReadFileBytes(path, text, kStoreMaxBytes);
+  if (tooLarge) *tooLarge = r.TooLarge();
+  if (r) {
     secs = Parse(text);
     return true;
   }
@@ -237,7 +239,8 @@ StoreResult SaveSetting(const std::string& app, const std::string& section, cons
                         const std::string& value) {
   StoreLock lock;
   std::vector<Section> secs;
-  if (!Load(secs)) return StoreResult::Unreadable;
+  bool tooLarge = false;
+  if (!Load(secs, &tooLarge)) return tooLarge ? StoreResult::TooLarge : StoreResult::Unreadable;
   std::string v = StoredValue(value);
   bool found = false, changed = false;
   for (Section* s : Find(secs, app, section)) {
@@ -270,7 +273,8 @@ StoreResult DeleteSetting(const std::string& app, const std::string& section,
                           const std::string& key) {
   StoreLock lock;
   std::vector<Section> secs;
-  if (!Load(secs)) return StoreResult::Unreadable;
+  bool tooLarge = false;
+  if (!Load(secs, &tooLarge)) return tooLarge ? StoreResult::TooLarge : StoreResult::Unreadable;
   bool changed = false;
   for (Section* s : Find(secs, app, section)) {
     for (auto it = s->entries.begin(); it != s->entries.end();) {
@@ -283,6 +287,13 @@ StoreResult DeleteSetting(const std::string& app, const std::string& section,
     }
   }
   return changed ? Store(secs) : StoreResult::Stored;
+}
+
+std::string StoreRefusal() {
+  const std::string path = StorePath();
+  const long long size = paths::FileLength(path);
+  if (size < 0 || static_cast<unsigned long long>(size) <= kStoreMaxBytes) return {};
+  return paths::TooLargeText(path, static_cast<unsigned long long>(size), kStoreMaxBytes);
 }
 
 std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,

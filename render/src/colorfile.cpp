@@ -107,9 +107,12 @@ bool Apply(const ColorFileRead& r, const std::string& path, int16_t kind) {
 }  // namespace
 
 bool LoadColorFile(const std::string& path, int16_t kind) {
-  if (kind == 0) gElevColorRelative = -1;
   std::string bytes;
-  if (path.empty() || !paths::ReadFileBytes(paths::ResolvePath(path), bytes)) return false;
+  const paths::ReadResult read =
+      path.empty() ? paths::ReadResult{} : paths::ReadFileBytes(paths::ResolvePath(path), bytes, kColorFileMaxBytes);
+  if (paths::LogRefusal("colour file", read).TooLarge()) return false;  // nothing changes
+  if (kind == 0) gElevColorRelative = -1;
+  if (!read) return false;
   const ColorFileRead r = DecodeColorFile(bytes);
   if (!r.isColorFile) return false;
   return Apply(r, path, kind);
@@ -118,7 +121,13 @@ bool LoadColorFile(const std::string& path, int16_t kind) {
 ColorFileLoaded LoadWholeColorFile(const std::string& path, int16_t kind) {
   ColorFileLoaded result;
   std::string bytes;
-  if (path.empty() || !paths::ReadFileBytes(paths::ResolvePath(path), bytes)) {
+  const paths::ReadResult read =
+      path.empty() ? paths::ReadResult{} : paths::ReadFileBytes(paths::ResolvePath(path), bytes, kColorFileMaxBytes);
+  if (read.TooLarge()) {
+    result.error = paths::TooLargeText(path, read.size, read.bound);
+    return result;
+  }
+  if (!read) {
     result.error = Translate("Kan niet lezen van ") + path;
     return result;
   }

@@ -86,14 +86,15 @@ void PlaceBilFile(const std::string& path) {
   const std::string hdrPath = WithExtension(path, "hdr");
   if (!FileExists(path) || !FileExists(hdrPath)) return;
   std::string text;
-  if (!paths::ReadFileBytes(hdrPath, text)) return;
+  if (!paths::LogRefusal("BIL", paths::ReadFileBytes(hdrPath, text, kBilHeaderMaxBytes))) return;
   const BilHeader h = ParseBilHeader(text);
   if (h.rejected) return;
   const long long len = paths::FileLength(path);
   BilGeo geo;
   if (BilHeaderIncomplete(h)) {
     std::string world;
-    if (!paths::ReadFileBytes(WithExtension(path, "blw"), world)) return;
+    if (!paths::LogRefusal("BIL", paths::ReadFileBytes(WithExtension(path, "blw"), world, kBilWorldFileMaxBytes)))
+      return;
     ParseBilWorldFile(world, geo);
     geo.bits = h.nbits;
   } else {
@@ -115,8 +116,14 @@ void PlaceBilFile(const std::string& path) {
   if (!(needBytes <= static_cast<double>(len))) return;  // a short raster is skipped
   const long long ncols = static_cast<long long>(h.ncols), nrows = static_cast<long long>(h.nrows);
   const long long need = ncols * nrows * (geo.bits / 8);
+  // The raster holds what its shape says: ncols x nrows samples of the width
+  // found (from the header's shape the width is the length's whole multiple
+  // of the sample count, so less than one more sample each may follow).
+  const unsigned long long cells = static_cast<unsigned long long>(ncols) * static_cast<unsigned long long>(nrows);
+  const unsigned long long rasterMax = static_cast<unsigned long long>(need) + cells - 1;
   std::string raw;
-  if (!paths::ReadFileBytes(path, raw) || static_cast<long long>(raw.size()) < need) return;
+  if (!paths::LogRefusal("BIL", paths::ReadFileBytes(path, raw, rasterMax)) || static_cast<long long>(raw.size()) < need)
+    return;
   auto sample = [&](long long k, long long r) -> double {
     const long long idx = k + r * ncols;
     if (geo.bits == 8) return static_cast<unsigned char>(raw[idx]);

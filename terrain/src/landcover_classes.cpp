@@ -144,12 +144,17 @@ bool SaveLandHeightFile(const std::string& path) { return SaveLandHeightFile(pat
 double GetLandCoverHeight(int16_t cls) {
   static bool loaded = false;
   if (!loaded || cls < 0) {
-    PutDefaults();
-    loaded = true;
-    if (cls != -1 && EndsWithNoCase(gLandHeightFile, "dat") && FileExists(gLandHeightFile)) {
-      std::string text;
-      if (paths::ReadFileBytes(paths::ResolvePath(gLandHeightFile), text)) ParseLandHeightText(text);
+    std::string text;
+    paths::ReadResult read;
+    if (cls != -1 && EndsWithNoCase(gLandHeightFile, "dat") && FileExists(gLandHeightFile))
+      read = paths::LogRefusal("land cover",
+                               paths::ReadFileBytes(paths::ResolvePath(gLandHeightFile), text, kLandHeightFileMaxBytes));
+    // A file over its bound changes nothing (but the first call's defaults).
+    if (!read.TooLarge() || !loaded) {
+      PutDefaults();
+      if (read) ParseLandHeightText(text);
     }
+    loaded = true;
   }
   return gClutterHeight[std::clamp<int>(cls, 0, 15)];
 }

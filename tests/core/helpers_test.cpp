@@ -357,7 +357,7 @@ TEST(Files, OpenForReadAndExists) {
   EXPECT_FALSE(f.Open(d.file("pipe.txt")));
   EXPECT_FALSE(f.Open("/dev/zero"));
   EXPECT_FALSE(f.IsOpen());
-  EXPECT_EQ(ReadWholeFile(d.file("pipe.txt")), "");
+  EXPECT_EQ(ReadWholeFile(d.file("pipe.txt"), 100), "");
   EXPECT_EQ(NotAFileText(d.file("pipe.txt")), "Geen gewoon bestand: " + d.file("pipe.txt"));
 }
 
@@ -365,9 +365,32 @@ TEST(Files, ReadWholeFile) {
   TempDir d;
   d.write("empty.bin", "");
   d.write("data.bin", std::string("a\0b\xFF", 4));
-  EXPECT_EQ(ReadWholeFile(d.file("empty.bin")), "");
-  EXPECT_EQ(ReadWholeFile(d.file("missing.bin")), "");
-  EXPECT_EQ(ReadWholeFile(d.file("data.bin")), std::string("a\0b\xFF", 4));
+  ASSERT_EQ(::mkfifo(d.file("pipe.bin").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    unsigned long long bound;
+    std::string bytes;
+    std::string refusal;
+  } cases[] = {
+      {"empty.bin", 100, "", ""},
+      {"missing.bin", 100, "", ""},
+      {"pipe.bin", 100, "", ""},
+      {".", 100, "", ""},  // a folder
+      {"data.bin", 100, std::string("a\0b\xFF", 4), ""},
+      {"data.bin", 4, std::string("a\0b\xFF", 4), ""},  // exactly at the bound
+      {"data.bin", 3, "", "Bestand te groot: " + d.file("data.bin") + " (4 bytes, ten hoogste 3 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " bound " + std::to_string(c.bound));
+    std::string refusal = "stale";
+    EXPECT_EQ(ReadWholeFile(d.file(c.name), c.bound, &refusal), c.bytes);
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(ReadWholeFile(d.file(c.name), c.bound), c.bytes);  // the refusal is optional
+  }
+  // A file whose size says nothing and that gives more than the bound.
+  std::string refusal;
+  EXPECT_EQ(ReadWholeFile("/proc/self/status", 8, &refusal), "");
+  EXPECT_EQ(refusal, "Bestand te groot: /proc/self/status (9 bytes, ten hoogste 8 bytes)");
 }
 
 TEST(Files, TextFileSeekAndBytes) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/appdirs.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "temp_dir.h"
 
@@ -285,6 +286,31 @@ TEST_F(SettingsStore, UnreadableFileIsNotWrittenOver) {
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");  // the other settings are still there
   EXPECT_EQ(message, "De instellingen kunnen niet gelezen worden en worden niet overschreven: " +
                          dir.file("ksv.ini"));
+}
+
+// A store over its bound (either kind) is not read and never rewritten: the
+// save fails with the refusal, which names the file, its size and the bound.
+// The padding is sparse.
+TEST_F(SettingsStore, AStoreOverItsBoundIsNotWrittenOver) {
+  for (const bool registry : {false, true}) {
+    SCOPED_TRACE(registry);
+    std::string name = "ksv.ini";
+    if (registry) {
+      gSettingsPath.clear();
+      SaveSettingValue("A", "1");
+      name = "registry.ini";
+    } else {
+      File("A\t1\r\nB\t2");
+    }
+    const unsigned long long size = reg::kStoreMaxBytes + 1;
+    ASSERT_EQ(::truncate(dir.file(name).c_str(), static_cast<off_t>(size)), 0);
+    const std::string message = SaveSettingValue("C", "3");
+    EXPECT_EQ(message, "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: " +
+                           dir.file(name) + " (" + std::to_string(size) + " bytes, ten hoogste " +
+                           std::to_string(reg::kStoreMaxBytes) + " bytes)");
+    EXPECT_EQ(static_cast<unsigned long long>(paths::FileLength(dir.file(name))), size);
+    EXPECT_EQ(GetSettingValue("A", "none"), "none");
+  }
 }
 
 TEST_F(SettingsStore, SaveReportsSuccessWithAnEmptyText) {

@@ -30,7 +30,7 @@ struct ZipEntry {
 
 std::string ReadFile(const fs::path& p) {
   std::string bytes;
-  paths::ReadFileBytes(p.string(), bytes);
+  paths::ReadFileBytes(p.string(), bytes, 1ULL << 30);
   return bytes;
 }
 

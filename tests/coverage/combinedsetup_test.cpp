@@ -195,6 +195,44 @@ TEST_F(CombinedSetup, SettingsFileSavedAndAppliedToAReorderedNetwork) {
   EXPECT_EQ(gUnitFlags(2), 0);
 }
 
+// The file the user chose is read within its bound: over it (or unreadable)
+// nothing is applied and one message names it.
+TEST_F(CombinedSetup, ASettingsFileOverItsBoundChangesNothing) {
+  ChooseSample();
+  const std::string path = Path("setup.cov");
+  ASSERT_EQ(SaveCombinedCovFile(path, CombinedCovSettings(1, 1)), "");
+  const unsigned long long size = ReadBytes(path).size();
+  EXPECT_LE(size, kCovSettingsMaxBytes);
+  struct Case {
+    std::string file;
+    unsigned long long bound;
+    std::string failure;  // "" when applied
+  } cases[] = {
+      {path, size - 1,
+       "Bestand te groot: " + path + " (" + std::to_string(size) + " bytes, ten hoogste " + std::to_string(size - 1) +
+           " bytes)"},
+      {Path("none.cov"), size, "Kan niet lezen van " + Path("none.cov")},
+      {path, size, ""},  // last: it applies the file
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    gCombSize = 5;
+    gCombDir = 0;
+    const CovApplyResult r = ApplyCovSettingsFile(c.file, c.bound);
+    EXPECT_EQ(r.readFailure, c.failure);
+    if (!c.failure.empty()) {
+      EXPECT_TRUE(r.messages.empty());
+      EXPECT_FALSE(r.refresh);
+      EXPECT_EQ(gCombSize, 5);
+      EXPECT_EQ(gCombDir, 0);
+    } else {
+      EXPECT_TRUE(r.refresh);
+      EXPECT_EQ(gCombSize, 7);
+      EXPECT_EQ(gCombDir, 1);
+    }
+  }
+}
+
 TEST_F(CombinedSetup, MissingNamesAreReported) {
   ChooseSample();
   const std::string bytes = EncodeCovSettings(CombinedCovSettings(1, 1));

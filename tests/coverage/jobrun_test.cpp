@@ -307,6 +307,29 @@ TEST_F(JobRunTest, NoUsableLineGivesTheInvalidDataText) {
   EXPECT_EQ(Run("").status, 0);
 }
 
+// A job file over its bound is refused before it is read: no job runs and
+// the message names the file, its size and the bound. The file is sparse.
+TEST_F(JobRunTest, AJobFileOverItsBoundRunsNothing) {
+  for (const unsigned long long size : {kJobFileMaxBytes + 1, kJobFileMaxBytes * 10}) {
+    SCOPED_TRACE(size);
+    WriteBytes(JobFile(), "area1.png\t107\n");
+    ASSERT_EQ(::truncate(JobFile().c_str(), static_cast<off_t>(size)), 0);
+    calls_.clear();
+    ksv::SeamGuard guard(SetBatchJobSeams, steps_);
+    const JobRunOutcome out = RunJobLines(JobFile(), "1");
+    EXPECT_EQ(out.status, -1);
+    EXPECT_EQ(out.jobs, 0);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(out.message, "Bestand te groot: " + JobFile() + " (" + std::to_string(size) + " bytes, ten hoogste " +
+                               std::to_string(kJobFileMaxBytes) + " bytes)");
+  }
+  // At the bound it is read (the padding reads as lines without a job).
+  WriteBytes(JobFile(), "area1.png\t107\n");
+  ASSERT_EQ(::truncate(JobFile().c_str(), static_cast<off_t>(kJobFileMaxBytes)), 0);
+  ksv::SeamGuard guard(SetBatchJobSeams, steps_);
+  EXPECT_NE(RunJobLines(JobFile(), "1").status, -1);
+}
+
 TEST_F(JobRunTest, MissingJobFile) {
   ksv::SeamGuard guard(SetBatchJobSeams, steps_);
   const JobRunOutcome out = RunJobLines((dir_ / "none.txt").string(), "1");

@@ -96,6 +96,29 @@ TEST(AdrgHeader, ReadsTheDistribution) {
   EXPECT_EQ(fs::path(h->imagePath), fs::path(dir.path()) / "TESTCH01" / "TESTCH01.IMG");
 }
 
+// Each header file is read within its bound: over it the distribution is
+// not read (and standard error says why); at it, it is. Sparse padding.
+TEST(AdrgHeader, HeaderFilesOverTheirBoundAreNotRead) {
+  struct Case {
+    std::string file;
+    unsigned long long bound;
+  } cases[] = {{"transh01.thf", kAdrgTransmittalMaxBytes}, {"TESTCH01/TESTCH01.gen", kAdrgGeneralMaxBytes}};
+  for (const Case& c : cases) {
+    for (const unsigned long long size : {c.bound + 1, c.bound}) {
+      SCOPED_TRACE(c.file + " " + std::to_string(size));
+      TempDir dir;
+      WriteDistribution(dir.path(), Distribution{});
+      fs::resize_file(fs::path(dir.path()) / c.file, size);
+      testing::internal::CaptureStderr();
+      const auto h = ReadAdrgHeader(dir.path());
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(h.has_value(), size <= c.bound);
+      EXPECT_EQ(said.find("Bestand te groot: ") != std::string::npos, size > c.bound) << said;
+    }
+  }
+  EXPECT_GE(kAdrgGeneralMaxBytes, 5ULL * kAdrgMaxTiles * kAdrgMaxTiles);
+}
+
 TEST(AdrgHeader, AnglesTileIndexAndLimits) {
   TempDir dir;
   Distribution d;

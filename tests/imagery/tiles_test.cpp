@@ -2,10 +2,13 @@
 // cache paths of every source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "imagery/tiles.h"
@@ -229,6 +232,40 @@ TEST_F(TileFolders, AVirtualEarthTileFolderFlatFirstThenByZoomAndColumn) {
   Touch(dir_ / "tiles" / "a0123.jpeg");
   EXPECT_EQ(TileAddress(s, h, 1, 3, 3, 4, {}, "a0123.jpeg"), h.mapLink2 + "/a0123.jpeg");
   EXPECT_EQ(TileAddress(s, h, 1, 3, 3, 4, {}, "a0124.jpeg"), h.mapLink2 + "/4/3/a0124.jpeg");
+}
+
+// A copy into the store is bounded: a source over the bound is not copied
+// and the store keeps what it had; the copy is whole or nothing.
+TEST_F(TileFolders, CopiesIntoTheStoreStayWithinTheirBound) {
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string tile(70000, 't');  // more than one piece of the copy
+  std::ofstream(dir_ / "new.png", std::ios::binary) << tile;
+  struct Case {
+    std::string from;
+    unsigned long long bound;
+    bool copied;
+  } cases[] = {
+      {(dir_ / "new.png").string(), tile.size() - 1, false},
+      {(dir_ / "new.png").string(), 0, false},
+      {(dir_ / "none.png").string(), tile.size(), false},
+      {dir_.string(), tile.size(), false},  // a folder
+      {(dir_ / "new.png").string(), tile.size(), true},  // exactly at the bound
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " " + std::to_string(c.bound));
+    std::ofstream(dir_ / "store.png", std::ios::binary) << "old";
+    EXPECT_EQ(CopyIntoStore(c.from, (dir_ / "store.png").string(), c.bound), c.copied);
+    EXPECT_EQ(read(dir_ / "store.png"), c.copied ? tile : "old");
+  }
+  // Nothing left beside the store.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.png", "store.png"}));
+  EXPECT_GE(kMaxSheetBytes, 3ULL * kMaxPixelArraySide * kMaxPixelArraySide);
 }
 
 TEST_F(TileFolders, CachePathsAndTheirTree) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -240,6 +241,25 @@ TEST_F(DeclinationToday, TheModelThatCoversToday) {
       EXPECT_LT(std::fabs(d), 5) << c.year;
     } else {
       EXPECT_EQ(d, 1000) << c.year;
+    }
+  }
+  // A coefficient file over its bound is passed over unread (and said on
+  // standard error); at the bound it is read. The padding is blank lines.
+  Today(2026.95);
+  std::filesystem::remove(dir + "wmm.cof");
+  const std::string wmm25 = ReadBytes(kWmm2025);
+  for (const unsigned long long size : {kWmmFileMaxBytes + 1, kWmmFileMaxBytes}) {
+    SCOPED_TRACE(size);
+    WriteBytes(dir + "WMM2025.COF", std::string(size - wmm25.size(), '\n') + wmm25);
+    testing::internal::CaptureStderr();
+    const double d = GeoMagGetDecNow(51.5, -0.1, 35);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (size > kWmmFileMaxBytes) {
+      EXPECT_EQ(d, 1000);
+      EXPECT_NE(said.find("Bestand te groot: "), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(d, ComputeMagneticField(m25, 51.5, -0.1, 0.035, 2026.95).declination__deg);
+      EXPECT_EQ(said, "");
     }
   }
   // A place that is not a number, or beyond a pole.

@@ -314,7 +314,7 @@ TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFile
   const std::string file = (gDir / "plot.bmp").string();
   ASSERT_TRUE(SavePicWindow(*plot, file, true).saved);
   std::string before;
-  ASSERT_TRUE(paths::ReadFileBytes(file, before));
+  ASSERT_TRUE(paths::ReadFileBytes(file, before, 1ULL << 30));
   const QImage shown = plot->Picture1.Image();
   gElevGrid.Redim(60, 40);
   gMapCorners = {5.0f, 5.4f, 5.4f, 5.0f, 52.3f, 52.3f, 52.0f, 52.0f, 0};
@@ -331,7 +331,7 @@ TEST_F(PictureCommands, PropertiesWithoutTheirDialogLeaveACoveragePlotAndItsFile
   // Saving it again writes the plot, not a map.
   ASSERT_TRUE(SavePicWindow(*plot, file, true).saved);
   std::string after;
-  ASSERT_TRUE(paths::ReadFileBytes(file, after));
+  ASSERT_TRUE(paths::ReadFileBytes(file, after, 1ULL << 30));
   EXPECT_EQ(after, before);
   // Without any picture window the command opens none either.
   plot->Unload();

@@ -266,7 +266,7 @@ TEST_F(ProgramWiring, CsvSaveAsksTheSeparatorInItsWindow) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(gNetSaveType, ";");
   std::string bytes;
-  ASSERT_TRUE(paths::ReadFileBytes(path, bytes));
+  ASSERT_TRUE(paths::ReadFileBytes(path, bytes, 1ULL << 30));
   EXPECT_NE(bytes.find(';'), std::string::npos);
 }
 

@@ -252,6 +252,51 @@ TEST_F(NetFileTest, DamagedFileLeavesTheModel) {
   EXPECT_EQ(gLinkThresholds, (std::array<uint8_t, 3>{170, 180, 1}));
 }
 
+TEST_F(NetFileTest, AFileOverItsBoundIsRefusedUnread) {
+  BuildSmall();
+  const std::string full = EncodeNetFile(gModel, NetFileExtras{});
+  WriteBytes(dir + "whole.net", full);
+  // A file of the right kind, with its bound lowered round its size.
+  struct Case {
+    size_t bound;
+    bool read;
+  } cases[] = {{full.size(), true}, {full.size() - 1, false}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    BuildSmall();
+    gUnits(1).name = FixedText("before", kUnitNameLen);
+    const NetworkModel before = gModel;
+    const CoverageStyle style = gStyle;
+    std::vector<std::string> pictures{"keep"};
+    const NetFileResult r = ReadNetFile(dir + "whole.net", pictures, c.bound);
+    if (c.read) {
+      EXPECT_EQ(r.status, NetFileStatus::Read) << r.error;
+      continue;
+    }
+    EXPECT_EQ(r.status, NetFileStatus::Damaged);
+    EXPECT_EQ(r.error, "Bestand te groot: " + dir + "whole.net (" + std::to_string(full.size()) +
+                           " bytes, ten hoogste " + std::to_string(c.bound) + " bytes)");
+    EXPECT_TRUE(gModel == before);
+    EXPECT_TRUE(gStyle == style);
+    EXPECT_EQ(pictures, std::vector<std::string>{"keep"});
+  }
+}
+
+TEST_F(NetFileTest, TheBoundHoldsTheLargestNetworkTheModelTakes) {
+  // Every array at the model's limits and every text at its longest.
+  InitNetwork(kMaxNets, kMaxUnits, kMaxSystems);
+  const std::string longest(32767, 'x');
+  for (int u = 1; u <= kMaxUnits; ++u) gUnitText(u) = longest;
+  for (int s = 1; s <= kMaxSystems; ++s) gSystemAntenna(s) = longest;
+  NetFileExtras x;
+  x.mapFile = longest;
+  x.landHeightFile = longest;
+  x.pictures.assign(kNetFileMaxPictures, std::string(4096, 'p'));
+  const std::string full = EncodeNetFile(gModel, x);
+  EXPECT_LE(full.size(), kNetFileMaxBytes);
+  EXPECT_GE(full.size() + 100, kNetFileMaxBytes);  // and no more than that
+}
+
 TEST_F(NetFileTest, CountsOutsideTheLimits) {
   struct Case {
     int16_t n, u, s;

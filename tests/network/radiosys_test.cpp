@@ -3,8 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "net_fixture.h"
 #include "network/radiosys.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -31,6 +34,31 @@ TEST_F(RadioSysTest, FileNames) {
   EXPECT_EQ(RadioSysFileName(5), "Radiosys05.dat");
   EXPECT_EQ(RadioSysFileName(150), "Radiosys99.dat");
   EXPECT_EQ(RadioSysPath(5), dir + "Radiosys05.dat");
+}
+
+// A library over its bound is not read, and never rewritten: adding to it
+// or removing from it fails and leaves it as it was. The padding is sparse.
+TEST_F(RadioSysTest, ALibraryOverItsBoundIsNeitherReadNorRewritten) {
+  const std::string lib = CrlfLines({"Alpha", "10", "1", "0.5", "2\tomni.ant", "2\t0"});
+  for (const unsigned long long size : {kRadioSysFileMaxBytes + 1, kRadioSysFileMaxBytes * 8}) {
+    SCOPED_TRACE(size);
+    Write(lib);
+    ASSERT_EQ(::truncate(Path().c_str(), static_cast<off_t>(size)), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ListRadioSystems(Path()).empty());
+    EXPECT_FALSE(FindRadioSystem(Path(), "Alpha"));
+    EXPECT_EQ(AddRadioSystem(Path(), Entry("Bravo")), RadioSysResult::Failed);
+    EXPECT_EQ(RemoveRadioSystem(Path(), "Alpha"), RadioSysResult::Failed);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Bestand te groot: " + Path() + " (" + std::to_string(size) + " bytes, ten hoogste " +
+                        std::to_string(kRadioSysFileMaxBytes) + " bytes)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(static_cast<unsigned long long>(paths::FileLength(Path())), size);
+  }
+  Write(lib);
+  ASSERT_EQ(::truncate(Path().c_str(), static_cast<off_t>(kRadioSysFileMaxBytes)), 0);
+  EXPECT_TRUE(FindRadioSystem(Path(), "Alpha"));  // at the bound it is read
 }
 
 TEST_F(RadioSysTest, ListsEveryFirstLineOfAGroup) {

@@ -14,6 +14,7 @@
 #include "link/details.h"
 #include "link_fixture.h"
 #include "network/model.h"
+#include "platform/paths.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -106,6 +107,44 @@ TEST_P(ExportedProfile, TheGreatCircleFormKeepsUnitBsEndPoint) {
   EXPECT_EQ(r.stage, 2002);  // the end of the file after the last point line
   EXPECT_GT(p.dist[2001], 13.0f);
   EXPECT_NEAR(p.dist[2001] / 2000, p.dist[2], 1e-4);
+}
+
+// The largest file the exporter writes (the great-circle form, every column)
+// lies within the bound; a file over a bound is refused unread, naming its
+// size and the bound, and the profile shown stays as it was.
+TEST_P(ExportedProfile, AFileOverItsBoundIsRefusedUnread) {
+  vb::SetDecimalSeparator(GetParam());
+  SetMap(4.9f, 5.3f, 51.9f, 52.1f, 41, 21, 22);
+  gProfileLimit = 2000;
+  const std::string path = Export(10);
+  const long long size = paths::FileLength(path);
+  ASSERT_GT(size, 0);
+  EXPECT_LE(static_cast<unsigned long long>(size), pathview::kMaxPathFileBytes);
+  const unsigned long long bytes = static_cast<unsigned long long>(size);
+  struct Case {
+    unsigned long long bound;
+    bool read;
+  } cases[] = {{pathview::kMaxPathFileBytes, true}, {bytes, true}, {bytes - 1, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    ViewerProfile p;
+    p.names = {"keep 1", "keep 2"};
+    p.dist[2] = 7;
+    const LoadResult r = ReadPathFile(path, p, c.bound);
+    if (c.read) {
+      EXPECT_FALSE(r.ShowsMessage()) << r.problem;
+      EXPECT_EQ(pathview::PointCount(p), 2001);
+      continue;
+    }
+    EXPECT_FALSE(r.opened);
+    EXPECT_TRUE(r.ShowsMessage());
+    EXPECT_FALSE(r.Draws());
+    EXPECT_EQ(r.problem, "Bestand te groot: " + path + " (" + std::to_string(bytes) + " bytes, ten hoogste " +
+                             std::to_string(c.bound) + " bytes)");
+    EXPECT_EQ(p.names[0], "keep 1");
+    EXPECT_EQ(p.names[1], "keep 2");
+    EXPECT_EQ(p.dist[2], 7);
+  }
 }
 
 TEST_P(ExportedProfile, AFileWrittenWithTheOtherDecimalMarkReadsTheSame) {

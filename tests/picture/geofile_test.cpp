@@ -270,7 +270,6 @@ TEST(GeoReference, FoundReadOrDamagedWithTheFileNamed) {
       {"cut short", good.substr(0, good.find("-73,45\r\n") + 4)},
       {"x,y corner", "2\r\nx,y\r\n1,2\r\n1,2\r\n1,2\r\nscan\r\n"},
       {"NaN corner", "2\r\nNaN,NaN\r\n1,2\r\n1,2\r\n1,2\r\nscan\r\n"},
-      {"too large", good + std::string(kGeoFileMaxBytes, '\n')},
   };
   for (const Case& c : cases) {
     dir.write("kaart.dat", c.bytes);
@@ -281,4 +280,17 @@ TEST(GeoReference, FoundReadOrDamagedWithTheFileNamed) {
     EXPECT_EQ(r.message.rfind(dir.file("kaart.dat") + ": ", 0), 0u) << c.what << ": " << r.message;
     EXPECT_GT(r.message.size(), dir.file("kaart.dat").size() + 2) << c.what;
   }
+  // Over its bound: refused unread with the one text of a file too large.
+  for (const size_t size : {kGeoFileMaxBytes + 1, good.size() + kGeoFileMaxBytes}) {
+    SCOPED_TRACE(size);
+    dir.write("kaart.dat", good + std::string(size - good.size(), '\n'));
+    r = ReadGeoReference(picture);
+    EXPECT_EQ(r.status, GeoReferenceStatus::Damaged);
+    EXPECT_EQ(r.record.geo.Pictype, 0);
+    EXPECT_EQ(r.message, "Bestand te groot: " + dir.file("kaart.dat") + " (" + std::to_string(size) +
+                             " bytes, ten hoogste " + std::to_string(kGeoFileMaxBytes) + " bytes)");
+  }
+  // Exactly at the bound it is read.
+  dir.write("kaart.dat", good + std::string(kGeoFileMaxBytes - good.size(), '\n'));
+  EXPECT_EQ(ReadGeoReference(picture).status, GeoReferenceStatus::Read);
 }

@@ -151,6 +151,50 @@ TEST(SigFile, LoadingMissingOrDamagedFilesChangesNothing) {
   EXPECT_EQ(g, Counting(1, 1));
 }
 
+// The file is read only when it is exactly what its header says: a longer
+// one is refused before it is read, naming its size and the bound its header
+// gives, and header and grid stay as they were.
+TEST(SigFile, AFileLongerThanItsHeaderSaysIsRefusedUnread) {
+  TempDir dir;
+  const std::string good = EncodeSigFile(Header(3, 2, 4), Counting(3, 2));
+  ASSERT_EQ(good.size(), SigFileBytes(Header(3, 2, 4)));
+  struct Case {
+    std::string name;
+    std::string bytes;
+    SigPictureSize picture;
+    std::string error;  // "" when loaded
+  } cases[] = {
+      {"exact.sig", good, {}, ""},
+      {"one.sig", good + "x", {}, "Bestand te groot: " + dir.file("one.sig") + " (" + std::to_string(good.size() + 1) +
+                                      " bytes, ten hoogste " + std::to_string(good.size()) + " bytes)"},
+      {"many.sig", good + std::string(1000, '\0'), {},
+       "Bestand te groot: " + dir.file("many.sig") + " (" + std::to_string(good.size() + 1000) +
+           " bytes, ten hoogste " + std::to_string(good.size()) + " bytes)"},
+      {"short.sig", good.substr(0, good.size() - 1), {}, dir.file("short.sig") + ": de lengte past niet bij de kop"},
+      {"head.sig", good.substr(0, 10), {}, dir.file("head.sig") + ": het bestand is korter dan zijn kop"},
+      // The header is judged first: a grid too large for the picture is
+      // refused without reading the cells.
+      {"wide.sig", good + std::string(1 << 20, '\0'), {4, 4}, dir.file("wide.sig") + ": het rooster is groter dan de afbeelding"},
+      {"magic.sig", std::string(1 << 20, '\1'), {}, dir.file("magic.sig") + ": geen signaalrooster (kenmerk ontbreekt)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(c.name, c.bytes);
+    SigHeader h = Header(1, 1, 7);
+    SigGrid g = Counting(1, 1);
+    const SigLoadResult r = LoadSigFile(dir.file(c.name), h, g, c.picture);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.status, SigLoad::Loaded) << r.error;
+      EXPECT_EQ(g, Counting(3, 2));
+      continue;
+    }
+    EXPECT_EQ(r.status, SigLoad::Damaged);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(h.CellSize, 7);
+    EXPECT_EQ(g, Counting(1, 1));
+  }
+}
+
 TEST(AddLevels, AmplitudeSums) {
   EXPECT_EQ(AddLevels(0, 0), -60);
   EXPECT_EQ(AddLevels(100, 20000), 100);

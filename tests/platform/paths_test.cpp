@@ -176,11 +176,75 @@ TEST_F(PathsTest, LengthAndRead) {
   EXPECT_EQ(paths::FileLength("Q:\\data\\maps"), -1);
   EXPECT_EQ(paths::FileLength("Q:\\data\\none"), -1);
   std::string b;
-  EXPECT_TRUE(paths::ReadFileBytes("q:\\DATA\\maps\\alpha.map", b));
+  EXPECT_TRUE(paths::ReadFileBytes("q:\\DATA\\maps\\alpha.map", b, 100));
   EXPECT_EQ(b, "alpha");
-  EXPECT_FALSE(paths::ReadFileBytes("q:\\DATA\\maps\\none", b));
+  EXPECT_FALSE(paths::ReadFileBytes("q:\\DATA\\maps\\none", b, 100));
   EXPECT_TRUE(b.empty());
-  EXPECT_FALSE(paths::ReadFileBytes("q:\\DATA\\maps", b));
+  EXPECT_FALSE(paths::ReadFileBytes("q:\\DATA\\maps", b, 100));
+}
+
+TEST_F(PathsTest, WholeFileReadsStayWithinTheirBound) {
+  Put("/Data/five.bin", "12345");
+  Put("/Data/empty.bin", "");
+  ASSERT_EQ(::mkfifo((root_ + "/Data/fifo.bin").c_str(), 0600), 0);
+  // A sparse file of 1.5 GB costs no disk; it is refused from its size alone.
+  const std::string big = root_ + "/Data/big.bin";
+  {
+    const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 1500LL << 20), 0);
+    ::close(fd);
+  }
+  using paths::ReadStatus;
+  struct Case {
+    std::string path;
+    unsigned long long bound;
+    ReadStatus status;
+    unsigned long long size;
+    std::string bytes;
+  } cases[] = {
+      {"Q:\\data\\FIVE.BIN", 5, ReadStatus::Read, 5, "12345"},        // exactly at the bound
+      {"Q:\\data\\FIVE.BIN", 1000, ReadStatus::Read, 5, "12345"},
+      {"Q:\\data\\FIVE.BIN", 4, ReadStatus::TooLarge, 5, ""},         // one byte over
+      {"Q:\\data\\FIVE.BIN", 0, ReadStatus::TooLarge, 5, ""},
+      {"Q:\\data\\empty.bin", 0, ReadStatus::Read, 0, ""},
+      {big, 1ULL << 20, ReadStatus::TooLarge, 1500ULL << 20, ""},
+      // A file whose size says nothing (0 here) and that gives more: never
+      // more than one byte past the bound is taken from it.
+      {"/proc/self/status", 16, ReadStatus::TooLarge, 17, ""},
+      {root_ + "/Data/fifo.bin", 1000, ReadStatus::Unreadable, 0, ""},
+      {root_ + "/Data/Sub", 1000, ReadStatus::Unreadable, 0, ""},
+      {root_ + "/Data/none", 1000, ReadStatus::Unreadable, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " bound " + std::to_string(c.bound));
+    std::string b = "stale";
+    const paths::ReadResult r = paths::ReadFileBytes(c.path, b, c.bound);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(static_cast<bool>(r), c.status == ReadStatus::Read);
+    EXPECT_EQ(r.TooLarge(), c.status == ReadStatus::TooLarge);
+    EXPECT_EQ(b, c.bytes);
+    EXPECT_EQ(r.bound, c.bound);
+    if (c.status != ReadStatus::Unreadable) {
+      EXPECT_EQ(r.size, c.size);
+    }
+    EXPECT_EQ(r.refusal, c.status == ReadStatus::TooLarge ? paths::TooLargeText(c.path, c.size, c.bound) : "");
+  }
+  EXPECT_EQ(paths::TooLargeText("Q:\\a.net", 1073741824, 135000000),
+            "Bestand te groot: Q:\\a.net (1073741824 bytes, ten hoogste 135000000 bytes)");
+}
+
+TEST_F(PathsTest, ARefusalIsLoggedForReadersWithoutAWindow) {
+  Put("/Data/five.bin", "12345");
+  std::string b;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(paths::LogRefusal("here", paths::ReadFileBytes("Q:\\Data\\five.bin", b, 5)));
+  EXPECT_FALSE(paths::LogRefusal("here", paths::ReadFileBytes("Q:\\Data\\none", b, 5)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(paths::LogRefusal("here", paths::ReadFileBytes("Q:\\Data\\five.bin", b, 4)).TooLarge());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "here: Bestand te groot: Q:\\Data\\five.bin (5 bytes, ten hoogste 4 bytes)\n");
 }
 
 TEST_F(PathsTest, WriteFileAtomicReplacesTheFileInItsOwnSpelling) {
@@ -414,7 +478,7 @@ TEST_F(PathsTest, ReadingRefusesEverythingButOrdinaryFiles) {
     SCOPED_TRACE(c.native);
     EXPECT_EQ(paths::IsOrdinaryFile(c.native), c.ordinary);
     std::string b = "stale";
-    EXPECT_EQ(paths::ReadFileBytes(c.native, b), c.ordinary);
+    EXPECT_EQ(static_cast<bool>(paths::ReadFileBytes(c.native, b, 100)), c.ordinary);
     EXPECT_EQ(b, c.bytes);
     std::FILE* f = paths::OpenForReading(c.native);
     EXPECT_EQ(f != nullptr, c.ordinary);
@@ -426,7 +490,7 @@ TEST_F(PathsTest, ReadingRefusesEverythingButOrdinaryFiles) {
     }
   }
   std::string b;
-  EXPECT_FALSE(paths::ReadFileBytes("Q:\\data\\PIPE.SIG", b));  // a program path too
+  EXPECT_FALSE(paths::ReadFileBytes("Q:\\data\\PIPE.SIG", b, 100));  // a program path too
 }
 
 TEST_F(PathsTest, AtomicFileWritesInChunksAndReplacesOnlyOnCommit) {

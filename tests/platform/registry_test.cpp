@@ -212,6 +212,42 @@ TEST_F(RegistryTest, UnreadableStoreIsNeverWrittenOver) {
   EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "1"), reg::StoreResult::Unreadable);
 }
 
+// A store over its bound is taken for damaged: it is not read, never
+// rewritten, and the refusal names its size and the bound. The store is
+// made sparse (no disk cost) and grown round the bound.
+TEST_F(RegistryTest, AStoreOverItsBoundIsRefusedAndKept) {
+  const std::string text = "[Kestavo][Settings]\na=1\n";
+  struct Case {
+    unsigned long long size;
+    bool read;
+  } cases[] = {{reg::kStoreMaxBytes, true}, {reg::kStoreMaxBytes + 1, false}, {reg::kStoreMaxBytes * 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    Put(text);
+    ASSERT_EQ(::truncate(file_.c_str(), static_cast<off_t>(c.size)), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+    if (c.read) {
+      EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "a", "none"), "1");
+      EXPECT_EQ(reg::StoreRefusal(), "");
+      continue;
+    }
+    EXPECT_EQ(reg::GetSetting("Kestavo", "Settings", "a", "none"), "none");
+    EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "2"), reg::StoreResult::TooLarge);
+    EXPECT_EQ(reg::DeleteSetting("Kestavo", "Settings", "a"), reg::StoreResult::TooLarge);
+    EXPECT_EQ(reg::StoreRefusal(), "Bestand te groot: " + file_ + " (" + std::to_string(c.size) +
+                                       " bytes, ten hoogste " + std::to_string(reg::kStoreMaxBytes) + " bytes)");
+    struct stat after {};
+    ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+    std::ifstream in(file_, std::ios::binary);
+    std::string head(text.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, text);
+  }
+}
+
 TEST_F(RegistryTest, ChangesSayWhetherTheyWereStored) {
   EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "1"), reg::StoreResult::Stored);
   EXPECT_EQ(reg::SaveSetting("Kestavo", "Settings", "a", "1"), reg::StoreResult::Stored);  // no change

@@ -259,6 +259,38 @@ TEST_F(ColourFiles, WholeLoadOfADamagedFileChangesNothingAndSaysWhy) {
   }
 }
 
+// A file over the bound is refused before it is read, by both loads, and
+// changes nothing; at the bound it is read. The padding is sparse.
+TEST_F(ColourFiles, AFileOverItsBoundIsRefusedUnreadAndChangesNothing) {
+  struct Case {
+    unsigned long long size;
+    bool read;
+  } cases[] = {{render::kColorFileMaxBytes + 1, false},
+               {render::kColorFileMaxBytes * 100, false},
+               {render::kColorFileMaxBytes, true}};  // last: it changes the colours
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    WriteBytes(path, render::EncodeColorFile(Sample()) + "\r\n");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    if (c.read) {
+      EXPECT_TRUE(render::LoadWholeColorFile(path, 0).loaded);
+      EXPECT_EQ(gElevColors, Sample().colors);
+      continue;
+    }
+    const render::ColorFileLoaded r = render::LoadWholeColorFile(path, 0);
+    EXPECT_FALSE(r.loaded);
+    EXPECT_EQ(r.error, "Bestand te groot: " + path + " (" + std::to_string(c.size) + " bytes, ten hoogste " +
+                           std::to_string(render::kColorFileMaxBytes) + " bytes)");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(render::LoadColorFile(path, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Bestand te groot: "), std::string::npos);
+    EXPECT_EQ(gElevColorRelative, 0);
+    EXPECT_EQ(gElevLayered, 5);
+    EXPECT_EQ(gElevColors[0], RGB(1, 1, 1));
+    EXPECT_EQ(gColorFile, "old.dat");
+  }
+}
+
 TEST_F(ColourFiles, APipeIsNeverOpened) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const render::ColorFileLoaded r = render::LoadWholeColorFile(path, 0);

@@ -757,6 +757,38 @@ TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
   EXPECT_GT(fromB, 10);
 }
 
+// A raster is read only within what its shape allows: its samples and, as
+// the sample width is told from the length, less than one more sample each.
+// A longer one is skipped unread (and said on standard error).
+TEST_F(ImportTest, ABilRasterLongerThanItsShapeAllowsIsSkipped) {
+  const size_t cells = 11 * 11;
+  for (const size_t extra : {cells, cells - 1}) {
+    SCOPED_TRACE(extra);
+    const std::string f = dir + "bilx" + std::to_string(extra) + "/";
+    WriteBytes(f + "b.bil", std::string(cells, '\5') + std::string(extra, '\0'));
+    WriteBytes(f + "b.hdr", "NROWS 11\nNCOLS 11\nNBITS 8\n");
+    WriteBytes(f + "b.blw", "0.01\n0\n0\n-0.01\n10.25\n20.2\n");
+    gMap = MapRecord{};
+    gElevGrid.Redim(41, 41, -1);
+    gMap.lat = 20.1f;
+    gMap.lon = 10.2f;
+    gMap.sizeKm = static_cast<float>(0.4 * 6367 * 0.017453292519943278);
+    testing::internal::CaptureStderr();
+    ImportBil(f);
+    const std::string said = testing::internal::GetCapturedStderr();
+    int fromB = 0;
+    for (int gx = 0; gx < 41; ++gx)
+      for (int gy = 0; gy < 41; ++gy) fromB += gElevGrid(gx, gy) == 5;
+    if (extra == cells) {
+      EXPECT_EQ(fromB, 0);
+      EXPECT_NE(said.find("Bestand te groot: "), std::string::npos) << said;
+    } else {
+      EXPECT_GT(fromB, 10);
+      EXPECT_EQ(said.find("Bestand te groot: "), std::string::npos) << said;
+    }
+  }
+}
+
 TEST_F(ImportTest, BilFloatRasterWithVoids) {
   // 32-bit floats, 6 x 6, 0.1 degree; a void of -9999 in one corner, filled.
   std::string r;

@@ -162,6 +162,28 @@ TEST_F(LandCoverTest, HeightArgumentsAndCommands) {
   EXPECT_DOUBLE_EQ(gClutterCoef[0], 0);
 }
 
+// A land-height file over its bound is not read and changes nothing: the
+// tables keep what the last file gave. The padding is sparse.
+TEST_F(LandCoverTest, AFileOverItsBoundChangesNothing) {
+  gLandHeightFile = dir + "landheight.dat";
+  WriteBytes(gLandHeightFile, "7,50\r\n");
+  ASSERT_DOUBLE_EQ(GetLandCoverHeight(-2), 7);
+  for (const unsigned long long size : {kLandHeightFileMaxBytes + 1, kLandHeightFileMaxBytes * 1000}) {
+    SCOPED_TRACE(size);
+    WriteBytes(gLandHeightFile, "9,10\r\n");
+    ASSERT_EQ(::truncate(gLandHeightFile.c_str(), static_cast<off_t>(size)), 0);
+    gClutterHeight[3] = 42;
+    testing::internal::CaptureStderr();
+    EXPECT_DOUBLE_EQ(GetLandCoverHeight(-2), 7);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Bestand te groot: "), std::string::npos);
+    EXPECT_DOUBLE_EQ(gClutterCoef[0], 0.5);
+    EXPECT_DOUBLE_EQ(gClutterHeight[3], 42);  // not even the defaults
+  }
+  WriteBytes(gLandHeightFile, "9,10\r\n");
+  ASSERT_EQ(::truncate(gLandHeightFile.c_str(), static_cast<off_t>(kLandHeightFileMaxBytes)), 0);
+  EXPECT_DOUBLE_EQ(GetLandCoverHeight(-2), 9);  // at the bound it is read
+}
+
 TEST_F(LandCoverTest, FileChangesOnlyTheFieldsItHolds) {
   gLandHeightFile = dir + "LANDHEIGHT.DAT";
   WriteBytes(gLandHeightFile, "20\r\n,50\r\n");

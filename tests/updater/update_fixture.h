@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 inline std::string ReadFile(const fs::path& p) {
   std::string bytes;
-  if (!paths::ReadFileBytes(p.string(), bytes)) return "<missing>";
+  if (!paths::ReadFileBytes(p.string(), bytes, 1ULL << 30)) return "<missing>";
   return bytes;
 }
 inline void WriteFile(const fs::path& p, const std::string& bytes) { ASSERT_TRUE(paths::WriteFileAtomic(p.string(), bytes)); }

@@ -34,7 +34,7 @@ namespace {
 
 std::string ReadFile(const fs::path& p) {
   std::string bytes;
-  paths::ReadFileBytes(p.string(), bytes);
+  paths::ReadFileBytes(p.string(), bytes, 1ULL << 30);
   return bytes;
 }
 

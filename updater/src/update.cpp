@@ -33,6 +33,9 @@ namespace {
 
 constexpr size_t kEd25519KeyBytes = 32;
 constexpr size_t kEd25519SignatureBytes = 64;
+// The delivered updater program is copied through memory: the build makes it
+// a few MB; 256 MB leaves room for a build with its debugging information.
+constexpr unsigned long long kUpdaterProgramMaxBytes = 256ULL << 20;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -148,7 +151,8 @@ CheckResult FetchVersion(const std::string& folder, const std::string& appId, co
                                       kVersionReplyLimits);
   EndTask();
   std::string text;
-  const bool read = result == kDownloadOk && paths::ReadFileBytes(reply, text);
+  const bool read = result == kDownloadOk &&
+                    paths::LogRefusal("update", paths::ReadFileBytes(reply, text, kVersionReplyLimits.maxBytes));
   RemoveQuietly(reply);
   if (!read) return {};
   return EvaluateVersionReply(text, current);
@@ -201,7 +205,8 @@ UpdaterStart StartUpdater(const std::string& programFolder, const std::string& d
   const std::string delivered = (folder / kDeliveredUpdater).string();
   const std::string started = (folder / kStartedUpdater).string();
   std::string bytes;
-  if (paths::IsOrdinaryFile(delivered) && paths::ReadFileBytes(delivered, bytes) &&
+  if (paths::IsOrdinaryFile(delivered) &&
+      paths::LogRefusal("update", paths::ReadFileBytes(delivered, bytes, kUpdaterProgramMaxBytes)) &&
       paths::WriteFileAtomic(started, bytes)) {
     std::error_code ec;
     fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
@@ -539,7 +544,7 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
     return out;
   }
   std::string page;
-  paths::ReadFileBytes(pagePath, page);
+  paths::LogRefusal("update", paths::ReadFileBytes(pagePath, page, kUpdateTextLimits.maxBytes));
   RemoveQuietly(pagePath);
   const std::string digits = VersionPageDigits(page);
   if (digits.empty()) {
@@ -571,7 +576,8 @@ UpdateOutcome RunUpdate(const std::string& site, const std::string& langCode, co
     return out;
   }
   std::string manifestText, signature;
-  if (!paths::ReadFileBytes(manifestPath, manifestText) || !paths::ReadFileBytes(signaturePath, signature)) {
+  if (!paths::ReadFileBytes(manifestPath, manifestText, kUpdateTextLimits.maxBytes) ||
+      !paths::ReadFileBytes(signaturePath, signature, kUpdateTextLimits.maxBytes)) {
     out.message = failedTransfer;
     return out;
   }

@@ -61,9 +61,13 @@ std::string OsNameFrom(const std::string& osRelease) {
   return "Linux";
 }
 
+// os-release is a dozen KEY=value lines; 64 kB is far beyond it.
+constexpr unsigned long long kOsReleaseMaxBytes = 64ULL << 10;
+
 std::string OsName() {
   std::string text;
-  if (!paths::ReadFileBytes("/etc/os-release", text)) paths::ReadFileBytes("/usr/lib/os-release", text);
+  if (!paths::ReadFileBytes("/etc/os-release", text, kOsReleaseMaxBytes))
+    paths::ReadFileBytes("/usr/lib/os-release", text, kOsReleaseMaxBytes);
   return OsNameFrom(text);
 }
 

@@ -72,6 +72,10 @@ std::string FormatUtmRef(double lon, double lat);
 // false leaves them unchanged. Sets up "UTM" first when no grid is set up.
 bool ParseGridRef(std::string_view text, float& lon, float& lat);
 
+// The largest grid-definition file read: a few lines of ellipsoid and
+// projection numbers; 64 kB is far beyond any.
+inline constexpr unsigned long long kGridDefinitionMaxBytes = 64ULL << 10;
+
 namespace grids {
 // The grid-definition reading of SetGridSystem on given file bytes (for
 // tests and for SetGridSystem itself); false when the text fails.

@@ -93,9 +93,12 @@ bool FileExists(std::string_view path);
 // paths::IsOrdinaryFile): "Geen gewoon bestand: " followed by the path.
 std::string NotAFileText(std::string_view path);
 
-// The file's raw bytes when it exists and is 1 to 9,999,999 bytes long;
-// otherwise empty. No code-page conversion.
-std::string ReadWholeFile(std::string_view path);
+// The file's raw bytes when it exists and is 1 to maxBytes bytes long (the
+// bound of the caller's format); otherwise empty. No code-page conversion. A
+// file over the bound is not read: when refusal is given it receives
+// paths::TooLargeText for it (and is cleared otherwise), for the caller to
+// show the way it shows its other read failures.
+std::string ReadWholeFile(std::string_view path, unsigned long long maxBytes, std::string* refusal = nullptr);
 
 // The longest line ReadFields takes (the bytes before the line end: CRs
 // counted, but for the one of a CR LF line end). A longer line ends the

@@ -71,6 +71,12 @@ StartupResult Main(const std::string& commandLine);
 
 namespace startup {
 
+// The largest start-up file read (fix_elev_thr.dat: one number;
+// Map_Link.txt: a few host names and addresses): 64 kB is far beyond either.
+// A larger file is passed over as if it were missing, and said on standard
+// error.
+inline constexpr unsigned long long kStartupFileMaxBytes = 64ULL << 10;
+
 // The threshold of fix_elev_thr.dat's first line (leading number,
 // "." decimal separator); 0 leaves the threshold off.
 float ParseElevationThreshold(std::string_view fileBytes);

@@ -571,12 +571,11 @@ void frmCombine::Command4_Click() {
                          Translate("Open een dekkingsbestand"), "cov");
   if (path.empty() || !FileExists(path)) return;
   gCovFile = path;
-  std::string bytes;
-  if (!paths::ReadFileBytes(path, bytes)) {
-    MsgBoxU(Translate("Kan niet lezen van ") + path, vbOKOnly | vbExclamation);
+  const CovApplyResult r = ApplyCovSettingsFile(path);
+  if (!r.readFailure.empty()) {
+    MsgBoxU(r.readFailure, vbOKOnly | vbExclamation);
     return;
   }
-  const CovApplyResult r = ApplyCovSettingsBytes(bytes);
   for (const std::string& m : r.messages) MsgBoxU(m, vbOKCancel | vbExclamation);
   if (r.refresh) ShowCovSettings();
 }

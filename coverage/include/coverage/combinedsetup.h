@@ -88,6 +88,9 @@ struct CovApplyResult {
   std::vector<std::string> messages;
   // The dialog is to show the stores again.
   bool refresh = false;
+  // The file could not be read (or was over its bound): the message for the
+  // user (OK, exclamation); nothing was applied.
+  std::string readFailure;
 };
 // Applies the bytes of a settings file to the stores by names: net, mobile,
 // unit of measure, cell size, thresholds, colour, the named units' flags and
@@ -96,3 +99,7 @@ struct CovApplyResult {
 // mobile that the network lacks stops the reading with a message; units
 // that are missing are counted in one message.
 CovApplyResult ApplyCovSettingsBytes(std::string_view bytes);
+// Reads the settings file the user chose and applies it as above. A file that
+// cannot be read or is larger than maxBytes changes nothing and gives one
+// message naming it.
+CovApplyResult ApplyCovSettingsFile(const std::string& path, unsigned long long maxBytes = kCovSettingsMaxBytes);

@@ -22,6 +22,13 @@
 #include <string_view>
 #include <vector>
 
+// The largest settings file read: 16 lines before the unit lines, one unit
+// line per unit of the network (at most kMaxUnits = 2000) and the link
+// direction; the longest line is a unit line of a name, an antenna file name
+// and three numbers, well under 4096 bytes.
+inline constexpr unsigned long long kCovSettingsMaxLineBytes = 4096 + 2;
+inline constexpr unsigned long long kCovSettingsMaxBytes = (16 + 2000 + 1) * kCovSettingsMaxLineBytes;
+
 // One chosen fixed unit and its antenna settings.
 struct CovUnitLine {
   std::string name;

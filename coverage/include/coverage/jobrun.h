@@ -38,6 +38,11 @@ BatchJobSeams SetBatchJobSeams(BatchJobSeams seams);
 // The installed set.
 const BatchJobSeams& CurrentBatchJobSeams();
 
+// The largest job file run: one line per job of some dozen short fields
+// (a name, positions, numbers and a few file names: well under 1 kB); 4 MB
+// holds thousands of jobs. A larger file is refused before it is read.
+inline constexpr unsigned long long kJobFileMaxBytes = 4ULL << 20;
+
 struct JobRunOutcome {
   // -1 the job file could not be read; 0 no line passed the position check;
   // 1 at least one did.

@@ -32,6 +32,13 @@ inline constexpr const char* kAdrgOutputName = "ADRG";
 // Chart pixels per tile side, fixed by the format.
 inline constexpr int32_t kAdrgTileSide = 128;
 inline constexpr int32_t kAdrgMaxTiles = 999;  // rows and columns each
+// The largest header files read. The transmittal header holds a few records
+// of fixed fields per distribution (some kB); 1 MB is far beyond it. The
+// general-information file holds the same kind of records and the tile index
+// of up to kAdrgMaxTiles x kAdrgMaxTiles numbers of five characters.
+inline constexpr unsigned long long kAdrgTransmittalMaxBytes = 1ULL << 20;
+inline constexpr unsigned long long kAdrgGeneralMaxBytes =
+    (1ULL << 20) + 5ULL * kAdrgMaxTiles * kAdrgMaxTiles;
 
 // The header of one distribution.
 struct AdrgHeader {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/pixels.h"
 #include "picture/georef.h"
 
 namespace imagery {
@@ -139,7 +140,14 @@ namespace imagery {
 
 // Copies a file into the cache or library through the atomic writer, so a
 // failed copy never leaves a half-written tile or sheet to be used later.
-// False when the source cannot be read or the copy cannot be written.
-bool CopyIntoStore(const std::string& from, const std::string& to);
+// False when the source cannot be read, is larger than maxBytes (the bound
+// of what is stored: kMaxTileBytes for a tile, kMaxSheetBytes for a sheet)
+// or the copy cannot be written; the store then keeps what it had.
+bool CopyIntoStore(const std::string& from, const std::string& to, unsigned long long maxBytes);
+// A map sheet is a JPEG of at most kMaxPixelArraySide pixels a side (what a
+// picture may have): never more than its 3 bytes a pixel uncompressed and a
+// header.
+inline constexpr unsigned long long kMaxSheetBytes =
+    3ULL * kMaxPixelArraySide * kMaxPixelArraySide + (1ULL << 20);
 
 }  // namespace imagery

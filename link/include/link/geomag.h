@@ -29,6 +29,11 @@ struct WmmDecodeResult {
   std::string error;  // empty when the file was read; else what is wrong
   bool ok() const { return error.empty(); }
 };
+// The largest coefficient file read: a header line, 90 coefficient lines
+// (degrees 1 to 12) of about 50 bytes and the closing line: under 5 kB
+// (the shipped WMM.COF is 4.5 kB). 64 kB leaves room for blank lines and
+// wider spacing; a larger file is passed over unread.
+inline constexpr unsigned long long kWmmFileMaxBytes = 64ULL << 10;
 // Reads a coefficient file's bytes. Every coefficient of degrees 1 to 12 must
 // be there once, followed by the closing line of nines.
 WmmDecodeResult DecodeWmmCoefficients(std::string_view bytes);

@@ -29,6 +29,31 @@ inline constexpr size_t kSystemRecordBytes = 50;
 inline constexpr size_t kNetRecordBytes = 72;
 inline constexpr size_t kStyleRecordBytes = 74;
 
+// The largest network file read: version 4000 (the largest layout) at the
+// model's limits, every variable text at the most an Int16 length gives.
+inline constexpr size_t kNetTextMaxBytes = 2 + 32767;
+// The picture list names the open picture windows: paths of files that were
+// opened, so at most PATH_MAX (4096) bytes each, and more than this many
+// windows cannot be open at once (each holds its picture in memory).
+inline constexpr size_t kNetFileMaxPictures = 1000;
+inline constexpr size_t kNetPicturePathMaxBytes = 2 + 4096;
+inline constexpr size_t kNetFileMaxBytes = [] {
+  constexpr size_t n = kMaxNets, u = kMaxUnits, s = kMaxSystems;
+  size_t b = 4 + 3 * 2;                                              // version, N, U, S
+  b += u * kUnitRecordBytes + s * kSystemRecordBytes;                // unit and system records
+  b += n * u * (1 + 2);                                              // members, systems
+  b += n * kNetRecordBytes + kStyleRecordBytes;                      // net records, style
+  b += kNetTextMaxBytes;                                             // map file name
+  b += kNetFileMaxPictures * kNetPicturePathMaxBytes + 2;            // picture list and its end
+  b += n * u * 4 + u + s * 4 + 3 + 4 + n * 8;                        // blocks 1 to 5
+  b += 2 + s * kNetTextMaxBytes + n * u * 2;                         // block 6
+  b += 2 + u * kNetTextMaxBytes;                                     // block 7
+  b += 4 + n * u * 2;                                                // block 8
+  b += 4;                                                            // block 9
+  b += kNetTextMaxBytes;                                             // block 10
+  return b;
+}();
+
 // What a network file carries besides the arrays. Before a read, fill it with
 // the values in memory: what the file does not hold keeps them.
 struct NetFileExtras {
@@ -76,5 +101,8 @@ bool WriteNetFile(const std::string& path, std::string& error);
 // ReadNetFile reads path into a fresh model and swaps it in only when the
 // file was read; it then also sets gStyle, gMapFile, the thresholds, the
 // model selector, the library number and the land-height file, and returns
-// the picture list. The model in memory is untouched otherwise.
-NetFileResult ReadNetFile(const std::string& path, std::vector<std::string>& pictures);
+// the picture list. The model in memory is untouched otherwise (a file over
+// maxBytes is not read at all).
+
+NetFileResult ReadNetFile(const std::string& path, std::vector<std::string>& pictures,
+                          size_t maxBytes = kNetFileMaxBytes);

@@ -42,6 +42,12 @@ std::vector<std::string> ListRadioSystems(const std::string& path);
 // match, the last one. Missing lines of a cut group read as empty.
 std::optional<RadioSysEntry> FindRadioSystem(const std::string& path, const std::string& name);
 
+// The largest library read: groups of six short lines (a name, four numbers
+// and an antenna file name: a few hundred bytes a group); 4 MB holds more
+// than ten thousand systems, far more than a network takes (kMaxSystems). A
+// larger file is not read (said on standard error) and never rewritten.
+inline constexpr unsigned long long kRadioSysFileMaxBytes = 4ULL << 20;
+
 enum class RadioSysResult { Done, Duplicate, NotFound, Failed };
 // Appends the entry (fields trimmed) as the last group. A name that is in the
 // library already (ignoring case) is refused with Duplicate; `existing` then

@@ -18,6 +18,14 @@ namespace pathview {
 // (kMaxProfileIntervals intervals give one line more), so the far end is
 // never dropped.
 inline constexpr int kMaxPoints = kMaxProfileIntervals + 1;
+// The largest profile file read, from its line layout: the exporter writes
+// 13 lines before "Start", then the two ends (name and antenna height each),
+// the frequency and K lines and at most kMaxPoints point lines; 32 lines
+// leave room for a longer preamble. Its longest line is a point line with
+// every column of the great-circle export (13 numbers, about 130 bytes);
+// 256 bytes a line leave room for wider numbers and other line ends.
+inline constexpr unsigned long long kMaxPathLineBytes = 256;
+inline constexpr unsigned long long kMaxPathFileBytes = (32 + kMaxPoints) * kMaxPathLineBytes;
 // Profile values a file may leave out (a frequency or K of 0 or below keeps
 // the previous value).
 inline constexpr double kDefaultFreqGHz = 0.3;
@@ -69,9 +77,11 @@ struct LoadResult {
 // frequency and K only by a value above 0. A value beyond the limits above
 // ends the read like a value that is not a number, and is not kept.
 LoadResult ReadPathText(std::string_view text, ViewerProfile& p);
-// The same for a file; a file that cannot be read is a failure at stage 0
-// and leaves p untouched.
-LoadResult ReadPathFile(const std::string& path, ViewerProfile& p);
+// The same for a file; a file that cannot be read, or is larger than
+// maxBytes (it is then not read), is a failure at stage 0 and leaves p
+// untouched.
+LoadResult ReadPathFile(const std::string& path, ViewerProfile& p,
+                        unsigned long long maxBytes = kMaxPathFileBytes);
 
 // A number as the viewer reads it: blanks around it allowed, "." or "," as
 // the decimal mark. Empty for anything else, the empty text included.

@@ -104,9 +104,13 @@ struct SigLoadResult {
   SigLoad status = SigLoad::Missing;
   std::string error;  // for Damaged: what is wrong, with the path
 };
+// The size of the file of a header: the header and two bytes a cell. A file
+// is exactly this long, which bounds what is read.
+size_t SigFileBytes(const SigHeader& header);
 // A missing file changes nothing; a damaged one (wrong magic, bounds, length
 // or size for the picture) changes nothing and says why; otherwise header
-// and grid are replaced.
+// and grid are replaced. The header is read first and judged, and a file
+// longer than it says is refused unread (paths::TooLargeText).
 SigLoadResult LoadSigFile(const std::string& path, SigHeader& header, SigGrid& grid,
                           SigPictureSize picture = {});
 

@@ -49,8 +49,37 @@ bool IsOrdinaryFile(std::string_view nativePath);
 // file swapped for a pipe between the check and the opening is never waited
 // on.
 std::FILE* OpenForReading(std::string_view nativePath);
-// Reads a whole ordinary file (returns false on failure, out empty).
-bool ReadFileBytes(std::string_view path, std::string& out);
+
+// Whole-file reads are bounded: every format says how large its file can be,
+// and a file over that bound is refused before anything is read, so that a
+// file of the wrong kind (or a hostile one) never fills the memory.
+enum class ReadStatus {
+  Read,        // out holds the whole file
+  Unreadable,  // missing, not an ordinary file, or a read failed
+  TooLarge,    // larger than the bound: nothing was read
+};
+struct ReadResult {
+  ReadStatus status = ReadStatus::Unreadable;
+  // The file's size as found (for TooLarge at least bound + 1: a file that
+  // grows while it is read is never read past its bound).
+  unsigned long long size = 0;
+  unsigned long long bound = 0;
+  // TooLargeText for a refused file; empty otherwise.
+  std::string refusal;
+  explicit operator bool() const { return status == ReadStatus::Read; }
+  bool TooLarge() const { return status == ReadStatus::TooLarge; }
+};
+// The one text that refuses a file over its format's bound:
+// "Bestand te groot: <path> (<size> bytes, ten hoogste <bound> bytes)".
+std::string TooLargeText(std::string_view path, unsigned long long size, unsigned long long bound);
+// Reads a whole ordinary file of at most maxBytes bytes. The size is checked
+// on the opened file before reading, and never more than maxBytes bytes are
+// kept, whatever the file does meanwhile. On any failure out is empty; a
+// refusal names the path as given.
+ReadResult ReadFileBytes(std::string_view path, std::string& out, unsigned long long maxBytes);
+// For a reader with no window to say it in: writes "<where>: <refusal>" to
+// standard error when r refused a file over its bound. Returns r.
+const ReadResult& LogRefusal(std::string_view where, const ReadResult& r);
 
 // A file written in chunks beside its target (a locked temporary of the
 // atomic save's naming) and renamed over it by Commit, so the target is

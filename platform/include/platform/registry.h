@@ -15,8 +15,16 @@ namespace reg {
 enum class StoreResult {
   Stored,      // written (or nothing needed writing)
   Unreadable,  // the store is there but cannot be read: left as it was
-  WriteFailed  // the new store could not be written: the old one stays
+  WriteFailed, // the new store could not be written: the old one stays
+  TooLarge     // the store is larger than kStoreMaxBytes: not read, left as it was
 };
+
+// The largest store read. It holds the settings of three programs: a few
+// hundred keys of short values (paths, numbers, window places), some
+// kilobytes in all; 4 MB leaves room for every list the programs keep there
+// and is still nothing to hold in memory. A larger store is taken for
+// damaged: it is not read and never rewritten.
+inline constexpr unsigned long long kStoreMaxBytes = 4ULL << 20;
 
 std::string GetSetting(const std::string& app, const std::string& section,
                        const std::string& key, const std::string& defaultText);
@@ -32,5 +40,8 @@ std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::strin
                                                                 const std::string& section);
 // Where the file is.
 std::string StorePath();
+// The refusal text when the store is over kStoreMaxBytes (see
+// paths::TooLargeText); empty when it is not (or is missing).
+std::string StoreRefusal();
 
 }  // namespace reg

@@ -54,6 +54,12 @@ std::string ColorFileHex(int32_t rgb);
 // gColorFile2) then names it. Nothing is reported to the user.
 bool LoadColorFile(const std::string& path, int16_t kind);
 
+// The largest colour file read: its 26 lines of numbers and colours take a
+// few hundred bytes; 1 MB leaves room for whatever an editor adds, and a
+// larger file is no colour file (it is refused before it is read, changing
+// nothing).
+inline constexpr unsigned long long kColorFileMaxBytes = 1ULL << 20;
+
 // Loads a colour file all or nothing, for a user who chose it: a file that
 // cannot be read, is no colour file or ends before its 26th line changes
 // nothing and gives a message naming it. Otherwise as LoadColorFile.

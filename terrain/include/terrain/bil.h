@@ -11,6 +11,11 @@ struct BilHeader {
   int nbits = 0;
   bool rejected = false;  // byte order, layout or band count not supported
 };
+// The largest header and world file read: a header's first 32 lines of a
+// keyword and a number are read, a world file's six numbers; 64 kB is far
+// beyond either.
+inline constexpr unsigned long long kBilHeaderMaxBytes = 64ULL << 10;
+inline constexpr unsigned long long kBilWorldFileMaxBytes = 64ULL << 10;
 // Parses header text (codes below 32 dropped, LF ends a line, a last line
 // without LF is not read; key and value split at the first blank).
 BilHeader ParseBilHeader(std::string_view text);

@@ -40,6 +40,10 @@ double DefaultClutterDensityPercent(int cls);
 // defaults and reads the file unless the argument is -1.
 double GetLandCoverHeight(int16_t cls);
 
+// The largest land-height file read: 15 lines of a height and a density and
+// one line of clutter parameters, some hundred bytes; 64 kB leaves room for
+// comments and wide spacing.
+inline constexpr unsigned long long kLandHeightFileMaxBytes = 64ULL << 10;
 // Reads a land-height file text into the tables (over what they hold).
 void ParseLandHeightText(const std::string& text);
 // The limits of a class's clutter height (m) and density (%): the tables
