@@ -179,7 +179,7 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   const bool label = LastThreeLower(path) == "dat";
   TextFile file;
   if (OpenForRead(file, path)) {
-    file.SetLineLimit(kMaxNetworkLineBytes);
+    file.SetLineLimit(limits.maxLineBytes);
     std::vector<std::string> f(10);
     while (!file.AtEnd()) {
       const int16_t n = ReadFields(file, f, label ? 0 : 1);

@@ -455,6 +455,29 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
   EXPECT_EQ(imp.units[0].name, FixedText("A & B", kUnitNameLen));
 }
 
+// The text and label forms take the line limit of their bounds: a line at
+// it is read, one byte more ends the read with the message naming the file
+// and the line.
+TEST_F(StationTest, TextFormsTakeALoweredLineLimit) {
+  const std::string row = "A\t1\t1\t1\t0\t1\tFF\t0\t0\t";
+  const std::string path = dir + "limit.txt";
+  WriteBytes(path, CrlfLines({"unit", row, "B" + row.substr(1), row + "x"}));
+  for (const size_t limit : {row.size(), row.size() + 1, kMaxNetworkLineBytes}) {
+    SCOPED_TRACE(limit);
+    StationListLimits limits;
+    limits.maxLineBytes = limit;
+    StationImport imp;
+    LoadUnit(path, imp, limits);
+    if (limit == row.size()) {
+      EXPECT_EQ(imp.rows, (std::vector<std::string>{"A", "B"}));
+      EXPECT_EQ(imp.error, LineTooLongText(path, 4, limit));
+    } else {
+      EXPECT_EQ(imp.rows, (std::vector<std::string>{"A", "B", "A"}));
+      EXPECT_EQ(imp.error, "");
+    }
+  }
+}
+
 // Hostile station lists made here: the KML reader keeps a bounded buffer (a
 // name text beyond its limit ends the read and names the file and the
 // element, the text of elements it does not read is passed over, a long
