@@ -97,11 +97,10 @@ std::string NotAFileText(std::string_view path);
 // otherwise empty. No code-page conversion.
 std::string ReadWholeFile(std::string_view path);
 
-// The longest line ReadFields and ReadTextLine take (the bytes before the
-// line end: CRs counted, but for the one of a CR LF line end). A longer line
-// ends the read: the reader stops at the limit without looking for the line
-// end, the file then reads as ended, and LineError() names the file and the
-// line.
+// The longest line ReadFields takes (the bytes before the line end: CRs
+// counted, but for the one of a CR LF line end). A longer line ends the
+// read: ReadFields stops at the limit without looking for the line end, the
+// file then reads as ended, and LineError() names the file and the line.
 //  - kMaxTextLineBytes, every reader's default: route files (OziExplorer
 //    tracks, NMEA logs, TAB text), track and label files and the object text
 //    files, the APRS log, the multicast log, internet.dat, the city lists,
