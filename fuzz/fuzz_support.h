@@ -113,4 +113,63 @@ inline std::vector<std::string_view> SplitParts(const uint8_t* data, size_t size
   return parts;
 }
 
+// The first byte of the input (taken off it) as a bound of a reader, so that
+// the short inputs libFuzzer makes cross it: 0 (or no byte) gives the
+// program's own bound, any other byte b a bound of lo + (b - 1) % (hi - lo + 1).
+inline size_t TakeBound(std::string_view& input, size_t programs, size_t lo, size_t hi) {
+  if (input.empty()) return programs;
+  const auto b = static_cast<unsigned char>(input.front());
+  input.remove_prefix(1);
+  if (b == 0) return programs;
+  return lo + static_cast<size_t>(b - 1) % (hi - lo + 1);
+}
+
+// For readers whose bound is the program's own fixed line limit: the first
+// three bytes (taken off the input) choose a run of up to 2 * limit copies of
+// the input's next byte, put in at a chosen share of the rest, so that a
+// short input still holds a line beyond the limit (or just within it).
+inline std::string TakeWidened(std::string_view& input, size_t limit) {
+  if (input.size() < 4) return std::string(input);
+  const auto b0 = static_cast<unsigned char>(input[0]), b1 = static_cast<unsigned char>(input[1]),
+             b2 = static_cast<unsigned char>(input[2]);
+  const char fill = input[3];
+  input.remove_prefix(4);
+  const size_t run = (static_cast<size_t>(b0) | static_cast<size_t>(b1) << 8) % (2 * limit + 1);
+  const size_t at = input.size() * b2 / 256;
+  std::string out(input.substr(0, at));
+  out.append(run, fill);
+  out.append(input.substr(at));
+  return out;
+}
+
+// The lines of a text as the shared line reader takes them, for a reference
+// read without its limit: split at LF, every CR dropped, the text after the
+// last LF a line when there is any. `over` tells for each line whether the
+// reader refuses it under `limit` (the bytes before the LF, CRs counted but
+// for a CR right before the LF or the end).
+struct ReaderLine {
+  std::string text;
+  bool over = false;
+  size_t start = 0;  // the offset of its first byte
+};
+inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit) {
+  std::vector<ReaderLine> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view raw = bytes.substr(start, end - start);
+    size_t counted = raw.size();
+    if (!raw.empty() && raw.back() == '\r') --counted;
+    ReaderLine line;
+    line.over = counted > limit;
+    line.start = start;
+    for (char c : raw)
+      if (c != '\r') line.text.push_back(c);
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace fuzz

@@ -350,19 +350,12 @@ bool OpenForRead(TextFile& file, std::string_view path, TextFile::Decoding decod
   return file.Open(path, decoding);
 }
 
-int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mode,
-                   size_t lowerBound) {
-  if (lowerBound >= fields.size()) return 0;
-  const size_t ub = fields.size() - 1;
-  for (size_t i = lowerBound; i <= ub; ++i) fields[i].clear();
-  if (!file.IsOpen()) return 0;
-
-  // One line of raw bytes: up to LF, every CR dropped; never more than the
-  // limit is scanned or held.
-  if (file.AtEnd()) return 0;
+bool ReadTextLine(TextFile& file, std::string& line) {
+  line.clear();
+  if (!file.IsOpen() || file.AtEnd()) return false;
   file.CountLine();
+  // Up to LF, every CR dropped; never more than the limit is scanned or held.
   const size_t limit = file.LineLimit();
-  std::string line;
   for (size_t scanned = 0;; ++scanned) {
     int c = file.ReadByte();
     if (c < 0 || c == '\n') break;
@@ -371,12 +364,23 @@ int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mod
       const int next = c == '\r' ? file.ReadByte() : 0;
       if (next < 0 || next == '\n') break;
       file.FailLine();
-      return 0;
+      line.clear();
+      return false;
     }
     if (c == '\r') continue;
     line.push_back(static_cast<char>(c));
   }
-  if (line.empty()) return 0;
+  return true;
+}
+
+int16_t ReadFields(TextFile& file, std::vector<std::string>& fields, int16_t mode,
+                   size_t lowerBound) {
+  if (lowerBound >= fields.size()) return 0;
+  const size_t ub = fields.size() - 1;
+  for (size_t i = lowerBound; i <= ub; ++i) fields[i].clear();
+
+  std::string line;
+  if (!ReadTextLine(file, line) || line.empty()) return 0;
 
   const bool tabMode = mode == 1;
   const char delim = tabMode ? '\t' : (mode == 5 ? ';' : ',');

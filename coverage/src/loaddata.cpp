@@ -1,4 +1,7 @@
 // Drawing a coverage data table again on a picture.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cov_internal.h"
@@ -11,7 +14,6 @@
 #include "coverage/engines.h"
 #include "coverage/targetdraw.h"
 #include "network/model.h"
-#include "platform/paths.h"
 #include "render/palette.h"
 
 namespace {
@@ -29,17 +31,6 @@ TableColours CurrentTableColours() {
   c.linkThresholds = gLinkThresholds;
   for (int16_t u = 1; u <= gUnits.UBound(); ++u) c.unitColors.push_back(gUnits(u).backColor);
   return c;
-}
-
-// The next line of text from pos (CR before the LF dropped); false at the end.
-bool NextLine(const std::string& text, size_t& pos, std::string& line) {
-  if (pos >= text.size()) return false;
-  size_t end = text.find('\n', pos);
-  if (end == std::string::npos) end = text.size();
-  line = text.substr(pos, end - pos);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  pos = end + 1;
-  return true;
 }
 
 }  // namespace
@@ -70,16 +61,22 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
   SetStatus(gStatusText + Translate(" (gegevens laden vanaf bestand)"));
   gProgressMax = 1;
 
-  std::string text;
-  size_t pos = 0;
+  // The table is read line by line (one line per cell: a large plot gives
+  // gigabytes), so only one line is held at a time; the progress is the
+  // share of the file's bytes read.
+  TextFile file;
   std::string line;
   std::optional<double> span;
-  if (paths::ReadFileBytes(path, text, 4ULL << 30) && NextLine(text, pos, line)) span = CoverageTableSpan(line);
+  if (OpenForRead(file, path, TextFile::Decoding::Raw)) {
+    file.SetLineLimit(in.maxLineBytes);
+    if (ReadTextLine(file, line)) span = CoverageTableSpan(line);
+  }
   if (span) {
     const TableColours& colours = in.colours;
     const int16_t size = in.cellSize;
+    const double length = static_cast<double>(std::max<uint64_t>(file.Length(), 1));
     int counted = 0;
-    while (NextLine(text, pos, line)) {
+    while (ReadTextLine(file, line)) {
       ++counted;
       CoverageTableRow row;
       if (ParseCoverageTableRow(line, row)) {
@@ -93,19 +90,22 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
       if (counted >= kLinesPerCheckpoint) {
         counted = 0;
         BusyCheckpoint(false);
-        SetProgress(static_cast<float>(static_cast<double>(pos) / static_cast<double>(text.size())));
+        SetProgress(static_cast<float>(static_cast<double>(file.Position()) / length));
         target.ShowDrawing();
         DoEvents();
         if (gBusy == 0) break;
       }
     }
+    // A line beyond the reader's limit ends the table there: what was drawn
+    // is offered, without a legend, and the user is told why.
+    out.failure = file.LineError();
     // The legend reads its kind and levels from the globals: they are set
     // for it and put back. A picture of no size has no room for one.
     const auto legend = [&target] {
       int32_t pw = 0, ph = 0;
       if (target.PicSize(pw, ph)) coverage::DrawLegend(target);
     };
-    if (gBusy != 0 && in.legend) {
+    if (gBusy != 0 && out.failure.empty() && in.legend) {
       if ((bits & kCombSavBestServer) == 0 && colours.colorMode == 1) {
         for (int i = 0; i <= 10; ++i) gRainbowLevels[static_cast<size_t>(i)] = static_cast<float>(*span * i / 10);
         const int16_t keep = gStyle.thresholdMode;
@@ -120,9 +120,12 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
         gColorMode = keep;
       }
     }
-    out.ok = gBusy != 0;
+    out.ok = gBusy != 0 && out.failure.empty();
+  } else {
+    out.failure = file.LineError();  // a header beyond the limit
   }
   target.ShowDrawing();
+  if (!out.failure.empty()) covinternal::ReportToUser(sm, "coverage data table", out.failure);
   target.ChooseOutput(Translate("Signaal uitzetten"));
   EndTask();
   return out;

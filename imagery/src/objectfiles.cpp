@@ -268,15 +268,16 @@ std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const Elev
   return reader.Finish();
 }
 
-KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation) {
+KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation, size_t maxPoints,
+                             size_t chunkBytes) {
   KmlImport out;
   const std::string native = paths::ResolvePath(path);
   if (!paths::IsOrdinaryFile(native)) return out;
   std::FILE* f = paths::OpenForReading(native);
   if (!f) return out;
   out.opened = true;
-  KmlCoordinateReader reader(elevation);
-  std::string chunk(kKmlReadChunkBytes, '\0');
+  KmlCoordinateReader reader(elevation, maxPoints);
+  std::string chunk(std::max<size_t>(chunkBytes, 1), '\0');
   for (;;) {
     const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
     if (got == 0) break;

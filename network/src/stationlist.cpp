@@ -184,7 +184,7 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   const bool label = LastThreeLower(path) == "dat";
   TextFile file;
   if (OpenForRead(file, path)) {
-    file.SetLineLimit(kMaxNetworkLineBytes);
+    file.SetLineLimit(limits.maxLineBytes);
     std::vector<std::string> f(10);
     while (!file.AtEnd()) {
       const int16_t n = ReadFields(file, f, label ? 0 : 1);
@@ -267,15 +267,48 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
 
 namespace {
 
-// Replaces an entity, found without regard to case, one at a time until none
-// is left.
-void ReplaceEntity(std::string& s, std::string_view entity, std::string_view by) {
-  for (;;) {
-    std::string lower = cp::Lower(s);
-    size_t p = lower.find(entity);
-    if (p == std::string::npos) return;
-    s.replace(p, entity.size(), by);
+// True when the text at `at` begins with `word` (lower-case ASCII), letters
+// compared without regard to case.
+bool HasWordAt(std::string_view s, size_t at, std::string_view word) {
+  if (at > s.size() || s.size() - at < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    char c = s[at + k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[k]) return false;
   }
+  return true;
+}
+
+// The name with its XML entities decoded in one pass over the text, entity
+// names without regard to case. "&amp;" is decoded over and over where it
+// stands ("&amp;amp;" and "&amp;lt;" give "&" and "<"), then the "&" it
+// leaves may begin one of the other four; any other "&" stays as it is.
+std::string DecodeKmlEntities(std::string_view s) {
+  static constexpr struct {
+    std::string_view name;
+    char by;
+  } kEntities[] = {{"lt;", '<'}, {"gt;", '>'}, {"apos;", '\''}, {"quot;", '"'}};
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] != '&') {
+      out += s[i++];
+      continue;
+    }
+    size_t next = i + 1;
+    while (HasWordAt(s, next, "amp;")) next += 4;
+    char by = '&';
+    for (const auto& e : kEntities) {
+      if (HasWordAt(s, next, e.name)) {
+        by = e.by;
+        next += e.name.size();
+        break;
+      }
+    }
+    out += by;
+    i = next;
+  }
+  return out;
 }
 
 }  // namespace
@@ -388,12 +421,7 @@ class KmlStationScanner {
 
   void AddStation() {
     ++count_;
-    std::string n = str::LTrim(name_);
-    ReplaceEntity(n, "&amp;", "&");
-    ReplaceEntity(n, "&lt;", "<");
-    ReplaceEntity(n, "&gt;", ">");
-    ReplaceEntity(n, "&apos;", "'");
-    ReplaceEntity(n, "&quot;", "\"");
+    const std::string n = DecodeKmlEntities(str::LTrim(name_));
     UnitRecord u;
     u.name = FixedText(n, kUnitNameLen);
     u.flags = 1;

@@ -189,9 +189,10 @@ LabelFileContent ReadLabelLines(TextFile& f, bool ownList, int32_t maxLines, Tak
 
 }  // namespace
 
-LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList, int32_t maxLines) {
+LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList, int32_t maxLines, size_t maxLineBytes) {
   TextFile f;
   f.OpenBuffer(std::string(bytes));
+  f.SetLineLimit(maxLineBytes);
   std::vector<LabelRecord> records;
   LabelFileContent out =
       ReadLabelLines(f, ownList, maxLines, [&records](LabelRecord&& r) { records.push_back(std::move(r)); });
@@ -276,9 +277,10 @@ void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord
 }
 
 std::optional<SkippedRecord> DrawLabelFile(picture::PictureTarget& pic, const std::string& path, bool ownList,
-                                           const LabelStyle& style, int32_t maxLines) {
+                                           const LabelStyle& style, int32_t maxLines, size_t maxLineBytes) {
   TextFile f;
   if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return std::nullopt;
+  f.SetLineLimit(maxLineBytes);
   forms::Canvas& c = LabelCanvas(pic, style);
   const LabelFileContent content = ReadLabelLines(
       f, ownList, maxLines, [&](const LabelRecord& r) { DrawLabelRecord(pic, c, r, ownList, style); });

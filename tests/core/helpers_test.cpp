@@ -292,6 +292,47 @@ TEST(ReadFields, ALineLongerThanTheLimitEndsTheRead) {
   }
 }
 
+// The lines ReadFields splits, as raw bytes: every CR dropped, no code-page
+// conversion, empty lines read as empty, the last line without a line end
+// read whole; false at the end and after a line beyond the limit, which
+// holds no more than the limit.
+TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+    bool tooLong;
+  } cases[] = {
+      {"empty", "", {}, false},
+      {"lines and line ends", "a\tb\r\n\r\nc\nd", {"a\tb", "", "c", "d"}, false},
+      {"CRs inside dropped", "a\rb\r\r\n", {"ab"}, false},
+      {"a lone CR at the end", "a\n\r", {"a", ""}, false},
+      {"bytes kept", "caf\xE9\n\xC3\xA9", {"caf\xE9", "\xC3\xA9"}, false},
+      {"at the limit", "12345678\r\n12345678", {"12345678", "12345678"}, false},
+      {"one over", "ab\n123456789\nc\n", {"ab"}, true},
+      {"no line end", std::string(100000, 'x'), {}, true},
+  };
+  for (const auto& c : cases) {
+    TextFile f;
+    f.OpenBuffer(c.bytes, TextFile::Decoding::Cp1252, "t.txt");
+    f.SetLineLimit(8);
+    std::vector<std::string> got;
+    std::string line = "old";
+    while (ReadTextLine(f, line)) got.push_back(line);
+    EXPECT_EQ(line, "") << c.name;
+    EXPECT_EQ(got, c.lines) << c.name;
+    EXPECT_EQ(f.LineTooLong(), c.tooLong) << c.name;
+    if (c.tooLong) {
+      EXPECT_EQ(f.LineError(), LineTooLongText("t.txt", static_cast<int64_t>(c.lines.size()) + 1, 8)) << c.name;
+    }
+    EXPECT_FALSE(ReadTextLine(f, line)) << c.name;
+  }
+  TextFile closed;
+  std::string line = "x";
+  EXPECT_FALSE(ReadTextLine(closed, line));
+  EXPECT_EQ(line, "");
+}
+
 // A file of a few MB without a line end: the read stops after the default
 // limit of bytes, the line counted from the top (Seek(0) starts again), and
 // the next opening forgets the error.

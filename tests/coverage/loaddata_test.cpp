@@ -9,6 +9,7 @@
 
 #include "../common/test_files.h"
 #include "combined_stores.h"
+#include "core/helpers.h"
 #include "core/task.h"
 #include "coverage/datatable.h"
 #include "gui_env.h"  // the legend writes text
@@ -53,6 +54,7 @@ class LoadData : public CombinedStores {
     legendMode_ = gStratLegendCov;
     rainbowCount_ = gRainbowCount;
     colors_ = gSignalColors;
+    thresholds_ = gLinkThresholds;
     for (int i = 0; i < 12; ++i) gSignalColors[static_cast<size_t>(i)] = 1000 + i;
     gRainbowCount = 12;
     gStratLegendCov = 0;
@@ -68,6 +70,7 @@ class LoadData : public CombinedStores {
     gStratLegendCov = legendMode_;
     gRainbowCount = rainbowCount_;
     gSignalColors = colors_;
+    gLinkThresholds = thresholds_;
     CombinedStores::TearDown();
   }
   // The table is drawn on the test's picture.
@@ -75,6 +78,7 @@ class LoadData : public CombinedStores {
     CoveragePlotSeams s;
     s.currentTarget = [this]() -> picture::PictureTarget* { return &picture; };
     s.clearOverlays = [this] { ++prepared; };
+    s.showMessage = [this](const std::string& text) { messages.push_back(text); };
     return s;
   }
   std::string Table(const std::string& body, const std::string& header = "Reikwijdte\t50.0dB\t-60.0dBm") {
@@ -87,6 +91,7 @@ class LoadData : public CombinedStores {
   std::vector<Square> squares;
   std::vector<std::pair<int16_t, int16_t>> legends;  // colour mode and threshold mode at drawing
   std::vector<std::string> offered;
+  std::vector<std::string> messages;
   std::function<void()> onBox;
   TablePicture picture{*this};
 
@@ -94,6 +99,7 @@ class LoadData : public CombinedStores {
   std::unique_ptr<ksv::SeamGuard<CoveragePlotSeams>> guard_;
   int16_t legendMode_ = 0, rainbowCount_ = 0;
   std::array<int32_t, 12> colors_{};
+  std::array<uint8_t, 3> thresholds_{};
 };
 
 void TablePicture::FillBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t rgb, bool copyPen) {
@@ -242,6 +248,112 @@ TEST_F(LoadData, WithoutAPictureNothingIsDrawn) {
   EXPECT_EQ(gColorMode, 1);
   EXPECT_EQ(prepared, 1);
   EXPECT_EQ(gBusy, 0);
+}
+
+// The table is read line by line through the shared line reader, under a
+// limit the test lowers: a line at the limit is read, a longer one ends the
+// reading there with a message that names the file and the line (what was
+// drawn is offered, without a legend), and a last line without its line end
+// is read like any other.
+TEST_F(LoadData, LinesWithinTheReadersLimitAndCutTables) {
+  constexpr size_t kLimit = 32;
+  const std::string header = "Reikwijdte\t50.0dB";
+  const auto padded = [](std::string row, size_t bytes) {
+    row.resize(bytes, ' ');  // blanks after the value: the unit index, unused here
+    return row;
+  };
+  const std::string row = "52.9\t5.1\t025.0";  // picture point (10, 10)
+  const std::string other = "52.8\t5.2\t025.0";  // (20, 20)
+  const struct {
+    const char* what;
+    std::string header, body;
+    std::vector<int32_t> drawnX;  // the squares' left edges (+2 of the 5-pixel square)
+    int64_t failedLine;           // the line named in the message; 0: none
+  } cases[] = {
+      {"a line at the limit", header, row + "\r\n" + padded(other, kLimit) + "\r\n", {10, 20}, 0},
+      {"a line at the limit with a bare LF", header, padded(row, kLimit) + "\n", {10}, 0},
+      {"a line one byte beyond it", header,
+       row + "\r\n" + padded(other, kLimit + 1) + "\r\n" + row + "\r\n", {10}, 3},
+      {"a line that never ends", header, row + "\r\n" + std::string(5000, '5'), {10}, 3},
+      {"a header beyond the limit", padded(header, kLimit + 1), row + "\r\n", {}, 1},
+      {"a last line without its line end", header, row + "\r\n" + other, {10, 20}, 0},
+      {"a last line cut in its value", header, row + "\r\n52.8\t5.2\t02", {10, 20}, 0},
+      {"a last line cut in its longitude", header, row + "\r\n52.8\t5.2", {10, 20}, 0},
+      {"a last line of a CR alone", header, row + "\r\n\r", {10}, 0},
+      {"no lines after the header", header, "", {}, 0},
+  };
+  gColorMode = 0;
+  gStratLegendCov = 1;
+  gCombSav = kCombSavNetStyle;  // a legend is drawn after a table read to its end
+  gLinkThresholds = {0x80 | 10, 0x80 | 20, 0x80 | 30};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    squares.clear();
+    offered.clear();
+    messages.clear();
+    legends.clear();
+    coverage::DataTableInputs in = coverage::DataTableInputsFromGlobals(Table(c.body, c.header));
+    in.maxLineBytes = kLimit;
+    const CoverageOutcome r = coverage::Run(in, picture);
+    std::vector<int32_t> drawnX;
+    for (const Square& q : squares) drawnX.push_back(q.x0 + 2);
+    EXPECT_EQ(drawnX, c.drawnX);
+    EXPECT_EQ(offered.size(), 1u);
+    EXPECT_EQ(gBusy, 0);
+    if (c.failedLine == 0) {
+      EXPECT_EQ(r.failure, "");
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(r.ok, c.header == header);
+      EXPECT_EQ(legends.size(), 1u);
+    } else {
+      const std::string want = LineTooLongText(Path("data.txt"), c.failedLine, kLimit);
+      EXPECT_EQ(r.failure, want);
+      EXPECT_EQ(messages, std::vector<std::string>{want});
+      EXPECT_FALSE(r.ok);
+      EXPECT_TRUE(legends.empty());
+    }
+  }
+  // The program's own limit: a line of kMaxTextLineBytes is read, one byte
+  // more is refused.
+  squares.clear();
+  messages.clear();
+  LoadCombinedData(Table(padded(row, kMaxTextLineBytes) + "\r\n" + padded(other, kMaxTextLineBytes + 1) + "\r\n"));
+  EXPECT_EQ(squares.size(), 1u);
+  EXPECT_EQ(messages, std::vector<std::string>{LineTooLongText(Path("data.txt"), 3, kMaxTextLineBytes)});
+}
+
+// The progress follows the bytes read, not the lines: a table whose first
+// half of lines is about twice as long as its second shows two thirds after
+// half its lines. Every checkpoint moves the bar by more than 1 %, so it
+// rises at each one, and it ends full.
+TEST_F(LoadData, ProgressRisesWithTheBytesRead) {
+  std::vector<int> shown;
+  TaskSeams ts;
+  ts.showProgress = [&shown](int percent) { shown.push_back(percent); };
+  ksv::SeamGuard<TaskSeams> taskGuard(SetTaskSeams, ts);
+  constexpr int kLines = 21 * 50;  // 50 checkpoints
+  const std::string header = "Reikwijdte\t50.0dB";
+  std::string body;
+  std::vector<uint64_t> readAt;  // bytes read at each checkpoint
+  uint64_t bytes = header.size() + 2;
+  for (int i = 1; i <= kLines; ++i) {
+    std::string line = "52.9\t5.1\t025.0";
+    line.resize(i <= kLines / 2 ? 60 : 30, ' ');
+    body += line + "\r\n";
+    bytes += line.size() + 2;
+    if (i % 21 == 0) readAt.push_back(bytes);
+  }
+  LoadCombinedData(Table(body, header));
+  ASSERT_EQ(squares.size(), static_cast<size_t>(kLines));
+  // BeginTask shows 1 % first; then one value per checkpoint.
+  ASSERT_EQ(shown.size(), readAt.size() + 1);
+  for (size_t k = 0; k < readAt.size(); ++k) {
+    const double percent = 100.0 * static_cast<double>(readAt[k]) / static_cast<double>(bytes);
+    EXPECT_NEAR(shown[k + 1], percent, 0.51) << "checkpoint " << k + 1;
+    EXPECT_GT(shown[k + 1], shown[k]) << "checkpoint " << k + 1;
+  }
+  EXPECT_NEAR(shown[25], 66.2, 1.0);  // after 525 of the 1050 lines
+  EXPECT_EQ(shown.back(), 100);
 }
 
 }  // namespace

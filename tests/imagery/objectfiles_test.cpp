@@ -292,6 +292,21 @@ TEST(ObjectFiles, KmlImportStopsAtThePointLimit) {
   EXPECT_EQ(rows[0], "4,3,1,5");
   EXPECT_FALSE(imagery::ReadKmlCoordinates(dir.file("none.kml"), {}).opened);
   EXPECT_FALSE(imagery::ReadKmlCoordinates(dir.path(), {}).opened);
+
+  // A lowered point cap, in pieces of any size: the first points of the
+  // read without it, and the cut said only when more followed.
+  dir.write("five.kml", "<kml><coordinates>1,2 3,4</coordinates><Coordinates>5,6 7,8 9,10</Coordinates></kml>");
+  const std::vector<std::string> all = imagery::DecodeKmlCoordinates(
+      "<kml><coordinates>1,2 3,4</coordinates><Coordinates>5,6 7,8 9,10</Coordinates></kml>", {});
+  ASSERT_EQ(all.size(), 5u);
+  for (size_t cap : {size_t{1}, size_t{3}, size_t{5}, size_t{6}}) {
+    for (size_t pieces : {size_t{1}, size_t{7}, imagery::kKmlReadChunkBytes}) {
+      SCOPED_TRACE("cap " + std::to_string(cap) + ", pieces of " + std::to_string(pieces));
+      k = imagery::ReadKmlCoordinates(dir.file("five.kml"), {}, cap, pieces);
+      EXPECT_EQ(k.rows, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(std::min(cap, all.size()))));
+      EXPECT_EQ(k.truncated, cap < all.size());
+    }
+  }
 }
 
 // A coordinate value longer than a number can be makes its tuple bad: the

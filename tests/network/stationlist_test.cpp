@@ -10,6 +10,7 @@
 #include "network/queries.h"
 #include "network/stationlist.h"
 #include "platform/codepage.h"
+#include "platform/strings.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -373,6 +374,108 @@ TEST_F(StationTest, KmlScannerEdgeCases) {
   imp.rows = {"kept"};
   LoadUnitKml(dir + "absent.kml", imp);
   EXPECT_EQ(imp.rows, (std::vector<std::string>{"kept"}));
+}
+
+namespace {
+
+// The entity decoding as the reader first did it, one entity after the other,
+// each searched again from the start without regard to case until none is
+// left: slow on long names, but plainly right. The one-pass decoding must
+// give the same names.
+std::string EntitiesOneByOne(std::string s) {
+  for (const auto& [entity, by] : std::vector<std::pair<std::string, std::string>>{
+           {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&apos;", "'"}, {"&quot;", "\""}}) {
+    for (;;) {
+      const size_t p = cp::Lower(s).find(entity);
+      if (p == std::string::npos) break;
+      s.replace(p, entity.size(), by);
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+// Entities in names are decoded in one pass, with the names the decoding one
+// entity at a time gave: "&amp;" again and again where it stands, then the
+// four others, without regard to case; other "&"s stay.
+TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
+  std::string many;
+  for (int i = 0; i < 819; ++i) many += "&amp;";
+  const struct {
+    std::string name, want;
+  } cases[] = {
+      {"A &amp; B", "A & B"},
+      {"&amp;amp;", "&"},
+      {"&amp;amp;amp;lt;", "<"},
+      {"&AMP;Amp;&amp;lt;x", "&<x"},
+      {"&lt;c&gt; &apos;q&apos; &quot;d&quot;", "<c> 'q' \"d\""},
+      {"&LT;&Gt;&aPoS;&QUOT;", "<>'\""},
+      {"&amp;quot;&amp;apos;", "\"'"},
+      {"&nbsp; &#38; &eacute;", "&nbsp; &#38; &eacute;"},  // unknown entities stay
+      {"a & b", "a & b"},                                  // a lone "&"
+      {"R&D", "R&D"},
+      {"&&lt;&&amp;&", "&<&&&"},
+      {"end &", "end &"},                                  // at the end
+      {"end &amp", "end &amp"},                            // cut short
+      {"end &amp;", "end &"},
+      {"end &lt;", "end <"},
+      {"&am&amp;p;", "&am&p;"},                            // a decoded "&" does not join text before it
+      {"  &amp;lead", "&lead"},                            // blanks before the name dropped first
+      {"&amp; ", "& "},
+      {many, std::string(819, '&')},
+      {"caf\xC3\xA9 &amp; \xC3\x89&lt;", "caf\xC3\xA9 & \xC3\x89<"},
+  };
+  std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml>";
+  std::vector<std::string> names;
+  for (const auto& c : cases) names.push_back(c.name);
+  // Names built from the letters of the entities, as a second table.
+  uint32_t seed = 12345;
+  const std::string letters = "&&&ampAMP;;ltgGTaposquotQx ";
+  for (int n = 0; n < 400; ++n) {
+    std::string name = "x";
+    const int len = 1 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 24;
+    for (int k = 0; k < len; ++k) name += letters[((seed = seed * 1103515245u + 12345u) >> 16) % letters.size()];
+    names.push_back(name);
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    body += "<Placemark><name>" + names[i] + "</name><coordinates>1," + std::to_string(i + 1) + "</coordinates></Placemark>";
+  WriteBytes(dir + "ent.kml", body + "</kml>");
+  StationImport imp;
+  LoadUnitKml(dir + "ent.kml", imp);
+  ASSERT_EQ(imp.rows.size(), names.size());
+  EXPECT_EQ(imp.error, "");
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(imp.rows[i], EntitiesOneByOne(str::LTrim(names[i])));
+    if (i < std::size(cases)) {
+      EXPECT_EQ(imp.rows[i], cases[i].want);
+    }
+  }
+  EXPECT_EQ(imp.units[0].name, FixedText("A & B", kUnitNameLen));
+}
+
+// The text and label forms take the line limit of their bounds: a line at
+// it is read, one byte more ends the read with the message naming the file
+// and the line.
+TEST_F(StationTest, TextFormsTakeALoweredLineLimit) {
+  const std::string row = "A\t1\t1\t1\t0\t1\tFF\t0\t0\t";
+  const std::string path = dir + "limit.txt";
+  WriteBytes(path, CrlfLines({"unit", row, "B" + row.substr(1), row + "x"}));
+  for (const size_t limit : {row.size(), row.size() + 1, kMaxNetworkLineBytes}) {
+    SCOPED_TRACE(limit);
+    StationListLimits limits;
+    limits.maxLineBytes = limit;
+    StationImport imp;
+    LoadUnit(path, imp, limits);
+    if (limit == row.size()) {
+      EXPECT_EQ(imp.rows, (std::vector<std::string>{"A", "B"}));
+      EXPECT_EQ(imp.error, LineTooLongText(path, 4, limit));
+    } else {
+      EXPECT_EQ(imp.rows, (std::vector<std::string>{"A", "B", "A"}));
+      EXPECT_EQ(imp.error, "");
+    }
+  }
 }
 
 // Hostile station lists made here: the KML reader keeps a bounded buffer (a

@@ -617,6 +617,38 @@ TEST_F(ObjectsTest, ALineTooLongEndsTheReadingAndIsNamed) {
   EXPECT_EQ(Pixel(drawn, static_cast<int>(x), static_cast<int>(y)), 0);
 }
 
+// The line limit of a label file is the line reader's unless the caller
+// lowers it: a line at the limit is read, one byte more ends the reading
+// there, drawn from its file and decoded from its bytes alike.
+TEST_F(ObjectsTest, ALabelFileTakesALoweredLineLimit) {
+  const std::string record = "FF,45.25,5.25,,0,-1";
+  const struct {
+    const char* what;
+    size_t limit;
+    int32_t tooLongLine;
+    int records;
+  } cases[] = {
+      {"the reader's limit", kMaxTextLineBytes, 0, 2},
+      {"the record's length", record.size(), 0, 2},
+      {"one byte less", record.size() - 1, 2, 0},
+      {"within the header", 5, 1, 0},
+  };
+  const std::string text = "Kestavo Labels\r\n" + record + "\r\n" + record + "\r\n";
+  const std::string path = Write("limit.dat", text);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture::MemoryPicture pic(101, 101, Geo());
+    const std::optional<render::SkippedRecord> s =
+        render::DrawLabelFile(pic, path, false, render::LabelStyle{}, render::kObjectFileMaxLines, c.limit);
+    EXPECT_EQ(s, c.tooLongLine == 0 ? std::nullopt
+                                    : std::optional<render::SkippedRecord>(render::SkippedRecord{path, c.tooLongLine, true}));
+    EXPECT_EQ(CountColour(pic, kRed), c.records > 0 ? 9 : 0);  // both crosses at one place
+    const render::LabelFileContent f = render::DecodeLabelFile(text, false, render::kObjectFileMaxLines, c.limit);
+    EXPECT_EQ(f.tooLongLine, c.tooLongLine);
+    EXPECT_EQ(f.records.size(), static_cast<size_t>(c.records));
+  }
+}
+
 TEST_F(ObjectsTest, ImportPassesOverBadLinesAndGoesOn) {
   const std::string path =
       Write("bad.txt", "BEGIN STYLE\n99999999999,1,0,0\nEND\nBEGIN LINE\n45.8,5.1\nfar,5.2\n45.8,5.4\nEND\n");

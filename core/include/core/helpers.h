@@ -108,9 +108,9 @@ std::string ReadWholeFile(std::string_view path, unsigned long long maxBytes, st
 //    tracks, NMEA logs, TAB text), track and label files and the object text
 //    files, the APRS log, the multicast log, internet.dat, the city lists,
 //    the coverage file and the best-sites position files other than unit
-//    lists; the GPS log replay's own line reader keeps the same limit. Their
-//    longest lines are NMEA sentences (82 bytes), label names and a few
-//    numbers.
+//    lists, the coverage data table; the GPS log replay's own line reader
+//    keeps the same limit. Their longest lines are NMEA sentences (82
+//    bytes), label names and a few numbers.
 //  - kMaxNetworkLineBytes: the network's CSV sets and the station lists (and
 //    a station list read as best-sites positions). A unit's text is up to
 //    32767 bytes and doubles at most when written (quotes doubled, line ends
@@ -195,6 +195,14 @@ class TextFile {
 // not exist or cannot be opened (any earlier file of `file` is closed first).
 bool OpenForRead(TextFile& file, std::string_view path,
                  TextFile::Decoding decoding = TextFile::Decoding::Cp1252);
+
+// Reads the next line of the file as raw bytes (up to LF or the end; every CR
+// dropped, no code-page conversion) into `line`. False, with `line` empty, at
+// the end of the file, when nothing is open, or when the line is longer than
+// the file's LineLimit() (the file then reads as ended, with its
+// LineError()). Holds one line at a time whatever the file's size: the
+// reader of files that are large by nature.
+bool ReadTextLine(TextFile& file, std::string& line);
 
 // Reads the next line of the file (up to LF or the end; every CR dropped) and
 // splits it into fields[lowerBound .. fields.size() - 1]; a line longer than

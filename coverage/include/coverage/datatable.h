@@ -3,12 +3,14 @@
 // and the colour each of its cells is drawn in.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/helpers.h"
 #include "core/optionbits.h"
 #include "coverage/engines.h"
 #include "picture/target.h"
@@ -56,6 +58,8 @@ struct DataTableInputs {
   TableColours colours;
   int16_t cellSize = 1;  // square side, pixels (gCombSize)
   bool legend = false;   // draw the legend (gStratLegendCov)
+  // The longest line read (the shared line reader's limit); tests lower it.
+  size_t maxLineBytes = kMaxTextLineBytes;
 };
 // The inputs of a table as the globals give them: gCombSav, gColorMode, the
 // signal colours in use, gCovColor, the link thresholds, the units'
@@ -64,9 +68,12 @@ DataTableInputs DataTableInputsFromGlobals(const std::string& path);
 
 // Draws a coverage data table again on a picture as a long task: one square
 // of the cell size per data line at its position, in its colour; the legend
-// when asked for; then the result is offered. A file that cannot be read
-// draws nothing and is offered all the same. ok: the table was read to its
-// end.
+// when asked for; then the result is offered. The table is read line by line
+// (memory does not grow with the file), the progress is the share of its
+// bytes read. A file that cannot be read draws nothing and is offered all the
+// same. A line longer than in.maxLineBytes ends the reading there: what was
+// drawn is offered without a legend, and `failure` (shown to the user too)
+// names the file, the line and the limit. ok: the table was read to its end.
 CoverageOutcome Run(const DataTableInputs& in, picture::PictureTarget& target);
 }  // namespace coverage
 

@@ -169,15 +169,17 @@ class KmlCoordinateReader {
   bool badTuple_ = false;  // the current tuple has a value too long
 };
 
-// A KML file read in pieces of kKmlReadChunkBytes through the reader above;
-// the reading stops at the point limit.
+// A KML file read in pieces of chunkBytes through the reader above; the
+// reading stops at the point limit maxPoints. The defaults are the
+// program's; tests lower them.
 struct KmlImport {
   bool opened = false;   // an ordinary file that could be opened
-  bool truncated = false;  // more points followed the first kKmlMaxPoints
+  bool truncated = false;  // more points followed the first maxPoints
   uint64_t bytesRead = 0;
   std::vector<std::string> rows;
 };
-KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation);
+KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation,
+                             size_t maxPoints = kKmlMaxPoints, size_t chunkBytes = kKmlReadChunkBytes);
 // "Bestand te lang: alleen de eerste <kKmlMaxPoints> punten zijn gelezen: <path>".
 std::string KmlTooManyPointsText(const std::string& path);
 // The track name of an imported KML file: its path with the last three

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/helpers.h"
 #include "network/model.h"
 
 inline constexpr const char* kLabelFileHeader = "Kestavo Labels";
@@ -86,6 +87,7 @@ struct StationListLimits {
   size_t maxEntries = kMaxStationListEntries;
   size_t maxKmlTextBytes = kStationKmlMaxTextBytes;
   size_t kmlChunkBytes = kStationKmlChunkBytes;
+  size_t maxLineBytes = kMaxNetworkLineBytes;  // of the text and label forms
 };
 
 // "Meer dan <limit> stations in <file>; het bestand is niet verder gelezen",
@@ -97,7 +99,7 @@ std::string KmlElementTooLongText(std::string_view file, std::string_view elemen
 
 // Reads the text form, or the label form for a path ending in "dat". A
 // missing file leaves the list as it was (label with 0). A line longer than
-// kMaxNetworkLineBytes, or a station beyond limits.maxEntries, ends the read
+// limits.maxLineBytes, or a station beyond limits.maxEntries, ends the read
 // with `error` set.
 void LoadUnit(const std::string& path, StationImport& imp, const StationListLimits& limits = {});
 // Reads the placemarks of a KML (or any XML) text with a byte-level tag

@@ -11,12 +11,14 @@
 // passed over; the rest of the file is drawn and the file's first such line
 // is reported (SkippedRecord), once per file.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/helpers.h"
 #include "draw/surface.h"
 #include "picture/georef.h"
 
@@ -80,10 +82,10 @@ struct LabelFileContent {
   int32_t cutAfter = 0;  // lines read when more followed the line cap, 0 when none
 };
 // Reads a label file's bytes (Windows-1252) through the line reader, up to
-// maxLines lines (empty ones counted). The sixth field of the program's own
-// cities list (ownList) is not read.
+// maxLines lines (empty ones counted), each of at most maxLineBytes bytes.
+// The sixth field of the program's own cities list (ownList) is not read.
 LabelFileContent DecodeLabelFile(std::string_view bytes, bool ownList = false,
-                                 int32_t maxLines = kObjectFileMaxLines);
+                                 int32_t maxLines = kObjectFileMaxLines, size_t maxLineBytes = kMaxTextLineBytes);
 
 // The font and box choice of label files.
 struct LabelStyle {
@@ -103,11 +105,12 @@ std::string ResolveLabelPath(const std::string& path, const std::string& program
 // name in the record's colour, with its box, records outside the picture
 // passed over. A missing or unreadable file draws nothing. The file is read
 // line by line through the line reader and each record drawn as it is read,
-// up to maxLines lines. The result names a line too long that ended the
-// reading, else the cut at maxLines when more lines followed, else the
-// file's first passed-over line, if any.
+// up to maxLines lines of at most maxLineBytes bytes. The result names a
+// line too long that ended the reading, else the cut at maxLines when more
+// lines followed, else the file's first passed-over line, if any.
 std::optional<SkippedRecord> DrawLabelFile(picture::PictureTarget& pic, const std::string& path, bool ownList,
-                                           const LabelStyle& style, int32_t maxLines = kObjectFileMaxLines);
+                                           const LabelStyle& style, int32_t maxLines = kObjectFileMaxLines,
+                                           size_t maxLineBytes = kMaxTextLineBytes);
 // The same for records already read.
 void DrawLabelRecords(picture::PictureTarget& pic, const std::vector<LabelRecord>& records, bool ownList,
                       const LabelStyle& style);
