@@ -76,13 +76,13 @@ struct Request {
 // What the user answered; nullopt = cancel.
 struct Answer {
   std::string path;           // file or folder
-  int filterIndex = -1;       // save: the type chosen (index into Request::filters); -1 none
-
   int32_t color = 0;
   std::string fontName;
   int fontHeight = 0;
   int fontWeight = 400;
   bool fontItalic = false;
+  // Last, so that answers written as {path, colour} keep their meaning.
+  int filterIndex = -1;       // save: the type chosen (index into Request::filters); -1 none
 };
 
 struct DialogSeams {
