@@ -1027,6 +1027,11 @@ TEST_F(MainProgram, LanguageSwitchStoresTheLanguageAndStartsTheProgramAgain) {
   EXPECT_EQ(gStarted[0].program, appdirs::ExeFolder() + "/ksvned");
   EXPECT_TRUE(gStarted[0].args.empty());
   reg::SaveSetting(kLanguageApp, kSettingsSection, "LangueIndex", "1");
+  // The switch asked the application to quit, after which Qt runs no event
+  // loop in this process. An application loop that ends at once clears that,
+  // so the tests after this one can run modal windows again.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
 }
 
 // A settings store that is there but cannot be read is left alone by the
