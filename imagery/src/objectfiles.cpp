@@ -285,8 +285,9 @@ KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevati
     if (!reader.Feed(std::string_view(chunk.data(), got))) break;
   }
   std::fclose(f);
-  out.truncated = reader.Truncated();
+  // Finish ends the last tuple, which may be the one past the cap.
   out.rows = reader.Finish();
+  out.truncated = reader.Truncated();
   return out;
 }
 

@@ -307,6 +307,14 @@ TEST(ObjectFiles, KmlImportStopsAtThePointLimit) {
       EXPECT_EQ(k.truncated, cap < all.size());
     }
   }
+  // The point past the cap is the file's last, with nothing after it: the
+  // cut is still said.
+  dir.write("open.kml", "<coordinates>1,2 3,4");
+  for (size_t pieces : {size_t{1}, imagery::kKmlReadChunkBytes}) {
+    k = imagery::ReadKmlCoordinates(dir.file("open.kml"), {}, 1, pieces);
+    EXPECT_EQ(k.rows, std::vector<std::string>{"2,1,1,0"});
+    EXPECT_TRUE(k.truncated) << "pieces of " << pieces;
+  }
 }
 
 // A coordinate value longer than a number can be makes its tuple bad: the
