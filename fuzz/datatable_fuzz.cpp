@@ -8,7 +8,6 @@
 // without a limit and stops at the first line beyond it.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include "core/task.h"
 #include "coverage/datatable.h"
 #include "coverage/engines.h"
+#include "fuzz_gui.h"
 #include "fuzz_support.h"
 #include "network/model.h"
 #include "picture/georef.h"
@@ -68,12 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = [] {
     fuzz::PrivateStores();
     fuzz::SilenceMessageBoxes();
-    // The legend writes text: fonts need an application.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz_datatable";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    // The legend writes text.
+    fuzz::OffscreenGuiApplication();
     InitNetwork(2, 4, 2);
     for (int16_t u = 1; u <= 4; ++u) gUnits(u).backColor = 0x101010 * u;
     static CheckingPicture picture;

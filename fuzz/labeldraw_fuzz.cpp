@@ -6,7 +6,6 @@
 // (render::DecodeLabelFile, which fuzz_labelfile holds to a read without
 // bounds), in their order, and names the same passed-over line, line too
 // long or cut.
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_gui.h"
 #include "fuzz_support.h"
 #include "picture/target.h"
 #include "render/objects.h"
@@ -44,12 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = [] {
     fuzz::PrivateStores();
     fuzz::SilenceMessageBoxes();
-    // The canvas takes a font: fonts need an application.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char arg0[] = "fuzz_labeldraw";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication app(argc, argv);
+    // The canvas takes a font.
+    fuzz::OffscreenGuiApplication();
     return fuzz::ScratchDir();
   }();
   static PlacesPicture pic;
