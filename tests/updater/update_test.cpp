@@ -1148,6 +1148,19 @@ TEST_F(InstallTest, TheNextStartClearsOnlyItsOwnStagingFolders) {
        kOriginalsSaid},
       {"originals inside the program folder", true, ".ksupdate-Ab12Cd", withParts({"old/lib/helper.dat"}),
        kOriginalsSaid},
+      {"an original deep in the folder of originals", false, ".prog folder.ksupdate-Ab12Cd",
+       withParts({"new/", "old/lib/x/y/helper.dat"}), kOriginalsSaid},
+      // A put-back that moved every original home and failed on a new file
+      // leaves the folders the originals were in: nothing waits there.
+      {"only folders among the originals", false, ".prog folder.ksupdate-Ab12Cd",
+       withParts({"new/ksvned", "old/lib/", "old/sub/deeper/"}), kRemoved},
+      {"a link inside to a folder elsewhere", false, ".prog folder.ksupdate-Ab12Cd",
+       [&](const fs::path& p) {
+         withParts({"new/ksvned"})(dir_ / "elsewhere");
+         withParts({"new/", "old/lib/"})(p);
+         fs::create_directory_symlink(dir_ / "elsewhere", p / "new" / "linked");
+       },
+       kRemoved},
       {"five random letters", false, ".prog folder.ksupdate-Ab12C", withParts({"new/ksvned"}), kLeftAlone},
       {"seven random letters", false, ".prog folder.ksupdate-Ab12Cde", withParts({"new/ksvned"}), kLeftAlone},
       {"not a letter or digit", false, ".prog folder.ksupdate-Ab1.Cd", withParts({"new/ksvned"}), kLeftAlone},
@@ -1199,15 +1212,68 @@ TEST_F(InstallTest, TheNextStartClearsOnlyItsOwnStagingFolders) {
         EXPECT_TRUE(fs::exists(fs::symlink_status(made)));
         EXPECT_TRUE(boxes_.empty());
         EXPECT_TRUE(left.originals.empty());
-        if (fs::exists(dir_ / "elsewhere")) {
-          EXPECT_EQ(ReadFile(dir_ / "elsewhere" / "new" / "ksvned"), "unpacked bytes");
-        }
         break;
+    }
+    // What a link reaches is never removed through it.
+    if (fs::exists(dir_ / "elsewhere")) {
+      EXPECT_EQ(ReadFile(dir_ / "elsewhere" / "new" / "ksvned"), "unpacked bytes");
     }
     EXPECT_TRUE(left.removed.empty());  // the first call removed what it could
     EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
     EXPECT_EQ(ReadFile(prog_ / "helper.dat"), "old helper");
     EXPECT_EQ(ReadFile(prog_ / "settings.txt"), "keep me");
+  }
+}
+
+TEST_F(InstallTest, AStagingFolderHoldingAnotherUsersEntryAnywhereIsLeftAlone) {
+  // Only the superuser can give an entry to another user; the updater run by
+  // the superuser must then not remove it.
+  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can make an entry of another user";
+  constexpr uid_t kOtherUser = 12345;
+  struct Row {
+    std::string what;
+    std::vector<std::string> parts;  // as the next start's table makes them
+    std::string other;               // the entry given to the other user
+    bool link;                       // a link made at other (to the program), not a file
+  };
+  const std::vector<Row> rows = {
+      {"a file deep in the unpacked part", {"new/lib/x/ksvned", "old/"}, "new/lib/x/ksvned", false},
+      {"a folder among the originals", {"new/", "old/lib/"}, "old/lib", false},
+      {"a file among the originals", {"new/", "old/lib/helper.dat"}, "old/lib/helper.dat", false},
+      {"a link in the unpacked part", {"new/", "old/"}, "new/linked", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    NewFolders();
+    const fs::path made = dir_ / ".prog folder.ksupdate-Ab12Cd";
+    fs::create_directory(made);
+    for (const std::string& part : row.parts) {
+      fs::create_directories((made / part).parent_path());
+      if (part.back() == '/')
+        fs::create_directories(made / part);
+      else
+        WriteFile(made / part, "unpacked bytes");
+    }
+    const fs::path other = made / row.other;
+    if (row.link) fs::create_symlink(prog_ / "ksvned", other);
+    ASSERT_EQ(::lchown(other.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+    boxes_.clear();
+    const LeftStaging left = ClearLeftStagingFolders(prog_.string());
+    EXPECT_TRUE(left.removed.empty());
+    EXPECT_TRUE(left.originals.empty());
+    EXPECT_EQ(LeftStagingMessage(left), "");
+    struct stat st;
+    ASSERT_EQ(::lstat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOtherUser);
+    for (const std::string& part : row.parts) EXPECT_TRUE(fs::exists(fs::symlink_status(made / part))) << part;
+    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+    // Given back to this user, the same folder is cleared or said as any other.
+    ASSERT_EQ(::lchown(other.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+    const LeftStaging again = ClearLeftStagingFolders(prog_.string());
+    const bool filesAmongOriginals = row.other == "old/lib/helper.dat";
+    EXPECT_EQ(again.removed.size(), filesAmongOriginals ? 0u : 1u);
+    EXPECT_EQ(again.originals.size(), filesAmongOriginals ? 1u : 0u);
+    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
   }
 }
 

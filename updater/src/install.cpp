@@ -210,6 +210,47 @@ bool PutBack(const std::vector<Swap>& swaps) {
   return whole;
 }
 
+// What a staging folder holds, found by walking its two parts through every
+// subfolder without following a link (a link counts as the entry it is).
+struct StagingContents {
+  bool allOwn = true;          // every entry inside belongs to this user
+  bool originalsWait = false;  // a file (anything but a folder) among the originals
+  bool unreadable = false;     // a folder of the unpacked part could not be read
+};
+StagingContents WalkStagingFolder(const fs::path& staging) {
+  StagingContents contents;
+  const uid_t self = ::geteuid();
+  for (const char* part : {kUnpackedPart, kOriginalsPart}) {
+    const bool originals = std::strcmp(part, kOriginalsPart) == 0;
+    std::vector<fs::path> folders;
+    if (struct stat st; ::lstat((staging / part).c_str(), &st) == 0) folders.push_back(staging / part);
+    while (!folders.empty() && contents.allOwn) {
+      const fs::path folder = std::move(folders.back());
+      folders.pop_back();
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0) {
+          ec = std::error_code(errno, std::generic_category());
+          break;
+        }
+        if (st.st_uid != self) {
+          contents.allOwn = false;
+          break;
+        }
+        if (S_ISDIR(st.st_mode))
+          folders.push_back(it->path());
+        else if (originals)
+          contents.originalsWait = true;
+      }
+      // What cannot be read cannot be told apart from what should stay: among
+      // the originals it is taken to hold some.
+      if (ec) (originals ? contents.originalsWait : contents.unreadable) = true;
+    }
+  }
+  return contents;
+}
+
 }  // namespace
 
 InstallSeams SetInstallSeams(InstallSeams seams) { return std::exchange(InstalledInstallSeams(), std::move(seams)); }
@@ -248,16 +289,20 @@ LeftStaging ClearLeftStagingFolders(const std::string& programFolder) {
       std::cerr << "updater: " << staging.string() << " left alone: not a staging folder of this updater\n";
       continue;
     }
-    // Originals that were not put back stay where the user can find them.
-    // A folder of originals that cannot be read is taken to hold some.
-    const fs::path originals = staging / kOriginalsPart;
-    bool holdsOriginals = false;
-    if (struct stat st; ::lstat(originals.c_str(), &st) == 0) {
-      fs::directory_iterator it(originals, ec);
-      holdsOriginals = ec || it != fs::directory_iterator();
+    const StagingContents contents = WalkStagingFolder(staging);
+    if (!contents.allOwn) {
+      std::cerr << "updater: " << staging.string() << " left alone: it holds an entry of another user\n";
+      continue;
     }
-    if (holdsOriginals) {
-      left.originals.push_back(originals.string());
+    // Originals that were not put back stay where the user can find them;
+    // a folder of originals that holds only folders (left by a put-back that
+    // moved every file home) holds none.
+    if (contents.originalsWait) {
+      left.originals.push_back((staging / kOriginalsPart).string());
+      continue;
+    }
+    if (contents.unreadable) {
+      std::cerr << "updater: " << staging.string() << " left alone: a folder inside it cannot be read\n";
       continue;
     }
     fs::remove_all(staging, ec);

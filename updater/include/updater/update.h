@@ -231,13 +231,16 @@ std::string InstallArchive(const std::string& archivePath, const std::string& pr
 // that could not be put back) left beside or inside the program folder: its
 // staging folders, ".<program folder's name>.ksupdate-XXXXXX" beside it and
 // ".ksupdate-XXXXXX" inside it. Only folders of those names, of this user,
-// holding nothing but the install's own parts, are looked at.
+// holding nothing but the install's own parts, are looked at, and only one
+// whose every entry, through all its subfolders, is this user's is removed
+// (a link inside is never followed, and removed as the link it is).
 struct LeftStaging {
   std::vector<std::string> removed;    // staging folders removed
   std::vector<std::string> originals;  // kept: their folders of originals
 };
 // Removes the staging folders left by earlier installs, except those that
-// hold originals (named in originals). Called by the updater at its start,
+// hold originals (named in originals): a file anywhere under their folder of
+// originals; folders alone do not count. Called by the updater at its start,
 // under its lock, so no install of another updater runs.
 LeftStaging ClearLeftStagingFolders(const std::string& programFolder);
 // The message for the user about originals that wait in a staging folder
