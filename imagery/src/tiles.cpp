@@ -267,30 +267,11 @@ namespace imagery {
 
 bool CopyIntoStore(const std::string& from, const std::string& to, unsigned long long maxBytes) {
   // Copied in pieces: a sheet is far larger than a tile, and neither needs
-  // to be held whole.
-  std::FILE* in = paths::OpenForReading(paths::ResolvePath(from));
-  if (!in) return false;
-  struct Closer {
-    std::FILE* f;
-    ~Closer() { std::fclose(f); }
-  } closer{in};
-  const auto refuse = [&](unsigned long long size) {
-    std::cerr << "tiles: " << paths::TooLargeText(from, size, maxBytes) << '\n';
-    return false;
-  };
-  const long long length = paths::FileLength(from);
-  if (length > 0 && static_cast<unsigned long long>(length) > maxBytes) return refuse(static_cast<unsigned long long>(length));
-  paths::AtomicFile out(to);
-  if (!out.ok()) return false;
-  char buf[65536];
-  unsigned long long copied = 0;
-  while (const size_t n = std::fread(buf, 1, sizeof buf, in)) {
-    copied += n;
-    if (copied > maxBytes) return refuse(copied);  // grew while copied: the store keeps what it had
-    if (!out.Write(std::string_view(buf, n))) return false;
-  }
-  if (std::ferror(in)) return false;
-  return out.Commit();
+  // to be held whole. A source over the bound (also one that grew while
+  // copied) leaves the store with what it had.
+  const paths::CopyResult copied = paths::CopyFileInPieces(from, to, maxBytes);
+  if (copied.status == paths::CopyStatus::TooLarge) std::cerr << "tiles: " << copied.refusal << '\n';
+  return static_cast<bool>(copied);
 }
 
 }  // namespace imagery

@@ -596,6 +596,54 @@ bool WriteFileAtomic(std::string_view path, std::string_view bytes) {
   return file.Write(bytes) && file.Commit();
 }
 
+CopyResult CopyFileInPieces(std::string_view from, std::string_view to, unsigned long long maxBytes) {
+  CopyResult r;
+  const auto refuse = [&](unsigned long long size) {
+    r.status = CopyStatus::TooLarge;
+    r.size = size;
+    r.refusal = TooLargeText(from, size, maxBytes);
+    return r;
+  };
+  const int fd = OpenOrdinary(ResolvePath(from));
+  if (fd < 0) return r;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return r;
+  const unsigned long long found = st.st_size > 0 ? static_cast<unsigned long long>(st.st_size) : 0;
+  if (found > maxBytes) return refuse(found);
+  AtomicFile out(to);
+  if (!out.ok()) {
+    r.status = CopyStatus::WriteFailed;
+    return r;
+  }
+  std::vector<char> piece(kCopyPieceBytes);
+  unsigned long long copied = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return r;  // the temporary goes with out
+    }
+    if (n == 0) break;
+    copied += static_cast<unsigned long long>(n);
+    if (copied > maxBytes) return refuse(copied);  // grew while copied
+    if (!out.Write(std::string_view(piece.data(), static_cast<size_t>(n)))) {
+      r.status = CopyStatus::WriteFailed;
+      return r;
+    }
+  }
+  if (!out.Commit()) {
+    r.status = CopyStatus::WriteFailed;
+    return r;
+  }
+  r.status = CopyStatus::Copied;
+  r.size = copied;
+  return r;
+}
+
 int WriteFilesAtomic(const std::vector<FileImage>& files) {
   std::vector<Pending> pending(files.size());
   auto abandonAll = [&pending] {

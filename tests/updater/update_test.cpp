@@ -1446,6 +1446,68 @@ TEST_F(CheckTest, NothingThatStartsDoesNotEndTheProgram) {
   EXPECT_EQ(boxes_.back(), "Kan niet openen: " + Site() + "download.html");
 }
 
+TEST_F(CheckTest, TheDeliveredUpdaterIsCopiedInPiecesAndAFailedWriteIsSaid) {
+  const std::string started = (prog_ / "ksUpdatened").string();
+  const std::string failed = "Schrijven mislukt: " + started;
+  // Larger than a piece of the copy, and not a whole number of pieces.
+  const std::string program = Incompressible(3 * paths::kCopyPieceBytes + 17);
+  WriteFile(prog_ / "ksUpdatened_", program);
+  WriteFile(started, "stale updater");
+  EXPECT_EQ(StartUpdater(prog_.string(), Site()), UpdaterStart::kStarted);
+  EXPECT_EQ(ReadFile(started), program);
+  EXPECT_NE(fs::status(started).permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_TRUE(boxes_.empty());
+  ASSERT_EQ(started_.size(), 1u);
+  EXPECT_EQ(started_[0].first, started);
+
+  // A folder where the copy goes: said, and the download page opens instead.
+  fs::remove(started);
+  fs::create_directory(started);
+  EXPECT_EQ(StartUpdater(prog_.string(), Site()), UpdaterStart::kPageOpened);
+  EXPECT_EQ(boxes_, std::vector<std::string>{failed});
+  EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+  EXPECT_TRUE(fs::is_directory(started));
+  EXPECT_EQ(opened_, std::vector<std::string>{Site() + "download.html"});
+  EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksUpdatened", "ksUpdatened_", "ksvned", "settings.txt"}));
+  fs::remove(started);
+
+  // A write that fails midway (files may not grow past 1 MiB in a child
+  // process, as on a full disk): said, and the started copy stays whole as
+  // it was; it is started still.
+  WriteFile(prog_ / "ksUpdatened_", Incompressible(2 << 20));
+  WriteFile(started, "stale updater");
+  boxes_.clear();
+  started_.clear();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    proc::IgnoreFileSizeSignal();
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1 << 20;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+    const bool isStarted = StartUpdater(prog_.string(), Site()) == UpdaterStart::kStarted;
+    std::string said = (isStarted && started_.size() == 1 ? "started\n" : "not started\n");
+    for (const std::string& box : boxes_) said += box + "\n";
+    ::_exit(::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(said, "started\n" + failed + "\n");
+  EXPECT_EQ(ReadFile(started), "stale updater");
+  EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksUpdatened", "ksUpdatened_", "ksvned", "settings.txt"}));
+}
+
 TEST_F(CheckTest, AtStartUpTheWindowIsLeftAndWithoutUpdaterThePageOpens) {
   WriteFile(Served("version.aspx"), "12.3.5");
   answer_ = vbYes;

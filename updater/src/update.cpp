@@ -33,8 +33,9 @@ namespace {
 
 constexpr size_t kEd25519KeyBytes = 32;
 constexpr size_t kEd25519SignatureBytes = 64;
-// The delivered updater program is copied through memory: the build makes it
-// a few MB; 256 MB leaves room for a build with its debugging information.
+// The delivered updater program is copied in pieces; the build makes it a
+// few MB, and 256 MB leaves room for a build with its debugging information
+// while a file that keeps growing cannot fill the disk.
 constexpr unsigned long long kUpdaterProgramMaxBytes = 256ULL << 20;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -204,13 +205,20 @@ UpdaterStart StartUpdater(const std::string& programFolder, const std::string& d
   const fs::path folder(paths::ResolvePath(programFolder));
   const std::string delivered = (folder / kDeliveredUpdater).string();
   const std::string started = (folder / kStartedUpdater).string();
-  std::string bytes;
-  if (paths::IsOrdinaryFile(delivered) &&
-      paths::LogRefusal("update", paths::ReadFileBytes(delivered, bytes, kUpdaterProgramMaxBytes)) &&
-      paths::WriteFileAtomic(started, bytes)) {
-    std::error_code ec;
-    fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
+  if (paths::IsOrdinaryFile(delivered)) {
+    const paths::CopyResult copied = paths::CopyFileInPieces(delivered, started, kUpdaterProgramMaxBytes);
+    if (copied) {
+      std::error_code ec;
+      fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                      fs::perm_options::add, ec);
+    } else if (copied.status == paths::CopyStatus::TooLarge) {
+      std::cerr << "update: " << copied.refusal << '\n';
+    } else if (copied.status == paths::CopyStatus::WriteFailed) {
+      // Said before anything starts; the started copy, when one is there, is
+      // still the whole one it was.
+      std::cerr << "update: the delivered updater could not be copied to " << started << '\n';
+      MsgBoxU(Translate("Schrijven mislukt") + ": " + started, vbExclamation);
+    }
   }
   if (paths::IsOrdinaryFile(started) && proc::Start(started, UpdaterArgumentList(downloadFolder)))
     return UpdaterStart::kStarted;

@@ -114,6 +114,28 @@ class AtomicFile {
 // write also clears the folder of stale temporaries (RemoveStaleTemporaries).
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
 
+// A copy of a file in pieces of kCopyPieceBytes, so that memory stays within
+// one piece whatever the file's size; written through AtomicFile, so the
+// target is either the old file or the whole copy. The source is an ordinary
+// file of at most maxBytes bytes (checked on the opened file, and while it is
+// read: a file that grows past the bound is never copied).
+inline constexpr size_t kCopyPieceBytes = 65536;
+enum class CopyStatus {
+  Copied,       // the target holds the whole source
+  Unreadable,   // missing, not an ordinary file, or a read failed
+  TooLarge,     // larger than the bound: the target was left as it was
+  WriteFailed,  // the copy could not be written (a full disk, a folder that
+                // cannot be written, something in the way): target as it was
+};
+struct CopyResult {
+  CopyStatus status = CopyStatus::Unreadable;
+  unsigned long long size = 0;  // for TooLarge the size found (at least bound + 1)
+  std::string refusal;          // TooLargeText for TooLarge; empty otherwise
+  explicit operator bool() const { return status == CopyStatus::Copied; }
+};
+// Both paths are program paths.
+CopyResult CopyFileInPieces(std::string_view from, std::string_view to, unsigned long long maxBytes);
+
 // One file of a set that is saved together.
 struct FileImage {
   std::string path;

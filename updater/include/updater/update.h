@@ -133,8 +133,10 @@ enum class UpdaterStart {
   kFailed,      // neither could be started
 };
 // The start of an update after the user agreed and the main window closed:
-// the delivered copy is copied over the started one (through a temporary
-// file and a rename), which is started with the argument list
+// the delivered copy is copied over the started one (in pieces, through a
+// temporary file and a rename; a copy that cannot be written is said,
+// "Schrijven mislukt: <started copy>", and the started copy stays as it was),
+// which is started with the argument list
 // "NED,<download folder>"; without an updater the download folder's page
 // opens in the desktop's browser (StartOpening: a browser that fails after
 // the start says so itself). Starts go through proc (argument lists).
