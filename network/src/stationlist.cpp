@@ -419,6 +419,13 @@ class Utf8Check {
  public:
   void Feed(std::string_view bytes) {
     if (!ok_) return;
+    // Plain ASCII, the bulk of a KML text, needs no closer look.
+    if (carry_.empty()) {
+      size_t ascii = 0;
+      while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+      bytes.remove_prefix(ascii);
+      if (bytes.empty()) return;
+    }
     std::string s = std::move(carry_);
     s.append(bytes);
     size_t cut = s.size();
@@ -488,8 +495,19 @@ class KmlStationScanner {
 
   // False once the read has ended with imp.error set.
   bool Feed(std::string_view bytes) {
-    for (char ch : bytes)
-      if (!Byte(ch)) return false;
+    for (size_t k = 0; k < bytes.size() && head_.size() < kZipMark.size(); ++k) {
+      head_ += bytes[k];
+      if (head_ == kUtf8Mark) bom_ = true;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (state_ == State::Text && PassingTextOver()) {
+        // Text that is not kept (most of a large file) up to the next tag.
+        const size_t lt = bytes.find('<', i);
+        if (lt == std::string_view::npos) break;
+        i = lt;
+      }
+      if (!Byte(bytes[i])) return false;
+    }
     return true;
   }
 
@@ -522,11 +540,14 @@ class KmlStationScanner {
     return false;
   }
 
+  // True while text bytes are not kept: outside a name and a coordinates
+  // text, and past the bytes kept of a coordinates text.
+  bool PassingTextOver() const {
+    return capture_ == Capture::None ||
+           (capture_ == Capture::Coordinates && captured_ >= limits_.maxKmlTextBytes);
+  }
+
   bool Byte(char ch) {
-    if (head_.size() < kZipMark.size()) {
-      head_ += ch;
-      if (head_ == kUtf8Mark) bom_ = true;
-    }
     switch (state_) {
       case State::Text:
         if (ch == '<') {

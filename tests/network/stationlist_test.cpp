@@ -1,5 +1,8 @@
 // Station lists: each writer's exact lines, the export's rules and each
 // reader's edge cases.
+#include <filesystem>
+#include <fstream>
+
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -160,6 +163,47 @@ TEST_F(StationTest, NothingSelectedAndEmptyFiles) {
   EXPECT_EQ(ReadBytes(dir + "empty.dat"), "");
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(ExportStations(dir + "nofolder/x.txt", all), StationExportResult::Failed);
+}
+
+// A list whose rows are as long as the import reads them is appended to
+// whatever its length: here one larger than the rows of the most stations
+// would be at a short line's length. A list whose first line is longer than
+// the import reads is refused.
+TEST_F(StationTest, ExportAppendsToListsOfTheLongRowsTheImportReads) {
+  const std::string path = dir + "long.txt";
+  const std::string row = "L\t1\t1\t1\t0\t1\tFF\t0\t0\t" + std::string(131000, 'd') + "\r\n";
+  ASSERT_LE(row.size() - 2, kMaxNetworkLineBytes);
+  constexpr int kRows = 1030;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "unit\r\n";
+    for (int i = 0; i < kRows; ++i) out << row;
+  }
+  const uint64_t before = std::filesystem::file_size(path);
+  ASSERT_GT(before, (kMaxStationListEntries + 1) * (kMaxTextLineBytes + 2));
+  ASSERT_EQ(ExportStations(path, {true, false, false, false}), StationExportResult::Written);
+  const std::string added = cp::ToCp1252(StationTextRow(1) + "\r\n");
+  ASSERT_EQ(std::filesystem::file_size(path), before + added.size());
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(before));
+    std::string tail(added.size(), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    EXPECT_EQ(tail, added);
+  }
+  std::filesystem::remove(path);
+  // Rows of that length are rows the import reads.
+  WriteBytes(path, "unit\r\n" + row + row);
+  ASSERT_EQ(ExportStations(path, {true, false, false, false}), StationExportResult::Written);
+  StationImport imp;
+  LoadUnit(path, imp);
+  EXPECT_EQ(imp.error, "");
+  EXPECT_EQ(imp.rows, (std::vector<std::string>{"L", "L", "Mast A"}));
+
+  WriteBytes(dir + "wide.txt", "unit" + std::string(kMaxNetworkLineBytes, 'x') + "\r\n");
+  EXPECT_EQ(ExportStations(dir + "wide.txt", all), StationExportResult::Refused);
+  EXPECT_EQ(ReadBytes(dir + "wide.txt").size(), kMaxNetworkLineBytes + 6);
+  EXPECT_EQ(StationExportMessage(StationExportResult::Failed, "x.txt"), "Exporteren mislukt: x.txt");
 }
 
 // --- readers ---------------------------------------------------------------
