@@ -648,6 +648,11 @@ class KmlStationScanner {
       markupSeen_ = true;
       return EndOfTag(last_ == '/');
     }
+    if (ch == '<') {
+      // A "<" left bare in text ("x < y") began no tag: the tag starts here.
+      state_ = State::Open;
+      return true;
+    }
     if (!IsXmlSpace(ch)) last_ = ch;
     if (!attributes_) {
       // The element name ends at a blank or at the "/" of "<name/>".

@@ -512,6 +512,9 @@ TEST_F(StationTest, KmlInTheStylesOfOtherTools) {
            "<Placemark id=\"a>b\"><name/>" + point("7,50") + "</Placemark>" +
            pm("<name>N</name><description>x &gt; y</description>" + point("8,51")) + "</kml>",
        {{"", 7, 50, 0}, {"N", 8, 51, 0}}, Note::None},
+      {"a bare \"<\" in a description",
+       kml + pm("<description>a < b</description><name>Lt</name>" + point("9,52")) + "</kml>", {{"Lt", 9, 52, 0}},
+       Note::None},
       {"a position off the globe is never taken",
        kml + pm("<name>Far</name>" + point("2,493")) + pm("<name>Wide</name>" + point("-181,10")) +
            pm("<name>Ok</name>" + point("-180,-90")) + "</kml>",
