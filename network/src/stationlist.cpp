@@ -52,7 +52,6 @@ std::string FileStart(const std::string& path, size_t n) {
   return head;
 }
 
-
 }  // namespace
 
 std::string StationTextHeader() {
@@ -174,11 +173,17 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
                                                                      : StationExportResult::Failed;
   }
   const bool text = form == "txt";
-  std::string rows;
-  for (int16_t k : units) rows += cp::ToCp1252((text ? StationTextRow(k) : StationLabelRow(k)) + "\r\n");
+  // The rows are made only once the file is taken (a text row asks each
+  // unit's icon, which may settle its flags).
+  const auto rows = [&] {
+    std::string out;
+    for (int16_t k : units) out += cp::ToCp1252((text ? StationTextRow(k) : StationLabelRow(k)) + "\r\n");
+    return out;
+  };
   if (!paths::FileExists(path)) {
     const std::string header = cp::ToCp1252((text ? StationTextHeader() : std::string(kLabelFileHeader)) + "\r\n");
-    return paths::WriteFileAtomic(native, header + rows) ? StationExportResult::Written : StationExportResult::Failed;
+    return paths::WriteFileAtomic(native, header + rows()) ? StationExportResult::Written
+                                                           : StationExportResult::Failed;
   }
   // An existing list: its first line checked, then the list copied piece by
   // piece with the new rows after it, so a list of any length the import
@@ -210,7 +215,7 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
   }
   ok = ok && !std::ferror(f);
   std::fclose(f);
-  return ok && out.Write(rows) && out.Commit() ? StationExportResult::Written : StationExportResult::Failed;
+  return ok && out.Write(rows()) && out.Commit() ? StationExportResult::Written : StationExportResult::Failed;
 }
 
 // ---------------------------------------------------------------------------
