@@ -715,6 +715,7 @@ class KmlStationScanner {
 
   bool EndOfTag(bool selfClosing) {
     const std::string& e = element_;
+    if (e.empty()) return true;  // "<>", "</>": no element
     if (endTag_) return EndElement(e);
     if (e == "placemark") {
       BeginPlacemark();
