@@ -37,6 +37,20 @@ void AddLine(std::string& out, const std::string& text) {
   out += kLineEnd;
 }
 
+// The first bytes of a zip archive (a KMZ file among them).
+constexpr std::string_view kZipMark = "PK\x03\x04";
+// The largest latitude and longitude of a point on the globe.
+constexpr double kMaxLatitude = 90;
+constexpr double kMaxLongitude = 180;
+
+// A tag as the reader compares it: a namespace prefix left out
+// ("kml:coordinates" is "coordinates", "/kml:coordinates" "/coordinates").
+std::string LocalTagName(const std::string& tag) {
+  const size_t colon = tag.rfind(':');
+  if (colon == std::string::npos) return tag;
+  return (tag.starts_with('/') ? "/" : "") + tag.substr(colon + 1);
+}
+
 // A number of the KML text read as the program reads numbers from its files:
 // the leading number with "." as the decimal point, 0 when there is none.
 double ReadValue(const std::string& text) { return vb::Val(text); }
@@ -198,7 +212,9 @@ void KmlCoordinateReader::EndTuple() {
     const std::string& lon = values_[0];
     const std::string& lat = values_[1];
     std::string alt = values_.size() >= 3 ? values_[2] : std::string("0");
-    if (ReadValue(lon) != 0 || ReadValue(lat) != 0) {
+    const double lonV = ReadValue(lon), latV = ReadValue(lat);
+    // A tuple at 0,0 or off the globe is no point of a track.
+    if ((lonV != 0 || latV != 0) && std::fabs(latV) <= kMaxLatitude && std::fabs(lonV) <= kMaxLongitude) {
       if (rows_.size() >= maxPoints_) {
         truncated_ = true;
         values_.clear();
@@ -227,7 +243,7 @@ bool KmlCoordinateReader::Feed(std::string_view bytes) {
       inTag_ = true;
     } else if (c == '>') {
       inTag_ = false;
-      const std::string tag = cp::Lower(cp::FromCp1252(token_));
+      const std::string tag = LocalTagName(cp::Lower(cp::FromCp1252(token_)));
       if (tag == "coordinates") {
         code_ = "1";
         inCoordinates_ = true;
@@ -278,18 +294,39 @@ KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevati
   out.opened = true;
   KmlCoordinateReader reader(elevation, maxPoints);
   std::string chunk(std::max<size_t>(chunkBytes, 1), '\0');
+  std::string head;  // the first bytes: a zip archive is said as such
   for (;;) {
     const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
     if (got == 0) break;
+    if (head.size() < kZipMark.size()) head.append(chunk.data(), std::min(got, kZipMark.size() - head.size()));
     out.bytesRead += got;
     if (!reader.Feed(std::string_view(chunk.data(), got))) break;
   }
   std::fclose(f);
   // Finish ends the last tuple, which may be the one past the cap.
+  const bool endedInTag = reader.EndedInTag();
   out.rows = reader.Finish();
   out.truncated = reader.Truncated();
+  if (out.truncated || out.bytesRead == 0) return out;
+  if (out.rows.empty() && head == kZipMark)
+    out.error = KmlZippedText(path);
+  else if (endedInTag)
+    out.error = KmlCutShortText(path);
+  else if (out.rows.empty())
+    out.error = KmlNoPointsText(path);
   return out;
 }
+
+std::string KmlZippedText(const std::string& path) {
+  return path + " " +
+         Translate("is een gecomprimeerd bestand (zip, zoals KMZ); pak het uit en lees het KML-bestand daarin");
+}
+
+std::string KmlCutShortText(const std::string& path) {
+  return Translate("Het bestand") + " " + path + " " + Translate("eindigt binnen een tag; het laatste deel is niet gelezen");
+}
+
+std::string KmlNoPointsText(const std::string& path) { return Translate("Geen punten gevonden in") + " " + path; }
 
 std::string KmlTooManyPointsText(const std::string& path) {
   return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(kKmlMaxPoints) + " " +

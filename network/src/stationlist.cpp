@@ -2,6 +2,7 @@
 #include "network/stationlist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "bridge.h"
@@ -25,16 +26,6 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
   return s;
 }
 
-// The first line of a file image (up to LF, CR dropped); false for an empty file.
-bool FirstLine(const std::string& bytes, std::string& line) {
-  if (bytes.empty()) return false;
-  size_t e = bytes.find('\n');
-  line = bytes.substr(0, e);
-  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-  line = cp::FromCp1252(line);
-  return true;
-}
-
 std::string LastThreeLower(const std::string& path) {
   return cp::Lower(path.size() >= 3 ? path.substr(path.size() - 3) : path);
 }
@@ -45,6 +36,20 @@ double SingleAsDouble(float v) { return vb::Val(vb::StrSingle(v)); }
 
 void SetLabel(const std::string& path, StationImport& imp, int count, const std::string& tail) {
   imp.label = FileNameOf(path) + " ( " + std::to_string(std::max(count, 0)) + tail;
+}
+
+// The first bytes of a zip archive (a KMZ file among them).
+constexpr std::string_view kZipMark = "PK\x03\x04";
+
+// The first bytes of a file (fewer when it is shorter; none when it cannot
+// be read).
+std::string FileStart(const std::string& path, size_t n) {
+  std::string head(n, '\0');
+  std::FILE* f = paths::OpenForReading(paths::ResolvePath(path));
+  if (!f) return {};
+  head.resize(std::fread(head.data(), 1, n, f));
+  std::fclose(f);
+  return head;
 }
 
 }  // namespace
@@ -118,9 +123,40 @@ StationListOffer OfferStationList(std::string remembered) {
   return o;
 }
 
-std::string StationExportMessage(StationExportResult result) {
-  return result == StationExportResult::Refused ? Translate("Ongeldig stationsbestand") : std::string();
+std::string StationExportMessage(StationExportResult result, std::string_view path) {
+  switch (result) {
+    case StationExportResult::Refused: return Translate("Ongeldig stationsbestand");
+    case StationExportResult::Failed: return Translate("Exporteren mislukt") + ": " + std::string(path);
+    case StationExportResult::Written: break;
+  }
+  return {};
 }
+
+namespace {
+
+// The pieces an existing list is copied in when rows are added to it.
+constexpr size_t kExportCopyChunkBytes = size_t{64} << 10;
+
+// The first line of an open file (up to LF, CR dropped), read no further
+// than a line the import takes can be: false for an empty file; tooLong when
+// the line is longer than kMaxNetworkLineBytes.
+bool ReadFirstLine(std::FILE* f, std::string& line, bool& tooLong) {
+  std::string head;
+  char buf[4096];
+  while (head.find('\n') == std::string::npos && head.size() <= kMaxNetworkLineBytes + 1) {
+    const size_t got = std::fread(buf, 1, sizeof buf, f);
+    if (got == 0) break;
+    head.append(buf, got);
+  }
+  if (head.empty()) return false;
+  line = head.substr(0, head.find('\n'));
+  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+  tooLong = line.size() > kMaxNetworkLineBytes;
+  line = cp::FromCp1252(line.substr(0, std::min(line.size(), kMaxNetworkLineBytes)));
+  return true;
+}
+
+}  // namespace
 
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected) {
   SaveSettingValue("UnitFile", path);
@@ -137,27 +173,49 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
                                                                      : StationExportResult::Failed;
   }
   const bool text = form == "txt";
-  std::string out;
-  if (paths::FileExists(path)) {
-    std::string old, first;
-    // The list taken up again is one the import reads: at most
-    // kMaxStationListEntries rows and a header of at most kMaxTextLineBytes
-    // each (with their line ends).
-    constexpr unsigned long long kListMaxBytes = (kMaxStationListEntries + 1) * (kMaxTextLineBytes + 2);
-    if (!paths::LogRefusal("stations", paths::ReadFileBytes(native, old, kListMaxBytes)) || !FirstLine(old, first))
-      return StationExportResult::Failed;
-    const bool refused =
-        (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
-        (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));
-    if (refused) return StationExportResult::Refused;
-    out = std::move(old);
-  } else {
-    out = cp::ToCp1252((text ? StationTextHeader() : std::string(kLabelFileHeader)) + "\r\n");
+  // The rows are made only once the file is taken (a text row asks each
+  // unit's icon, which may settle its flags).
+  const auto rows = [&] {
+    std::string out;
+    for (int16_t k : units) out += cp::ToCp1252((text ? StationTextRow(k) : StationLabelRow(k)) + "\r\n");
+    return out;
+  };
+  if (!paths::FileExists(path)) {
+    const std::string header = cp::ToCp1252((text ? StationTextHeader() : std::string(kLabelFileHeader)) + "\r\n");
+    return paths::WriteFileAtomic(native, header + rows()) ? StationExportResult::Written
+                                                           : StationExportResult::Failed;
   }
-  for (int16_t k : units)
-    out += cp::ToCp1252((text ? StationTextRow(k) : StationLabelRow(k)) + "\r\n");
-  return paths::WriteFileAtomic(native, out) ? StationExportResult::Written
-                                             : StationExportResult::Failed;
+  // An existing list: its first line checked, then the list copied piece by
+  // piece with the new rows after it, so a list of any length the import
+  // reads is added to, and a failure leaves it as it was.
+  std::FILE* f = paths::OpenForReading(native);
+  if (!f) return StationExportResult::Failed;
+  std::string first;
+  bool tooLong = false;
+  if (!ReadFirstLine(f, first, tooLong)) {
+    std::fclose(f);
+    return StationExportResult::Failed;
+  }
+  const bool refused =
+      ((text || form == "dat") && tooLong) ||
+      (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
+      (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));
+  if (refused) {
+    std::fclose(f);
+    return StationExportResult::Refused;
+  }
+  paths::AtomicFile out(native);
+  bool ok = out.ok();
+  std::rewind(f);
+  std::string chunk(kExportCopyChunkBytes, '\0');
+  while (ok) {
+    const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+    if (got == 0) break;
+    ok = out.Write(std::string_view(chunk.data(), got));
+  }
+  ok = ok && !std::ferror(f);
+  std::fclose(f);
+  return ok && out.Write(rows()) && out.Commit() ? StationExportResult::Written : StationExportResult::Failed;
 }
 
 // ---------------------------------------------------------------------------
@@ -174,6 +232,29 @@ std::string KmlElementTooLongText(std::string_view file, std::string_view elemen
          Translate("bytes; het bestand is niet verder gelezen");
 }
 
+std::string KmlCutShortText(std::string_view file) {
+  return Translate("Het bestand") + " " + std::string(file) + " " +
+         Translate("eindigt binnen een tag of plaatsmarkering; het laatste deel is niet gelezen");
+}
+
+std::string KmlOffGlobeText(std::string_view file, size_t count) {
+  return std::to_string(count) + " " + Translate("plaatsmarkeringen van") + " " + std::string(file) + " " +
+         Translate("liggen buiten de aarde (breedte boven 90 of lengte boven 180 graden) en zijn niet gelezen");
+}
+
+std::string StationListRefusedText(std::string_view file) {
+  return Translate("Ongeldig stationsbestand") + ": " + std::string(file);
+}
+
+std::string NoStationsFoundText(std::string_view file) {
+  return Translate("Geen stations gevonden in") + " " + std::string(file);
+}
+
+std::string ZippedStationListText(std::string_view file) {
+  return std::string(file) + " " +
+         Translate("is een gecomprimeerd bestand (zip, zoals KMZ); pak het uit en lees het KML-bestand daarin");
+}
+
 void LoadUnit(const std::string& path, StationImport& imp, const StationListLimits& limits) {
   if (!FileExists(path)) {
     SetLabel(path, imp, 0, Translate(" regels)"));
@@ -181,6 +262,7 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   }
   imp = StationImport{};
   int counter = -1;
+  bool refused = false;  // the first line is no header of the form
   const bool label = LastThreeLower(path) == "dat";
   TextFile file;
   if (OpenForRead(file, path)) {
@@ -193,7 +275,10 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
         if (n == 0) continue;
         const bool ok = label ? cp::Lower(str::Trim(f[0])) == cp::Lower(kLabelFileHeader)
                               : cp::Lower(f[0].substr(0, std::min<size_t>(f[0].size(), 4))) == "unit";
-        if (!ok) break;
+        if (!ok) {
+          refused = true;
+          break;
+        }
         continue;
       }
       // The ten text-form fields of the row.
@@ -262,6 +347,16 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
     }
   }
   if (imp.error.empty()) imp.error = file.LineError();
+  // A list that gave no station says why, unless it is empty.
+  if (imp.error.empty() && counter <= 0) {
+    const std::string head = FileStart(path, kZipMark.size());
+    if (head == kZipMark)
+      imp.error = ZippedStationListText(path);
+    else if (refused)
+      imp.error = StationListRefusedText(path);
+    else if (!head.empty())
+      imp.error = NoStationsFoundText(path);
+  }
   SetLabel(path, imp, counter, Translate(" regels)"));
 }
 
@@ -316,135 +411,437 @@ std::string DecodeKmlEntities(std::string_view s) {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// An element name is compared only while it is this short: every element the
+// import acts on has a shorter one.
+constexpr size_t kKmlElementNameBytes = 64;
 
-// The placemark scanner of LoadUnitKml fed piece by piece. It keeps a tag to
-// its first kStationKmlMaxTextBytes bytes (the tags it acts on are short; a
-// rolling window still finds "utf-8" in a longer one) and the text before a
-// tag to the first limits.maxKmlTextBytes bytes: the text of an element the
-// import does not read is passed over, a longer name ends the read, a longer
-// coordinates text is read from its first bytes.
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether a byte stream is well-formed UTF-8, fed piece by piece: the bytes
+// of a character cut by the end of a piece wait for the next piece.
+class Utf8Check {
+ public:
+  void Feed(std::string_view bytes) {
+    if (!ok_) return;
+    // Plain ASCII, the bulk of a KML text, needs no closer look.
+    if (carry_.empty()) {
+      size_t ascii = 0;
+      while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+      bytes.remove_prefix(ascii);
+      if (bytes.empty()) return;
+    }
+    std::string s = std::move(carry_);
+    s.append(bytes);
+    size_t cut = s.size();
+    for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+      const auto c = static_cast<unsigned char>(s[s.size() - back]);
+      if ((c & 0xC0) == 0x80) continue;
+      const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (back < need) cut = s.size() - back;
+      break;
+    }
+    ok_ = cp::IsUtf8(std::string_view(s).substr(0, cut));
+    carry_ = s.substr(cut);
+  }
+  bool Valid() const { return ok_ && carry_.empty(); }
+
+ private:
+  std::string carry_;
+  bool ok_ = true;
+};
+
+// True when the whole file is well-formed UTF-8, read in pieces.
+bool FileIsUtf8(std::FILE* f, size_t chunkBytes) {
+  Utf8Check check;
+  std::string chunk(std::max<size_t>(chunkBytes, 1), '\0');
+  for (;;) {
+    const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
+    if (got == 0) break;
+    check.Feed(std::string_view(chunk.data(), got));
+  }
+  return check.Valid();
+}
+
+// The encoding an XML declaration names ("windows-1252"), lower-cased; empty
+// when it names none. `decl` is the declaration's text after "<?".
+std::string DeclaredEncoding(std::string_view decl) {
+  const size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return {};
+  size_t i = at + 8;
+  while (i < decl.size() && IsXmlSpace(decl[i])) ++i;
+  if (i >= decl.size() || decl[i] != '=') return {};
+  ++i;
+  while (i < decl.size() && IsXmlSpace(decl[i])) ++i;
+  if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
+  const size_t end = decl.find(decl[i], i + 1);
+  if (end == std::string_view::npos) return {};
+  return std::string(decl.substr(i + 1, end - i - 1));
+}
+
+// The placemark scanner of LoadUnitKml fed piece by piece. It reads the
+// markup as XML has it (start and end tags with their attributes, comments,
+// CDATA sections, processing instructions and declarations), takes a tag by
+// its local name (kml:Placemark is a Placemark), and keeps only what it uses:
+// the Placemark's own name (a direct child: a Folder's or Document's name is
+// not a placemark's) and the first tuple of its coordinates. The text of a
+// name is kept to limits.maxKmlTextBytes bytes (a longer one ends the read),
+// a coordinates text to its first limits.maxKmlTextBytes bytes, the
+// declaration and element names to a few bytes: what it holds is bounded
+// whatever the file holds.
+//
+// The text is UTF-8 (with or without byte-order mark), unless the XML
+// declaration names another encoding: that is read as Windows-1252, as is a
+// file whose bytes are no well-formed UTF-8 (utf8Valid false).
 class KmlStationScanner {
  public:
-  KmlStationScanner(const std::string& path, StationImport& imp, const StationListLimits& limits)
-      : path_(path), imp_(imp), limits_(limits) {}
+  KmlStationScanner(const std::string& path, StationImport& imp, const StationListLimits& limits, bool utf8Valid)
+      : path_(path), imp_(imp), limits_(limits), utf8_(utf8Valid), utf8Valid_(utf8Valid) {}
 
   // False once the read has ended with imp.error set.
   bool Feed(std::string_view bytes) {
-    for (char ch : bytes) {
-      if (head_.size() < kUtf8Mark.size()) {
-        head_ += ch;
-        if (head_ == kUtf8Mark) utf8_ = true;
+    for (size_t k = 0; k < bytes.size() && head_.size() < kZipMark.size(); ++k) {
+      head_ += bytes[k];
+      if (head_ == kUtf8Mark) bom_ = true;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (state_ == State::Text && PassingTextOver()) {
+        // Text that is not kept (most of a large file) up to the next tag.
+        const size_t lt = bytes.find('<', i);
+        if (lt == std::string_view::npos) break;
+        i = lt;
       }
-      if (ch == '<') {
-        tag_.clear();
-        tagOver_ = false;
-        window_.clear();
-        mode_ = 1;
-      } else if (ch != '>') {
-        if (mode_ == 1) {
-          const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-          if (tag_.size() < kStationKmlMaxTextBytes)
-            tag_ += lower;
-          else
-            tagOver_ = true;
-          if (window_.size() == 5) window_.erase(0, 1);
-          window_ += lower;
-          if (window_ == "utf-8") tagUtf8_ = true;
-        } else if (mode_ == 2) {
-          if (content_.size() < limits_.maxKmlTextBytes) {
-            content_ += ch;
-          } else if (!contentOver_) {
-            contentOver_ = true;
-            // The text after a name's start tag is its name text.
-            if (inName_) return Fail(KmlElementTooLongText(path_, "name", limits_.maxKmlTextBytes));
-          }
-        }
-      } else if (!EndOfTag()) {
-        return false;
-      }
+      if (!Byte(bytes[i])) return false;
     }
     return true;
+  }
+
+  // The end of the file: says when it ended inside markup or inside a
+  // placemark, when placemarks lay off the globe, and when nothing was found.
+  void Finish() {
+    if (!imp_.error.empty() || head_.empty()) return;
+    std::vector<std::string> notes;
+    if (count_ == 0 && head_ == kZipMark) {
+      notes.push_back(ZippedStationListText(path_));
+    } else {
+      if (state_ != State::Text || inPlacemark_) notes.push_back(KmlCutShortText(path_));
+      if (offGlobe_ > 0) notes.push_back(KmlOffGlobeText(path_, offGlobe_));
+      if (count_ == 0 && notes.empty()) notes.push_back(NoStationsFoundText(path_));
+    }
+    for (const std::string& n : notes) {
+      if (!imp_.error.empty()) imp_.error += "\r\n";
+      imp_.error += n;
+    }
   }
 
   int count() const { return count_; }
 
  private:
-  std::string Decode(const std::string& bytes) const { return utf8_ ? FromUtf8(bytes) : cp::FromCp1252(bytes); }
+  enum class State { Text, Open, Tag, Bang, Comment, Cdata, Pi, Decl };
+  enum class Capture { None, Name, Coordinates };
 
   bool Fail(std::string message) {
     imp_.error = std::move(message);
     return false;
   }
 
-  bool EndOfTag() {
-    if (!utf8_ && tagUtf8_) utf8_ = true;
-    tagUtf8_ = false;
-    window_.clear();
-    const std::string t = tagOver_ ? std::string() : Decode(tag_);
-    mode_ = 2;
-    const bool over = contentOver_;
-    contentOver_ = false;
-    inName_ = t == "name" || (t.size() > 4 && t.compare(0, 4, "name") == 0 && IsBlank(t[4]));
-    if (t == "/name") {
-      if (over) return Fail(KmlElementTooLongText(path_, "name", limits_.maxKmlTextBytes));
-      name_ = Decode(content_);
-    } else if (t == "/coordinates") {
-      const std::string c = Decode(content_);
-      size_t c1 = c.find(',');
-      if (c1 != std::string::npos) {
-        lonT_ = c.substr(0, c1);
-        std::string rest = c.substr(c1 + 1);
-        size_t c2 = rest.find(',');
-        if (c2 != std::string::npos) {
-          latT_ = rest.substr(0, c2);
-          altT_ = rest.substr(c2 + 1);
-        } else {
-          latT_ = rest;
+  // True while text bytes are not kept: outside a name and a coordinates
+  // text, and past the bytes kept of a coordinates text.
+  bool PassingTextOver() const {
+    return capture_ == Capture::None ||
+           (capture_ == Capture::Coordinates && captured_ >= limits_.maxKmlTextBytes);
+  }
+
+  bool Byte(char ch) {
+    switch (state_) {
+      case State::Text:
+        if (ch == '<') {
+          state_ = State::Open;
+          return true;
         }
+        return Text(ch, false);
+      case State::Open:
+        element_.clear();
+        attributes_ = false;
+        quote_ = 0;
+        last_ = 0;
+        if (ch == '/') {
+          endTag_ = true;
+          state_ = State::Tag;
+        } else if (ch == '?') {
+          decl_.clear();
+          last_ = 0;
+          state_ = State::Pi;
+        } else if (ch == '!') {
+          bang_.clear();
+          state_ = State::Bang;
+        } else {
+          endTag_ = false;
+          state_ = State::Tag;
+          return TagByte(ch);
+        }
+        return true;
+      case State::Tag:
+        return TagByte(ch);
+      case State::Bang: {
+        bang_ += ch;
+        constexpr std::string_view kComment = "--", kCdata = "[CDATA[";
+        if (bang_ == kComment) {
+          dashes_ = 0;
+          state_ = State::Comment;
+        } else if (bang_ == kCdata) {
+          brackets_ = 0;
+          state_ = State::Cdata;
+        } else if (!kComment.starts_with(bang_) && !kCdata.starts_with(bang_)) {
+          depth_ = 0;
+          state_ = State::Decl;
+          return DeclByte(ch);
+        }
+        return true;
       }
-    } else if (t == "/placemark") {
-      if (vb::Val(lonT_) != 0 || vb::Val(latT_) != 0) {
-        if (static_cast<size_t>(count_) >= limits_.maxEntries)
-          return Fail(TooManyStationsText(path_, limits_.maxEntries));
-        AddStation();
-      }
-      name_.clear();
-      lonT_.clear();
-      latT_.clear();
-      altT_.clear();
+      case State::Comment:
+        if (ch == '>' && dashes_ >= 2) state_ = State::Text;
+        dashes_ = ch == '-' ? dashes_ + 1 : 0;
+        return true;
+      case State::Cdata:
+        if (ch == ']') {
+          ++brackets_;
+          return true;
+        }
+        if (ch == '>' && brackets_ >= 2) {
+          for (; brackets_ > 2; --brackets_)
+            if (!Text(']', true)) return false;
+          brackets_ = 0;
+          state_ = State::Text;
+          return true;
+        }
+        for (; brackets_ > 0; --brackets_)
+          if (!Text(']', true)) return false;
+        return Text(ch, true);
+      case State::Pi:
+        if (ch == '>' && last_ == '?') {
+          EndDeclaration();
+          state_ = State::Text;
+        } else if (decl_.size() < kStationKmlMaxTextBytes) {
+          decl_ += LowerAscii(ch);
+        }
+        last_ = ch;
+        return true;
+      case State::Decl:
+        return DeclByte(ch);
     }
-    content_.clear();
     return true;
   }
 
-  static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  // A byte of a <!...> declaration (a DOCTYPE): it ends at the ">" outside
+  // its brackets.
+  bool DeclByte(char ch) {
+    if (ch == '[') ++depth_;
+    else if (ch == ']' && depth_ > 0) --depth_;
+    else if (ch == '>' && depth_ == 0) state_ = State::Text;
+    markupSeen_ = true;
+    return true;
+  }
 
-  void AddStation() {
+  bool TagByte(char ch) {
+    if (quote_ != 0) {
+      if (ch == quote_) quote_ = 0;
+      return true;
+    }
+    if (ch == '>') {
+      state_ = State::Text;
+      markupSeen_ = true;
+      return EndOfTag(last_ == '/');
+    }
+    if (ch == '<') {
+      // A "<" left bare in text ("x < y") began no tag: the tag starts here.
+      state_ = State::Open;
+      return true;
+    }
+    if (!IsXmlSpace(ch)) last_ = ch;
+    if (!attributes_) {
+      // The element name ends at a blank or at the "/" of "<name/>".
+      if (IsXmlSpace(ch) || ch == '/') {
+        if (!element_.empty()) attributes_ = true;
+      } else if (ch == ':') {
+        element_.clear();  // a namespace prefix: the local name follows
+      } else if (element_.size() <= kKmlElementNameBytes) {
+        element_ += LowerAscii(ch);
+      }
+    } else if (ch == '"' || ch == '\'') {
+      quote_ = ch;
+    }
+    return true;
+  }
+
+  // The end of the processing instruction held in decl_: the first one, when
+  // it is the XML declaration, may name the encoding.
+  void EndDeclaration() {
+    const bool first = !markupSeen_;
+    markupSeen_ = true;
+    if (!first || decl_.size() < 4 || decl_.compare(0, 3, "xml") != 0 || !IsXmlSpace(decl_[3])) return;
+    const std::string encoding = DeclaredEncoding(decl_);
+    if (!bom_ && utf8Valid_ && !encoding.empty() && encoding != "utf-8" && encoding != "utf8") utf8_ = false;
+  }
+
+  // A byte of text: of the name or coordinates being read (a CDATA section's
+  // bytes as they stand), or passed over.
+  bool Text(char ch, bool cdata) {
+    if (capture_ == Capture::None) return true;
+    if (captured_ >= limits_.maxKmlTextBytes) {
+      if (capture_ == Capture::Name) return Fail(KmlElementTooLongText(path_, "name", limits_.maxKmlTextBytes));
+      return true;  // coordinates: the first tuple lies in the bytes kept
+    }
+    ++captured_;
+    if (capture_ == Capture::Coordinates) {
+      coordinates_ += ch;
+    } else if (cdata) {
+      FlushNameText();
+      nameBytes_ += ch;
+    } else {
+      plain_ += ch;
+    }
+    return true;
+  }
+
+  // The entities of the text before a CDATA section or the end of the name.
+  void FlushNameText() {
+    if (plain_.empty()) return;
+    nameBytes_ += DecodeKmlEntities(plain_);
+    plain_.clear();
+  }
+
+  std::string Decode(const std::string& bytes) const { return utf8_ ? FromUtf8(bytes) : cp::FromCp1252(bytes); }
+
+  bool EndOfTag(bool selfClosing) {
+    const std::string& e = element_;
+    if (e.empty()) return true;  // "<>", "</>": no element
+    if (endTag_) return EndElement(e);
+    if (e == "placemark") {
+      BeginPlacemark();
+      if (selfClosing) return EndPlacemark();
+      return true;
+    }
+    if (!inPlacemark_) return true;
+    if (e == "name" && inner_ == 0)
+      StartCapture(Capture::Name);
+    else if (e == "coordinates")
+      StartCapture(Capture::Coordinates);
+    if (selfClosing)
+      EndCapture(e);
+    else
+      ++inner_;
+    return true;
+  }
+
+  void StartCapture(Capture c) {
+    capture_ = c;
+    captured_ = 0;
+    plain_.clear();
+    nameBytes_.clear();
+    coordinates_.clear();
+  }
+
+  bool EndElement(const std::string& e) {
+    if (e == "placemark") return inPlacemark_ ? EndPlacemark() : true;
+    if (!inPlacemark_) return true;
+    EndCapture(e);
+    if (inner_ > 0) --inner_;
+    return true;
+  }
+
+  // The end of element e ends the name or coordinates read from its text.
+  void EndCapture(const std::string& e) {
+    if (capture_ == Capture::Name && e == "name") {
+      FlushNameText();
+      name_ = str::TrimAny(Decode(nameBytes_), " \t\r\n");
+      capture_ = Capture::None;
+    } else if (capture_ == Capture::Coordinates && e == "coordinates") {
+      TakeFirstTuple();
+      capture_ = Capture::None;
+    }
+  }
+
+  // The first tuple of the coordinates text: longitude, latitude and an
+  // optional altitude, separated by ","; a tuple ends at white space. A text
+  // without two values sets nothing.
+  void TakeFirstTuple() {
+    const std::string& c = coordinates_;
+    size_t b = 0;
+    while (b < c.size() && IsXmlSpace(c[b])) ++b;
+    size_t e = b;
+    while (e < c.size() && !IsXmlSpace(c[e])) ++e;
+    const std::vector<std::string> v = SplitText(c.substr(b, e - b), ",");
+    if (v.size() < 2 || v[0].empty() || v[1].empty()) return;
+    lonT_ = v[0];
+    latT_ = v[1];
+    altT_ = v.size() >= 3 ? v[2] : std::string();
+  }
+
+  void BeginPlacemark() {
+    inPlacemark_ = true;
+    inner_ = 0;
+    capture_ = Capture::None;
+    name_.clear();
+    lonT_.clear();
+    latT_.clear();
+    altT_.clear();
+  }
+
+  bool EndPlacemark() {
+    inPlacemark_ = false;
+    capture_ = Capture::None;
+    const double lon = vb::Val(lonT_), lat = vb::Val(latT_);
+    if (lon == 0 && lat == 0) return true;
+    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
+      ++offGlobe_;
+      return true;
+    }
+    if (static_cast<size_t>(count_) >= limits_.maxEntries) return Fail(TooManyStationsText(path_, limits_.maxEntries));
+    AddStation(lon, lat);
+    return true;
+  }
+
+  void AddStation(double lon, double lat) {
     ++count_;
-    const std::string n = DecodeKmlEntities(str::LTrim(name_));
     UnitRecord u;
-    u.name = FixedText(n, kUnitNameLen);
+    u.name = FixedText(name_, kUnitNameLen);
     u.flags = 1;
-    u.lat = static_cast<float>(vb::Val(latT_));
-    u.lon = static_cast<float>(vb::Val(lonT_));
+    u.lat = static_cast<float>(lat);
+    u.lon = static_cast<float>(lon);
     u.elev = altT_.empty() ? 0.0f : static_cast<float>(vb::Val(altT_));
     u.foreColor = 0xFFFFFF;
     imp_.units.push_back(u);
     imp_.icons.push_back(0);
     imp_.texts.push_back(std::string());
-    imp_.rows.push_back(n);
+    imp_.rows.push_back(name_);
   }
 
   const std::string& path_;
   StationImport& imp_;
   const StationListLimits& limits_;
-  std::string head_;    // the first bytes, for the byte-order mark
-  bool utf8_ = false;
-  int mode_ = 0;        // 0 before the first "<", 1 inside a tag, 2 after one
-  std::string tag_, content_, window_;
-  bool tagOver_ = false, tagUtf8_ = false, contentOver_ = false, inName_ = false;
+  std::string head_;  // the first bytes: a byte-order mark, a zip archive
+  bool bom_ = false;
+  bool utf8_;           // the text is read as UTF-8 (else Windows-1252)
+  const bool utf8Valid_;
+  State state_ = State::Text;
+  // The tag being read: its local name (lower-cased), whether it is an end
+  // tag, whether its attributes have begun, the quote of an attribute value
+  // being read, and its last byte that is no blank ("/" of "<name/>").
+  std::string element_;
+  bool endTag_ = false, attributes_ = false;
+  char quote_ = 0, last_ = 0;
+  std::string bang_, decl_;     // after "<!"; a processing instruction
+  int dashes_ = 0, brackets_ = 0, depth_ = 0;
+  bool markupSeen_ = false;     // a tag or declaration came before
+  bool inPlacemark_ = false;
+  size_t inner_ = 0;            // elements open inside the placemark
+  Capture capture_ = Capture::None;
+  size_t captured_ = 0;
+  std::string plain_, nameBytes_, coordinates_;
   std::string name_, lonT_, latT_, altT_;
   int count_ = 0;
+  size_t offGlobe_ = 0;
 };
 
 }  // namespace
@@ -455,14 +852,24 @@ void LoadUnitKml(const std::string& path, StationImport& imp, const StationListL
     return;
   }
   imp = StationImport{};
-  KmlStationScanner scanner(path, imp, limits);
+  int count = 0;
   if (std::FILE* f = paths::OpenForReading(paths::ResolvePath(path))) {
+    const bool utf8 = FileIsUtf8(f, limits.kmlChunkBytes);
+    std::rewind(f);
+    KmlStationScanner scanner(path, imp, limits, utf8);
     std::string chunk(std::max<size_t>(limits.kmlChunkBytes, 1), '\0');
+    bool ended = false;
     for (;;) {
       const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
-      if (got == 0 || !scanner.Feed(std::string_view(chunk.data(), got))) break;
+      if (got == 0) break;
+      if (!scanner.Feed(std::string_view(chunk.data(), got))) {
+        ended = true;
+        break;
+      }
     }
     std::fclose(f);
+    if (!ended) scanner.Finish();
+    count = scanner.count();
   }
-  SetLabel(path, imp, scanner.count(), " entries)");
+  SetLabel(path, imp, count, " entries)");
 }

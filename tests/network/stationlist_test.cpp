@@ -1,5 +1,8 @@
 // Station lists: each writer's exact lines, the export's rules and each
 // reader's edge cases.
+#include <filesystem>
+#include <fstream>
+
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/text.h"
@@ -162,6 +165,47 @@ TEST_F(StationTest, NothingSelectedAndEmptyFiles) {
   EXPECT_EQ(ExportStations(dir + "nofolder/x.txt", all), StationExportResult::Failed);
 }
 
+// A list whose rows are as long as the import reads them is appended to
+// whatever its length: here one larger than the rows of the most stations
+// would be at a short line's length. A list whose first line is longer than
+// the import reads is refused.
+TEST_F(StationTest, ExportAppendsToListsOfTheLongRowsTheImportReads) {
+  const std::string path = dir + "long.txt";
+  const std::string row = "L\t1\t1\t1\t0\t1\tFF\t0\t0\t" + std::string(131000, 'd') + "\r\n";
+  ASSERT_LE(row.size() - 2, kMaxNetworkLineBytes);
+  constexpr int kRows = 1030;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "unit\r\n";
+    for (int i = 0; i < kRows; ++i) out << row;
+  }
+  const uint64_t before = std::filesystem::file_size(path);
+  ASSERT_GT(before, (kMaxStationListEntries + 1) * (kMaxTextLineBytes + 2));
+  ASSERT_EQ(ExportStations(path, {true, false, false, false}), StationExportResult::Written);
+  const std::string added = cp::ToCp1252(StationTextRow(1) + "\r\n");
+  ASSERT_EQ(std::filesystem::file_size(path), before + added.size());
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(before));
+    std::string tail(added.size(), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    EXPECT_EQ(tail, added);
+  }
+  std::filesystem::remove(path);
+  // Rows of that length are rows the import reads.
+  WriteBytes(path, "unit\r\n" + row + row);
+  ASSERT_EQ(ExportStations(path, {true, false, false, false}), StationExportResult::Written);
+  StationImport imp;
+  LoadUnit(path, imp);
+  EXPECT_EQ(imp.error, "");
+  EXPECT_EQ(imp.rows, (std::vector<std::string>{"L", "L", "Mast A"}));
+
+  WriteBytes(dir + "wide.txt", "unit" + std::string(kMaxNetworkLineBytes, 'x') + "\r\n");
+  EXPECT_EQ(ExportStations(dir + "wide.txt", all), StationExportResult::Refused);
+  EXPECT_EQ(ReadBytes(dir + "wide.txt").size(), kMaxNetworkLineBytes + 6);
+  EXPECT_EQ(StationExportMessage(StationExportResult::Failed, "x.txt"), "Exporteren mislukt: x.txt");
+}
+
 // --- readers ---------------------------------------------------------------
 
 TEST_F(StationTest, TextExportReadsBack) {
@@ -196,6 +240,7 @@ TEST_F(StationTest, TextReaderEdgeCases) {
   LoadUnit(dir + "h.txt", imp);
   EXPECT_TRUE(imp.units.empty());
   EXPECT_EQ(imp.label, "h.txt ( 0 regels)");
+  EXPECT_EQ(imp.error, NoStationsFoundText(dir + "h.txt"));
 
   // An empty first line: the header that follows is read as data and passed
   // over (its position reads as 0), the station after it is read.
@@ -203,6 +248,7 @@ TEST_F(StationTest, TextReaderEdgeCases) {
                                 "\r\nX\t1\t1.5\t2\t\t\t\t\t\tline1\\nline2\\\r\n");
   LoadUnit(dir + "e.txt", imp);
   ASSERT_EQ(imp.units.size(), 1u);
+  EXPECT_EQ(imp.error, "");
   EXPECT_EQ(imp.texts[0], "line1\r\nline2\\");
   EXPECT_EQ(imp.units[0].flags, 1);
   EXPECT_EQ(imp.icons[0], 0);
@@ -213,6 +259,8 @@ TEST_F(StationTest, TextReaderEdgeCases) {
   LoadUnit(dir + "w.txt", imp);
   EXPECT_TRUE(imp.units.empty());
   EXPECT_EQ(imp.label, "w.txt ( 0 regels)");
+  EXPECT_EQ(imp.error, StationListRefusedText(dir + "w.txt"));
+  EXPECT_EQ(StationListRefusedText("w.txt"), "Ongeldig stationsbestand: w.txt");
   WriteBytes(dir + "s.txt", "unit\r\nA\t1\t1\t1\r\nB\t1\t0\t0\t0\t1\tFF\t0\t0\t\r\nC\t1\t0\t3\t0\t300\tFF\t0\t-1\t\r\n");
   LoadUnit(dir + "s.txt", imp);
   ASSERT_EQ(imp.units.size(), 1u);
@@ -225,6 +273,17 @@ TEST_F(StationTest, TextReaderEdgeCases) {
   LoadUnit(dir + "absent.txt", imp);
   EXPECT_EQ(imp.units.size(), 1u);
   EXPECT_EQ(imp.label, "absent.txt ( 0 regels)");
+
+  // A zipped KMZ file chosen in the import is read as text: it gives no
+  // station and says it is a zip archive. An empty file says nothing.
+  WriteBytes(dir + "places.kmz", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "doc.kml\x8d\x92<\xc1");
+  LoadUnit(dir + "places.kmz", imp);
+  EXPECT_TRUE(imp.units.empty());
+  EXPECT_EQ(imp.label, "places.kmz ( 0 regels)");
+  EXPECT_EQ(imp.error, ZippedStationListText(dir + "places.kmz"));
+  WriteBytes(dir + "leeg.txt", "");
+  LoadUnit(dir + "leeg.txt", imp);
+  EXPECT_EQ(imp.error, "");
 }
 
 // A unit text of 32767 line breaks (each written as two characters) reads
@@ -351,17 +410,18 @@ TEST_F(StationTest, KmlScannerEdgeCases) {
   StationImport imp;
   LoadUnitKml(dir + "e.kml", imp);
   ASSERT_EQ(imp.rows.size(), 6u);
-  EXPECT_EQ(imp.rows[0], "Units");
+  EXPECT_EQ(imp.rows[0], "");  // the folder's name is not the placemark's
   EXPECT_EQ(imp.units[0].lon, 5);
   EXPECT_EQ(imp.units[0].lat, 52);
   EXPECT_EQ(imp.rows[1], "");
   EXPECT_EQ(imp.units[1].elev, 1);
   EXPECT_EQ(imp.rows[2], "Line");
-  EXPECT_NEAR(imp.units[2].elev, 105.2, 1e-4);
+  EXPECT_EQ(imp.units[2].elev, 10);  // the first tuple ends at the blank
   EXPECT_EQ(imp.rows[3], "&<x");
   EXPECT_EQ(imp.rows[4], "caf\xC3\xA9");  // decoded as UTF-8 after the declaration
   EXPECT_EQ(imp.rows[5], "Attr");  // the end tag carries no attribute
-  // The same name in a file without any UTF-8 mark is code-page text.
+  // The same name in a file without any UTF-8 mark, whose bytes are no UTF-8,
+  // is code-page text.
   WriteBytes(dir + "c.kml", "<Placemark><name>caf\xE9</name><coordinates>1,2</coordinates></Placemark>");
   LoadUnitKml(dir + "c.kml", imp);
   ASSERT_EQ(imp.rows.size(), 1u);
@@ -371,9 +431,129 @@ TEST_F(StationTest, KmlScannerEdgeCases) {
   LoadUnitKml(dir + "z.kml", imp);
   EXPECT_TRUE(imp.units.empty());
   EXPECT_EQ(imp.label, "z.kml ( 0 entries)");
+  EXPECT_EQ(imp.error, "");
   imp.rows = {"kept"};
   LoadUnitKml(dir + "absent.kml", imp);
   EXPECT_EQ(imp.rows, (std::vector<std::string>{"kept"}));
+}
+
+// KML as other tools write it: CDATA names, files without declaration in
+// UTF-8, a declared 8-bit encoding, tuples without altitude, names of folders
+// and documents, namespace prefixes, gx: elements, comments, and files that
+// end early or are no KML text. Each gives its named points with their exact
+// names and positions, and says what it passed over or why it gave none.
+TEST_F(StationTest, KmlInTheStylesOfOtherTools) {
+  struct Point {
+    std::string name;
+    float lon, lat, elev;
+  };
+  enum class Note { None, CutShort, OffGlobe, Zipped, NoStations };
+  const auto pm = [](const std::string& inner) { return "<Placemark>" + inner + "</Placemark>"; };
+  const auto point = [](const std::string& c) { return "<Point><coordinates>" + c + "</coordinates></Point>"; };
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  const std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Point> points;
+    Note note;
+  } cases[] = {
+      {"a CDATA name", decl + kml + pm("<name><![CDATA[Relay A & B]]></name>" + point("5.1,52.1,3")) + "</kml>",
+       {{"Relay A & B", 5.1f, 52.1f, 3}}, Note::None},
+      {"CDATA between line breaks, markup and entities in it kept",
+       decl + kml + pm("<name>\n    <![CDATA[<b>Mast</b> &amp; ]]]]>\n  </name>\n" + point("5,52")) +
+           pm("<name>&lt;x&gt; <![CDATA[&]]></name>" + point("6,53")) + "</kml>",
+       {{"<b>Mast</b> &amp; ]]", 5, 52, 0}, {"<x> &", 6, 53, 0}}, Note::None},
+      {"no declaration, UTF-8 names",
+       kml + pm("<name>Cin\xC3\xA9 Rex</name>" + point("4.9,52.37,0")) + pm("<name>32\xC2\xB0" "F</name>" + point("5,52")) +
+           "</kml>",
+       {{"Cin\xC3\xA9 Rex", 4.9f, 52.37f, 0}, {"32\xC2\xB0" "F", 5, 52, 0}}, Note::None},
+      {"byte-order mark, no declaration", "\xEF\xBB\xBF" + kml + pm("<name>Z\xC3\xBCrich</name>" + point("8.5,47.4")),
+       {{"Z\xC3\xBCrich", 8.5f, 47.4f, 0}}, Note::None},
+      {"declared windows-1252",
+       "<?xml version='1.0' encoding='windows-1252'?>" + kml + pm("<name>Cin\xE9 Rex</name>" + point("4.9,52.37")) +
+           pm("<name>\xC3\xA9</name>" + point("5,52")) + "</kml>",
+       {{"Cin\xC3\xA9 Rex", 4.9f, 52.37f, 0}, {"\xC3\x83\xC2\xA9", 5, 52, 0}}, Note::None},
+      {"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>" + pm("<name>\xC9tang</name>" + point("1,2")),
+       {{"\xC3\x89tang", 1, 2, 0}}, Note::None},
+      {"no declaration, bytes that are no UTF-8: Windows-1252 for the whole file",
+       kml + pm("<name>Caf\xC3\xA9</name>" + point("1,2")) + pm("<name>Cin\xE9</name>" + point("3,4")) + "</kml>",
+       {{"Caf\xC3\x83\xC2\xA9", 1, 2, 0}, {"Cin\xC3\xA9", 3, 4, 0}}, Note::None},
+      {"UTF-8 declared but broken: Windows-1252",
+       decl + pm("<name>Cin\xE9</name>" + point("3,4")), {{"Cin\xC3\xA9", 3, 4, 0}}, Note::None},
+      {"tuples of two values",
+       kml + pm("<name>P</name>" + point("2,49 3,50")) +
+           pm("<name>L</name><LineString><coordinates>\n  2.5,48.5\n  3.5,49.5\n</coordinates></LineString>") +
+           "</kml>",
+       {{"P", 2, 49, 0}, {"L", 2.5f, 48.5f, 0}}, Note::None},
+      {"names of the document and folders stay theirs",
+       kml + "<Document><name>Parking</name><Folder><name>Lots</name>" + pm(point("4,51")) + pm(point("4.1,51.1")) +
+           pm(point("4.2,51.2") + "<name>Own</name>") + "</Folder><name>Late</name>" + pm(point("4.3,51.3")) +
+           "</Document></kml>",
+       {{"", 4, 51, 0}, {"", 4.1f, 51.1f, 0}, {"Own", 4.2f, 51.2f, 0}, {"", 4.3f, 51.3f, 0}}, Note::None},
+      {"names deeper in a placemark are not its name",
+       kml + pm("<atom:author><atom:name>Ann</atom:name></atom:author><ExtendedData><Data name=\"name\">"
+                "<value>x</value></Data></ExtendedData>" + point("5,52")) + "</kml>",
+       {{"", 5, 52, 0}}, Note::None},
+      {"kml: prefixes",
+       decl + "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Document><kml:name>D</kml:name>"
+              "<kml:Placemark id=\"p1\"><kml:name>Pref</kml:name><kml:Point><kml:coordinates>4.5,51.5,7"
+              "</kml:coordinates></kml:Point></kml:Placemark></kml:Document></kml:kml>",
+       {{"Pref", 4.5f, 51.5f, 7}}, Note::None},
+      {"gx: elements mixed in",
+       decl + kml + pm("<name>G</name><gx:balloonVisibility>1</gx:balloonVisibility><Point>"
+                       "<gx:altitudeMode>relativeToSeaFloor</gx:altitudeMode><coordinates>4.5,51.5,3</coordinates>"
+                       "</Point>") +
+           pm("<name>Track</name><gx:Track><when>2020-01-01T00:00:00Z</when><gx:coord>4 51 0</gx:coord>"
+              "</gx:Track>") + "</kml>",
+       {{"G", 4.5f, 51.5f, 3}}, Note::None},
+      {"comments, quoted \">\" and empty names",
+       kml + "<!-- <Placemark><name>Old</name>" + point("1,1") + "</Placemark> -> -->" +
+           "<Placemark id=\"a>b\"><name/>" + point("7,50") + "</Placemark>" +
+           pm("<name>N</name><description>x &gt; y</description>" + point("8,51")) + "</kml>",
+       {{"", 7, 50, 0}, {"N", 8, 51, 0}}, Note::None},
+      {"a bare \"<\" in a description",
+       kml + pm("<description>a < b</description><name>Lt</name>" + point("9,52")) + "</kml>", {{"Lt", 9, 52, 0}},
+       Note::None},
+      {"a position off the globe is never taken",
+       kml + pm("<name>Far</name>" + point("2,493")) + pm("<name>Wide</name>" + point("-181,10")) +
+           pm("<name>Ok</name>" + point("-180,-90")) + "</kml>",
+       {{"Ok", -180, -90, 0}}, Note::OffGlobe},
+      {"an unclosed tag at the end", kml + pm("<name>A</name>" + point("1,2")) + "<Placem",
+       {{"A", 1, 2, 0}}, Note::CutShort},
+      {"a placemark open at the end", kml + pm("<name>A</name>" + point("1,2")) + "<Placemark><name>B</name>" + point("3,4"),
+       {{"A", 1, 2, 0}}, Note::CutShort},
+      {"KMZ bytes", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "doc.kml\x8d<\x92\xc1>\xff", {}, Note::Zipped},
+      {"a document without placemarks", decl + kml + "<Document><name>x</name></Document></kml>", {}, Note::NoStations},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "other.kml";
+    WriteBytes(path, c.bytes);
+    for (size_t chunk : {size_t{1}, kStationKmlChunkBytes}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(chunk));
+      StationListLimits limits;
+      limits.kmlChunkBytes = chunk;
+      StationImport imp;
+      LoadUnitKml(path, imp, limits);
+      ASSERT_EQ(imp.units.size(), c.points.size());
+      EXPECT_EQ(imp.label, "other.kml ( " + std::to_string(c.points.size()) + " entries)");
+      for (size_t i = 0; i < c.points.size(); ++i) {
+        const Point& p = c.points[i];
+        EXPECT_EQ(imp.rows[i], p.name) << i;
+        EXPECT_EQ(imp.units[i].name, FixedText(p.name, kUnitNameLen)) << i;
+        EXPECT_EQ(imp.units[i].lon, p.lon) << i;
+        EXPECT_EQ(imp.units[i].lat, p.lat) << i;
+        EXPECT_EQ(imp.units[i].elev, p.elev) << i;
+      }
+      switch (c.note) {
+        case Note::None: EXPECT_EQ(imp.error, ""); break;
+        case Note::CutShort: EXPECT_EQ(imp.error, KmlCutShortText(path)); break;
+        case Note::OffGlobe: EXPECT_EQ(imp.error, KmlOffGlobeText(path, 2)); break;
+        case Note::Zipped: EXPECT_EQ(imp.error, ZippedStationListText(path)); break;
+        case Note::NoStations: EXPECT_EQ(imp.error, NoStationsFoundText(path)); break;
+      }
+    }
+  }
 }
 
 namespace {
@@ -422,7 +602,7 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
       {"end &lt;", "end <"},
       {"&am&amp;p;", "&am&p;"},                            // a decoded "&" does not join text before it
       {"  &amp;lead", "&lead"},                            // blanks before the name dropped first
-      {"&amp; ", "& "},
+      {"&amp; ", "&"},                                     // white space at both ends trimmed
       {many, std::string(819, '&')},
       {"caf\xC3\xA9 &amp; \xC3\x89&lt;", "caf\xC3\xA9 & \xC3\x89<"},
   };
@@ -439,7 +619,7 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
     names.push_back(name);
   }
   for (size_t i = 0; i < names.size(); ++i)
-    body += "<Placemark><name>" + names[i] + "</name><coordinates>1," + std::to_string(i + 1) + "</coordinates></Placemark>";
+    body += "<Placemark><name>" + names[i] + "</name><coordinates>1," + std::to_string(1 + i % 89) + "</coordinates></Placemark>";
   WriteBytes(dir + "ent.kml", body + "</kml>");
   StationImport imp;
   LoadUnitKml(dir + "ent.kml", imp);
@@ -447,7 +627,7 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
   EXPECT_EQ(imp.error, "");
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    EXPECT_EQ(imp.rows[i], EntitiesOneByOne(str::LTrim(names[i])));
+    EXPECT_EQ(imp.rows[i], EntitiesOneByOne(str::Trim(names[i])));
     if (i < std::size(cases)) {
       EXPECT_EQ(imp.rows[i], cases[i].want);
     }
@@ -498,7 +678,7 @@ TEST_F(StationTest, HostileListsEndWithinTheirBounds) {
   std::string track;
   for (int i = 0; i < 400; ++i) track += " 5." + std::to_string(i) + ",52.3,11";
   const std::string longTag = "<?xml version=\"1.0\" " + std::string(5000, 'x') + " encoding=\"UTF-8\"?>";
-  enum class Message { None, Name, Entries };
+  enum class Message { None, Name, Entries, CutShort };
   struct Case {
     const char* what;
     const char* file;
@@ -515,7 +695,7 @@ TEST_F(StationTest, HostileListsEndWithinTheirBounds) {
        kMaxStationListEntries, kStationKmlMaxTextBytes, {"A"}, Message::Name},
       {"a name that never ends", "c.kml", placemark("A", "1,2") + "<Placemark><name>" + std::string(5000, 'n'),
        kMaxStationListEntries, 64, {"A"}, Message::Name},
-      {"a name with attributes that never ends", "d.kml", "<name lang=\"nl\">" + std::string(65, 'n'),
+      {"a name with attributes that never ends", "d.kml", "<Placemark><name lang=\"nl\">" + std::string(65, 'n'),
        kMaxStationListEntries, 64, {}, Message::Name},
       {"a long text of an element not read", "e.kml",
        "<Placemark><description>" + std::string(5000, 'd') + "</description><name>A</name>"
@@ -524,7 +704,7 @@ TEST_F(StationTest, HostileListsEndWithinTheirBounds) {
       {"a path's coordinates give their first point", "f.kml", placemark("T", "5.1,52.2,10" + track),
        kMaxStationListEntries, 64, {"T"}, Message::None},
       {"a tag that never ends", "g.kml", placemark("A", "1,2") + "<" + std::string(10000, 't'),
-       kMaxStationListEntries, 64, {"A"}, Message::None},
+       kMaxStationListEntries, 64, {"A"}, Message::CutShort},
       {"utf-8 named late in a long declaration", "h.kml", longTag + placemark("caf\xC3\xA9", "1,2"),
        kMaxStationListEntries, 64, {"caf\xC3\xA9"}, Message::None},
       {"placemarks at the station limit", "i.kml", placemarks(3) + placemark("Zero", "0,0"), 3, 64,
@@ -563,11 +743,11 @@ TEST_F(StationTest, HostileListsEndWithinTheirBounds) {
         case Message::None: EXPECT_EQ(imp.error, ""); break;
         case Message::Name: EXPECT_EQ(imp.error, KmlElementTooLongText(path, "name", c.maxText)); break;
         case Message::Entries: EXPECT_EQ(imp.error, TooManyStationsText(path, c.maxEntries)); break;
+        case Message::CutShort: EXPECT_EQ(imp.error, KmlCutShortText(path)); break;
       }
     }
   }
-  // The path's first point as an unbounded read would give it: the altitude
-  // text runs on to the next "," ("10 5.0" reads as 105).
+  // The path's first point: its tuple ends at the blank after its altitude.
   WriteBytes(path = dir + "f.kml", placemark("T", "5.1,52.2,10" + track));
   StationImport imp;
   StationListLimits limits;
@@ -576,7 +756,7 @@ TEST_F(StationTest, HostileListsEndWithinTheirBounds) {
   ASSERT_EQ(imp.units.size(), 1u);
   EXPECT_EQ(imp.units[0].lon, 5.1f);
   EXPECT_EQ(imp.units[0].lat, 52.2f);
-  EXPECT_EQ(imp.units[0].elev, 105.0f);
+  EXPECT_EQ(imp.units[0].elev, 10.0f);
   EXPECT_EQ(KmlElementTooLongText("x.kml", "name", 4096),
             "Element name van x.kml is langer dan 4096 bytes; het bestand is niet verder gelezen");
   EXPECT_EQ(TooManyStationsText("x.kml", 32767), "Meer dan 32767 stations in x.kml; het bestand is niet verder gelezen");

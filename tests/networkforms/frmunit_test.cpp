@@ -296,6 +296,43 @@ TEST_F(StationEditorTest, ExportWritesTheSelectedUnits) {
   EXPECT_EQ(GetSettingValue("UnitFile", "-"), path);
 }
 
+// An export that is refused or fails is said in a message box: a list of
+// another form, and a target that cannot be written (its folder is missing).
+// One that is written says nothing.
+TEST_F(StationEditorTest, ExportSaysWhenItIsRefusedOrFails) {
+  {
+    std::ofstream other(dir + "labels.txt", std::ios::binary);
+    other << "Kestavo Labels\r\n";
+  }
+  const struct {
+    std::string path;
+    std::vector<std::string> said;
+  } cases[] = {
+      {dir + "ok.txt", {}},
+      {dir + "labels.txt", {"Ongeldig stationsbestand"}},
+      {dir + "absent/x.txt", {"Exporteren mislukt: " + dir + "absent/x.txt"}},
+      {dir + "absent/x.kml", {"Exporteren mislukt: " + dir + "absent/x.kml"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    messages.clear();
+    commondlg::DialogSeams dialogs;
+    dialogs.answer = [&](const commondlg::Request& r) {
+      std::optional<commondlg::Answer> a;
+      if (r.kind == commondlg::Kind::Save) {
+        a.emplace();
+        a->path = c.path;
+      }
+      return a;
+    };
+    ksv::SeamGuard dialogGuard(commondlg::SetDialogSeams, dialogs);
+    frmUnit& f = Open();
+    SelectOnly(f, {1});
+    Press(f.Command14);
+    EXPECT_EQ(messages, c.said);
+  }
+}
+
 TEST_F(StationEditorTest, ClosingRedrawsAndOnlyOkStoresTheMemberChoice) {
   struct Case {
     const char* how;

@@ -160,6 +160,17 @@ TEST_F(UnitExTest, LoadAnotherList) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], KmlElementTooLongText(dir + "long.kml", "name", kStationKmlMaxTextBytes));
   Screenshot(f, "frmUnitEx-long-kml-name");
+  // A zipped KMZ file chosen: no station, and the message says it is a zip
+  // archive.
+  std::ofstream(dir + "places.kmz", std::ios::binary)
+      << std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) << "doc.kml\x8d\x92\xc1";
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "places.kmz"); };
+  messages.clear();
+  f.mnuLoad.Action()->trigger();
+  EXPECT_EQ(f.List2.ListCount(), 0);
+  EXPECT_EQ(f.Label2.Caption(), "places.kmz ( 0 regels)");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], ZippedStationListText(dir + "places.kmz"));
 }
 
 }  // namespace

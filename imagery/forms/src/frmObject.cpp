@@ -519,6 +519,7 @@ void frmObject::getkmlline(const std::string& path) {
     List1.SetList(imagery::kTrackCountRow, std::to_string(points.size()));
   ObjFile_ = imagery::KmlTrackPath(path);
   if (kml.truncated) MsgBoxU(imagery::KmlTooManyPointsText(path), vbCritical);
+  if (!kml.error.empty()) MsgBoxU(kml.error, vbExclamation);
 }
 
 // --- The program's side ----------------------------------------------------------------

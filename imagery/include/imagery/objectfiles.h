@@ -117,12 +117,14 @@ using ElevationAt = std::function<std::optional<float>(double lat, double lon)>;
 // SourceElevationAt of the configured elevation sources.
 ElevationAt SourceElevation();
 
-// The point rows of a KML file's "coordinates" elements (bare tags, any
-// case): tuples are separated by white space, values inside a tuple by ",";
+// The point rows of a KML file's "coordinates" elements (tags without
+// attributes, any case, a namespace prefix left out: kml:coordinates counts):
+// tuples are separated by white space, values inside a tuple by ",";
 // a tuple of longitude and latitude with or without an altitude makes the
 // row latitude, longitude, code, altitude, the coordinate texts taken as they
 // stand (lower-cased). The first tuple of each element has code 1, the others
-// 0. A tuple at longitude and latitude 0 is passed over. An altitude of 0 (or
+// 0. A tuple at longitude and latitude 0, or off the globe (latitude beyond
+// 90 or longitude beyond 180 degrees either way), is passed over. An altitude of 0 (or
 // none) becomes the terrain height where a source covers the point (rounded
 // to 0.01), else it stays ("0" when none was given). The last tuple of an
 // element counts also when the closing tag follows it directly. A tuple with
@@ -153,6 +155,8 @@ class KmlCoordinateReader {
   // The next bytes; false once the reading has ended at the point limit.
   bool Feed(std::string_view bytes);
   bool Truncated() const { return truncated_; }
+  // True while the text fed so far ends inside a tag.
+  bool EndedInTag() const { return inTag_; }
   // Ends the text and hands over the rows.
   std::vector<std::string> Finish();
 
@@ -177,11 +181,22 @@ struct KmlImport {
   bool truncated = false;  // more points followed the first maxPoints
   uint64_t bytesRead = 0;
   std::vector<std::string> rows;
+  // For the user, when a file that is not empty and was not cut at the point
+  // limit gave no point (KmlZippedText for a zip archive, else
+  // KmlNoPointsText) or ended inside a tag (KmlCutShortText); the rows read
+  // stay.
+  std::string error;
 };
 KmlImport ReadKmlCoordinates(const std::string& path, const ElevationAt& elevation,
                              size_t maxPoints = kKmlMaxPoints, size_t chunkBytes = kKmlReadChunkBytes);
 // "Bestand te lang: alleen de eerste <kKmlMaxPoints> punten zijn gelezen: <path>".
 std::string KmlTooManyPointsText(const std::string& path);
+// "<path> is een gecomprimeerd bestand (zip, zoals KMZ); ...".
+std::string KmlZippedText(const std::string& path);
+// "Het bestand <path> eindigt binnen een tag; het laatste deel is niet gelezen".
+std::string KmlCutShortText(const std::string& path);
+// "Geen punten gevonden in <path>".
+std::string KmlNoPointsText(const std::string& path);
 // The track name of an imported KML file: its path with the last three
 // characters replaced by "plt".
 std::string KmlTrackPath(const std::string& kmlPath);

@@ -475,7 +475,8 @@ void frmUnit::Command14_Click() {
                                               std::string(first.second) + further, Translate("Exporteer stations"),
                                               offer.extension);
   if (path.empty()) return;
-  ExportStations(path, ListSelection());
+  const std::string message = StationExportMessage(ExportStations(path, ListSelection()), path);
+  if (!message.empty()) MsgBoxU(message, vbExclamation);
 }
 
 void frmUnit::ArrangeUnits(int16_t mode) {

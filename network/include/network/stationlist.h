@@ -51,13 +51,16 @@ enum class StationExportResult { Written, Refused, Failed };
 // Exports the selected units (selected[k - 1] for unit k; units at latitude
 // and longitude 0 are never written) to the chosen path and remembers it as
 // "UnitFile". A text or label file that exists is appended to after its
-// first line was checked (Refused when it is of another form); every other
-// failure ends the export without a message. Each write replaces the file as
-// a whole, so a failure never leaves half a file.
+// first line was checked (Refused when it is of another form, or longer than
+// a line the import reads); the list is copied piece by piece, so a list of
+// any length is appended to. Failed when the file cannot be read (an
+// existing empty file among them) or written. Each write replaces the file
+// as a whole, so a failure never leaves half a file.
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected);
 // The message the caller shows for a result (exclamation style): "Ongeldig
-// stationsbestand" for Refused, empty for the others.
-std::string StationExportMessage(StationExportResult result);
+// stationsbestand" for Refused, "Exporteren mislukt: <path>" for Failed,
+// empty for Written.
+std::string StationExportMessage(StationExportResult result, std::string_view path = {});
 
 // The import list of the station import dialog: station r + 1 and list row r
 // belong together.
@@ -67,7 +70,10 @@ struct StationImport {
   std::vector<std::string> texts;
   std::vector<std::string> rows;   // the list's rows: the whole names
   std::string label;               // "<file> ( <n> regels)" / " entries)"
-  std::string error;               // why the read ended early (names the file); the rows before it stay
+  // What the user is told about the read (names the file): why it ended
+  // early (the rows before it stay), why it gave no station, or which
+  // placemarks it passed over. Lines separated by CR LF.
+  std::string error;
 };
 
 // The most stations one station list gives the import list, in every form:
@@ -97,15 +103,39 @@ std::string TooManyStationsText(std::string_view file, size_t limit);
 // niet verder gelezen", translated.
 std::string KmlElementTooLongText(std::string_view file, std::string_view element, size_t limit);
 
+// "Het bestand <file> eindigt binnen een tag of plaatsmarkering; het laatste
+// deel is niet gelezen", translated.
+std::string KmlCutShortText(std::string_view file);
+// "<count> plaatsmarkeringen van <file> liggen buiten de aarde (...) en zijn
+// niet gelezen", translated.
+std::string KmlOffGlobeText(std::string_view file, size_t count);
+// "Ongeldig stationsbestand: <file>", translated.
+std::string StationListRefusedText(std::string_view file);
+// "Geen stations gevonden in <file>", translated.
+std::string NoStationsFoundText(std::string_view file);
+// "<file> is een gecomprimeerd bestand (zip, zoals KMZ); ...", translated.
+std::string ZippedStationListText(std::string_view file);
+
 // Reads the text form, or the label form for a path ending in "dat". A
 // missing file leaves the list as it was (label with 0). A line longer than
 // limits.maxLineBytes, or a station beyond limits.maxEntries, ends the read
-// with `error` set.
+// with `error` set. A file that is not empty and gives no station says why
+// in `error`: a zip archive, a first line that is no header of the form, or
+// no station line.
 void LoadUnit(const std::string& path, StationImport& imp, const StationListLimits& limits = {});
-// Reads the placemarks of a KML (or any XML) text with a byte-level tag
-// scanner, in pieces of limits.kmlChunkBytes, so memory stays bounded
-// whatever the file holds. A name text longer than limits.maxKmlTextBytes,
-// or a station beyond limits.maxEntries, ends the read with `error` set; the
-// text of elements the import does not read is passed over whatever its
-// length.
+// Reads the placemarks of a KML (or any XML) text with a byte-level scanner,
+// in pieces of limits.kmlChunkBytes, so memory stays bounded whatever the
+// file holds. The text is UTF-8 unless its XML declaration names another
+// encoding (then Windows-1252); a file whose bytes are no well-formed UTF-8
+// is read as Windows-1252 throughout. Tags are taken by their local name
+// (kml:Placemark), CDATA sections as their text, comments passed over. A
+// station is a Placemark with a position on the globe: its own name (a
+// direct child; white space at both ends trimmed, the five entities of XML
+// decoded outside CDATA) and the first tuple of its coordinates (longitude,
+// latitude, optional altitude; a tuple ends at white space). A name text
+// longer than limits.maxKmlTextBytes, or a station beyond limits.maxEntries,
+// ends the read with `error` set; the text of elements the import does not
+// read is passed over whatever its length. A file that ends inside a tag or
+// a placemark, has placemarks off the globe, or is not empty and gives no
+// station, says so in `error`.
 void LoadUnitKml(const std::string& path, StationImport& imp, const StationListLimits& limits = {});
