@@ -291,10 +291,11 @@ bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, floa
 
 // The latitudes the UTM zones cover, which are those of the MGRS bands C to
 // X: a reference beyond them names no place. The slack takes up the rounding
-// to whole metres of a reference made for a position on the edge.
+// to whole metres (and the reader's own 0.00001 degree) of a reference made
+// for a position on the edge.
 constexpr double kUtmSouthEdge__deg = -80;
 constexpr double kUtmNorthEdge__deg = 84;
-constexpr double kUtmEdgeSlack__deg = 1e-5;
+constexpr double kUtmEdgeSlack__deg = 5e-5;
 
 bool WithinUtmLatitudes(double lat) {
   return lat >= kUtmSouthEdge__deg - kUtmEdgeSlack__deg && lat <= kUtmNorthEdge__deg + kUtmEdgeSlack__deg;

@@ -279,8 +279,9 @@ TEST(Gtopo30Reader, HeadersAreReadWithinABound) {
     Grid grid(60, 60, 5);
     EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), 0.0, 0.0, 4.0, 4.0, 0),
               size <= bound ? 1 : 0);
-    if (size > bound)
+    if (size > bound) {
       for (int16_t v : grid.data) ASSERT_EQ(v, 5);
+    }
   }
   // 256 MB of NUL bytes without a line end: refused, and the peak memory of
   // the process grows by far less than the file.
