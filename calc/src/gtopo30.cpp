@@ -1,4 +1,4 @@
-// GTOPO30 tiles: 16-bit samples (big-endian unless the header says I), rows
+// GTOPO30 tiles: 16-bit samples (big-endian unless the header says little-endian), rows
 // from the north, each sample the centre of a 30" cell. A tile is 4800 x 6000
 // samples (40 x 50 degrees), 7200 x 3600 in the band south of 60 S; a header
 // file (.HDR) beside the tile, when present, gives the real shape, byte order,
@@ -16,7 +16,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 
 #include "export.h"
 #include "open_file.h"
+#include "ksvcalc32/tiles/rasterheader.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "progress.h"
 #include "sample_blend.h"
@@ -71,17 +71,17 @@ bool HeaderNumber(const std::string& text, double& value) {
   return std::isfinite(value);
 }
 
-// Reads the keys of a BIL-style header; false when it is unusable: a key
+// Reads the keys of a BIL-style header; false when it is unusable: larger
+// than a header can be (ksvtiles::header::kMaxBytes, refused unread), a key
 // whose value is not a number, a shape other than 16-bit samples, a no-data
 // value beyond 32 bits, or a cell size that is not a positive finite number
 // or makes the tile wider or taller than the earth (an infinite XDIM would
-// spread one column over the whole map).
+// spread one column over the whole map). The byte order is big-endian unless
+// BYTEORDER (or BYTE_ORDER) states little-endian ("I" or "LSBFIRST").
 bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
-  if (!IsOrdinaryFile(path.c_str())) return false;
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  if (!ReadSmallFile(path.c_str(), text, ksvtiles::header::kMaxBytes)) return false;
+  for (const std::string& line : ksvtiles::header::Lines(text, 0, true)) {
     std::istringstream ss(line);
     std::string key, value;
     if (!(ss >> key >> value)) continue;
@@ -94,8 +94,10 @@ bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
       else if (key == "NODATA") {
         if (!HeaderNumber(value, v) || std::fabs(v) > 2147483647.0) return false;
         layout.noData = std::nearbyint(v);
-      } else if (key == "BYTEORDER") layout.bigEndian = !(value == "I" || value == "i");
-      else if (key == "XDIM") {
+      } else if (ksvtiles::header::IsByteOrderKey(key)) {
+        for (char& ch : value) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        layout.bigEndian = ksvtiles::header::ByteOrderOf(value) != ksvtiles::header::ByteOrder::Little;
+      } else if (key == "XDIM") {
         if (!HeaderNumber(value, v)) return false;
         layout.cellX = v * 120.0;
       } else if (key == "YDIM") {

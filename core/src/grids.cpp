@@ -289,22 +289,48 @@ bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, floa
   return true;
 }
 
+// The latitudes the UTM zones cover, which are those of the MGRS bands C to
+// X: a reference beyond them names no place. The slack takes up the rounding
+// to whole metres (and the reader's own 0.00001 degree) of a reference made
+// for a position on the edge.
+constexpr double kUtmSouthEdge__deg = -80;
+constexpr double kUtmNorthEdge__deg = 84;
+constexpr double kUtmEdgeSlack__deg = 5e-5;
+
+bool WithinUtmLatitudes(double lat) {
+  return lat >= kUtmSouthEdge__deg - kUtmEdgeSlack__deg && lat <= kUtmNorthEdge__deg + kUtmEdgeSlack__deg;
+}
+
+// The number of digits from position i on.
+size_t DigitsFrom(const std::string& s, size_t i) {
+  size_t n = 0;
+  while (i + n < s.size() && s[i + n] >= '0' && s[i + n] <= '9') ++n;
+  return n;
+}
+
+// A UTM reference (letters upper case, only letters and digits left): the
+// zone's digits, optionally its latitude band letter (C to X), "E", the
+// easting's digits, "N" or "S", the northing's digits, and nothing more.
+// Easting and northing are plain digits: no sign, point or exponent.
 bool ParseUtm(const std::string& s, float& lon, float& lat) {
-  const size_t e = s.find('E');
-  if (e == std::string::npos) return false;
-  auto zone = vb::ToInt16(vb::Val(s.substr(0, e)));
-  if (!zone) return false;
-  const std::string rest = s.substr(e + 1);
-  size_t h = rest.find('N');
-  bool south = false;
-  if (h == std::string::npos) {
-    h = rest.find('S');
-    south = true;
+  size_t i = DigitsFrom(s, 0);
+  if (i == 0) return false;
+  const auto zone = vb::ToInt16(vb::Val(s.substr(0, i)));
+  if (!zone || *zone < 1 || *zone > 60) return false;
+  if (i + 1 < s.size() && s[i + 1] == 'E') {
+    const int band = LetterPosition(s[i]);
+    if (band < 3 || band > 22) return false;
+    ++i;
   }
-  if (h == std::string::npos) return false;
-  const double easting = vb::Val(rest.substr(0, h));
-  double northing = vb::Val(rest.substr(h + 1));
-  if (south) northing -= 10000000;
+  if (i >= s.size() || s[i] != 'E') return false;
+  const size_t e = i + 1, eDigits = DigitsFrom(s, e);
+  const size_t h = e + eDigits;
+  if (eDigits == 0 || h >= s.size() || (s[h] != 'N' && s[h] != 'S')) return false;
+  const size_t n = h + 1, nDigits = DigitsFrom(s, n);
+  if (nDigits == 0 || n + nDigits != s.size()) return false;
+  const double easting = vb::Val(s.substr(e, eDigits));
+  double northing = vb::Val(s.substr(n, nDigits));
+  if (s[h] == 'S') northing -= 10000000;
   return UtmToLatLon(*zone, easting, northing, lon, lat);
 }
 
@@ -354,6 +380,10 @@ bool ParseGridRef(std::string_view text, float& lon, float& lat) {
   }
   // No grid set up yet: read the text as UTM.
   if (gEllipsoidA == 0 || gEllipsoidB == 0 || gGridSystem.empty()) SetGridSystem("UTM");
-  if (gGridSystem == "UTM") return ParseUtm(s, lon, lat);
-  return ParseMgrs(s, lon, lat);
+  float plon = 0, plat = 0;
+  const bool read = gGridSystem == "UTM" ? ParseUtm(s, plon, plat) : ParseMgrs(s, plon, plat);
+  if (!read || !WithinUtmLatitudes(plat)) return false;
+  lon = plon;
+  lat = plat;
+  return true;
 }

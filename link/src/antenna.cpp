@@ -145,6 +145,8 @@ std::string AntennaFaultText(const AntennaDecodeResult& r, const std::string& pa
       return {};
     case AntennaFault::Missing:
       return Translate("Antennediagram niet gevonden: ") + path;
+    case AntennaFault::TooLarge:
+      return paths::TooLargeText(path, r.size, static_cast<unsigned long long>(linkc::kMaxPatternFile__bytes));
     case AntennaFault::Unreadable:
     case AntennaFault::NotText:
     case AntennaFault::NoNumber:
@@ -179,7 +181,11 @@ int16_t LoadAntennaPattern(const std::string& fileName) {
   const long long length = paths::FileLength(slot.path);
   if (!FileExists(slot.path) || length < 0) {
     r.fault = AntennaFault::Missing;
-  } else if (!paths::LogRefusal("antenna", paths::ReadFileBytes(slot.path, bytes, linkc::kMaxPatternFile__bytes))) {
+  } else if (const paths::ReadResult read = paths::ReadFileBytes(slot.path, bytes, linkc::kMaxPatternFile__bytes);
+             read.TooLarge()) {
+    r.fault = AntennaFault::TooLarge;
+    r.size = read.size;
+  } else if (!read) {
     r.fault = AntennaFault::Unreadable;
   } else {
     r = DecodeAntennaPattern(bytes);

@@ -10,6 +10,9 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "ksvcalc32/tiles/rasterheader.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -24,22 +27,8 @@ using terrain_detail::RoundEven;
 
 namespace {
 
-// Lines of a text: characters below `keepFrom` dropped, every LF ends a line;
-// a last line without LF is not read.
-std::vector<std::string> TextLines(std::string_view text, unsigned char keepFrom) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-    } else if (c >= keepFrom) {
-      cur += ch;
-    }
-  }
-  return lines;
-}
+// The most of an unknown byte order word a refusal shows.
+constexpr size_t kByteOrderShownChars = 16;
 
 std::string WithExtension(const std::string& path, const char* ext) {
   return path.substr(0, path.size() - 3) + ext;
@@ -49,7 +38,8 @@ std::string WithExtension(const std::string& path, const char* ext) {
 
 BilHeader ParseBilHeader(std::string_view text) {
   BilHeader h;
-  for (const std::string& line : TextLines(text, 32)) {
+  bool otherRejection = false;  // layout or band count
+  for (const std::string& line : ksvtiles::header::Lines(text, 32, false)) {
     const size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
     if (blank == std::string::npos) continue;
     const std::string key = cp::Upper(str::Trim(std::string_view(line).substr(0, blank)));
@@ -59,10 +49,22 @@ BilHeader ParseBilHeader(std::string_view text) {
     else if (key == "CELLSIZE") h.cellsize = vb::Val(value);
     else if (key == "XLLCENTER") h.xllcenter = vb::Val(value);
     else if (key == "YLLCENTER") h.yllcenter = vb::Val(value);
-    else if (key == "BYTEORDER") { if (value != "I" && value != "LSBFIRST") h.rejected = true; }
-    else if (key == "LAYOUT") { if (value != "BIL") h.rejected = true; }
+    else if (ksvtiles::header::IsByteOrderKey(key)) {
+      // Samples are read little-endian only: a raster in any other byte
+      // order is refused, and the order it states is kept to say why.
+      if (ksvtiles::header::ByteOrderOf(value) != ksvtiles::header::ByteOrder::Little) {
+        h.rejected = true;
+        h.unreadByteOrder = value;
+      }
+    }
+    else if (key == "LAYOUT") { if (value != "BIL") otherRejection = true; }
     else if (key == "NBITS") h.nbits = vb::CInt(vb::Val(value));
-    else if (key == "NBANDS") { if (value != "1") h.rejected = true; }
+    else if (key == "NBANDS") { if (value != "1") otherRejection = true; }
+  }
+  // The byte order is said only when it alone stands in the way.
+  if (otherRejection) {
+    h.rejected = true;
+    h.unreadByteOrder.clear();
   }
   return h;
 }
@@ -73,7 +75,7 @@ bool BilHeaderIncomplete(const BilHeader& h) {
 }
 
 bool ParseBilWorldFile(std::string_view text, BilGeo& geo) {
-  const std::vector<std::string> lines = TextLines(text, 33);
+  const std::vector<std::string> lines = ksvtiles::header::Lines(text, 33, false);
   auto line = [&](size_t i) { return i < lines.size() ? vb::Val(lines[i]) : 0.0; };
   geo.xStep = line(0);
   geo.yStep = line(3);
@@ -82,19 +84,29 @@ bool ParseBilWorldFile(std::string_view text, BilGeo& geo) {
   return lines.size() >= 6;
 }
 
-void PlaceBilFile(const std::string& path) {
+std::string BilByteOrderText(const std::string& path, const std::string& byteOrder) {
+  const bool big = ksvtiles::header::ByteOrderOf(byteOrder) == ksvtiles::header::ByteOrder::Big;
+  // The word as the header has it: printable ASCII only, cut short.
+  std::string word;
+  for (char c : std::string_view(byteOrder).substr(0, kByteOrderShownChars)) word += c >= ' ' && c <= '~' ? c : '?';
+  if (byteOrder.size() > kByteOrderShownChars) word += "...";
+  return path + ": " + Translate("bytevolgorde") + " " + word + (big ? " (big-endian)" : "") + " " +
+         Translate("wordt niet gelezen");
+}
+
+std::string PlaceBilFile(const std::string& path) {
   const std::string hdrPath = WithExtension(path, "hdr");
-  if (!FileExists(path) || !FileExists(hdrPath)) return;
+  if (!FileExists(path) || !FileExists(hdrPath)) return {};
   std::string text;
-  if (!paths::LogRefusal("BIL", paths::ReadFileBytes(hdrPath, text, kBilHeaderMaxBytes))) return;
+  if (!paths::LogRefusal("BIL", paths::ReadFileBytes(hdrPath, text, kBilHeaderMaxBytes))) return {};
   const BilHeader h = ParseBilHeader(text);
-  if (h.rejected) return;
+  if (h.rejected) return h.unreadByteOrder.empty() ? std::string() : BilByteOrderText(path, h.unreadByteOrder);
   const long long len = paths::FileLength(path);
   BilGeo geo;
   if (BilHeaderIncomplete(h)) {
     std::string world;
     if (!paths::LogRefusal("BIL", paths::ReadFileBytes(WithExtension(path, "blw"), world, kBilWorldFileMaxBytes)))
-      return;
+      return {};
     ParseBilWorldFile(world, geo);
     geo.bits = h.nbits;
   } else {
@@ -107,13 +119,13 @@ void PlaceBilFile(const std::string& path) {
     const double perSample = std::floor(len / (h.ncols * h.nrows));
     geo.bits = perSample >= 1 && perSample <= 4 ? 8 * static_cast<int>(perSample) : 0;
   }
-  if (geo.xStep == 0 || geo.yStep == 0 || h.nrows <= 1 || h.ncols <= 1) return;
-  if (geo.bits != 8 && geo.bits != 16 && geo.bits != 32) return;
+  if (geo.xStep == 0 || geo.yStep == 0 || h.nrows <= 1 || h.ncols <= 1) return {};
+  if (geo.bits != 8 && geo.bits != 16 && geo.bits != 32) return {};
   // The raster must hold every sample its header or world file announces;
   // the size is worked out in floating point, so that no claimed size can
   // overflow into a small one.
   const double needBytes = std::floor(h.ncols) * std::floor(h.nrows) * (geo.bits / 8);
-  if (!(needBytes <= static_cast<double>(len))) return;  // a short raster is skipped
+  if (!(needBytes <= static_cast<double>(len))) return {};  // a short raster is skipped
   const long long ncols = static_cast<long long>(h.ncols), nrows = static_cast<long long>(h.nrows);
   const long long need = ncols * nrows * (geo.bits / 8);
   // The raster holds what its shape says: ncols x nrows samples of the width
@@ -123,7 +135,7 @@ void PlaceBilFile(const std::string& path) {
   const unsigned long long rasterMax = static_cast<unsigned long long>(need) + cells - 1;
   std::string raw;
   if (!paths::LogRefusal("BIL", paths::ReadFileBytes(path, raw, rasterMax)) || static_cast<long long>(raw.size()) < need)
-    return;
+    return {};
   auto sample = [&](long long k, long long r) -> double {
     const long long idx = k + r * ncols;
     if (geo.bits == 8) return static_cast<unsigned char>(raw[idx]);
@@ -187,14 +199,15 @@ void PlaceBilFile(const std::string& path) {
         // A height a 16-bit cell cannot take is a bad number: it ends the
         // raster, the cells written so far stay.
         const std::optional<int16_t> cell = vb::ToInt16(*v);
-        if (!cell) return;
+        if (!cell) return {};
         terrain_detail::PutNode(gx, gy, *cell, filled);
       }
     }
     DoEvents();
-    if (gBusy == 0) return;
+    if (gBusy == 0) return {};
     SetProgress(static_cast<float>(gy));
   }
+  return {};
 }
 
 bool ImportBil(const std::string& folder) {
@@ -202,11 +215,27 @@ bool ImportBil(const std::string& folder) {
   ComputeMapCorners(gMap);
   std::vector<std::string> files;
   FindFilesRecursive(folder, files);
+  std::vector<std::string> refused;
   for (const std::string& f : files) {
-    if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".bil") == 0) PlaceBilFile(f);
+    if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".bil") == 0) {
+      std::string why = PlaceBilFile(f);
+      if (!why.empty()) refused.push_back(std::move(why));
+    }
     if (gBusy == 0) break;
   }
   const bool ok = gBusy > 0;
   EndTask();
+  // The rasters that gave no heights for a reason the user can mend are
+  // said once, after the import.
+  if (ok && !refused.empty()) MsgBoxU(BilRefusalsText(refused), vbOKOnly | vbExclamation);
   return ok;
+}
+
+std::string BilRefusalsText(const std::vector<std::string>& refused) {
+  std::string t;
+  const size_t shown = std::min(refused.size(), kBilRefusalsShown);
+  for (size_t i = 0; i < shown; ++i) t += refused[i] + "\n";
+  if (refused.size() > shown)
+    t += "... (" + std::to_string(refused.size() - shown) + " " + Translate("meer") + ")\n";
+  return t + Translate("Alleen BIL-rasters in little-endian bytevolgorde (BYTEORDER I) geven hoogten.");
 }

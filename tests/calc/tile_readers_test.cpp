@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,6 +223,80 @@ TEST(Gtopo30Reader, LittleEndianHeaderAndNoData) {
   EXPECT_EQ(grid.at(2, 1), 1);    // no-data keeps the grid's value
   EXPECT_EQ(grid.at(0, 0), 300);
   EXPECT_EQ(grid.at(2, 0), 500);
+}
+
+// The byte order as headers write it: BYTEORDER or BYTE_ORDER, I or LSBFIRST
+// for little-endian (any letter case), M, MSBFIRST or anything else
+// big-endian, the tile's own order.
+TEST(Gtopo30Reader, ByteOrderSpellings) {
+  TempDir dir;
+  const int16_t v[4] = {100, -20, 300, 1234};
+  std::vector<unsigned char> little, big;
+  for (int16_t s : v) {
+    little.push_back(static_cast<unsigned char>(s & 255));
+    little.push_back(static_cast<unsigned char>((s >> 8) & 255));
+    big.push_back(static_cast<unsigned char>((s >> 8) & 255));
+    big.push_back(static_cast<unsigned char>(s & 255));
+  }
+  struct Case {
+    const char* line;
+    bool littleEndian;
+  };
+  const Case cases[] = {
+      {"BYTEORDER I", true},     {"byteorder i", true},     {"BYTE_ORDER I", true},
+      {"BYTEORDER LSBFIRST", true}, {"BYTE_ORDER lsbfirst", true}, {"BYTEORDER M", false},
+      {"BYTE_ORDER M", false},   {"BYTEORDER MSBFIRST", false}, {"BYTEORDER X", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(dir / "T.HDR") << c.line << "\r\nNROWS 2\r\nNCOLS 2\r\nNBITS 16\r\n"
+                                 << "XDIM 0.008333333333333333\r\nYDIM 0.008333333333333333";  // no LF at the end
+    WriteAll(dir / "T.DEM", c.littleEndian ? little : big);
+    Grid grid(2, 2, 1);
+    ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "T.DEM").c_str(), -0.5, -0.5, 1.0, 1.0, 0), 1);
+    EXPECT_EQ(grid.at(0, 1), 100);
+    EXPECT_EQ(grid.at(1, 1), -20);
+    EXPECT_EQ(grid.at(0, 0), 300);
+    EXPECT_EQ(grid.at(1, 0), 1234);  // the last line, without LF, is read
+  }
+}
+
+// A header is read whole only up to 64 kB: one at the bound is read, a longer
+// one is refused unread, and a huge one (a sparse file of one endless line)
+// takes no memory of its size.
+TEST(Gtopo30Reader, HeadersAreReadWithinABound) {
+  TempDir dir;
+  const auto raw = ReadAll(kGtopo);
+  WriteAll(dir / "W002N52.DEM", raw);
+  const std::string keys = "BYTEORDER M\r\nNROWS 240\r\nNCOLS 240\r\nNBITS 16\r\nNODATA -9999\r\n"
+                           "XDIM 0.00833333333333\r\nYDIM 0.00833333333333\r\n";
+  const size_t bound = 64 << 10;
+  for (const size_t size : {bound, bound + 1}) {
+    SCOPED_TRACE(size);
+    std::ofstream(dir / "W002N52.HDR") << keys << std::string(size - keys.size() - 1, ' ') << "\n";
+    ASSERT_EQ(fs::file_size(dir / "W002N52.HDR"), size);
+    Grid grid(60, 60, 5);
+    EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), 0.0, 0.0, 4.0, 4.0, 0),
+              size <= bound ? 1 : 0);
+    if (size > bound) {
+      for (int16_t v : grid.data) ASSERT_EQ(v, 5);
+    }
+  }
+  // 256 MB of NUL bytes without a line end: refused, and the peak memory of
+  // the process grows by far less than the file.
+  {
+    std::ofstream(dir / "W002N52.HDR") << keys;
+  }
+  fs::resize_file(dir / "W002N52.HDR", 256ULL << 20);
+  struct rusage before {};
+  ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+  Grid grid(60, 60, 5);
+  EXPECT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "W002N52.DEM").c_str(), 0.0, 0.0, 4.0, 4.0, 0), 0);
+  struct rusage after {};
+  ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32L << 10) << "kB";
+  for (int16_t v : grid.data) ASSERT_EQ(v, 5);
 }
 
 // Header values that are not usable numbers: the tile is refused (0) and the

@@ -116,6 +116,87 @@ TEST_F(GridsTest, ParsesReferences) {
   }
 }
 
+// UTM references: the zone (with or without its band letter), "E" and the
+// easting's digits, "N" or "S" and the northing's digits. A number form no
+// reference has (an exponent, text after the northing) and a place outside
+// the zones' latitudes (80 S to 84 N) are refused.
+TEST_F(GridsTest, UtmReferencesAreReadOnlyInTheirOwnForm) {
+  const ParseCase cases[] = {
+      {"UTM", "31 E629352 N5803891", true, 4.89999f, 52.37001f},
+      {"UTM", "31U E629352 N5803891", true, 4.89999f, 52.37001f},
+      {"UTM", "31u e629352 n5803891", true, 4.89999f, 52.37001f},
+      {"UTM", "031 E0629352 N05803891", true, 4.89999f, 52.37001f},
+      {"UTM", "31N E500000 N0000000", true, 2.99999f, 0.00001f},
+      {"UTM", "31E E500000 N0000000", true, 2.99999f, 0.00001f},  // band E: the letter before "E"
+      {"UTM", "56H E333511 S6250800", true, 151.2f, -33.87f},
+      {"UTM", "1E5E5S2034", false, 0, 0},             // an exponent: 90 S
+      {"UTM", "1E5E5S2034 31 E629352", false, 0, 0},
+      {"UTM", "31 E6.29352E5 N5803891", false, 0, 0},  // an exponent in the easting
+      {"UTM", "31 E629352 N5.803891E6", false, 0, 0},  // and in the northing
+      {"UTM", "31 E629352 N5803891 X", false, 0, 0},   // text after the northing
+      {"UTM", "31 E629352 N5803891E2", false, 0, 0},
+      {"UTM", "31 E N5803891", false, 0, 0},           // no easting
+      {"UTM", "31 E629352 N", false, 0, 0},            // no northing
+      {"UTM", "31Z E629352 N5803891", false, 0, 0},    // no band letter
+      {"UTM", "31B E629352 N5803891", false, 0, 0},
+      {"UTM", "31UU E629352 N5803891", false, 0, 0},
+      {"UTM", "0 E500000 N0000000", false, 0, 0},      // zones are 1 to 60
+      {"UTM", "61 E500000 N0000000", false, 0, 0},
+      {"UTM", "31 E500000 N9400000", false, 0, 0},     // about 84.7 N
+      {"UTM", "31 E500000 S0890000", false, 0, 0},     // about 82 S
+      {"UTM", "1 E500000 S0000001", false, 0, 0},      // the south pole
+  };
+  for (const auto& c : cases) {
+    SetGridSystem(c.system);
+    float lon = -999, lat = -999;
+    const bool ok = ParseGridRef(c.text, lon, lat);
+    EXPECT_EQ(ok, c.valid) << c.text << " " << lon << "," << lat;
+    if (c.valid && ok) {
+      EXPECT_NEAR(lon, c.lon, 2e-5) << c.text;
+      EXPECT_NEAR(lat, c.lat, 2e-5) << c.text;
+    } else if (!c.valid) {
+      EXPECT_EQ(lon, -999) << c.text;  // untouched
+      EXPECT_EQ(lat, -999) << c.text;
+    }
+  }
+}
+
+// Every UTM reference of a place the zones cover reads back, up to their
+// edges at 80 S and 84 N; beyond them the reference is refused.
+TEST_F(GridsTest, UtmRoundTripsBetweenTheZonesEdges) {
+  SetGridSystem("UTM");
+  for (double lat : {-80.0, -79.99, -45.5, 0.0, 52.37, 79.99, 80.5, 83.99, 84.0}) {
+    for (double lon = -177.35; lon < 180; lon += 11.7) {
+      const std::string t = FormatUtmRef(lon, lat);
+      float plon = 0, plat = 0;
+      ASSERT_TRUE(ParseGridRef(t, plon, plat)) << t << " " << lon << "," << lat;
+      EXPECT_NEAR(plon, lon, 1e-4) << t;
+      EXPECT_NEAR(plat, lat, 1e-4) << t;
+    }
+  }
+  for (double lat : {-80.01, -85.0, 84.01, 89.0}) {
+    const std::string t = FormatUtmRef(4.9, lat);
+    float plon = -999, plat = -999;
+    EXPECT_FALSE(ParseGridRef(t, plon, plat)) << t << " " << lat;
+    EXPECT_EQ(plat, -999);
+  }
+}
+
+// An MGRS reference of the band C whose row lies south of 80 S names no place
+// a zone covers; the same square further north does.
+TEST_F(GridsTest, MgrsReferencesSouthOfTheBandsAreRefused) {
+  SetGridSystem("MGRS");
+  const std::string t = FormatUtmRef(3, -79.95);
+  ASSERT_EQ(t.substr(0, 3), "31C") << t;
+  float lon = -999, lat = -999;
+  ASSERT_TRUE(ParseGridRef(t, lon, lat)) << t;
+  EXPECT_NEAR(lat, -79.95, 1e-4);
+  const std::string south = t.substr(0, t.size() - 5) + "00000";
+  lon = lat = -999;
+  EXPECT_FALSE(ParseGridRef(south, lon, lat)) << south;
+  EXPECT_EQ(lat, -999);
+}
+
 TEST_F(GridsTest, ShortDigitGroupsArePaddedOnTheRight) {
   SetGridSystem("MGRS");
   float lon3 = 0, lat3 = 0, lonFull = 0, latFull = 0;

@@ -296,11 +296,19 @@ TEST_F(AntennaCache, MissingOrFaultyFileGivesACleanSlot) {
   EXPECT_EQ(AntennaSlotFault(3).fault, AntennaFault::None);
   EXPECT_EQ(AntennaSlotFaultText(3), "");
   EXPECT_EQ(AntennaSlotFaultText(0), "");
-  // A file far too large for a pattern is not read at all.
+  // A file far too large for a pattern is not read at all, and said as
+  // every bounded reader says it; one at the bound is read.
   WriteBytes(dir + "huge.ant", std::string(2 << 20, '1'));
   const int16_t big = LoadAntennaPattern("huge.ant");
-  EXPECT_EQ(AntennaSlotFault(big).fault, AntennaFault::Unreadable);
-  EXPECT_EQ(AntennaSlotFaultText(big), "Ongeldig antennebestand: " + dir + "huge.ant");
+  EXPECT_EQ(AntennaSlotFault(big).fault, AntennaFault::TooLarge);
+  EXPECT_TRUE(AntennaSlotFault(big).invalid());
+  EXPECT_EQ(AntennaSlotPattern(big), AntennaPattern{});
+  EXPECT_EQ(AntennaSlotFaultText(big),
+            "Bestand te groot: " + dir + "huge.ant (2097152 bytes, ten hoogste 1048576 bytes)");
+  WriteBytes(dir + "full.ant", "3\r\n" + std::string((1 << 20) - 3, ' '));
+  const int16_t full = LoadAntennaPattern("full.ant");
+  EXPECT_EQ(AntennaSlotFault(full).fault, AntennaFault::None);
+  EXPECT_EQ(PatternGainH(0, full), 3);
   // A short file is no fault: its missing lines are 0 dB.
   WriteBytes(dir + "short.ant", "3\r\n2\r\n");
   const int16_t shortSlot = LoadAntennaPattern("short.ant");

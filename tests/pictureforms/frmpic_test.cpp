@@ -202,7 +202,10 @@ TEST_F(PicWindowTest, QuietSaveThatFailsAsksNothingAndStaysNew) {
   EXPECT_TRUE(answers_.asked.empty());
 }
 
-TEST_F(PicWindowTest, DamagedSignalGridIsIgnored) {
+// A damaged signal grid is passed over, and said whole in a message box
+// once the picture window is up (not only in the status line, where a long
+// path is cut off).
+TEST_F(PicWindowTest, DamagedSignalGridIsIgnoredAndSaid) {
   frmPic* w = MapWindow();
   ASSERT_TRUE(SavePicWindow(*w, dir_.file("d.bmp"), true).saved);
   w->Unload();
@@ -210,10 +213,36 @@ TEST_F(PicWindowTest, DamagedSignalGridIsIgnored) {
   std::string sig = dir_.read("d.sig");
   sig.resize(sig.size() - 2);
   dir_.write("d.sig", sig);
+  answers_.asked.clear();
   frmPic* back = OpenPicWindow(dir_.file("d.bmp"), 0, false);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->CurSig(55, 55), "");
-  EXPECT_NE(gStatusText.find("d.sig"), std::string::npos);
+  ASSERT_EQ(answers_.asked.size(), 1u);
+  EXPECT_EQ(answers_.asked[0].rfind(dir_.file("d.sig") + ": ", 0), 0u) << answers_.asked[0];
+  EXPECT_GT(answers_.asked[0].size(), dir_.file("d.sig").size() + 2);
+  EXPECT_EQ(gStatusText, answers_.asked[0]);
+  EXPECT_NE(back->dib, nullptr);  // the picture itself is there
+}
+
+// The window closed while the signal grid's refusal is shown: nothing is
+// returned and nothing touches the window afterwards.
+TEST_F(PicWindowTest, WindowClosedWhileTheSignalGridRefusalIsShown) {
+  frmPic* w = MapWindow();
+  ASSERT_TRUE(SavePicWindow(*w, dir_.file("c.bmp"), true).saved);
+  w->Unload();
+  forms::DoEvents();
+  dir_.write("c.sig", "no grid");
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [](const std::string& text, int, const std::string&) {
+    gAnswers->asked.push_back(text);
+    for (frmPic* p : PictureWindows()) p->Unload();
+    return static_cast<int>(vbOK);
+  };
+  ksv::SeamGuard<UiSeams> closing(SetUiSeams, ui);
+  EXPECT_EQ(OpenPicWindow(dir_.file("c.bmp"), 0, false), nullptr);
+  ASSERT_EQ(answers_.asked.size(), 1u);
+  EXPECT_NE(answers_.asked[0].find(dir_.file("c.sig")), std::string::npos);
+  EXPECT_TRUE(PictureWindows().empty());
 }
 
 TEST_F(PicWindowTest, DamagedGeoReferenceIsToldAndThePictureOpensWithoutOne) {
@@ -281,7 +310,7 @@ TEST_F(PicWindowTest, SignalGridThatIsAPipeIsPassedOver) {
   EXPECT_EQ(back->Pictype, 1);
   EXPECT_EQ(back->CurSig(55, 55), "");
   EXPECT_EQ(gStatusText, dir_.file("p.sig") + ": kan niet gelezen worden");
-  EXPECT_TRUE(answers_.asked.empty());
+  EXPECT_EQ(answers_.asked, std::vector<std::string>{dir_.file("p.sig") + ": kan niet gelezen worden"});
 }
 
 // What is no picture the program can hold opens no window, with a message

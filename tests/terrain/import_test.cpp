@@ -724,7 +724,8 @@ TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
   WriteBytes(f + "sub.d/b.bil", r8);
   WriteBytes(f + "sub.d/b.hdr", "NROWS 11\nNCOLS 11\nNBITS 8\n");
   WriteBytes(f + "sub.d/b.blw", "0.01\n0\n0\n-0.01\n10.25\n20.2\n");
-  // Ignored: capital suffix, no header, a rejected byte order.
+  // Ignored: capital suffix, no header, a rejected byte order (which is
+  // said).
   WriteBytes(f + "c.BIL", Raster16(21, 21, [](int, int) { return 7; }));
   WriteBytes(f + "d.bil", Raster16(21, 21, [](int, int) { return 7; }));
   WriteBytes(f + "e.bil", Raster16(21, 21, [](int, int) { return 7; }));
@@ -736,7 +737,8 @@ TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
   gMap.lon = 10.2f;
   gMap.sizeKm = static_cast<float>(0.4 * 6367 * 0.017453292519943278);
   ASSERT_TRUE(ImportBil(f));
-  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], BilRefusalsText({f + "e.bil: bytevolgorde M (big-endian) wordt niet gelezen"}));
   int fromA = 0, fromB = 0;
   for (int gx = 0; gx < 41; ++gx)
     for (int gy = 0; gy < 41; ++gy) {
@@ -755,6 +757,66 @@ TEST_F(ImportTest, BilRastersFromHeaderOrWorldFile) {
     }
   EXPECT_GT(fromA, 50);
   EXPECT_GT(fromB, 10);
+}
+
+// The byte order as headers write it (BYTEORDER or BYTE_ORDER; I or
+// LSBFIRST little-endian, in any letter case): a little-endian raster is
+// read; one in any other order gives no heights, and the import says so once,
+// naming each file and its order.
+TEST_F(ImportTest, BilByteOrdersReadOrSaid) {
+  struct Case {
+    const char* line;
+    const char* said;  // the refusal after "<path>: ", or nullptr when read
+  };
+  const Case cases[] = {
+      {"BYTEORDER I", nullptr},
+      {"byteorder i", nullptr},
+      {"BYTE_ORDER I", nullptr},
+      {"BYTEORDER LSBFIRST", nullptr},
+      {"BYTE_ORDER lsbfirst", nullptr},
+      {"", nullptr},
+      {"BYTEORDER M", "bytevolgorde M (big-endian) wordt niet gelezen"},
+      {"BYTE_ORDER M", "bytevolgorde M (big-endian) wordt niet gelezen"},
+      {"BYTEORDER MSBFIRST", "bytevolgorde MSBFIRST (big-endian) wordt niet gelezen"},
+      {"BYTEORDER VAX", "bytevolgorde VAX wordt niet gelezen"},
+      {"BYTEORDER ABCDEFGHIJKLMNOPQRSTUVWXYZ", "bytevolgorde ABCDEFGHIJKLMNOP... wordt niet gelezen"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string f = dir + "bilorder" + std::to_string(n++) + "/";
+    WriteBytes(f + "a.bil", Raster16(21, 21, [](int, int) { return 123; }));
+    WriteBytes(f + "a.hdr", std::string(c.line) + "\nNROWS 21\nNCOLS 21\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 20.0\n");
+    SetMap(20.1, 10.1, static_cast<float>(0.16 * 6367 * 0.017453292519943278), 11, 11);
+    gElevGrid.Redim(11, 11, -1);
+    messages.clear();
+    ASSERT_TRUE(ImportBil(f));
+    int placed = 0;
+    for (int gx = 0; gx < 11; ++gx)
+      for (int gy = 0; gy < 11; ++gy) placed += gElevGrid(gx, gy) == 123;
+    if (c.said == nullptr) {
+      EXPECT_GT(placed, 50);
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_EQ(placed, 0);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], f + "a.bil: " + c.said + "\n" +
+                                 "Alleen BIL-rasters in little-endian bytevolgorde (BYTEORDER I) geven hoogten.");
+    }
+  }
+  // Another layout or band count refuses the raster silently, whatever its
+  // byte order: the byte order is not what stands in the way.
+  for (const char* other : {"LAYOUT BIP", "NBANDS 3"}) {
+    const BilHeader h = ParseBilHeader(std::string("BYTEORDER M\n") + other + "\n");
+    EXPECT_TRUE(h.rejected) << other;
+    EXPECT_EQ(h.unreadByteOrder, "") << other;
+  }
+  // Many refused rasters: ten named, the rest counted.
+  std::vector<std::string> many;
+  for (int k = 0; k < 12; ++k) many.push_back("r" + std::to_string(k));
+  const std::string text = BilRefusalsText(many);
+  EXPECT_NE(text.find("r9\n... (2 meer)\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("r10"), std::string::npos);
 }
 
 // A raster is read only within what its shape allows: its samples and, as

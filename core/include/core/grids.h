@@ -70,6 +70,10 @@ std::string FormatUtmRef(double lon, double lat);
 // Reads a grid reference of the current system (letter case, blanks and
 // punctuation do not matter). True with lon and lat set when it is valid;
 // false leaves them unchanged. Sets up "UTM" first when no grid is set up.
+// A UTM reference is the zone (1 to 60, optionally with its band letter C to
+// X), "E" and the easting's digits, "N" or "S" and the northing's digits,
+// nothing more. A reference of either system that lies outside the zones'
+// latitudes, 80 S to 84 N, is not valid.
 bool ParseGridRef(std::string_view text, float& lon, float& lat);
 
 // The largest grid-definition file read: a few lines of ellipsoid and

@@ -36,7 +36,8 @@ struct AntennaPattern {
 enum class AntennaFault {
   None,
   Missing,     // the file does not exist
-  Unreadable,  // it cannot be read, or is far too large for a pattern
+  Unreadable,  // it cannot be read
+  TooLarge,    // larger than a pattern file can be: not read (size: its size)
   NotText,     // it holds NUL bytes (line: the line of the first)
   NoNumber,    // a line holds text that is not a number
   BadValue,    // a value beyond the number range or past +/-1000 dB
@@ -47,6 +48,7 @@ struct AntennaDecodeResult {
   AntennaFault fault = AntennaFault::None;
   int32_t line = 0;  // the offending line, from 1 (0: none)
   std::string text;  // its text as the message shows it (printable, cut short)
+  unsigned long long size = 0;  // TooLarge: the file's size as found
   bool ok() const { return fault == AntennaFault::None; }
   // A file that exists but must not be used (every fault but Missing).
   bool invalid() const { return fault != AntennaFault::None && fault != AntennaFault::Missing; }
@@ -58,8 +60,10 @@ AntennaDecodeResult DecodeAntennaPattern(std::string_view bytes);
 
 // The message for a faulty pattern file (translated), naming its path:
 // "Ongeldig antennebestand: <path> (regel <n>: <text>)" for a file that must
-// not be used, "Antennediagram niet gevonden: <path>" for a missing one;
-// empty for a good file.
+// not be used, the refusal every bounded reader gives ("Bestand te groot:
+// <path> (<size> bytes, ten hoogste <bound> bytes)") for one larger than a
+// pattern file can be, "Antennediagram niet gevonden: <path>" for a missing
+// one; empty for a good file.
 std::string AntennaFaultText(const AntennaDecodeResult& r, const std::string& path);
 
 // --- The pattern cache --------------------------------------------------------

@@ -353,17 +353,29 @@ frmPic* OpenPicWindow(const std::string& pathIn, int16_t type, bool hidden) {
   } else {
     w->SetVisible(false);
   }
+  std::string refusedSignalGrid;
   if (loadFile) {
     const picture::SigLoadResult r = w->SigLoadPic(picture::CompanionBase(path) + "sig");
-    // A damaged signal grid is passed over: the picture opens without read-out.
-    if (r.status == picture::SigLoad::Damaged) SetStatus(r.error);
+    // A damaged signal grid is passed over: the picture opens without
+    // read-out, and the user is told which file and why, whole.
+    if (r.status == picture::SigLoad::Damaged) refusedSignalGrid = r.error;
   }
-  if (!damagedGeoReference.empty()) {
-    forms::FormRef<frmPic> ref(w);
-    MsgBoxU(Translate("Beschadigde geo-referentie: ") + damagedGeoReference + "\n" +
-                Translate("De afbeelding wordt geopend zonder geo-referentie."),
-            vbExclamation);
-    if (!ref.Loaded()) {
+  // Each refused companion is said in a message box while the picture window
+  // is up; the window may be closed meanwhile.
+  forms::FormRef<frmPic> ref(w);
+  const auto say = [&](const std::string& text) {
+    MsgBoxU(text, vbExclamation);
+    return ref.Loaded();
+  };
+  if (!damagedGeoReference.empty() &&
+      !say(Translate("Beschadigde geo-referentie: ") + damagedGeoReference + "\n" +
+           Translate("De afbeelding wordt geopend zonder geo-referentie."))) {
+    forms::Screen::SetMousePointer(0);
+    return nullptr;
+  }
+  if (!refusedSignalGrid.empty()) {
+    SetStatus(refusedSignalGrid);
+    if (!say(refusedSignalGrid)) {
       forms::Screen::SetMousePointer(0);
       return nullptr;
     }
