@@ -524,6 +524,9 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.MDIForm_Resize();
   int ran = 0;
   const int dialogs = gDialogsAsked;
+  // The program's own command comes back afterwards: later tests find every
+  // menu command wired.
+  const CommandHandler programs = FindCommand("mnuFileUnit");
   RegisterCommand("mnuFileUnit", [&] { ++ran; });
   const int l0 = m.ButtonLeft()[4], t0 = m.ButtonTop()[4];
   const int l1 = m.ButtonLeft()[5];
@@ -551,7 +554,7 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.Picture1_MouseDown(1, 0, l1 - 2, t0 + 2);
   m.Picture1_MouseUp(1, 0, l1 - 2, t0 + 2);
   EXPECT_EQ(ran, 2);
-  RegisterCommand("mnuFileUnit", {});
+  RegisterCommand("mnuFileUnit", programs);
   EXPECT_EQ(gDialogsAsked, dialogs);  // no other command ran and asked for a file
 }
 
