@@ -9,6 +9,7 @@
 
 #include "core/startup.h"
 #include "draw/surface.h"
+#include "forms/platformnotes.h"
 #include "forms/translation.h"
 #include "mainwin/forms/program.h"
 #include "platform/process.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
       !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM"))
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // Without a display, standard error holds the program's own lines only.
+  forms::DropOffscreenPlatformNotes();
   app.setQuitOnLastWindowClosed(false);
   forms::UseProgramFontAsDefault();
   forms::InstallToolkitTranslation();

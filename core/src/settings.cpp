@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <iostream>
 #include <string_view>
 #include <vector>
 
@@ -78,9 +79,11 @@ bool SameKey(const std::string& a, const std::string& b) {
   return cp::Lower(a) == cp::Lower(b);
 }
 
-bool WriteSettingsFile(const std::string& text) {
-  return paths::WriteFileAtomic(gSettingsPath, EncodeFile(text));
-}
+// Writes the settings file whole (atomically). A text that would make the
+// file larger than its bound is not written: the next start could not read
+// it. Empty when written, else the message for the user; the old file stays
+// either way.
+std::string WriteSettingsFile(const std::string& text);
 
 // Held around every read-modify-write of the settings file.
 std::string LockPath() { return gSettingsPath + ".lock"; }
@@ -90,8 +93,24 @@ std::string UnreadableMessage(const std::string& path, const std::string& refusa
   return Translate("De instellingen kunnen niet gelezen worden en worden niet overschreven") + ": " +
          (refusal.empty() ? path : refusal);
 }
-std::string UnwritableMessage(const std::string& path) {
-  return Translate("De instellingen kunnen niet bewaard worden") + ": " + path;
+// refusal: the text refusing a store that would be over its bound.
+std::string UnwritableMessage(const std::string& path, const std::string& refusal = {}) {
+  return Translate("De instellingen kunnen niet bewaard worden") + ": " + (refusal.empty() ? path : refusal);
+}
+
+std::string WriteSettingsFile(const std::string& text) {
+  const std::string bytes = EncodeFile(text);
+  if (bytes.size() > kSettingsFileMaxBytes)
+    return UnwritableMessage(gSettingsPath, paths::TooLargeText(gSettingsPath, bytes.size(), kSettingsFileMaxBytes));
+  return paths::WriteFileAtomic(gSettingsPath, bytes) ? std::string() : UnwritableMessage(gSettingsPath);
+}
+
+// The message for a store file over its bound (it is neither read nor
+// rewritten); empty when it is within it or missing.
+std::string OversizeMessage(const std::string& path) {
+  const long long size = paths::FileLength(path);
+  if (size < 0 || static_cast<unsigned long long>(size) <= kSettingsFileMaxBytes) return {};
+  return UnreadableMessage(path, paths::TooLargeText(path, static_cast<unsigned long long>(size), kSettingsFileMaxBytes));
 }
 
 }  // namespace
@@ -114,11 +133,13 @@ std::string GetSettingValue(const std::string& key, const std::string& defaultTe
 
 std::string SaveRegistryValue(const std::string& app, const std::string& key,
                               const std::string& value) {
-  switch (reg::SaveSetting(app, kSettingsSection, key, value)) {
+  std::string refusal;
+  switch (reg::SaveSetting(app, kSettingsSection, key, value, &refusal)) {
     case reg::StoreResult::Stored: return {};
     case reg::StoreResult::Unreadable: return UnreadableMessage(reg::StorePath());
     case reg::StoreResult::WriteFailed: return UnwritableMessage(reg::StorePath());
-    case reg::StoreResult::TooLarge: return UnreadableMessage(reg::StorePath(), reg::StoreRefusal());
+    case reg::StoreResult::TooLarge: return UnreadableMessage(reg::StorePath(), refusal);
+    case reg::StoreResult::WouldBeTooLarge: return UnwritableMessage(reg::StorePath(), refusal);
   }
   return {};
 }
@@ -161,7 +182,7 @@ std::string SaveSettingValue(const std::string& key, const std::string& value) {
     }
   }
   if (!met) appendLine(safeKey, safeValue);
-  return WriteSettingsFile(out) ? std::string() : UnwritableMessage(gSettingsPath);
+  return WriteSettingsFile(out);
 }
 
 void ImportRegistrySettings() {
@@ -174,7 +195,21 @@ void ImportRegistrySettings() {
     out += '\t';
     out += FileSafe(value);
   }
-  WriteSettingsFile(out);
+  const std::string why = WriteSettingsFile(out);
+  if (!why.empty()) std::cerr << "settings: " << why << '\n';
+}
+
+std::string SettingsStoreRefusal() {
+  std::string said;
+  for (const std::string& why : {gSettingsPath.empty() ? std::string() : OversizeMessage(gSettingsPath),
+                                 reg::StoreRefusal().empty()
+                                     ? std::string()
+                                     : UnreadableMessage(reg::StorePath(), reg::StoreRefusal())}) {
+    if (why.empty()) continue;
+    if (!said.empty()) said += "\r\n";
+    said += why;
+  }
+  return said;
 }
 
 void InitSettingsStore() {

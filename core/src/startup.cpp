@@ -165,6 +165,9 @@ StartupResult Main(const std::string& commandLine) {
     h.showSplash();
   else
     LoadLanguage();
+  // A store too large to read leaves this run on defaults and is never
+  // rewritten: the user hears it now, not first when a save fails at exit.
+  if (const std::string why = SettingsStoreRefusal(); !why.empty()) MsgBoxU(why, vbExclamation);
   // A second for the splash to be seen.
   Wait(h, 1);
   // The calculation library must answer with its interface version.

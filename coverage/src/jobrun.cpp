@@ -88,15 +88,13 @@ class JobLog {
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
-// The lines of text from `start` on that are not blank.
-int LinesLeft(const std::string& text, size_t start) {
+// The lines left in the file that are not blank (read on, one at a time, to
+// the end or to a line over the limit).
+int LinesLeft(TextFile& file) {
   int n = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (!IsBlank(text.substr(start, end - start))) ++n;
-    start = end + 1;
-  }
+  std::string line;
+  while (ReadTextLine(file, line))
+    if (!IsBlank(line)) ++n;
   return n;
 }
 
@@ -131,25 +129,28 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
     out.message = jobFile + "\nBestand niet gevonden";
     return out;
   }
-  std::string refusal;
-  const std::string text = cp::FromCp1252(ReadWholeFile(jobFile, kJobFileMaxBytes, &refusal));
-  if (!refusal.empty()) {
-    out.status = -1;
-    out.message = refusal;
-    return out;
-  }
+  // Read line by line: a job file has no bound of its own, only each line
+  // has. A file that cannot be opened reads as empty.
+  TextFile file;
+  OpenForRead(file, jobFile, TextFile::Decoding::Raw);
+  file.SetLineLimit(kJobLineMaxBytes);
   const BatchJobSeams& seams = Installed();
-  std::vector<std::string> fields;
-  size_t start = 0;
+  std::vector<std::string> fields(kJobFields);
+  std::string raw;
   for (int lineNo = 1;; ++lineNo) {
-    const bool endOfFile = start >= text.size();
-    const size_t end = text.find('\n', start);
-    const std::string line = endOfFile ? std::string() : text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? text.size() : end + 1;
+    const bool endOfFile = !ReadTextLine(file, raw);
+    if (endOfFile && file.LineTooLong()) {
+      // A line past the limit ends the run there, as a line of too few
+      // fields does: the jobs before it have run.
+      out.stopLine = lineNo;
+      out.notes.push_back(file.LineError());
+      break;
+    }
+    const std::string line = cp::FromCp1252(raw);
     const int count = ReadJobFields(line, fields);
     const JobLineResult r = ParseJobLine(fields, count, jobFile);
     if (r.status == JobLineStatus::EndOfRun) {
-      const int left = endOfFile ? 0 : LinesLeft(text, start);
+      const int left = endOfFile ? 0 : LinesLeft(file);
       if (!endOfFile && (!IsBlank(line) || left > 0)) {
         out.stopLine = lineNo;
         out.linesNotRun = left;
@@ -159,6 +160,7 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
                                                  std::to_string(kJobMinFields) + " are needed") +
                             ": the run stopped there, " + Count(left, "line") + " not run");
       }
+      if (file.LineTooLong()) out.notes.push_back(file.LineError());
       break;
     }
     const JobParams& job = r.job;

@@ -44,7 +44,7 @@ const std::vector<MenuDef> kTable = {
     SEP("mnuFileBar6"),
     ITEM("mnuFileExit", "&Exit", "", -1),
 
-    {"menu", 2, T, "&Bewerken", "", -1, true, true, false},
+    {"menu", 2, T, "B&ewerken", "", -1, true, true, false},
     ITEM("mnuEditCopy", "&Kopiëren", "Ctrl+C", 16),
     ITEM("mnuEditPaste", "&plakken", "", 17),
     ITEM("mnuEditPasteNew", "Plakken als &Nieuwe afbeelding", "Ctrl+V", 18),

@@ -132,18 +132,16 @@ void ReapLater(pid_t pid) {
 
 // What a watched opener's failure runs, and where.
 struct LateVerdict {
-  std::function<void(std::function<void()>)> post;
+  std::function<bool(std::function<void()>)> post;
   std::function<void()> failedLater;
   std::string document;
 };
 
 // Hands a failed opener's verdict to the user-interface thread, or writes it
-// to standard error when there is nobody to say it.
+// to standard error when there is nobody to say it (no post, or the
+// application ended before the failure came).
 void SayFailed(const LateVerdict& v, int code) {
-  if (v.post && v.failedLater) {
-    v.post(v.failedLater);
-    return;
-  }
+  if (v.post && v.failedLater && v.post(v.failedLater)) return;
   std::cerr << kOpener << " could not open " << v.document << " (" << code << ")\n";
 }
 

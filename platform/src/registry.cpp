@@ -198,14 +198,20 @@ class StoreLock {
   paths::FileLock lock_;
 };
 
-StoreResult Store(const std::vector<Section>& secs) {
+StoreResult Store(const std::vector<Section>& secs, std::string* refusal = nullptr) {
   std::string path = StorePath();
+  const std::string text = Serialize(secs);
+  // Written larger than its bound, the store could not be read again.
+  if (text.size() > kStoreMaxBytes) {
+    if (refusal) *refusal = paths::TooLargeText(path, text.size(), kStoreMaxBytes);
+    return StoreResult::WouldBeTooLarge;
+  }
   // A new store is readable by its user only; the atomic save keeps the mode.
   if (paths::FileLength(path) < 0) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
   }
-  return paths::WriteFileAtomic(path, Serialize(secs)) ? StoreResult::Stored
+  return paths::WriteFileAtomic(path, text) ? StoreResult::Stored
                                                        : StoreResult::WriteFailed;
 }
 
@@ -236,11 +242,15 @@ std::string GetSetting(const std::string& app, const std::string& section, const
 }
 
 StoreResult SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                        const std::string& value) {
+                        const std::string& value, std::string* refusal) {
   StoreLock lock;
   std::vector<Section> secs;
   bool tooLarge = false;
-  if (!Load(secs, &tooLarge)) return tooLarge ? StoreResult::TooLarge : StoreResult::Unreadable;
+  if (!Load(secs, &tooLarge)) {
+    if (!tooLarge) return StoreResult::Unreadable;
+    if (refusal) *refusal = StoreRefusal();
+    return StoreResult::TooLarge;
+  }
   std::string v = StoredValue(value);
   bool found = false, changed = false;
   for (Section* s : Find(secs, app, section)) {
@@ -266,7 +276,7 @@ StoreResult SaveSetting(const std::string& app, const std::string& section, cons
     else secs.push_back({app, section, {{key, v}}});
     changed = true;
   }
-  return changed ? Store(secs) : StoreResult::Stored;
+  return changed ? Store(secs, refusal) : StoreResult::Stored;
 }
 
 StoreResult DeleteSetting(const std::string& app, const std::string& section,

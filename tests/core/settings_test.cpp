@@ -313,6 +313,68 @@ TEST_F(SettingsStore, AStoreOverItsBoundIsNotWrittenOver) {
   }
 }
 
+// A save that would make a store larger than it may be read is refused and
+// said; the store stays as it was and the next start still reads it. A
+// store 4 bytes under its bound takes no new key, but a save
+// that keeps it within the bound (the bound exactly) is written.
+TEST_F(SettingsStore, ASaveThatWouldPassTheBoundIsRefused) {
+  for (const bool registry : {false, true}) {
+    SCOPED_TRACE(registry);
+    std::string name = "ksv.ini";
+    std::string before;
+    unsigned long long size = 0;
+    if (registry) {
+      gSettingsPath.clear();
+      name = "registry.ini";
+      // "[Kestavo][Settings]\nA=<value>\n" with room for 4 more bytes.
+      const std::string head = "[Kestavo][Settings]\nA=";
+      before = head + std::string(reg::kStoreMaxBytes - 4 - head.size() - 1, 'x') + "\n";
+      dir.write(name, before);
+    } else {
+      before = "A\t" + std::string(reg::kStoreMaxBytes - 4 - 2, 'x');
+      File(before);
+    }
+    size = before.size();
+    ASSERT_EQ(size, reg::kStoreMaxBytes - 4);
+    const std::string message = SaveSettingValue("CoverageFile", "/tmp/a.cov");
+    EXPECT_EQ(message.rfind("De instellingen kunnen niet bewaard worden: Bestand te groot: " + dir.file(name) + " (", 0),
+              0u)
+        << message.substr(0, 200);
+    EXPECT_NE(message.find(" bytes, ten hoogste " + std::to_string(reg::kStoreMaxBytes) + " bytes)"),
+              std::string::npos);
+    EXPECT_EQ(dir.read(name), before);
+    EXPECT_EQ(GetSettingValue("A", "").size(), registry ? size - 23 : size - 2);
+    EXPECT_EQ(GetSettingValue("CoverageFile", "none"), "none");
+    // A change that ends exactly at the bound is written and read back.
+    EXPECT_EQ(SaveSettingValue("A", GetSettingValue("A", "") + "yyyy"), "");
+    EXPECT_EQ(static_cast<unsigned long long>(paths::FileLength(dir.file(name))), reg::kStoreMaxBytes);
+    EXPECT_EQ(GetSettingValue("A", "").substr(GetSettingValue("A", "").size() - 4), "yyyy");
+  }
+}
+
+// A store over its bound is said once at start (SettingsStoreRefusal): the
+// settings file in use and the registry, which holds the language index in
+// either case. Within their bounds nothing is said.
+TEST_F(SettingsStore, AStoreOverItsBoundIsSaidAtStart) {
+  const std::string over = " (" + std::to_string(reg::kStoreMaxBytes + 1) + " bytes, ten hoogste " +
+                           std::to_string(reg::kStoreMaxBytes) + " bytes)";
+  const std::string unreadable =
+      "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: ";
+  File("A\t1");
+  EXPECT_EQ(SettingsStoreRefusal(), "");
+  ASSERT_EQ(::truncate(dir.file("ksv.ini").c_str(), static_cast<off_t>(reg::kStoreMaxBytes + 1)), 0);
+  EXPECT_EQ(SettingsStoreRefusal(), unreadable + dir.file("ksv.ini") + over);
+  // The registry too.
+  dir.write("registry.ini", "[Kestavo][Settings]\nA=1\n");
+  ASSERT_EQ(::truncate(dir.file("registry.ini").c_str(), static_cast<off_t>(reg::kStoreMaxBytes + 1)), 0);
+  EXPECT_EQ(SettingsStoreRefusal(),
+            unreadable + dir.file("ksv.ini") + over + "\r\n" + unreadable + dir.file("registry.ini") + over);
+  gSettingsPath.clear();
+  EXPECT_EQ(SettingsStoreRefusal(), unreadable + dir.file("registry.ini") + over);
+  ASSERT_EQ(::truncate(dir.file("registry.ini").c_str(), 10), 0);
+  EXPECT_EQ(SettingsStoreRefusal(), "");
+}
+
 TEST_F(SettingsStore, SaveReportsSuccessWithAnEmptyText) {
   File("A\t1\r\nB\t2");
   EXPECT_EQ(SaveSettingValue("C", "3"), "");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "core/helpers.h"
 #include "coverage/covlog.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
@@ -307,27 +308,55 @@ TEST_F(JobRunTest, NoUsableLineGivesTheInvalidDataText) {
   EXPECT_EQ(Run("").status, 0);
 }
 
-// A job file over its bound is refused before it is read: no job runs and
-// the message names the file, its size and the bound. The file is sparse.
-TEST_F(JobRunTest, AJobFileOverItsBoundRunsNothing) {
-  for (const unsigned long long size : {kJobFileMaxBytes + 1, kJobFileMaxBytes * 10}) {
-    SCOPED_TRACE(size);
-    WriteBytes(JobFile(), "area1.png\t107\n");
-    ASSERT_EQ(::truncate(JobFile().c_str(), static_cast<off_t>(size)), 0);
+// A job file has no bound of its own: it is read line by line. A file of
+// 12 MB (lines of jobs passed over by the position check, each with a long
+// antenna name, then one job) runs to its end.
+TEST_F(JobRunTest, AJobFileOfAnySizeRuns) {
+  const std::string skipped = "far.png\t107\t" + std::string(4000, 'a') +
+                              ".ant\t45\t2\t30\t12\t1.5\t145\t0\t0\t100\t50\tFF\t/data/srtm\n";
+  const int lines = static_cast<int>(12'000'000 / skipped.size()) + 1;
+  std::string text;
+  text.reserve(static_cast<size_t>(lines) * skipped.size() + 200);
+  for (int i = 0; i < lines; ++i) text += skipped;
+  text += JobLine("area1.png");
+  ASSERT_GT(text.size(), 12'000'000u);
+  const JobRunOutcome out = Run(text);
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.stopLine, 0);
+  EXPECT_EQ(out.skipped, lines);
+  EXPECT_EQ(out.done, 1);
+  EXPECT_TRUE(out.Clean());
+  EXPECT_EQ(calls_, (std::vector<std::string>{"build area1.png", "draw area1.png", "combined area1.png",
+                                              "save area1.png"}));
+}
+
+// Only a line has a bound: one longer than kJobLineMaxBytes ends the run
+// there with the reader's message, after the jobs before it ran; a line of
+// the bound is read (here a line of one field, which ends the run as such).
+// The long lines of NULs are sparse.
+TEST_F(JobRunTest, ALineOverItsBoundEndsTheRunThere) {
+  const std::string read = "Line 2 has 1 field, 15 are needed: the run stopped there, 0 lines not run";
+  const std::string tooLong = LineTooLongText(JobFile(), 2, kJobLineMaxBytes);
+  struct Case {
+    unsigned long long tail;  // bytes of the second line
+    const std::string& note;
+  };
+  for (const Case& c : {Case{kJobLineMaxBytes, read}, Case{kJobLineMaxBytes + 1, tooLong},
+                        Case{100ULL << 20, tooLong}}) {
+    SCOPED_TRACE(c.tail);
+    fs::remove(dir_ / "area1.png");
+    fs::remove(dir_ / "area1.log");
     calls_.clear();
+    const std::string first = JobLine("area1.png");
+    WriteBytes(JobFile(), first);
+    ASSERT_EQ(::truncate(JobFile().c_str(), static_cast<off_t>(first.size() + c.tail)), 0);
     ksv::SeamGuard guard(SetBatchJobSeams, steps_);
     const JobRunOutcome out = RunJobLines(JobFile(), "1");
-    EXPECT_EQ(out.status, -1);
-    EXPECT_EQ(out.jobs, 0);
-    EXPECT_TRUE(calls_.empty());
-    EXPECT_EQ(out.message, "Bestand te groot: " + JobFile() + " (" + std::to_string(size) + " bytes, ten hoogste " +
-                               std::to_string(kJobFileMaxBytes) + " bytes)");
+    EXPECT_EQ(out.done, 1);
+    EXPECT_EQ(out.stopLine, 2);
+    EXPECT_FALSE(out.Clean());
+    EXPECT_EQ(out.notes, std::vector<std::string>{c.note});
   }
-  // At the bound it is read (the padding reads as lines without a job).
-  WriteBytes(JobFile(), "area1.png\t107\n");
-  ASSERT_EQ(::truncate(JobFile().c_str(), static_cast<off_t>(kJobFileMaxBytes)), 0);
-  ksv::SeamGuard guard(SetBatchJobSeams, steps_);
-  EXPECT_NE(RunJobLines(JobFile(), "1").status, -1);
 }
 
 TEST_F(JobRunTest, MissingJobFile) {

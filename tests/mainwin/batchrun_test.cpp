@@ -84,6 +84,17 @@ TEST_F(BatchRunTest, ACleanRunEndsWithItsSummaryAndExitCodeZero) {
   EXPECT_NE(again.err.find("0 jobs computed, 2 skipped, 0 failed\n"), std::string::npos) << again.err;
 }
 
+// Without a display the program runs on the offscreen platform, which notes
+// every window request it does not carry out ("This plugin does not support
+// propagateSizeHints()"): those notes are dropped, so standard error holds
+// the program's own lines and nothing else.
+TEST_F(BatchRunTest, StandardErrorHoldsOnlyTheProgramsOwnLines) {
+  const ksvnedtest::ProgramRun run = Run("quiet", JobLine("low.png"));
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "Picture: " + In("quiet", "low.png") +
+                         "\nJob completed - shutting down\n1 jobs computed, 0 skipped, 0 failed\n");
+}
+
 // One run with a failing job of every kind: each is said with its line and
 // reason, the run goes on to the next line and ends with exit code 1.
 TEST_F(BatchRunTest, FailedJobsAreSaidAndEndTheProgramWithExitCodeOne) {

@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -268,7 +271,7 @@ TEST_F(MainProgram, MenuBarShowsEveryTopLevelMenu) {
   QStringList titles;
   for (QAction* a : bar->actions())
     if (a->isVisible()) titles << a->text();
-  EXPECT_EQ(titles.join("|").toStdString(), "&Bestand|&Bewerken|&Zicht|&Tools|&Opties|&Venster|&Help|&Stop");
+  EXPECT_EQ(titles.join("|").toStdString(), "&Bestand|B&ewerken|&Zicht|&Tools|&Opties|&Venster|&Help|&Stop");
   if (std::getenv("KSV_SCREENSHOT_DIR"))
     for (int i = 1; i <= 7; ++i)
       if (QMenu* m = gMainForm->menu[i].DropDown()) {
@@ -521,6 +524,9 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.MDIForm_Resize();
   int ran = 0;
   const int dialogs = gDialogsAsked;
+  // The program's own command comes back afterwards: later tests find every
+  // menu command wired.
+  const CommandHandler programs = FindCommand("mnuFileUnit");
   RegisterCommand("mnuFileUnit", [&] { ++ran; });
   const int l0 = m.ButtonLeft()[4], t0 = m.ButtonTop()[4];
   const int l1 = m.ButtonLeft()[5];
@@ -548,7 +554,7 @@ TEST_F(MainProgram, HoverFramePressAndReleaseOutside) {
   m.Picture1_MouseDown(1, 0, l1 - 2, t0 + 2);
   m.Picture1_MouseUp(1, 0, l1 - 2, t0 + 2);
   EXPECT_EQ(ran, 2);
-  RegisterCommand("mnuFileUnit", {});
+  RegisterCommand("mnuFileUnit", programs);
   EXPECT_EQ(gDialogsAsked, dialogs);  // no other command ran and asked for a file
 }
 
@@ -759,6 +765,47 @@ class frmPic : public forms::Form {
   bool isNew = true;
 };
 }  // namespace
+
+namespace {
+// The letters of the menu bar's menus, each with the captions that use it.
+std::map<QChar, QStringList> MenuLetters(QMenuBar* bar) {
+  std::map<QChar, QStringList> letters;
+  for (QAction* a : bar->actions()) {
+    if (!a->isVisible()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(a->text());
+    if (!key.isEmpty()) letters[key.toString().back().toUpper()] << a->text();
+  }
+  return letters;
+}
+}  // namespace
+
+// Alt and a letter opens one menu of the main window's bar, also while a
+// picture window is the active child (it has no menu bar of its own, so the
+// main window's is the one that shows): Alt+B opens "Bestand".
+TEST_F(MainProgram, AltAndALetterOpensOneMenu) {
+  QMenuBar* bar = gMainForm->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  auto* pic = forms::New<frmPic>();
+  pic->Show();
+  forms::FormRef<frmPic> picRef(pic);
+  forms::DoEvents();
+  ASSERT_EQ(pic->MenuBar()->actions().size(), 0);
+  QWidget* top = gMainForm->Window()->window();
+  top->activateWindow();
+  for (int i = 0; i < 5; ++i) forms::DoEvents();
+  for (const auto& [letter, captions] : MenuLetters(bar))
+    EXPECT_EQ(captions.size(), 1) << "Alt+" << QString(letter).toStdString() << ": "
+                                  << captions.join(", ").toStdString();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : pic->Window();
+  QTest::keyClick(target, Qt::Key_B, Qt::AltModifier);
+  forms::DoEvents();
+  QAction* opened = bar->activeAction();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->text().toStdString(), "&Bestand");
+  if (opened->menu()) opened->menu()->hide();
+  forms::DoEvents();
+  if (picRef) picRef->Unload();
+}
 
 TEST_F(MainProgram, RecentEntryOfTheOpenNetworkOrEmptyDoesNothing) {
   MainWindowSeams s = CurrentMainWindowSeams();

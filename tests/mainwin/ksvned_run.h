@@ -1,6 +1,6 @@
 // The ksvned program started as tools/ksv.sh starts it, for the tests that
 // run job files end to end: no display and no platform chosen, a private
-// settings area, home and temporary folder under a root folder.
+// settings area, home, runtime and temporary folder under a root folder.
 #pragma once
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,6 +24,11 @@ inline ProgramRun RunKsvned(const std::filesystem::path& root, const std::filesy
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
   std::filesystem::create_directories(root / "tmp");
+  // A session's own runtime folder, as a desktop login gives one (without it
+  // Qt says on standard error which folder it takes instead).
+  std::filesystem::create_directories(root / "runtime");
+  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
   env.insert("KSV_HOME", QString::fromStdString((root / "home").string()));
   env.insert("KSV_REGISTRY", QString::fromStdString((root / "registry.ini").string()));
   env.insert("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so");

@@ -120,5 +120,22 @@ TEST(MenuTable, TopLevelCaptionsDifferFromTheExitItem) {
     }
   }
   EXPECT_EQ(tops.count(exitCaption), 0u);
-  EXPECT_EQ(tops.count("&Bewerken"), 1u);
+  EXPECT_EQ(tops.count("B&ewerken"), 1u);
+}
+
+// Alt and a letter opens one top-level menu: no two share their letter (the
+// picture windows have no menus of their own, so these are all the menus the
+// bar shows). "Bewerken" once shared B with "Bestand".
+TEST(MenuTable, TopLevelMenusHaveLettersOfTheirOwn) {
+  std::map<char, std::string> letters;
+  for (const MenuDef& d : MainMenuTable()) {
+    if (d.level != MenuLevel::Top) continue;
+    const std::string caption(d.caption);
+    const size_t amp = caption.find('&');
+    ASSERT_TRUE(amp != std::string::npos && amp + 1 < caption.size()) << caption;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[amp + 1])));
+    const auto [at, fresh] = letters.emplace(letter, caption);
+    EXPECT_TRUE(fresh) << caption << " shares its letter with " << at->second;
+  }
+  EXPECT_EQ(letters['b'], "&Bestand");
 }

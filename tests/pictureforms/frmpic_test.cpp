@@ -31,6 +31,7 @@
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
 #include "common/captured_output.h"
+#include "forms/platformnotes.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 
@@ -1266,20 +1267,6 @@ std::string TiffFromAnotherProgram(uint16_t w, uint16_t h, const std::string& so
   return b;
 }
 
-// What a test's window printed on standard error, without the offscreen
-// platform's own notes about window sizes (a real display prints none).
-std::string WithoutOffscreenNotes(const std::string& text) {
-  std::string out;
-  size_t from = 0;
-  while (from < text.size()) {
-    const size_t end = std::min(text.find('\n', from), text.size());
-    const std::string line = text.substr(from, end - from);
-    if (line != "This plugin does not support propagateSizeHints()") out += line + (end < text.size() ? "\n" : "");
-    from = end + 1;
-  }
-  return out;
-}
-
 bool ShowsItsTopLeft(const frmPic& w) {
   return w.HScroll1.Visible() && w.VScroll1.Visible() && w.HScroll1.Value() == w.HScroll1.Min() &&
          w.VScroll1.Value() == w.VScroll1.Min() && w.Picture1.Left() == 0 && w.Picture1.Top() == 0;
@@ -1367,7 +1354,10 @@ TEST_F(PicWindowTest, PathsAreShownAsTheFileSystemSpellsThem) {
 // file's EXIF tags (which the TIFF writer cannot place) stay behind and the
 // GeoTIFF tool's chatter is dropped. The picture reads back with its
 // geo-reference, and so does the GeoTIFF copy when the tool is installed.
+// The offscreen platform's notes about window sizes (a real display prints
+// none) are dropped as the program drops them.
 TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
+  forms::DropOffscreenPlatformNotes();
   const std::string source = dir_.file("Bron.tif");
   dir_.write("Bron.tif", TiffFromAnotherProgram(120, 80, "another program"));
   frmPic* w = nullptr;
@@ -1375,7 +1365,7 @@ TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
   {
     CapturedOutput stderrText(2);
     w = OpenPicWindow(source, 2, false);
-    openingErr = WithoutOffscreenNotes(stderrText.Take());
+    openingErr = stderrText.Take();
   }
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(openingErr, "");  // its EXIF tags are read without a word
@@ -1392,7 +1382,7 @@ TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
   {
     CapturedOutput stdoutText(1), stderrText(2);
     r = SavePicWindow(*w, saved, false);
-    err = WithoutOffscreenNotes(stderrText.Take());  // once the tool has ended too
+    err = stderrText.Take();  // once the tool has ended too
     out = stdoutText.Take();
   }
   ASSERT_TRUE(r.saved);

@@ -185,11 +185,12 @@ TEST_F(ProcessTest, OpenDocumentPassesOneArgumentToTheOpener) {
 // own thread takes them when it looks, as an event loop would.
 class PostedSteps {
  public:
-  std::function<void(std::function<void()>)> Post() {
+  std::function<bool(std::function<void()>)> Post() {
     return [this](std::function<void()> step) {
       std::lock_guard<std::mutex> lock(mutex_);
       steps_.push_back(std::move(step));
       arrived_.notify_all();
+      return true;
     };
   }
   // Runs the steps that arrived within `wait`; how many ran.

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +222,26 @@ TEST_F(StartupRun, FullSequence) {
   EXPECT_LT(Index("openNetwork:my.net"), Index("colors1"));
   EXPECT_LT(Index("colors1"), Index("unloadSplash"));
   EXPECT_EQ(calls.back(), "enable");
+}
+
+// A settings file too large to read is said once, at the start of the run
+// (a window run shows it in a message box; a batch run's boxes write it to
+// standard error), not first when a save fails at exit. The run goes on
+// with defaults and the file is left as it was. (The file is sparse.)
+TEST_F(StartupRun, ASettingsFileOverItsBoundIsSaidOnceAtStart) {
+  Write("ksv.ini", "LastProject\tmy.net\r\n");
+  const unsigned long long size = reg::kStoreMaxBytes + 1;
+  ASSERT_EQ(::truncate((dir / "prog" / "ksv.ini").c_str(), static_cast<off_t>(size)), 0);
+  EXPECT_EQ(RunMain("\"/tmp/a job/run.TXT\""), StartupResult::Running);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: " +
+                             (dir / "prog" / "ksv.ini").string() + " (" + std::to_string(size) +
+                             " bytes, ten hoogste " + std::to_string(reg::kStoreMaxBytes) + " bytes)");
+  EXPECT_EQ(styles[0], vbExclamation);
+  EXPECT_LT(Index("showSplash"), Index("createMainWindow"));
+  EXPECT_NE(Index("runJob:/tmp/a job/run.TXT"), std::string::npos);
+  EXPECT_EQ(Index("openNetwork:my.net"), std::string::npos);
+  EXPECT_EQ(static_cast<unsigned long long>(fs::file_size(dir / "prog" / "ksv.ini")), size);
 }
 
 TEST_F(StartupRun, LanguageComesFromTheRegistryEvenWithASettingsFile) {

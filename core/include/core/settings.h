@@ -12,8 +12,10 @@
 // than 2 bytes. Every read reads the file anew; every write re-reads it under
 // the lock file "ksv.ini.lock" (so copies of the program saving at once keep
 // each other's keys) and rewrites it through a temporary file renamed over
-// the old one, so a failed write never loses the settings. TAB, CR and LF in
-// a key or value are written as blanks.
+// the old one, so a failed write never loses the settings. A write that
+// would make the file larger than it may be read (4 MiB, as the registry) is
+// refused and the file stays as it was. TAB, CR and LF in a key or value are
+// written as blanks.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -56,6 +58,12 @@ void ReadSettingNumber(const std::string& key, const std::string& defaultText, T
     if (auto v = vb::ToInt16(*n)) target = *v;
   }
 }
+// The message for the user when a store the program uses (the settings file
+// in use, and the registry, which always holds the language index) is larger
+// than it may be: such a store is not read (the run goes on with defaults)
+// and never rewritten. Empty when every store is within its bound. Start-up
+// says it once.
+std::string SettingsStoreRefusal();
 // Replaces the settings file at gSettingsPath with the registry's settings.
 void ImportRegistrySettings();
 

@@ -2,6 +2,7 @@
 // line, runs each job through the steps below and writes each job's log. It
 // shows nothing: what a person would have been told comes back as text.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,13 +39,15 @@ BatchJobSeams SetBatchJobSeams(BatchJobSeams seams);
 // The installed set.
 const BatchJobSeams& CurrentBatchJobSeams();
 
-// The largest job file run: one line per job of some dozen short fields
-// (a name, positions, numbers and a few file names: well under 1 kB); 4 MB
-// holds thousands of jobs. A larger file is refused before it is read.
-inline constexpr unsigned long long kJobFileMaxBytes = 4ULL << 20;
+// A job file is read line by line and has no bound of its own: only one
+// line is held at a time. The longest line read: one line per job of 25
+// fields, six of them file names (at most 4096 bytes each), the rest short
+// names and numbers. A longer line ends the run there, with the reader's
+// message among the notes; the jobs before it have run.
+inline constexpr size_t kJobLineMaxBytes = 65536;
 
 struct JobRunOutcome {
-  // -1 the job file could not be read; 0 no line passed the position check;
+  // -1 the job file is not there; 0 no line passed the position check;
   // 1 at least one did.
   int status = 0;
   int jobs = 0;     // lines counted as jobs
@@ -52,8 +55,9 @@ struct JobRunOutcome {
   int failed = 0;   // jobs that logged FAILED, or whose log could not be written
   int skipped = 0;  // lines passed over: the position check, or picture or log already there
   // The line (counted from 1) that ended the run before the file's end: a
-  // line of too few fields, or a blank line with more lines after it; 0 when
-  // the run read the whole file.
+  // line of too few fields, a blank line with more lines after it, or a line
+  // longer than kJobLineMaxBytes (it and the lines after it are not counted
+  // in linesNotRun); 0 when the run read the whole file.
   int stopLine = 0;
   int linesNotRun = 0;  // the lines after stopLine that are not blank
   // The output pictures there are after the run: of the jobs that logged END

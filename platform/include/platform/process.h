@@ -23,10 +23,12 @@ struct ProcessSeams {
   // RunAndWait (default: spawn and wait, as described at RunAndWait).
   std::function<int(const std::string& program, const std::vector<std::string>& args)> runAndWait;
   // Hands a step to the user-interface thread, to run there among its events;
-  // called from another thread (the one that watches an opener). Installed
-  // by the program's start-up; empty, a late verdict has nowhere to be said
-  // and is only written to standard error.
-  std::function<void(std::function<void()> step)> post;
+  // called from another thread (the one that watches an opener). True when
+  // the step was taken; false when there is no user-interface thread to run
+  // it any more (the application has ended or is ending). Installed by the
+  // program's start-up; empty or refusing, a late verdict has nowhere to be
+  // said and is only written to standard error.
+  std::function<bool(std::function<void()> step)> post;
 };
 // Installs a set and returns the one it replaces.
 ProcessSeams SetProcessSeams(ProcessSeams seams);
@@ -53,8 +55,8 @@ bool StartQuietly(const std::string& program, const std::vector<std::string>& ar
 // ProcessSeams::post), after this call has long returned; one that ends
 // well, or runs on longer (an opener without a desktop runs the viewer
 // itself and ends when it is closed), is taken to show the document and is
-// never said. Without `failedLater` a late failure is only written to
-// standard error.
+// never said. Without `failedLater`, or when the post does not take it (the
+// application has ended), a late failure is only written to standard error.
 bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLater = {});
 // Runs a program and waits; returns its exit code (128 + the signal number
 // when a signal ended it), -1 when it did not start.

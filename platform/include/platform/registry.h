@@ -16,7 +16,9 @@ enum class StoreResult {
   Stored,      // written (or nothing needed writing)
   Unreadable,  // the store is there but cannot be read: left as it was
   WriteFailed, // the new store could not be written: the old one stays
-  TooLarge     // the store is larger than kStoreMaxBytes: not read, left as it was
+  TooLarge,    // the store is larger than kStoreMaxBytes: not read, left as it was
+  WouldBeTooLarge  // the change would make the store larger than kStoreMaxBytes
+                   // (it could not be read again): not written, left as it was
 };
 
 // The largest store read. It holds the settings of three programs: a few
@@ -29,9 +31,12 @@ inline constexpr unsigned long long kStoreMaxBytes = 4ULL << 20;
 std::string GetSetting(const std::string& app, const std::string& section,
                        const std::string& key, const std::string& defaultText);
 // A store that exists but cannot be read is never rewritten (that would lose
-// every other setting in it): the change fails with Unreadable.
+// every other setting in it): the change fails with Unreadable. A store is
+// never written larger than it may be read. For TooLarge and WouldBeTooLarge
+// `refusal` (when given) gets the text that refuses the size (see
+// paths::TooLargeText).
 StoreResult SaveSetting(const std::string& app, const std::string& section,
-                        const std::string& key, const std::string& value);
+                        const std::string& key, const std::string& value, std::string* refusal = nullptr);
 // An empty key deletes the whole section. Fails as SaveSetting does.
 StoreResult DeleteSetting(const std::string& app, const std::string& section,
                           const std::string& key);

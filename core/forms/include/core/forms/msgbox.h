@@ -10,6 +10,8 @@ void InstallMessageBoxPresenter();
 
 // Installs ProcessSeams::post: a step handed over from any thread runs on
 // the thread of the application object among its events (a watched opener's
-// late failure). A step that arrives when the application has ended is
-// dropped.
+// late failure). Once that application's event loop has ended, or the
+// application object is being destroyed, the post refuses a step and the
+// caller writes its message to standard error instead. Called again with a
+// new application object, it posts to that one.
 void InstallInterfaceThreadPost();
