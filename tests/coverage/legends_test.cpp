@@ -59,8 +59,10 @@ class PlotLegends : public CoverageTest {
     savedFontSize_ = gUiFontSize;
     gUiFontName = "Arial";  // legends of a readable size
     gUiFontSize = 8;
+    savedCellSize_ = gCombSize;
   }
   void TearDown() override {
+    gCombSize = savedCellSize_;
     gUiFontName = savedFont_;
     gUiFontSize = savedFontSize_;
     gStratLegend = savedElevationLegend_;
@@ -130,7 +132,7 @@ class PlotLegends : public CoverageTest {
 
  private:
   std::string savedTemp_, savedFont_;
-  int16_t savedElevationLegend_ = 0, savedFontSize_ = 0;
+  int16_t savedElevationLegend_ = 0, savedFontSize_ = 0, savedCellSize_ = 0;
 };
 
 // The map's legend was merged over: the list forgets it, and the combined
