@@ -490,7 +490,10 @@ void BM_FresnelCoverage(benchmark::State& st) {
   struct PixelPicture : BenchPicture {
     PixelPicture() : BenchPicture(0, 0, kNodes, kNodes) {}
     bool ReadPixels(PixelArray& p) override { return AllocPixelArray(p, kNodes, kNodes); }
-    void WritePixels(const PixelArray&) override { ++drawnCount; }
+    bool PutPixels(const PixelArray&) override {
+      ++drawnCount;
+      return true;
+    }
   } pic;
   const coverage::FresnelInputs in = coverage::FresnelInputsFromGlobals();
   gCoverageThreads = static_cast<int32_t>(st.range(0));

@@ -379,7 +379,7 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
             if (c.result == CellResult::Reached) {
               ++out.counts[at(jobs[k].j, r)];
               const int32_t x0 = jobs[k].j * s, y0 = r * s;
-              if (saveFrames) target.FillBox(x0, y0, x0 + s, y0 + s, in.areaColor, false);
+              if (saveFrames) coverage::PaintBox(target, x0, y0, x0 + s, y0 + s, in.areaColor, false);
             }
             BusyCheckpoint(false);
           }
@@ -415,7 +415,8 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
             if (!inX(centre(j))) continue;
             const double P = out.counts[at(j, r)] * 100.0 / out.positionsEvaluated;
             const int32_t i = BestSiteColourIndex(P, minPct, maxPct);
-            target.FillBox(j * s, r * s, j * s + s, r * s + s, in.signalColors[static_cast<size_t>(i)], false);
+            coverage::PaintBox(target, j * s, r * s, j * s + s, r * s + s, in.signalColors[static_cast<size_t>(i)],
+                               false);
             BusyCheckpoint(false);
           }
           TaskTick(0);

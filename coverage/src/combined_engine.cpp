@@ -129,11 +129,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
   const std::string ext = overlay ? std::string("png") : GetSettingValue("PicExt", "bmp");
   picture::PictureTarget* overlayPic = overlay && sm.overlayTarget ? sm.overlayTarget() : nullptr;
   picture::PictureTarget& pic = overlayPic ? *overlayPic : target;
-  // The cells keep clear of the legends on the picture, which stay whole
-  // and readable under the plot.
   auto paintCell = [&pic](int32_t x0, int32_t y0, int32_t side, int32_t rgb, bool opaque) {
-    if (!picture::OverlapsAny(pic.LegendAreas(), x0, y0, x0 + side, y0 + side))
-      pic.FillBox(x0, y0, x0 + side, y0 + side, rgb, opaque);
+    coverage::PaintBox(pic, x0, y0, x0 + side, y0 + side, rgb, opaque);
   };
 
   BeginTask(kTaskCoverage);
@@ -354,8 +351,7 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           const int16_t z = combined[at(e, g)];
           if (z >= kCellUnreached) continue;
           if (z == kCellNoProfile) {
-            if (!picture::OverlapsAny(pic.LegendAreas(), x0, y0, x0 + s, y0 + s))
-              pic.DrawLine({x0, y0}, {x0 + s, y0 + s}, 0x0000FF, 1);
+            coverage::PaintLine(pic, {x0, y0}, {x0 + s, y0 + s}, 0x0000FF, 1);
             continue;
           }
           ++evaluatedCells;

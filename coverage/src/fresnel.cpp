@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "coverage/polar.h"
+#include "coverage/targetdraw.h"
 #include "link/linkprofile.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -165,7 +166,7 @@ std::vector<std::vector<FresnelCell>> ComputeFresnelRays(const FresnelPlan& plan
 }
 
 int32_t ApplyFresnelRay(const std::vector<FresnelCell>& cells, FresnelMarks& marks, PixelArray& pixels, int32_t rgb,
-                        bool solid) {
+                        bool solid, const std::vector<picture::PicRect>& legends) {
   const uint32_t bgr = static_cast<uint32_t>(SwapRgbBgr(rgb)) & 0xFFFFFFu;
   int32_t coloured = 0;
   for (const FresnelCell& c : cells) {
@@ -175,7 +176,8 @@ int32_t ApplyFresnelRay(const std::vector<FresnelCell>& cells, FresnelMarks& mar
       m = 2;
       continue;
     }
-    if (c.px >= 0 && c.py >= 0 && c.px < pixels.Width() && c.py < pixels.Height()) {
+    if (c.px >= 0 && c.py >= 0 && c.px < pixels.Width() && c.py < pixels.Height() &&
+        coverage::ClearOfLegends(legends, c.px, c.py, c.px, c.py)) {
       uint32_t& p = pixels(c.px + 1, c.py + 1);
       p = solid ? (p & 0xFF000000u) | bgr : p & (bgr | 0xFF000000u);
     }

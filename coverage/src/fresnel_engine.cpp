@@ -59,7 +59,8 @@ CoverageOutcome coverage::Run(const FresnelInputs& in, picture::PictureTarget& t
         const int32_t last = std::min(points - 1, first + batch - 1);
         const auto rays = ComputeFresnelRays(plan, targets, first, last, marks);
         for (int32_t i = first; i <= last; ++i) {
-          ApplyFresnelRay(rays[static_cast<size_t>(i - first)], marks, pixels, in.style.colorArea, solid);
+          ApplyFresnelRay(rays[static_cast<size_t>(i - first)], marks, pixels, in.style.colorArea, solid,
+                          target.LegendAreas());
           BusyCheckpoint(false);
           DoEvents();
           if (gBusy == 0) {

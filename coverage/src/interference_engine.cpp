@@ -202,7 +202,7 @@ CoverageOutcome coverage::Run(const InterferenceInputs& in, picture::PictureTarg
             if (c.wanted.evaluated && c.second.evaluated) {
               const InterferencePaint p = InterferenceCellColour(col, c.wanted, c.second);
               const int32_t x0 = j * s, y0 = i * s;
-              if (p.paint) target.FillBox(x0, y0, x0 + s, y0 + s, p.rgb, opaque);
+              if (p.paint) coverage::PaintBox(target, x0, y0, x0 + s, y0 + s, p.rgb, opaque);
             }
           }
           BusyCheckpoint(false);

@@ -84,7 +84,7 @@ CoverageOutcome coverage::Run(const DataTableInputs& in, picture::PictureTarget&
         if (target.LonLatToXY(static_cast<float>(row.lon), static_cast<float>(row.lat), px, py)) {
           const TableSquare sq = CoverageTableSquare(px, py, size);
           const std::optional<int32_t> rgb = CoverageTableColour(row, *span, colours);
-          if (rgb) target.FillBox(sq.x, sq.y, sq.x + size, sq.y + size, *rgb, copyPen);
+          if (rgb) coverage::PaintBox(target, sq.x, sq.y, sq.x + size, sq.y + size, *rgb, copyPen);
         }
       }
       if (counted >= kLinesPerCheckpoint) {

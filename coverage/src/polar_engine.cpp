@@ -202,15 +202,15 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
             }
             if ((style.area & kStyleAreaFill) != 0) {
               const SectorFill f = PolarSectorFill(col, v);
-              if (f.draw) target.FillPolygon({P0, P1, P2, P3, P4, P5}, f.rgb, col.opaque);
+              if (f.draw) coverage::PaintPolygon(target, {P0, P1, P2, P3, P4, P5}, f.rgb, col.opaque);
               if (f.counts) weightSum += static_cast<double>(k) - 0.3;
             }
             if (q != p) {
-              target.DrawLine(P0, P5, style.colorContour, contourW);
-              target.DrawLine(P5, P4, style.colorContour, contourW);
+              coverage::PaintLine(target, P0, P5, style.colorContour, contourW);
+              coverage::PaintLine(target, P5, P4, style.colorContour, contourW);
             }
             if (i > 0 && q != covered[static_cast<size_t>(k)])
-              target.DrawLine(P0, P1, style.colorContour, contourW);
+              coverage::PaintLine(target, P0, P1, style.colorContour, contourW);
           }
           covered[static_cast<size_t>(k)] = q;
           p = q;

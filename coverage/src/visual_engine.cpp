@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
+#include "coverage/targetdraw.h"
 #include "coverage/visual.h"
 #include "network/model.h"
 #include "platform/constants.h"
@@ -98,13 +99,13 @@ CoverageOutcome coverage::Run(const VisualInputs& in, picture::PictureTarget& ta
             const CovPoint P0 = At(x, y, r1, dxL, dyL), P1 = At(x, y, r2, dxL, dyL),
                            P4 = At(x, y, r1, dxR, dyR), P5 = At(x, y, r1, dx, dy);
             if (paint)
-              target.FillPolygon({P0, P1, At(x, y, r2, dx, dy), At(x, y, r2, dxR, dyR), P4, P5}, style.visualColor,
-                                 opaque);
+              coverage::PaintPolygon(target, {P0, P1, At(x, y, r2, dx, dy), At(x, y, r2, dxR, dyR), P4, P5},
+                                     style.visualColor, opaque);
             if (arc) {
-              target.DrawLine(P0, P5, style.colorContour, contourW);
-              target.DrawLine(P5, P4, style.colorContour, contourW);
+              coverage::PaintLine(target, P0, P5, style.colorContour, contourW);
+              coverage::PaintLine(target, P5, P4, style.colorContour, contourW);
             }
-            if (edge) target.DrawLine(P0, P1, style.colorContour, contourW);
+            if (edge) coverage::PaintLine(target, P0, P1, style.colorContour, contourW);
           }
           previous[static_cast<size_t>(k)] = v;
           p = v;

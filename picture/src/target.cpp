@@ -58,6 +58,33 @@ void PictureTarget::AddLegendArea(const PicRect& box) {
   legendAreas_.push_back(box);
 }
 
+namespace {
+
+// Whether the pixels hold what the surface shows in the box (clipped to
+// both): the legend drawn there is still whole after they are written.
+bool HoldsUnchanged(const forms::Surface& shown, const PixelArray& pixels, const PicRect& box) {
+  const int32_t x0 = std::max(0, std::min(box.left, box.right));
+  const int32_t y0 = std::max(0, std::min(box.top, box.bottom));
+  const int32_t x1 = std::min({std::max(box.left, box.right), pixels.Width() - 1, shown.Width() - 1});
+  const int32_t y1 = std::min({std::max(box.top, box.bottom), pixels.Height() - 1, shown.Height() - 1});
+  for (int32_t y = y0; y <= y1; ++y) {
+    const uint32_t* row = pixels.Row(y + 1);
+    for (int32_t x = x0; x <= x1; ++x)
+      if ((row[x] & 0x00FFFFFFu) != (shown.RawAt(x, y) & 0x00FFFFFFu)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PictureTarget::WritePixels(const PixelArray& pixels) {
+  if (!legendAreas_.empty() && !pixels.Empty()) {
+    const forms::Surface& shown = DrawingCanvas().CanvasSurface();
+    std::erase_if(legendAreas_, [&](const PicRect& r) { return !HoldsUnchanged(shown, pixels, r); });
+  }
+  return PutPixels(pixels);
+}
+
 bool OverlapsAny(const std::vector<PicRect>& areas, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   if (x1 < x0) std::swap(x0, x1);
   if (y1 < y0) std::swap(y0, y1);
@@ -174,10 +201,10 @@ bool MemoryPicture::ReadPixels(PixelArray& pixels) {
   return true;
 }
 
-void MemoryPicture::WritePixels(const PixelArray& pixels) {
-  if (pixels.Empty()) return;
+bool MemoryPicture::PutPixels(const PixelArray& pixels) {
+  if (pixels.Empty()) return false;
   QImage img(pixels.Width(), pixels.Height(), QImage::Format_RGB32);
-  if (img.isNull()) return;
+  if (img.isNull()) return false;
   for (int32_t y = 1; y <= pixels.Height(); ++y) {
     const uint32_t* in = pixels.Row(y);
     QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y - 1));
@@ -186,6 +213,7 @@ void MemoryPicture::WritePixels(const PixelArray& pixels) {
   canvas_.CanvasSurface().DrawImage(img, 0, 0, img.width(), img.height(), 0, 0, img.width(), img.height(),
                                     forms::SRCCOPY);
   ++refreshes_;
+  return true;
 }
 
 }  // namespace picture

@@ -74,7 +74,7 @@ class FresnelPicture : public picture::MemoryPicture {
     return true;
   }
   bool ReadPixels(PixelArray& p) override;
-  void WritePixels(const PixelArray& p) override;
+  bool PutPixels(const PixelArray& p) override;
   picture::OutputChoice ChooseOutput(const std::string& title) override;
   void SetSignalGrid(const picture::SigHeader&, const std::vector<int16_t>& g, int32_t, int32_t) override;
 
@@ -169,10 +169,11 @@ bool FresnelPicture::ReadPixels(PixelArray& p) {
   return true;
 }
 
-void FresnelPicture::WritePixels(const PixelArray& p) {
+bool FresnelPicture::PutPixels(const PixelArray& p) {
   t_.picture = p;
   ++t_.writes;
   if (t_.afterWrite) t_.afterWrite();
+  return true;
 }
 
 picture::OutputChoice FresnelPicture::ChooseOutput(const std::string& title) {

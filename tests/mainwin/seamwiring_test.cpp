@@ -525,6 +525,7 @@ TEST(ProgramSeams, EveryMemberTheProgramCallsIsInstalledOrHasItsRealStep) {
     const auto s = Installed(SetPictureWindowSeams);
     seamlisting::Expect("PictureWindowSeams", sizeof s, {
         KSV_SEAM(s, picSet, Program),
+        KSV_SEAM(s, picNew, Program),
         KSV_SEAM(s, picCls, Program),
         KSV_SEAM(s, windowBitmap, Program),
     });

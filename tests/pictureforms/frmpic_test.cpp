@@ -2,6 +2,7 @@
 // opening again, the output choice, the cursor read-out and navigation.
 #include <FreeImage.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTimer>
 #include <sys/stat.h>
@@ -10,8 +11,10 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "core/forms/pictures.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
 #include "forms/formcheck.h"
@@ -477,6 +480,87 @@ TEST_F(PicWindowTest, WindowIsAPictureTarget) {
   const picture::OutputChoice c = t.ChooseOutput("dekking");
   EXPECT_TRUE(c.stays);
   EXPECT_EQ(c.holder, static_cast<picture::PictureTarget*>(gPic));
+}
+
+// The legends known on a window follow its pixels: every path that gives
+// the window a new picture, or writes pixels over a legend, forgets it
+// (pixels thrown away bring it back with the clean picture); pixels written
+// beside it, a cleared drawing and a commit keep it; a result moved into a
+// new window takes the legends drawn with it.
+TEST_F(PicWindowTest, LegendsGoWithThePixelsTheyWereDrawnOn) {
+  const picture::PicRect legend{3, 3, 60, 30};
+  QImage other(120, 80, QImage::Format_RGB32);
+  other.fill(QColor(10, 90, 200));
+  const std::string file = dir_.file("ander.png");
+  ASSERT_TRUE(other.save(QString::fromStdString(file), "PNG"));
+  // Pixels of the clean picture with one changed, written over the picture.
+  const auto writeChanged = [](frmPic& w, int32_t x, int32_t y) {
+    PixelArray px;
+    ASSERT_TRUE(w.ReadPixels(px));
+    px(x + 1, y + 1) = 0x123456;
+    w.WritePixels(px);
+  };
+  const struct {
+    const char* what;
+    std::function<void(frmPic&)> act;
+    bool kept;            // right after it
+    bool keptUnderneath;  // once the drawing is cleared
+  } cases[] = {
+      {"another picture loaded", [&](frmPic& w) { EXPECT_EQ(w.PicLoad(file), ""); }, false, false},
+      {"a picture pasted",
+       [&](frmPic& w) {
+         QGuiApplication::clipboard()->setImage(other);
+         ASSERT_FALSE(QGuiApplication::clipboard()->image().isNull());
+         PasteClipboardPicture(w.Picture1);
+         EXPECT_EQ(w.PicWidth(), 120);
+       },
+       false, false},
+      {"a new bitmap", [](frmPic& w) { w.SetBitmap(NewBitmap24(200, 100)); }, false, false},
+      {"pixels written over it and kept",
+       [&](frmPic& w) {
+         writeChanged(w, 30, 20);
+         w.PicSet();
+       },
+       false, false},
+      {"pixels written over it and thrown away", [&](frmPic& w) { writeChanged(w, 30, 20); }, false, true},
+      {"pixels written beside it", [&](frmPic& w) { writeChanged(w, 150, 80); }, true, true},
+      {"a drawing cleared",
+       [](frmPic& w) {
+         w.Picture1.Line(0, 0, 199, 99, forms::RGB(0, 0, 255), "BF");
+         w.PicCls();
+       },
+       true, true},
+      {"committed again", [](frmPic& w) { w.PicSet(); }, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmPic* w = MapWindow();
+    w->Picture1.Line(legend.left, legend.top, legend.right, legend.bottom, forms::RGB(200, 200, 200), "BF");
+    w->AddLegendArea(legend);
+    w->PicSet();
+    c.act(*w);
+    EXPECT_EQ(w->LegendAreas(), c.kept ? std::vector<picture::PicRect>{legend} : std::vector<picture::PicRect>{});
+    w->PicCls();
+    EXPECT_EQ(w->LegendAreas().empty(), !c.keptUnderneath);
+    w->Unload();
+  }
+  // A legend drawn with a result that moves into a new window goes with it;
+  // the window drawn on is back to its own picture, without it.
+  frmPic* w = MapWindow();
+  w->Picture1.Line(legend.left, legend.top, legend.right, legend.bottom, forms::RGB(200, 200, 200), "BF");
+  w->AddLegendArea(legend);
+  PictureFormsSeams s = CurrentPictureFormsSeams();
+  s.askKeep = [](const std::string&) { gKeepChoice = 1; };
+  ksv::SeamGuard guard(SetPictureFormsSeams, s);
+  gBusy = kTaskDraw2D;
+  EXPECT_FALSE(ChooseOutputPicture(w->Picture1, "dekking"));
+  gBusy = 0;
+  ASSERT_NE(gPic, nullptr);
+  ASSERT_NE(gPic, w);
+  EXPECT_EQ(gPic->LegendAreas(), std::vector<picture::PicRect>{legend});
+  gPic->PicCls();
+  EXPECT_EQ(gPic->LegendAreas(), std::vector<picture::PicRect>{legend});
+  EXPECT_TRUE(w->LegendAreas().empty());
 }
 
 TEST_F(PicWindowTest, CursorReadoutWithSignalAndCrossHair) {

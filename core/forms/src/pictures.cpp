@@ -230,7 +230,8 @@ void PasteClipboardPicture(forms::PictureBox& box) {
     if (img.isNull()) return;
     box.SetAutoSize(true);
     box.SetPicture(img);
-    if (Installed().picSet) Installed().picSet(box.Parent());
+    if (Installed().picNew) Installed().picNew(box.Parent());
+    else if (Installed().picSet) Installed().picSet(box.Parent());
     box.SetAutoSize(false);
     box.SetPicture(QImage());
     if (Installed().picCls) Installed().picCls(box.Parent());

@@ -117,9 +117,11 @@ std::vector<std::vector<FresnelCell>> ComputeFresnelRays(const FresnelPlan& plan
 // Decides the cells of one ray that are still open, painting the coloured
 // ones into the 1-based pixel array (pixels outside it are left): solid
 // replaces the pixel by rgb (red in the lowest byte), else its red, green and
-// blue are ANDed with rgb's. Returns the number of cells coloured.
+// blue are ANDed with rgb's. The pixels of the legends (ClearOfLegends of
+// coverage/targetdraw.h) are left as they are. Returns the number of cells
+// coloured.
 int32_t ApplyFresnelRay(const std::vector<FresnelCell>& cells, FresnelMarks& marks, PixelArray& pixels,
-                        int32_t rgb, bool solid);
+                        int32_t rgb, bool solid, const std::vector<picture::PicRect>& legends = {});
 
 // --- The dialog's reading and storing ------------------------------------------
 

@@ -80,9 +80,11 @@ class BoxPicture : public picture::PictureTarget {
   std::string Title() const override { return ""; }
   float& LegendBrightness() override { return brightness_; }
   bool ReadPixels(PixelArray& pixels) override { return PictureToDib(box_, pixels, false); }
-  void WritePixels(const PixelArray& pixels) override {
+
+ protected:
+  bool PutPixels(const PixelArray& pixels) override {
     int32_t rop = 0;
-    DibToPicture(box_, pixels, rop);
+    return DibToPicture(box_, pixels, rop);
   }
 
  private:

@@ -86,8 +86,8 @@ frmPic::frmPic() : Form("frmPic") {
 
 frmPic::~frmPic() {
   if (gPic == this) gPic = nullptr;
-  if (dib) FreeImage_Unload(dib);
-  dib = nullptr;
+  if (dib_) FreeImage_Unload(dib_);
+  dib_ = nullptr;
 }
 
 picture::PicGeo frmPic::Geo() const {
@@ -202,10 +202,11 @@ std::string frmPic::SaveTo(const std::string& path) {
 
 bool frmPic::ReadPixels(PixelArray& pixels) { return dib && FreeImageToDib(dib, pixels, false); }
 
-void frmPic::WritePixels(const PixelArray& pixels) {
+bool frmPic::PutPixels(const PixelArray& pixels) {
   int32_t rop = 0;
-  DibToPicture(Picture1, pixels, rop);
+  const bool drawn = DibToPicture(Picture1, pixels, rop);
   Picture1.Refresh();
+  return drawn;
 }
 
 void frmPic::PicCentre() {
@@ -221,17 +222,40 @@ void frmPic::PicTopLeft() {
   if (VScroll1.Visible()) Picture1.SetTop(-VScroll1.Value());
 }
 
-void frmPic::PicSet() {
+void frmPic::PicSet() { TakeDrawing(false); }
+
+void frmPic::PicNew() { TakeDrawing(true); }
+
+void frmPic::TakeDrawing(bool newPicture) {
   if (!WithFreeImage) return;
   const int32_t oldW = dib ? static_cast<int32_t>(FreeImage_GetWidth(dib)) : -1;
   const int32_t oldH = dib ? static_cast<int32_t>(FreeImage_GetHeight(dib)) : -1;
-  dib = PictureRectToFreeImage(Picture1, dib, 0, 0, 0, 0);
-  if (dib) KeepLegendAreas();  // the legends drawn are part of the picture now
+  // The old copy is freed before the new one is made.
+  FIBITMAP* old = dib_;
+  dib_ = nullptr;
+  FIBITMAP* taken = PictureRectToFreeImage(Picture1, old, 0, 0, 0, 0);
+  if (newPicture) {
+    ReplaceBitmap(taken);
+  } else {
+    dib_ = taken;
+    if (dib) KeepLegendAreas();  // the legends drawn are part of the picture now
+  }
   if (dib) Picture1.SetVisible(true);
   LayoutPicWindow(*this);
   if (dib && (static_cast<int32_t>(FreeImage_GetWidth(dib)) != oldW ||
               static_cast<int32_t>(FreeImage_GetHeight(dib)) != oldH))
     PicCentre();
+}
+
+void frmPic::ReplaceBitmap(FIBITMAP* bitmap) {
+  if (dib_ && dib_ != bitmap) FreeImage_Unload(dib_);
+  dib_ = bitmap;
+  ClearLegendAreas();  // the legends drawn on the old picture are not on this one
+}
+
+void frmPic::SetBitmap(FIBITMAP* bitmap) {
+  ReplaceBitmap(bitmap);
+  PicCls();
 }
 
 void frmPic::PicCls() {
@@ -243,11 +267,7 @@ void frmPic::PicCls() {
 
 std::string frmPic::PicLoad(const std::string& file) {
   std::string error;
-  ClearLegendAreas();  // a picture loaded anew has no legend drawn on it yet
-  Try([&] {
-    if (dib) FreeImage_Unload(dib);
-    dib = nullptr;
-  });
+  Try([&] { ReplaceBitmap(nullptr); });
   Try([&] {
     if (!file.empty() && WithFreeImage) {
       // The name as the window keeps it; the path layer finds the file
@@ -255,7 +275,7 @@ std::string frmPic::PicLoad(const std::string& file) {
       const PictureLoad loaded = LoadPictureFile(file);
       error = loaded.error;
       if (loaded.bitmap) {
-        dib = FreeImage_ConvertTo24Bits(loaded.bitmap);
+        ReplaceBitmap(FreeImage_ConvertTo24Bits(loaded.bitmap));
         FreeImage_Unload(loaded.bitmap);
         if (!dib) error = PictureNotRecognisedText(file);
       }
@@ -336,8 +356,8 @@ void frmPic::Form_QueryUnload(int& Cancel, int UnloadMode) {
 
 void frmPic::Form_Unload(int& Cancel) {
   if (gPic == this) gPic = nullptr;
-  if (dib) FreeImage_Unload(dib);
-  dib = nullptr;
+  if (dib_) FreeImage_Unload(dib_);
+  dib_ = nullptr;
 }
 
 void frmPic::HScroll1_Change() { Picture1.SetLeft(-HScroll1.Value()); }

@@ -105,6 +105,9 @@ PictureWindowSeams PicWindowSeams() {
   h.picSet = [](forms::Form& f) {
     if (frmPic* p = AsPicture(&f)) p->PicSet();
   };
+  h.picNew = [](forms::Form& f) {
+    if (frmPic* p = AsPicture(&f)) p->PicNew();
+  };
   h.picCls = [](forms::Form& f) {
     if (frmPic* p = AsPicture(&f)) p->PicCls();
   };
@@ -502,7 +505,13 @@ bool ChooseOutputPicture(forms::PictureBox& surface, const std::string& noun) {
           Try([&] { NewPicWindowLike(*w); });
           if (gPic && gPic != w) {
             frmPic* copy = gPic;
-            Try([&] { copy->dib = PictureRectToFreeImage(surface, copy->dib, 0, 0, 0, 0); });
+            Try([&] {
+              copy->SetBitmap(nullptr);  // the blank picture goes before the result is copied
+              copy->SetBitmap(PictureRectToFreeImage(surface, nullptr, 0, 0, 0, 0));
+              // The result moves with the legends drawn on it.
+              for (const picture::PicRect& r : w->LegendAreas()) copy->AddLegendArea(r);
+              copy->KeepLegendAreas();
+            });
             Try([&] { w->PicCls(); });
             Try([&] { copy->PicCls(); });
             Try([&] { LayoutPicWindow(*copy); });
@@ -531,13 +540,11 @@ void NewPicWindowLike(frmPic& from) {
   w->Source = from.Source;
   w->Pictype = from.Pictype;
   w->SetGeo(from.Geo());
-  if (w->dib) FreeImage_Unload(w->dib);
-  w->dib = nullptr;
+  w->SetBitmap(nullptr);
   const int32_t width = from.PicWidth(), height = from.PicHeight();
   w->Picture1.SetWidth(width);
   w->Picture1.SetHeight(height);
-  w->dib = NewBitmap24(width, height);
-  w->PicCls();
+  w->SetBitmap(NewBitmap24(width, height));
   LayoutPicWindow(*w);
   w->PicCentre();
   w->PicIsNew = true;

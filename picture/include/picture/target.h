@@ -87,8 +87,12 @@ class PictureTarget {
   // The clean picture (the bitmap under the drawings) as a top-down pixel
   // array; False when there is none.
   virtual bool ReadPixels(PixelArray& pixels) = 0;
-  // Draws a pixel array over the picture from its top-left corner and shows it.
-  virtual void WritePixels(const PixelArray& pixels) = 0;
+  // Draws a pixel array over the picture from its top-left corner and shows
+  // it; False when nothing could be drawn. Every picture replaces its pixels
+  // wholesale here, so this is where the legend boxes the new pixels do not
+  // hold unchanged are forgotten (see LegendAreas): a legend merged over,
+  // shaded or painted away is no longer there to keep clear of.
+  bool WritePixels(const PixelArray& pixels);
 
   // Between positions and pixels through Geo() and PicSize(); False outside the
   // picture or without a geo-reference (x and y as LonLatToPicXY leaves them).
@@ -109,23 +113,30 @@ class PictureTarget {
   virtual void InvertLine(PicPoint a, PicPoint b, int32_t width);
 
   // The legend boxes drawn on the picture (pixels, both corners inside the
-  // box), so that what is drawn later keeps clear of them. A picture loaded
-  // anew has none; the same box is kept once. Boxes drawn since the drawing
-  // was last made part of the clean picture (KeepLegendAreas, where the
-  // picture commits its drawing) go with it when it is cleared
-  // (DropUnkeptLegendAreas, where the picture restores its clean state).
+  // box), so that what is drawn later keeps clear of them: a plot leaves the
+  // legends on the picture whole (coverage/targetdraw.h). The same box is
+  // kept once. The list follows the pixels: a picture replaced by a new one
+  // (loaded, pasted, made anew: ClearLegendAreas) has none, and WritePixels
+  // forgets the boxes it changes. The drawing's list becomes the clean
+  // picture's when the picture commits its drawing (KeepLegendAreas) and goes
+  // back to it when the drawing is cleared (DropUnkeptLegendAreas), so a
+  // result the user throws away takes its changes to the list with it.
   const std::vector<PicRect>& LegendAreas() const { return legendAreas_; }
   void AddLegendArea(const PicRect& box);
   void ClearLegendAreas() {
     legendAreas_.clear();
-    keptLegendAreas_ = 0;
+    keptLegendAreas_.clear();
   }
-  void KeepLegendAreas() { keptLegendAreas_ = legendAreas_.size(); }
-  void DropUnkeptLegendAreas() { legendAreas_.resize(keptLegendAreas_); }
+  void KeepLegendAreas() { keptLegendAreas_ = legendAreas_; }
+  void DropUnkeptLegendAreas() { legendAreas_ = keptLegendAreas_; }
+
+ protected:
+  // Draws the pixels of WritePixels; False when nothing was drawn.
+  virtual bool PutPixels(const PixelArray& pixels) = 0;
 
  private:
-  std::vector<PicRect> legendAreas_;
-  size_t keptLegendAreas_ = 0;
+  std::vector<PicRect> legendAreas_;      // on the drawing
+  std::vector<PicRect> keptLegendAreas_;  // on the clean picture
 };
 
 // Whether the box from (x0, y0) to (x1, y1) (both corners inside, in any
@@ -153,7 +164,6 @@ class MemoryPicture : public PictureTarget {
   std::string Title() const override { return caption_; }
   float& LegendBrightness() override { return bri_; }
   bool ReadPixels(PixelArray& pixels) override;
-  void WritePixels(const PixelArray& pixels) override;
 
   // Makes the present drawing the clean picture ClearDrawing goes back to.
   void Commit();
@@ -165,6 +175,9 @@ class MemoryPicture : public PictureTarget {
   const SigHeader& SignalHeader() const { return sigHeader_; }
   const std::vector<std::string>& OutputTitles() const { return titles_; }
   int Refreshes() const { return refreshes_; }
+
+ protected:
+  bool PutPixels(const PixelArray& pixels) override;
 
  private:
   forms::ImageCanvas canvas_;

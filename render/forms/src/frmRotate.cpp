@@ -32,9 +32,7 @@ frmPic* MakeResampled(frmPic& source, const picture::FrameResult& r, const std::
   w->Picture1.SetBackColor(0xFFFFFF);
   w->Picture1.SetWidth(r.frame->width);
   w->Picture1.SetHeight(r.frame->height);
-  if (w->dib) FreeImage_Unload(w->dib);
-  w->dib = NewBitmap24(r.frame->width, r.frame->height);
-  w->PicCls();
+  w->SetBitmap(NewBitmap24(r.frame->width, r.frame->height));
   LayoutPicWindow(*w);
   w->PicCentre();
   w->PicIsNew = true;

@@ -113,9 +113,11 @@ void MergeLandCover(int16_t mode, forms::Form* target, int16_t legend) {
     if (ShowsCurrentMapClasses(*w, width, height)) going = PaintFromGrid(*w, pixels, width, height, mode, painted);
     if (going && !painted) going = PaintFromFiles(*w, pixels, mode);
     if (going) {
-      int32_t rop = 0;
-      if (!DibToPicture(box, pixels, rop)) throw PaintFailed{};
-      if (legend >= 1) render::DrawLandCoverLegend(box, legend);
+      if (!w->WritePixels(pixels)) throw PaintFailed{};
+      if (legend >= 1) {
+        const render::LandCoverLegendBox drawn = render::DrawLandCoverLegend(box, legend);
+        if (drawn.rows > 0) w->AddLegendArea({drawn.x0, drawn.y0, drawn.x1, drawn.y1});
+      }
       box.Refresh();
       ChooseOutputPicture(box, Translate("Stoffering"));
     }

@@ -61,9 +61,7 @@ void DrawInto(forms::FormRef<frmPic> wref) {
 
   const int32_t nx = gElevGrid.nx(), ny = gElevGrid.ny();
   if (gMap.Mapmode == 6) {
-    if (w->dib) FreeImage_Unload(w->dib);
-    w->dib = NewBitmap24(nx, ny);
-    w->PicCls();
+    w->SetBitmap(NewBitmap24(nx, ny));
   } else {
     const std::string bmp = TempFileName("bmp");
     const render::MapRender r = render::RenderMapBitmap(bmp);
@@ -76,7 +74,6 @@ void DrawInto(forms::FormRef<frmPic> wref) {
       gBusy = 0;
     }
   }
-  w->ClearLegendAreas();  // the map drawn anew carries no legend yet
   LayoutPicWindow(*w);
   if (gPicBuilding) w->PicCentre();
 

@@ -24,6 +24,9 @@ class PictureBox;
 struct PictureWindowSeams {
   // Makes the drawn picture the window's image (PicSet).
   std::function<void(forms::Form& window)> picSet;
+  // Makes a picture put into the box whole the window's new image (PicNew:
+  // as PicSet, the legends of the old picture forgotten). Missing: picSet.
+  std::function<void(forms::Form& window)> picNew;
   // Redraws the box from the window's bitmap (PicCls).
   std::function<void(forms::Form& window)> picCls;
   // The window's own bitmap (dib) for saving.

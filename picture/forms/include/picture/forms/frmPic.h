@@ -38,7 +38,9 @@ class frmPic : public forms::Form, public picture::PictureTarget {
   bool PicIsNew = false;
   std::string ObjDrive;
   bool WithFreeImage = false;
-  FIBITMAP* dib = nullptr;  // the clean copy; owned by the window
+  // The clean copy, owned by the window; read only: a new one is given
+  // through SetBitmap (or PicLoad, PicNew), which forget the legends.
+  FIBITMAP* const& dib = dib_;
 
   // --- Controls (containers first) --------------------------------------------
   forms::PictureBox Picture1{*this, "Picture1"};
@@ -64,6 +66,15 @@ class frmPic : public forms::Form, public picture::PictureTarget {
   void PicTopLeft();
   void PicSet();
   void PicCls();
+  // Makes what Picture1 shows now the window's picture, as PicSet does, for
+  // a picture put there whole (a paste): it is a new picture, on which no
+  // legend is known.
+  void PicNew();
+  // The window's picture becomes the bitmap (owned by the window from now
+  // on; the one it had is freed) and is shown. The one place where the
+  // clean copy is replaced: a new picture carries none of the old one's
+  // legends (ClearLegendAreas).
+  void SetBitmap(FIBITMAP* bitmap);
   // Shows the picture file (through the checked LoadPictureFile), or no
   // picture for an empty name. Returns the user's message when the file was
   // refused or did not load (the window then shows no picture), else "".
@@ -103,7 +114,6 @@ class frmPic : public forms::Form, public picture::PictureTarget {
   void BringForward() override { ZOrder(); }
   float& LegendBrightness() override { return bri; }
   bool ReadPixels(PixelArray& pixels) override;
-  void WritePixels(const PixelArray& pixels) override;
 
   // --- Event handlers ------------------------------------------------------------
   void Form_Load() override;
@@ -143,8 +153,17 @@ class frmPic : public forms::Form, public picture::PictureTarget {
   // The window was given its picture's size once (LayoutPicWindow).
   bool mSizedToPicture = false;
 
+ protected:
+  bool PutPixels(const PixelArray& pixels) override;
+
  private:
   void MakeZoomPicture();
+  // Frees the clean copy unless it is the bitmap, takes the bitmap in its
+  // place and forgets the legends of the old picture.
+  void ReplaceBitmap(FIBITMAP* bitmap);
+  // PicSet (newPicture false) and PicNew.
+  void TakeDrawing(bool newPicture);
+  FIBITMAP* dib_ = nullptr;
   picture::SigRaster sig_;
   // ShowDrawing's last repaint, and whether a later one is due.
   std::chrono::steady_clock::time_point shown_{};
