@@ -637,15 +637,14 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
     info.push_back(static_cast<char>(c));
   }
 
-  // F: the position. A compressed block where the report's fields say so
-  // comes first (its free text may hold letters the scan would take); the
-  // scan's position only when its points and letters stand in order and its
-  // degrees and minutes read as coordinates (a position that cannot be read
-  // is never applied).
-  // A raw NMEA RMC, GGA or GLL sentence is read by its fields, as the local
-  // GPS reads it: the point of a time with fractional seconds is no
-  // latitude's, and a fix the sentence calls void, or a checksum that does not
-  // match, gives no position.
+  // F: the position. A raw NMEA RMC, GGA or GLL sentence is read by its
+  // fields, as the local GPS reads it, and by nothing else: the point of a
+  // time with fractional seconds is no latitude's, and a fix the sentence
+  // calls void, or a checksum that does not match, gives no position. Then a
+  // compressed block where the report's fields say so (its free text may
+  // hold letters the scan would take); the scan's position only when its
+  // points and letters stand in order and its degrees and minutes read as
+  // coordinates (a position that cannot be read is never applied).
   const std::optional<NmeaFix> nmea =
       !info.empty() && info[0] == '$' ? ReadRawNmeaFix(info) : std::optional<NmeaFix>();
   std::string shown;
