@@ -7,7 +7,9 @@
 // the log and names the file and the line in the status line; the multicast
 // replay returns that message, moves only units that exist and are not
 // locked, and only to positions on the globe. A "delay" line waits on a
-// clock the target moves itself.
+// clock the target moves itself. Each GPS log line played as the replay step
+// plays it moves the GPS unit only to a position on the globe, and never
+// from a line whose checksum does not match.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "fuzz_support.h"
 #include "live/datagram.h"
 #include "live/gps.h"
+#include "live/nmea.h"
 #include "network/model.h"
 
 namespace {
@@ -79,15 +82,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The GPS log through the replay step.
   gGpsLog = prog + "GPS.TXT";
   fuzz::WriteFile(gGpsLog, bytes);
-  gGpsStatus = kGpsReplay;
-  live::StartStopGps();
+  // Each line also played onto the GPS unit (in RMC mode, or GGA mode when
+  // the input's length is odd): a fix only on the globe, and none from a
+  // line whose checksum does not match.
+  gGpsStatus = kGpsReplay | (size % 2 == 1 ? kGpsUseGga : 0);
+  if (!live::StartStopGps().empty()) std::abort();
   statuses.clear();
+  gGpsUnit = 1;
   std::vector<std::string> read;
   std::string line;
   while (live::ReadReplayLine(line)) {
     read.push_back(line);
     if (read.size() > lines.size()) std::abort();
+    gUnits(1) = UnitRecord{};
+    if (live::ParseReplayedLine(line)) {
+      if (!live::NmeaChecksumSound(line) || !live::PositionInRange(gUnits(1).lon, gUnits(1).lat)) std::abort();
+    } else if (gUnits(1).lon != 0 || gUnits(1).lat != 0) {
+      std::abort();
+    }
   }
+  gGpsUnit = 0;
   if (read.size() != over || !live::ReplayAtEnd()) std::abort();
   for (size_t i = 0; i < over; ++i)
     if (read[i] != lines[i].text) std::abort();

@@ -1,11 +1,13 @@
 // The live inputs on arbitrary bytes: the bytes of a GPS source assembled
 // into sentences (checked and unchecked; whole, and sentence by sentence in
-// small reads, giving the same sentences) and each read as $GPRMC and $GPGGA
-// (a fix never off the globe),
+// small reads, giving the same sentences) and each read as RMC and GGA (a fix
+// never off the globe), the bytes read as another station's raw sentence (a
+// fix never off the globe, never from a line whose checksum does not match),
 // and the same bytes read as a received position datagram.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     if (bySentence != whole) std::abort();
+  }
+  if (const std::optional<live::NmeaFix> raw = live::ReadRawNmeaFix(bytes); raw && raw->valid) {
+    if (!(raw->lat >= -90 && raw->lat <= 90 && raw->lon >= -180 && raw->lon <= 180)) std::abort();
+    if (!live::NmeaChecksumSound(std::string_view(bytes).substr(0, bytes.find_first_of("\r\n")))) std::abort();
   }
   (void)live::DecodePositionLine(cp::FromCp1252(bytes));
   const std::string line = live::ReceivedPositionLine(bytes, "", 0x7F000001, "00:00:00");

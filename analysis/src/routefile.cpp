@@ -26,6 +26,9 @@ bool StartsWithUpper(const std::string& field, std::string_view prefix) {
 RouteLine NmeaLine(const std::vector<std::string>& f, bool gga) {
   RouteLine line;
   const size_t latField = gga ? 2 : 3;
+  // Route files are read from their $GPRMC or $GPGGA lines only, whatever
+  // other talkers the log holds.
+  if (!StartsWithUpper(f[0], gga ? "$GPGGA" : "$GPRMC")) return line;
   // A latitude needs its two degree digits, a longitude its three.
   if (f[latField].size() < 2 || f[latField + 2].size() < 3) return line;
   std::string sentence;

@@ -132,10 +132,10 @@ std::optional<double> ScannedAngle(const std::string& info, int point, int lette
   return Upper(static_cast<uint8_t>(CharAt(info, letter))) == negative ? -angle : angle;
 }
 
-// A raw NMEA sentence whose own fix is void (an RMC with status V, a GGA of
-// fix quality 0): its position fields hold zeros or a stale fix, no position.
-bool VoidNmeaSentence(std::string_view info) {
-  return !info.empty() && info[0] == '$' && StatedNmeaFix(info) == NmeaFixState::kVoid;
+// A raw NMEA sentence ("$" first) whose checksum does not match: a garbled
+// sentence gives no position, whatever the scan would find in it.
+bool GarbledNmeaSentence(std::string_view info) {
+  return !info.empty() && info[0] == '$' && !NmeaChecksumSound(info.substr(0, info.find_first_of("\r\n")));
 }
 
 }  // namespace
@@ -637,18 +637,28 @@ AprsReport ParseAprsLine(const uint8_t* buffer, int last) {
     info.push_back(static_cast<char>(c));
   }
 
-  // F: the position. A compressed block where the report's fields say so
-  // comes first (its free text may hold letters the scan would take); the
-  // scan's position only when its points and letters stand in order and its
-  // degrees and minutes read as coordinates (a position that cannot be read
-  // is never applied).
+  // F: the position. A raw NMEA RMC, GGA or GLL sentence is read by its
+  // fields, as the local GPS reads it, and by nothing else: the point of a
+  // time with fractional seconds is no latitude's, and a fix the sentence
+  // calls void, or a checksum that does not match, gives no position. Then a
+  // compressed block where the report's fields say so (its free text may
+  // hold letters the scan would take); the scan's position only when its
+  // points and letters stand in order and its degrees and minutes read as
+  // coordinates (a position that cannot be read is never applied).
+  const std::optional<NmeaFix> nmea =
+      !info.empty() && info[0] == '$' ? ReadRawNmeaFix(info) : std::optional<NmeaFix>();
   std::string shown;
-  if (const std::string block = DecodeAprsCompressed(info, r.lat, r.lon); !block.empty()) {
+  if (nmea) {
+    r.hasPosition = nmea->valid;
+    r.lat = nmea->lat;
+    r.lon = nmea->lon;
+    shown = info;
+  } else if (const std::string block = DecodeAprsCompressed(info, r.lat, r.lon); !block.empty()) {
     r.hasPosition = true;
     r.table = block[0];
     r.code = block[9];
     shown = info;
-  } else if (ew > 0 && point1 < ns && ns < point2 && point2 < ew && !VoidNmeaSentence(info)) {
+  } else if (ew > 0 && point1 < ns && ns < point2 && point2 < ew && !GarbledNmeaSentence(info)) {
     const std::optional<double> la = ScannedAngle(info, point1, ns, 2, 'S');
     const std::optional<double> lo = ScannedAngle(info, point2, ew, 3, 'W');
     r.hasPosition = la && lo;

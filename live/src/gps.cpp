@@ -18,6 +18,7 @@
 #include "live/sockets.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
@@ -144,17 +145,23 @@ bool ReadReplayLine(std::string& line) {
 
 // --- The local GPS -----------------------------------------------------------
 
-void StartStopGps() {
-  if (gInStartStop) return;  // the connect lets events run: a second click waits for the first
+std::string StartStopGps() {
+  if (gInStartStop) return {};  // the connect lets events run: a second click waits for the first
   gInStartStop = true;
   CloseGpsLogFile();
   CloseComPort();
   CloseGpsUdpSocket();
   const std::string path = GpsLogPath();
+  std::string refusal;
   if (gGpsStatus & kGpsReplay) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    // Only an ordinary file is replayed: opening a named pipe would wait for
+    // a writer for ever. A missing log replays nothing without a word.
+    const std::string native = paths::ResolvePath(path);
+    if (FILE* f = paths::OpenForReading(native)) {
       gGpsFile = f;
       gGpsFileReplay = true;
+    } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
+      refusal = NotAFileText(path);
     }
   } else {
     if (gGpsStatus & (kGpsSendOwn | kGpsShareUdp)) OpenGpsUdpSocket();
@@ -176,6 +183,7 @@ void StartStopGps() {
   }
   gGpsTimes[0] = gGpsTimes[1] = gGpsTimes[2] = 0;
   gInStartStop = false;
+  return refusal;
 }
 
 void OpenComPort(int port, int32_t speed) {
@@ -223,6 +231,11 @@ bool ParseNmeaSentence(const std::string& sentence) {
   }
   SetStatus(fix.status);
   return true;
+}
+
+bool ParseReplayedLine(const std::string& line) {
+  if (line.size() < kReplayCutChars || !NmeaChecksumSound(line)) return false;
+  return ParseNmeaSentence(line.substr(0, line.size() - kReplayCutChars));
 }
 
 bool ReadGpsInput() {

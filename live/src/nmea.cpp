@@ -94,17 +94,48 @@ size_t NmeaAssembler::FeedSentence(std::string_view bytes, bool useChecksum, con
   return taken;
 }
 
-NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
-  NmeaFix fix;
+namespace {
+
+bool Letter(char c) { return c >= 'A' && c <= 'Z'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The sentence type ("RMC", "GGA", ...) of an identifier of a talker (two
+// letters, not a proprietary "P"), read from the second character on in
+// upper case; "" when the sentence has no such identifier.
+std::string TalkerType(std::string_view s) {
   const std::string id = cp::Upper(Mid(s, 2, 5));
-  int base;
-  if (id == "GPRMC" && !useGga) {
-    base = 3;
-  } else if (id == "GPGGA" && useGga) {
-    base = 2;
-  } else {
-    return fix;
+  if (id.size() != 5 || !Letter(id[0]) || !Letter(id[1]) || id[0] == 'P') return {};
+  return id.substr(2);
+}
+
+// One coordinate: the field (degreeDigits whole degrees, two minute digits,
+// then nothing or a point and digits) and its hemisphere letter, positive or
+// negative in either case. Nothing when the field is no such coordinate or
+// the letter none of the two; with minutesBelow60 also for minutes of 60 or
+// more.
+std::optional<float> Coordinate(const std::string& field, size_t degreeDigits, const std::string& hemisphere,
+                                char positive, char negative, bool minutesBelow60) {
+  const size_t whole = degreeDigits + 2;
+  if (field.size() < whole) return std::nullopt;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const bool ok = i < whole ? Digit(field[i]) : (i == whole ? field[i] == '.' : Digit(field[i]));
+    if (!ok) return std::nullopt;
   }
+  const std::string letter = cp::Upper(hemisphere);
+  if (letter.size() != 1 || (letter[0] != positive && letter[0] != negative)) return std::nullopt;
+  const double minutes = vb::Val(field.substr(degreeDigits));
+  if (minutesBelow60 && !(minutes < 60)) return std::nullopt;
+  const float angle = FieldSingle(vb::Val(field.substr(0, degreeDigits)) + minutes / 60);
+  return letter[0] == negative ? -angle : angle;
+}
+
+// Reads an RMC, GGA or GLL sentence (the type given) without its "*" and
+// what follows.
+NmeaFix ReadFix(std::string_view s, std::string_view type, bool minutesBelow60) {
+  NmeaFix fix;
+  // The first position field, and the time's.
+  const int base = type == "RMC" ? 3 : (type == "GGA" ? 2 : 1);
+  const int timeField = type == "GLL" ? 5 : 1;
   std::array<std::string, 21> f;  // fields 1..20
   {
     size_t pos = s.find(',');
@@ -116,34 +147,61 @@ NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
       pos = next;
     }
   }
-  if (StatedNmeaFix(s) != NmeaFixState::kValid) return fix;
-  if (f[base].empty() || f[base + 2].empty()) return fix;
-  if (!f[1].empty()) fix.timeText = Mid(f[1], 1, 2) + ":" + Mid(f[1], 3, 2) + ":" + Mid(f[1], 5, 2);
-  float lat = FieldSingle(vb::Val(Mid(f[base], 1, 2)) + vb::Val(Mid(f[base], 3)) / 60);
-  if (cp::Upper(f[base + 1]) == "S") lat = -lat;
-  float lon = FieldSingle(vb::Val(Mid(f[base + 2], 1, 3)) + vb::Val(Mid(f[base + 2], 4)) / 60);
-  if (cp::Upper(f[base + 3]) != "E") lon = -lon;
+  // A GLL of the oldest receivers ends before its status field: its fix is
+  // taken as it stands.
+  const NmeaFixState stated = StatedNmeaFix(s);
+  if (type == "GLL" ? stated == NmeaFixState::kVoid : stated != NmeaFixState::kValid) return fix;
+  const std::optional<float> lat = Coordinate(f[base], 2, f[base + 1], 'N', 'S', minutesBelow60);
+  const std::optional<float> lon = Coordinate(f[base + 2], 3, f[base + 3], 'E', 'W', minutesBelow60);
+  if (!lat || !lon) return fix;
   // Degrees off the globe ("9959.000" north) are no fix.
-  if (!(lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180)) return fix;
-  fix.lat = lat;
-  fix.lon = lon;
+  if (!(*lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180)) return fix;
+  const std::string& time = f[timeField];
+  if (!time.empty()) fix.timeText = Mid(time, 1, 2) + ":" + Mid(time, 3, 2) + ":" + Mid(time, 5, 2);
+  fix.lat = *lat;
+  fix.lon = *lon;
   std::string tail;
-  if (base == 3) {
+  if (type == "RMC") {
     const float speed = FieldSingle(std::min(999.0, vb::Val(f[7]) * 1.852));
     const float course = static_cast<float>(std::clamp(vb::Val(f[8]), 0.0, 360.0));
     tail = " " + vb::FormatSingle(speed, "000.0") + "km/hr " + vb::FormatSingle(course, "000.0") + gDegText;
   }
-  fix.status = ClockDigits(vb::Val(Mid(f[1], 1, 6))) + "UTC" + tail;
+  fix.status = ClockDigits(vb::Val(Mid(time, 1, 6))) + "UTC" + tail;
   fix.valid = true;
   return fix;
 }
 
+}  // namespace
+
+NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
+  const std::string type = TalkerType(s);
+  if (type != (useGga ? "GGA" : "RMC")) return {};
+  return ReadFix(s, type, false);
+}
+
+std::optional<NmeaFix> ReadRawNmeaFix(std::string_view s) {
+  s = s.substr(0, s.find_first_of("\r\n"));
+  const std::string type = TalkerType(s);
+  if (type != "RMC" && type != "GGA" && type != "GLL") return std::nullopt;
+  if (!NmeaChecksumSound(s)) return NmeaFix{};
+  return ReadFix(s.substr(0, s.find('*')), type, true);
+}
+
+bool NmeaChecksumSound(std::string_view s) {
+  const size_t star = s.find('*');
+  if (star == std::string_view::npos) return true;
+  if (s.size() < star + 3) return false;
+  const int high = HexDigit(s[star + 1]), low = HexDigit(s[star + 2]);
+  if (high < 0 || low < 0) return false;
+  uint8_t sum = 0;
+  for (size_t i = 1; i < star; ++i) sum ^= static_cast<uint8_t>(s[i]);
+  return sum == high * 16 + low;
+}
+
 NmeaFixState StatedNmeaFix(std::string_view s) {
   s = s.substr(0, s.find_first_of("*\r\n"));
-  const std::string id = cp::Upper(Mid(s, 2, 5));
-  const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  if (id.size() != 5 || !letter(id[0]) || !letter(id[1]) || id[0] == 'P')
-    return NmeaFixState::kNotStated;
+  const std::string type = TalkerType(s);
+  if (type.empty()) return NmeaFixState::kNotStated;
   // Field n (1-based) after the identifier; nothing when the sentence ends
   // before it.
   const auto field = [&](int n) -> std::optional<std::string_view> {
@@ -153,7 +211,6 @@ NmeaFixState StatedNmeaFix(std::string_view s) {
     const size_t next = s.find(',', pos + 1);
     return s.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
   };
-  const std::string_view type = std::string_view(id).substr(2);
   if (type == "RMC") return field(2) == "A" ? NmeaFixState::kValid : NmeaFixState::kVoid;
   if (type == "GGA") {
     const std::optional<std::string_view> quality = field(6);
@@ -161,8 +218,7 @@ NmeaFixState StatedNmeaFix(std::string_view s) {
   }
   if (type == "GLL") {
     const std::optional<std::string_view> status = field(6);
-    if (status == "A") return NmeaFixState::kValid;
-    if (status == "V") return NmeaFixState::kVoid;
+    if (status) return status == "A" ? NmeaFixState::kValid : NmeaFixState::kVoid;
   }
   return NmeaFixState::kNotStated;
 }

@@ -30,12 +30,19 @@ void DrawTracked(PollState& s, const PollSeams& h) {
     h.drawUnits(Get(s.gpsUnit), (st & kGpsDrawMode2) ? 2 : 1);
 }
 
-// The characters cut from the end of each replayed line: the two checksum
-// digits and the last two of the last field, which the parser does not use.
+// The shortest replayed line that can carry a sentence: the parser takes a
+// line without its last four characters (the two checksum digits and the
+// last two of the last field).
 constexpr size_t kReplayCutChars = 4;
 
+bool CapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// An RMC or GGA sentence of any talker ($GPRMC, $GNGGA, ...; not a
+// proprietary "$P"), the ones that end a replay step.
 bool IsPositionSentence(const std::string& line) {
-  return line.rfind("$GPRMC", 0) == 0 || line.rfind("$GPGGA", 0) == 0;
+  if (line.size() < 6 || line[0] != '$' || !CapitalLetter(line[1]) || !CapitalLetter(line[2]) || line[1] == 'P')
+    return false;
+  return line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0;
 }
 PollSeams& InstalledPoll() {
   static PollSeams seams;
@@ -125,7 +132,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
             }
             return true;
           }
-          if (h.parseNmeaSentence) h.parseNmeaSentence(line.substr(0, line.size() - kReplayCutChars));
+          if (h.parseNmeaSentence) h.parseNmeaSentence(line);
           DrawTracked(s, h);
           ended = IsPositionSentence(line);
           return !ended;

@@ -25,6 +25,7 @@
 #include "gui_env.h"
 #include "live/aprsdraw.h"
 #include "live/gps.h"
+#include "nmea_sentences.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
 #include "platform/seams.h"
@@ -158,9 +159,59 @@ TEST(AprsDecoder, GatewayAndRawGpsIcons) {
   }
 }
 
-// Raw NMEA sentences of every talker the scan reads: a fix the sentence
-// itself calls void (RMC status V, GGA fix quality 0 or empty, GLL status V)
-// is no position, whatever its fields hold.
+// Raw NMEA sentences of every talker, read by their fields: a fix the
+// sentence itself calls void (RMC status V, GGA fix quality 0 or empty, GLL
+// status other than A) is no position, whatever its fields hold.
+// Sentences as receivers send them, relayed by a station: fractional
+// seconds, every talker, long GGA; a wrong checksum, a void fix, garbled
+// fields and letters that are no hemisphere give no position.
+TEST(AprsDecoder, RawNmeaAsReceiversSendIt) {
+  for (const RealSentence& c : RealSentences()) {
+    const live::AprsReport r = Text(std::string("N0CALL-9>GPS,WIDE1-1:") + c.sentence);
+    ASSERT_TRUE(r.accepted) << c.what;
+    EXPECT_EQ(r.hasPosition, c.fix) << c.what;
+    if (c.fix) {
+      EXPECT_NEAR(r.lat, c.lat, 1e-5) << c.what;
+      EXPECT_NEAR(r.lon, c.lon, 1e-5) << c.what;
+      EXPECT_EQ(r.icon, 1) << c.what;  // by the SSID
+      EXPECT_EQ(r.status, std::string("[N0CALL-9] ") + c.sentence + "\r") << c.what;
+    } else {
+      EXPECT_EQ(r.lat, 0) << c.what;
+      EXPECT_EQ(r.lon, 0) << c.what;
+      EXPECT_EQ(r.status, std::string("[N0CALL-9] ??lat/lon?? ") + c.sentence + "\r") << c.what;
+    }
+  }
+  // Another sentence that carries a position is still read by the scan,
+  // unless its checksum does not match.
+  const live::AprsReport wpl = Text("N0CALL-9>GPS,WIDE1-1:$GPWPL,5212.34,N,00512.34,E,HOME*46");
+  EXPECT_TRUE(wpl.hasPosition);
+  EXPECT_NEAR(wpl.lat, 52.2057, 1e-4);
+  EXPECT_FALSE(Text("N0CALL-9>GPS,WIDE1-1:$GPWPL,5212.34,N,00512.34,E,HOME*00").hasPosition);
+}
+
+// The capture of 1107 APRS-IS packets holds no raw NMEA sentence: every
+// position it gives is as it was before raw NMEA was read by its fields (the
+// count, and a digest of each line's position).
+TEST(AprsDecoder, TheRealCaptureGivesItsPositions) {
+  std::ifstream in(std::string(KSV_TEST_DATA) + "/aprs/aprstestdata.txt", std::ios::binary);
+  ASSERT_TRUE(in);
+  int lines = 0, positions = 0;
+  uint64_t digest = 1469598103934665603ull;
+  for (std::string line; std::getline(in, line);) {
+    ++lines;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const live::AprsReport r = Text(line);
+    if (!r.hasPosition) continue;
+    ++positions;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %.6f %.6f\n", lines, r.lat, r.lon);
+    for (const char* p = text; *p; ++p) digest = (digest ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+  }
+  EXPECT_EQ(lines, 1107);
+  EXPECT_EQ(positions, 1103);
+  EXPECT_EQ(digest, 10428580762143590927ull);
+}
+
 TEST(AprsDecoder, RawNmeaOnlyWithAValidFix) {
   struct Case {
     const char* sentence;
@@ -169,7 +220,7 @@ TEST(AprsDecoder, RawNmeaOnlyWithAValidFix) {
       {"$GPRMC,000000,V,0000.000,N,00000.000,E,,,", false},
       {"$GPRMC,120000,V,5212.34,N,00512.34,E,0,0", false},
       {"$GPRMC,120000,A,5212.34,N,00512.34,E,0,0", true},
-      {"$GPRMC,120000,A,5212.34,N,00512.34,E,0,0,141226,,,A*6E", true},
+      {"$GPRMC,120000,A,5212.34,N,00512.34,E,0,0,141226,,,A*73", true},
       {"$gprmc,120000,v,5212.34,n,00512.34,e,0,0", false},
       {"$GNRMC,120000,V,5212.34,N,00512.34,E,0,0", false},
       {"$GNRMC,120000,A,5212.34,N,00512.34,E,0,0", true},
@@ -178,11 +229,11 @@ TEST(AprsDecoder, RawNmeaOnlyWithAValidFix) {
       {"$GPGGA,120000,5212.34,N,00512.34,E,0,00,,,M,,M,,", false},
       {"$GPGGA,120000,5212.34,N,00512.34,E,,00,,,M,,M,,", false},
       {"$GPGGA,120000,5212.34,N,00512.34,E", false},
-      {"$GPGGA,120000,5212.34,N,00512.34,E,1,08,0,545,M,46,M,,*47", true},
+      {"$GPGGA,120000,5212.34,N,00512.34,E,1,08,0,545,M,46,M,,*53", true},
       {"$GNGGA,120000,5212.34,N,00512.34,E,2,08,0,545,M,46,M,,", true},
       {"$GNGGA,120000,5212.34,N,00512.34,E,0,08,0,545,M,46,M,,", false},
-      {"$GPGLL,5212.34,N,00512.34,E,120000,V,N*48", false},
-      {"$GPGLL,5212.34,N,00512.34,E,120000,A,A*5F", true},
+      {"$GPGLL,5212.34,N,00512.34,E,120000,V,N*5E", false},
+      {"$GPGLL,5212.34,N,00512.34,E,120000,A,A*46", true},
       {"$GPGLL,5212.34,N,00512.34,E", true},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <pty.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include "live/datagram.h"
 #include "live/nmea.h"
 #include "live/sockets.h"
+#include "nmea_sentences.h"
 #include "mainwin/polltimer.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
@@ -467,7 +469,7 @@ TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   h.replayAtEnd = live::ReplayAtEnd;
   h.readReplayLine = live::ReadReplayLine;
   h.closeReplayFile = live::CloseGpsLogFile;
-  h.parseNmeaSentence = [](const std::string& l) { live::ParseNmeaSentence(l); };
+  h.parseNmeaSentence = [](const std::string& l) { live::ParseReplayedLine(l); };
   std::vector<std::string> draws;
   h.drawUnits = [&](int u, int m) { draws.push_back(std::to_string(u) + "/" + std::to_string(m)); };
   double t = 100;
@@ -482,10 +484,95 @@ TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   EXPECT_TRUE(live::ReplayAtEnd());
 }
 
+// A receiver of any talker, sending its sentences over TCP: in each mode
+// the unit takes every fix of that sentence type (the long GGA of the MTK
+// and SkyTraq chips among them) and ends at the last one; what a reader
+// refuses moves nothing.
+TEST_F(LiveTest, AReceiverOfAnyTalkerMovesItsUnit) {
+  std::string feed;
+  for (const RealSentence& c : RealSentences()) feed += std::string(c.sentence) + "\r\n";
+  for (const bool gga : {false, true}) {
+    const char type = gga ? 'G' : 'R';
+    int expected = 0;
+    const RealSentence* last = nullptr;
+    for (const RealSentence& c : RealSentences()) {
+      if (!c.fix || c.type != type) continue;
+      ++expected;
+      last = &c;
+    }
+    ASSERT_NE(last, nullptr);
+    gUnits(2) = UnitRecord{};
+    statuses.clear();
+    NmeaServer server(feed);
+    gLocalGpsHost = "127.0.0.1";
+    gLocalGpsPort = server.port;
+    gGpsStatus = kGpsLiveInput | kGpsTcpSource | kGpsUseChecksum | (gga ? kGpsUseGga : 0);
+    live::StartStopGps();
+    ASSERT_GE(live::gGpsTcpSocket, 0);
+    Drain(server);
+    EXPECT_EQ(static_cast<int>(statuses.size()), expected) << "gga " << gga;  // one status line a fix
+    EXPECT_NEAR(gUnits(2).lat, last->lat, 1e-5) << last->what;
+    EXPECT_NEAR(gUnits(2).lon, last->lon, 1e-5) << last->what;
+    gGpsStatus = 0;
+    live::StartStopGps();
+  }
+}
+
+// A log of sentences as receivers send them, replayed line by line in each
+// mode: a line whose checksum does not match, or whose fields are garbled,
+// moves nothing.
+TEST_F(LiveTest, ReplayedSentencesAsReceiversSendThem) {
+  gGpsLog = dir + "/GPS.TXT";
+  for (const bool gga : {false, true}) {
+    for (const RealSentence& c : RealSentences()) {
+      std::ofstream(gGpsLog, std::ios::binary) << "Start log 10:00:00 13-12-2026\r\n" << c.sentence << "\r\n";
+      gUnits(2) = UnitRecord{};
+      gGpsStatus = kGpsReplay | (gga ? kGpsUseGga : 0);
+      EXPECT_EQ(live::StartStopGps(), "");
+      std::string line;
+      int taken = 0;
+      while (live::ReadReplayLine(line)) taken += live::ParseReplayedLine(line) ? 1 : 0;
+      const bool expected = c.fix && c.type == (gga ? 'G' : 'R');
+      EXPECT_EQ(taken, expected ? 1 : 0) << c.what << " gga " << gga;
+      EXPECT_NEAR(gUnits(2).lat, expected ? c.lat : 0, 1e-5) << c.what;
+      EXPECT_NEAR(gUnits(2).lon, expected ? c.lon : 0, 1e-5) << c.what;
+      live::CloseGpsLogFile();
+    }
+  }
+}
+
+// A named pipe or a folder where the log to replay should be is refused at
+// once (opening a pipe would wait for a writer), and the refusal names it.
+TEST_F(LiveTest, AReplayNeverOpensANamedPipe) {
+  const std::string pipe = dir + "/pipe.txt", folder = dir + "/folder.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  for (const std::string& path : {pipe, folder}) {
+    gGpsLog = path;
+    gGpsStatus = kGpsReplay;
+    // Should the replay wait for a writer, one comes after 5 s: the test
+    // then fails instead of hanging.
+    std::atomic<bool> returned{false}, rescued{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 500 && !returned; ++i) usleep(10000);
+      if (returned || path != pipe) return;
+      rescued = true;
+      const int fd = open(pipe.c_str(), O_WRONLY);
+      if (fd >= 0) close(fd);
+    });
+    const std::string refusal = live::StartStopGps();
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << path;
+    EXPECT_EQ(refusal, NotAFileText(path));
+    EXPECT_TRUE(live::ReplayAtEnd());
+  }
+}
+
 TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {
   gGpsLog = dir + "/none.txt";
   gGpsStatus = kGpsReplay;
-  live::StartStopGps();
+  EXPECT_EQ(live::StartStopGps(), "");  // without a word
   EXPECT_TRUE(live::ReplayAtEnd());
   std::string line;
   EXPECT_FALSE(live::ReadReplayLine(line));

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/text.h"
+#include "nmea_sentences.h"
 #include "platform/vbnum.h"
 
 namespace {
@@ -101,8 +104,8 @@ TEST(NmeaAssembler, HighAndControlBytesCountButAreNotKept) {
   EXPECT_EQ(out[0], "$GPTXT,ab" + Sum(body));
 }
 
-TEST(NmeaAssembler, TextIsCutAt80) {
-  const std::string body = "GPTXT," + std::string(100, 'x');
+TEST(NmeaAssembler, TextIsCutAtTheLongestKept) {
+  const std::string body = "GPTXT," + std::string(200, 'x');
   live::NmeaAssembler a;
   // The checksum digits fall beyond the cut: handled only when sums are not checked.
   EXPECT_EQ(FeedAll(a, {Sentence(body) + "\r\n"}, true).size(), 0u);
@@ -129,7 +132,8 @@ TEST(NmeaFix, Table) {
       {"$gprmc" + kRmc.substr(5), false, true, 11.516667f, 48.1173f},
       {"$" + kRmc, true, false, 0, 0},
       {"$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
-      {"$GPRMC,123519,A,4807.038,N,01131.000,,022.4,084.4,230394", false, true, -11.516667f, 48.1173f},
+      // An empty hemisphere field is none (it is no west).
+      {"$GPRMC,123519,A,4807.038,N,01131.000,,022.4,084.4,230394", false, false, 0, 0},
       {"$GPRMC,123519,A,4807.038,S,01131.000,W,022.4,084.4,230394", false, true, -11.516667f, -48.1173f},
       {"$GPRMC,123519,A,,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
       {"$GPRMC,123519,A,4807.038,N,,E,022.4,084.4,230394", false, false, 0, 0},
@@ -181,6 +185,9 @@ TEST(NmeaFix, StatedFixOfAnyTalker) {
       {"$GPGLL,4807.038,N,01131.000,E,123519,A,A*7C", State::kValid},
       {"$GPGLL,4807.038,N,01131.000,E,123519,V*61\r", State::kVoid},
       {"$GPGLL,4807.038,N,01131.000,E", State::kNotStated},
+      {"$GPGLL,4807.038,N,01131.000,E,123519", State::kNotStated},
+      {"$GPGLL,3728.0549,N,12213.8639,W,014413.076,N,V*50", State::kVoid},
+      {"$GPGLL,4807.038,N,01131.000,E,123519,", State::kVoid},
       {"$PGRMC,A,V", State::kNotStated},
       {"$SDDPT,12.3,0.5", State::kNotStated},
       {"$1PRMC,123519,V", State::kNotStated},
@@ -199,11 +206,94 @@ TEST(NmeaFix, StatusTextAndSpeedCap) {
             "12:35:19UTC 999.0km/hr 360.0\xC2\xB0");
   EXPECT_EQ(live::ReadNmeaFix("$GPRMC,123519,A,4807.038,N,01131.000,E,1E300,-1E300,230394", false).status,
             "12:35:19UTC 999.0km/hr 000.0\xC2\xB0");
-  EXPECT_EQ(live::ReadNmeaFix("$GPRMC,123519,A,48E300,N,011E300,E,1,1,230394", false).lat, 48.0f);
+  EXPECT_FALSE(live::ReadNmeaFix("$GPRMC,123519,A,48E300,N,011E300,E,1,1,230394", false).valid);
   EXPECT_EQ(live::ReadNmeaFix("$GPGGA,123519,4807.038,N,01131.000,E,1,08", true).status, "12:35:19UTC");
   EXPECT_EQ(live::ReadNmeaFix("$GPGGA,,4807.038,N,01131.000,E,1,08", true).timeText, "");
   EXPECT_EQ(live::ReadNmeaFix("$GPGGA,093519.00,4807.038,N,01131.000,E,1,08", true).status, "09:35:19UTC");
   gDegText = oldDeg;
+}
+
+// The local GPS in RMC and in GGA mode, its checksums checked: each
+// sentence assembled from the bytes as sent (CR LF) and read in the mode.
+TEST(NmeaFix, TheLocalReaderTakesRealSentences) {
+  for (const bool gga : {false, true}) {
+    for (const RealSentence& c : RealSentences()) {
+      live::NmeaAssembler a;
+      const std::vector<std::string> out = FeedAll(a, {std::string(c.sentence) + "\r\n"}, true);
+      const bool checksumMatches = std::string(c.what) != "wrong checksum" &&
+                                   std::string(c.what) != "garbled by a buffer overflow";
+      ASSERT_EQ(out.size(), checksumMatches ? 1u : 0u) << c.what;
+      if (out.empty()) continue;
+      const live::NmeaFix f = live::ReadNmeaFix(out[0], gga);
+      const bool taken = c.fix && c.type == (gga ? 'G' : 'R');
+      EXPECT_EQ(f.valid, taken) << c.what << " gga " << gga;
+      if (!taken) continue;
+      EXPECT_NEAR(f.lat, c.lat, 1e-5) << c.what;
+      EXPECT_NEAR(f.lon, c.lon, 1e-5) << c.what;
+      EXPECT_EQ(f.timeText.size(), 8u) << c.what;
+    }
+  }
+}
+
+TEST(NmeaFix, RawSentencesOfAnotherStation) {
+  for (const RealSentence& c : RealSentences()) {
+    // As an APRS report carries it, with the line's CR.
+    const std::optional<live::NmeaFix> f = live::ReadRawNmeaFix(std::string(c.sentence) + "\r");
+    ASSERT_TRUE(f.has_value()) << c.what;
+    EXPECT_EQ(f->valid, c.fix) << c.what;
+    if (!c.fix) continue;
+    EXPECT_NEAR(f->lat, c.lat, 1e-5) << c.what;
+    EXPECT_NEAR(f->lon, c.lon, 1e-5) << c.what;
+  }
+  // Minutes of 60 or more are no position from another station; other
+  // sentences are none of these three.
+  EXPECT_FALSE(live::ReadRawNmeaFix("$GPRMC,120000,A,5275.00,N,00512.34,E,0,0")->valid);
+  EXPECT_FALSE(live::ReadRawNmeaFix("$GPRMC,120000,A,5212.34,N,00560.00,E,0,0")->valid);
+  for (const char* other : {"$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48", "$PGRME,15.0,M,45.0,M,25.0,M*1C",
+                            "$GPWPL,4807.038,N,01131.000,E,WPTNME*5C", "$ULTW0000", ""})
+    EXPECT_FALSE(live::ReadRawNmeaFix(other).has_value()) << other;
+}
+
+TEST(NmeaFix, ChecksumsThatAreThere) {
+  struct Case {
+    const char* line;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A*5C", true},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A*5c", true},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A*5D", false},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A*5", false},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A*", false},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A*G5", false},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A,A", true},  // none to check
+      {"$GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,6C", true},
+      {"Start log 10:11:12 13-12-2026", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(live::NmeaChecksumSound(c.line), c.sound) << c.line;
+}
+
+// The receiver logs of the test data: every RMC and GGA fix they hold is
+// taken, as it always was.
+TEST(NmeaFix, RealLogsGiveEveryFix) {
+  struct Case {
+    const char* name;
+    bool gga;
+    int fixes;
+  };
+  const Case cases[] = {{"gpsbabel_reference_track.nmea", false, 154},
+                        {"gpsbabel_reference_track.nmea", true, 154},
+                        {"bundg_zeus_9.log", false, 146},
+                        {"bundg_zeus_9.log", true, 138}};
+  for (const Case& c : cases) {
+    std::ifstream in(std::string(KSV_TEST_DATA) + "/nmea/" + c.name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    live::NmeaAssembler a;
+    int fixes = 0;
+    a.Feed(bytes.str(), true, [&](const std::string& s) { fixes += live::ReadNmeaFix(s, c.gga).valid ? 1 : 0; });
+    EXPECT_EQ(fixes, c.fixes) << c.name << " gga " << c.gga;
+  }
 }
 
 }  // namespace

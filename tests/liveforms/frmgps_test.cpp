@@ -3,6 +3,8 @@
 // dialogs and the multicast log replay of "Lezen".
 #include "live/forms/frmGPS.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "core/helpers.h"
@@ -140,6 +142,18 @@ TEST_F(GpsWindow, ReplayThenOkReturnsToLiveInput) {
   EXPECT_EQ(gGpsStatus & kGpsReplay, 0);
   EXPECT_EQ(gGpsStatus & kGpsLiveInput, kGpsLiveInput);
   EXPECT_TRUE(live::ReplayAtEnd());
+}
+
+// "Speel terug" on a log that is a named pipe: nothing waits for a writer,
+// the window closes and a message names the file.
+TEST_F(GpsWindow, ReplayOfANamedPipeIsRefusedWithAMessage) {
+  ASSERT_EQ(::mkfifo(dir_.file("GPS.TXT").c_str(), 0600), 0);
+  testmsg::MessageBoxes boxes;
+  Open().Command2.Click();
+  forms::DoEvents();
+  EXPECT_EQ(forms::FindForm("frmGPS"), nullptr);
+  EXPECT_TRUE(live::ReplayAtEnd());
+  EXPECT_EQ(boxes, (std::vector<std::string>{NotAFileText(live::GpsLogPath())}));
 }
 
 TEST_F(GpsWindow, DrawingTheTrackClearsTheOverlays) {

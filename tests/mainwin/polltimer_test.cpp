@@ -37,7 +37,12 @@ struct Fixture {
     h.sendUnitPositionUdp = [this](int u) { log.push_back("send" + std::to_string(u)); };
     h.drawUnits = [this](int u, int m) { log.push_back("draw" + std::to_string(u) + "/" + std::to_string(m)); };
     h.drawNetworks = [this](int w) { log.push_back("nets" + std::to_string(w)); };
-    h.parseNmeaSentence = [this](const std::string& l) { log.push_back("parse:" + l); };
+    // The line reaches the NMEA reader whole; like the reader, the log keeps
+    // it without the four characters the parser does not use.
+    h.parseNmeaSentence = [this](const std::string& l) {
+      EXPECT_GE(l.size(), 4u);
+      log.push_back("parse:" + l.substr(0, l.size() - 4));
+    };
     h.replayAtEnd = [this] { return replay.empty(); };
     h.readReplayLine = [this](std::string& l) {
       if (replay.empty()) return false;
@@ -120,6 +125,21 @@ TEST(PollTimer, ReplayReadsUpToNextPositionSentenceThenEnds) {
   EXPECT_EQ(f.Count("close"), 1);
   PollTick(f.s, f.h, 16.3);
   EXPECT_EQ(f.Count("udp"), 1);       // the live branch resumes
+}
+
+TEST(PollTimer, ReplayStepsEndAtPositionSentencesOfAnyTalker) {
+  Fixture f;
+  f.gpsStatus = kGpsReplay; f.gpsPlay = 2; f.gpsUnit = 1;
+  f.replay = {"$GNGSA,x*11\r\n\r\n", "$GNRMC,a*22\r\n\r\n", "$PGRMC,c*55\r\n\r\n", "$BDGGA,b*33\r\n\r\n",
+              "$GPGSV,d*66\r\n\r\n"};
+  PollTick(f.s, f.h, 10);
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"parse:$GNGSA,x*11", "draw1/1", "parse:$GNRMC,a*22", "draw1/1", "tiles"}));
+  f.log.clear();
+  PollTick(f.s, f.h, 12.1);  // a proprietary sentence does not end the step
+  EXPECT_EQ(f.Count("parse:$PGRMC,c*55"), 1);
+  EXPECT_EQ(f.Count("parse:$BDGGA,b*33"), 1);
+  EXPECT_EQ(f.Count("parse:$GPGSV,d*66"), 0);
 }
 
 TEST(PollTimer, AFailingStepEndsTheTick) {

@@ -230,9 +230,10 @@ void frmGPS::Command1_Click() {
 void frmGPS::Command2_Click() {
   update();
   gGpsStatus |= kGpsReplay;
-  live::StartStopGps();
+  const std::string refusal = live::StartStopGps();
   ClearOverlaysForTrack();
   Unload();
+  if (!refusal.empty()) MsgBoxU(refusal, vbExclamation);
 }
 
 void frmGPS::Command4_Click() {

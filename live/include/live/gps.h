@@ -68,8 +68,11 @@ inline constexpr const char* kGpsSerialDeviceKey = "GPSserialDevice";
 inline constexpr const char* kGpsUdpAllowedKey = "GPSudpAllowed";
 void ReadLiveSettings();
 
-// Stops every GPS-related input and starts what gGpsStatus asks for.
-void StartStopGps();
+// Stops every GPS-related input and starts what gGpsStatus asks for. The
+// result is "" or the refusal to show: a log to replay that is no ordinary
+// file (a named pipe, a folder) is not opened, NotAFileText; a missing log
+// replays nothing without a word.
+std::string StartStopGps();
 void OpenComPort(int port, int32_t speed);
 void CloseComPort();
 void ConnectGpsTcp();
@@ -84,6 +87,16 @@ inline constexpr size_t kGpsReadChunk = 4096;
 // again while it says so, a bounded number of times a tick.
 bool ReadGpsInput();
 bool ParseNmeaSentence(const std::string& sentence);
+// The characters cut from the end of a replayed line before it is parsed:
+// the two checksum digits and the last two of the last field, which the
+// parser does not use.
+inline constexpr size_t kReplayCutChars = 4;
+// One line of the GPS log as the replay plays it (without its line end): a
+// line whose checksum ("*" and two digits, as a receiver sends it) does not
+// match gives nothing (a receiver that overflowed its buffer writes garbled
+// sentences); else the line without its last kReplayCutChars characters goes
+// to ParseNmeaSentence. A line shorter than that gives nothing.
+bool ParseReplayedLine(const std::string& line);
 
 void OpenGpsUdpSocket();
 void CloseGpsUdpSocket();

@@ -1,17 +1,21 @@
-// NMEA 0183 input of the local GPS: the byte-wise sentence assembly of the
-// live source and the reading of $GPRMC and $GPGGA fixes. Pure logic: what a
-// fix does to the GPS unit is in gps.h.
+// NMEA 0183 input: the byte-wise sentence assembly of the local GPS's
+// source, the reading of RMC and GGA fixes of any talker ($GPRMC, $GNGGA,
+// ...) for the local GPS, and of the raw sentences other stations send over
+// APRS. Pure logic: what a fix does to the GPS unit is in gps.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace live {
 
-// Longest sentence text kept ("$" included, "*" not).
-inline constexpr size_t kNmeaMaxText = 80;
+// Longest sentence text kept ("$" included, "*" not). Receivers send longer
+// sentences than the 82 characters the standard allows (a GGA of the MTK and
+// SkyTraq chips runs to 87), so the text keeps room for them.
+inline constexpr size_t kNmeaMaxText = 128;
 
 // Assembles sentences from the bytes of the source, call after call (a
 // sentence may arrive over several reads). The kept text runs from "$" up to
@@ -47,17 +51,35 @@ struct NmeaFix {
 };
 
 // Reads a sentence as assembled (or a log line cut as the replay cuts it):
-// $GPRMC when useGga is false, $GPGGA when it is true, the identifier in any
-// letter case. Anything else, status V, fix quality 0, an empty latitude or
-// longitude, or one off the globe (beyond 90 or 180 degrees) gives valid
-// false.
+// RMC when useGga is false, GGA when it is true, of any talker ($GPRMC,
+// $GNRMC, $GLGGA, ...; not a proprietary $P), the identifier in any letter
+// case. Anything else, status V, fix quality 0, or a position that is no
+// position gives valid false: a latitude that is not ddmm with its two degree
+// and two minute digits (then only a point and digits), a longitude that is
+// not dddmm so, a hemisphere field other than N or S, E or W (either case),
+// or a position off the globe (beyond 90 or 180 degrees).
 NmeaFix ReadNmeaFix(std::string_view sentence, bool useGga);
+
+// A raw NMEA sentence another station sends (an APRS report's information
+// field, "*", checksum and line end included): nothing when it is no RMC, GGA
+// or GLL of a talker; else the fix read as ReadNmeaFix reads it, valid only
+// when a checksum it carries matches, the sentence says its fix is valid (RMC
+// status A, GGA fix quality above 0, GLL status A or no status field at all)
+// and its minutes are below 60.
+std::optional<NmeaFix> ReadRawNmeaFix(std::string_view sentence);
+
+// False when the line carries a checksum (a "*") that does not match: the
+// two characters after the first "*" must be the hexadecimal (either case)
+// exclusive OR of the characters between the first character ("$") and the
+// "*". A line without "*" is true.
+bool NmeaChecksumSound(std::string_view line);
 
 // What a sentence of any talker ($GP, $GN, $GL, ...; not a proprietary $P)
 // says of its own fix, whatever its position fields still hold: RMC by its
 // status ("A" valid, anything else void), GGA by its fix quality (above 0
 // valid; 0, empty or missing void), GLL by its status where it carries one
-// ("A" valid, "V" void). Other sentences state nothing. The identifier is
+// ("A" valid, anything else void; a GLL that ends before its status field
+// states nothing). Other sentences state nothing. The identifier is
 // read from the second character on, as ReadNmeaFix reads it; the checksum
 // and a line end after the text are passed over.
 enum class NmeaFixState { kNotStated, kValid, kVoid };

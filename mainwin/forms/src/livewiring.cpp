@@ -88,7 +88,7 @@ void WireLiveInputs(StartupSeams& h) {
   poll.replayAtEnd = [] { return live::ReplayAtEnd(); };
   poll.readReplayLine = [](std::string& line) { return live::ReadReplayLine(line); };
   poll.closeReplayFile = [] { live::CloseGpsLogFile(); };
-  poll.parseNmeaSentence = [](const std::string& sentence) { live::ParseNmeaSentence(sentence); };
+  poll.parseNmeaSentence = [](const std::string& line) { live::ParseReplayedLine(line); };
   poll.readGpsInput = [] { return live::ReadGpsInput(); };
   poll.processGpsUdp = [] { return live::ProcessGpsUdp(); };
   poll.sendUnitPositionUdp = [](int unit) { live::SendUnitPositionUdp(unit); };

@@ -43,7 +43,9 @@ struct PollSeams {
   std::function<bool()> replayAtEnd;
   std::function<bool(std::string& line)> readReplayLine;
   std::function<void()> closeReplayFile;
-  std::function<void(const std::string& sentence)> parseNmeaSentence;
+  // A line of the GPS file as read (without its line end, at least four
+  // characters): the NMEA reader checks and cuts it before it parses it.
+  std::function<void(const std::string& line)> parseNmeaSentence;
   // GPS live input (true: a sentence was read; called again while it says
   // so) and position sharing.
   std::function<bool()> readGpsInput;
