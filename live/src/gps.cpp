@@ -173,11 +173,16 @@ std::string StartStopGps() {
       }
     }
     if (gGpsStatus & kGpsLogOn) {
-      if (FILE* f = std::fopen(path.c_str(), "ab")) {
+      // Only an ordinary file is written: opening a named pipe would wait
+      // for a reader for ever.
+      const std::string native = paths::ResolvePath(path);
+      if (FILE* f = paths::OpenForAppending(native)) {
         gGpsFile = f;
         gGpsFileReplay = false;
         const std::tm now = LocalNow();
         WriteLogLine("Start log " + ClockText(now) + " " + DateText(now));
+      } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
+        refusal = NotAFileText(path);
       }
     }
   }

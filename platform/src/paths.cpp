@@ -305,6 +305,23 @@ std::FILE* OpenForReading(std::string_view nativePath) {
   return f;
 }
 
+std::FILE* OpenForAppending(std::string_view nativePath) {
+  if (nativePath.empty()) return nullptr;
+  const int fd =
+      ::open(std::string(nativePath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "ab");
+  if (!f) ::close(fd);
+  return f;
+}
+
 std::string TooLargeText(std::string_view path, unsigned long long size, unsigned long long bound) {
   return "Bestand te groot: " + std::string(path) + " (" + std::to_string(size) + " bytes, ten hoogste " +
          std::to_string(bound) + " bytes)";

@@ -543,29 +543,34 @@ TEST_F(LiveTest, ReplayedSentencesAsReceiversSendThem) {
 
 // A named pipe or a folder where the log to replay should be is refused at
 // once (opening a pipe would wait for a writer), and the refusal names it.
-TEST_F(LiveTest, AReplayNeverOpensANamedPipe) {
+TEST_F(LiveTest, NeitherTheReplayNorTheLogOpensANamedPipe) {
   const std::string pipe = dir + "/pipe.txt", folder = dir + "/folder.txt";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   fs::create_directory(folder);
-  for (const std::string& path : {pipe, folder}) {
-    gGpsLog = path;
-    gGpsStatus = kGpsReplay;
-    // Should the replay wait for a writer, one comes after 5 s: the test
-    // then fails instead of hanging.
-    std::atomic<bool> returned{false}, rescued{false};
-    std::thread watchdog([&] {
-      for (int i = 0; i < 500 && !returned; ++i) usleep(10000);
-      if (returned || path != pipe) return;
-      rescued = true;
-      const int fd = open(pipe.c_str(), O_WRONLY);
-      if (fd >= 0) close(fd);
-    });
-    const std::string refusal = live::StartStopGps();
-    returned = true;
-    watchdog.join();
-    EXPECT_FALSE(rescued) << path;
-    EXPECT_EQ(refusal, NotAFileText(path));
-    EXPECT_TRUE(live::ReplayAtEnd());
+  for (const int mode : {kGpsReplay, kGpsLogOn}) {
+    for (const std::string& path : {pipe, folder}) {
+      SCOPED_TRACE(path + (mode == kGpsReplay ? " replayed" : " logged"));
+      gGpsLog = path;
+      gGpsStatus = mode;
+      // Should the opening wait for the other end of the pipe, it comes
+      // after 5 s: the test then fails instead of hanging.
+      std::atomic<bool> returned{false}, rescued{false};
+      std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !returned; ++i) usleep(10000);
+        if (returned || path != pipe) return;
+        rescued = true;
+        const int fd = open(pipe.c_str(), mode == kGpsReplay ? O_WRONLY : O_RDONLY);
+        if (fd >= 0) close(fd);
+      });
+      const std::string refusal = live::StartStopGps();
+      returned = true;
+      watchdog.join();
+      EXPECT_FALSE(rescued);
+      EXPECT_EQ(refusal, NotAFileText(path));
+      if (mode == kGpsReplay) EXPECT_TRUE(live::ReplayAtEnd());
+      gGpsStatus = 0;
+      live::StartStopGps();
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_size_limit.h"
 #include "common/skipping_clock.h"
 #include "core/settings.h"
 #include "core/task.h"
@@ -651,30 +652,12 @@ TEST_F(UpdateTest, UnderAFileSizeLimitAnUpdateSaysWhichFileCouldNotBeWritten) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Publish("1235", {{"ksvned", row.content}}, key_);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      proc::IgnoreFileSizeSignal();
-      rlimit small{};
-      ::getrlimit(RLIMIT_FSIZE, &small);
-      small.rlim_cur = 1 << 20;
-      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+    const LimitedChildRun run = RunUnderFileSizeLimit(1 << 20, [&] {
       const UpdateOutcome r = Update(Site());
-      const std::string said = (r.ok ? "ok\n" : "failed\n") + r.message;
-      ::_exit(::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
-    }
-    ::close(fds[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+      return (r.ok ? "ok\n" : "failed\n") + r.message;
+    });
+    ASSERT_TRUE(run.ExitedCleanly()) << run.status;
+    const std::string& said = run.said;
     std::string expected = row.message;
     if (const size_t at = expected.find("<temp>"); at != std::string::npos)
       expected.replace(at, 6, temp_.string());
@@ -1075,31 +1058,10 @@ TEST_F(InstallTest, UnderAFileSizeLimitTheInstallSaysWhyAndLeavesNothing) {
   for (const Row row : {Row{true}, Row{false}}) {
     SCOPED_TRACE(row.programStart);
     const auto before = Snapshot();
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      if (row.programStart)
-        proc::IgnoreFileSizeSignal();
-      else
-        ::signal(SIGXFSZ, SIG_DFL);
-      rlimit small{};
-      ::getrlimit(RLIMIT_FSIZE, &small);
-      small.rlim_cur = 1 << 20;
-      if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
-      const std::string message = Install();
-      const bool written = ::write(fds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-      ::_exit(written ? 0 : 4);
-    }
-    ::close(fds[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const LimitedChildRun run = RunUnderFileSizeLimit(1 << 20, [&] { return Install(); }, row.programStart);
+    ASSERT_TRUE(run.started);
+    const int status = run.status;
+    const std::string& message = run.said;
     if (row.programStart) {
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -1478,31 +1440,14 @@ TEST_F(CheckTest, TheDeliveredUpdaterIsCopiedInPiecesAndAFailedWriteIsSaid) {
   WriteFile(started, "stale updater");
   boxes_.clear();
   started_.clear();
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
-    proc::IgnoreFileSizeSignal();
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 1 << 20;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+  const LimitedChildRun run = RunUnderFileSizeLimit(1 << 20, [&] {
     const bool isStarted = StartUpdater(prog_.string(), Site()) == UpdaterStart::kStarted;
     std::string said = (isStarted && started_.size() == 1 ? "started\n" : "not started\n");
     for (const std::string& box : boxes_) said += box + "\n";
-    ::_exit(::write(fds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
-  }
-  ::close(fds[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return said;
+  });
+  ASSERT_TRUE(run.ExitedCleanly()) << run.status;
+  const std::string& said = run.said;
   EXPECT_EQ(said, "started\n" + failed + "\n");
   EXPECT_EQ(ReadFile(started), "stale updater");
   EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksUpdatened", "ksUpdatened_", "ksvned", "settings.txt"}));

@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/task.h"
 #include "common/declared_pictures.h"
+#include "common/file_size_limit.h"
 #include "common/skipping_clock.h"
 #include "core/ui.h"
 #include "loopback_server.h"
@@ -682,32 +683,12 @@ TEST_F(DownloadTest, ATargetThatCannotBeWrittenIsReportedAsSuch) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      proc::IgnoreFileSizeSignal();
-      if (row.fileSizeLimit > 0) {
-        rlimit small{};
-        ::getrlimit(RLIMIT_FSIZE, &small);
-        small.rlim_cur = row.fileSizeLimit;
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
-      }
-      const int said[2] = {Fetch(Http(row.path), row.target), static_cast<int>(LastDownloadReport().stop)};
-      ::_exit(::write(fds[1], said, sizeof said) == static_cast<ssize_t>(sizeof said) ? 0 : 4);
-    }
-    ::close(fds[1]);
-    int said[2] = {-1, -1};
-    const ssize_t n = ::read(fds[0], said, sizeof said);
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_EQ(n, static_cast<ssize_t>(sizeof said));
-    EXPECT_EQ(said[0], row.result);
-    EXPECT_EQ(said[1], static_cast<int>(row.stop));
+    const LimitedChildRun run = RunUnderFileSizeLimit(row.fileSizeLimit, [&] {
+      const int result = Fetch(Http(row.path), row.target);
+      return std::to_string(result) + " " + std::to_string(static_cast<int>(LastDownloadReport().stop));
+    });
+    ASSERT_TRUE(run.ExitedCleanly()) << run.status;
+    EXPECT_EQ(run.said, std::to_string(row.result) + " " + std::to_string(static_cast<int>(row.stop)));
     EXPECT_EQ(fs::exists(row.target), row.result == kDownloadOk);
     EXPECT_TRUE(Leftovers().empty());
   }

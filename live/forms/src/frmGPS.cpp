@@ -222,9 +222,10 @@ void ClearOverlaysForTrack() {
 
 void frmGPS::Command1_Click() {
   update();
-  live::StartStopGps();
+  const std::string refusal = live::StartStopGps();
   ClearOverlaysForTrack();
   Unload();
+  if (!refusal.empty()) MsgBoxU(refusal, vbExclamation);
 }
 
 void frmGPS::Command2_Click() {

@@ -69,9 +69,9 @@ inline constexpr const char* kGpsUdpAllowedKey = "GPSudpAllowed";
 void ReadLiveSettings();
 
 // Stops every GPS-related input and starts what gGpsStatus asks for. The
-// result is "" or the refusal to show: a log to replay that is no ordinary
-// file (a named pipe, a folder) is not opened, NotAFileText; a missing log
-// replays nothing without a word.
+// result is "" or the refusal to show: a log to replay or to write that is
+// no ordinary file (a named pipe, a folder) is not opened, NotAFileText; a
+// missing log replays nothing without a word.
 std::string StartStopGps();
 void OpenComPort(int port, int32_t speed);
 void CloseComPort();

@@ -10,6 +10,7 @@
 #include "core/optionbits.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/ui.h"
 #include "forms/forms.h"
 #include "live/aprs.h"
 #include "live/aprsdraw.h"
@@ -101,7 +102,7 @@ void WireLiveInputs(StartupSeams& h) {
   h.connectAprs = [] { live::ConnectAprs(); };
   h.startStopGps = [] {
     live::ReadLiveSettings();
-    live::StartStopGps();
+    if (const std::string refusal = live::StartStopGps(); !refusal.empty()) MsgBoxU(refusal, vbExclamation);
   };
 
   mainwin::MainWindowSeams m = mainwin::CurrentMainWindowSeams();

@@ -49,6 +49,10 @@ bool IsOrdinaryFile(std::string_view nativePath);
 // file swapped for a pipe between the check and the opening is never waited
 // on.
 std::FILE* OpenForReading(std::string_view nativePath);
+// Opens a file for appending ("ab"), making it when it is not there;
+// nullptr when something other than an ordinary file is there (a named pipe
+// without a reader is never waited on) or it cannot be opened.
+std::FILE* OpenForAppending(std::string_view nativePath);
 
 // Whole-file reads are bounded: every format says how large its file can be,
 // and a file over that bound is refused before anything is read, so that a
