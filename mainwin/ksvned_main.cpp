@@ -38,8 +38,12 @@ int main(int argc, char** argv) {
   if (startup::ChooseStartupFile(commandLine, "").kind == startup::OpenKind::BatchJob && !IsSet("DISPLAY") &&
       !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM"))
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Without a display, standard error holds the program's own lines only:
+  // from before the application is made where the offscreen platform is
+  // asked for, else once the platform it runs on is known.
+  if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && std::string(platform) == "offscreen")
+    forms::DropPlatformNotes();
   QApplication app(argc, argv);
-  // Without a display, standard error holds the program's own lines only.
   forms::DropOffscreenPlatformNotes();
   app.setQuitOnLastWindowClosed(false);
   forms::UseProgramFontAsDefault();

@@ -46,11 +46,11 @@ class BatchRunTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
   // Writes the job file into a folder of its own and runs the program on it.
-  ksvnedtest::ProgramRun Run(const std::string& folder, const std::string& text) {
+  ksvnedtest::ProgramRun Run(const std::string& folder, const std::string& text, bool sessionRuntime = true) {
     const fs::path dir = root_ / "jobs" / folder;
     fs::create_directories(dir);
     WriteBytes((dir / "run.txt").string(), text);
-    return ksvnedtest::RunKsvned(root_, dir, {QString::fromStdString((dir / "run.txt").string())});
+    return ksvnedtest::RunKsvned(root_, dir, {QString::fromStdString((dir / "run.txt").string())}, sessionRuntime);
   }
   std::string In(const std::string& folder, const std::string& name) const {
     return (root_ / "jobs" / folder / name).string();
@@ -86,13 +86,19 @@ TEST_F(BatchRunTest, ACleanRunEndsWithItsSummaryAndExitCodeZero) {
 
 // Without a display the program runs on the offscreen platform, which notes
 // every window request it does not carry out ("This plugin does not support
-// propagateSizeHints()"): those notes are dropped, so standard error holds
-// the program's own lines and nothing else.
+// propagateSizeHints()"), and, where no session names a runtime folder (a
+// console, a service), Qt notes the one it takes instead while the
+// application is made: those notes are dropped, so standard error holds the
+// program's own lines and nothing else.
 TEST_F(BatchRunTest, StandardErrorHoldsOnlyTheProgramsOwnLines) {
-  const ksvnedtest::ProgramRun run = Run("quiet", JobLine("low.png"));
-  EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.err, "Picture: " + In("quiet", "low.png") +
-                         "\nJob completed - shutting down\n1 jobs computed, 0 skipped, 0 failed\n");
+  for (const bool sessionRuntime : {true, false}) {
+    SCOPED_TRACE(sessionRuntime ? "a session's runtime folder" : "no runtime folder named");
+    const std::string folder = sessionRuntime ? "session" : "console";
+    const ksvnedtest::ProgramRun run = Run(folder, JobLine("low.png"), sessionRuntime);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "Picture: " + In(folder, "low.png") +
+                           "\nJob completed - shutting down\n1 jobs computed, 0 skipped, 0 failed\n");
+  }
 }
 
 // One run with a failing job of every kind: each is said with its line and

@@ -18,17 +18,19 @@ struct ProgramRun {
 };
 
 // Runs ksvned with the arguments in `workDir`; its settings, home and
-// temporary files go under `root`.
+// temporary files go under `root`. With `sessionRuntime` it has a session's
+// own runtime folder, as a desktop login gives one; without, none is named
+// (a console or a service), and Qt takes one in the temporary folder.
 inline ProgramRun RunKsvned(const std::filesystem::path& root, const std::filesystem::path& workDir,
-                            const QStringList& args) {
+                            const QStringList& args, bool sessionRuntime = true) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) env.remove(name);
   std::filesystem::create_directories(root / "tmp");
-  // A session's own runtime folder, as a desktop login gives one (without it
-  // Qt says on standard error which folder it takes instead).
-  std::filesystem::create_directories(root / "runtime");
-  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
+  if (sessionRuntime) {
+    std::filesystem::create_directories(root / "runtime");
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
+  }
   env.insert("KSV_HOME", QString::fromStdString((root / "home").string()));
   env.insert("KSV_REGISTRY", QString::fromStdString((root / "registry.ini").string()));
   env.insert("KSV_CALC_LIB", KSV_BIN_DIR "/libksvcalc32.so");

@@ -12,22 +12,33 @@ namespace {
 // note goes on to it.
 QtMessageHandler gPrevious = nullptr;
 
-// The offscreen platform's notes: a warning that begins with this text
-// (QPlatformWindow's default answer to requests a plugin does not carry out).
-constexpr char kPlatformNote[] = "This plugin does not support ";
+// The notes dropped: warnings that begin with one of these texts. The
+// offscreen platform's answer to window requests it does not carry out
+// (QPlatformWindow's default), and the folder Qt takes for its runtime files
+// where no session names one (said while the application is made).
+constexpr const char* kPlatformNotes[] = {
+    "This plugin does not support ",
+    "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to ",
+};
 
-void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text.startsWith(QLatin1String(kPlatformNote))) return;
+void FilterPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg)
+    for (const char* note : kPlatformNotes)
+      if (text.startsWith(QLatin1String(note))) return;
   if (gPrevious) gPrevious(type, context, text);
 }
 
 }  // namespace
 
+void DropPlatformNotes() {
+  QtMessageHandler previous = qInstallMessageHandler(FilterPlatformNotes);
+  // Installed twice, it would hand its messages to itself.
+  if (previous != FilterPlatformNotes) gPrevious = previous;
+}
+
 void DropOffscreenPlatformNotes() {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) return;
-  QtMessageHandler previous = qInstallMessageHandler(DropPlatformNotes);
-  // Installed twice, it would hand its messages to itself.
-  if (previous != DropPlatformNotes) gPrevious = previous;
+  DropPlatformNotes();
 }
 
 }  // namespace forms
