@@ -21,6 +21,7 @@
 #include "core/task.h"
 #include "coverage/datatable.h"
 #include "coverage/engines.h"
+#include "coverage/targetdraw.h"
 #include "fuzz_gui.h"
 #include "fuzz_support.h"
 #include "network/model.h"
@@ -96,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   boxes.clear();
   coverage::DataTableInputs inputs = coverage::DataTableInputsFromGlobals(path);
   inputs.maxLineBytes = limit;
+  // The legends on the picture before the run (an earlier input's): the
+  // table's squares keep clear of them.
+  const std::vector<picture::PicRect> legends = pic->LegendAreas();
   const CoverageOutcome out = coverage::Run(inputs, *pic);
   if (offers != 1 || gBusy != 0) std::abort();
 
@@ -118,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !pic->LonLatToXY(static_cast<float>(row.lon), static_cast<float>(row.lat), px, py))
           continue;
         const TableSquare sq = CoverageTableSquare(px, py, gCombSize);
-        if (const std::optional<int32_t> rgb = CoverageTableColour(row, *span, inputs.colours))
+        if (const std::optional<int32_t> rgb = CoverageTableColour(row, *span, inputs.colours);
+            rgb && coverage::ClearOfLegends(legends, sq.x, sq.y, sq.x + gCombSize, sq.y + gCombSize))
           want.push_back({sq.x, sq.y, sq.x + gCombSize, sq.y + gCombSize, *rgb});
       }
     }
