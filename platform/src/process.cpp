@@ -142,7 +142,10 @@ struct LateVerdict {
 // application ended before the failure came).
 void SayFailed(const LateVerdict& v, int code) {
   if (v.post && v.failedLater && v.post(v.failedLater)) return;
-  std::cerr << kOpener << " could not open " << v.document << " (" << code << ")\n";
+  // One line in one write: a line of another thread never falls inside it.
+  const std::string line =
+      std::string(kOpener) + " could not open " + v.document + " (" + std::to_string(code) + ")\n";
+  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
 }
 
 // Starts the opener with the document and returns at once; a thread of its

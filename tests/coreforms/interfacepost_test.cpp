@@ -136,9 +136,9 @@ TEST_F(InterfacePostTest, AnOpenersFailureAfterTheApplicationEndedGoesToStandard
     ASSERT_TRUE(proc::OpenDocument(dir_ + "/rapport.txt", [&] { ++said; }));
     app.reset();
     std::ofstream(release) << "";
-    err = errors.Wait("could not open");
+    err = errors.Wait("xdg-open could not open " + dir_ + "/rapport.txt (3)\n");
   }
   ::setenv("PATH", savedPath.c_str(), 1);
-  EXPECT_NE(err.find("xdg-open could not open " + dir_ + "/rapport.txt (3)"), std::string::npos) << err;
+  EXPECT_NE(err.find("xdg-open could not open " + dir_ + "/rapport.txt (3)\n"), std::string::npos) << err;
   EXPECT_EQ(said, 0);
 }
