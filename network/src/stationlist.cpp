@@ -137,25 +137,6 @@ namespace {
 // The pieces an existing list is copied in when rows are added to it.
 constexpr size_t kExportCopyChunkBytes = size_t{64} << 10;
 
-// The first line of an open file (up to LF, CR dropped), read no further
-// than a line the import takes can be: false for an empty file; tooLong when
-// the line is longer than kMaxNetworkLineBytes.
-bool ReadFirstLine(std::FILE* f, std::string& line, bool& tooLong) {
-  std::string head;
-  char buf[4096];
-  while (head.find('\n') == std::string::npos && head.size() <= kMaxNetworkLineBytes + 1) {
-    const size_t got = std::fread(buf, 1, sizeof buf, f);
-    if (got == 0) break;
-    head.append(buf, got);
-  }
-  if (head.empty()) return false;
-  line = head.substr(0, head.find('\n'));
-  line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-  tooLong = line.size() > kMaxNetworkLineBytes;
-  line = cp::FromCp1252(line.substr(0, std::min(line.size(), kMaxNetworkLineBytes)));
-  return true;
-}
-
 }  // namespace
 
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected) {
@@ -188,22 +169,24 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
   // An existing list: its first line checked, then the list copied piece by
   // piece with the new rows after it, so a list of any length the import
   // reads is added to, and a failure leaves it as it was.
-  std::FILE* f = paths::OpenForReading(native);
-  if (!f) return StationExportResult::Failed;
+  // The first line is read as the import reads it, within the same bound.
   std::string first;
   bool tooLong = false;
-  if (!ReadFirstLine(f, first, tooLong)) {
-    std::fclose(f);
-    return StationExportResult::Failed;
+  {
+    TextFile list;
+    if (!OpenForRead(list, path)) return StationExportResult::Failed;
+    list.SetLineLimit(kMaxNetworkLineBytes);
+    if (!ReadTextLine(list, first) && !list.LineTooLong()) return StationExportResult::Failed;
+    tooLong = list.LineTooLong();
+    first = list.Decode(first);
   }
   const bool refused =
       ((text || form == "dat") && tooLong) ||
       (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
       (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));
-  if (refused) {
-    std::fclose(f);
-    return StationExportResult::Refused;
-  }
+  if (refused) return StationExportResult::Refused;
+  std::FILE* f = paths::OpenForReading(native);
+  if (!f) return StationExportResult::Failed;
   paths::AtomicFile out(native);
   bool ok = out.ok();
   std::rewind(f);
