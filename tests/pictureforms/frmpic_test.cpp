@@ -206,26 +206,56 @@ TEST_F(PicWindowTest, QuietSaveThatFailsAsksNothingAndStaysNew) {
   EXPECT_TRUE(answers_.asked.empty());
 }
 
-// A damaged signal grid is passed over, and said whole in a message box
-// once the picture window is up (not only in the status line, where a long
-// path is cut off).
-TEST_F(PicWindowTest, DamagedSignalGridIsIgnoredAndSaid) {
-  frmPic* w = MapWindow();
-  ASSERT_TRUE(SavePicWindow(*w, dir_.file("d.bmp"), true).saved);
-  w->Unload();
-  forms::DoEvents();
-  std::string sig = dir_.read("d.sig");
-  sig.resize(sig.size() - 2);
-  dir_.write("d.sig", sig);
-  answers_.asked.clear();
-  frmPic* back = OpenPicWindow(dir_.file("d.bmp"), 0, false);
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->CurSig(55, 55), "");
-  ASSERT_EQ(answers_.asked.size(), 1u);
-  EXPECT_EQ(answers_.asked[0].rfind(dir_.file("d.sig") + ": ", 0), 0u) << answers_.asked[0];
-  EXPECT_GT(answers_.asked[0].size(), dir_.file("d.sig").size() + 2);
-  EXPECT_EQ(gStatusText, answers_.asked[0]);
-  EXPECT_NE(back->dib, nullptr);  // the picture itself is there
+// A signal grid the window cannot read is passed over: the picture opens
+// without it, and the reason is said whole in a message box once the
+// picture window is up (not only in the status line, where a long path is
+// cut off). A damaged grid, and a named pipe, which is never opened (the
+// opening would wait for a writer for ever).
+TEST_F(PicWindowTest, UnreadableSignalGridIsPassedOverAndSaid) {
+  const struct {
+    const char* what;
+    const char* name;                                // the picture, its grid beside it
+    std::function<void(const std::string&)> spoil;  // given the grid's file name
+    std::string reason;                              // after "<grid>: "; "" any
+  } cases[] = {
+      {"damaged", "d",
+       [this](const std::string& sig) {
+         std::string bytes = dir_.read(sig);
+         bytes.resize(bytes.size() - 2);
+         dir_.write(sig, bytes);
+       },
+       ""},
+      {"named pipe", "p",
+       [this](const std::string& sig) {
+         std::filesystem::remove(dir_.file(sig));
+         ASSERT_EQ(::mkfifo(dir_.file(sig).c_str(), 0600), 0);
+       },
+       "kan niet gelezen worden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pic = dir_.file(std::string(c.name) + ".bmp"), sig = dir_.file(std::string(c.name) + ".sig");
+    frmPic* w = MapWindow();
+    ASSERT_TRUE(SavePicWindow(*w, pic, true).saved);
+    w->Unload();
+    forms::DoEvents();
+    c.spoil(std::string(c.name) + ".sig");
+    answers_.asked.clear();
+    frmPic* back = OpenPicWindow(pic, 0, false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->dib, nullptr);  // the picture itself is there
+    EXPECT_EQ(back->Pictype, 1);
+    EXPECT_EQ(back->CurSig(55, 55), "");
+    ASSERT_EQ(answers_.asked.size(), 1u);
+    EXPECT_EQ(answers_.asked[0].rfind(sig + ": ", 0), 0u) << answers_.asked[0];
+    EXPECT_GT(answers_.asked[0].size(), sig.size() + 2);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(answers_.asked[0], sig + ": " + c.reason);
+    }
+    EXPECT_EQ(gStatusText, answers_.asked[0]);
+    back->Unload();
+    forms::DoEvents();
+  }
 }
 
 // The window closed while the signal grid's refusal is shown: nothing is
@@ -297,24 +327,6 @@ TEST_F(PicWindowTest, DamagedGeoReferenceIsToldAndThePictureOpensWithoutOne) {
   EXPECT_TRUE(answers_.asked.empty());
   EXPECT_EQ(back->Pictype, 1);
   EXPECT_EQ(back->Geo().lon, (std::array<float, 4>{4, 6, 6, 4}));
-}
-
-// A companion that is a named pipe is never opened (the opening would wait
-// for a writer for ever): the picture opens without its signal grid.
-TEST_F(PicWindowTest, SignalGridThatIsAPipeIsPassedOver) {
-  frmPic* w = MapWindow();
-  ASSERT_TRUE(SavePicWindow(*w, dir_.file("p.bmp"), true).saved);
-  w->Unload();
-  forms::DoEvents();
-  std::filesystem::remove(dir_.file("p.sig"));
-  ASSERT_EQ(::mkfifo(dir_.file("p.sig").c_str(), 0600), 0);
-  frmPic* back = OpenPicWindow(dir_.file("p.bmp"), 0, false);
-  ASSERT_NE(back, nullptr);
-  EXPECT_NE(back->dib, nullptr);
-  EXPECT_EQ(back->Pictype, 1);
-  EXPECT_EQ(back->CurSig(55, 55), "");
-  EXPECT_EQ(gStatusText, dir_.file("p.sig") + ": kan niet gelezen worden");
-  EXPECT_EQ(answers_.asked, std::vector<std::string>{dir_.file("p.sig") + ": kan niet gelezen worden"});
 }
 
 // What is no picture the program can hold opens no window, with a message
