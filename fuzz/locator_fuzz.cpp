@@ -1,9 +1,8 @@
 // Typed position texts on arbitrary text: the QRA locator (DecodeLocator, the
 // centre of a sub-square on the globe whatever the text) and the grid
 // reference reader of each built-in grid system (a position it accepts lies
-// within the zones' latitudes, 80 S to 84 N, and, up to 80 N, its own text
-// for that position reads back; north of 80 N the MGRS reader takes no more
-// than ten rows of the band X, as it does by design).
+// within the zones' latitudes, 80 S to 84 N, and its own text for that
+// position reads back).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ParseGridRef(text, glon, glat)) continue;
     // The edges up to the rounding of a reference to whole metres.
     if (!(glon >= -180 && glon < 180 && glat >= -80.0001f && glat <= 84.0001f)) std::abort();
-    if (glat < -80 || glat > 80) continue;
+    // Within the latitudes proper, so the text made again stays inside them.
+    if (glat < -80 || glat > 84) continue;
     const std::string again = FormatUtmRef(glon, glat);
     float alon = 0, alat = 0;
     if (again.empty() || !ParseGridRef(again, alon, alat)) std::abort();

@@ -194,8 +194,11 @@ bool LatLonToUtm(double lon, double lat, double zone) {
   gUtmEasting = 0;
   gUtmNorthing = 0;
   if (!std::isfinite(lon) || !std::isfinite(lat)) return false;
-  const std::optional<int32_t> z = zone == -1 ? FloorInt32((lon + 186) / 6) : vb::ToInt32(zone);
+  std::optional<int32_t> z = zone == -1 ? FloorInt32((lon + 186) / 6) : vb::ToInt32(zone);
   if (!z) return false;
+  // 180 E is the east edge of zone 60 (and the west edge of zone 1 as
+  // 180 W); there is no zone 61.
+  if (zone == -1 && lon == 180) z = 60;
   const double p = (6.0 * *z - 183 - lon) * 0.36;
   const double phi = lat * kDegToRad;
   const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
@@ -259,6 +262,12 @@ std::string FormatUtmRef(double lon, double lat) {
 
 namespace {
 
+// How far beyond its zone's edge meridians a reference may reach: the
+// reference of a position on an edge is rounded to whole metres, and the
+// reader adds its own 0.00001 degree. Half a metre is 4.3e-5 degree of
+// longitude at 84 N, the zones' northern edge.
+constexpr double kZoneEdgeSlack__deg = 1e-4;
+
 // The inverse projection of a zone, easting and northing; false when the
 // point lies outside its zone or outside the globe.
 bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, float& lat) {
@@ -280,9 +289,14 @@ bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, floa
   const double q = (easting - 500000) * 1e-6;
   const double q2 = q * q;
   const double latitude = phi / kDegToRad - (q2 * vii - q2 * q2 * viii) / 3600 + 0.00001;
+  // x: degrees west of the zone's east edge, 0 to 6 inside the zone, plus
+  // the reader's own 0.00001.
   const double x = 3.00001 - (q * ix - q2 * q * x10) / 3600;
-  if (!(x <= 6) || !(x >= 0.000001)) return false;
-  const double longitude = 6.0 * zone - 180 - x;
+  if (!(x <= 6 + kZoneEdgeSlack__deg) || !(x >= -kZoneEdgeSlack__deg)) return false;
+  double longitude = 6.0 * zone - 180 - x;
+  // Within the slack of 180 E / 180 W the position lies on the other side.
+  if (longitude >= 180) longitude -= 360;
+  if (longitude < -180) longitude += 360;
   if (!(latitude > -90 && latitude < 90 && longitude >= -180 && longitude < 180)) return false;
   lon = static_cast<float>(longitude);
   lat = static_cast<float>(latitude);
@@ -296,6 +310,12 @@ bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, floa
 constexpr double kUtmSouthEdge__deg = -80;
 constexpr double kUtmNorthEdge__deg = 84;
 constexpr double kUtmEdgeSlack__deg = 5e-5;
+
+// The MGRS band X (72 N to 84 N) and how many 100 km rows above its
+// estimated base row a band's references reach.
+constexpr int kBandX = 22;
+constexpr int kBandRowsAboveBase = 9;
+constexpr int kBandXRowsAboveBase = 15;
 
 bool WithinUtmLatitudes(double lat) {
   return lat >= kUtmSouthEdge__deg - kUtmEdgeSlack__deg && lat <= kUtmNorthEdge__deg + kUtmEdgeSlack__deg;
@@ -364,8 +384,16 @@ bool ParseMgrs(const std::string& s, float& lon, float& lat) {
   if (!baseRow) return false;
   const int64_t base = *baseRow;
   const int q = std::abs(ModV(base + 200 + RowShift(zone) + gMgrsRowOffset, 20)) + 1;
-  const int k = ModV(row - q + 20, 20);
-  if (k > 9) return false;
+  // The rows a band spans from its estimated base: the bands C to W are 8
+  // degrees tall (9 rows and the part of one), the band X 12 degrees (13
+  // rows and the part of one, and its northern edge lies past its 14th row
+  // off the central meridian). The estimate leaves out the scale of the
+  // central meridian, so north of the equator a band's southern edge can lie
+  // in the row below it. The row letters repeat after 20 rows, so no row of
+  // a band is mistaken for another.
+  int k = ModV(row - q + 20, 20);
+  if (k == 19) k = -1;
+  if (k > (band == kBandX ? kBandXRowsAboveBase : kBandRowsAboveBase)) return false;
   const double northing = static_cast<double>(base + k) * 100000 + vb::Val(nDigits) - gGridOffsetN;
   return UtmToLatLon(zone, easting, northing, lon, lat);
 }

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/appdirs.h"
 #include "temp_dir.h"
@@ -87,7 +92,7 @@ TEST_F(GridsTest, ParsesReferences) {
       {"UTM", "31 E500000 N0000000", true, 2.99999f, 0.00001f},
       {"UTM", "56 E333511 S6250800", true, 151.2f, -33.87f},
       {"MGRS", "56H LT 33511 50800", true, 151.2f, -33.87f},
-      {"MGRS", "33X WV 00000 37394", false, 0, 0},    // 10 rows above the band base
+      {"MGRS", "33X WV 00000 37394", true, 15.0f, 80.5f},  // 10 rows above the band base
       {"UTM", "31U 629352 5803891", false, 0, 0},     // no E before the easting
       {"UTM", "31 E629352 5803891", false, 0, 0},     // neither N nor S
       {"UTM", "99999 E629352 N5803891", false, 0, 0}, // zone too large for the number
@@ -235,6 +240,99 @@ TEST_F(GridsTest, MgrsRoundTripsOverTheGlobe) {
       EXPECT_NEAR(plat, lat, 1e-4) << t;
     }
   }
+}
+
+// The distance in metres between two positions a few metres apart (a
+// sphere of the earth's mean radius is close enough at that scale).
+double MetresApart(double lon1, double lat1, double lon2, double lat2) {
+  double dLon = lon2 - lon1;
+  if (dLon > 180) dLon -= 360;
+  if (dLon < -180) dLon += 360;
+  const double metresPerDegree = 6371000.0 * 3.14159265358979323846 / 180;
+  const double east = dLon * std::cos(lat1 * 3.14159265358979323846 / 180) * metresPerDegree;
+  const double north = (lat2 - lat1) * metresPerDegree;
+  return std::sqrt(east * east + north * north);
+}
+
+// What the program shows it reads back: the UTM and the MGRS reference of a
+// position read as a place within 3 m of it. An empty text means the reference
+// is not read (asserted by the caller).
+std::string ReadBackError(const char* system, double lon, double lat) {
+  SetGridSystem(system);
+  const std::string text = FormatUtmRef(lon, lat);
+  float plon = -999, plat = -999;
+  if (!ParseGridRef(text, plon, plat)) return std::string(system) + " " + text + " is refused";
+  const double apart = MetresApart(lon, lat, plon, plat);
+  if (!(apart <= 3)) return std::string(system) + " " + text + " reads back " + std::to_string(apart) + " m away";
+  return {};
+}
+
+// Positions on the zones' edge meridians and in the band X, and 180 E,
+// each with what the program shows for it.
+TEST_F(GridsTest, ReferencesOnZoneAndBandEdgesReadBack) {
+  const FormatCase cases[] = {
+      {0, 51.4779, "31 E291682 N5707240", "31U BH 91682 07240"},  // Greenwich: the west edge of zone 31
+      {6, 52, "32 E294071 N5765288", "32U KN 94071 65288"},
+      {-180, 0, "01 E166022 N0000000", "01N AL 66022 00000"},
+      {180, 0, "60 E833978 N0000000", "60N ZR 33978 00000"},     // zone 60, not 61
+      {180, 52, "60 E705929 N5765288", "60U YN 05929 65288"},
+      {9, 81.5, "32 E500000 N9049016", "32X NF 00000 49016"},    // rows of the band X beyond its tenth
+      {15, 83.99, "33 E500000 N9326977", "33X WD 00000 26977"},
+      {3, 84, "31 E500000 N9328094", "31X ED 00000 28094"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lon << "," << c.lat);
+    SetGridSystem("UTM");
+    EXPECT_EQ(FormatUtmRef(c.lon, c.lat), c.utm);
+    LatLonToUtm(c.lon, c.lat, -1);
+    EXPECT_GE(gUtmZone, 1);
+    EXPECT_LE(gUtmZone, 60);
+    SetGridSystem("MGRS");
+    EXPECT_EQ(FormatUtmRef(c.lon, c.lat), c.mgrs);
+    for (const char* system : {"UTM", "MGRS"}) EXPECT_EQ(ReadBackError(system, c.lon, c.lat), "");
+  }
+  // Texts a user saw in the window, read back where they were shown.
+  const ParseCase shown[] = {
+      {"MGRS", "32U KN 94071 65288", true, 6.0f, 52.0f},
+      {"MGRS", "32X NE 18425 37553", true, 10.0f, 80.5f},
+      {"UTM", "31 E291682 N5707240", true, 0.0f, 51.4779f},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.text);
+    SetGridSystem(c.system);
+    float lon = -999, lat = -999;
+    ASSERT_TRUE(ParseGridRef(c.text, lon, lat));
+    EXPECT_LE(MetresApart(c.lon, c.lat, lon, lat), 3);
+  }
+}
+
+// A sweep over the globe the zones cover: positions from a fixed-seed
+// generator, every zone edge meridian from 80 S to 84 N, and every band edge
+// along the meridians three degrees apart. Each UTM and MGRS reference the
+// program shows reads back within 3 m.
+TEST_F(GridsTest, EveryReferenceShownReadsBackWithinThreeMetres) {
+  std::vector<std::pair<double, double>> positions;
+  std::mt19937 generator(20240315);
+  const auto unit = [&generator] { return generator() / 4294967296.0; };
+  for (int i = 0; i < 4000; ++i) positions.emplace_back(-180 + 360 * unit(), -80 + 164 * unit());
+  for (int edge = -180; edge <= 180; edge += 6)
+    for (double lat = -80; lat <= 84; lat += 0.25) {
+      positions.emplace_back(edge, lat);
+      positions.emplace_back(edge - 1e-7, lat);  // a hair west, in the zone before
+    }
+  for (int band = -80; band <= 72; band += 8)
+    for (int lon = -180; lon <= 180; lon += 3)
+      for (double lat : {band - 1e-7, static_cast<double>(band), band + 1e-7}) positions.emplace_back(lon, lat);
+  for (int lon = -180; lon <= 180; lon += 3) positions.emplace_back(lon, 84);
+  int failures = 0;
+  for (const auto& [lon, lat] : positions) {
+    if (lon < -180 || lat < -80 || lat > 84) continue;
+    for (const char* system : {"UTM", "MGRS"}) {
+      const std::string error = ReadBackError(system, lon, lat);
+      if (!error.empty() && ++failures <= 10) ADD_FAILURE() << lon << "," << lat << ": " << error;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(GridsTest, MissingDefinitionFileSelectsQra) {

@@ -62,7 +62,8 @@ void SetGridSystem(const std::string& name);
 // or northing beyond it (a position far off the earth, a damaged ellipsoid).
 bool LatLonToUtm(double lon, double lat, double zone);
 
-// The grid reference of a position in the current system, automatic zone:
+// The grid reference of a position in the current system, automatic zone
+// (1 to 60; 180 E lies in zone 60):
 // "31 E629352 N5803891" in UTM, "31U FJ 29352 03891" otherwise; an empty text
 // when LatLonToUtm finds no projection.
 std::string FormatUtmRef(double lon, double lat);
@@ -73,7 +74,10 @@ std::string FormatUtmRef(double lon, double lat);
 // A UTM reference is the zone (1 to 60, optionally with its band letter C to
 // X), "E" and the easting's digits, "N" or "S" and the northing's digits,
 // nothing more. A reference of either system that lies outside the zones'
-// latitudes, 80 S to 84 N, is not valid.
+// latitudes, 80 S to 84 N, is not valid. Every reference FormatUtmRef gives
+// for a position in those latitudes reads back within a few metres of it:
+// on a zone's edge meridian (a reference may reach a hair past the edge, as
+// it is rounded to whole metres), in every row of the band X, and at 180 E.
 bool ParseGridRef(std::string_view text, float& lon, float& lat);
 
 // The largest grid-definition file read: a few lines of ellipsoid and
