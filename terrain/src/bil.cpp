@@ -39,7 +39,9 @@ std::string WithExtension(const std::string& path, const char* ext) {
 BilHeader ParseBilHeader(std::string_view text) {
   BilHeader h;
   bool otherRejection = false;  // layout or band count
-  for (const std::string& line : ksvtiles::header::Lines(text, 32, false)) {
+  // The last line counts whether or not a line end follows it, as in the
+  // GTOPO30 header: a byte order stated there is heeded like any other.
+  for (const std::string& line : ksvtiles::header::Lines(text, 32, true)) {
     const size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
     if (blank == std::string::npos) continue;
     const std::string key = cp::Upper(str::Trim(std::string_view(line).substr(0, blank)));

@@ -248,17 +248,24 @@ TEST(Gtopo30Reader, ByteOrderSpellings) {
       {"BYTE_ORDER M", false},   {"BYTEORDER MSBFIRST", false}, {"BYTEORDER X", false},
       {"", false},
   };
+  const std::string keys = "NROWS 2\r\nNCOLS 2\r\nNBITS 16\r\nXDIM 0.008333333333333333\r\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::ofstream(dir / "T.HDR") << c.line << "\r\nNROWS 2\r\nNCOLS 2\r\nNBITS 16\r\n"
-                                 << "XDIM 0.008333333333333333\r\nYDIM 0.008333333333333333";  // no LF at the end
-    WriteAll(dir / "T.DEM", c.littleEndian ? little : big);
-    Grid grid(2, 2, 1);
-    ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "T.DEM").c_str(), -0.5, -0.5, 1.0, 1.0, 0), 1);
-    EXPECT_EQ(grid.at(0, 1), 100);
-    EXPECT_EQ(grid.at(1, 1), -20);
-    EXPECT_EQ(grid.at(0, 0), 300);
-    EXPECT_EQ(grid.at(1, 0), 1234);  // the last line, without LF, is read
+    // The byte order first and the last line without LF, or the byte order
+    // itself as the header's last bytes.
+    for (const bool orderLast : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.line << (orderLast ? " last" : " first"));
+      if (orderLast)
+        std::ofstream(dir / "T.HDR") << keys << "YDIM 0.008333333333333333\r\n" << c.line;
+      else
+        std::ofstream(dir / "T.HDR") << c.line << "\r\n" << keys << "YDIM 0.008333333333333333";
+      WriteAll(dir / "T.DEM", c.littleEndian ? little : big);
+      Grid grid(2, 2, 1);
+      ASSERT_EQ(calctest::Lib().gettopo30(&grid.g, (dir / "T.DEM").c_str(), -0.5, -0.5, 1.0, 1.0, 0), 1);
+      EXPECT_EQ(grid.at(0, 1), 100);
+      EXPECT_EQ(grid.at(1, 1), -20);
+      EXPECT_EQ(grid.at(0, 0), 300);
+      EXPECT_EQ(grid.at(1, 0), 1234);  // the last line, without LF, is read
+    }
   }
 }
 

@@ -690,9 +690,10 @@ TEST(BilHeaderTest, KeysValuesAndRejections) {
   EXPECT_TRUE(BilHeaderIncomplete(h));
   h = ParseBilHeader("NROWS 3\nNCOLS 3\nCELLSIZE 1\nXLLCENTER 0\nYLLCENTER 0\n");
   EXPECT_TRUE(BilHeaderIncomplete(h));
-  for (const char* bad : {"BYTEORDER M\n", "LAYOUT BIP\n", "NBANDS 3\n"})
+  for (const char* bad : {"BYTEORDER M\n", "LAYOUT BIP\n", "NBANDS 3\n", "NROWS 3\nBYTEORDER M",
+                          "NROWS 3\r\nBYTE_ORDER MSBFIRST\r", "NROWS 3\nNBANDS 3"})
     EXPECT_TRUE(ParseBilHeader(bad).rejected) << bad;
-  for (const char* ok : {"BYTEORDER I\n", "byteorder lsbfirst\n", "LAYOUT bil\n", "NBANDS 1\n"})
+  for (const char* ok : {"BYTEORDER I\n", "byteorder lsbfirst\n", "LAYOUT bil\n", "NBANDS 1\n", "NROWS 3\nBYTEORDER I"})
     EXPECT_FALSE(ParseBilHeader(ok).rejected) << ok;
   BilGeo g;
   EXPECT_TRUE(ParseBilWorldFile("0.25\r\n0\r\n0\r\n-0.5\r\n 10.0\r\n20.0\r\n", g));
@@ -781,27 +782,38 @@ TEST_F(ImportTest, BilByteOrdersReadOrSaid) {
       {"BYTEORDER VAX", "bytevolgorde VAX wordt niet gelezen"},
       {"BYTEORDER ABCDEFGHIJKLMNOPQRSTUVWXYZ", "bytevolgorde ABCDEFGHIJKLMNOP... wordt niet gelezen"},
   };
+  // The byte order line first, or as the header's last bytes with no line
+  // end after it (with CR LF line ends before it, or LF only).
+  const std::string shape = "NROWS 21\nNCOLS 21\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 20.0\n";
+  const std::string shapeCrLf = "NROWS 21\r\nNCOLS 21\r\nCELLSIZE 0.01\r\nXLLCENTER 10.0\r\nYLLCENTER 20.0\r\n";
+  const std::function<std::string(const std::string&)> headers[] = {
+      [&](const std::string& line) { return line + "\n" + shape; },
+      [&](const std::string& line) { return shape + line; },
+      [&](const std::string& line) { return shapeCrLf + line; },
+  };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const std::string f = dir + "bilorder" + std::to_string(n++) + "/";
-    WriteBytes(f + "a.bil", Raster16(21, 21, [](int, int) { return 123; }));
-    WriteBytes(f + "a.hdr", std::string(c.line) + "\nNROWS 21\nNCOLS 21\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 20.0\n");
-    SetMap(20.1, 10.1, static_cast<float>(0.16 * 6367 * 0.017453292519943278), 11, 11);
-    gElevGrid.Redim(11, 11, -1);
-    messages.clear();
-    ASSERT_TRUE(ImportBil(f));
-    int placed = 0;
-    for (int gx = 0; gx < 11; ++gx)
-      for (int gy = 0; gy < 11; ++gy) placed += gElevGrid(gx, gy) == 123;
-    if (c.said == nullptr) {
-      EXPECT_GT(placed, 50);
-      EXPECT_TRUE(messages.empty());
-    } else {
-      EXPECT_EQ(placed, 0);
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], f + "a.bil: " + c.said + "\n" +
-                                 "Alleen BIL-rasters in little-endian bytevolgorde (BYTEORDER I) geven hoogten.");
+    for (const auto& header : headers) {
+      SCOPED_TRACE(testing::Message() << c.line << " in header form " << n % 3);
+      const std::string f = dir + "bilorder" + std::to_string(n++) + "/";
+      WriteBytes(f + "a.bil", Raster16(21, 21, [](int, int) { return 123; }));
+      WriteBytes(f + "a.hdr", header(c.line));
+      SetMap(20.1, 10.1, static_cast<float>(0.16 * 6367 * 0.017453292519943278), 11, 11);
+      gElevGrid.Redim(11, 11, -1);
+      messages.clear();
+      ASSERT_TRUE(ImportBil(f));
+      int placed = 0;
+      for (int gx = 0; gx < 11; ++gx)
+        for (int gy = 0; gy < 11; ++gy) placed += gElevGrid(gx, gy) == 123;
+      if (c.said == nullptr) {
+        EXPECT_GT(placed, 50);
+        EXPECT_TRUE(messages.empty());
+      } else {
+        EXPECT_EQ(placed, 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], f + "a.bil: " + c.said + "\n" +
+                                   "Alleen BIL-rasters in little-endian bytevolgorde (BYTEORDER I) geven hoogten.");
+      }
     }
   }
   // Another layout or band count refuses the raster silently, whatever its

@@ -24,7 +24,7 @@ struct BilHeader {
 inline constexpr unsigned long long kBilHeaderMaxBytes = ksvtiles::header::kMaxBytes;
 inline constexpr unsigned long long kBilWorldFileMaxBytes = 64ULL << 10;
 // Parses header text (codes below 32 dropped, LF ends a line, a last line
-// without LF is not read; key and value split at the first blank). The byte
+// without LF is read as well; key and value split at the first blank). The byte
 // order (BYTEORDER or BYTE_ORDER) must be little-endian ("I" or "LSBFIRST");
 // any other ("M", "MSBFIRST", an unknown word) rejects the raster and is kept
 // in unreadByteOrder.
