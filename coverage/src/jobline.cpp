@@ -1,6 +1,8 @@
 #include "coverage/jobline.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "core/helpers.h"
 #include "coverage/covlog.h"
@@ -35,7 +37,41 @@ std::string InJobFolder(const std::string& path, const std::string& jobFile) {
   return folder + path;
 }
 
+bool IsControl(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u < 32 || u == 127;
+}
+
+// The path fields of a job line (1-based) with what each names.
+struct PathField {
+  int field;
+  const char* what;
+};
+constexpr PathField kPathFields[] = {
+    {1, "afbeelding"}, {3, "antenne"},        {15, "hoogtemap"},
+    {16, "landgebruik"}, {18, "landhoogten"}, {20, "kleurenbestand"},
+};
+
+// Why a path field cannot be used, or empty when every one can.
+std::string BadPathReason(const std::vector<std::string>& fields) {
+  for (const PathField& p : kPathFields) {
+    const std::string& f = fields[static_cast<size_t>(p.field - 1)];
+    for (char c : f)
+      if (IsControl(c))
+        return "Stuurteken (code " + std::to_string(static_cast<unsigned char>(c)) + ") in veld " +
+               std::to_string(p.field) + " (" + p.what + ")";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string JobPathShown(const std::string& path) {
+  std::string shown = path;
+  for (char& c : shown)
+    if (IsControl(c)) c = '?';
+  return shown;
+}
 
 int ReadJobFields(const std::string& line, std::vector<std::string>& fields) {
   fields.assign(kJobFields, std::string());
@@ -82,6 +118,11 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   j.resolution = std::isfinite(r) && r < 2e9 && r > -2e9 ? static_cast<int32_t>(r) : 0;
   if ((j.lat == 0 && j.lon == 0) || j.resolution < 1) {
     result.status = JobLineStatus::Skip;
+    return result;
+  }
+  if (std::string why = BadPathReason(fields); !why.empty()) {
+    result.status = JobLineStatus::BadPath;
+    result.reason = std::move(why);
     return result;
   }
   result.status = JobLineStatus::Refused;

@@ -173,6 +173,13 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
       continue;
     }
     out.status = 1;
+    if (r.status == JobLineStatus::BadPath) {
+      // No log: its name is not the one the line gives.
+      ++out.failed;
+      out.notes.push_back("FAILED line " + std::to_string(lineNo) + ", " + JobPathShown(job.picture) + ": " +
+                          r.reason);
+      continue;
+    }
     if (FileExists(job.picture)) {
       ++out.skipped;
       out.pictures.push_back(job.picture);

@@ -147,6 +147,47 @@ TEST(JobLine, SkippedAndRefusedLines) {
   EXPECT_EQ(Parse(f).status, JobLineStatus::Skip);
 }
 
+// A control character in a path field (a NUL would cut the name short for
+// the system) makes the line fail before any file is looked at; the field is
+// named. Other fields, and paths of printable characters, are as before; a
+// line that is passed over stays passed over.
+TEST(JobLine, AControlCharacterInAPathFieldFailsTheLine) {
+  struct Case {
+    int field;
+    std::string value;
+    JobLineStatus status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {1, std::string("p5\0zz.tif", 9), JobLineStatus::BadPath, "Stuurteken (code 0) in veld 1 (afbeelding)"},
+      {1, "p5\x01.tif", JobLineStatus::BadPath, "Stuurteken (code 1) in veld 1 (afbeelding)"},
+      {1, "p5\x1b.tif", JobLineStatus::BadPath, "Stuurteken (code 27) in veld 1 (afbeelding)"},
+      {1, "p5\x7f.tif", JobLineStatus::BadPath, "Stuurteken (code 127) in veld 1 (afbeelding)"},
+      {1, "p5\nzz.tif", JobLineStatus::BadPath, "Stuurteken (code 10) in veld 1 (afbeelding)"},
+      {3, std::string("dip\0le.ant", 10), JobLineStatus::BadPath, "Stuurteken (code 0) in veld 3 (antenne)"},
+      {15, "/data/\x02srtm", JobLineStatus::BadPath, "Stuurteken (code 2) in veld 15 (hoogtemap)"},
+      {16, "/lc/\x1f.lcv", JobLineStatus::BadPath, "Stuurteken (code 31) in veld 16 (landgebruik)"},
+      {18, std::string("h\0.txt", 6), JobLineStatus::BadPath, "Stuurteken (code 0) in veld 18 (landhoogten)"},
+      {20, "kleur\x03.col", JobLineStatus::BadPath, "Stuurteken (code 3) in veld 20 (kleurenbestand)"},
+      {1, "p5 zz \xc3\xa9.tif", JobLineStatus::Job, ""},  // blanks and letters beyond ASCII are no control
+      {14, "F\x01" "F", JobLineStatus::Job, ""},           // no path field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << " = " << JobPathShown(c.value));
+    std::vector<std::string> f = Fields();
+    f[static_cast<size_t>(c.field - 1)] = c.value;
+    const JobLineResult r = Parse(f);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.reason, c.reason);
+  }
+  // Passed over (resolution 0): nothing of it is used.
+  std::vector<std::string> f = Fields();
+  f[0] = std::string("p5\0zz.tif", 9);
+  f[11] = "0";
+  EXPECT_EQ(Parse(f).status, JobLineStatus::Skip);
+  EXPECT_EQ(JobPathShown(std::string("/a/p5\0z\x7f\x1b.tif", 13)), "/a/p5?z??.tif");
+}
+
 TEST(JobLine, AzimuthRangeDecidesPolarOrRefusal) {
   struct Case {
     const char* first;

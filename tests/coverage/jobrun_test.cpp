@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -132,6 +133,47 @@ TEST_F(JobRunTest, ASecondRunComputesNothing) {
   EXPECT_EQ(out.Summary(), "0 jobs computed, 1 skipped, 0 failed");
   // The picture that is already there is still named, so the caller can say where it is.
   EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "area1.png").string()});
+}
+
+// A control character in a path of a line (a NUL would cut the name short
+// for the system): the job fails with its line number in the first run and
+// in every later one; no file is written under any part of its name, and the
+// lines around it run as usual.
+TEST_F(JobRunTest, AControlCharacterInAPathFailsItsLineInEveryRun) {
+  struct Case {
+    std::string picture;
+    std::string extra;  // fields after the 15th
+    const char* said;
+  };
+  const Case cases[] = {
+      {std::string("p5\0zz.tif", 9), "", "p5?zz.tif: Stuurteken (code 0) in veld 1 (afbeelding)"},
+      {"p5\x01zz.tif", "", "p5?zz.tif: Stuurteken (code 1) in veld 1 (afbeelding)"},
+      {"p5.tif", std::string("\t/lc/eu\0x.lcv", 13), "p5.tif: Stuurteken (code 0) in veld 16 (landgebruik)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string lines = JobLine("a.png") + JobLine(c.picture, c.extra) + JobLine("b.png");
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(run);
+      calls_.clear();
+      const JobRunOutcome out = Run(lines);
+      EXPECT_EQ(out.status, 1);
+      EXPECT_EQ(out.failed, 1);
+      EXPECT_EQ(out.skipped, run == 1 ? 0 : 2);
+      EXPECT_EQ(out.done, run == 1 ? 2 : 0);
+      EXPECT_FALSE(out.Clean());
+      EXPECT_EQ(out.message, kJobRunFailedText);
+      EXPECT_EQ(out.notes, std::vector<std::string>{"FAILED line 2, " + dir_.string() + "/" + c.said});
+      for (const std::string& picture : out.pictures) EXPECT_EQ(picture.find("p5"), std::string::npos) << picture;
+      for (const std::string& call : calls_) EXPECT_EQ(call.find("p5"), std::string::npos) << call;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.log", "a.png", "b.log", "b.png", "jobs.txt"}));
+  }
 }
 
 TEST_F(JobRunTest, FailedStepsEndTheirJobOnlyAndNeverLogEnd) {

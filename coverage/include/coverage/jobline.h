@@ -55,6 +55,12 @@ enum class JobLineStatus {
   // A job that cannot be computed: it is logged as failed and the run goes
   // on with the next line.
   Refused,
+  // A path field (picture, antenna, elevation folder, land cover, land
+  // heights, colour file) holds a control character: a NUL would cut the
+  // name short for the system, so the job would write its log under another
+  // name and a later run would take that file for the job's own. The job
+  // fails before any of its files is looked at or written, in every run.
+  BadPath,
   Job,
 };
 
@@ -77,6 +83,10 @@ int ReadJobFields(const std::string& line, std::vector<std::string>& fields);
 // absolute ones ("/...", "\\...", "C:...") stay. A bare colour file name is
 // left for the program folder.
 JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std::string& jobFile);
+
+// A path of a job line as a message shows it: each control character
+// (codes below 32 and 127) as "?".
+std::string JobPathShown(const std::string& path);
 
 // "TAG<TAB>id<TAB>03-15-2024<TAB>14:05:09" (no line end).
 std::string JobLogStamp(const std::string& tag, const std::string& id, const std::tm& when);
