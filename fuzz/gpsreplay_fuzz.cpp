@@ -1,5 +1,6 @@
 // The GPS log replays on arbitrary bytes: the GPS log (GPS.TXT) as the main
-// timer's replay step reads it (ReadReplayLine), and the multicast log as
+// timer's replay step reads it (ReadReplayLine, lines ended by CR, LF or
+// CR LF), and the multicast log as
 // ReplayGpsLog plays it onto the units. Both read lines of at most the line
 // reader's limit; the input's first bytes can widen a line beyond it, so
 // that short inputs cross it. The replay gives the lines of a reference
@@ -35,20 +36,23 @@ constexpr int16_t kLockedUnit = 3;
 std::vector<std::string> statuses;
 double clock__s = 0;
 
-// The replay's lines without a limit: split at LF, a CR before the LF (or
-// the end) dropped, other CRs kept.
+// The replay's lines without a limit: ended by CR, LF or CR LF (as
+// receivers and recorders write them), the text after the last line end a
+// line when there is any; `over` marks a line longer than the limit.
 struct Line {
   std::string text;
   bool over = false;
 };
 std::vector<Line> ReplayLines(std::string_view bytes) {
   std::vector<Line> lines;
-  for (const fuzz::ReaderLine& r : fuzz::ReaderLines(bytes, kMaxTextLineBytes)) {
-    size_t end = bytes.find('\n', r.start);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = bytes.size();
-    std::string text(bytes.substr(r.start, end - r.start));
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    lines.push_back({text, r.over});
+    const std::string text(bytes.substr(start, end - start));
+    lines.push_back({text, text.size() > kMaxTextLineBytes});
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
+    start = end + 1;
   }
   return lines;
 }
@@ -120,8 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string log = prog + "Log_Multicast.txt";
   fuzz::WriteFile(log, bytes);
   const std::string error = live::ReplayGpsLog(log);
+  // The multicast log goes through the shared line reader (lines up to LF).
+  const std::vector<fuzz::ReaderLine> mcLines = fuzz::ReaderLines(bytes, kMaxTextLineBytes);
+  size_t mcOver = mcLines.size();
+  for (size_t i = 0; i < mcLines.size(); ++i)
+    if (mcLines[i].over) {
+      mcOver = i;
+      break;
+    }
   const std::string want =
-      over < lines.size() ? LineTooLongText(log, static_cast<int64_t>(over + 1), kMaxTextLineBytes) : std::string();
+      mcOver < mcLines.size() ? LineTooLongText(log, static_cast<int64_t>(mcOver + 1), kMaxTextLineBytes) : std::string();
   if (error != want || gBusy != 0) std::abort();
   for (int16_t u = 1; u <= kUnits; ++u) {
     const UnitRecord& r = gUnits(u);

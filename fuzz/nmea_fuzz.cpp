@@ -1,9 +1,10 @@
 // The live inputs on arbitrary bytes: the bytes of a GPS source assembled
 // into sentences (checked and unchecked; whole, and sentence by sentence in
-// small reads, giving the same sentences) and each read as RMC and GGA (a fix
-// never off the globe), the bytes read as another station's raw sentence (a
-// fix never off the globe, never from a line whose checksum does not match),
-// and the same bytes read as a received position datagram.
+// small reads, giving the same sentences; at most 128 characters, each from
+// one line) and each read as RMC and GGA (a fix never off the globe), the
+// bytes read as another station's raw sentence (a fix never off the globe,
+// never from a line whose checksum does not match), and the same bytes read
+// as a received position datagram.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,11 +19,27 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // The input's lines (ended by CR or LF) with only what a sentence text
+  // keeps: the characters 32 to 127 other than "*".
+  std::vector<std::string> lines(1);
+  for (const char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b == 13 || b == 10) {
+      lines.emplace_back();
+    } else if (b >= 32 && b <= 127 && b != '*') {
+      lines.back().push_back(c);
+    }
+  }
   for (const bool check : {false, true}) {
     live::NmeaAssembler a;
     std::vector<std::string> whole;
     a.Feed(bytes, check, [&](const std::string& s) {
-      if (s.size() > live::kNmeaMaxText) std::abort();
+      // At most 128 characters kept, and all from one line: no sentence
+      // runs on across a line end.
+      if (s.size() > 128) std::abort();
+      bool inOneLine = false;
+      for (const std::string& line : lines) inOneLine = inOneLine || line.find(s) != std::string::npos;
+      if (!inOneLine) std::abort();
       for (const bool gga : {false, true}) {
         const live::NmeaFix f = live::ReadNmeaFix(s, gga);
         if (f.valid && !(f.lat >= -90 && f.lat <= 90 && f.lon >= -180 && f.lon <= 180)) std::abort();

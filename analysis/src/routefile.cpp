@@ -21,14 +21,21 @@ bool StartsWithUpper(const std::string& field, std::string_view prefix) {
   return cp::Upper(field.substr(0, prefix.size())) == prefix;
 }
 
-// The position of an NMEA line read into comma fields: only sentences of the
-// chosen type with a fix and complete position fields give one.
-RouteLine NmeaLine(const std::vector<std::string>& f, bool gga) {
+// The sentence type of an NMEA line of any talker ("RMC", "GGA", ...; ""
+// for other lines), read as the GPS reader reads it.
+std::string LineType(const std::string& firstField) {
+  return live::NmeaSentenceType(firstField + ",");
+}
+
+// The position of an NMEA line (raw: the line as read, f: its comma fields):
+// only sentences of the chosen type, of any talker, whose checksum matches
+// when they carry one, with a fix and complete position fields give one, as
+// the GPS reader takes them.
+RouteLine NmeaLine(const std::string& raw, const std::vector<std::string>& f, bool gga) {
   RouteLine line;
   const size_t latField = gga ? 2 : 3;
-  // Route files are read from their $GPRMC or $GPGGA lines only, whatever
-  // other talkers the log holds.
-  if (!StartsWithUpper(f[0], gga ? "$GPGGA" : "$GPRMC")) return line;
+  if (LineType(f[0]) != (gga ? "GGA" : "RMC")) return line;
+  if (!live::NmeaChecksumSound(raw)) return line;
   // A latitude needs its two degree digits, a longitude its three.
   if (f[latField].size() < 2 || f[latField + 2].size() < 3) return line;
   std::string sentence;
@@ -36,7 +43,7 @@ RouteLine NmeaLine(const std::vector<std::string>& f, bool gga) {
     if (i > 0) sentence += ',';
     sentence += f[i];
   }
-  const live::NmeaFix fix = live::ReadNmeaFix(sentence, gga);
+  const live::NmeaFix fix = live::ReadNmeaFix(sentence.substr(0, sentence.find('*')), gga);
   if (!fix.valid) return line;
   line.hasPosition = true;
   line.lat = fix.lat;
@@ -72,10 +79,11 @@ RouteFile ReadRouteFile(const std::string& path) {
     bool kindSet = false;
     while (!f[0].empty() && count <= kMaxRouteLines) {
       ++count;
-      if (!kindSet && StartsWithUpper(f[0], "$GPRMC")) {
+      const std::string type = kindSet ? std::string() : LineType(f[0]);
+      if (type == "RMC") {
         out.kind = RouteKind::NmeaRmc;
         kindSet = true;
-      } else if (!kindSet && StartsWithUpper(f[0], "$GPGGA")) {
+      } else if (type == "GGA") {
         out.kind = RouteKind::NmeaGga;
         kindSet = true;
       }
@@ -92,8 +100,19 @@ RouteFile ReadRouteFile(const std::string& path) {
   if (!out.countValid) return out;
 
   const int16_t mode = out.kind == RouteKind::Text ? kSplitTab : kSplitComma;
+  const bool nmea = out.kind == RouteKind::NmeaRmc || out.kind == RouteKind::NmeaGga;
+  std::string raw;
+  TextFile oneLine;
   for (int32_t i = 1; i <= out.lineCount; ++i) {
-    ReadFields(file, f, mode);
+    if (nmea) {
+      // The line as read, for its checksum, and its fields as every route
+      // line is split.
+      if (!ReadTextLine(file, raw)) raw.clear();
+      oneLine.OpenBuffer(raw);
+      ReadFields(oneLine, f, mode);
+    } else {
+      ReadFields(file, f, mode);
+    }
     if (f[0].empty()) break;
     RouteLine line;
     switch (out.kind) {
@@ -112,7 +131,7 @@ RouteFile ReadRouteFile(const std::string& path) {
         break;
       case RouteKind::NmeaRmc:
       case RouteKind::NmeaGga:
-        line = NmeaLine(f, out.kind == RouteKind::NmeaGga);
+        line = NmeaLine(raw, f, out.kind == RouteKind::NmeaGga);
         break;
     }
     if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height))) {

@@ -10,6 +10,7 @@
 #include "core/optionbits.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "core/text.h"
 #include "core/ui.h"
 #include "live/datagram.h"
 #include "live/logfile.h"
@@ -127,11 +128,18 @@ bool ReadReplayLine(std::string& line) {
   if (ReplayAtEnd()) return false;
   ++gReplayLines;
   for (int c; (c = std::fgetc(gGpsFile)) != EOF;) {
+    // A line ends at CR, LF or CR LF, as receivers and recorders write them
+    // (the live reader ends a sentence at either).
+    if (c == '\r') {
+      const int next = std::fgetc(gGpsFile);
+      if (next != '\n' && next != EOF) std::ungetc(next, gGpsFile);
+      break;
+    }
     if (c == '\n') break;
     // A line longer than the line reader takes (a GPS log line is one NMEA
     // sentence) ends the replay: the file is closed, which the replay step
     // takes as its end, and the status line names the file and the line.
-    if (line.size() > kMaxTextLineBytes || (line.size() == kMaxTextLineBytes && c != '\r')) {
+    if (line.size() >= kMaxTextLineBytes) {
       line.clear();
       SetStatus(LineTooLongText(GpsLogPath(), gReplayLines, kMaxTextLineBytes));
       CloseGpsLogFile();
@@ -139,7 +147,6 @@ bool ReadReplayLine(std::string& line) {
     }
     line.push_back(static_cast<char>(c));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
@@ -160,8 +167,8 @@ std::string StartStopGps() {
     if (FILE* f = paths::OpenForReading(native)) {
       gGpsFile = f;
       gGpsFileReplay = true;
-    } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
-      refusal = NotAFileText(path);
+    } else if (paths::FileExists(path)) {
+      refusal = paths::IsOrdinaryFile(native) ? Translate("Kan niet lezen van ") + path : NotAFileText(path);
     }
   } else {
     if (gGpsStatus & (kGpsSendOwn | kGpsShareUdp)) OpenGpsUdpSocket();
@@ -183,6 +190,8 @@ std::string StartStopGps() {
         WriteLogLine("Start log " + ClockText(now) + " " + DateText(now));
       } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
         refusal = NotAFileText(path);
+      } else {
+        refusal = Translate("Kan niet schrijven naar ") + path;
       }
     }
   }

@@ -69,26 +69,35 @@ size_t NmeaAssembler::FeedSentence(std::string_view bytes, bool useChecksum, con
   size_t taken = 0;
   for (char ch : bytes) {
     ++taken;
-    unsigned char b = static_cast<unsigned char>(ch);
-    if (b == 10) b = 13;
+    const unsigned char b = static_cast<unsigned char>(ch);
     if (b == '$') {
       text_ = "$";
       sum_ = 0;
       mark_ = 0;
+      afterMark_ = 0;
+    } else if (b == 13 || b == 10) {
+      // A line end ends the sentence, complete or not: what follows up to the
+      // next "$" (an AIS line of a multiplexer, the rest of a cut sentence)
+      // is never part of it.
+      const bool complete = mark_ > 0 && afterMark_ >= 2;
+      const bool accepted = complete && (!useChecksum || CheckDigits(text_, mark_) == sum_);
+      mark_ = -1;
+      if (accepted) {
+        if (handler) handler(text_);
+        break;
+      }
+    } else if (mark_ < 0) {
+      // Between a line end and the next "$": no sentence.
     } else if (b == '*') {
       mark_ = static_cast<int>(text_.size());
-    } else if (b == 13) {
-      if (mark_ > 0) {
-        const bool accepted = !useChecksum || CheckDigits(text_, mark_) == sum_;
-        if (accepted) {
-          mark_ = -1;
-          if (handler) handler(text_);
-          break;
-        }
-      }
+      afterMark_ = 0;
     } else {
       if (text_.size() < kNmeaMaxText && b >= 32 && b <= 127) text_.push_back(static_cast<char>(b));
-      if (mark_ == 0) sum_ ^= b;
+      if (mark_ == 0) {
+        sum_ ^= b;
+      } else if (afterMark_ < 2) {
+        ++afterMark_;
+      }
     }
   }
   return taken;
@@ -99,14 +108,7 @@ namespace {
 bool Letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// The sentence type ("RMC", "GGA", ...) of an identifier of a talker (two
-// letters, not a proprietary "P"), read from the second character on in
-// upper case; "" when the sentence has no such identifier.
-std::string TalkerType(std::string_view s) {
-  const std::string id = cp::Upper(Mid(s, 2, 5));
-  if (id.size() != 5 || !Letter(id[0]) || !Letter(id[1]) || id[0] == 'P') return {};
-  return id.substr(2);
-}
+std::string TalkerType(std::string_view s) { return NmeaSentenceType(s); }
 
 // One coordinate: the field (degreeDigits whole degrees, two minute digits,
 // then nothing or a point and digits) and its hemisphere letter, positive or
@@ -172,6 +174,15 @@ NmeaFix ReadFix(std::string_view s, std::string_view type, bool minutesBelow60) 
 }
 
 }  // namespace
+
+std::string NmeaSentenceType(std::string_view s) {
+  const std::string id = cp::Upper(Mid(s, 2, 5));
+  if (id.size() != 5 || !Letter(id[0]) || !Letter(id[1]) || id[0] == 'P') return {};
+  // The type ends at the comma that opens the fields: "$GNGGAH" (a
+  // receiver's own sentence) is no GGA.
+  if (s.size() < 7 || s[6] != ',') return {};
+  return id.substr(2);
+}
 
 NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
   const std::string type = TalkerType(s);

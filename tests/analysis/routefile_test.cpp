@@ -8,6 +8,7 @@
 
 #include "common/test_files.h"
 #include "core/helpers.h"
+#include "../live/nmea_streams.h"
 
 using analysis::ReadRouteFile;
 using analysis::RouteFile;
@@ -47,6 +48,13 @@ TEST_F(RouteFileTest, KindAndCountFollowTheFirstLines) {
       {"RMC before GGA", "# log\n$GPRMC,1,A,5200.0,N,00500.0,E\n$GPGGA,1,5200.0,N,00500.0,E,1\n",
        RouteKind::NmeaRmc, 3, 3},
       {"GGA before RMC", "$GPGGA,1,5200.0,N,00500.0,E,1\n$gprmc,1,A,5200.0,N,00500.0,E\n", RouteKind::NmeaGga, 2, 2},
+      {"RMC of the GN talker", "Start log 10:11:12 13-12-2026\r\n$GNRMC,1,A,5200.0,N,00500.0,E\r\n", RouteKind::NmeaRmc,
+       2, 2},
+      {"GGA of the GL talker first", "$GLGGA,1,5200.0,N,00500.0,E,1\n$GNRMC,1,A,5200.0,N,00500.0,E\n",
+       RouteKind::NmeaGga, 2, 2},
+      {"a receiver's own GGAH is no GGA", "$GNGGAH,1,5200.0,N,00500.0,E,1\n$GNRMC,1,A,5200.0,N,00500.0,E\n",
+       RouteKind::NmeaRmc, 2, 2},
+      {"proprietary and AIS sentences make no NMEA log", "$PGRMC,1,A\n!AIVDM,1,1,,A,1,0*00\n", RouteKind::Text, 2, 2},
       {"track with count line", "OziExplorer Track\nWGS 84\nAltitude is in Feet\nR\n0,2,255,x\n2\n1,2,1,0\n3,4,0,0\n5,6,0,0\n",
        RouteKind::Ozi, 2, 2},
       {"track count 0 reads to the empty line", "OZI\nWGS 84\nAltitude is in Meters\nR\n0,2,255,x\n0\n1,2,1,0\n3,4,0,0\n\n5,6,0,0\n",
@@ -133,6 +141,12 @@ TEST_F(RouteFileTest, NmeaLinesWithoutAFixGiveNoPosition) {
       {"$GPRMC,120000,A,5230.00,N,05,E,5,90", false},        // short longitude
       {"$GPGGA,120000,5230.00,N,00515.00,E,1,5", false},     // other sentence type
       {"$GPRMC", false},
+      {"$GNRMC,120000,A,5230.00,N,00515.00,E,5,90", true},   // any talker
+      {"$GNRMCH,120000,A,5230.00,N,00515.00,E,5,90", false},  // another type
+      {"$GPRMC,120000,A,5230.00,N,00515.00,E,5,90*0B", true},  // its checksum matching
+      {"$GPRMC,120000,A,5230.00,N,00515.00,E,5,90*0A", false},  // its checksum wrong
+      {"$GPRMC,120000,A,5230.00,N,00515.00,E*", false},        // cut after the "*"
+      {"$GPRMC,120000,A,5230.00,N,00515.00,E,5,90,1,2,3,4,5,6*0C", true},  // checksum beyond the fields read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -150,6 +164,28 @@ TEST_F(RouteFileTest, NmeaLinesWithoutAFixGiveNoPosition) {
   EXPECT_FLOAT_EQ(gga.lines[0].lat, 52.5f);
   EXPECT_FLOAT_EQ(gga.lines[0].lon, 5.25f);
   EXPECT_FALSE(gga.lines[1].hasPosition);  // quality 0
+}
+
+// The streams and logs of real set-ups read as route files: the fixes of
+// the sentence type met first, as the GPS reader takes them, in order.
+TEST_F(RouteFileTest, NmeaLogsOfRealSetUpsGiveTheirFixes) {
+  for (const NmeaStream& s : NmeaStreams()) {
+    if (!s.route) continue;
+    SCOPED_TRACE(s.what);
+    const RouteFile f = Read(s.bytes);
+    ASSERT_TRUE(f.countValid);
+    EXPECT_NE(f.kind, RouteKind::Text);
+    std::vector<RouteLine> fixes;
+    for (const RouteLine& l : f.lines) {
+      if (l.hasPosition) fixes.push_back(l);
+    }
+    ASSERT_EQ(fixes.size(), s.route->size());
+    for (size_t i = 0; i < fixes.size(); ++i) {
+      EXPECT_NEAR(fixes[i].lat, (*s.route)[i].lat, 1e-5) << "fix " << i;
+      EXPECT_NEAR(fixes[i].lon, (*s.route)[i].lon, 1e-5) << "fix " << i;
+      EXPECT_EQ(fixes[i].height, 0);
+    }
+  }
 }
 
 TEST_F(RouteFileTest, RealNmeaLogsAreReadFromTheirFixes) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "another_user.h"
 #include "free_port.h"
 #include "frozen_ticks.h"
 
@@ -33,6 +34,7 @@
 #include "live/nmea.h"
 #include "live/sockets.h"
 #include "nmea_sentences.h"
+#include "nmea_streams.h"
 #include "mainwin/polltimer.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
@@ -541,6 +543,104 @@ TEST_F(LiveTest, ReplayedSentencesAsReceiversSendThem) {
   }
 }
 
+// The fixes a path gave against those of the table, in order.
+void ExpectFixes(const std::vector<StreamFix>& got, const std::vector<StreamFix>& want, const std::string& where) {
+  ASSERT_EQ(got.size(), want.size()) << where;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].lat, want[i].lat, 1e-5) << where << ", fix " << i;
+    EXPECT_NEAR(got[i].lon, want[i].lon, 1e-5) << where << ", fix " << i;
+  }
+}
+
+// Streams as real set-ups deliver them (a multiplexer's AIS lines between
+// the GPS sentences, a sentence cut by a line end, a receiver's own
+// sentence types, CR-only line ends, the program's own log): the local GPS
+// over TCP, checksums checked and not, and the same bytes replayed as the
+// GPS log give the fixes of the table, in order, and no other.
+TEST_F(LiveTest, StreamsGiveTheirFixesOnTheLiveAndReplayPaths) {
+  std::vector<StreamFix> seen;
+  UiSeams ui = CurrentUiSeams();
+  ui.status = [&](const std::string& t) {
+    // Each fix shows its time on the status line once the unit stands on it.
+    if (t.find("UTC") != std::string::npos) seen.push_back({gUnits(2).lat, gUnits(2).lon});
+  };
+  ksv::SeamGuard fixes(SetUiSeams, ui);
+  gGpsLog = dir + "/GPS.TXT";
+  for (const NmeaStream& s : NmeaStreams()) {
+    for (const int m : {0, 1}) {
+      const std::string mode = m ? " (GGA)" : " (RMC)";
+      for (const bool checked : {true, false}) {
+        seen.clear();
+        gUnits(2) = UnitRecord{};
+        NmeaServer server(s.bytes);
+        gLocalGpsHost = "127.0.0.1";
+        gLocalGpsPort = server.port;
+        gGpsStatus = kGpsLiveInput | kGpsTcpSource | (checked ? kGpsUseChecksum : 0) | (m ? kGpsUseGga : 0);
+        live::StartStopGps();
+        ASSERT_GE(live::gGpsTcpSocket, 0);
+        Drain(server);
+        gGpsStatus = 0;
+        live::StartStopGps();
+        ExpectFixes(seen, checked ? s.live[m] : s.liveUnchecked[m],
+                    s.what + mode + (checked ? ", live" : ", live unchecked"));
+      }
+      seen.clear();
+      gUnits(2) = UnitRecord{};
+      std::ofstream(gGpsLog, std::ios::binary) << s.bytes;
+      gGpsStatus = kGpsReplay | (m ? kGpsUseGga : 0);
+      ASSERT_EQ(live::StartStopGps(), "");
+      std::string line;
+      while (live::ReadReplayLine(line)) live::ParseReplayedLine(line);
+      ExpectFixes(seen, s.replay[m], s.what + mode + ", replay");
+      gGpsStatus = 0;
+      live::StartStopGps();
+    }
+  }
+}
+
+// The CR-only log replayed by the main timer's replay step: one fix a due
+// tick, every one of them, and the replay ends with the file.
+TEST_F(LiveTest, ACrOnlyLogReplaysEveryFixThroughTheTimer) {
+  const NmeaStream* crOnly = nullptr;
+  for (const NmeaStream& s : NmeaStreams()) {
+    if (s.what == "a log with CR-only line ends") crOnly = &s;
+  }
+  ASSERT_NE(crOnly, nullptr);
+  gGpsLog = dir + "/GPS.TXT";
+  std::ofstream(gGpsLog, std::ios::binary) << crOnly->bytes;
+  gGpsStatus = kGpsReplay;
+  ASSERT_EQ(live::StartStopGps(), "");
+  int16_t busy = 0;
+  float play = 1;
+  double offTimes[3] = {0, 0, 0};
+  double label = 0;
+  mainwin::PollState s;
+  s.busy = &busy;
+  s.gpsStatus = &gGpsStatus;
+  s.gpsUnit = &gGpsUnit;
+  s.gpsPlay = &play;
+  s.gpsTimes = live::gGpsTimes;
+  s.linkRefresh = &live::gLinkRefresh;
+  s.lampOffTimes = offTimes;
+  s.picLabelShownAt = &label;
+  mainwin::PollSeams h;
+  h.replayAtEnd = live::ReplayAtEnd;
+  h.readReplayLine = live::ReadReplayLine;
+  h.closeReplayFile = live::CloseGpsLogFile;
+  h.parseNmeaSentence = [](const std::string& l) { live::ParseReplayedLine(l); };
+  // A tick that ends at a GGA line moves nothing: the places the unit
+  // stood on, one after the other.
+  std::vector<StreamFix> seen;
+  gUnits(2) = UnitRecord{};
+  for (int tick = 0; tick < 400 && (gGpsStatus & kGpsReplay); ++tick) {
+    EXPECT_TRUE(mainwin::PollTick(s, h, 100 + 1.1 * tick));
+    const StreamFix at{gUnits(2).lat, gUnits(2).lon};
+    if (at.lat != 0 && (seen.empty() || seen.back().lat != at.lat || seen.back().lon != at.lon)) seen.push_back(at);
+  }
+  EXPECT_EQ(gGpsStatus & kGpsReplay, 0);  // ended with the file
+  ExpectFixes(seen, crOnly->replay[0], "timer replay");
+}
+
 // A named pipe or a folder where the log to replay should be is refused at
 // once (opening a pipe would wait for a writer), and the refusal names it.
 TEST_F(LiveTest, NeitherTheReplayNorTheLogOpensANamedPipe) {
@@ -572,6 +672,53 @@ TEST_F(LiveTest, NeitherTheReplayNorTheLogOpensANamedPipe) {
       live::StartStopGps();
     }
   }
+}
+
+// A log that is an ordinary file, or none yet, but cannot be opened is
+// said too: no permission to read or write it, its folder missing or a file
+// where its folder should be. A missing log to replay stays silent.
+TEST_F(LiveTest, ALogThatCannotBeOpenedIsSaid) {
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);  // reachable by the other user
+  std::ofstream(dir + "/locked.txt") << "Start log 10:00:00 13-12-2026\r\n";
+  std::ofstream(dir + "/readonly.txt") << "Start log 10:00:00 13-12-2026\r\n";
+  std::ofstream(dir + "/plain.txt") << "x";
+  std::ofstream(dir + "/GPS.TXT") << "";
+  ASSERT_EQ(::chmod((dir + "/GPS.TXT").c_str(), 0666), 0);  // the other user may write this one
+  ASSERT_EQ(::chmod((dir + "/locked.txt").c_str(), 0), 0);
+  ASSERT_EQ(::chmod((dir + "/readonly.txt").c_str(), 0444), 0);
+  struct Case {
+    int mode;
+    std::string path;
+    std::string refusal;
+    bool opened;
+  };
+  const Case cases[] = {
+      {kGpsLogOn, dir + "/absent/GPS.TXT", "Kan niet schrijven naar " + dir + "/absent/GPS.TXT", false},
+      {kGpsLogOn, dir + "/plain.txt/GPS.TXT", "Kan niet schrijven naar " + dir + "/plain.txt/GPS.TXT", false},
+      {kGpsLogOn, dir + "/readonly.txt", "Kan niet schrijven naar " + dir + "/readonly.txt", false},
+      {kGpsLogOn, dir + "/GPS.TXT", "", true},
+      {kGpsReplay, dir + "/locked.txt", "Kan niet lezen van " + dir + "/locked.txt", false},
+      {kGpsReplay, dir + "/readonly.txt", "", true},
+      {kGpsReplay, dir + "/absent/GPS.TXT", "", false},  // nothing to replay, without a word
+      {kGpsReplay, dir + "/none.txt", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.mode == kGpsReplay ? " replayed" : " logged"));
+    gGpsLog = c.path;
+    gGpsStatus = c.mode;
+    std::string refusal;
+    {
+      AsAnotherUser user;
+      ASSERT_TRUE(AsAnotherUser::Effective());
+      refusal = live::StartStopGps();
+    }
+    EXPECT_EQ(refusal, c.refusal);
+    if (c.mode == kGpsReplay) EXPECT_EQ(!live::ReplayAtEnd(), c.opened);
+    gGpsStatus = 0;
+    live::StartStopGps();
+  }
+  EXPECT_EQ(ReadFile(dir + "/GPS.TXT"), "Start log 10:11:12 13-12-2026\r\n");
+  EXPECT_EQ(ReadFile(dir + "/readonly.txt"), "Start log 10:00:00 13-12-2026\r\n");
 }
 
 TEST_F(LiveTest, ReplayOfAMissingLogDoesNothing) {

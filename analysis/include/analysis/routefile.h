@@ -55,8 +55,10 @@ struct RouteFile {
 //    lines, data from line 7: latitude, longitude, break flag (> 0 starts a
 //    segment), altitude;
 //  - otherwise the lines are counted up to the first empty one; the first
-//    "$GPRMC" or "$GPGGA" line met makes an NMEA log of that sentence type
-//    (positions from those sentences with a fix only), else the lines are
+//    RMC or GGA sentence met, of any talker ("$GPRMC", "$GNGGA", ...), makes
+//    an NMEA log of that sentence type (positions from the sentences of that
+//    type as the GPS reader takes them: of any talker, the checksum matching
+//    when the line carries one, with a valid fix), else the lines are
 //    TAB-separated latitude, longitude, height.
 // Numbers are read with a point; a field that is no number reads 0. A line
 // longer than kMaxTextLineBytes ends the read with `error` set and no lines.

@@ -71,7 +71,10 @@ void ReadLiveSettings();
 // Stops every GPS-related input and starts what gGpsStatus asks for. The
 // result is "" or the refusal to show: a log to replay or to write that is
 // no ordinary file (a named pipe, a folder) is not opened, NotAFileText; a
-// missing log replays nothing without a word.
+// log to replay that is there but cannot be read gives "Kan niet lezen van "
+// and the path, a log that cannot be written (its folder missing, no
+// permission) "Kan niet schrijven naar " and the path; a missing log
+// replays nothing without a word.
 std::string StartStopGps();
 void OpenComPort(int port, int32_t speed);
 void CloseComPort();
@@ -115,9 +118,10 @@ bool SenderAllowed(uint32_t sender);
 std::string GpsLogPath();
 inline constexpr int64_t kGpsLogLimit = int64_t{128} << 20;
 extern int64_t gGpsLogLimit;
-// The replay side of the GPS log for the main timer's replay step. A line
-// longer than kMaxTextLineBytes closes the file (the replay ends) and shows
-// the message naming the file and the line in the status line.
+// The replay side of the GPS log for the main timer's replay step. Lines end
+// at CR, LF or CR LF. A line longer than kMaxTextLineBytes closes the file
+// (the replay ends) and shows the message naming the file and the line in
+// the status line.
 bool ReplayAtEnd();
 bool ReadReplayLine(std::string& line);
 void CloseGpsLogFile();

@@ -18,9 +18,14 @@ namespace live {
 inline constexpr size_t kNmeaMaxText = 128;
 
 // Assembles sentences from the bytes of the source, call after call (a
-// sentence may arrive over several reads). The kept text runs from "$" up to
-// the "*" followed by the two checksum characters ($GPRMC,...,A6C); bytes
-// above 127 and control bytes are not kept but count in the checksum.
+// sentence may arrive over several reads). A sentence runs from "$" to the
+// line end (CR or LF) and is complete when a "*" and two checksum characters
+// came before it; the line end ends it in any case, so the bytes up to the
+// next "$" (the AIS and other lines of a multiplexer) are never part of a
+// sentence, and a sentence cut by a line end gives nothing. The kept text
+// runs from "$" up to the "*" followed by the two checksum characters
+// ($GPRMC,...,A6C); bytes above 127 and control bytes are not kept but count
+// in the checksum.
 class NmeaAssembler {
  public:
   // What a complete sentence (checksum accepted) gives: the handler's result.
@@ -38,8 +43,15 @@ class NmeaAssembler {
  private:
   std::string text_;
   uint8_t sum_ = 0;
-  int mark_ = -1;  // 0: no "*" yet; > 0: text length at "*"; -1: handled
+  int mark_ = -1;      // 0: no "*" yet; > 0: text length at "*"; -1: no sentence (after a line end)
+  int afterMark_ = 0;  // characters after the "*", counted up to 2
 };
+
+// The sentence type ("RMC", "GGA", ...) of a sentence of a talker: the three
+// characters after "$" and the two talker letters (not a proprietary "P"),
+// upper-cased, when a comma follows them; "" otherwise ("$GNGGAH", "$PGRMC",
+// "!AIVDM").
+std::string NmeaSentenceType(std::string_view sentence);
 
 // One sentence read by ReadNmeaFix.
 struct NmeaFix {
