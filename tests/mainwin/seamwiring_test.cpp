@@ -134,6 +134,7 @@ TEST(ProgramSeams, EveryMemberTheProgramCallsIsInstalledOrHasItsRealStep) {
     seamlisting::Expect("InstallSeams", sizeof s, {
         KSV_SEAM(s, makeFolder, NotCalled),
         KSV_SEAM(s, moveFile, NotCalled),
+        KSV_SEAM(s, ownerOf, NotCalled),
     });
   }
   {

@@ -1187,10 +1187,11 @@ TEST_F(InstallTest, TheNextStartClearsOnlyItsOwnStagingFolders) {
   }
 }
 
+// An entry of another user anywhere in a staging folder: the updater must
+// not remove it. The entry is made another user's for real where that can be
+// done (only the superuser can give an entry away), and everywhere through
+// the install's owner seam.
 TEST_F(InstallTest, AStagingFolderHoldingAnotherUsersEntryAnywhereIsLeftAlone) {
-  // Only the superuser can give an entry to another user; the updater run by
-  // the superuser must then not remove it.
-  if (geteuid() != 0) GTEST_SKIP() << "only the superuser can make an entry of another user";
   constexpr uid_t kOtherUser = 12345;
   struct Row {
     std::string what;
@@ -1203,39 +1204,58 @@ TEST_F(InstallTest, AStagingFolderHoldingAnotherUsersEntryAnywhereIsLeftAlone) {
       {"a folder among the originals", {"new/", "old/lib/"}, "old/lib", false},
       {"a file among the originals", {"new/", "old/lib/helper.dat"}, "old/lib/helper.dat", false},
       {"a link in the unpacked part", {"new/", "old/"}, "new/linked", true},
+      {"the unpacked part itself", {"new/", "old/"}, "new", false},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    NewFolders();
-    const fs::path made = dir_ / ".prog folder.ksupdate-Ab12Cd";
-    fs::create_directory(made);
-    for (const std::string& part : row.parts) {
-      fs::create_directories((made / part).parent_path());
-      if (part.back() == '/')
-        fs::create_directories(made / part);
+  for (const bool real : {false, true}) {
+    if (real && geteuid() != 0) continue;  // only the superuser can make an entry of another user
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what + (real ? " (owner changed)" : " (owner seam)"));
+      NewFolders();
+      const fs::path made = dir_ / ".prog folder.ksupdate-Ab12Cd";
+      fs::create_directory(made);
+      for (const std::string& part : row.parts) {
+        fs::create_directories((made / part).parent_path());
+        if (part.back() == '/')
+          fs::create_directories(made / part);
+        else
+          WriteFile(made / part, "unpacked bytes");
+      }
+      const fs::path other = made / row.other;
+      if (row.link) fs::create_symlink(prog_ / "ksvned", other);
+      std::optional<ksv::SeamGuard<InstallSeams>> seam;
+      if (real) {
+        ASSERT_EQ(::lchown(other.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+      } else {
+        InstallSeams seams = CurrentInstallSeams();
+        seams.ownerOf = [other](const std::string& path, unsigned owner) {
+          return fs::path(path).lexically_normal() == other.lexically_normal() ? kOtherUser : owner;
+        };
+        seam.emplace(SetInstallSeams, seams);
+      }
+      boxes_.clear();
+      const LeftStaging left = ClearLeftStagingFolders(prog_.string());
+      EXPECT_TRUE(left.removed.empty());
+      EXPECT_TRUE(left.originals.empty());
+      EXPECT_EQ(LeftStagingMessage(left), "");
+      if (real) {
+        struct stat st;
+        ASSERT_EQ(::lstat(other.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOtherUser);
+      }
+      for (const std::string& part : row.parts) EXPECT_TRUE(fs::exists(fs::symlink_status(made / part))) << part;
+      EXPECT_TRUE(fs::exists(fs::symlink_status(other)));
+      EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
+      // Given back to this user, the same folder is cleared or said as any other.
+      if (real)
+        ASSERT_EQ(::lchown(other.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
       else
-        WriteFile(made / part, "unpacked bytes");
+        seam.reset();
+      const LeftStaging again = ClearLeftStagingFolders(prog_.string());
+      const bool filesAmongOriginals = row.other == "old/lib/helper.dat";
+      EXPECT_EQ(again.removed.size(), filesAmongOriginals ? 0u : 1u);
+      EXPECT_EQ(again.originals.size(), filesAmongOriginals ? 1u : 0u);
+      EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
     }
-    const fs::path other = made / row.other;
-    if (row.link) fs::create_symlink(prog_ / "ksvned", other);
-    ASSERT_EQ(::lchown(other.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
-    boxes_.clear();
-    const LeftStaging left = ClearLeftStagingFolders(prog_.string());
-    EXPECT_TRUE(left.removed.empty());
-    EXPECT_TRUE(left.originals.empty());
-    EXPECT_EQ(LeftStagingMessage(left), "");
-    struct stat st;
-    ASSERT_EQ(::lstat(other.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, kOtherUser);
-    for (const std::string& part : row.parts) EXPECT_TRUE(fs::exists(fs::symlink_status(made / part))) << part;
-    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
-    // Given back to this user, the same folder is cleared or said as any other.
-    ASSERT_EQ(::lchown(other.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
-    const LeftStaging again = ClearLeftStagingFolders(prog_.string());
-    const bool filesAmongOriginals = row.other == "old/lib/helper.dat";
-    EXPECT_EQ(again.removed.size(), filesAmongOriginals ? 0u : 1u);
-    EXPECT_EQ(again.originals.size(), filesAmongOriginals ? 1u : 0u);
-    EXPECT_EQ(ReadFile(prog_ / "ksvned"), "old program");
   }
 }
 
@@ -1451,6 +1471,61 @@ TEST_F(CheckTest, TheDeliveredUpdaterIsCopiedInPiecesAndAFailedWriteIsSaid) {
   EXPECT_EQ(said, "started\n" + failed + "\n");
   EXPECT_EQ(ReadFile(started), "stale updater");
   EXPECT_EQ(Names(prog_), (std::vector<std::string>{"ksUpdatened", "ksUpdatened_", "ksvned", "settings.txt"}));
+}
+
+// A delivered updater that is not copied because it is larger than an
+// updater may be, or cannot be read, is said in the message box, as a failed
+// write is; the started copy stays as it was and is started.
+TEST_F(CheckTest, ADeliveredUpdaterTooLargeOrUnreadableIsSaid) {
+  const std::string delivered = (prog_ / "ksUpdatened_").string();
+  const std::string started = (prog_ / "ksUpdatened").string();
+  const unsigned long long over = kUpdaterProgramMaxBytes + 1;
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false: the case cannot be made here
+    std::string said;
+  };
+  const Case cases[] = {
+      {"one byte over the bound (sparse)",
+       [&] {
+         WriteFile(delivered, "x");
+         return ::truncate(delivered.c_str(), static_cast<off_t>(over)) == 0;
+       },
+       "Bestand te groot: " + delivered + " (" + std::to_string(over) + " bytes, ten hoogste " +
+           std::to_string(kUpdaterProgramMaxBytes) + " bytes)"},
+      {"an ordinary file whose reading fails (the process's memory from address 0)",
+       [&] {
+         fs::create_symlink("/proc/self/mem", delivered);
+         return true;
+       },
+       "Kan niet lezen van " + delivered},
+      {"no read permission (the superuser reads it still)",
+       [&] {
+         WriteFile(delivered, "new updater");
+         fs::permissions(delivered, fs::perms::none);
+         return ::access(delivered.c_str(), R_OK) != 0;
+       },
+       "Kan niet lezen van " + delivered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(delivered);
+    if (!c.make()) {
+      fs::remove(delivered);
+      continue;
+    }
+    WriteFile(started, "stale updater");
+    boxes_.clear();
+    styles_.clear();
+    started_.clear();
+    EXPECT_EQ(StartUpdater(prog_.string(), Site()), UpdaterStart::kStarted);
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.said});
+    EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+    EXPECT_EQ(ReadFile(started), "stale updater");
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].first, started);
+    fs::remove(delivered);
+  }
 }
 
 TEST_F(CheckTest, AtStartUpTheWindowIsLeftAndWithoutUpdaterThePageOpens) {

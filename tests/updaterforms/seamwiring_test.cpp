@@ -116,6 +116,7 @@ TEST(UpdaterProgramSeams, EveryMemberTheUpdaterCallsIsInstalledOrHasItsRealStep)
     seamlisting::Expect("InstallSeams", sizeof s, {
         KSV_SEAM(s, makeFolder, RealStep),  // mkdtemp
         KSV_SEAM(s, moveFile, RealStep),    // rename
+        KSV_SEAM(s, ownerOf, RealStep),     // the owner lstat names
     });
   }
   {

@@ -55,6 +55,12 @@ bool MoveInstallFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The user an entry belongs to, from its status (a link's own).
+unsigned OwnerOf(const fs::path& path, const struct stat& st) {
+  if (const auto& owner = InstalledInstallSeams().ownerOf) return owner(path.string(), st.st_uid);
+  return st.st_uid;
+}
+
 bool SameDevice(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
@@ -234,7 +240,7 @@ StagingContents WalkStagingFolder(const fs::path& staging) {
           ec = std::error_code(errno, std::generic_category());
           break;
         }
-        if (st.st_uid != self) {
+        if (OwnerOf(it->path(), st) != self) {
           contents.allOwn = false;
           break;
         }
@@ -274,7 +280,7 @@ LeftStaging ClearLeftStagingFolders(const std::string& programFolder) {
   }
   const auto isOwnFolder = [](const fs::path& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OwnerOf(path, st) == ::geteuid();
   };
   for (const fs::path& staging : found) {
     // Only a folder of this user holding nothing but the two parts the

@@ -33,10 +33,6 @@ namespace {
 
 constexpr size_t kEd25519KeyBytes = 32;
 constexpr size_t kEd25519SignatureBytes = 64;
-// The delivered updater program is copied in pieces; the build makes it a
-// few MB, and 256 MB leaves room for a build with its debugging information
-// while a file that keeps growing cannot fill the disk.
-constexpr unsigned long long kUpdaterProgramMaxBytes = 256ULL << 20;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -212,7 +208,12 @@ UpdaterStart StartUpdater(const std::string& programFolder, const std::string& d
       fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                       fs::perm_options::add, ec);
     } else if (copied.status == paths::CopyStatus::TooLarge) {
+      // Said as the failed write is; the started copy stays as it was.
       std::cerr << "update: " << copied.refusal << '\n';
+      MsgBoxU(copied.refusal, vbExclamation);
+    } else if (copied.status == paths::CopyStatus::Unreadable) {
+      std::cerr << "update: the delivered updater could not be read: " << delivered << '\n';
+      MsgBoxU(Translate("Kan niet lezen van ") + delivered, vbExclamation);
     } else if (copied.status == paths::CopyStatus::WriteFailed) {
       // Said before anything starts; the started copy, when one is there, is
       // still the whole one it was.

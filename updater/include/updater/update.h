@@ -124,6 +124,10 @@ std::vector<std::string> UpdaterArgumentList(const std::string& downloadFolder);
 // one can be replaced while the updater runs).
 inline constexpr const char* kDeliveredUpdater = "ksUpdatened_";
 inline constexpr const char* kStartedUpdater = "ksUpdatened";
+// The delivered updater program is copied in pieces; the build makes it a
+// few MB, and 256 MB leaves room for a build with its debugging information
+// while a file that keeps growing cannot fill the disk.
+inline constexpr unsigned long long kUpdaterProgramMaxBytes = 256ULL << 20;
 // The page of a download folder that the browser opens when no updater is there.
 inline constexpr const char* kDownloadPage = "download.html";
 
@@ -135,8 +139,11 @@ enum class UpdaterStart {
 // The start of an update after the user agreed and the main window closed:
 // the delivered copy is copied over the started one (in pieces, through a
 // temporary file and a rename; a copy that cannot be written is said,
-// "Schrijven mislukt: <started copy>", and the started copy stays as it was),
-// which is started with the argument list
+// "Schrijven mislukt: <started copy>", and the started copy stays as it was;
+// a delivered copy larger than kUpdaterProgramMaxBytes or one that cannot be
+// read is said in a message box too, "Bestand te groot: ..." or "Kan niet
+// lezen van <delivered copy>", and is not copied), which is started with the
+// argument list
 // "NED,<download folder>"; without an updater the download folder's page
 // opens in the desktop's browser (StartOpening: a browser that fails after
 // the start says so itself). Starts go through proc (argument lists).
@@ -253,8 +260,8 @@ std::string LeftStagingMessage(const LeftStaging& left);
 void ClearLeftStaging(const std::string& programFolder);
 
 // The steps of the install that touch the file system, for tests that make
-// one of them fail. Both members exist only for tests; empty, they are the
-// real steps written beside them.
+// one of them fail or see another user's entry. Every member exists only for
+// tests; empty, they are the real steps written beside them.
 struct InstallSeams {
   // Makes a new folder from a path ending in "XXXXXX" (the six letters
   // replaced to make a new name); its path, or empty when none could be made.
@@ -263,6 +270,9 @@ struct InstallSeams {
   // Moves a file to another name on the same file system, over a file of that
   // name; true when it moved. Empty: rename.
   std::function<bool(const std::string& from, const std::string& to)> moveFile;
+  // The user an entry of a staging folder belongs to, given the owner its
+  // status (not following a link) names. Empty: that owner.
+  std::function<unsigned(const std::string& path, unsigned statusOwner)> ownerOf;
 };
 // Installs a set and returns the one it replaces.
 InstallSeams SetInstallSeams(InstallSeams seams);
