@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdlib.h>
 #include <optional>
@@ -191,12 +192,14 @@ TEST(AprsDecoder, RawNmeaAsReceiversSendIt) {
 
 // The capture of 1107 APRS-IS packets holds no raw NMEA sentence: every
 // position it gives is as it was before raw NMEA was read by its fields (the
-// count, and a digest of each line's position).
+// count, each line's position against the list checked in next to the
+// capture, which names a line that moved, and a digest of them all).
 TEST(AprsDecoder, TheRealCaptureGivesItsPositions) {
   std::ifstream in(std::string(KSV_TEST_DATA) + "/aprs/aprstestdata.txt", std::ios::binary);
   ASSERT_TRUE(in);
   int lines = 0, positions = 0;
   uint64_t digest = 1469598103934665603ull;
+  std::map<int, std::string> got;  // line number: "latitude longitude"
   for (std::string line; std::getline(in, line);) {
     ++lines;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -206,9 +209,30 @@ TEST(AprsDecoder, TheRealCaptureGivesItsPositions) {
     char text[64];
     std::snprintf(text, sizeof text, "%d %.6f %.6f\n", lines, r.lat, r.lon);
     for (const char* p = text; *p; ++p) digest = (digest ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+    std::snprintf(text, sizeof text, "%.6f %.6f", r.lat, r.lon);
+    got[lines] = text;
   }
   EXPECT_EQ(lines, 1107);
   EXPECT_EQ(positions, 1103);
+  std::ifstream listed(std::string(KSV_TEST_DATA) + "/aprs/aprstestdata_positions.txt", std::ios::binary);
+  ASSERT_TRUE(listed);
+  std::map<int, std::string> want;
+  for (std::string row; std::getline(listed, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    std::istringstream fields(row);
+    int line = 0;
+    std::string lat, lon;
+    ASSERT_TRUE(fields >> line >> lat >> lon) << row;
+    want[line] = lat + " " + lon;
+  }
+  EXPECT_EQ(want.size(), 1103u);
+  for (const auto& [line, position] : want) {
+    const auto it = got.find(line);
+    EXPECT_TRUE(it != got.end()) << "line " << line << " gives no position, listed at " << position;
+    if (it != got.end()) EXPECT_EQ(it->second, position) << "line " << line << " moved";
+  }
+  for (const auto& [line, position] : got)
+    EXPECT_TRUE(want.count(line)) << "line " << line << " gives a position not listed: " << position;
   EXPECT_EQ(digest, 10428580762143590927ull);
 }
 

@@ -111,7 +111,30 @@ TEST(NmeaAssembler, TextIsCutAtTheLongestKept) {
   EXPECT_EQ(FeedAll(a, {Sentence(body) + "\r\n"}, true).size(), 0u);
   const auto out = FeedAll(a, {Sentence(body) + "\r\n"}, false);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].size(), live::kNmeaMaxText);
+  EXPECT_EQ(out[0].size(), 128u);
+}
+
+// The longest sentence taken, checksum checked: 128 characters as kept and
+// logged ("$" to the checksum digits, the "*" not kept; 129 as sent), as
+// long as a receiver's longest sentence with room to spare. One character
+// more puts the checksum digits beyond what is kept, and the sentence is
+// not taken; nor is it handed over cut.
+TEST(NmeaAssembler, ASentenceOf128CharactersIsTakenOneOf129IsNot) {
+  struct Case {
+    size_t kept;  // characters of the text as handed over
+    bool taken;
+  };
+  const Case cases[] = {{82, true}, {87, true}, {127, true}, {128, true}, {129, false}, {130, false}};
+  for (const Case& c : cases) {
+    // "$" + body + two checksum digits = kept.
+    const std::string body = "GPTXT,01,01,02," + std::string(c.kept - 3 - 15, 'x');
+    const std::string sent = Sentence(body) + "\r\n";
+    ASSERT_EQ(sent.size(), c.kept + 3) << c.kept;  // "*", CR and LF besides
+    live::NmeaAssembler a;
+    const auto out = FeedAll(a, {sent}, true);
+    ASSERT_EQ(out.size(), c.taken ? 1u : 0u) << c.kept;
+    if (c.taken) EXPECT_EQ(out[0], "$" + body + Sum(body)) << c.kept;
+  }
 }
 
 TEST(NmeaAssembler, ADroppedSentenceStaysDroppedUntilTheNextDollar) {
@@ -220,9 +243,7 @@ TEST(NmeaFix, TheLocalReaderTakesRealSentences) {
     for (const RealSentence& c : RealSentences()) {
       live::NmeaAssembler a;
       const std::vector<std::string> out = FeedAll(a, {std::string(c.sentence) + "\r\n"}, true);
-      const bool checksumMatches = std::string(c.what) != "wrong checksum" &&
-                                   std::string(c.what) != "garbled by a buffer overflow";
-      ASSERT_EQ(out.size(), checksumMatches ? 1u : 0u) << c.what;
+      ASSERT_EQ(out.size(), c.sumMatches ? 1u : 0u) << c.what;
       if (out.empty()) continue;
       const live::NmeaFix f = live::ReadNmeaFix(out[0], gga);
       const bool taken = c.fix && c.type == (gga ? 'G' : 'R');
