@@ -454,25 +454,34 @@ TEST_F(PathsTest, FileLockIsExclusiveWhileHeld) {
 }
 
 // Only ordinary files are read: a named pipe would make the opening wait for
-// a writer for ever, a device may never end, a folder holds no bytes.
+// a writer for ever, a device may never end, a folder holds no bytes. Only
+// ordinary files are appended to (a missing one is made): a named pipe,
+// with or without a reader, or a device never holds a log.
 TEST_F(PathsTest, ReadingRefusesEverythingButOrdinaryFiles) {
   ASSERT_EQ(::mkfifo((root_ + "/Data/pipe.sig").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((root_ + "/Data/readpipe.sig").c_str(), 0600), 0);
   ASSERT_EQ(::symlink((root_ + "/Data/Maps/beta.map").c_str(), (root_ + "/Data/link.map").c_str()), 0);
   ASSERT_EQ(::symlink((root_ + "/Data/pipe.sig").c_str(), (root_ + "/Data/pipelink.sig").c_str()), 0);
+  // Someone reads readpipe.sig all along.
+  const int reader = ::open((root_ + "/Data/readpipe.sig").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
   struct Case {
     std::string native;
     bool ordinary;
     std::string bytes;
+    bool appendable;
   } cases[] = {
-      {root_ + "/Data/Maps/beta.map", true, "beta!"},
-      {root_ + "/Data/link.map", true, "beta!"},  // a link to a file is the file
-      {root_ + "/Data/pipe.sig", false, ""},
-      {root_ + "/Data/pipelink.sig", false, ""},
-      {root_ + "/Data/Sub", false, ""},
-      {"/dev/zero", false, ""},
-      {"/dev/null", false, ""},
-      {root_ + "/Data/none", false, ""},
-      {"", false, ""},
+      {root_ + "/Data/Maps/beta.map", true, "beta!", true},
+      {root_ + "/Data/link.map", true, "beta!", true},  // a link to a file is the file
+      {root_ + "/Data/pipe.sig", false, "", false},
+      {root_ + "/Data/readpipe.sig", false, "", false},  // a pipe with a reader
+      {root_ + "/Data/pipelink.sig", false, "", false},
+      {root_ + "/Data/Sub", false, "", false},
+      {"/dev/zero", false, "", false},
+      {"/dev/null", false, "", false},
+      {root_ + "/Data/none", false, "", true},  // made
+      {root_ + "/Data/absent/none", false, "", false},
+      {"", false, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.native);
@@ -488,7 +497,20 @@ TEST_F(PathsTest, ReadingRefusesEverythingButOrdinaryFiles) {
       EXPECT_EQ(std::string(buf, c.bytes.size()), c.bytes);
       std::fclose(f);
     }
+    // Opened for appending and closed again without a byte written.
+    std::FILE* a = paths::OpenForAppending(c.native);
+    EXPECT_EQ(a != nullptr, c.appendable);
+    if (a) std::fclose(a);
   }
+  ::close(reader);
+  EXPECT_TRUE(paths::IsOrdinaryFile(root_ + "/Data/none"));
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/beta.map"), "beta!");
+  // What is appended goes after what the file held.
+  std::FILE* a = paths::OpenForAppending(root_ + "/Data/link.map");
+  ASSERT_NE(a, nullptr);
+  EXPECT_GE(std::fputs("more", a), 0);
+  std::fclose(a);
+  EXPECT_EQ(Slurp(root_ + "/Data/Maps/beta.map"), "beta!more");
   std::string b;
   EXPECT_FALSE(paths::ReadFileBytes("Q:\\data\\PIPE.SIG", b, 100));  // a program path too
 }
