@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "pathviewforms/Form1.h"
+#include "platform/registry.h"
 #include "platform/seams.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +75,46 @@ TEST_F(PathViewerProgram, StartUpInstallsTheMessageBoxPresenter) {
   f.menu1_Click(4);
   ASSERT_EQ(shown_.size(), 3u);
   EXPECT_NE(shown_[2].find(Translate("Ben je zeker?")), std::string::npos);
+}
+
+// A registry too large to read (the viewer's only settings store) leaves
+// it on its defaults and is never rewritten: said at start in a message box,
+// as the main program says it, and the viewer goes on. (The file is sparse.)
+TEST_F(PathViewerProgram, ASettingsStoreOverItsBoundIsSaidAtStart) {
+  ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
+  ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
+  const std::string registry = dir_ + "registry.ini";
+  const char* before = std::getenv("KSV_REGISTRY");
+  const std::string saved = before ? before : "";
+  ::setenv("KSV_REGISTRY", registry.c_str(), 1);
+  struct Case {
+    unsigned long long size;
+    bool said;
+  };
+  for (const Case c : {Case{reg::kStoreMaxBytes + 1, true}, Case{reg::kStoreMaxBytes, false}}) {
+    SCOPED_TRACE(c.size);
+    WriteBytes(registry, "[Kestavo][Settings]\nLangueIndex=1\n");
+    ASSERT_EQ(::truncate(registry.c_str(), static_cast<off_t>(c.size)), 0);
+    shown_.clear();
+    Form1& f = StartPathViewerProgram("");
+    forms::DoEvents();
+    EXPECT_TRUE(forms::FindForm("Form1"));
+    if (c.said) {
+      EXPECT_EQ(shown_, std::vector<std::string>{
+                            "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: " +
+                            registry + " (" + std::to_string(c.size) + " bytes, ten hoogste " +
+                            std::to_string(reg::kStoreMaxBytes) + " bytes)"});
+    } else {
+      EXPECT_TRUE(shown_.empty());
+    }
+    EXPECT_EQ(fs::file_size(registry), c.size);  // left as it was
+    f.Unload();
+    forms::DoEvents();
+  }
+  if (before)
+    ::setenv("KSV_REGISTRY", saved.c_str(), 1);
+  else
+    ::unsetenv("KSV_REGISTRY");
 }
 
 TEST_F(PathViewerProgram, EndsWhenItsWindowCloses) {

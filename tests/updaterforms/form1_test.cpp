@@ -22,6 +22,7 @@
 #include "common/window_system.h"
 #include "core/forms/msgbox.h"
 #include "core/helpers.h"
+#include "core/settings.h"
 #include "core/task.h"
 #include "core/ui.h"
 #include "core/unzip.h"
@@ -29,7 +30,9 @@
 #include "forms/formcheck.h"
 #include "forms/msgbox.h"
 #include "loopback_server.h"
+#include "platform/appdirs.h"
 #include "platform/process.h"
+#include "platform/registry.h"
 #include "platform/seams.h"
 #include "update_fixture.h"
 #include "updater/update.h"
@@ -234,6 +237,65 @@ TEST_F(Wizard, ASecondUpdaterSaysThatAnUpdateIsRunning) {
   EXPECT_EQ(updater::TakeUpdaterLock(temp_.string()), nullptr);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Er loopt al een update."});
   EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+}
+
+// A settings store too large to read (the main program's settings file, or
+// the registry) leaves the updater on its defaults and is never rewritten:
+// said at the updater's start in a message box, as the main program says it.
+// (The files are sparse.)
+TEST_F(Wizard, ASettingsStoreOverItsBoundIsSaidAtStart) {
+  // What the updater's start installs is put back after the test.
+  ksv::SeamGuard<TaskSeams> tasks(SetTaskSeams, CurrentTaskSeams());
+  ksv::SeamGuard<EventLoopSeams> events(SetEventLoopSeams, CurrentEventLoopSeams());
+  ksv::SeamGuard<UiSeams> ui(SetUiSeams, CurrentUiSeams());
+  ksv::SeamGuard<UnzipSeams> unzip(SetUnzipSeams, CurrentUnzipSeams());
+  const std::string savedSettingsPath = gSettingsPath;
+  const char* before = std::getenv("KSV_REGISTRY");
+  const std::string savedRegistry = before ? before : "";
+  const std::string ini = (prog_ / "ksv.ini").string();
+  const std::string registry = (dir_ / "registry.ini").string();
+  ::setenv("KSV_REGISTRY", registry.c_str(), 1);
+  appdirs::SetProgramFolder(prog_.string());
+  const auto said = [](const std::string& path, unsigned long long size) {
+    return "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: " + path +
+           " (" + std::to_string(size) + " bytes, ten hoogste " + std::to_string(reg::kStoreMaxBytes) + " bytes)";
+  };
+  const unsigned long long over = reg::kStoreMaxBytes + 1;
+  struct Case {
+    const char* what;
+    unsigned long long iniSize;       // 0: no settings file
+    unsigned long long registrySize;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"settings file over", over, 100, {said(ini, over)}},
+      {"registry over", 0, over, {said(registry, over)}},
+      {"both over", over, over, {said(ini, over) + "\r\n" + said(registry, over)}},
+      {"both at the bound", reg::kStoreMaxBytes, reg::kStoreMaxBytes, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(ini);
+    if (c.iniSize > 0) {
+      WriteFile(ini, "UpdateSite1\twww.example.org\r\n");
+      ASSERT_EQ(::truncate(ini.c_str(), static_cast<off_t>(c.iniSize)), 0);
+    }
+    WriteFile(registry, "[Kestavo][Settings]\nLangueIndex=1\n");
+    ASSERT_EQ(::truncate(registry.c_str(), static_cast<off_t>(c.registrySize)), 0);
+    boxes_.clear();
+    styles_.clear();
+    InstallUpdaterProgram();
+    EXPECT_EQ(boxes_, c.said);
+    EXPECT_EQ(styles_, std::vector<int>(c.said.size(), vbExclamation));
+    if (c.iniSize > 0) EXPECT_EQ(fs::file_size(ini), c.iniSize);  // left as it was
+    EXPECT_EQ(fs::file_size(registry), c.registrySize);
+  }
+  appdirs::SetProgramFolder("");
+  gSettingsPath = savedSettingsPath;
+  if (before)
+    ::setenv("KSV_REGISTRY", savedRegistry.c_str(), 1);
+  else
+    ::unsetenv("KSV_REGISTRY");
 }
 
 TEST_F(Wizard, EndsWhenTheWindowSystemDestroysItsWindow) {

@@ -10,6 +10,7 @@
 #include "core/forms/dialogs.h"
 #include "core/forms/msgbox.h"
 #include "core/forms/wintext.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "core/startup_settings.h"
 #include "core/text.h"
@@ -341,6 +342,9 @@ Form1& StartPathViewer(const std::string& commandLine) {
 Form1& StartPathViewerProgram(const std::string& commandLine) {
   LoadLanguage();
   InstallMessageBoxPresenter();
+  // A registry too large to read leaves the viewer on its default language
+  // and is never rewritten: said at start, as the main program says it.
+  if (const std::string why = SettingsStoreRefusal(); !why.empty()) MsgBoxU(why, vbExclamation);
   Form1& f = StartPathViewer(commandLine);
   // The program ends with its window, also when the window system destroys it.
   forms::WhenWindowDestroyed(f, [form = forms::FormRef<Form1>(&f)] {

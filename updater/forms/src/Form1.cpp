@@ -10,6 +10,7 @@
 #include "core/forms/unzipprompt.h"
 #include "core/forms/wintext.h"
 #include "core/helpers.h"
+#include "core/settings.h"
 #include "core/startup_settings.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -181,4 +182,8 @@ void InstallUpdaterProgram() {
   TaskSeams task = CurrentTaskSeams();
   task.closeDownload = [] { CloseInternetSession(); };
   SetTaskSeams(std::move(task));
+  // A store too large to read (the main program's settings file, or the
+  // registry) leaves the update sites and key on their defaults and is never
+  // rewritten: said now, as the main program says it at its start.
+  if (const std::string why = SettingsStoreRefusal(); !why.empty()) MsgBoxU(why, vbExclamation);
 }
