@@ -233,14 +233,23 @@ void KmlCoordinateReader::EndTuple() {
 }
 
 bool KmlCoordinateReader::Feed(std::string_view bytes) {
+  constexpr std::string_view kCommentStart = "!--";
   for (const char ch : bytes) {
     if (truncated_) return false;
     const unsigned char c = static_cast<unsigned char>(ch);
+    if (inComment_) {
+      // A comment holds no element: it ends at "-->".
+      if (c == '>' && dashes_ >= 2) inComment_ = false;
+      dashes_ = c == '-' ? dashes_ + 1 : 0;
+      continue;
+    }
+    const bool inText = !inTag_ && inCoordinates_;
     if (c == '<') {
       EndValue();
-      if (!inTag_ && inCoordinates_) EndTuple();
+      if (inText) EndTuple();
       token_.clear();
       inTag_ = true;
+      blankAfterValue_ = afterComma_ = false;
     } else if (c == '>') {
       inTag_ = false;
       const std::string tag = LocalTagName(cp::Lower(cp::FromCp1252(token_)));
@@ -254,15 +263,33 @@ bool KmlCoordinateReader::Feed(std::string_view bytes) {
       token_.clear();
       values_.clear();
       badTuple_ = false;
+      blankAfterValue_ = afterComma_ = false;
     } else if (c == ',') {
       EndValue();
+      blankAfterValue_ = false;
+      afterComma_ = true;
+    } else if (inText && (c == ' ' || c == '\t')) {
+      // Blanks beside a comma stay inside the tuple; after a value they end
+      // it unless a comma follows.
+      EndValue();
+      if (!afterComma_) blankAfterValue_ = true;
     } else if (IsSpace(c)) {
       EndValue();
-      if (!inTag_ && inCoordinates_) EndTuple();
-    } else if (token_.size() < (inTag_ || !inCoordinates_ ? kMaxTextLineBytes : kKmlMaxValueChars + 1)) {
-      // A tag name is kept to its first kMaxTextLineBytes bytes, a value to
-      // one byte more than a number can have (enough to know it is bad).
-      token_ += static_cast<char>(c);
+      if (inText) EndTuple();
+      blankAfterValue_ = afterComma_ = false;
+    } else {
+      if (blankAfterValue_) EndTuple();
+      blankAfterValue_ = afterComma_ = false;
+      if (inTag_ && token_ == kCommentStart.substr(0, 2) && c == '-') {
+        inTag_ = false;
+        inComment_ = true;
+        dashes_ = 0;
+        token_.clear();
+      } else if (token_.size() < (inTag_ || !inCoordinates_ ? kMaxTextLineBytes : kKmlMaxValueChars + 1)) {
+        // A tag name is kept to its first kMaxTextLineBytes bytes, a value to
+        // one byte more than a number can have (enough to know it is bad).
+        token_ += static_cast<char>(c);
+      }
     }
   }
   return !truncated_;

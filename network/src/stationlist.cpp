@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "bridge.h"
 #include "network/csvset.h"
@@ -54,6 +55,28 @@ std::string FileStart(const std::string& path, size_t n) {
 
 }  // namespace
 
+std::string OneLineName(std::string_view name) {
+  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    if (!white(name[i])) {
+      out += name[i++];
+      continue;
+    }
+    size_t end = i;
+    bool breaks = false;
+    for (; end < name.size() && white(name[end]); ++end)
+      if (name[end] != ' ') breaks = true;
+    if (breaks)
+      out += ' ';
+    else
+      out.append(name.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
 std::string StationTextHeader() {
   const std::string deg = "(" + gDegText + ")";
   return "Unit name\tEnabled\tLatitude" + deg + "\tLongitude" + deg +
@@ -63,7 +86,7 @@ std::string StationTextHeader() {
 std::string StationTextRow(int16_t unit) {
   const UnitRecord& u = gUnits(unit);
   const int16_t icon = GetUnitIcon(unit);
-  return str::Trim(u.name) + "\t" + ((u.flags & kUnitEnabled) ? "1" : "0") + "\t" + vb::CStrSingle(u.lat) + "\t" +
+  return OneLineName(str::Trim(u.name)) + "\t" + ((u.flags & kUnitEnabled) ? "1" : "0") + "\t" + vb::CStrSingle(u.lat) + "\t" +
          vb::CStrSingle(u.lon) + "\t" + vb::CStrSingle(u.elev) + "\t" + std::to_string(icon) +
          "\t" + Hex(u.foreColor) + "\t" + std::to_string(u.labelStyle) + "\t" + Hex(u.backColor) +
          "\t" + UnitText(unit, 1);
@@ -73,7 +96,7 @@ std::string LabelNumber(float v) { return str::Trim(vb::StrSingle(v)); }
 
 std::string StationLabelRow(int16_t unit) {
   const UnitRecord& u = gUnits(unit);
-  std::string name = str::Trim(u.name);
+  std::string name = OneLineName(str::Trim(u.name));
   std::replace(name.begin(), name.end(), ',', '.');
   return Hex(u.foreColor) + "," + LabelNumber(u.lat) + "," + LabelNumber(u.lon) + "," + name +
          ",0," + (u.labelStyle != 0 ? std::string("-1") : Hex(u.backColor));
@@ -89,7 +112,7 @@ std::string StationKmlDocument(const std::vector<int16_t>& units) {
   for (int16_t k : units) {
     const UnitRecord& u = gUnits(k);
     line("<Placemark>");
-    line("<name>" + ToUtf8(XmlEscape(str::Trim(u.name))) + "</name>");
+    line("<name>" + ToUtf8(XmlEscape(OneLineName(str::Trim(u.name)))) + "</name>");
     if (!gUnitText(k).empty())
       line("<description>" + ToUtf8(XmlEscape(UnitText(k, 2))) + "</description>");
     line(std::string("<visibility>") + ((u.flags & kUnitEnabled) ? "1" : "0") + "</visibility>");
@@ -132,14 +155,12 @@ std::string StationExportMessage(StationExportResult result, std::string_view pa
   return {};
 }
 
-namespace {
-
-// The pieces an existing list is copied in when rows are added to it.
-constexpr size_t kExportCopyChunkBytes = size_t{64} << 10;
-
-}  // namespace
-
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected) {
+  return ExportStations(path, selected, StationListLimits{});
+}
+
+StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected,
+                                   const StationListLimits& limits) {
   SaveSettingValue("UnitFile", path);
   const std::string form = LastThreeLower(path);
   std::vector<int16_t> units;
@@ -175,7 +196,7 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
   {
     TextFile list;
     if (!OpenForRead(list, path)) return StationExportResult::Failed;
-    list.SetLineLimit(kMaxNetworkLineBytes);
+    list.SetLineLimit(limits.maxLineBytes);
     if (!ReadTextLine(list, first) && !list.LineTooLong()) return StationExportResult::Failed;
     tooLong = list.LineTooLong();
     first = list.Decode(first);
@@ -190,15 +211,21 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
   paths::AtomicFile out(native);
   bool ok = out.ok();
   std::rewind(f);
-  std::string chunk(kExportCopyChunkBytes, '\0');
+  std::string chunk(std::max<size_t>(limits.exportChunkBytes, 1), '\0');
+  char last = 0;  // the list's last byte
   while (ok) {
     const size_t got = std::fread(chunk.data(), 1, chunk.size(), f);
     if (got == 0) break;
+    last = chunk[got - 1];
     ok = out.Write(std::string_view(chunk.data(), got));
   }
   ok = ok && !std::ferror(f);
   std::fclose(f);
-  return ok && out.Write(rows()) && out.Commit() ? StationExportResult::Written : StationExportResult::Failed;
+  // A list edited by hand or written by another tool may end without a line
+  // end: the first new row begins on a line of its own all the same.
+  const std::string_view lineEnd = last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+  return ok && out.Write(lineEnd) && out.Write(rows()) && out.Commit() ? StationExportResult::Written
+                                                                         : StationExportResult::Failed;
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +273,13 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   imp = StationImport{};
   int counter = -1;
   bool refused = false;  // the first line is no header of the form
-  const bool label = LastThreeLower(path) == "dat";
+  // The label form by its extension, or by its header line whatever the
+  // extension (the export writes it under any name but "txt" and "kml"; a
+  // text list never begins with that header).
+  bool label = LastThreeLower(path) == "dat";
+  const auto labelHeader = [](const std::string& field) {
+    return cp::Lower(str::Trim(field)) == cp::Lower(kLabelFileHeader);
+  };
   TextFile file;
   if (OpenForRead(file, path)) {
     file.SetLineLimit(limits.maxLineBytes);
@@ -256,7 +289,8 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
       if (counter == -1) {
         counter = 0;
         if (n == 0) continue;
-        const bool ok = label ? cp::Lower(str::Trim(f[0])) == cp::Lower(kLabelFileHeader)
+        if (!label && labelHeader(f[0])) label = true;
+        const bool ok = label ? labelHeader(f[0])
                               : cp::Lower(f[0].substr(0, std::min<size_t>(f[0].size(), 4))) == "unit";
         if (!ok) {
           refused = true;
@@ -357,10 +391,41 @@ bool HasWordAt(std::string_view s, size_t at, std::string_view word) {
   return true;
 }
 
-// The name with its XML entities decoded in one pass over the text, entity
-// names without regard to case. "&amp;" is decoded over and over where it
-// stands ("&amp;amp;" and "&amp;lt;" give "&" and "<"), then the "&" it
-// leaves may begin one of the other four; any other "&" stays as it is.
+// The character a numeric character reference stands for when `s` holds one
+// at `at` ("#233;" or "#xE9;" after its "&"), as XML reads it: a character
+// XML allows, given in decimal or hexadecimal digits. Sets `end` past the
+// ";".
+std::optional<char32_t> CharacterReference(std::string_view s, size_t at, size_t& end) {
+  if (at >= s.size() || s[at] != '#') return std::nullopt;
+  size_t i = at + 1;
+  const bool hex = i < s.size() && s[i] == 'x';
+  if (hex) ++i;
+  const size_t first = i;
+  uint32_t v = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) break;
+    v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+    if (v > 0x10FFFF) return std::nullopt;  // beyond Unicode (and no overflow)
+  }
+  if (i == first || i >= s.size() || s[i] != ';') return std::nullopt;
+  const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                       (v >= 0xE000 && v <= 0xFFFD) || v >= 0x10000;
+  if (!allowed) return std::nullopt;
+  end = i + 1;
+  return static_cast<char32_t>(v);
+}
+
+// The name (program text) with its XML entities decoded in one pass over the
+// text, entity names without regard to case. "&amp;" is decoded over and over
+// where it stands ("&amp;amp;" and "&amp;lt;" give "&" and "<"), then the "&"
+// it leaves may begin one of the other four; a numeric character reference
+// ("&#233;", "&#xE9;") gives its character, as XML reads it (so "&amp;#233;"
+// is the text "&#233;"); any other "&" stays as it is.
 std::string DecodeKmlEntities(std::string_view s) {
   static constexpr struct {
     std::string_view name;
@@ -374,6 +439,11 @@ std::string DecodeKmlEntities(std::string_view s) {
       continue;
     }
     size_t next = i + 1;
+    if (const std::optional<char32_t> c = CharacterReference(s, next, next)) {
+      cp::AppendUtf8(out, *c);
+      i = next;
+      continue;
+    }
     while (HasWordAt(s, next, "amp;")) next += 4;
     char by = '&';
     for (const auto& e : kEntities) {
@@ -397,6 +467,9 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 // An element name is compared only while it is this short: every element the
 // import acts on has a shorter one.
 constexpr size_t kKmlElementNameBytes = 64;
+// The elements open inside a placemark that are known by name; deeper ones
+// are only counted. Real placemarks nest a handful.
+constexpr size_t kKmlOpenElementsKept = 256;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -678,20 +751,22 @@ class KmlStationScanner {
     ++captured_;
     if (capture_ == Capture::Coordinates) {
       coordinates_ += ch;
-    } else if (cdata) {
-      FlushNameText();
-      nameBytes_ += ch;
     } else {
-      plain_ += ch;
+      if (cdata != segmentCdata_) FlushNameText();
+      segmentCdata_ = cdata;
+      segment_ += ch;
     }
     return true;
   }
 
-  // The entities of the text before a CDATA section or the end of the name.
+  // The name's bytes since the last change between plain text and CDATA, as
+  // program text: the plain text with its entities and character references
+  // decoded, a CDATA section as it stands. The pieces split only at markup,
+  // so no character of the file's encoding is cut.
   void FlushNameText() {
-    if (plain_.empty()) return;
-    nameBytes_ += DecodeKmlEntities(plain_);
-    plain_.clear();
+    if (segment_.empty()) return;
+    nameText_ += segmentCdata_ ? Decode(segment_) : DecodeKmlEntities(Decode(segment_));
+    segment_.clear();
   }
 
   std::string Decode(const std::string& bytes) const { return utf8_ ? FromUtf8(bytes) : cp::FromCp1252(bytes); }
@@ -706,22 +781,25 @@ class KmlStationScanner {
       return true;
     }
     if (!inPlacemark_) return true;
-    if (e == "name" && inner_ == 0)
+    if (e == "name" && open_.empty() && openBeyond_ == 0) {
       StartCapture(Capture::Name);
-    else if (e == "coordinates")
+    } else if (e == "coordinates") {
       StartCapture(Capture::Coordinates);
+      coordinatesOfPoint_ = openBeyond_ == 0 && !open_.empty() && open_.back() == "point";
+    }
     if (selfClosing)
       EndCapture(e);
     else
-      ++inner_;
+      Open(e);
     return true;
   }
 
   void StartCapture(Capture c) {
     capture_ = c;
     captured_ = 0;
-    plain_.clear();
-    nameBytes_.clear();
+    segment_.clear();
+    segmentCdata_ = false;
+    nameText_.clear();
     coordinates_.clear();
   }
 
@@ -729,15 +807,42 @@ class KmlStationScanner {
     if (e == "placemark") return inPlacemark_ ? EndPlacemark() : true;
     if (!inPlacemark_) return true;
     EndCapture(e);
-    if (inner_ > 0) --inner_;
+    Close(e);
     return true;
+  }
+
+  // The elements open inside the placemark, innermost last; past
+  // kKmlOpenElementsKept only counted.
+  void Open(const std::string& e) {
+    if (open_.size() < kKmlOpenElementsKept)
+      open_.push_back(e);
+    else
+      ++openBeyond_;
+  }
+
+  // An end tag closes its element and whatever was left open inside it (a
+  // "<br>" of a description, the "<b c>" of a bare "a<b c>d"), so that the
+  // placemark's own name after it is still its direct child. An end tag of
+  // no open element (a misspelt one) closes the innermost.
+  void Close(const std::string& e) {
+    if (openBeyond_ > 0) {
+      --openBeyond_;
+      return;
+    }
+    for (size_t k = open_.size(); k > 0; --k) {
+      if (open_[k - 1] == e) {
+        open_.resize(k - 1);
+        return;
+      }
+    }
+    if (!open_.empty()) open_.pop_back();
   }
 
   // The end of element e ends the name or coordinates read from its text.
   void EndCapture(const std::string& e) {
     if (capture_ == Capture::Name && e == "name") {
       FlushNameText();
-      name_ = str::TrimAny(Decode(nameBytes_), " \t\r\n");
+      name_ = OneLineName(str::TrimAny(nameText_, " \t\r\n"));
       capture_ = Capture::None;
     } else if (capture_ == Capture::Coordinates && e == "coordinates") {
       TakeFirstTuple();
@@ -746,25 +851,48 @@ class KmlStationScanner {
   }
 
   // The first tuple of the coordinates text: longitude, latitude and an
-  // optional altitude, separated by ","; a tuple ends at white space. A text
-  // without two values sets nothing.
+  // optional altitude, separated by ","; blanks and TABs beside a comma
+  // belong to the tuple ("5.1, 52.1"), other white space ends it. A text
+  // without two values sets nothing. A Point's position stands: the
+  // coordinates of other geometries (the rings of an area beside it) do not
+  // replace it.
   void TakeFirstTuple() {
+    if (havePoint_ && !coordinatesOfPoint_) return;
     const std::string& c = coordinates_;
-    size_t b = 0;
-    while (b < c.size() && IsXmlSpace(c[b])) ++b;
-    size_t e = b;
-    while (e < c.size() && !IsXmlSpace(c[e])) ++e;
-    const std::vector<std::string> v = SplitText(c.substr(b, e - b), ",");
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    size_t i = 0;
+    while (i < c.size() && IsXmlSpace(c[i])) ++i;
+    std::vector<std::string> v(1);
+    for (; i < c.size(); ++i) {
+      const char ch = c[i];
+      if (ch == ',') {
+        v.emplace_back();
+        while (i + 1 < c.size() && blank(c[i + 1])) ++i;
+      } else if (IsXmlSpace(ch)) {
+        size_t j = i;
+        while (j < c.size() && blank(c[j])) ++j;
+        if (j > i && j < c.size() && c[j] == ',') {
+          i = j - 1;  // blanks before a comma
+          continue;
+        }
+        break;
+      } else {
+        v.back() += ch;
+      }
+    }
     if (v.size() < 2 || v[0].empty() || v[1].empty()) return;
     lonT_ = v[0];
     latT_ = v[1];
     altT_ = v.size() >= 3 ? v[2] : std::string();
+    if (coordinatesOfPoint_) havePoint_ = true;
   }
 
   void BeginPlacemark() {
     inPlacemark_ = true;
-    inner_ = 0;
+    open_.clear();
+    openBeyond_ = 0;
     capture_ = Capture::None;
+    havePoint_ = false;
     name_.clear();
     lonT_.clear();
     latT_.clear();
@@ -818,10 +946,16 @@ class KmlStationScanner {
   int dashes_ = 0, brackets_ = 0, depth_ = 0;
   bool markupSeen_ = false;     // a tag or declaration came before
   bool inPlacemark_ = false;
-  size_t inner_ = 0;            // elements open inside the placemark
+  std::vector<std::string> open_;  // elements open inside the placemark
+  size_t openBeyond_ = 0;          // and those open beyond the ones kept
   Capture capture_ = Capture::None;
   size_t captured_ = 0;
-  std::string plain_, nameBytes_, coordinates_;
+  std::string segment_;         // the name's bytes not yet decoded
+  bool segmentCdata_ = false;   // ... from a CDATA section
+  std::string nameText_;        // the name decoded so far
+  std::string coordinates_;
+  bool coordinatesOfPoint_ = false;  // the coordinates being read are a Point's
+  bool havePoint_ = false;           // the placemark's position is a Point's
   std::string name_, lonT_, latT_, altT_;
   int count_ = 0;
   size_t offGlobe_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/kml_documents.h"
 #include "core/helpers.h"
 #include "core/temp_dir.h"
 #include "imagery/objectfiles.h"
@@ -257,70 +258,30 @@ TEST(ObjectFiles, KmlTupleCases) {
   }
 }
 
-// KML files as other tools write them, read from a file: the points of every
-// coordinates element with their exact positions, whatever the names, the
-// encoding, the prefixes and the gx: elements around them; and what the user
-// is told when a file ends inside a tag or gives no point.
+// KML files as other tools and people write them (the documents shared with
+// the station import), read from a file in pieces of one byte and in the
+// program's pieces: the points of every coordinates element with their exact
+// positions, whatever the names, the encoding, the prefixes, the gx:
+// elements, the comments and the blanks beside a tuple's commas around them;
+// and what the user is told when a file ends inside a tag or gives no point.
 TEST(ObjectFiles, KmlInTheStylesOfOtherTools) {
-  enum class Note { None, CutShort, Zipped, NoPoints };
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> rows;
-    Note note;
-  };
-  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">";
-  const Case cases[] = {
-      {"a CDATA name", decl + kml + "<Placemark><name><![CDATA[Relay A & B]]></name><Point><coordinates>5.1,52.1,3"
-                                    "</coordinates></Point></Placemark></kml>",
-       {"52.1,5.1,1,3"}, Note::None},
-      {"no declaration, UTF-8 names",
-       kml + "<Placemark><name>Cin\xC3\xA9 Rex</name><Point><coordinates>4.9,52.37,0</coordinates></Point></Placemark>"
-             "</kml>",
-       {"52.37,4.9,1,0"}, Note::None},
-      {"declared windows-1252",
-       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + kml +
-           "<Placemark><name>Cin\xE9</name><Point><coordinates>4.9,52.37</coordinates></Point></Placemark></kml>",
-       {"52.37,4.9,1,0"}, Note::None},
-      {"tuples of two values", kml + "<LineString><coordinates>2,49 3,50</coordinates></LineString></kml>",
-       {"49,2,1,0", "50,3,0,0"}, Note::None},
-      {"folders and documents with names",
-       kml + "<Document><name>Parking</name><Folder><name>Lots</name><Placemark><Point><coordinates>4,51"
-             "</coordinates></Point></Placemark><Placemark><Point><coordinates>4.1,51.1</coordinates></Point>"
-             "</Placemark></Folder></Document></kml>",
-       {"51,4,1,0", "51.1,4.1,1,0"}, Note::None},
-      {"kml: prefixes",
-       decl + "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Placemark><kml:LineString>"
-              "<kml:coordinates>\n 4.5,51.5,7\n 4.6,51.6,8\n</kml:coordinates></kml:LineString></kml:Placemark>"
-              "</kml:kml>",
-       {"51.5,4.5,1,7", "51.6,4.6,0,8"}, Note::None},
-      {"gx: elements mixed in",
-       kml + "<Placemark><gx:balloonVisibility>1</gx:balloonVisibility><gx:Track><when>2020-01-01T00:00:00Z</when>"
-             "<gx:coord>4 51 0</gx:coord></gx:Track></Placemark><Placemark><Point><gx:altitudeMode>"
-             "relativeToSeaFloor</gx:altitudeMode><coordinates>4.5,51.5,3</coordinates></Point></Placemark></kml>",
-       {"51.5,4.5,1,3"}, Note::None},
-      {"positions off the globe", kml + "<LineString><coordinates>2,493 3,50 200,1</coordinates></LineString></kml>",
-       {"50,3,1,0"}, Note::None},
-      {"an unclosed tag at the end", kml + "<Point><coordinates>1,2 </coordinates></Point><Placem", {"2,1,1,0"},
-       Note::CutShort},
-      {"KMZ bytes", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "doc.kml\x8d<\x92\xc1>\xff", {}, Note::Zipped},
-      {"a document without coordinates", decl + kml + "<Document><name>x</name></Document></kml>", {}, Note::NoPoints},
-  };
+  using kmldocs::TrackNote;
   TempDir dir;
   const std::string path = dir.file("other.kml");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const kmldocs::Document& c : kmldocs::Documents()) {
     dir.write("other.kml", c.bytes);
-    const imagery::KmlImport k = imagery::ReadKmlCoordinates(path, {});
-    EXPECT_TRUE(k.opened);
-    EXPECT_FALSE(k.truncated);
-    EXPECT_EQ(k.rows, c.rows);
-    switch (c.note) {
-      case Note::None: EXPECT_EQ(k.error, ""); break;
-      case Note::CutShort: EXPECT_EQ(k.error, imagery::KmlCutShortText(path)); break;
-      case Note::Zipped: EXPECT_EQ(k.error, imagery::KmlZippedText(path)); break;
-      case Note::NoPoints: EXPECT_EQ(k.error, imagery::KmlNoPointsText(path)); break;
+    for (size_t pieces : {size_t{1}, imagery::kKmlReadChunkBytes}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(pieces));
+      const imagery::KmlImport k = imagery::ReadKmlCoordinates(path, {}, imagery::kKmlMaxPoints, pieces);
+      EXPECT_TRUE(k.opened);
+      EXPECT_FALSE(k.truncated);
+      EXPECT_EQ(k.rows, c.track);
+      switch (c.trackNote) {
+        case TrackNote::None: EXPECT_EQ(k.error, ""); break;
+        case TrackNote::CutShort: EXPECT_EQ(k.error, imagery::KmlCutShortText(path)); break;
+        case TrackNote::Zipped: EXPECT_EQ(k.error, imagery::KmlZippedText(path)); break;
+        case TrackNote::NoPoints: EXPECT_EQ(k.error, imagery::KmlNoPointsText(path)); break;
+      }
     }
   }
   // An empty file says nothing.

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "core/helpers.h"
+#include "common/kml_documents.h"
 #include "net_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -437,96 +438,17 @@ TEST_F(StationTest, KmlScannerEdgeCases) {
   EXPECT_EQ(imp.rows, (std::vector<std::string>{"kept"}));
 }
 
-// KML as other tools write it: CDATA names, files without declaration in
-// UTF-8, a declared 8-bit encoding, tuples without altitude, names of folders
-// and documents, namespace prefixes, gx: elements, comments, and files that
-// end early or are no KML text. Each gives its named points with their exact
-// names and positions, and says what it passed over or why it gave none.
+// KML as other tools and people write it (the documents shared with the
+// object editor's import): CDATA names, files without declaration in UTF-8,
+// a declared 8-bit encoding, tuples without altitude or with blanks beside
+// their commas, names of folders and documents, namespace prefixes, gx:
+// elements, comments, places with their areas, character references, names
+// in two lines, markup left bare in descriptions, and files that end early
+// or are no KML text. Each gives its named points with their exact names and
+// positions, and says what it passed over or why it gave none.
 TEST_F(StationTest, KmlInTheStylesOfOtherTools) {
-  struct Point {
-    std::string name;
-    float lon, lat, elev;
-  };
-  enum class Note { None, CutShort, OffGlobe, Zipped, NoStations };
-  const auto pm = [](const std::string& inner) { return "<Placemark>" + inner + "</Placemark>"; };
-  const auto point = [](const std::string& c) { return "<Point><coordinates>" + c + "</coordinates></Point>"; };
-  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  const std::string kml = "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">";
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<Point> points;
-    Note note;
-  } cases[] = {
-      {"a CDATA name", decl + kml + pm("<name><![CDATA[Relay A & B]]></name>" + point("5.1,52.1,3")) + "</kml>",
-       {{"Relay A & B", 5.1f, 52.1f, 3}}, Note::None},
-      {"CDATA between line breaks, markup and entities in it kept",
-       decl + kml + pm("<name>\n    <![CDATA[<b>Mast</b> &amp; ]]]]>\n  </name>\n" + point("5,52")) +
-           pm("<name>&lt;x&gt; <![CDATA[&]]></name>" + point("6,53")) + "</kml>",
-       {{"<b>Mast</b> &amp; ]]", 5, 52, 0}, {"<x> &", 6, 53, 0}}, Note::None},
-      {"no declaration, UTF-8 names",
-       kml + pm("<name>Cin\xC3\xA9 Rex</name>" + point("4.9,52.37,0")) + pm("<name>32\xC2\xB0" "F</name>" + point("5,52")) +
-           "</kml>",
-       {{"Cin\xC3\xA9 Rex", 4.9f, 52.37f, 0}, {"32\xC2\xB0" "F", 5, 52, 0}}, Note::None},
-      {"byte-order mark, no declaration", "\xEF\xBB\xBF" + kml + pm("<name>Z\xC3\xBCrich</name>" + point("8.5,47.4")),
-       {{"Z\xC3\xBCrich", 8.5f, 47.4f, 0}}, Note::None},
-      {"declared windows-1252",
-       "<?xml version='1.0' encoding='windows-1252'?>" + kml + pm("<name>Cin\xE9 Rex</name>" + point("4.9,52.37")) +
-           pm("<name>\xC3\xA9</name>" + point("5,52")) + "</kml>",
-       {{"Cin\xC3\xA9 Rex", 4.9f, 52.37f, 0}, {"\xC3\x83\xC2\xA9", 5, 52, 0}}, Note::None},
-      {"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>" + pm("<name>\xC9tang</name>" + point("1,2")),
-       {{"\xC3\x89tang", 1, 2, 0}}, Note::None},
-      {"no declaration, bytes that are no UTF-8: Windows-1252 for the whole file",
-       kml + pm("<name>Caf\xC3\xA9</name>" + point("1,2")) + pm("<name>Cin\xE9</name>" + point("3,4")) + "</kml>",
-       {{"Caf\xC3\x83\xC2\xA9", 1, 2, 0}, {"Cin\xC3\xA9", 3, 4, 0}}, Note::None},
-      {"UTF-8 declared but broken: Windows-1252",
-       decl + pm("<name>Cin\xE9</name>" + point("3,4")), {{"Cin\xC3\xA9", 3, 4, 0}}, Note::None},
-      {"tuples of two values",
-       kml + pm("<name>P</name>" + point("2,49 3,50")) +
-           pm("<name>L</name><LineString><coordinates>\n  2.5,48.5\n  3.5,49.5\n</coordinates></LineString>") +
-           "</kml>",
-       {{"P", 2, 49, 0}, {"L", 2.5f, 48.5f, 0}}, Note::None},
-      {"names of the document and folders stay theirs",
-       kml + "<Document><name>Parking</name><Folder><name>Lots</name>" + pm(point("4,51")) + pm(point("4.1,51.1")) +
-           pm(point("4.2,51.2") + "<name>Own</name>") + "</Folder><name>Late</name>" + pm(point("4.3,51.3")) +
-           "</Document></kml>",
-       {{"", 4, 51, 0}, {"", 4.1f, 51.1f, 0}, {"Own", 4.2f, 51.2f, 0}, {"", 4.3f, 51.3f, 0}}, Note::None},
-      {"names deeper in a placemark are not its name",
-       kml + pm("<atom:author><atom:name>Ann</atom:name></atom:author><ExtendedData><Data name=\"name\">"
-                "<value>x</value></Data></ExtendedData>" + point("5,52")) + "</kml>",
-       {{"", 5, 52, 0}}, Note::None},
-      {"kml: prefixes",
-       decl + "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Document><kml:name>D</kml:name>"
-              "<kml:Placemark id=\"p1\"><kml:name>Pref</kml:name><kml:Point><kml:coordinates>4.5,51.5,7"
-              "</kml:coordinates></kml:Point></kml:Placemark></kml:Document></kml:kml>",
-       {{"Pref", 4.5f, 51.5f, 7}}, Note::None},
-      {"gx: elements mixed in",
-       decl + kml + pm("<name>G</name><gx:balloonVisibility>1</gx:balloonVisibility><Point>"
-                       "<gx:altitudeMode>relativeToSeaFloor</gx:altitudeMode><coordinates>4.5,51.5,3</coordinates>"
-                       "</Point>") +
-           pm("<name>Track</name><gx:Track><when>2020-01-01T00:00:00Z</when><gx:coord>4 51 0</gx:coord>"
-              "</gx:Track>") + "</kml>",
-       {{"G", 4.5f, 51.5f, 3}}, Note::None},
-      {"comments, quoted \">\" and empty names",
-       kml + "<!-- <Placemark><name>Old</name>" + point("1,1") + "</Placemark> -> -->" +
-           "<Placemark id=\"a>b\"><name/>" + point("7,50") + "</Placemark>" +
-           pm("<name>N</name><description>x &gt; y</description>" + point("8,51")) + "</kml>",
-       {{"", 7, 50, 0}, {"N", 8, 51, 0}}, Note::None},
-      {"a bare \"<\" in a description",
-       kml + pm("<description>a < b</description><name>Lt</name>" + point("9,52")) + "</kml>", {{"Lt", 9, 52, 0}},
-       Note::None},
-      {"a position off the globe is never taken",
-       kml + pm("<name>Far</name>" + point("2,493")) + pm("<name>Wide</name>" + point("-181,10")) +
-           pm("<name>Ok</name>" + point("-180,-90")) + "</kml>",
-       {{"Ok", -180, -90, 0}}, Note::OffGlobe},
-      {"an unclosed tag at the end", kml + pm("<name>A</name>" + point("1,2")) + "<Placem",
-       {{"A", 1, 2, 0}}, Note::CutShort},
-      {"a placemark open at the end", kml + pm("<name>A</name>" + point("1,2")) + "<Placemark><name>B</name>" + point("3,4"),
-       {{"A", 1, 2, 0}}, Note::CutShort},
-      {"KMZ bytes", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "doc.kml\x8d<\x92\xc1>\xff", {}, Note::Zipped},
-      {"a document without placemarks", decl + kml + "<Document><name>x</name></Document></kml>", {}, Note::NoStations},
-  };
-  for (const Case& c : cases) {
+  using kmldocs::StationNote;
+  for (const kmldocs::Document& c : kmldocs::Documents()) {
     const std::string path = dir + "other.kml";
     WriteBytes(path, c.bytes);
     for (size_t chunk : {size_t{1}, kStationKmlChunkBytes}) {
@@ -535,22 +457,22 @@ TEST_F(StationTest, KmlInTheStylesOfOtherTools) {
       limits.kmlChunkBytes = chunk;
       StationImport imp;
       LoadUnitKml(path, imp, limits);
-      ASSERT_EQ(imp.units.size(), c.points.size());
-      EXPECT_EQ(imp.label, "other.kml ( " + std::to_string(c.points.size()) + " entries)");
-      for (size_t i = 0; i < c.points.size(); ++i) {
-        const Point& p = c.points[i];
+      ASSERT_EQ(imp.units.size(), c.stations.size());
+      EXPECT_EQ(imp.label, "other.kml ( " + std::to_string(c.stations.size()) + " entries)");
+      for (size_t i = 0; i < c.stations.size(); ++i) {
+        const kmldocs::Station& p = c.stations[i];
         EXPECT_EQ(imp.rows[i], p.name) << i;
         EXPECT_EQ(imp.units[i].name, FixedText(p.name, kUnitNameLen)) << i;
         EXPECT_EQ(imp.units[i].lon, p.lon) << i;
         EXPECT_EQ(imp.units[i].lat, p.lat) << i;
         EXPECT_EQ(imp.units[i].elev, p.elev) << i;
       }
-      switch (c.note) {
-        case Note::None: EXPECT_EQ(imp.error, ""); break;
-        case Note::CutShort: EXPECT_EQ(imp.error, KmlCutShortText(path)); break;
-        case Note::OffGlobe: EXPECT_EQ(imp.error, KmlOffGlobeText(path, 2)); break;
-        case Note::Zipped: EXPECT_EQ(imp.error, ZippedStationListText(path)); break;
-        case Note::NoStations: EXPECT_EQ(imp.error, NoStationsFoundText(path)); break;
+      switch (c.stationNote) {
+        case StationNote::None: EXPECT_EQ(imp.error, ""); break;
+        case StationNote::CutShort: EXPECT_EQ(imp.error, KmlCutShortText(path)); break;
+        case StationNote::OffGlobe: EXPECT_EQ(imp.error, KmlOffGlobeText(path, 2)); break;
+        case StationNote::Zipped: EXPECT_EQ(imp.error, ZippedStationListText(path)); break;
+        case StationNote::NoStations: EXPECT_EQ(imp.error, NoStationsFoundText(path)); break;
       }
     }
   }
@@ -578,7 +500,8 @@ std::string EntitiesOneByOne(std::string s) {
 
 // Entities in names are decoded in one pass, with the names the decoding one
 // entity at a time gave: "&amp;" again and again where it stands, then the
-// four others, without regard to case; other "&"s stay.
+// four others, without regard to case; numeric character references as XML
+// reads them (once, at an "&" of the file); other "&"s stay.
 TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
   std::string many;
   for (int i = 0; i < 819; ++i) many += "&amp;";
@@ -592,7 +515,7 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
       {"&lt;c&gt; &apos;q&apos; &quot;d&quot;", "<c> 'q' \"d\""},
       {"&LT;&Gt;&aPoS;&QUOT;", "<>'\""},
       {"&amp;quot;&amp;apos;", "\"'"},
-      {"&nbsp; &#38; &eacute;", "&nbsp; &#38; &eacute;"},  // unknown entities stay
+      {"&nbsp; &#38; &eacute;", "&nbsp; & &eacute;"},  // unknown entities stay, a reference is read
       {"a & b", "a & b"},                                  // a lone "&"
       {"R&D", "R&D"},
       {"&&lt;&&amp;&", "&<&&&"},
@@ -605,6 +528,16 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
       {"&amp; ", "&"},                                     // white space at both ends trimmed
       {many, std::string(819, '&')},
       {"caf\xC3\xA9 &amp; \xC3\x89&lt;", "caf\xC3\xA9 & \xC3\x89<"},
+      // Numeric character references.
+      {"Caf&#233;", "Caf\xC3\xA9"},
+      {"&#x41;&#65;&#0000066;", "AAB"},
+      {"&#xe9;&#xE9;&#x1F600;", "\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80"},
+      {"&#X41; &#x; &#; &#65 &#6a;", "&#X41; &#x; &#; &#65 &#6a;"},        // no references
+      {"&#0; &#xD800; &#xFFFE; &#1114112; &#99999999999;", "&#0; &#xD800; &#xFFFE; &#1114112; &#99999999999;"},
+      {"&amp;#233;", "&#233;"},                            // escaped once more: its text
+      {"&#38;lt;", "&lt;"},                                // a referenced "&" begins nothing
+      {"&#38;amp;", "&amp;"},
+      {"A&#10;&#9;B&#32;&#32;C&#xD;", "A B  C"},           // a name is one line
   };
   std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml>";
   std::vector<std::string> names;
@@ -627,7 +560,10 @@ TEST_F(StationTest, KmlNameEntitiesDecodedInOnePass) {
   EXPECT_EQ(imp.error, "");
   for (size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
-    EXPECT_EQ(imp.rows[i], EntitiesOneByOne(str::Trim(names[i])));
+    // The one-by-one decoding knows no character references.
+    if (names[i].find("&#") == std::string::npos) {
+      EXPECT_EQ(imp.rows[i], EntitiesOneByOne(str::Trim(names[i])));
+    }
     if (i < std::size(cases)) {
       EXPECT_EQ(imp.rows[i], cases[i].want);
     }

@@ -118,8 +118,9 @@ using ElevationAt = std::function<std::optional<float>(double lat, double lon)>;
 ElevationAt SourceElevation();
 
 // The point rows of a KML file's "coordinates" elements (tags without
-// attributes, any case, a namespace prefix left out: kml:coordinates counts):
-// tuples are separated by white space, values inside a tuple by ",";
+// attributes, any case, a namespace prefix left out: kml:coordinates counts;
+// comments passed over): tuples are separated by white space, values inside
+// a tuple by "," with blanks or TABs beside it ("5.1, 52.1");
 // a tuple of longitude and latitude with or without an altitude makes the
 // row latitude, longitude, code, altitude, the coordinate texts taken as they
 // stand (lower-cased). The first tuple of each element has code 1, the others
@@ -155,8 +156,8 @@ class KmlCoordinateReader {
   // The next bytes; false once the reading has ended at the point limit.
   bool Feed(std::string_view bytes);
   bool Truncated() const { return truncated_; }
-  // True while the text fed so far ends inside a tag.
-  bool EndedInTag() const { return inTag_; }
+  // True while the text fed so far ends inside a tag or a comment.
+  bool EndedInTag() const { return inTag_ || inComment_; }
   // Ends the text and hands over the rows.
   std::vector<std::string> Finish();
 
@@ -171,6 +172,11 @@ class KmlCoordinateReader {
   std::string code_ = "0";
   bool inTag_ = false, inCoordinates_ = false, truncated_ = false;
   bool badTuple_ = false;  // the current tuple has a value too long
+  bool inComment_ = false;  // inside "<!-- ... -->"
+  int dashes_ = 0;          // the "-" just before, in a comment
+  // In a coordinates text: a blank or TAB followed a value (the tuple ends
+  // unless a comma comes first); the last thing seen was a comma.
+  bool blankAfterValue_ = false, afterComma_ = false;
 };
 
 // A KML file read in pieces of chunkBytes through the reader above; the

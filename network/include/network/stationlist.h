@@ -7,7 +7,10 @@
 //  - label (".dat" and any other extension): the label file, header
 //    "Kestavo Labels", then "fore,lat,lon,name,0,back" per unit (numbers with
 //    "." and no zero before the point, commas in the name made points, back
-//    "-1" unless the label style is 0); 8-bit, CR LF.
+//    "-1" unless the label style is 0); 8-bit, CR LF. The reader knows it by
+//    its extension ".dat" or by that header, whatever the extension.
+// A name is one line in every form: the writers put a blank for white space
+// that holds a line end or TAB, the KML reader likewise.
 //  - KML (".kml"): a UTF-8 KML 2.2 document, one point placemark per unit.
 // The export appends to an existing text or label file of the same form; the
 // readers fill an import list that the import dialog copies into units.
@@ -22,6 +25,10 @@
 #include "network/model.h"
 
 inline constexpr const char* kLabelFileHeader = "Kestavo Labels";
+
+// A station name as one line: each run of white space that holds a TAB, CR
+// or LF becomes one blank (runs of blanks alone stay as they are).
+std::string OneLineName(std::string_view name);
 
 // Writers of one line (without the line end) and of the KML document.
 std::string StationTextHeader();
@@ -48,14 +55,20 @@ StationExportOffer StationExportStart();
 StationListOffer OfferStationList(std::string remembered);
 
 enum class StationExportResult { Written, Refused, Failed };
+struct StationListLimits;
 // Exports the selected units (selected[k - 1] for unit k; units at latitude
 // and longitude 0 are never written) to the chosen path and remembers it as
 // "UnitFile". A text or label file that exists is appended to after its
 // first line was checked (Refused when it is of another form, or longer than
-// a line the import reads); the list is copied piece by piece, so a list of
-// any length is appended to. Failed when the file cannot be read (an
-// existing empty file among them) or written. Each write replaces the file
-// as a whole, so a failure never leaves half a file.
+// limits.maxLineBytes, the line the import reads); the list is copied piece
+// by piece (limits.exportChunkBytes), so a list of any length is appended
+// to. The new rows begin on a line of their own: a list whose last line has
+// no line end gets one first (a lone CR is completed to CR LF). Failed when
+// the file cannot be read (an existing empty file among them) or written.
+// Each write replaces the file as a whole, so a failure never leaves half a
+// file.
+StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected,
+                                   const StationListLimits& limits);
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected);
 // The message the caller shows for a result (exclamation style): "Ongeldig
 // stationsbestand" for Refused, "Exporteren mislukt: <path>" for Failed,
@@ -88,12 +101,17 @@ inline constexpr size_t kStationKmlMaxTextBytes = 4096;
 // The pieces a KML station list is read in.
 inline constexpr size_t kStationKmlChunkBytes = size_t{64} << 10;
 
-// The bounds of one read; the defaults are the program's, tests lower them.
+// The pieces an existing list is copied in when the export adds rows to it.
+inline constexpr size_t kStationExportChunkBytes = size_t{64} << 10;
+
+// The bounds of one read or export; the defaults are the program's, tests
+// lower them.
 struct StationListLimits {
   size_t maxEntries = kMaxStationListEntries;
   size_t maxKmlTextBytes = kStationKmlMaxTextBytes;
   size_t kmlChunkBytes = kStationKmlChunkBytes;
   size_t maxLineBytes = kMaxNetworkLineBytes;  // of the text and label forms
+  size_t exportChunkBytes = kStationExportChunkBytes;
 };
 
 // "Meer dan <limit> stations in <file>; het bestand is niet verder gelezen",
@@ -116,8 +134,9 @@ std::string NoStationsFoundText(std::string_view file);
 // "<file> is een gecomprimeerd bestand (zip, zoals KMZ); ...", translated.
 std::string ZippedStationListText(std::string_view file);
 
-// Reads the text form, or the label form for a path ending in "dat". A
-// missing file leaves the list as it was (label with 0). A line longer than
+// Reads the text form, or the label form for a path ending in "dat" or a
+// file whose first line is the label header (a text list never begins with
+// it). A missing file leaves the list as it was (label with 0). A line longer than
 // limits.maxLineBytes, or a station beyond limits.maxEntries, ends the read
 // with `error` set. A file that is not empty and gives no station says why
 // in `error`: a zip archive, a first line that is no header of the form, or
@@ -128,11 +147,17 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
 // file holds. The text is UTF-8 unless its XML declaration names another
 // encoding (then Windows-1252); a file whose bytes are no well-formed UTF-8
 // is read as Windows-1252 throughout. Tags are taken by their local name
-// (kml:Placemark), CDATA sections as their text, comments passed over. A
-// station is a Placemark with a position on the globe: its own name (a
-// direct child; white space at both ends trimmed, the five entities of XML
-// decoded outside CDATA) and the first tuple of its coordinates (longitude,
-// latitude, optional altitude; a tuple ends at white space). A name text
+// (kml:Placemark), CDATA sections as their text, comments passed over; an
+// end tag closes the elements left open inside its own (a "<br>" or a bare
+// "a<b c>d" in a description). A station is a Placemark with a position on
+// the globe: its own name (a direct child; outside CDATA the five entities of
+// XML decoded, "&amp;" again and again where it stands, and numeric
+// character references; white space at both ends trimmed, a run of white
+// space inside that holds a line end or TAB made one blank) and the first
+// tuple of its coordinates: those of a Point when it has one (a MultiGeometry
+// of a place and its area), else those of its last geometry. A tuple is
+// longitude, latitude and an optional altitude separated by "," with blanks
+// or TABs beside a comma; it ends at other white space. A name text
 // longer than limits.maxKmlTextBytes, or a station beyond limits.maxEntries,
 // ends the read with `error` set; the text of elements the import does not
 // read is passed over whatever its length. A file that ends inside a tag or
