@@ -298,7 +298,9 @@ bool UtmToLatLon(int32_t zone, double easting, double northing, float& lon, floa
   if (longitude >= 180) longitude -= 360;
   if (longitude < -180) longitude += 360;
   if (!(latitude > -90 && latitude < 90 && longitude >= -180 && longitude < 180)) return false;
-  lon = static_cast<float>(longitude);
+  // A longitude a hair west of 180 E rounds to 180 as a Single: that is 180 W.
+  const float single = static_cast<float>(longitude);
+  lon = single >= 180.0f ? -180.0f : single;
   lat = static_cast<float>(latitude);
   return true;
 }

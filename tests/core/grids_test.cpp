@@ -296,6 +296,7 @@ TEST_F(GridsTest, ReferencesOnZoneAndBandEdgesReadBack) {
       {"MGRS", "32U KN 94071 65288", true, 6.0f, 52.0f},
       {"MGRS", "32X NE 18425 37553", true, 10.0f, 80.5f},
       {"UTM", "31 E291682 N5707240", true, 0.0f, 51.4779f},
+      {"UTM", "1 E291682 N5707220", true, -180.0f, 51.47772f},  // a hair west of 180 W: 180 E
   };
   for (const auto& c : shown) {
     SCOPED_TRACE(c.text);
@@ -303,6 +304,8 @@ TEST_F(GridsTest, ReferencesOnZoneAndBandEdgesReadBack) {
     float lon = -999, lat = -999;
     ASSERT_TRUE(ParseGridRef(c.text, lon, lat));
     EXPECT_LE(MetresApart(c.lon, c.lat, lon, lat), 3);
+    EXPECT_GE(lon, -180.0f);
+    EXPECT_LT(lon, 180.0f);
   }
 }
 
