@@ -298,17 +298,31 @@ TEST_F(AntennaCache, MissingOrFaultyFileGivesACleanSlot) {
   EXPECT_EQ(AntennaSlotFaultText(0), "");
   // A file far too large for a pattern is not read at all, and said as
   // every bounded reader says it; one at the bound is read.
-  WriteBytes(dir + "huge.ant", std::string(2 << 20, '1'));
-  const int16_t big = LoadAntennaPattern("huge.ant");
-  EXPECT_EQ(AntennaSlotFault(big).fault, AntennaFault::TooLarge);
-  EXPECT_TRUE(AntennaSlotFault(big).invalid());
-  EXPECT_EQ(AntennaSlotPattern(big), AntennaPattern{});
-  EXPECT_EQ(AntennaSlotFaultText(big),
-            "Bestand te groot: " + dir + "huge.ant (2097152 bytes, ten hoogste 1048576 bytes)");
-  WriteBytes(dir + "full.ant", "3\r\n" + std::string((1 << 20) - 3, ' '));
-  const int16_t full = LoadAntennaPattern("full.ant");
-  EXPECT_EQ(AntennaSlotFault(full).fault, AntennaFault::None);
-  EXPECT_EQ(PatternGainH(0, full), 3);
+  struct BoundCase {
+    const char* name;
+    std::string bytes;
+    bool tooLarge;
+  };
+  const BoundCase bounds[] = {
+      {"huge.ant", std::string(2 << 20, '1'), true},
+      {"over.ant", "3\r\n" + std::string((1 << 20) + 1 - 3, ' '), true},  // one byte past the bound
+      {"full.ant", "3\r\n" + std::string((1 << 20) - 3, ' '), false},     // exactly at it
+  };
+  for (const BoundCase& c : bounds) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir + c.name, c.bytes);
+    const int16_t slot = LoadAntennaPattern(c.name);
+    if (c.tooLarge) {
+      EXPECT_EQ(AntennaSlotFault(slot).fault, AntennaFault::TooLarge);
+      EXPECT_TRUE(AntennaSlotFault(slot).invalid());
+      EXPECT_EQ(AntennaSlotPattern(slot), AntennaPattern{});
+      EXPECT_EQ(AntennaSlotFaultText(slot), "Bestand te groot: " + dir + c.name + " (" +
+                                                std::to_string(c.bytes.size()) + " bytes, ten hoogste 1048576 bytes)");
+    } else {
+      EXPECT_EQ(AntennaSlotFault(slot).fault, AntennaFault::None);
+      EXPECT_EQ(PatternGainH(0, slot), 3);
+    }
+  }
   // A short file is no fault: its missing lines are 0 dB.
   WriteBytes(dir + "short.ant", "3\r\n2\r\n");
   const int16_t shortSlot = LoadAntennaPattern("short.ant");
