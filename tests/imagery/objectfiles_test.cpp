@@ -289,6 +289,19 @@ TEST(ObjectFiles, KmlInTheStylesOfOtherTools) {
   EXPECT_EQ(imagery::ReadKmlCoordinates(dir.file("empty.kml"), {}).error, "");
 }
 
+// The import's messages word for word, as the user reads them.
+TEST(ObjectFiles, KmlMessagesWordForWord) {
+  const struct {
+    std::string made, text;
+  } cases[] = {
+      {imagery::KmlCutShortText("x.kml"), "Het bestand x.kml eindigt binnen een tag; het laatste deel is niet gelezen"},
+      {imagery::KmlZippedText("x.kmz"),
+       "x.kmz is een gecomprimeerd bestand (zip, zoals KMZ); pak het uit en lees het KML-bestand daarin"},
+      {imagery::KmlNoPointsText("x.kml"), "Geen punten gevonden in x.kml"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.made, c.text);
+}
+
 // A KML file takes at most the points a track file holds when read back; the
 // reading stops at the next point (no more than one piece past it is read).
 // A tuple keeps three values; a value longer than a number makes it bad.

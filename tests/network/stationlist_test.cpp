@@ -2,6 +2,7 @@
 // reader's edge cases.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/settings.h"
@@ -124,31 +125,66 @@ TEST_F(StationTest, ExportLabelAndOtherExtensions) {
   EXPECT_EQ(ReadBytes(dir + "other.csv"), "anything\r\nFF,52.1,5.25,Mast A,0,FFFFFF\r\n");
 }
 
+// An existing list is checked by its first line, read as the import reads
+// it within the line bound: a first line of exactly the bound is accepted,
+// also when it ends in CR alone at the end of the file (the new row then
+// completes its line end); one byte more, or a CR alone followed by more of
+// the line, is a line the import does not read and is refused.
 TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
+  constexpr size_t kProgram = kMaxNetworkLineBytes;
+  const std::string atBound = "unit" + std::string(12, 'x');  // 16 bytes
+  const std::string labelAtBound = "  Kestavo Labels";       // 16 bytes
   struct Case {
     const char* file;
-    std::string first;
+    std::string first;        // the list: its first line and what ends it
+    const char* end;
+    size_t lineBound;
     bool accepted;
-  } cases[] = {{"a.txt", "Unit name\tx", true},    {"b.txt", "UNIT", true},
-               {"c.txt", "unitx", true},            {"d.txt", "Kestavo Labels", false},
-               {"e.dat", "  KESTAVO LABELS  ", true}, {"f.dat", "Unit name", false},
-               {"g.dat", "FF,1,2,x,0,0", false}};
+    const char* completion;   // what the export puts before its rows
+  } cases[] = {{"a.txt", "Unit name\tx", "\r\n", kProgram, true, ""},
+               {"b.txt", "UNIT", "\r\n", kProgram, true, ""},
+               {"c.txt", "unitx", "\r\n", kProgram, true, ""},
+               {"d.txt", "Kestavo Labels", "\r\n", kProgram, false, ""},
+               {"e.dat", "  KESTAVO LABELS  ", "\r\n", kProgram, true, ""},
+               {"f.dat", "Unit name", "\r\n", kProgram, false, ""},
+               {"g.dat", "FF,1,2,x,0,0", "\r\n", kProgram, false, ""},
+               {"h.txt", atBound, "\r\n", 16, true, ""},
+               {"i.txt", atBound, "\r", 16, true, "\n"},
+               {"j.txt", atBound, "\rB\t1\t1\t1\t0\t1\tFF\t0\t0\t\r\n", 16, false, ""},
+               {"k.txt", atBound + "x", "\r\n", 16, false, ""},
+               {"l.dat", labelAtBound, "\r\n", 16, true, ""},
+               {"m.dat", labelAtBound, "\r", 16, true, "\n"},
+               {"n.dat", labelAtBound + " ", "\r\n", 16, false, ""},
+               {"o.txt", "unit" + std::string(kProgram - 4, 'x'), "\r\n", kProgram, true, ""},
+               {"p.txt", "unit" + std::string(kProgram - 3, 'x'), "\r\n", kProgram, false, ""}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     messages.clear();
-    const std::string old = c.first + "\r\n";
-    WriteBytes(dir + c.file, old);
-    StationExportResult r = ExportStations(dir + c.file, {true, false, false, false});
+    const std::string old = c.first + c.end;
+    const std::string path = dir + c.file;
+    WriteBytes(path, old);
+    StationListLimits limits;
+    limits.maxLineBytes = c.lineBound;
+    StationExportResult r = ExportStations(path, {true, false, false, false}, limits);
+    // The import reads the list within the same bound, its new row (longer
+    // than a lowered bound) within the program's.
+    StationImport imp;
+    LoadUnit(path, imp, c.accepted ? StationListLimits{} : limits);
     if (c.accepted) {
-      EXPECT_EQ(r, StationExportResult::Written) << c.file;
-      EXPECT_GT(ReadBytes(dir + c.file).size(), old.size());
+      EXPECT_EQ(r, StationExportResult::Written);
+      const std::string row = std::string_view(c.file).ends_with("txt") ? StationTextRow(1) : StationLabelRow(1);
+      EXPECT_EQ(ReadBytes(path), old + c.completion + cp::ToCp1252(row) + "\r\n");
       EXPECT_TRUE(messages.empty());
       EXPECT_EQ(StationExportMessage(r), "");
+      EXPECT_EQ(imp.rows, std::vector<std::string>{"Mast A"});
+      EXPECT_EQ(imp.error, "");
     } else {
-      EXPECT_EQ(r, StationExportResult::Refused) << c.file;
-      EXPECT_EQ(ReadBytes(dir + c.file), old);
+      EXPECT_EQ(r, StationExportResult::Refused);
+      EXPECT_EQ(ReadBytes(path), old);
       EXPECT_TRUE(messages.empty());  // the caller shows it
       EXPECT_EQ(StationExportMessage(r), "Ongeldig stationsbestand");
-      EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + c.file);
+      EXPECT_EQ(GetSettingValue("UnitFile", ""), path);
+      EXPECT_TRUE(imp.rows.empty());  // nor does the import read it
     }
   }
 }
@@ -168,43 +204,150 @@ TEST_F(StationTest, NothingSelectedAndEmptyFiles) {
 
 // A list whose rows are as long as the import reads them is appended to
 // whatever its length: here one larger than the rows of the most stations
-// would be at a short line's length. A list whose first line is longer than
-// the import reads is refused.
+// would be at the longest line (the bounds lowered, so that a few kilobytes
+// show it, and the list copied in pieces shorter than a row). A list whose
+// first line is longer than the import reads is refused, at the lowered
+// bound and at the program's.
 TEST_F(StationTest, ExportAppendsToListsOfTheLongRowsTheImportReads) {
+  StationListLimits limits;
+  limits.maxEntries = 4;
+  limits.maxLineBytes = 200;
+  limits.exportChunkBytes = 7;
   const std::string path = dir + "long.txt";
-  const std::string row = "L\t1\t1\t1\t0\t1\tFF\t0\t0\t" + std::string(131000, 'd') + "\r\n";
-  ASSERT_LE(row.size() - 2, kMaxNetworkLineBytes);
-  constexpr int kRows = 1030;
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "unit\r\n";
-    for (int i = 0; i < kRows; ++i) out << row;
-  }
-  const uint64_t before = std::filesystem::file_size(path);
-  ASSERT_GT(before, (kMaxStationListEntries + 1) * (kMaxTextLineBytes + 2));
-  ASSERT_EQ(ExportStations(path, {true, false, false, false}), StationExportResult::Written);
+  const std::string fields = "L\t1\t1\t1\t0\t1\tFF\t0\t0\t";
+  const std::string row = fields + std::string(limits.maxLineBytes - fields.size(), 'd') + "\r\n";
+  ASSERT_EQ(row.size() - 2, limits.maxLineBytes);
+  constexpr int kRows = 30;
+  std::string list = "unit\r\n";
+  for (int i = 0; i < kRows; ++i) list += row;
+  WriteBytes(path, list);
+  ASSERT_GT(list.size(), (limits.maxEntries + 1) * (limits.maxLineBytes + 2));
+  ASSERT_EQ(ExportStations(path, {true, false, false, false}, limits), StationExportResult::Written);
   const std::string added = cp::ToCp1252(StationTextRow(1) + "\r\n");
-  ASSERT_EQ(std::filesystem::file_size(path), before + added.size());
-  {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(before));
-    std::string tail(added.size(), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    EXPECT_EQ(tail, added);
-  }
+  EXPECT_EQ(ReadBytes(path), list + added);
   std::filesystem::remove(path);
   // Rows of that length are rows the import reads.
   WriteBytes(path, "unit\r\n" + row + row);
-  ASSERT_EQ(ExportStations(path, {true, false, false, false}), StationExportResult::Written);
+  ASSERT_EQ(ExportStations(path, {true, false, false, false}, limits), StationExportResult::Written);
   StationImport imp;
-  LoadUnit(path, imp);
+  LoadUnit(path, imp, limits);
   EXPECT_EQ(imp.error, "");
   EXPECT_EQ(imp.rows, (std::vector<std::string>{"L", "L", "Mast A"}));
 
+  WriteBytes(dir + "wide.txt", "unit" + std::string(limits.maxLineBytes, 'x') + "\r\n");
+  EXPECT_EQ(ExportStations(dir + "wide.txt", all, limits), StationExportResult::Refused);
+  EXPECT_EQ(ReadBytes(dir + "wide.txt").size(), limits.maxLineBytes + 6);
   WriteBytes(dir + "wide.txt", "unit" + std::string(kMaxNetworkLineBytes, 'x') + "\r\n");
   EXPECT_EQ(ExportStations(dir + "wide.txt", all), StationExportResult::Refused);
   EXPECT_EQ(ReadBytes(dir + "wide.txt").size(), kMaxNetworkLineBytes + 6);
   EXPECT_EQ(StationExportMessage(StationExportResult::Failed, "x.txt"), "Exporteren mislukt: x.txt");
+}
+
+// What the export writes, the import reads back. Rows added to a list whose
+// last line has no line end (a list edited by hand or written by another
+// tool) begin on a line of their own, in the text and label forms and under
+// any extension, and the old rows keep their fields; a label list under an
+// extension other than "dat" is read by its header; a name with a line
+// break or TAB comes back as one row.
+TEST_F(StationTest, ExportThenImportRoundTrips) {
+  const std::string old = "Old\t1\t1\t1\t0\t1\tFF\t0\t0\tnote";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::optional<std::string> existing;  // the list before the export
+    std::string name;                     // unit 1's name (unit 2 is U2)
+    std::vector<std::string> rows;        // the import list after it
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"text list without a final line end", "a.txt", "unit\r\n" + old, "U1", {"Old", "U1", "U2"},
+       {"note", "line1\r\nline2", ""}},
+      {"text list ending in CR alone", "b.txt", "unit\r\n" + old + "\r", "U1", {"Old", "U1", "U2"},
+       {"note", "line1\r\nline2", ""}},
+      {"text list with LF line ends", "c.txt", "unit\n" + old + "\n", "U1", {"Old", "U1", "U2"},
+       {"note", "line1\r\nline2", ""}},
+      {"text list of a header without line end", "d.txt", "Unit name", "U1", {"U1", "U2"}, {"line1\r\nline2", ""}},
+      {"new text list", "e.txt", std::nullopt, "U1", {"U1", "U2"}, {"line1\r\nline2", ""}},
+      {"label list without a final line end", "f.dat", "Kestavo Labels\r\nFF,1,2,Old,0,0", "U1",
+       {"Old", "U1", "U2"}, {"", "", ""}},
+      {"label header without line end", "g.dat", "Kestavo Labels", "U1", {"U1", "U2"}, {"", ""}},
+      {"new label list", "h.dat", std::nullopt, "U1", {"U1", "U2"}, {"", ""}},
+      {"new label list under another extension", "list.csv", std::nullopt, "U1", {"U1", "U2"}, {"", ""}},
+      {"label list under another extension without a final line end", "x.lst",
+       "Kestavo Labels\r\nFF,1,2,Old,0,0", "U1", {"Old", "U1", "U2"}, {"", "", ""}},
+      {"label list under another extension ending in CR alone", "y.lst", "KESTAVO LABELS\r", "U1", {"U1", "U2"},
+       {"", ""}},
+      {"a name with a line break, text form", "i.txt", std::nullopt, "Zendmast\r\nNoord", {"Zendmast Noord", "U2"},
+       {"line1\r\nline2", ""}},
+      {"a name with a TAB, text form", "j.txt", std::nullopt, "Zendmast\tNoord", {"Zendmast Noord", "U2"},
+       {"line1\r\nline2", ""}},
+      {"a name with line breaks, label form", "k.dat", std::nullopt, "Zendmast\n  \nNoord", {"Zendmast Noord", "U2"},
+       {"", ""}},
+      {"a name with a line break and blanks, KML form", "l.kml", std::nullopt, "Zend  mast\r\n Noord",
+       {"Zend  mast Noord", "U2"}, {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + c.file;
+    std::filesystem::remove(path);
+    if (c.existing) WriteBytes(path, *c.existing);
+    gUnits(1).name = FixedText(c.name, kUnitNameLen);
+    gUnits(2).name = FixedText("U2", kUnitNameLen);
+    ASSERT_EQ(ExportStations(path, {true, true, false, false}), StationExportResult::Written);
+    StationImport imp;
+    if (std::string_view(c.file).ends_with("kml"))
+      LoadUnitKml(path, imp);
+    else
+      LoadUnit(path, imp);
+    EXPECT_EQ(imp.error, "");
+    EXPECT_EQ(imp.rows, c.rows);
+    EXPECT_EQ(imp.texts, c.texts);
+    ASSERT_EQ(imp.units.size(), c.rows.size());
+    const UnitRecord& u1 = imp.units[c.rows.size() - 2];
+    EXPECT_EQ(u1.lat, 52.1f);
+    EXPECT_EQ(u1.lon, 5.25f);
+    if (c.rows.size() == 3) {
+      EXPECT_EQ(imp.units[0].lat, 1);
+      EXPECT_EQ(imp.units[0].lon, 1 + (std::string_view(c.file).ends_with("txt") ? 0 : 1));
+      EXPECT_EQ(imp.units[0].backColor, 0);
+    }
+  }
+
+  // A KML name in two lines, as hand-written files hold it, imports as one
+  // row and exports as one row of the text and label forms.
+  WriteBytes(dir + "hand.kml", "<kml><Placemark><name>Zendmast\r\n      Noord</name><Point><coordinates>5.5, 52.5"
+                               "</coordinates></Point></Placemark></kml>");
+  StationImport kml;
+  LoadUnitKml(dir + "hand.kml", kml);
+  ASSERT_EQ(kml.rows, std::vector<std::string>{"Zendmast Noord"});
+  gUnits(1) = kml.units[0];
+  for (const char* file : {"hand.txt", "hand.dat"}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(ExportStations(dir + file, {true, false, false, false}), StationExportResult::Written);
+    StationImport back;
+    LoadUnit(dir + file, back);
+    EXPECT_EQ(back.rows, std::vector<std::string>{"Zendmast Noord"});
+    ASSERT_EQ(back.units.size(), 1u);
+    EXPECT_EQ(back.units[0].name, FixedText("Zendmast Noord", kUnitNameLen));
+    EXPECT_EQ(back.units[0].lon, 5.5f);
+    EXPECT_EQ(back.units[0].lat, 52.5f);
+  }
+}
+
+// The readers' messages word for word, as the user reads them.
+TEST_F(StationTest, ReaderMessagesWordForWord) {
+  const struct {
+    std::string made, text;
+  } cases[] = {
+      {KmlCutShortText("x.kml"),
+       "Het bestand x.kml eindigt binnen een tag of plaatsmarkering; het laatste deel is niet gelezen"},
+      {KmlOffGlobeText("x.kml", 2),
+       "2 plaatsmarkeringen van x.kml liggen buiten de aarde (breedte boven 90 of lengte boven 180 graden) en zijn "
+       "niet gelezen"},
+      {ZippedStationListText("x.kmz"),
+       "x.kmz is een gecomprimeerd bestand (zip, zoals KMZ); pak het uit en lees het KML-bestand daarin"},
+      {NoStationsFoundText("x.txt"), "Geen stations gevonden in x.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.made, c.text);
 }
 
 // --- readers ---------------------------------------------------------------

@@ -171,6 +171,18 @@ TEST_F(UnitExTest, LoadAnotherList) {
   EXPECT_EQ(f.Label2.Caption(), "places.kmz ( 0 regels)");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], ZippedStationListText(dir + "places.kmz"));
+  EXPECT_EQ(messages[0], dir + "places.kmz is een gecomprimeerd bestand (zip, zoals KMZ); pak het uit en lees het "
+                               "KML-bestand daarin");
+  // A label list under another extension than "dat", as the export writes
+  // it for such a name: read by its header, without a message.
+  std::ofstream(dir + "labels.csv", std::ios::binary) << "Kestavo Labels\r\nFF,52.1,5.25,Mast A,0,FFFFFF\r\n";
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "labels.csv"); };
+  messages.clear();
+  f.mnuLoad.Action()->trigger();
+  ASSERT_EQ(f.List2.ListCount(), 1);
+  EXPECT_EQ(f.List2.List(0), "Mast A");
+  EXPECT_EQ(f.Label2.Caption(), "labels.csv ( 1 regels)");
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
