@@ -14,6 +14,7 @@
 #include "live_window_fixture.h"
 #include "platform/vbnum.h"
 #include "common/message_boxes.h"
+#include "another_user.h"
 
 namespace {
 
@@ -154,6 +155,59 @@ TEST_F(GpsWindow, ReplayOfANamedPipeIsRefusedWithAMessage) {
   EXPECT_EQ(forms::FindForm("frmGPS"), nullptr);
   EXPECT_TRUE(live::ReplayAtEnd());
   EXPECT_EQ(boxes, (std::vector<std::string>{NotAFileText(live::GpsLogPath())}));
+}
+
+// OK with the log ticked, and "Speel terug", on a log that cannot be opened:
+// the window closes and a message box names the file (a named pipe or a
+// folder at its path, its folder missing, no permission); a log that can be
+// opened says nothing.
+TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);  // reachable by the other user
+  ASSERT_EQ(::mkfifo(dir_.file("pipe.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir_.file("folder.txt").c_str(), 0755), 0);
+  std::ofstream(dir_.file("readonly.txt")) << "Start log 10:00:00 13-12-2026\r\n";
+  std::ofstream(dir_.file("locked.txt")) << "Start log 10:00:00 13-12-2026\r\n";
+  std::ofstream(dir_.file("open.txt")) << "";
+  ASSERT_EQ(::chmod(dir_.file("readonly.txt").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.file("locked.txt").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir_.file("open.txt").c_str(), 0666), 0);
+  struct Case {
+    std::string path;
+    bool replay;  // "Speel terug", else OK with the log ticked
+    std::string box;
+  };
+  const Case cases[] = {
+      {dir_.file("pipe.txt"), false, NotAFileText(dir_.file("pipe.txt"))},
+      {dir_.file("folder.txt"), false, NotAFileText(dir_.file("folder.txt"))},
+      {dir_.file("absent/GPS.TXT"), false, "Kan niet schrijven naar " + dir_.file("absent/GPS.TXT")},
+      {dir_.file("readonly.txt"), false, "Kan niet schrijven naar " + dir_.file("readonly.txt")},
+      {dir_.file("open.txt"), false, ""},
+      {dir_.file("folder.txt"), true, NotAFileText(dir_.file("folder.txt"))},
+      {dir_.file("locked.txt"), true, "Kan niet lezen van " + dir_.file("locked.txt")},
+      {dir_.file("readonly.txt"), true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.replay ? " replayed" : " logged"));
+    testmsg::MessageBoxes boxes;
+    frmGPS& f = Open();
+    f.Text8.SetText(c.path);
+    f.Check5.SetValue(1);
+    {
+      AsAnotherUser user;
+      ASSERT_TRUE(AsAnotherUser::Effective());
+      (c.replay ? f.Command2 : f.Command1).Click();
+    }
+    forms::DoEvents();
+    EXPECT_EQ(forms::FindForm("frmGPS"), nullptr);
+    EXPECT_EQ(gGpsLog, c.path);
+    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    gGpsStatus = 0;
+    live::StartStopGps();
+  }
+  std::ifstream logged(dir_.file("open.txt"), std::ios::binary);
+  std::string first;
+  std::getline(logged, first);
+  EXPECT_EQ(first.rfind("Start log ", 0), 0u) << first;
 }
 
 TEST_F(GpsWindow, DrawingTheTrackClearsTheOverlays) {
