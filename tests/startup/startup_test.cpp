@@ -229,19 +229,44 @@ TEST_F(StartupRun, FullSequence) {
 // standard error), not first when a save fails at exit. The run goes on
 // with defaults and the file is left as it was. (The file is sparse.)
 TEST_F(StartupRun, ASettingsFileOverItsBoundIsSaidOnceAtStart) {
-  Write("ksv.ini", "LastProject\tmy.net\r\n");
+  Write("ksv.ini", "LastProject\tmy.net\r\nHomeSize\t75\r\n");
   const unsigned long long size = reg::kStoreMaxBytes + 1;
   ASSERT_EQ(::truncate((dir / "prog" / "ksv.ini").c_str(), static_cast<off_t>(size)), 0);
-  EXPECT_EQ(RunMain("\"/tmp/a job/run.TXT\""), StartupResult::Running);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: " +
-                             (dir / "prog" / "ksv.ini").string() + " (" + std::to_string(size) +
-                             " bytes, ten hoogste " + std::to_string(reg::kStoreMaxBytes) + " bytes)");
-  EXPECT_EQ(styles[0], vbExclamation);
-  EXPECT_LT(Index("showSplash"), Index("createMainWindow"));
-  EXPECT_NE(Index("runJob:/tmp/a job/run.TXT"), std::string::npos);
-  EXPECT_EQ(Index("openNetwork:my.net"), std::string::npos);
-  EXPECT_EQ(static_cast<unsigned long long>(fs::file_size(dir / "prog" / "ksv.ini")), size);
+  // A batch run, and a window run with nothing on the command line: that one
+  // opens the last project, which the store would name, so what it opens
+  // shows whether the store was read.
+  for (const std::string commandLine : {"\"/tmp/a job/run.TXT\"", ""}) {
+    SCOPED_TRACE(commandLine);
+    // Each run from the state a process starts in.
+    messages.clear();
+    styles.clear();
+    calls.clear();
+    ResetStartupSettingVariables();
+    ResetTaskState();
+    gSettingsPath.clear();
+    gBatchJobFile.clear();
+    gStartupDone = false;
+    gHomeSize = 0;
+    EXPECT_EQ(RunMain(commandLine), StartupResult::Running);
+    EXPECT_EQ(messages.size(), 1u);
+    messages.resize(1);
+    styles.resize(1);
+    EXPECT_EQ(messages[0], "De instellingen kunnen niet gelezen worden en worden niet overschreven: Bestand te groot: " +
+                               (dir / "prog" / "ksv.ini").string() + " (" + std::to_string(size) +
+                               " bytes, ten hoogste " + std::to_string(reg::kStoreMaxBytes) + " bytes)");
+    EXPECT_EQ(styles[0], vbExclamation);
+    EXPECT_LT(Index("showSplash"), Index("createMainWindow"));
+    EXPECT_EQ(Index("openNetwork:my.net"), std::string::npos);
+    // The defaults: a new map of 50 km, not the 75 the store holds.
+    EXPECT_FLOAT_EQ(gHomeSize, 50);
+    if (commandLine.empty()) {
+      EXPECT_NE(Index("openNetwork:Default.net"), std::string::npos);
+      EXPECT_EQ(Index("runJob:/tmp/a job/run.TXT"), std::string::npos);
+    } else {
+      EXPECT_NE(Index("runJob:/tmp/a job/run.TXT"), std::string::npos);
+    }
+    EXPECT_EQ(static_cast<unsigned long long>(fs::file_size(dir / "prog" / "ksv.ini")), size);
+  }
 }
 
 TEST_F(StartupRun, LanguageComesFromTheRegistryEvenWithASettingsFile) {
