@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       mcOver = i;
       break;
     }
-  const std::string want =
-      mcOver < mcLines.size() ? LineTooLongText(log, static_cast<int64_t>(mcOver + 1), kMaxTextLineBytes) : std::string();
+  const std::string want = mcOver < mcLines.size()
+                               ? LineTooLongText(log, static_cast<int64_t>(mcOver + 1), kMaxTextLineBytes)
+                               : std::string();
   if (error != want || gBusy != 0) std::abort();
   for (int16_t u = 1; u <= kUnits; ++u) {
     const UnitRecord& r = gUnits(u);

@@ -19,6 +19,13 @@ class AsAnotherUser {
   AsAnotherUser& operator=(const AsAnotherUser&) = delete;
   // True when file access now goes as another user than the superuser.
   static bool Effective() { return ::setfsuid(static_cast<uid_t>(-1)) != 0; }
+  // Whether a file without permission can be refused here: always for an
+  // ordinary user; for the superuser only where the change of user is
+  // allowed (a container may forbid it).
+  static bool Possible() {
+    const AsAnotherUser probe;
+    return Effective();
+  }
 
  private:
   static constexpr uid_t kNobody = 65534;
