@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/grids.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "coverage/bestsites.h"
 #include "coverage/datatable.h"
 #include "coverage/engines.h"
 #include "coverage/fresnel.h"
+#include "coverage/interference.h"
 #include "coverage/targetdraw.h"
+#include "coverage/visual.h"
 #include "coverage_fixture.h"
 #include "gui_env.h"  // the legends write text
 #include "imagery/ntssheets.h"
@@ -28,6 +32,7 @@
 #include "picture/target.h"
 #include "render/legend.h"
 #include "render/palette.h"
+#include "terrain/landcover.h"
 
 namespace {
 
@@ -62,6 +67,8 @@ class PlotLegends : public CoverageTest {
     savedCellSize_ = gCombSize;
   }
   void TearDown() override {
+    for (auto r = restores_.rbegin(); r != restores_.rend(); ++r) (*r)();
+    restores_.clear();
     gCombSize = savedCellSize_;
     gUiFontName = savedFont_;
     gUiFontSize = savedFontSize_;
@@ -120,6 +127,59 @@ class PlotLegends : public CoverageTest {
                      [&] { return imagery::MergeToporamaSheets(in, *picture); });
   }
 
+  // Sets a global for this test only: it is put back at the end.
+  template <class T, class V>
+  void Set(T& global, V value) {
+    restores_.push_back([&global, old = global] { global = old; });
+    global = static_cast<T>(value);
+  }
+
+  // The interference plot of the engine tests: wanted transmitter 1, second
+  // transmitter 3, mobile 2 in net 1, cells of 6 pixels.
+  bool PlotInterference() {
+    Set(gIntfUnit, 3);
+    Set(gIntfSI, 10);
+    Set(gIntfAD, 0);
+    Set(gIntfTO1, 0);
+    Set(gIntfTO2, 0);
+    Set(gIntfColor, 0x0000FF);
+    Set(gIntfADcol, 0x00FFFF);
+    Set(gEllipsoidA, 6378137);
+    Set(gEllipsoidB, 6356752.3142);
+    Set(gCovSelectionOnly, 0);
+    Set(gCombSize, 6);
+    for (int u = 1; u <= 4; ++u) Set(gUnitFlags(u), 0);
+    gStyle.colorArea = 0x00FF00;
+    return PlotInterferenceCoverage();
+  }
+
+  // The visual coverage seen from unit 1, 2 m over the ground, up to 50 km.
+  bool PlotVisual() {
+    Set(gCurUnit, 1);
+    Set(gVisualOption, -1);
+    Set(gVisualMinAngle, -89);
+    Set(gVisualMaxAngle, 89);
+    GetLandCoverHeight(-1);
+    gStyle.sensorH = 2;
+    gStyle.targetH = 2;
+    gStyle.dMax = 50;
+    gStyle.dMin = 0.01F;
+    gStyle.contour = 0;
+    gStyle.colorContour = 0x0000FF;
+    gStyle.visualColor = 0x00FFFF;
+    PlotVisualCoverage();
+    return true;
+  }
+
+  // The best-sites search over the net's members, in cells of 10 pixels.
+  bool SearchBestSites() {
+    Set(gCombSize, 10);
+    Set(gCovSelectionOnly, 0);
+    Set(gCovDir, 2);
+    Set(gCovFile, std::string());
+    return BestSites("net", 0, 100, false, false).ok;
+  }
+
   // A merge runs on the picture geo-referenced where its imagery lies; the
   // picture then goes back to the grid's place for the plots.
   render::PixelOpOutcome MergeOver(const picture::PicGeo& at, const std::function<render::PixelOpOutcome()>& merge) {
@@ -133,6 +193,7 @@ class PlotLegends : public CoverageTest {
  private:
   std::string savedTemp_, savedFont_;
   int16_t savedElevationLegend_ = 0, savedFontSize_ = 0, savedCellSize_ = 0;
+  std::vector<std::function<void()>> restores_;
 };
 
 // The map's legend was merged over: the list forgets it, and the combined
@@ -186,9 +247,12 @@ TEST_F(PlotLegends, WrittenPixelsForgetOnlyTheLegendsTheyChange) {
   EXPECT_TRUE(picture->LegendAreas().empty());
 }
 
-// The polar plot and the data table drawn again: the legend the first
-// drawing left (the signal legend at the top left) keeps every pixel.
-TEST_F(PlotLegends, PlotsDrawnAgainLeaveTheLegendWhole) {
+// A plot over a legend: the polar plot, the data table and the best-sites
+// search drawn again over the legend (the signal legend at the top left)
+// their first drawing left, and the interference and visual plots over the
+// map's elevation legend leave the legend whole: it keeps every pixel and
+// stays listed.
+TEST_F(PlotLegends, PlotsDrawnOverALegendLeaveItWhole) {
   const std::string table = dir + "table.txt";
   {
     // Squares over the picture's top left quarter (0.0025 degrees a pixel).
@@ -197,29 +261,36 @@ TEST_F(PlotLegends, PlotsDrawnAgainLeaveTheLegendWhole) {
     for (int i = 0; i < 60; i += 3)
       for (int j = 0; j < 60; j += 3) t << 52.3 - 0.0025 * i << "\t" << 5.0 + 0.0025 * j << "\t025.0\r\n";
   }
+  const auto dataTable = [&] {
+    gCombSize = 3;
+    return coverage::Run(coverage::DataTableInputsFromGlobals(table), *picture).ok;
+  };
+  const auto mapLegend = [this] { return MapLegend().right > 0; };
   const struct {
     const char* what;
-    std::function<bool()> plot;
+    std::function<bool()> legend;  // leaves one legend on the picture
+    std::function<bool()> over;    // drawn over it without a legend of its own
   } cases[] = {
-      {"polar plot", [] { return PlotPolarCoverage(); }},
-      {"data table", [&] {
-         gCombSize = 3;
-         return coverage::Run(coverage::DataTableInputsFromGlobals(table), *picture).ok;
-       }},
+      {"polar plot", [] { return PlotPolarCoverage(); }, [] { return PlotPolarCoverage(); }},
+      {"data table", dataTable, dataTable},
+      {"best sites", [this] { return SearchBestSites(); }, [this] { return SearchBestSites(); }},
+      {"interference over the map's legend", mapLegend, [this] { return PlotInterference(); }},
+      {"visual over the map's legend", mapLegend, [this] { return PlotVisual(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     picture = std::make_unique<RecordingPicture>(*this);
     gStratLegendCov = 1;
     gColorMode = 1;
-    ASSERT_TRUE(c.plot());
+    ASSERT_TRUE(c.legend());
     ASSERT_EQ(picture->LegendAreas().size(), 1u);
     const picture::PicRect legend = picture->LegendAreas()[0];
+    ASSERT_GT(legend.right, legend.left + 20);
     const std::vector<QRgb> first = PixelsIn(*picture, legend);
     gStratLegendCov = 0;  // drawn again without a legend of its own
     gColorMode = 1;
     drawn.clear();
-    ASSERT_TRUE(c.plot());
+    ASSERT_TRUE(c.over());
     EXPECT_FALSE(drawn.empty());
     EXPECT_EQ(PixelsIn(*picture, legend), first);
     EXPECT_EQ(picture->LegendAreas(), std::vector<picture::PicRect>{legend});
