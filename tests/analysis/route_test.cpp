@@ -250,13 +250,30 @@ TEST_F(RouteTest, ARouteOutsideThePictureComputesNothing) {
 // The real logs and the real track over a small grid placed at their own
 // positions: every point is kept and computed.
 TEST_F(RouteTest, RealRoutesAreComputedOverAGridAtTheirPositions) {
+  // The program's own GPS log of a multi-GNSS receiver: "$GNRMC" lines
+  // written without their "*", under a "Start log" line.
+  std::string own = "Start log 10:11:12 13-12-2026\r\n";
+  for (int i = 0; i < 40; ++i) {
+    char body[96];
+    std::snprintf(body, sizeof body, "GNRMC,1200%02d.00,A,52%06.3f,N,005%06.3f,E,0.4,45.0,141226,,,A", i,
+                  3.0 + 0.05 * i, 3.0 + 0.08 * i);
+    unsigned sum = 0;
+    for (const char* b = body; *b; ++b) sum ^= static_cast<unsigned char>(*b);
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", sum);
+    own += std::string("$") + body + digits + "\r\n";
+  }
+  WriteBytes(dir + "GPS.TXT", own);
   struct Case {
-    const char* file;
+    std::string file;
     double step;
-  } cases[] = {{"/ozi/20070813_short.plt", 100}, {"/nmea/bundg_zeus_9.log", 20}, {"/nmea/gpsbabel_reference_track.nmea", 5}};
+  } cases[] = {{std::string(KSV_TEST_DATA) + "/ozi/20070813_short.plt", 100},
+               {std::string(KSV_TEST_DATA) + "/nmea/bundg_zeus_9.log", 20},
+               {std::string(KSV_TEST_DATA) + "/nmea/gpsbabel_reference_track.nmea", 5},
+               {dir + "GPS.TXT", 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string path = std::string(KSV_TEST_DATA) + c.file;
+    const std::string& path = c.file;
     const analysis::RouteFile file = analysis::ReadRouteFile(path);
     float w = 180, e = -180, s = 90, n = -90;
     for (const analysis::RouteLine& l : file.lines) {
