@@ -6,7 +6,7 @@
 // that short inputs cross them. A KML file read in pieces of 1 byte gives
 // what it gives in one piece and in the chosen pieces; a read cut at the
 // station limit gives the first stations of a read without that limit, and
-// its message.
+// its message. A name read from KML holds no TAB or line end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -78,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const StationImport imp = read(limits);
     CheckCut(imp, read(unlimited), limits, path);
     if (!kml) continue;
+    // A station name is one line.
+    for (const std::string& row : imp.rows)
+      if (row.find_first_of("\t\r\n") != std::string::npos) std::abort();
     StationListLimits bytewise = limits, whole = limits;
     bytewise.kmlChunkBytes = 1;
     whole.kmlChunkBytes = bytes.size() + 1;
