@@ -108,8 +108,6 @@ namespace {
 bool Letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string TalkerType(std::string_view s) { return NmeaSentenceType(s); }
-
 // One coordinate: the field (degreeDigits whole degrees, two minute digits,
 // then nothing or a point and digits) and its hemisphere letter, positive or
 // negative in either case. Nothing when the field is no such coordinate or
@@ -185,14 +183,14 @@ std::string NmeaSentenceType(std::string_view s) {
 }
 
 NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
-  const std::string type = TalkerType(s);
+  const std::string type = NmeaSentenceType(s);
   if (type != (useGga ? "GGA" : "RMC")) return {};
   return ReadFix(s, type, false);
 }
 
 std::optional<NmeaFix> ReadRawNmeaFix(std::string_view s) {
   s = s.substr(0, s.find_first_of("\r\n"));
-  const std::string type = TalkerType(s);
+  const std::string type = NmeaSentenceType(s);
   if (type != "RMC" && type != "GGA" && type != "GLL") return std::nullopt;
   if (!NmeaChecksumSound(s)) return NmeaFix{};
   return ReadFix(s.substr(0, s.find('*')), type, true);
@@ -211,7 +209,7 @@ bool NmeaChecksumSound(std::string_view s) {
 
 NmeaFixState StatedNmeaFix(std::string_view s) {
   s = s.substr(0, s.find_first_of("*\r\n"));
-  const std::string type = TalkerType(s);
+  const std::string type = NmeaSentenceType(s);
   if (type.empty()) return NmeaFixState::kNotStated;
   // Field n (1-based) after the identifier; nothing when the sentence ends
   // before it.

@@ -165,6 +165,10 @@ TEST(NmeaFix, Table) {
       {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, false, 0, 0},
       {"$SDDPT,12.3,0.5", false, false, 0, 0},
       {"", false, false, 0, 0},
+      // A receiver's own sentence types that begin like GGA and RMC.
+      {"$GNGGAH,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", true, false, 0, 0},
+      {"$GNRMCH,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
+      {"$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", true, true, 11.516667f, 48.1173f},
       // The edges of the globe, and beyond them.
       {"$GPRMC,123519,A,9000.000,S,18000.000,W,022.4,084.4,230394", false, true, -180, -90},
       {"$GPRMC,123519,A,9000.600,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
@@ -214,10 +218,28 @@ TEST(NmeaFix, StatedFixOfAnyTalker) {
       {"$PGRMC,A,V", State::kNotStated},
       {"$SDDPT,12.3,0.5", State::kNotStated},
       {"$1PRMC,123519,V", State::kNotStated},
+      {"$GNRMCH,123519,V", State::kNotStated},
+      {"$GPGGAX,123519,4807.038,N,01131.000,E,0", State::kNotStated},
       {"$GP", State::kNotStated},
       {"", State::kNotStated},
   };
   for (const Case& c : cases) EXPECT_EQ(live::StatedNmeaFix(c.sentence), c.state) << c.sentence;
+}
+
+// The sentence type: the three letters after the lead character and a
+// talker's two, when a comma follows them.
+TEST(NmeaFix, SentenceTypeOfATalker) {
+  struct Case {
+    const char* sentence;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"$GPRMC,123519,A", "RMC"},  {"$gngga,1", "GGA"},       {"$BDGSV,1,1", "GSV"},  {"$GPRMC,", "RMC"},
+      {"$GNGGAH,1,2", ""},         {"$GNRMCH,1", ""},         {"$GPRMC", ""},         {"$GPRMC*4B", ""},
+      {"$PGRMC,A", ""},            {"!AIVDM,1,1,,A,1,0", "VDM"}, {"$1PRMC,1", ""},       {"$G", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(live::NmeaSentenceType(c.sentence), c.type) << c.sentence;
 }
 
 TEST(NmeaFix, StatusTextAndSpeedCap) {

@@ -48,9 +48,9 @@ class NmeaAssembler {
 };
 
 // The sentence type ("RMC", "GGA", ...) of a sentence of a talker: the three
-// characters after "$" and the two talker letters (not a proprietary "P"),
-// upper-cased, when a comma follows them; "" otherwise ("$GNGGAH", "$PGRMC",
-// "!AIVDM").
+// characters after the lead character ("$", or "!" of an AIS sentence) and
+// the two talker letters (not a proprietary "P"), upper-cased, when a comma
+// follows them; "" otherwise ("$GNGGAH", "$PGRMC").
 std::string NmeaSentenceType(std::string_view sentence);
 
 // One sentence read by ReadNmeaFix.
@@ -65,7 +65,7 @@ struct NmeaFix {
 // Reads a sentence as assembled (or a log line cut as the replay cuts it):
 // RMC when useGga is false, GGA when it is true, of any talker ($GPRMC,
 // $GNRMC, $GLGGA, ...; not a proprietary $P), the identifier in any letter
-// case. Anything else, status V, fix quality 0, or a position that is no
+// case and followed by a comma (NmeaSentenceType). Anything else, status V, fix quality 0, or a position that is no
 // position gives valid false: a latitude that is not ddmm with its two degree
 // and two minute digits (then only a point and digits), a longitude that is
 // not dddmm so, a hemisphere field other than N or S, E or W (either case),
@@ -91,9 +91,9 @@ bool NmeaChecksumSound(std::string_view line);
 // status ("A" valid, anything else void), GGA by its fix quality (above 0
 // valid; 0, empty or missing void), GLL by its status where it carries one
 // ("A" valid, anything else void; a GLL that ends before its status field
-// states nothing). Other sentences state nothing. The identifier is
-// read from the second character on, as ReadNmeaFix reads it; the checksum
-// and a line end after the text are passed over.
+// states nothing). Other sentences state nothing. The type is read as
+// NmeaSentenceType reads it; the checksum and a line end after the text are
+// passed over.
 enum class NmeaFixState { kNotStated, kValid, kVoid };
 NmeaFixState StatedNmeaFix(std::string_view sentence);
 
