@@ -540,7 +540,8 @@ std::string DeclaredEncoding(std::string_view decl) {
 // CDATA sections, processing instructions and declarations), takes a tag by
 // its local name (kml:Placemark is a Placemark), and keeps only what it uses:
 // the Placemark's own name (a direct child: a Folder's or Document's name is
-// not a placemark's) and the first tuple of its coordinates. The text of a
+// not a placemark's) and the first tuple of its coordinates (a Point's before
+// those of other geometries). The text of a
 // name is kept to limits.maxKmlTextBytes bytes (a longer one ends the read),
 // a coordinates text to its first limits.maxKmlTextBytes bytes, the
 // declaration and element names to a few bytes: what it holds is bounded
