@@ -38,9 +38,11 @@ constexpr size_t kReplayCutChars = 4;
 bool CapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // An RMC or GGA sentence of any talker ($GPRMC, $GNGGA, ...; not a
-// proprietary "$P"), the ones that end a replay step.
+// proprietary "$P", and not a receiver's own type such as "$GNGGAH": a comma
+// follows the type), the ones that end a replay step.
 bool IsPositionSentence(const std::string& line) {
-  if (line.size() < 6 || line[0] != '$' || !CapitalLetter(line[1]) || !CapitalLetter(line[2]) || line[1] == 'P')
+  if (line.size() < 7 || line[0] != '$' || !CapitalLetter(line[1]) || !CapitalLetter(line[2]) || line[1] == 'P' ||
+      line[6] != ',')
     return false;
   return line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0;
 }

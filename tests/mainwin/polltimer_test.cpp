@@ -130,14 +130,16 @@ TEST(PollTimer, ReplayReadsUpToNextPositionSentenceThenEnds) {
 TEST(PollTimer, ReplayStepsEndAtPositionSentencesOfAnyTalker) {
   Fixture f;
   f.gpsStatus = kGpsReplay; f.gpsPlay = 2; f.gpsUnit = 1;
-  f.replay = {"$GNGSA,x*11\r\n\r\n", "$GNRMC,a*22\r\n\r\n", "$PGRMC,c*55\r\n\r\n", "$BDGGA,b*33\r\n\r\n",
-              "$GPGSV,d*66\r\n\r\n"};
+  f.replay = {"$GNGSA,x*11\r\n\r\n", "$GNRMC,a*22\r\n\r\n", "$PGRMC,c*55\r\n\r\n", "$GNGGAH,e*77\r\n\r\n",
+              "$GNRMCH,f*11\r\n\r\n", "$BDGGA,b*33\r\n\r\n", "$GPGSV,d*66\r\n\r\n"};
   PollTick(f.s, f.h, 10);
   EXPECT_EQ(f.log,
             (std::vector<std::string>{"parse:$GNGSA,x*11", "draw1/1", "parse:$GNRMC,a*22", "draw1/1", "tiles"}));
   f.log.clear();
-  PollTick(f.s, f.h, 12.1);  // a proprietary sentence does not end the step
+  PollTick(f.s, f.h, 12.1);  // a proprietary sentence or a receiver's own type does not end the step
   EXPECT_EQ(f.Count("parse:$PGRMC,c*55"), 1);
+  EXPECT_EQ(f.Count("parse:$GNGGAH,e*77"), 1);
+  EXPECT_EQ(f.Count("parse:$GNRMCH,f*11"), 1);
   EXPECT_EQ(f.Count("parse:$BDGGA,b*33"), 1);
   EXPECT_EQ(f.Count("parse:$GPGSV,d*66"), 0);
 }
