@@ -198,6 +198,33 @@ class LiveTest : public ::testing::Test {
 
 const char* const kLogs[] = {"gpsbabel_reference_track.nmea", "bundg_zeus_9.log"};
 
+// The main window's timer wired to the real GPS replay, one replay step a
+// second, as the program wires it.
+struct ReplayTimer {
+  int16_t busy = 0;
+  float play = 1;
+  double offTimes[3] = {0, 0, 0};
+  double label = 0;
+  mainwin::PollState s;
+  mainwin::PollSeams h;
+  ReplayTimer() {
+    s.busy = &busy;
+    s.gpsStatus = &gGpsStatus;
+    s.gpsUnit = &gGpsUnit;
+    s.gpsPlay = &play;
+    s.gpsTimes = live::gGpsTimes;
+    s.linkRefresh = &live::gLinkRefresh;
+    s.lampOffTimes = offTimes;
+    s.picLabelShownAt = &label;
+    h.replayAtEnd = live::ReplayAtEnd;
+    h.readReplayLine = live::ReadReplayLine;
+    h.closeReplayFile = live::CloseGpsLogFile;
+    h.parseNmeaSentence = [](const std::string& l) { live::ParseReplayedLine(l); };
+  }
+  ReplayTimer(const ReplayTimer&) = delete;
+  ReplayTimer& operator=(const ReplayTimer&) = delete;
+};
+
 TEST_F(LiveTest, NmeaLogsOverTcpEndAtTheirLastFix) {
   for (const char* name : kLogs) {
     for (const bool gga : {false, true}) {
@@ -455,24 +482,9 @@ TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   gUnits(2) = UnitRecord{};
   gGpsStatus = kGpsReplay;
   live::StartStopGps();
-  int16_t busy = 0;
-  float play = 1;
-  mainwin::PollState s;
-  s.busy = &busy;
-  s.gpsStatus = &gGpsStatus;
-  s.gpsUnit = &gGpsUnit;
-  s.gpsPlay = &play;
-  s.gpsTimes = live::gGpsTimes;
-  s.linkRefresh = &live::gLinkRefresh;
-  double offTimes[3] = {0, 0, 0};
-  double label = 0;
-  s.lampOffTimes = offTimes;
-  s.picLabelShownAt = &label;
-  mainwin::PollSeams h;
-  h.replayAtEnd = live::ReplayAtEnd;
-  h.readReplayLine = live::ReadReplayLine;
-  h.closeReplayFile = live::CloseGpsLogFile;
-  h.parseNmeaSentence = [](const std::string& l) { live::ParseReplayedLine(l); };
+  ReplayTimer timer;
+  mainwin::PollState& s = timer.s;
+  mainwin::PollSeams& h = timer.h;
   std::vector<std::string> draws;
   h.drawUnits = [&](int u, int m) { draws.push_back(std::to_string(u) + "/" + std::to_string(m)); };
   double t = 100;
@@ -611,24 +623,9 @@ TEST_F(LiveTest, ACrOnlyLogReplaysEveryFixThroughTheTimer) {
   std::ofstream(gGpsLog, std::ios::binary) << crOnly->bytes;
   gGpsStatus = kGpsReplay;
   ASSERT_EQ(live::StartStopGps(), "");
-  int16_t busy = 0;
-  float play = 1;
-  double offTimes[3] = {0, 0, 0};
-  double label = 0;
-  mainwin::PollState s;
-  s.busy = &busy;
-  s.gpsStatus = &gGpsStatus;
-  s.gpsUnit = &gGpsUnit;
-  s.gpsPlay = &play;
-  s.gpsTimes = live::gGpsTimes;
-  s.linkRefresh = &live::gLinkRefresh;
-  s.lampOffTimes = offTimes;
-  s.picLabelShownAt = &label;
-  mainwin::PollSeams h;
-  h.replayAtEnd = live::ReplayAtEnd;
-  h.readReplayLine = live::ReadReplayLine;
-  h.closeReplayFile = live::CloseGpsLogFile;
-  h.parseNmeaSentence = [](const std::string& l) { live::ParseReplayedLine(l); };
+  ReplayTimer timer;
+  mainwin::PollState& s = timer.s;
+  mainwin::PollSeams& h = timer.h;
   // A tick that ends at a GGA line moves nothing: the places the unit
   // stood on, one after the other.
   std::vector<StreamFix> seen;
@@ -668,7 +665,9 @@ TEST_F(LiveTest, NeitherTheReplayNorTheLogOpensANamedPipe) {
       watchdog.join();
       EXPECT_FALSE(rescued);
       EXPECT_EQ(refusal, NotAFileText(path));
-      if (mode == kGpsReplay) EXPECT_TRUE(live::ReplayAtEnd());
+      if (mode == kGpsReplay) {
+        EXPECT_TRUE(live::ReplayAtEnd());
+      }
       gGpsStatus = 0;
       live::StartStopGps();
     }
@@ -718,7 +717,9 @@ TEST_F(LiveTest, ALogThatCannotBeOpenedIsSaid) {
       refusal = live::StartStopGps();
     }
     EXPECT_EQ(refusal, c.refusal);
-    if (c.mode == kGpsReplay) EXPECT_EQ(!live::ReplayAtEnd(), c.opened);
+    if (c.mode == kGpsReplay) {
+      EXPECT_EQ(!live::ReplayAtEnd(), c.opened);
+    }
     gGpsStatus = 0;
     live::StartStopGps();
   }
