@@ -77,7 +77,8 @@ bool BilHeaderIncomplete(const BilHeader& h) {
 }
 
 bool ParseBilWorldFile(std::string_view text, BilGeo& geo) {
-  const std::vector<std::string> lines = ksvtiles::header::Lines(text, 33, false);
+  // The sixth line counts without a line end after it, as tools write it.
+  const std::vector<std::string> lines = ksvtiles::header::Lines(text, 33, true);
   auto line = [&](size_t i) { return i < lines.size() ? vb::Val(lines[i]) : 0.0; };
   geo.xStep = line(0);
   geo.yStep = line(3);

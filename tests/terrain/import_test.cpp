@@ -695,12 +695,20 @@ TEST(BilHeaderTest, KeysValuesAndRejections) {
     EXPECT_TRUE(ParseBilHeader(bad).rejected) << bad;
   for (const char* ok : {"BYTEORDER I\n", "byteorder lsbfirst\n", "LAYOUT bil\n", "NBANDS 1\n", "NROWS 3\nBYTEORDER I"})
     EXPECT_FALSE(ParseBilHeader(ok).rejected) << ok;
-  BilGeo g;
-  EXPECT_TRUE(ParseBilWorldFile("0.25\r\n0\r\n0\r\n-0.5\r\n 10.0\r\n20.0\r\n", g));
-  EXPECT_EQ(g.xStep, 0.25);
-  EXPECT_EQ(g.yStep, -0.5);
-  EXPECT_EQ(g.x0, 10);
-  EXPECT_EQ(g.y0, 20);
+  // A world file's six lines, with every line end tools write, the last
+  // line with or without its own.
+  for (const char* world : {"0.25\r\n0\r\n0\r\n-0.5\r\n 10.0\r\n20.0\r\n", "0.25\n0\n0\n-0.5\n10.0\n20.0\n",
+                            "0.25\n0\n0\n-0.5\n10.0\n20.0", "0.25\r\n0\r\n0\r\n-0.5\r\n10.0\r\n20.0"}) {
+    SCOPED_TRACE(world);
+    BilGeo g;
+    EXPECT_TRUE(ParseBilWorldFile(world, g));
+    EXPECT_EQ(g.xStep, 0.25);
+    EXPECT_EQ(g.yStep, -0.5);
+    EXPECT_EQ(g.x0, 10);
+    EXPECT_EQ(g.y0, 20);
+  }
+  BilGeo five;
+  EXPECT_FALSE(ParseBilWorldFile("0.25\n0\n0\n-0.5\n10.0\n", five));  // the sixth line missing
 }
 
 std::string Raster16(int cols, int rows, const std::function<int(int c, int r)>& v) {
@@ -829,6 +837,33 @@ TEST_F(ImportTest, BilByteOrdersReadOrSaid) {
   const std::string text = BilRefusalsText(many);
   EXPECT_NE(text.find("r9\n... (2 meer)\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("r10"), std::string::npos);
+}
+
+// A world file whose last line has no line end places its raster where the
+// same file with line ends does (before, its sixth line was lost and the
+// raster was put at latitude 0, leaving the map without it).
+TEST_F(ImportTest, AWorldFileWithoutAFinalLineEndPlacesItsRaster) {
+  std::vector<std::vector<float>> grids;
+  for (const char* world : {"0.01\n0\n0\n-0.01\n10.25\n20.2\n", "0.01\n0\n0\n-0.01\n10.25\n20.2",
+                            "0.01\r\n0\r\n0\r\n-0.01\r\n10.25\r\n20.2"}) {
+    SCOPED_TRACE(world);
+    const std::string f = dir + "blw" + std::to_string(grids.size()) + "/";
+    WriteBytes(f + "b.bil", std::string(11 * 11, '\5'));
+    WriteBytes(f + "b.hdr", "NROWS 11\nNCOLS 11\nNBITS 8\n");
+    WriteBytes(f + "b.blw", world);
+    gMap = MapRecord{};
+    gElevGrid.Redim(41, 41, -1);
+    gMap.lat = 20.1f;
+    gMap.lon = 10.2f;
+    gMap.sizeKm = static_cast<float>(0.4 * 6367 * 0.017453292519943278);
+    ImportBil(f);
+    int fromB = 0;
+    for (size_t i = 0; i < gElevGrid.size(); ++i) fromB += gElevGrid.data()[i] == 5;
+    EXPECT_GT(fromB, 10);
+    grids.emplace_back(gElevGrid.data(), gElevGrid.data() + gElevGrid.size());
+  }
+  EXPECT_EQ(grids[1], grids[0]);
+  EXPECT_EQ(grids[2], grids[0]);
 }
 
 // A raster is read only within what its shape allows: its samples and, as
