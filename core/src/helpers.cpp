@@ -214,7 +214,7 @@ TextFile::~TextFile() { Close(); }
 TextFile::TextFile(TextFile&& o) noexcept
     : file_(o.file_), memory_(o.memory_), buffer_(std::move(o.buffer_)), pos_(o.pos_),
       decoding_(o.decoding_), name_(std::move(o.name_)), lineLimit_(o.lineLimit_),
-      lineNumber_(o.lineNumber_), lineError_(std::move(o.lineError_)) {
+      lineNumber_(o.lineNumber_), lineError_(std::move(o.lineError_)), loneCrEndsLine_(o.loneCrEndsLine_) {
   o.file_ = nullptr;
   o.memory_ = false;
   o.pos_ = 0;
@@ -232,6 +232,7 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
     lineLimit_ = o.lineLimit_;
     lineNumber_ = o.lineNumber_;
     lineError_ = std::move(o.lineError_);
+    loneCrEndsLine_ = o.loneCrEndsLine_;
     o.file_ = nullptr;
     o.memory_ = false;
     o.pos_ = 0;
@@ -284,6 +285,15 @@ int TextFile::ReadByte() {
   if (!file_) return -1;
   int c = std::fgetc(file_);
   return c == EOF ? -1 : c;
+}
+
+void TextFile::PutBack(int c) {
+  if (c < 0 || LineTooLong()) return;
+  if (memory_) {
+    if (pos_ > 0) --pos_;
+    return;
+  }
+  if (file_) std::ungetc(c, file_);
 }
 
 std::string TextFile::ReadBytes(size_t n) {
@@ -359,6 +369,11 @@ bool ReadTextLine(TextFile& file, std::string& line) {
   for (size_t scanned = 0;; ++scanned) {
     int c = file.ReadByte();
     if (c < 0 || c == '\n') break;
+    if (c == '\r' && file.LoneCrEndsLine()) {
+      const int next = file.ReadByte();
+      if (next != '\n') file.PutBack(next);
+      break;
+    }
     if (scanned >= limit) {
       // Only the CR of a CR LF line end may follow a line of the limit.
       const int next = c == '\r' ? file.ReadByte() : 0;

@@ -295,13 +295,16 @@ TEST(ReadFields, ALineLongerThanTheLimitEndsTheRead) {
 // The lines ReadFields splits, as raw bytes: every CR dropped, no code-page
 // conversion, empty lines read as empty, the last line without a line end
 // read whole; false at the end and after a line beyond the limit, which
-// holds no more than the limit.
+// holds no more than the limit. Under LoneCrEndsLine() a CR alone ends a line
+// too and a CR LF is still one line end; each case is read from memory and
+// from a file.
 TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
   const struct {
     const char* name;
     std::string bytes;
     std::vector<std::string> lines;
     bool tooLong;
+    bool loneCr = false;
   } cases[] = {
       {"empty", "", {}, false},
       {"lines and line ends", "a\tb\r\n\r\nc\nd", {"a\tb", "", "c", "d"}, false},
@@ -311,21 +314,40 @@ TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
       {"at the limit", "12345678\r\n12345678", {"12345678", "12345678"}, false},
       {"one over", "ab\n123456789\nc\n", {"ab"}, true},
       {"no line end", std::string(100000, 'x'), {}, true},
+      {"CR alone ends lines", "a\rb\rc", {"a", "b", "c"}, false, true},
+      {"CR LF one line end under CR alone", "a\r\nb\r\n\r\nc", {"a", "b", "", "c"}, false, true},
+      {"CR CR LF two line ends", "a\r\r\nb", {"a", "", "b"}, false, true},
+      {"LF alone still ends lines", "a\nb\rc\n", {"a", "b", "c"}, false, true},
+      {"a last CR ends the last line", "a\rb\r", {"a", "b"}, false, true},
+      {"at the limit, CR alone", "12345678\r12345678\r", {"12345678", "12345678"}, false, true},
+      {"one over, CR alone", "ab\r123456789\rc\r", {"ab"}, true, true},
   };
+  TempDir d;
   for (const auto& c : cases) {
-    TextFile f;
-    f.OpenBuffer(c.bytes, TextFile::Decoding::Cp1252, "t.txt");
-    f.SetLineLimit(8);
-    std::vector<std::string> got;
-    std::string line = "old";
-    while (ReadTextLine(f, line)) got.push_back(line);
-    EXPECT_EQ(line, "") << c.name;
-    EXPECT_EQ(got, c.lines) << c.name;
-    EXPECT_EQ(f.LineTooLong(), c.tooLong) << c.name;
-    if (c.tooLong) {
-      EXPECT_EQ(f.LineError(), LineTooLongText("t.txt", static_cast<int64_t>(c.lines.size()) + 1, 8)) << c.name;
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromFile ? " (file)" : " (memory)"));
+      TextFile f;
+      std::string name = "t.txt";
+      if (fromFile) {
+        d.write("t.txt", c.bytes);
+        name = d.file("t.txt");
+        ASSERT_TRUE(OpenForRead(f, name));
+      } else {
+        f.OpenBuffer(c.bytes, TextFile::Decoding::Cp1252, name);
+      }
+      f.SetLineLimit(8);
+      f.SetLoneCrEndsLine(c.loneCr);
+      std::vector<std::string> got;
+      std::string line = "old";
+      while (ReadTextLine(f, line)) got.push_back(line);
+      EXPECT_EQ(line, "");
+      EXPECT_EQ(got, c.lines);
+      EXPECT_EQ(f.LineTooLong(), c.tooLong);
+      if (c.tooLong) {
+        EXPECT_EQ(f.LineError(), LineTooLongText(name, static_cast<int64_t>(c.lines.size()) + 1, 8));
+      }
+      EXPECT_FALSE(ReadTextLine(f, line));
     }
-    EXPECT_FALSE(ReadTextLine(f, line)) << c.name;
   }
   TextFile closed;
   std::string line = "x";

@@ -59,7 +59,7 @@ struct NmeaStream {
   std::vector<StreamFix> liveUnchecked[2];  // the local GPS, checksums not checked
   std::vector<StreamFix> replay[2];         // the bytes replayed as the GPS log
   // The bytes read as a route file; nothing where the route reader is not
-  // asked (it reads lines up to LF).
+  // asked.
   std::optional<std::vector<StreamFix>> route;
 };
 
@@ -128,6 +128,7 @@ inline const std::vector<NmeaStream>& NmeaStreams() {
     {
       NmeaStream s;
       s.what = "a log with CR-only line ends";
+      s.route.emplace();  // RMC, the first met
       for (int i = 0; i < 60; ++i) {
         char lat[16], lon[16], time[16];
         std::snprintf(lat, sizeof lat, "52%06.3f", 12.0 + 0.06 * i);
@@ -141,6 +142,7 @@ inline const std::vector<NmeaStream>& NmeaStreams() {
           s.liveUnchecked[m].push_back(f);
           s.replay[m].push_back(f);
         }
+        s.route->push_back(f);
       }
       rows.push_back(s);
     }

@@ -163,6 +163,14 @@ class TextFile {
   // Seeking to 0 starts the line count again. False after a line error.
   bool Seek(uint64_t position);
 
+  // Puts back the byte just read (one byte at most), so that the next read
+  // finds it again.
+  void PutBack(int c);
+  // When set, a CR alone ends a line too (a CR LF still ends one line): for
+  // files whose line ends are CR alone. Off until set.
+  void SetLoneCrEndsLine(bool on) { loneCrEndsLine_ = on; }
+  bool LoneCrEndsLine() const { return loneCrEndsLine_; }
+
   // The longest line ReadFields takes; kMaxTextLineBytes until set.
   void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
   size_t LineLimit() const { return lineLimit_; }
@@ -189,6 +197,7 @@ class TextFile {
   size_t lineLimit_ = kMaxTextLineBytes;
   int64_t lineNumber_ = 0;
   std::string lineError_;
+  bool loneCrEndsLine_ = false;
 };
 
 // Opens the file for binary reading when FileExists(path); False when it does
@@ -197,7 +206,8 @@ bool OpenForRead(TextFile& file, std::string_view path,
                  TextFile::Decoding decoding = TextFile::Decoding::Cp1252);
 
 // Reads the next line of the file as raw bytes (up to LF or the end; every CR
-// dropped, no code-page conversion) into `line`. False, with `line` empty, at
+// dropped, or up to a CR too under LoneCrEndsLine(); no code-page
+// conversion) into `line`. False, with `line` empty, at
 // the end of the file, when nothing is open, or when the line is longer than
 // the file's LineLimit() (the file then reads as ended, with its
 // LineError()). Holds one line at a time whatever the file's size: the
