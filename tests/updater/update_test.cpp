@@ -1300,6 +1300,9 @@ class CheckTest : public UpdateTest {
     UpdateCheckSeams c;
     c.closeMainWindow = [this] {
       ++closes_;
+      // Once the main window has closed the program is ending: a message box
+      // shown after this returns at once, unseen.
+      if (windowCloses_) boxesBeforeClose_ = boxes_;
       return windowCloses_;
     };
     c.endProgram = [this] { ++ends_; };
@@ -1322,6 +1325,7 @@ class CheckTest : public UpdateTest {
   }
   int closes_ = 0, ends_ = 0;
   bool windowCloses_ = true;
+  std::vector<std::string> boxesBeforeClose_;  // the boxes the user saw
   std::optional<ksv::SeamGuard<proc::ProcessSeams>> procGuard_;
   std::optional<ksv::SeamGuard<UpdateCheckSeams>> checkGuard_;
 };
@@ -1410,7 +1414,9 @@ TEST_F(CheckTest, NoToTheExitQuestionKeepsTheProgramRunning) {
   EXPECT_EQ(ends_, 0);
   EXPECT_TRUE(started_.empty());
   EXPECT_TRUE(opened_.empty());
-  EXPECT_FALSE(fs::exists(prog_ / "ksUpdatened"));  // no copy made either
+  // The delivered copy was copied before the window was asked to close (so a
+  // refusal could still be shown); it is not started.
+  EXPECT_EQ(ReadFile(prog_ / "ksUpdatened"), "updater");
 }
 
 TEST_F(CheckTest, NothingThatStartsDoesNotEndTheProgram) {
@@ -1475,7 +1481,8 @@ TEST_F(CheckTest, TheDeliveredUpdaterIsCopiedInPiecesAndAFailedWriteIsSaid) {
 
 // A delivered updater that is not copied because it is larger than an
 // updater may be, or cannot be read, is said in the message box, as a failed
-// write is; the started copy stays as it was and is started.
+// write is, while the main window is still open; the started copy stays as it
+// was and is started after the window closed.
 TEST_F(CheckTest, ADeliveredUpdaterTooLargeOrUnreadableIsSaid) {
   const std::string delivered = (prog_ / "ksUpdatened_").string();
   const std::string started = (prog_ / "ksUpdatened").string();
@@ -1515,12 +1522,19 @@ TEST_F(CheckTest, ADeliveredUpdaterTooLargeOrUnreadableIsSaid) {
       continue;
     }
     WriteFile(started, "stale updater");
+    WriteFile(Served("version.aspx"), "12.3.5");
+    answer_ = vbYes;
     boxes_.clear();
     styles_.clear();
     started_.clear();
-    EXPECT_EQ(StartUpdater(prog_.string(), Site()), UpdaterStart::kStarted);
-    EXPECT_EQ(boxes_, std::vector<std::string>{c.said});
-    EXPECT_EQ(styles_, std::vector<int>{vbExclamation});
+    boxesBeforeClose_.clear();
+    closes_ = ends_ = 0;
+    EXPECT_EQ(RunUpdateCheck(Inputs(-1)), CheckEnd::kUpdaterStarted);
+    EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(boxesBeforeClose_,
+              (std::vector<std::string>{"Nieuwe versie 12.3.5 is beschikbaar. Nieuwe versie ophalen?", c.said}));
+    EXPECT_EQ(styles_, (std::vector<int>{vbYesNo | vbInformation, vbExclamation}));
     EXPECT_EQ(ReadFile(started), "stale updater");
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0].first, started);

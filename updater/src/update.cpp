@@ -197,34 +197,51 @@ std::vector<std::string> UpdaterArgumentList(const std::string& downloadFolder) 
   return {lang + "," + downloadFolder};
 }
 
-UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder) {
+std::string CopyDeliveredUpdater(const std::string& programFolder) {
   const fs::path folder(paths::ResolvePath(programFolder));
   const std::string delivered = (folder / kDeliveredUpdater).string();
   const std::string started = (folder / kStartedUpdater).string();
-  if (paths::IsOrdinaryFile(delivered)) {
-    const paths::CopyResult copied = paths::CopyFileInPieces(delivered, started, kUpdaterProgramMaxBytes);
-    if (copied) {
-      std::error_code ec;
-      fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                      fs::perm_options::add, ec);
-    } else if (copied.status == paths::CopyStatus::TooLarge) {
+  if (!paths::IsOrdinaryFile(delivered)) return {};
+  const paths::CopyResult copied = paths::CopyFileInPieces(delivered, started, kUpdaterProgramMaxBytes);
+  if (copied) {
+    std::error_code ec;
+    fs::permissions(started, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    return {};
+  }
+  switch (copied.status) {
+    case paths::CopyStatus::TooLarge:
       // Said as the failed write is; the started copy stays as it was.
       std::cerr << "update: " << copied.refusal << '\n';
-      MsgBoxU(copied.refusal, vbExclamation);
-    } else if (copied.status == paths::CopyStatus::Unreadable) {
+      return copied.refusal;
+    case paths::CopyStatus::Unreadable:
       std::cerr << "update: the delivered updater could not be read: " << delivered << '\n';
-      MsgBoxU(Translate("Kan niet lezen van ") + delivered, vbExclamation);
-    } else if (copied.status == paths::CopyStatus::WriteFailed) {
-      // Said before anything starts; the started copy, when one is there, is
-      // still the whole one it was.
+      return Translate("Kan niet lezen van ") + delivered;
+    case paths::CopyStatus::WriteFailed:
+      // The started copy, when one is there, is still the whole one it was.
       std::cerr << "update: the delivered updater could not be copied to " << started << '\n';
-      MsgBoxU(Translate("Schrijven mislukt") + ": " + started, vbExclamation);
-    }
+      return Translate("Schrijven mislukt") + ": " + started;
+    default:
+      return {};
   }
+}
+
+bool StartedUpdaterPresent(const std::string& programFolder) {
+  return paths::IsOrdinaryFile((fs::path(paths::ResolvePath(programFolder)) / kStartedUpdater).string());
+}
+
+UpdaterStart LaunchUpdater(const std::string& programFolder, const std::string& downloadFolder) {
+  const std::string started = (fs::path(paths::ResolvePath(programFolder)) / kStartedUpdater).string();
   if (paths::IsOrdinaryFile(started) && proc::Start(started, UpdaterArgumentList(downloadFolder)))
     return UpdaterStart::kStarted;
   if (StartOpening(FileAddress(downloadFolder, kDownloadPage))) return UpdaterStart::kPageOpened;
   return UpdaterStart::kFailed;
+}
+
+UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder) {
+  if (const std::string refusal = CopyDeliveredUpdater(programFolder); !refusal.empty())
+    MsgBoxU(refusal, vbExclamation);
+  return LaunchUpdater(programFolder, downloadFolder);
 }
 
 std::string FileAddress(const std::string& site, const std::string& fileName) {
@@ -401,12 +418,6 @@ UpdateCheckSeams& InstalledCheckSeams() {
   static UpdateCheckSeams seams;
   return seams;
 }
-
-bool UpdaterPresent(const std::string& programFolder) {
-  const fs::path folder(paths::ResolvePath(programFolder));
-  return paths::IsOrdinaryFile((folder / kDeliveredUpdater).string()) ||
-         paths::IsOrdinaryFile((folder / kStartedUpdater).string());
-}
 }  // namespace
 
 UpdateCheckSeams SetUpdateCheckSeams(UpdateCheckSeams seams) {
@@ -460,12 +471,16 @@ CheckEnd RunUpdateCheck(const CheckInputs& in) {
       Translate("Nieuwe versie ") + r.offered.Text() + Translate(" is beschikbaar. Nieuwe versie ophalen?");
   if (MsgBoxU(question, vbYesNo | vbInformation) != vbYes) return CheckEnd::kDeclined;
   const UpdateCheckSeams& seams = CurrentUpdateCheckSeams();
+  // The delivered updater is copied while the main window is still open: a
+  // message box shown once it has closed would vanish as the program ends.
+  if (const std::string refusal = CopyDeliveredUpdater(in.programFolder); !refusal.empty())
+    MsgBoxU(refusal, vbExclamation);
   // The updater replaces the program's files: the main window closes first,
   // through its own exit question and save offer. When the user keeps it
   // open, the program goes on as it was.
-  if (in.mode != 0 && UpdaterPresent(in.programFolder) && seams.closeMainWindow && !seams.closeMainWindow())
+  if (in.mode != 0 && StartedUpdaterPresent(in.programFolder) && seams.closeMainWindow && !seams.closeMainWindow())
     return CheckEnd::kExitRefused;
-  switch (StartUpdater(in.programFolder, folder)) {
+  switch (LaunchUpdater(in.programFolder, folder)) {
     case UpdaterStart::kStarted:
       if (seams.endProgram) seams.endProgram();
       return CheckEnd::kUpdaterStarted;

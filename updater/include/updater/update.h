@@ -136,17 +136,24 @@ enum class UpdaterStart {
   kPageOpened,  // no updater: the download page opened in the browser
   kFailed,      // neither could be started
 };
-// The start of an update after the user agreed and the main window closed:
-// the delivered copy is copied over the started one (in pieces, through a
-// temporary file and a rename; a copy that cannot be written is said,
-// "Schrijven mislukt: <started copy>", and the started copy stays as it was;
-// a delivered copy larger than kUpdaterProgramMaxBytes or one that cannot be
-// read is said in a message box too, "Bestand te groot: ..." or "Kan niet
-// lezen van <delivered copy>", and is not copied), which is started with the
-// argument list
-// "NED,<download folder>"; without an updater the download folder's page
-// opens in the desktop's browser (StartOpening: a browser that fails after
-// the start says so itself). Starts go through proc (argument lists).
+// Copies the delivered updater over the started one, when one is delivered
+// (in pieces, through a temporary file and a rename). Returns what the user
+// is told when it is not copied, empty otherwise: "Schrijven mislukt:
+// <started copy>" for a copy that cannot be written, "Bestand te groot: ..."
+// for a delivered copy larger than kUpdaterProgramMaxBytes, "Kan niet lezen
+// van <delivered copy>" for one that cannot be read; the started copy then
+// stays as it was. The check runs it while the main window is still open, so
+// its message box shows before the program ends.
+std::string CopyDeliveredUpdater(const std::string& programFolder);
+// Whether the program folder holds a started updater copy.
+bool StartedUpdaterPresent(const std::string& programFolder);
+// Starts the started copy with the argument list "NED,<download folder>";
+// without one (or when it does not start) the download folder's page opens in
+// the desktop's browser (StartOpening: a browser that fails after the start
+// says so itself). Starts go through proc (argument lists).
+UpdaterStart LaunchUpdater(const std::string& programFolder, const std::string& downloadFolder);
+// CopyDeliveredUpdater, its refusal in a message box (exclamation), then
+// LaunchUpdater.
 UpdaterStart StartUpdater(const std::string& programFolder, const std::string& downloadFolder);
 
 // The address of a file in a download folder: a folder with a scheme keeps
@@ -332,9 +339,11 @@ const UpdateCheckSeams& CurrentUpdateCheckSeams();
 // The version check: asks the chosen site for the newest version (a failed
 // transfer or an HTTP error reply shows nothing), reports an up-to-date
 // version only when asked from the menu, offers a newer one and, after Yes,
-// closes the main window (from the menu), starts the updater and ends the
-// program. A main window that stays open (No to its exit question) keeps the
-// program running with nothing lost and no updater started. At start-up the
+// copies the delivered updater (a refusal is said while the main window is
+// still open), closes the main window (from the menu) when a started copy is
+// there, starts the updater and ends the program. A main window that stays
+// open (No to its exit question) keeps the program running with nothing lost
+// and no updater started. At start-up the
 // main window is left as it is.
 CheckEnd RunUpdateCheck(const CheckInputs& in);
 // RunUpdateCheck with the program's own inputs.
