@@ -1,8 +1,5 @@
-// GTOPO30 tiles: 16-bit samples (big-endian unless the header says little-endian), rows
-// from the north, each sample the centre of a 30" cell. A tile is 4800 x 6000
-// samples (40 x 50 degrees), 7200 x 3600 in the band south of 60 S; a header
-// file (.HDR) beside the tile, when present, gives the real shape, byte order,
-// cell size and no-data value (cut-outs carry their own).
+// GTOPO30 tiles (the layout and its header: ksvcalc32/tiles/gtopo30.h, which
+// the point reader shares).
 //
 // Placement: colOffset and rowOffset are the grid column of the tile's west
 // edge and the grid row of its north edge counted down from the grid's north
@@ -13,108 +10,18 @@
 // the edges), under the shared void rule (ksvcalc32/tiles/voids.h): a node
 // next to a void or no-data sample is not written.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "export.h"
 #include "open_file.h"
-#include "ksvcalc32/tiles/rasterheader.h"
+#include "ksvcalc32/tiles/gtopo30.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "progress.h"
 #include "sample_blend.h"
-
-namespace ksvcalc {
-namespace {
-
-// Nodes on the tile's edges (half a sample beyond the outermost sample
-// centres) belong to the tile on all four sides, so that a map ending on a tile
-// boundary gets its edge row and column; the slack absorbs the rounding of the
-// cell sizes handed in.
-constexpr double kEdgeSlack = 1e-6;
-
-struct Gtopo30Layout {
-  int64_t rows = 6000;
-  int64_t cols = 4800;
-  bool bigEndian = true;
-  double noData = -9999;  // besides the shared void rule
-  double cellX = 1.0;  // sample spacing in 30" units
-  double cellY = 1.0;
-  int bits = 16;
-};
-
-std::string HeaderPath(const std::string& tile) {
-  const size_t dot = tile.find_last_of('.');
-  const size_t slash = tile.find_last_of('/');
-  const std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-                               ? tile.substr(0, dot)
-                               : tile;
-  for (const char* ext : {".HDR", ".hdr", ".Hdr"}) {
-    const std::string p = stem + ext;
-    if (IsOrdinaryFile(p.c_str())) return p;
-  }
-  return {};
-}
-
-// No tile is wider than the earth (360 degrees of longitude, 43200 units of
-// 30") or taller (180 degrees of latitude).
-constexpr double kMaxWidth__30sec = 360.0 * 120;
-constexpr double kMaxHeight__30sec = 180.0 * 120;
-
-// A header number: finite, else the header is unusable.
-bool HeaderNumber(const std::string& text, double& value) {
-  value = std::stod(text);
-  return std::isfinite(value);
-}
-
-// Reads the keys of a BIL-style header; false when it is unusable: larger
-// than a header can be (ksvtiles::header::kMaxBytes, refused unread), a key
-// whose value is not a number, a shape other than 16-bit samples, a no-data
-// value beyond 32 bits, or a cell size that is not a positive finite number
-// or makes the tile wider or taller than the earth (an infinite XDIM would
-// spread one column over the whole map). The byte order is big-endian unless
-// BYTEORDER (or BYTE_ORDER) states little-endian ("I" or "LSBFIRST").
-bool ReadHeader(const std::string& path, Gtopo30Layout& layout) {
-  std::string text;
-  if (!ReadSmallFile(path.c_str(), text, ksvtiles::header::kMaxBytes)) return false;
-  for (const std::string& line : ksvtiles::header::Lines(text, 0, true)) {
-    std::istringstream ss(line);
-    std::string key, value;
-    if (!(ss >> key >> value)) continue;
-    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    try {
-      double v = 0;
-      if (key == "NROWS") layout.rows = std::stoll(value);
-      else if (key == "NCOLS") layout.cols = std::stoll(value);
-      else if (key == "NBITS") layout.bits = std::stoi(value);
-      else if (key == "NODATA") {
-        if (!HeaderNumber(value, v) || std::fabs(v) > 2147483647.0) return false;
-        layout.noData = std::nearbyint(v);
-      } else if (ksvtiles::header::IsByteOrderKey(key)) {
-        for (char& ch : value) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        layout.bigEndian = ksvtiles::header::ByteOrderOf(value) != ksvtiles::header::ByteOrder::Little;
-      } else if (key == "XDIM") {
-        if (!HeaderNumber(value, v)) return false;
-        layout.cellX = v * 120.0;
-      } else if (key == "YDIM") {
-        if (!HeaderNumber(value, v)) return false;
-        layout.cellY = v * 120.0;
-      }
-    } catch (...) {
-      return false;
-    }
-  }
-  return layout.rows > 0 && layout.cols > 0 && layout.rows <= 100000 && layout.cols <= 100000 &&
-         layout.bits == 16 && layout.cellX > 0.0 && layout.cellY > 0.0 &&
-         layout.cellX * layout.cols <= kMaxWidth__30sec && layout.cellY * layout.rows <= kMaxHeight__30sec;
-}
-
-}  // namespace
-}  // namespace ksvcalc
 
 static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double colOffset,
                              double rowOffset, double cellWidth, double cellHeight,
@@ -125,20 +32,21 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   if (!std::isfinite(colOffset) || !std::isfinite(rowOffset) || !(cellWidth > 0.0) ||
       !(cellHeight > 0.0) || !std::isfinite(cellWidth) || !std::isfinite(cellHeight))
     return 0;
-  Gtopo30Layout layout;
-  if (southern != 0) {
-    layout.rows = 3600;
-    layout.cols = 7200;
-  }
-  const std::string hdr = HeaderPath(tilePath);
-  if (!hdr.empty() && !ReadHeader(hdr, layout)) return 0;
+  namespace gtopo30 = ksvtiles::gtopo30;
+  using gtopo30::kEdgeSlack;
+  gtopo30::Layout layout;
+  const auto isFile = [](const std::string& p) { return IsOrdinaryFile(p.c_str()); };
+  const auto readText = [](const std::string& p, std::string& text, unsigned long long maxBytes) {
+    return ReadSmallFile(p.c_str(), text, maxBytes);
+  };
+  if (!gtopo30::TileLayout(tilePath, southern != 0, isFile, readText, layout)) return 0;
 
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenOrdinaryFile(tilePath), &std::fclose);
   std::FILE* f = file.get();
   if (f == nullptr) return 0;
   std::fseek(f, 0, SEEK_END);
   const long size = std::ftell(f);
-  if (size < layout.rows * layout.cols * 2) return 0;  // truncated or not a tile of this shape
+  if (size < gtopo30::TileBytes(layout)) return 0;  // truncated or not a tile of this shape
 
   // Grid nodes (counted down from the north edge) that fall inside the tile.
   const int64_t nx = grid->nx, ny = grid->ny;
@@ -161,21 +69,17 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
   const auto load = [&](int64_t r, std::vector<int16_t>& dst) {
     if (std::fseek(f, static_cast<long>(r * layout.cols * 2), SEEK_SET) != 0) return false;
     if (std::fread(raw.data(), 1, raw.size(), f) != raw.size()) return false;
-    for (int64_t c = 0; c < layout.cols; ++c) {
-      const unsigned char a = raw[2 * c], b = raw[2 * c + 1];
-      dst[c] = static_cast<int16_t>(layout.bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
+    for (int64_t c = 0; c < layout.cols; ++c) dst[c] = gtopo30::Sample(&raw[2 * c], layout.bigEndian);
     return true;
   };
 
   int32_t done = 0;
   for (int64_t gr = grFirst; gr <= grLast; ++gr) {
     const double rp = rowPos(gr);
-    if (rp < -0.5 - kEdgeSlack || rp > layout.rows - 0.5 + kEdgeSlack) continue;
-    const double rc = std::clamp(rp, 0.0, static_cast<double>(layout.rows - 1));
-    const int64_t r0 = std::min<int64_t>(static_cast<int64_t>(rc), layout.rows - 1);
-    const int64_t r1 = std::min<int64_t>(r0 + 1, layout.rows - 1);
-    const double fr = rc - r0;
+    if (!gtopo30::Covers(rp, layout.rows)) continue;
+    const gtopo30::Bracket rb = gtopo30::BracketOf(rp, layout.rows);
+    const int64_t r0 = rb.first, r1 = rb.second;
+    const double fr = rb.weight;
     if (upperRow != r0) {
       if (lowerRow == r0) {
         std::swap(upper, lower);
@@ -193,11 +97,10 @@ static int32_t ReadGtopo30Checked(KsvGrid16* grid, const char* tilePath, double 
     int16_t* out = grid->data + (ny - 1 - gr) * nx;
     for (int64_t gc = gcFirst; gc <= gcLast; ++gc) {
       const double cp = colPos(gc);
-      if (cp < -0.5 - kEdgeSlack || cp > layout.cols - 0.5 + kEdgeSlack) continue;
-      const double cc = std::clamp(cp, 0.0, static_cast<double>(layout.cols - 1));
-      const int64_t c0 = std::min<int64_t>(static_cast<int64_t>(cc), layout.cols - 1);
-      const int64_t c1 = std::min<int64_t>(c0 + 1, layout.cols - 1);
-      const double fc = cc - c0;
+      if (!gtopo30::Covers(cp, layout.cols)) continue;
+      const gtopo30::Bracket cb = gtopo30::BracketOf(cp, layout.cols);
+      const int64_t c0 = cb.first, c1 = cb.second;
+      const double fc = cb.weight;
       const auto v = ksvtiles::BlendSamples(upper[c0], upper[c1], lower[c0], lower[c1], fr, fc, layout.noData);
       if (v) out[gc] = static_cast<int16_t>(std::lround(*v));
     }

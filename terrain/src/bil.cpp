@@ -16,7 +16,6 @@
 #include "ksvcalc32/tiles/voids.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain_internal.h"
@@ -39,13 +38,11 @@ std::string WithExtension(const std::string& path, const char* ext) {
 BilHeader ParseBilHeader(std::string_view text) {
   BilHeader h;
   bool otherRejection = false;  // layout or band count
-  // The last line counts whether or not a line end follows it, as in the
-  // GTOPO30 header: a byte order stated there is heeded like any other.
-  for (const std::string& line : ksvtiles::header::Lines(text, 32, true)) {
-    const size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
-    if (blank == std::string::npos) continue;
-    const std::string key = cp::Upper(str::Trim(std::string_view(line).substr(0, blank)));
-    const std::string value = cp::Upper(str::Trim(std::string_view(line).substr(blank + 1)));
+  // Keys and values as the GTOPO30 header reader takes them: split at any
+  // white space, the last line counted without a line end after it.
+  for (const ksvtiles::header::Entry& e : ksvtiles::header::Entries(text)) {
+    const std::string& key = e.key;
+    const std::string value = cp::Upper(e.value);
     if (key == "NROWS") h.nrows = vb::Val(value);
     else if (key == "NCOLS") h.ncols = vb::Val(value);
     else if (key == "CELLSIZE") h.cellsize = vb::Val(value);

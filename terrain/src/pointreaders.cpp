@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "ksvcalc32/tiles/dted.h"
+#include "ksvcalc32/tiles/gtopo30.h"
 #include "ksvcalc32/tiles/hgt.h"
 #include "ksvcalc32/tiles/voids.h"
 #include "platform/paths.h"
@@ -88,6 +89,7 @@ void CloseIdleTileFiles() { CloseIdleTileFiles(SecondsSinceMidnight()); }
 namespace {
 
 namespace dted = ksvtiles::dted;
+namespace gtopo30 = ksvtiles::gtopo30;
 namespace hgt = ksvtiles::hgt;
 
 double Clamp1(double v) { return std::min(0.999999, std::max(0.0, v)); }
@@ -112,8 +114,6 @@ bool ReadPair(TileCache& c, long long offset, Decode decode, int& a, int& b) {
 }
 int HgtSample(const unsigned char* p) { return hgt::Sample(p); }
 int DtedSample(const unsigned char* p) { return dted::Value(p[0], p[1]); }
-// GTOPO30 tiles hold big-endian two's-complement samples, as .hgt tiles do.
-int DemSample(const unsigned char* p) { return hgt::Sample(p); }
 
 // The bilinear height of the four samples under the shared void rule; false
 // (height left at -5000) next to a void.
@@ -148,13 +148,33 @@ DtedKey gDtedKey;
 
 struct DemKey {
   std::string folder;
-  int north = 0, west = 0, cols = 0, rows = 0;
+  int north = 0, west = 0;
+  gtopo30::Layout layout;  // from the tile's header, as the map import reads it
   bool valid = false;
 };
 DemKey gDemKey;
 
-// GTOPO30's no-data value (the sea), besides the shared void rule.
-constexpr double kDemNoData = -9999;
+// The layout of a GTOPO30 tile (native path) from its header, read through
+// the program's file layer; false when a header is there but cannot be read
+// (the map import says which tile; a point there has no height).
+bool DemLayout(const std::string& tile, bool southern, gtopo30::Layout& layout) {
+  const auto isFile = [](const std::string& p) { return paths::IsOrdinaryFile(p); };
+  const auto readText = [](const std::string& p, std::string& text, unsigned long long maxBytes) {
+    return static_cast<bool>(paths::ReadFileBytes(p, text, maxBytes));
+  };
+  return gtopo30::TileLayout(tile, southern, isFile, readText, layout);
+}
+
+// Samples (row, first) and (row, second) of the cached GTOPO30 tile.
+bool DemPair(const gtopo30::Layout& l, int64_t row, const gtopo30::Bracket& col, int& a, int& b) {
+  const long long offset = 2LL * (row * l.cols + col.first);
+  const auto decode = [&l](const unsigned char* p) { return static_cast<int>(gtopo30::Sample(p, l.bigEndian)); };
+  if (col.second != col.first) return ReadPair(gDemCache, offset, decode, a, b);
+  unsigned char buf[2];
+  if (!gDemCache.ReadAt(offset, buf, 2)) return false;
+  a = b = decode(buf);
+  return true;
+}
 
 }  // namespace
 
@@ -298,40 +318,41 @@ bool ReadDemHeight(double lat, double lon, float& height, const std::string& fol
   height = -5000;
   if (!OnTheEarth(lat, lon)) return false;  // a damaged position
   const int north = static_cast<int>(terrain_detail::RoundEven(90 - std::floor((90 - lat) / 50) * 50));
-  int west, cols, rows;
-  if (north < -59) {
-    west = static_cast<int>(terrain_detail::RoundEven(std::floor((lon + 180) / 60) * 60 - 180));
-    cols = 7200;
-    rows = 3600;
-  } else {
-    west = static_cast<int>(terrain_detail::RoundEven(std::floor((lon + 180) / 40) * 40 - 180));
-    cols = 4800;
-    rows = 6000;
-  }
+  const bool southern = north < -59;
+  const int width = southern ? 60 : 40;
+  const int west = static_cast<int>(terrain_detail::RoundEven(std::floor((lon + 180) / width) * width - 180));
   DemKey& key = gDemKey;
   const bool hit = key.valid && key.folder == folder && key.north == north && key.west == west &&
                    gDemCache.IsOpen();
   if (!hit) {
-    key = DemKey{folder, north, west, cols, rows, true};
+    key = DemKey{folder, north, west, {}, true};
     gDemCache.Close();
     const std::string name = Gtopo30TileName(west, north);
     const std::string path = FolderWithSlash(folder) + name + "\\" + name + ".dem";
     if (FileExists(path)) {
-      const long long len = paths::FileLength(path);
-      if (len > 50000000 && len < 60000000 && OpenProgramPath(gDemCache, path)) gDemCache.Touch();
+      // The tile as the map import takes it: the shape, byte order, cell
+      // size and no-data value of its header, and every sample they give.
+      const std::string native = paths::ResolvePath(path);
+      if (DemLayout(native, southern, key.layout) && gDemCache.Open(native) &&
+          gDemCache.Length() >= gtopo30::TileBytes(key.layout))
+        gDemCache.Touch();
+      else
+        gDemCache.Close();
     }
   }
   if (!gDemCache.IsOpen()) return false;
   gDemCache.Touch();
-  const double x = std::min(key.cols - 1.01, std::max(0.0, (lon - west) * 120 - 0.5));
-  const double y = std::min(key.rows - 1.01, std::max(0.0, (north - lat) * 120 - 0.5));
-  const int k = IntFloor(x), r = IntFloor(y);
-  const double fx = x - k, fy = y - r;
-  const long long off = 2LL * (static_cast<long long>(r) * key.cols + k);
+  // Sample positions measured from the tile's edges at its own cell size, as
+  // the map import places a grid node.
+  const gtopo30::Layout& l = key.layout;
+  const double x = (lon - west) * 120 / l.cellX - 0.5;
+  const double y = (north - lat) * 120 / l.cellY - 0.5;
+  if (!gtopo30::Covers(x, l.cols) || !gtopo30::Covers(y, l.rows)) return false;  // beyond a cut-out
+  const gtopo30::Bracket col = gtopo30::BracketOf(x, l.cols), row = gtopo30::BracketOf(y, l.rows);
   int s00, s01, s10, s11;
-  if (!ReadPair(gDemCache, off, DemSample, s00, s01)) return false;
-  if (!ReadPair(gDemCache, off + 2LL * key.cols, DemSample, s10, s11)) return false;
-  return Blend(s00, s01, s10, s11, fy, fx, kDemNoData, height);
+  if (!DemPair(l, row.first, col, s00, s01)) return false;
+  if (!DemPair(l, row.second, col, s10, s11)) return false;
+  return Blend(s00, s01, s10, s11, row.weight, col.weight, l.noData, height);
 }
 
 int16_t SourceElevationAt(double lat, double lon, float& height) {

@@ -225,9 +225,10 @@ TEST(Gtopo30Reader, LittleEndianHeaderAndNoData) {
   EXPECT_EQ(grid.at(2, 0), 500);
 }
 
-// The byte order as headers write it: BYTEORDER or BYTE_ORDER, I or LSBFIRST
-// for little-endian (any letter case), M, MSBFIRST or anything else
-// big-endian, the tile's own order.
+// The byte order as headers write it: BYTEORDER or BYTE_ORDER, a blank or TAB
+// before its value, I or LSBFIRST as the value's first word for little-endian
+// (any letter case), M, MSBFIRST or anything else big-endian, the tile's own
+// order.
 TEST(Gtopo30Reader, ByteOrderSpellings) {
   TempDir dir;
   const int16_t v[4] = {100, -20, 300, 1234};
@@ -246,7 +247,8 @@ TEST(Gtopo30Reader, ByteOrderSpellings) {
       {"BYTEORDER I", true},     {"byteorder i", true},     {"BYTE_ORDER I", true},
       {"BYTEORDER LSBFIRST", true}, {"BYTE_ORDER lsbfirst", true}, {"BYTEORDER M", false},
       {"BYTE_ORDER M", false},   {"BYTEORDER MSBFIRST", false}, {"BYTEORDER X", false},
-      {"", false},
+      {"", false},               {"BYTEORDER\tI", true},    {"byte_order \t lsbfirst", true},
+      {"BYTEORDER\tM", false},   {"BYTEORDER I extra", true},
   };
   const std::string keys = "NROWS 2\r\nNCOLS 2\r\nNBITS 16\r\nXDIM 0.008333333333333333\r\n";
   for (const Case& c : cases) {

@@ -116,6 +116,22 @@ void WriteTileWindow(const std::string& path, long long length, int rowSamples, 
   }
 }
 
+// The real calculation library bound for the life of the guard; the binding
+// of the fixture (no library named) is put back however the test ends.
+class RealCalcLibrary {
+ public:
+  RealCalcLibrary() {
+    setenv("KSV_CALC_LIB", REALCALC, 1);
+    ksvcalc::ResetCalcBinding();
+  }
+  ~RealCalcLibrary() {
+    unsetenv("KSV_CALC_LIB");
+    ksvcalc::ResetCalcBinding();
+  }
+  RealCalcLibrary(const RealCalcLibrary&) = delete;
+  RealCalcLibrary& operator=(const RealCalcLibrary&) = delete;
+};
+
 // What a node must hold: the height h, the preset, or either (not judged).
 enum class Expect { kHeight, kPreset, kEither };
 
@@ -682,18 +698,29 @@ TEST(BilHeaderTest, KeysValuesAndRejections) {
   EXPECT_EQ(h.nbits, 32);
   EXPECT_FALSE(h.rejected);
   EXPECT_FALSE(BilHeaderIncomplete(h));
-  // A TAB is dropped, so the key has no blank and is ignored.
+  // A TAB separates a key from its value as a blank does (it used to be
+  // dropped, the key then ignored and the header taken as incomplete).
   h = ParseBilHeader("NROWS\t1201\nNCOLS 1201\nCELLSIZE 1\nXLLCENTER 1\nYLLCENTER 1\n");
-  EXPECT_EQ(h.nrows, 0);
-  EXPECT_TRUE(BilHeaderIncomplete(h));
+  EXPECT_EQ(h.nrows, 1201);
+  EXPECT_FALSE(BilHeaderIncomplete(h));
+  h = ParseBilHeader("NROWS\t5\r\nncols \t 5\nCELLSIZE\t\t0.5\t\nXLLCENTER\t10\nYLLCENTER\t20\nNBITS\t32");
+  EXPECT_EQ(h.nrows, 5);
+  EXPECT_EQ(h.ncols, 5);
+  EXPECT_EQ(h.cellsize, 0.5);
+  EXPECT_EQ(h.xllcenter, 10);
+  EXPECT_EQ(h.yllcenter, 20);
+  EXPECT_EQ(h.nbits, 32);
+  EXPECT_FALSE(BilHeaderIncomplete(h));
   h = ParseBilHeader("NROWS 3\nNCOLS 3\nCELLSIZE 1\nXLLCORNER 5\nYLLCORNER 5\n");
   EXPECT_TRUE(BilHeaderIncomplete(h));
   h = ParseBilHeader("NROWS 3\nNCOLS 3\nCELLSIZE 1\nXLLCENTER 0\nYLLCENTER 0\n");
   EXPECT_TRUE(BilHeaderIncomplete(h));
   for (const char* bad : {"BYTEORDER M\n", "LAYOUT BIP\n", "NBANDS 3\n", "NROWS 3\nBYTEORDER M",
-                          "NROWS 3\r\nBYTE_ORDER MSBFIRST\r", "NROWS 3\nNBANDS 3"})
+                          "NROWS 3\r\nBYTE_ORDER MSBFIRST\r", "NROWS 3\nNBANDS 3", "BYTEORDER\tM\n",
+                          "LAYOUT\tBIP\n", "NBANDS\t3"})
     EXPECT_TRUE(ParseBilHeader(bad).rejected) << bad;
-  for (const char* ok : {"BYTEORDER I\n", "byteorder lsbfirst\n", "LAYOUT bil\n", "NBANDS 1\n", "NROWS 3\nBYTEORDER I"})
+  for (const char* ok : {"BYTEORDER I\n", "byteorder lsbfirst\n", "LAYOUT bil\n", "NBANDS 1\n", "NROWS 3\nBYTEORDER I",
+                         "BYTEORDER\tI\n", "LAYOUT\tBIL\r\nNBANDS\t1\r\n"})
     EXPECT_FALSE(ParseBilHeader(ok).rejected) << ok;
   // A world file's six lines, with every line end tools write, the last
   // line with or without its own.
@@ -789,20 +816,28 @@ TEST_F(ImportTest, BilByteOrdersReadOrSaid) {
       {"BYTEORDER MSBFIRST", "bytevolgorde MSBFIRST (big-endian) wordt niet gelezen"},
       {"BYTEORDER VAX", "bytevolgorde VAX wordt niet gelezen"},
       {"BYTEORDER ABCDEFGHIJKLMNOPQRSTUVWXYZ", "bytevolgorde ABCDEFGHIJKLMNOP... wordt niet gelezen"},
+      {"BYTEORDER\tI", nullptr},
+      {"byte_order \t lsbfirst\t", nullptr},
+      {"BYTEORDER\tM", "bytevolgorde M (big-endian) wordt niet gelezen"},
+      {"BYTE_ORDER\tMSBFIRST", "bytevolgorde MSBFIRST (big-endian) wordt niet gelezen"},
   };
   // The byte order line first, or as the header's last bytes with no line
-  // end after it (with CR LF line ends before it, or LF only).
+  // end after it (with CR LF line ends before it, or LF only), or after a
+  // shape whose keys and values a TAB separates.
   const std::string shape = "NROWS 21\nNCOLS 21\nCELLSIZE 0.01\nXLLCENTER 10.0\nYLLCENTER 20.0\n";
   const std::string shapeCrLf = "NROWS 21\r\nNCOLS 21\r\nCELLSIZE 0.01\r\nXLLCENTER 10.0\r\nYLLCENTER 20.0\r\n";
+  const std::string shapeTab = "NROWS\t21\r\nNCOLS\t21\r\nCELLSIZE\t0.01\r\nXLLCENTER\t10.0\r\nYLLCENTER\t20.0\r\n";
   const std::function<std::string(const std::string&)> headers[] = {
       [&](const std::string& line) { return line + "\n" + shape; },
       [&](const std::string& line) { return shape + line; },
       [&](const std::string& line) { return shapeCrLf + line; },
+      [&](const std::string& line) { return shapeTab + line + "\n"; },
   };
+  const int forms = static_cast<int>(std::size(headers));
   int n = 0;
   for (const Case& c : cases) {
     for (const auto& header : headers) {
-      SCOPED_TRACE(testing::Message() << c.line << " in header form " << n % 3);
+      SCOPED_TRACE(testing::Message() << c.line << " in header form " << n % forms);
       const std::string f = dir + "bilorder" + std::to_string(n++) + "/";
       WriteBytes(f + "a.bil", Raster16(21, 21, [](int, int) { return 123; }));
       WriteBytes(f + "a.hdr", header(c.line));
@@ -1282,6 +1317,122 @@ TEST_F(ImportTest, Gtopo30TileAtItsTruePlace) {
       },
       -3);
   EXPECT_GT(compared, 151 * 131 * 9 / 10);
+}
+
+// One table of GTOPO30 tiles and their headers, each run through the map
+// import (the calculation library's reader) and through the point reader that
+// profiles, the cursor read-out and track import use (ReadDemHeight): the two
+// give the same height at every node, for any byte order, shape, cell size
+// and no-data value the header gives, and the tile's own heights (a plane of
+// 100 m and more; a byte order misread gives thousands of metres). Where the
+// map takes nothing (beyond a cut-out, next to no-data) the point reader gives
+// no height. A header that cannot be read is said by the import, naming the
+// tile, and gives no height to either.
+TEST_F(ImportTest, Gtopo30HeadersGiveTheMapAndThePointReaderTheSameHeights) {
+  const RealCalcLibrary realCalc;
+  const std::string full = "LAYOUT BIL\nNROWS 6000\nNCOLS 4800\nNBANDS 1\nNBITS 16\nNODATA -9999\n"
+                           "XDIM 0.00833333333333\nYDIM 0.00833333333333\n";
+  const std::string southern = "NROWS 3600\r\nNCOLS 7200\r\nNBITS 16\r\nXDIM 0.00833333333333\r\n"
+                               "YDIM 0.00833333333333\r\n";
+  struct Case {
+    const char* name;
+    bool south;          // tile W000S60 (7200 x 3600 without a header), else W020N40
+    std::string header;  // empty: no header file
+    int rows, cols;      // the tile's shape
+    bool bigEndian;
+    double cell;         // sample spacing in 30" units
+    int noData;          // a sample of this value stands in the tile; -1: none
+    bool readable;
+  };
+  const Case cases[] = {
+      {"no header", false, "", 6000, 4800, true, 1, -1, true},
+      {"M", false, "BYTEORDER M\n" + full, 6000, 4800, true, 1, -1, true},
+      {"I", false, "BYTEORDER I\n" + full, 6000, 4800, false, 1, -1, true},
+      {"I as the last line without LF", false, full + "byte_order lsbfirst", 6000, 4800, false, 1, -1, true},
+      {"TAB between key and value", false,
+       "BYTEORDER\tI\r\nNROWS\t6000\r\nNCOLS \t 4800\r\nNBITS\t16\r\nXDIM\t0.00833333333333\r\n", 6000, 4800, false,
+       1, -1, true},
+      {"Antarctic, no header", true, "", 3600, 7200, true, 1, -1, true},
+      {"Antarctic, I", true, "BYTEORDER I\r\n" + southern, 3600, 7200, false, 1, -1, true},
+      {"Antarctic, M", true, "BYTEORDER M\r\n" + southern, 3600, 7200, true, 1, -1, true},
+      {"NODATA -500", false, "BYTEORDER I\nNODATA -500\n", 6000, 4800, false, 1, -500, true},
+      {"-500 without NODATA is a height", false, "BYTEORDER I\n", 6000, 4800, false, 1, -500, true},
+      {"cut-out of 60 x 60", false, "BYTEORDER I\nNROWS 60\nNCOLS 60\n", 60, 60, false, 1, -1, true},
+      {"cut-out of 1' cells", false, "BYTEORDER I\nNROWS 30\nNCOLS 30\nXDIM 0.0166666666666667\nYDIM 0.0166666666666667",
+       30, 30, false, 2, -1, true},
+      {"NROWS not a number", false, "BYTEORDER I\nNROWS abc\n", 6000, 4800, false, 1, -1, false},
+      {"XDIM infinite", false, "XDIM inf\n", 6000, 4800, true, 1, -1, false},
+      {"NBITS 8", false, "NBITS 8\n", 6000, 4800, true, 1, -1, false},
+      {"larger than a header can be", false, "BYTEORDER M\n" + std::string(70000, ' ') + "\n", 6000, 4800, true, 1,
+       -1, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir + "gh" + std::to_string(n++) + "/";
+    const int north = c.south ? -60 : 40, west = c.south ? 0 : -20;
+    const std::string name = c.south ? "W000S60" : "W020N40";
+    // A map of about 20 km around a point half a degree into the tile: a
+    // quarter of it lies on the cut-outs of 30' a side.
+    SetMap(north - 0.5, west + 0.5, 20, 31, 29);
+    gElevGrid.Redim(31, 29, -3);
+    // The plane of samples under the map (and the one no-data sample).
+    const int r0 = 40, c0 = 40;
+    const auto plane = [&](int r, int k) { return 100 + (r - r0) + 2 * (k - c0); };
+    const auto sampleRow = [&](double lat) { return (north - lat) * 120 / c.cell - 0.5; };
+    const auto sampleCol = [&](double lon) { return (lon - west) * 120 / c.cell - 0.5; };
+    const int rFrom = std::max(0, static_cast<int>(sampleRow(gMapCorners.lat1)) - 1);
+    const int rTo = std::min(c.rows - 1, static_cast<int>(sampleRow(gMapCorners.lat3)) + 2);
+    const int kFrom = std::max(0, static_cast<int>(sampleCol(gMapCorners.lon1)) - 1);
+    const int kTo = std::min(c.cols - 1, static_cast<int>(sampleCol(gMapCorners.lon3)) + 2);
+    const int noDataRow = static_cast<int>(sampleRow(north - 0.5)), noDataCol = static_cast<int>(sampleCol(west + 0.5));
+    const std::string tile = folder + name + "/" + name + ".dem";
+    const auto sample = [&](int r, int k) {
+      return c.noData != -1 && r == noDataRow && k == noDataCol ? c.noData : plane(r, k);
+    };
+    WriteTileWindow(tile, 2LL * c.rows * c.cols, c.cols, c.bigEndian, rFrom, rTo, kFrom, kTo, sample);
+    if (!c.header.empty()) WriteBytes(folder + name + "/" + name + ".HDR", c.header);
+    messages.clear();
+    ASSERT_TRUE(ImportGtopo30(folder));
+    if (c.readable) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(name + ".dem"), std::string::npos) << messages[0];
+      EXPECT_NE(messages[0].find("Het bestand kan niet gelezen worden"), std::string::npos) << messages[0];
+    }
+    int written = 0, beside = 0;
+    for (int gx = 0; gx < 31; ++gx)
+      for (int gy = 0; gy < 29; ++gy) {
+        SCOPED_TRACE(testing::Message() << "node " << gx << "," << gy);
+        const double lat = NodeLat(gy), lon = NodeLon(gx);
+        float h = 0;
+        const bool point = ReadDemHeight(lat, lon, h, folder);
+        const int v = gElevGrid(gx, gy);
+        if (v == -3) {
+          EXPECT_FALSE(point) << h;
+          ++beside;
+          continue;
+        }
+        EXPECT_TRUE(point) << v;
+        if (!point) continue;
+        EXPECT_LE(std::fabs(v - h), 0.5f) << h;
+        double expected = 0;
+        ASSERT_TRUE(Bilinear(sample, c.rows, c.cols, std::clamp(sampleRow(lat), 0.0, c.rows - 1.0),
+                             std::clamp(sampleCol(lon), 0.0, c.cols - 1.0), -1000, expected));
+        EXPECT_NEAR(h, expected, 1e-3);
+        ++written;
+      }
+    if (!c.readable) {
+      EXPECT_EQ(written, 0);
+    } else if (c.rows < 100) {
+      EXPECT_GT(written, 31 * 29 / 5);
+      EXPECT_GT(beside, 31 * 29 / 2);
+    } else {
+      EXPECT_EQ(written + beside, 31 * 29);
+      EXPECT_EQ(beside, c.noData == -500 && !c.header.empty() && c.header.find("NODATA") != std::string::npos ? 4 : 0);
+    }
+  }
 }
 
 // --- one void rule for every source ---

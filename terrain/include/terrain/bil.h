@@ -23,8 +23,9 @@ struct BilHeader {
 // beyond either.
 inline constexpr unsigned long long kBilHeaderMaxBytes = ksvtiles::header::kMaxBytes;
 inline constexpr unsigned long long kBilWorldFileMaxBytes = 64ULL << 10;
-// Parses header text (codes below 32 dropped, LF ends a line, a last line
-// without LF is read as well; key and value split at the first blank). The byte
+// Parses header text (its entries as ksvtiles::header::Entries gives them:
+// LF ends a line, a last line without LF is read as well, key and value split
+// at any white space, blanks or TABs). The byte
 // order (BYTEORDER or BYTE_ORDER) must be little-endian ("I" or "LSBFIRST");
 // any other ("M", "MSBFIRST", an unknown word) rejects the raster and is kept
 // in unreadByteOrder.

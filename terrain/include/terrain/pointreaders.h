@@ -74,7 +74,11 @@ int16_t SourceElevationAt(double lat, double lon, float& height);
 // an SRTM tile or a DTED cell carries weight, the height is blended from the
 // file's filled samples (ksvtiles::FillVoids) and *filled is set; False only
 // when the file has no valid sample at all. GTOPO30's no-data is the sea,
-// not a void: no height there.
+// not a void: no height there. A GTOPO30 tile is read as the map import reads
+// it (ksvcalc32/tiles/gtopo30.h): the shape, byte order, cell size and no-data
+// value its header gives (4800 x 6000 big-endian, 7200 x 3600 south of 60 S,
+// without one), only when it holds every sample of that shape; a header that
+// cannot be read gives no height, as does a point beyond a cut-out's samples.
 bool ReadSrtmHeight(double lat, double lon, float& height, const std::string& folder,
                     bool* filled = nullptr);
 bool ReadDtedHeight(double lat, double lon, float& height, const std::string& folder,

@@ -1,9 +1,9 @@
 // The text headers beside raw elevation rasters (the ".hdr" of a BIL raster,
 // the ".HDR" of a GTOPO30 tile), the one place both readers take them apart:
-// the bound on a header's size, its lines and the byte order it states. Each
-// reader reads the header's bytes through its own bounded file layer (a
-// header longer than kMaxBytes is refused unread) and splits a line into key
-// and value by its own format's rule.
+// the bound on a header's size, its lines, each line's key and value, and the
+// byte order it states. Each reader reads the header's bytes through its own
+// bounded file layer (a header longer than kMaxBytes is refused unread) and
+// gives the values its own format's meaning.
 //
 // Header-only C++, no dependency beyond the standard library.
 #pragma once
@@ -36,6 +36,47 @@ inline std::vector<std::string> Lines(std::string_view text, unsigned char keepF
   }
   if (open && lastWithoutLf) lines.push_back(cur);
   return lines;
+}
+
+// A key and its value on one line of a header.
+struct Entry {
+  std::string key;    // upper case (ASCII letters)
+  std::string value;  // as written, without the white space around it
+};
+
+// True for the white space between a key and its value: a blank, TAB, CR,
+// vertical tab or form feed.
+inline bool IsHeaderSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The entries of a header's text, in the order written (a key written twice
+// gives two entries; the later one is the one that counts). Every LF ends a
+// line, and the last line counts without one. On a line, control characters
+// other than white space are dropped; the key is the first word and the value
+// all that follows the white space after it, without the white space at its
+// end. A line without a value (a key alone, or no key) states nothing.
+inline std::vector<Entry> Entries(std::string_view text) {
+  std::vector<Entry> entries;
+  for (const std::string& raw : Lines(text, 0, true)) {
+    std::string line;
+    for (char ch : raw) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (IsHeaderSpace(c)) line += ' ';
+      else if (c >= 32) line += ch;
+    }
+    const size_t keyFrom = line.find_first_not_of(' ');
+    if (keyFrom == std::string::npos) continue;
+    const size_t keyTo = line.find(' ', keyFrom);
+    if (keyTo == std::string::npos) continue;
+    const size_t valueFrom = line.find_first_not_of(' ', keyTo);
+    if (valueFrom == std::string::npos) continue;
+    Entry e;
+    e.key = line.substr(keyFrom, keyTo - keyFrom);
+    for (char& ch : e.key)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    e.value = line.substr(valueFrom, line.find_last_not_of(' ') + 1 - valueFrom);
+    entries.push_back(std::move(e));
+  }
+  return entries;
 }
 
 // The byte order a header states.
