@@ -1,9 +1,9 @@
 // GTOPO30 tiles: the calculation library's tile reader (gettopo30) with its
 // header file (".HDR", which gives shape, byte order, cell size and no-data
 // value) and the arguments the importer computes for a map; and the point
-// reader on a tile of full length. The input is the header, the marker line
-// "==8<==", then the tile; the input's last bytes also choose the map and the
-// point.
+// reader on a tile of full length with the same header beside it. The input
+// is the header, the marker line "==8<==", then the tile; the input's last
+// bytes also choose the map and the point.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gettopo30(&grid, (dir + "W002N52.DEM").c_str(), c.colOffset, c.rowOffset, c.cellWidth,
               c.cellHeight, c.southern);
   }
-  // The point reader takes only tiles of full length: the tile's bytes at a
-  // chosen place in one.
+  // The point reader reads the same header: the tile's bytes at a chosen
+  // place in a tile of full length, which holds every sample any shape the
+  // header can give that fits in it.
+  fuzz::WriteFile(dir + "W020N90/W020N90.HDR", parts[0]);
   fuzz::WriteSparseFile(dir + "W020N90/W020N90.dem", 4800LL * 6000 * 2, offset, parts[1]);
   float h = 0;
   ReadDemHeight(lat, lon, h, dir);
