@@ -255,8 +255,9 @@ double MetresApart(double lon1, double lat1, double lon2, double lat2) {
 }
 
 // What the program shows it reads back: the UTM and the MGRS reference of a
-// position read as a place within 3 m of it. An empty text means the reference
-// is not read (asserted by the caller).
+// position read as a place within 3 m of it. Empty when the reference shown
+// reads back within 3 m; otherwise what went wrong (the reference refused, or
+// read back too far away), which the caller expects to be empty.
 std::string ReadBackError(const char* system, double lon, double lat) {
   SetGridSystem(system);
   const std::string text = FormatUtmRef(lon, lat);

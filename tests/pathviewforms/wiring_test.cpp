@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../coreforms/qt_app.h"
+#include "common/restore_guards.h"
 #include "common/test_files.h"
 #include "common/window_system.h"
 #include "core/text.h"
@@ -84,8 +85,7 @@ TEST_F(PathViewerProgram, ASettingsStoreOverItsBoundIsSaidAtStart) {
   ksv::SeamGuard<UiSeams> bare(SetUiSeams, UiSeams{});
   ksv::SeamGuard<forms::MessageBoxSeams> boxes(forms::SetMessageBoxSeams, Recorder());
   const std::string registry = dir_ + "registry.ini";
-  const char* before = std::getenv("KSV_REGISTRY");
-  const std::string saved = before ? before : "";
+  const EnvVarGuard registryVariable("KSV_REGISTRY");
   ::setenv("KSV_REGISTRY", registry.c_str(), 1);
   struct Case {
     unsigned long long size;
@@ -111,10 +111,6 @@ TEST_F(PathViewerProgram, ASettingsStoreOverItsBoundIsSaidAtStart) {
     f.Unload();
     forms::DoEvents();
   }
-  if (before)
-    ::setenv("KSV_REGISTRY", saved.c_str(), 1);
-  else
-    ::unsetenv("KSV_REGISTRY");
 }
 
 TEST_F(PathViewerProgram, EndsWhenItsWindowCloses) {

@@ -239,7 +239,7 @@ TEST_F(PicWindowTest, UnreadableSignalGridIsPassedOverAndSaid) {
     ASSERT_TRUE(SavePicWindow(*w, pic, true).saved);
     w->Unload();
     forms::DoEvents();
-    c.spoil(std::string(c.name) + ".sig");
+    ASSERT_NO_FATAL_FAILURE(c.spoil(std::string(c.name) + ".sig"));  // an ASSERT in the step ends the test
     answers_.asked.clear();
     frmPic* back = OpenPicWindow(pic, 0, false);
     ASSERT_NE(back, nullptr);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <functional>
 #include <memory>
@@ -1518,6 +1519,8 @@ TEST_F(CheckTest, ADeliveredUpdaterTooLargeOrUnreadableIsSaid) {
     SCOPED_TRACE(c.what);
     fs::remove(delivered);
     if (!c.make()) {
+      // The superuser reads a file without permission: the row is not tried here.
+      std::cerr << "[   NOTE   ] " << c.what << ": cannot be made for this user here, not tried\n";
       fs::remove(delivered);
       continue;
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../coreforms/qt_app.h"
+#include "common/restore_guards.h"
 #include "common/skipping_clock.h"
 #include "common/window_system.h"
 #include "core/forms/msgbox.h"
@@ -249,9 +250,11 @@ TEST_F(Wizard, ASettingsStoreOverItsBoundIsSaidAtStart) {
   ksv::SeamGuard<EventLoopSeams> events(SetEventLoopSeams, CurrentEventLoopSeams());
   ksv::SeamGuard<UiSeams> ui(SetUiSeams, CurrentUiSeams());
   ksv::SeamGuard<UnzipSeams> unzip(SetUnzipSeams, CurrentUnzipSeams());
-  const std::string savedSettingsPath = gSettingsPath;
-  const char* before = std::getenv("KSV_REGISTRY");
-  const std::string savedRegistry = before ? before : "";
+  const EnvVarGuard registryVariable("KSV_REGISTRY");
+  const OnScopeEnd restore([savedSettingsPath = gSettingsPath] {
+    appdirs::SetProgramFolder("");
+    gSettingsPath = savedSettingsPath;
+  });
   const std::string ini = (prog_ / "ksv.ini").string();
   const std::string registry = (dir_ / "registry.ini").string();
   ::setenv("KSV_REGISTRY", registry.c_str(), 1);
@@ -290,12 +293,6 @@ TEST_F(Wizard, ASettingsStoreOverItsBoundIsSaidAtStart) {
     if (c.iniSize > 0) EXPECT_EQ(fs::file_size(ini), c.iniSize);  // left as it was
     EXPECT_EQ(fs::file_size(registry), c.registrySize);
   }
-  appdirs::SetProgramFolder("");
-  gSettingsPath = savedSettingsPath;
-  if (before)
-    ::setenv("KSV_REGISTRY", savedRegistry.c_str(), 1);
-  else
-    ::unsetenv("KSV_REGISTRY");
 }
 
 TEST_F(Wizard, EndsWhenTheWindowSystemDestroysItsWindow) {
