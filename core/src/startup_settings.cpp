@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/decimalnumber.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/recent.h"
@@ -59,7 +60,7 @@ void ReadRow(const Row& row) {
       if (auto n = vb::ParseLocaleNumber(text)) StoreNumber(row.target, *n);
       break;
     case Rule::LeadingNumber:
-      StoreNumber(row.target, vb::Val(text));
+      StoreNumber(row.target, PointOrCommaNumber(text));
       break;
     case Rule::Truth:
       if (auto b = vb::ParseTruth(text))
@@ -68,7 +69,7 @@ void ReadRow(const Row& row) {
     case Rule::Clamped: {
       // A number too large for a Double is an overflow: the read fails and
       // leaves the variable as it was, as under the leading-number rule.
-      const double v = vb::Val(text);
+      const double v = PointOrCommaNumber(text);
       if (std::isfinite(v)) StoreNumber(row.target, MaxV(row.lo, MinV(row.hi, v)));
       break;
     }

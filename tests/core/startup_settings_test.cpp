@@ -277,7 +277,11 @@ TEST_P(StartupSettings, NumberTable) {
       {"GPStx", "word", 0.0f, &gGpsTx},
       {"GPStx", "30.5s", 30.5f, &gGpsTx},
       {"NetHeight", "-12.5", -12.5f, &gNetHeight},
-      {"SU2", "4,5", 4.0f, &gSU2},  // leading number stops at the comma
+      {"SU2", "4,5", 4.5f, &gSU2},  // a decimal comma, as the exit settings write it there
+      {"GPSplay", "2,5", 2.5f, &gGpsPlay},
+      {"SU1", "0,5", 0.5f, &gSU1},
+      {"GPSdraw", "1,5e1", 15.0f, &gGpsDraw},
+      {"NetHeight", "-12,5m", -12.5f, &gNetHeight},
       {"Def_h1", "10", 10.0f, &gDefHeight1},
       {"HomeLat", "1 5", 0.0f, &gHomeLat},    // a locale number has no blanks inside
       {"GPStx", "1 5", 15.0f, &gGpsTx},       // the leading number skips them
@@ -346,6 +350,15 @@ TEST_P(StartupSettings, LocaleDecimalComma) {
   Read({{"HomeLat", "51,75"}, {"HomeLon", "4.5"}});
   EXPECT_FLOAT_EQ(gHomeLat, 51.75f);
   EXPECT_FLOAT_EQ(gHomeLon, 0.0f);  // "." is no decimal separator here
+  // The leading-number settings read either separator: what the exit
+  // settings write here, and what they wrote with a point.
+  ResetStartupSettingVariables();
+  Read({{"GPSplay", "2,5"}, {"GPStx", "0.5"}, {"SU1", "0,5"}, {"NetHeight", "1500.5"}, {"OpenStreetMapSave", "1,5"}});
+  EXPECT_FLOAT_EQ(gGpsPlay, 2.5f);
+  EXPECT_FLOAT_EQ(gGpsTx, 0.5f);
+  EXPECT_FLOAT_EQ(gSU1, 0.5f);
+  EXPECT_FLOAT_EQ(gNetHeight, 1500.5f);
+  EXPECT_EQ(gOpenStreetMapSave, 2);  // clamped settings too; halves to even
 }
 
 TEST_P(StartupSettings, RecentFilesOnlyExistingOnesInSavedOrder) {

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
+#include "common/decimal_separator.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/startup_settings.h"
 #include "core/text.h"
 #include "mainwin/toolbar.h"
 #include "platform/appdirs.h"
@@ -163,6 +168,132 @@ TEST_F(MainSettings, ExitSettingsInTheirOrderAndForms) {
   SaveExitSettings(false);
   EXPECT_EQ(GetSettingValue("NetAutoRedraw", ""), "False");
   EXPECT_EQ(Keys(), order);  // rewritten in place
+}
+
+// Every variable that the exit settings write and start-up reads, as text.
+std::map<std::string, std::string> ExitVariables() {
+  const auto n = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return std::string(buf);
+  };
+  return {{"UnitFontSize", n(gUnitFontSize)},   {"DrawFontName", gDrawFontName},
+          {"DrawFontSize", n(gDrawFontSize)},   {"DrawFontBold", n(gDrawFontBold)},
+          {"DrawFontItalic", n(gDrawFontItalic)}, {"DrawTransparent", n(gDrawTransparent)},
+          {"DrawObject", n(gDrawObject)},       {"AdrgDrive", gAdrgDrive},
+          {"ObjectDrive", gObjectDrive},        {"Def_h1", n(gDefHeight1)},
+          {"Def_h2", n(gDefHeight2)},           {"GPSstatus", n(gGpsStatus)},
+          {"GPSserial", n(gGpsSerial)},         {"GPSspeed", n(gGpsSpeed)},
+          {"GPSunit", n(gGpsUnit)},             {"GPSlog", gGpsLog},
+          {"GPSudp", gGpsUdp},                  {"GPSport", n(gGpsPort)},
+          {"GPSTTL", n(gGpsTtl)},               {"GPStx", n(gGpsTx)},
+          {"GPSdraw", n(gGpsDraw)},             {"GPSplay", n(gGpsPlay)},
+          {"LocalGPSHost", gLocalGpsHost},      {"LocalGPSport", n(gLocalGpsPort)},
+          {"AprsHost", gAprsHost},              {"AprsPort", n(gAprsPort)},
+          {"AprsMode", n(gAprsMode)},           {"AprsMinUnit", n(gAprsMinUnit)},
+          {"AprsServerFilter", gAprsServerFilter}, {"AprsLog", n(gAprsLog)},
+          {"ColorFile", gColorFile},            {"ColorFile2", gColorFile2},
+          {"PngTransparency", n(gPngTransparency)}, {"PngWhiteTrans", n(gPngWhiteTrans)},
+          {"PngOptPallette", n(gPngOptPalette)}, {"KeepChoice", n(gKeepChoice)},
+          {"UnitShowIfMember", n(gUnitShowIfMember)}, {"NetHeight", n(gNetHeight)},
+          {"SU1", n(gSU1)},                     {"SU2", n(gSU2)},
+          {"SU3", n(gSU3)},                     {"SU4", n(gSU4)},
+          {"HomeLat", n(gHomeLat)},             {"HomeLon", n(gHomeLon)},
+          {"HomeSize", n(gHomeSize)},           {"CombSav", n(gCombSav)},
+          {"UseLandCover", n(gUseLandCover)},   {"WmapMode", n(gWorldMapMode)},
+          {"RadioSysIndex", n(gRadioSysIndex)}, {"SetSlave", n(gSetSlave)},
+          {"StratLegend", n(gStratLegend)},     {"StratLegendCov", n(gStratLegendCov)},
+          {"RainbowNbCol", n(gRainbowCount)}};
+}
+
+// What the exit settings write reads back at the next start as it was: the
+// Singles are written in the user's number format ("2,5" where the comma is
+// the decimal separator) and read back under either separator. Those read as
+// whole numbers in the user's format (the home position and the default
+// antenna heights) read back under the separator that wrote them.
+TEST_F(MainSettings, ExitSettingsReadBackAtTheNextStartInEitherNumberFormat) {
+  const std::set<std::string> userFormatOnly = {"HomeLat", "HomeLon", "HomeSize", "Def_h1", "Def_h2"};
+  struct ResetAtEnd {
+    ~ResetAtEnd() { ResetStartupSettingVariables(); }
+  } resetAtEnd;
+  for (char written : {'.', ','}) {
+    for (char reading : {'.', ','}) {
+      SCOPED_TRACE(std::string("written with ") + written + ", read with " + reading);
+      ResetStartupSettingVariables();
+      gUnitFontSize = 2;
+      gDrawFontName = "Arial";
+      gDrawFontSize = 10;
+      gDrawFontBold = false;
+      gDrawFontItalic = true;
+      gDrawTransparent = false;
+      gDrawObject = false;
+      gAdrgDrive = "D:\\adrg";
+      gObjectDrive = "D:\\objects";
+      gDefHeight1 = 2.5f;
+      gDefHeight2 = 10.25f;
+      gGpsStatus = 0x128;
+      gGpsSerial = 3;
+      gGpsSpeed = 9600;
+      gGpsUnit = 4;
+      gGpsLog = "gps.log";
+      gGpsUdp = "239.1.2.3";
+      gGpsPort = 3600;
+      gGpsTtl = 2;
+      gGpsTx = 0.5f;    // a send interval under a second
+      gGpsDraw = 7.75f;
+      gGpsPlay = 2.5f;  // a replay interval
+      gLocalGpsHost = "10.0.0.2";
+      gLocalGpsPort = 2223;
+      gAprsHost = "aprs.local";
+      gAprsPort = 14580;
+      gAprsMode = 3;
+      gAprsMinUnit = 12;
+      gAprsServerFilter = "r/52/5/50";
+      gAprsLog = 1;
+      gColorFile = "c1.dat";
+      gColorFile2 = "c2.dat";
+      gPngTransparency = 200;
+      gPngWhiteTrans = false;
+      gPngOptPalette = true;
+      gKeepChoice = 2;
+      gUnitShowIfMember = -1;
+      gNetHeight = 1500.5f;
+      gSU1 = 0.5f;  // not 0, which means relative to the receiver's sensitivity
+      gSU2 = 4.5f;
+      gSU3 = 0.25f;
+      gSU4 = 3.5f;
+      gHomeLat = 52.375f;
+      gHomeLon = -4.625f;
+      gHomeSize = 12.5f;
+      gCombSav = 96;
+      gUseLandCover = false;
+      gWorldMapMode = 2;
+      gRadioSysIndex = 3;
+      gSetSlave = true;
+      gStratLegend = 2;
+      gStratLegendCov = 3;
+      gRainbowCount = 10;
+      std::map<std::string, std::string> want = ExitVariables();
+      {
+        const DecimalSeparatorGuard guard(written);
+        ASSERT_EQ(SaveExitSettings(false), "");
+      }
+      EXPECT_EQ(GetSettingValue("GPSplay", ""), written == ',' ? "2,5" : "2.5");
+      ResetStartupSettingVariables();
+      {
+        const DecimalSeparatorGuard guard(reading);
+        ReadStartupSettings();
+      }
+      std::map<std::string, std::string> got = ExitVariables();
+      if (written != reading) {
+        for (const std::string& key : userFormatOnly) {
+          want.erase(key);
+          got.erase(key);
+        }
+      }
+      EXPECT_EQ(got, want);
+    }
+  }
 }
 
 // Each saver says when its settings could not be stored: empty when all

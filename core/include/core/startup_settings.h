@@ -10,8 +10,11 @@
 //  - locale number: the whole text in the user's number format, rounded to
 //    the variable's type (halves to even); no such number, or one that does
 //    not fit, leaves the variable unchanged;
-//  - leading number: the leading decimal number with "." (no number = 0),
-//    then as above;
+//  - leading number: the leading decimal number with "." or "," as the
+//    decimal separator (PointOrCommaNumber: no number = 0), then as above.
+//    The main window writes its Singles in the user's number format at exit
+//    ("2,5" where the comma is the separator), and a value written with a
+//    point reads the same in either format;
 //  - truth value: True/False in any letter case, or a number (0 = False);
 //    anything else leaves the variable unchanged;
 //  - clamped: leading number, limited to a range, then as above.
