@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "core/decimalnumber.h"
 #include "core/helpers.h"
 #include "core/text.h"
+#include "core/trackheader.h"
 #include "live/nmea.h"
 #include "platform/codepage.h"
 #include "platform/strings.h"
@@ -76,7 +78,7 @@ RouteFile ReadRouteFile(const std::string& path) {
     out.kind = RouteKind::Ozi;
     for (int i = 2; i <= 6; ++i) {
       ReadFields(file, f, kSplitComma);
-      if (f[0].size() > 6 && cp::Lower(str::Trim(f[0])).ends_with("feet")) out.heightFactor = kFeetToMetres;
+      if (i == kTrackUnitLine) out.heightFactor = TrackHeightFactor(f[0]);
     }
     const std::optional<int32_t> count = vb::ToInt32(vb::RoundHalfEven(vb::Val(f[0])));
     out.lineCount = count ? *count : -1;
@@ -124,10 +126,11 @@ RouteFile ReadRouteFile(const std::string& path) {
     RouteLine line;
     switch (out.kind) {
       case RouteKind::Text:
+        // The route data table writes its numbers in the user's format.
         line.hasPosition = true;
-        line.lat = static_cast<float>(vb::Val(f[0]));
-        line.lon = static_cast<float>(vb::Val(f[1]));
-        line.height = static_cast<float>(vb::Val(f[2]));
+        line.lat = static_cast<float>(PointOrCommaNumber(f[0]));
+        line.lon = static_cast<float>(PointOrCommaNumber(f[1]));
+        line.height = static_cast<float>(PointOrCommaNumber(f[2]));
         break;
       case RouteKind::Ozi:
         line.hasPosition = true;

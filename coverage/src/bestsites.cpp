@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/trackheader.h"
 #include "core/ui.h"
 #include "coverage/combined.h"
 #include "coverage/covlog.h"
@@ -137,10 +138,7 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
     const int16_t n = ReadFields(f, fields, kind == BestSitesSource::UnitList ? 1 : 0, 1);
     BestSitePosition p;
     if (kind == BestSitesSource::Track) {
-      if (line == 3) {
-        const std::string first = cp::Lower(str::Trim(fields[1]));
-        factor = first.size() >= 4 && first.compare(first.size() - 4, 4, "feet") == 0 ? 0.3048 : 1;
-      }
+      if (line == kTrackUnitLine) factor = TrackHeightFactor(fields[1]);
       if (line < 7 || n < 3 || n > 10) continue;
       p.lat = static_cast<float>(vb::Val(fields[1]));
       p.lon = static_cast<float>(vb::Val(fields[2]));

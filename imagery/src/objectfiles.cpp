@@ -8,6 +8,7 @@
 #include "core/helpers.h"
 #include "core/pixels.h"
 #include "core/text.h"
+#include "core/trackheader.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -25,7 +26,7 @@ constexpr size_t kReadFields = 10;
 constexpr int kTrackKeptFields = 4;
 constexpr int kLabelKeptFields = 6;
 // The track line that names the altitude unit (0 = the first line).
-constexpr int32_t kUnitLine = 2;
+constexpr int32_t kUnitLine = kTrackUnitLine - 1;
 constexpr const char* kLineEnd = "\r\n";
 // Decimals of a terrain height put in for a KML altitude of 0.
 constexpr int kKmlHeightDecimals = 2;
@@ -84,11 +85,7 @@ std::vector<std::string> NewTrackRows(const std::string& description) {
 
 std::vector<std::string> NewLabelRows() { return {render::kLabelHeader}; }
 
-bool IsFeetUnitLine(std::string_view line) {
-  const std::string s = cp::Lower(str::Trim(line));
-  constexpr std::string_view kFeet = "feet";
-  return s.size() >= kFeet.size() && s.compare(s.size() - kFeet.size(), kFeet.size(), kFeet) == 0;
-}
+bool IsFeetUnitLine(std::string_view line) { return TrackAltitudeInFeet(line); }
 
 // --- Writing ---------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/decimal_separator.h"
 #include "common/test_files.h"
 #include "core/helpers.h"
 #include "coverage_fixture.h"
@@ -167,6 +168,39 @@ TEST_F(RouteTest, TheTableHasItsHeadARowPerLineAndTheCount) {
   EXPECT_EQ(last[2], "0030.0");
   // dBm = relative signal + threshold.
   EXPECT_NEAR(std::stod(last[7]) - std::stod(last[6]), -110, 0.11);
+}
+
+// The data table writes its numbers in the user's number format; read back
+// as a route it gives the route's own positions and heights under either
+// decimal separator, whichever one wrote it.
+TEST_F(RouteTest, TheTableReadsBackAsTheRouteInEitherNumberFormat) {
+  const std::string route = TextRoute();
+  const float want[][3] = {{52.05f, 5.05f, 10}, {52.15f, 5.12f, 20}, {52.25f, 5.25f, 30}};
+  for (char written : {'.', ','}) {
+    const std::string out = dir + "RouteData.txt";
+    {
+      const DecimalSeparatorGuard guard(written);
+      const analysis::RouteResult r = analysis::Run(Inputs(route, out), *picture);
+      ASSERT_TRUE(r.complete) << r.failure;
+      ASSERT_EQ(r.rows, 3);
+    }
+    const std::vector<std::string> lines = SplitText(ReadBytes(out), "\r\n");
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[9].substr(0, 8), written == ',' ? "52,05000" : "52.05000");
+    for (char reading : {'.', ','}) {
+      SCOPED_TRACE(std::string("written with ") + written + ", read with " + reading);
+      const DecimalSeparatorGuard guard(reading);
+      const analysis::RouteFile f = analysis::ReadRouteFile(out);
+      EXPECT_EQ(f.kind, analysis::RouteKind::Text);
+      ASSERT_GE(f.lines.size(), 12u);
+      for (int i = 0; i < 3; ++i) {
+        const analysis::RouteLine& line = f.lines[static_cast<size_t>(9 + i)];
+        EXPECT_FLOAT_EQ(line.lat, want[i][0]);
+        EXPECT_FLOAT_EQ(line.lon, want[i][1]);
+        EXPECT_FLOAT_EQ(line.height, want[i][2]);
+      }
+    }
+  }
 }
 
 TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {

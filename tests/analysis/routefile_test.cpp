@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/decimal_separator.h"
 #include "common/test_files.h"
+#include "common/track_headers.h"
 #include "core/helpers.h"
 #include "../live/nmea_streams.h"
 
@@ -55,6 +57,12 @@ TEST_F(RouteFileTest, KindAndCountFollowTheFirstLines) {
       {"a receiver's own GGAH is no GGA", "$GNGGAH,1,5200.0,N,00500.0,E,1\n$GNRMC,1,A,5200.0,N,00500.0,E\n",
        RouteKind::NmeaRmc, 2, 2},
       {"proprietary and AIS sentences make no NMEA log", "$PGRMC,1,A\n!AIVDM,1,1,,A,1,0*00\n", RouteKind::Text, 2, 2},
+      {"a tag block before the first RMC", "\\s:r1,c:2*00\\$GPRMC,1,A,5200.0,N,00500.0,E\n$GPGGA,1,5200.0,N,00500.0,E,1\n",
+       RouteKind::NmeaRmc, 2, 2},
+      {"a byte order mark before the first GGA", "\xEF\xBB\xBF$GPGGA,1,5200.0,N,00500.0,E,1\n$GPRMC,1,A,5200.0,N,00500.0,E\n",
+       RouteKind::NmeaGga, 2, 2},
+      {"a line beginning with a comma ends the log", "$GPRMC,1,A,5200.0,N,00500.0,E\n,x\n$GPRMC,1,A,5200.0,N,00500.0,E\n",
+       RouteKind::NmeaRmc, 1, 1},
       {"track with count line", "OziExplorer Track\nWGS 84\nAltitude is in Feet\nR\n0,2,255,x\n2\n1,2,1,0\n3,4,0,0\n5,6,0,0\n",
        RouteKind::Ozi, 2, 2},
       {"track count 0 reads to the empty line", "OZI\nWGS 84\nAltitude is in Meters\nR\n0,2,255,x\n0\n1,2,1,0\n3,4,0,0\n\n5,6,0,0\n",
@@ -69,6 +77,38 @@ TEST_F(RouteFileTest, KindAndCountFollowTheFirstLines) {
     EXPECT_EQ(f.lineCount, c.lineCount);
     EXPECT_TRUE(f.countValid);
     EXPECT_EQ(f.lines.size(), c.lines);
+  }
+}
+
+// TAB-separated positions as the route data table writes them, in the
+// user's number format, and as people write them with a point: every row
+// reads the same whichever decimal separator the user has.
+TEST_F(RouteFileTest, TextNumbersReadWithAPointOrAComma) {
+  struct Case {
+    const char* what;
+    const char* line;
+    float lat, lon, height;
+  } cases[] = {
+      {"the data table with a comma", "52,12345\t004,56780\t0012,5\t000,000\t001,234", 52.12345f, 4.5678f, 12.5f},
+      {"the data table with a point", "52.12345\t004.56780\t0012.5\t000.000\t001.234", 52.12345f, 4.5678f, 12.5f},
+      {"south and west with a comma", "-33,92500\t-018,42250\t-0002,5", -33.925f, -18.4225f, -2.5f},
+      {"whole numbers", "52\t5\t10", 52, 5, 10},
+      {"numbers followed by letters", "52,5N\t4.5E\t10m", 52.5f, 4.5f, 10},
+      {"a field that is no number", "Latitude\t4,5\tx", 0, 4.5f, 0},
+      {"no height", "52,25\t5,75", 52.25f, 5.75f, 0},
+  };
+  for (char separator : {'.', ','}) {
+    const DecimalSeparatorGuard guard(separator);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", separator " + separator);
+      const RouteFile f = Read(std::string(c.line) + "\r\n");
+      EXPECT_EQ(f.kind, RouteKind::Text);
+      ASSERT_EQ(f.lines.size(), 1u);
+      EXPECT_TRUE(f.lines[0].hasPosition);
+      EXPECT_FLOAT_EQ(f.lines[0].lat, c.lat);
+      EXPECT_FLOAT_EQ(f.lines[0].lon, c.lon);
+      EXPECT_FLOAT_EQ(f.lines[0].height, c.height);
+    }
   }
 }
 
@@ -118,7 +158,7 @@ TEST_F(RouteFileTest, TrackHeightsInFeetBecomeMetres) {
     float height;
   } cases[] = {{"Altitude is in Feet", 1000 * 0.3048f},
                {"Altitude is in Meters", 1000},
-               {"feet", 1000},  // six characters or fewer are not examined
+               {"feet", 1000 * 0.3048f},  // the unit alone, as every track reader takes it
                {"  Height FEET  ", 1000 * 0.3048f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header3);
@@ -126,6 +166,20 @@ TEST_F(RouteFileTest, TrackHeightsInFeetBecomeMetres) {
     ASSERT_EQ(f.lines.size(), 1u);
     EXPECT_FLOAT_EQ(f.lines[0].height, c.height);
     EXPECT_TRUE(f.lines[0].brk);
+  }
+}
+
+// The one table of track unit lines that every track reader runs.
+TEST_F(RouteFileTest, TrackUnitLinesAsEveryTrackReaderTakesThem) {
+  for (const trackheaders::UnitLine& u : trackheaders::UnitLines()) {
+    SCOPED_TRACE(u.what);
+    const RouteFile f = Read(trackheaders::TrackWith(u.line3), "track.plt");
+    EXPECT_EQ(f.kind, RouteKind::Ozi);
+    EXPECT_DOUBLE_EQ(f.heightFactor, u.feet ? 0.3048 : 1.0);
+    ASSERT_EQ(f.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(f.lines[0].lat, 52.5f);
+    EXPECT_FLOAT_EQ(f.lines[0].lon, 4.5f);
+    EXPECT_FLOAT_EQ(f.lines[0].height, static_cast<float>(trackheaders::kAltitude * (u.feet ? 0.3048 : 1.0)));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "common/track_headers.h"
 #include "core/calcbind.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -85,6 +86,19 @@ TEST_F(BestSitesFiles, TrackHeightsInFeetOrMetresAndFieldCounts) {
   const BestSitePositions metres = ReadBestSitePositions(dir + "metres.plt");
   ASSERT_EQ(metres.positions.size(), 3u);
   EXPECT_FLOAT_EQ(metres.positions[0].height, 100);
+}
+
+// The one table of track unit lines that every track reader runs.
+TEST_F(BestSitesFiles, TrackUnitLinesAsEveryTrackReaderTakesThem) {
+  for (const trackheaders::UnitLine& u : trackheaders::UnitLines()) {
+    SCOPED_TRACE(u.what);
+    WriteBytes(dir + "track.plt", trackheaders::TrackWith(u.line3));
+    const BestSitePositions p = ReadBestSitePositions(dir + "track.plt");
+    ASSERT_EQ(p.positions.size(), 1u);
+    EXPECT_FLOAT_EQ(p.positions[0].lat, 52.5f);
+    EXPECT_FLOAT_EQ(p.positions[0].lon, 4.5f);
+    EXPECT_FLOAT_EQ(p.positions[0].height, static_cast<float>(trackheaders::kAltitude * (u.feet ? 0.3048 : 1.0)));
+  }
 }
 
 // A line beyond the reader's limit ends the read with its message: a unit

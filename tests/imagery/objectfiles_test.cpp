@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/kml_documents.h"
+#include "common/track_headers.h"
 #include "core/helpers.h"
 #include "core/temp_dir.h"
 #include "imagery/objectfiles.h"
@@ -101,6 +102,18 @@ TEST(ObjectFiles, FeetLine) {
     EXPECT_TRUE(imagery::IsFeetUnitLine(line)) << line;
   for (const char* line : {"Altitude is in metre", "feet first", "", "Feet."})
     EXPECT_FALSE(imagery::IsFeetUnitLine(line)) << line;
+}
+
+// The one table of track unit lines that every track reader runs: the
+// editor shows the track in feet (Metric False) or metres.
+TEST(ObjectFiles, TrackUnitLinesAsEveryTrackReaderTakesThem) {
+  for (const trackheaders::UnitLine& u : trackheaders::UnitLines()) {
+    SCOPED_TRACE(u.what);
+    const imagery::ObjectFileContent c = imagery::DecodeObjectFile(trackheaders::TrackWith(u.line3), ObjectKind::Track);
+    EXPECT_EQ(c.metric, !u.feet);
+    ASSERT_FALSE(c.rows.empty());
+    EXPECT_EQ(c.rows.back(), "52.50000,4.50000,0,1000");
+  }
 }
 
 TEST(ObjectFiles, RealOziTrackWithWrongCount) {

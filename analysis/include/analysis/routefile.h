@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/trackheader.h"
+
 namespace analysis {
 
 // The most lines a route file may have (its count line or its own lines).
@@ -16,7 +18,7 @@ inline constexpr int32_t kMaxRouteLines = 99999;
 // run with kRouteTooLongText.
 inline constexpr int32_t kMaxRoutePoints = 2000000;
 // OziExplorer altitudes in feet become metres with this factor.
-inline constexpr double kFeetToMetres = 0.3048;
+inline constexpr double kFeetToMetres = kTrackFeetToMetres;
 // Degrees to radians and the earth radius (km) of the route computations.
 inline constexpr double kRouteDegToRad = 0.017453292519943278;
 inline constexpr double kRouteEarthKm = 6367.0;
@@ -50,17 +52,19 @@ struct RouteFile {
 
 // Reads a route file:
 //  - a first field beginning with "OZI" (any case) makes an OziExplorer
-//    track: lines 2..6 are its header (a first field longer than 6
-//    characters ending in "feet" gives feet), line 6 the number of data
-//    lines, data from line 7: latitude, longitude, break flag (> 0 starts a
-//    segment), altitude;
+//    track: lines 2..6 are its header, line 3 its altitude unit (feet when
+//    its first field ends with "feet", TrackAltitudeInFeet, as every track
+//    reader takes it), line 6 the number of data lines, data from line 7:
+//    latitude, longitude, break flag (> 0 starts a segment), altitude;
 //  - otherwise the lines are counted up to the first empty one; the first
 //    RMC or GGA sentence met, of any talker ("$GPRMC", "$GNGGA", ...), makes
 //    an NMEA log of that sentence type (positions from the sentences of that
 //    type as the GPS reader takes them: of any talker, the checksum matching
 //    when the line carries one, with a valid fix), else the lines are
 //    TAB-separated latitude, longitude, height.
-// Numbers are read with a point; a field that is no number reads 0. A line
+// Track and NMEA numbers are read with a point; the numbers of TAB-separated
+// lines with a point or a comma (PointOrCommaNumber), as the route data table
+// writes them in the user's number format. A field that is no number reads 0. A line
 // longer than kMaxTextLineBytes ends the read with `error` set and no lines.
 RouteFile ReadRouteFile(const std::string& path);
 
