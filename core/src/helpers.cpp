@@ -481,18 +481,33 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 // ---------------------------------------------------------------------------
 // Numbers and text
 
-int32_t HexToInt(std::string_view text) {
-  std::string bytes = cp::ToCp1252(cp::Upper(text));
+namespace {
+
+// The hex reading of ReadHexValue and HexToInt; with skipSteps a step that
+// would leave the 32 bits is skipped, else it ends the reading (nothing).
+std::optional<int32_t> HexValue(std::string_view text, bool skipSteps) {
+  constexpr int64_t kLowest = INT32_MIN;
+  constexpr int64_t kHighest = UINT32_MAX;
+  const std::string bytes = cp::ToCp1252(cp::Upper(text));
   int64_t result = 0;
   for (unsigned char c : bytes) {
     int64_t digit = static_cast<int64_t>(c) - 48;
     if (digit > 9) digit -= 7;
-    int64_t next = result * 16 + digit;
-    if (next > INT32_MAX || next < INT32_MIN) continue;  // this step is skipped
+    const int64_t next = result * 16 + digit;
+    if (next > kHighest || next < kLowest) {
+      if (!skipSteps) return std::nullopt;
+      continue;
+    }
     result = next;
   }
-  return static_cast<int32_t>(result);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(result)));
 }
+
+}  // namespace
+
+std::optional<int32_t> ReadHexValue(std::string_view text) { return HexValue(text, false); }
+
+int32_t HexToInt(std::string_view text) { return *HexValue(text, true); }
 
 std::string XmlEscape(std::string_view text) {
   std::string out;

@@ -1,12 +1,14 @@
 // The position picker's city list: one item per record of four fields or
-// more, longitudes west-positive unless a label-file line comes before the
-// first record, the 8-bit names turned into program text.
+// more, longitudes west-positive unless the first non-blank line is the
+// label-file header, the 8-bit names turned into program text.
 #include "core/cities.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "common/label_files.h"
 
 namespace {
 
@@ -34,12 +36,23 @@ TEST(CityList, RecordsAndTheSignOfTheLongitude) {
       // A header after the first record changes nothing; short records are passed over.
       {"FF,52.37,4.9,Amsterdam\nKestavo Labels\nFF,50,5\nFF,48.85,2.35,Parijs",
        {Item("Amsterdam", "52.37", "-4.9"), Item("Parijs", "48.85", "-2.35")}},
-      // A header after lines that list nothing still counts.
-      {"\r\nFF,50,5\r\nKESTA\r\nFF,47.37,8.54,Z\xFCrich\r\n", {Item("Z\xC3\xBCrich", "47.37", " 8.54")}},
+      // Only the first non-blank line can be the header: one after a line
+      // that lists nothing is no header either.
+      {"\r\nFF,50,5\r\nKESTA\r\nFF,47.37,8.54,Z\xFCrich\r\n", {Item("Z\xC3\xBCrich", "47.37", "-8.54")}},
+      {"\r\n \r\n Kestavo Labels v2\r\nFF,47.37,8.54,Z\xFCrich\r\n", {Item("Z\xC3\xBCrich", "47.37", " 8.54")}},
       {"", {}},
       {"no commas at all\n\n", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.bytes), c.items) << c.bytes;
+}
+
+// The label files every label reader runs: east after the header, west in a
+// file without it.
+TEST(CityList, LabelFilesOfTheSharedTable) {
+  for (const labelfiles::LabelFile& c : labelfiles::Files()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Read(c.bytes), (std::vector<std::string>{Item(labelfiles::kName, "52.37", c.header ? " 4.9" : "-4.9")}));
+  }
 }
 
 TEST(CityList, AppendsBehindWhatIsListed) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <optional>
 #include <regex>
 #include <set>
 
+#include "common/colour_values.h"
 #include "platform/seams.h"
 #include "platform/vbnum.h"
 #include "temp_dir.h"
@@ -56,9 +58,16 @@ TEST(HexToInt, Table) {
       {"0041", 65},
       {"", 0},
       {"7FFFFFFF", INT32_MAX},
-      // The step that would leave the 32-bit range is skipped.
-      {"FFFFFFFF", 268435455},
-      {"80000000", 134217728},
+      // Eight digits are the bits of the 32-bit value: the negative colours
+      // HexText writes read back.
+      {"FFFFFFFF", -1},
+      {"80000000", INT32_MIN},
+      {"FF0000FF", static_cast<int32_t>(0xFF0000FFu)},
+      {"8000000f", static_cast<int32_t>(0x8000000Fu)},
+      {"00FF", 255},
+      // A step that would leave the 32 bits is skipped.
+      {"1FFFFFFFF", 0x1FFFFFFF},
+      {"123456789", 0x12345678},
       // No character is rejected: G reads as 16, "-" as -3.
       {"G", 16},
       {"g", 16},
@@ -66,6 +75,24 @@ TEST(HexToInt, Table) {
       {"1-", 13},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(HexToInt(text), value) << text;
+}
+
+// Every value the program writes in hex (HexText, negative colours as eight
+// digits) reads back as itself, in either letter case and with leading
+// zeros; a text beyond 32 bits reads as nothing.
+TEST(ReadHexValue, WhatHexTextWritesReadsBack) {
+  for (const int32_t v : colourvalues::Values()) {
+    const std::string text = helpers::HexText(static_cast<uint32_t>(v));
+    EXPECT_EQ(ReadHexValue(text), v) << text;
+    EXPECT_EQ(HexToInt(text), v) << text;
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(ReadHexValue(lower), v) << lower;
+    EXPECT_EQ(ReadHexValue("00" + text), v) << text;
+  }
+  EXPECT_EQ(ReadHexValue("100000000"), std::nullopt);
+  EXPECT_EQ(ReadHexValue("FFFFFFFFF"), std::nullopt);
+  EXPECT_EQ(ReadHexValue("G"), 16);  // no character is rejected
 }
 
 TEST(MinMax, ReturnsSecondOnTiesAndClamps) {

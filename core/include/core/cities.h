@@ -1,8 +1,7 @@
 // The city list of the position picker: "cities.dat" in the program folder,
 // one comma-separated record a line (colour, latitude, longitude, name, ...).
-// Longitudes count west-positive, as the oldest lists have them, unless a
-// line before the first record marks a label file ("Kestavo Labels"), whose
-// longitudes count east-positive.
+// Longitudes count east-positive when the first non-blank line is the
+// label-file header, else west-positive (core/labelfile.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -14,9 +13,6 @@ namespace cities {
 // in the file, TAB, the signed longitude with "." and a blank before a
 // non-negative number.
 std::string ListItem(const std::string& name, const std::string& latText, double lon);
-// True when a first field marks an east-positive label file ("Kestavo
-// Labels": its first five letters, any letter case).
-bool IsLabelHeader(const std::string& firstField);
 // Reads the open file to its end and appends the list item of every record
 // of at least four fields to items (what was appended stays when reading
 // fails part-way).

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -249,9 +250,18 @@ std::string FileNameOf(std::string_view path);
 // ---------------------------------------------------------------------------
 // Numbers and text
 
-// Reads hex digits left to right after upper-casing: digit = code - 48, and 7
-// less when that is above 9; result = result * 16 + digit. No character is
-// rejected; a step that would leave the signed 32-bit range is skipped.
+// The one reading of hexadecimal texts (colours above all), as the program
+// writes them (HexText: upper-case digits, no prefix; other writers may use
+// lower case or leading zeros): the digits left to right after
+// upper-casing, digit = code - 48, and 7 less when that is above 9; result =
+// result * 16 + digit. No character is rejected. A value of up to 32 bits is
+// taken as the bits of an Int32, so that the eight digits HexText writes for
+// a negative value (a system colour, FF0000FF) read back as that value.
+// Nothing when the value needs more than 32 bits (or, through characters
+// below "0", falls below -2^31).
+std::optional<int32_t> ReadHexValue(std::string_view text);
+// ReadHexValue for readers that take every text: beyond 32 bits a step that
+// would leave them is skipped and the value so far kept.
 int32_t HexToInt(std::string_view text);
 
 // a when a < b, else b (equal values give b).

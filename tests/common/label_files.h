@@ -1,0 +1,45 @@
+// Label files (".dat") as people, the object editor and the station export
+// write them, each holding the one record Amsterdam (52.37, 4.9 as the file
+// holds it). Every label reader (the map drawing, the city picker, the
+// station import, best sites, the object editor) runs this one table: the
+// first non-blank line, trimmed, is the header when it begins with the first
+// five letters of "Kestavo Labels"; with it the longitude is 4.9 east, and
+// without it the file is in the headerless form, whose longitudes count
+// west-positive (-4.9) to the readers that take it, while the station import
+// and the object editor refuse it.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace labelfiles {
+
+struct LabelFile {
+  const char* what;
+  std::string bytes;
+  bool header;
+};
+
+inline constexpr const char* kRecord = "FF,52.37,4.9,Amsterdam,0,-1";
+inline constexpr const char* kName = "Amsterdam";
+inline constexpr double kLat = 52.37;
+inline constexpr double kLon = 4.9;
+
+inline std::vector<LabelFile> Files() {
+  const std::string r = kRecord;
+  return {
+      {"the header as the programs write it", "Kestavo Labels\r\n" + r + "\r\n", true},
+      {"LF line ends", "Kestavo Labels\n" + r + "\n", true},
+      {"the header in upper case with blanks after it", "KESTAVO LABELS  \r\n" + r + "\r\n", true},
+      {"a blank before the header", " Kestavo Labels\r\n" + r + "\r\n", true},
+      {"a TAB before the header", "\tKestavo Labels\r\n" + r + "\r\n", true},
+      {"the header after a blank line", "\r\nKestavo Labels\r\n" + r + "\r\n", true},
+      {"the header after lines of blanks", "  \r\n\t\r\n\r\nKestavo Labels\r\n" + r + "\r\n", true},
+      {"a later header", "Kestavo Labels v2\r\n" + r + "\r\n", true},
+      {"no header", r + "\r\n", false},
+      {"no header after a blank line", "\r\n" + r + "\r\n", false},
+      {"a header after the first record", r + "\r\nKestavo Labels\r\n", false},
+      {"a header after a line that is no record", "x\r\nKestavo Labels\r\n" + r + "\r\n", false},
+  };
+}
+
+}  // namespace labelfiles
