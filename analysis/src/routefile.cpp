@@ -23,28 +23,25 @@ bool StartsWithUpper(const std::string& field, std::string_view prefix) {
   return cp::Upper(field.substr(0, prefix.size())) == prefix;
 }
 
-// The sentence type of an NMEA line of any talker ("RMC", "GGA", ...; ""
-// for other lines), read as the GPS reader reads it.
-std::string LineType(const std::string& firstField) {
-  return live::NmeaSentenceType(firstField + ",");
+// The first comma field of a line is empty (as ReadFields splits it): the
+// line after a route's last.
+bool FirstFieldEmpty(const std::string& raw) {
+  if (raw.empty()) return true;
+  if (raw[0] != ',' && raw[0] != '"') return false;
+  std::vector<std::string> first(1);
+  TextFile one;
+  one.OpenBuffer(raw);
+  ReadFields(one, first, kSplitComma);
+  return first[0].empty();
 }
 
-// The position of an NMEA line (raw: the line as read, f: its comma fields):
-// only sentences of the chosen type, of any talker, whose checksum matches
-// when they carry one, with a fix and complete position fields give one, as
-// the GPS reader takes them.
-RouteLine NmeaLine(const std::string& raw, const std::vector<std::string>& f, bool gga) {
+// The position of an NMEA line as read, by the GPS reader's rules: its
+// sentence from its "$", only the chosen type of any talker, a checksum it
+// carries matching, with a fix and its position fields whole.
+RouteLine NmeaLine(std::string_view raw, bool gga) {
   RouteLine line;
-  const size_t latField = gga ? 2 : 3;
-  if (LineType(f[0]) != (gga ? "GGA" : "RMC")) return line;
-  if (!live::NmeaChecksumSound(raw)) return line;
-  // A latitude needs its two degree digits, a longitude its three.
-  if (f[latField].size() < 2 || f[latField + 2].size() < 3) return line;
-  std::string sentence;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (i > 0) sentence += ',';
-    sentence += f[i];
-  }
+  const std::string_view sentence = live::NmeaSentenceOf(raw);
+  if (!live::NmeaChecksumSound(sentence)) return line;
   const live::NmeaFix fix = live::ReadNmeaFix(sentence.substr(0, sentence.find('*')), gga);
   if (!fix.valid) return line;
   line.hasPosition = true;
@@ -84,11 +81,16 @@ RouteFile ReadRouteFile(const std::string& path) {
     out.lineCount = count ? *count : -1;
     if (out.lineCount == 0) out.lineCount = kMaxRouteLines;
   } else {
+    // The lines up to the first whose first field is empty, each read once
+    // as it stands: the kind is that of the first RMC or GGA sentence among
+    // them, found as the GPS reader finds it (from its "$", in either case).
+    file.Seek(0);
     int32_t count = 0;
     bool kindSet = false;
-    while (!f[0].empty() && count <= kMaxRouteLines) {
+    std::string raw;
+    while (ReadTextLine(file, raw) && !FirstFieldEmpty(raw) && count <= kMaxRouteLines) {
       ++count;
-      const std::string type = kindSet ? std::string() : LineType(f[0]);
+      const std::string type = kindSet ? std::string() : live::NmeaSentenceType(live::NmeaSentenceOf(raw));
       if (type == "RMC") {
         out.kind = RouteKind::NmeaRmc;
         kindSet = true;
@@ -96,7 +98,6 @@ RouteFile ReadRouteFile(const std::string& path) {
         out.kind = RouteKind::NmeaGga;
         kindSet = true;
       }
-      ReadFields(file, f, kSplitComma);
     }
     out.lineCount = count;
     file.Seek(0);
@@ -111,18 +112,14 @@ RouteFile ReadRouteFile(const std::string& path) {
   const int16_t mode = out.kind == RouteKind::Text ? kSplitTab : kSplitComma;
   const bool nmea = out.kind == RouteKind::NmeaRmc || out.kind == RouteKind::NmeaGga;
   std::string raw;
-  TextFile oneLine;
   for (int32_t i = 1; i <= out.lineCount; ++i) {
     if (nmea) {
-      // The line as read, for its checksum, and its fields as every route
-      // line is split.
-      if (!ReadTextLine(file, raw)) raw.clear();
-      oneLine.OpenBuffer(raw);
-      ReadFields(oneLine, f, mode);
+      // An NMEA line goes whole to the GPS reader.
+      if (!ReadTextLine(file, raw) || FirstFieldEmpty(raw)) break;
     } else {
       ReadFields(file, f, mode);
+      if (f[0].empty()) break;
     }
-    if (f[0].empty()) break;
     RouteLine line;
     switch (out.kind) {
       case RouteKind::Text:
@@ -141,7 +138,7 @@ RouteFile ReadRouteFile(const std::string& path) {
         break;
       case RouteKind::NmeaRmc:
       case RouteKind::NmeaGga:
-        line = NmeaLine(raw, f, out.kind == RouteKind::NmeaGga);
+        line = NmeaLine(raw, out.kind == RouteKind::NmeaGga);
         break;
     }
     if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height))) {

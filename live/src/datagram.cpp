@@ -45,6 +45,17 @@ std::string EncodePositionDatagram(int unit, float lon, float lat, std::string_v
   return bytes;
 }
 
+float WireAngle(std::string_view text, bool longitude) {
+  // Degrees, "°", minutes, "'", seconds with their tenths, '"', the letter.
+  const size_t d = longitude ? 3 : 2;
+  const float angle = WireSingle(vb::Val(Mid(text, 1, d)) + vb::Val(Mid(text, d + 2, 2)) / 60 +
+                                 vb::Val(Mid(text, d + 5, 4)) / 3600);
+  const std::string_view letter = text.empty() ? std::string_view() : text.substr(text.size() - 1);
+  const bool positive = longitude ? letter == "O" || letter == "o" || letter == "E" || letter == "e"
+                                  : letter == "N" || letter == "n";
+  return positive ? angle : -angle;
+}
+
 std::optional<WirePosition> DecodePositionLine(std::string_view utf8) {
   if (utf8.empty() || utf8[0] == '$') return std::nullopt;
   // Character positions count code-page characters: back to bytes.
@@ -52,20 +63,15 @@ std::optional<WirePosition> DecodePositionLine(std::string_view utf8) {
   WirePosition p;
   const double unit = vb::Val(Mid(line, 1, 4));  // "3E70" reads, but names no unit
   p.unit = unit >= 0 && unit <= 9999 ? static_cast<int>(unit) : 0;
-  auto east = [](std::string_view c) { return c == "O" || c == "o" || c == "E" || c == "e"; };
-  auto north = [](std::string_view c) { return c == "N" || c == "n"; };
-  float lon = WireSingle(vb::Val(Mid(line, 6, 3)) + vb::Val(Mid(line, 10, 2)) / 60 + vb::Val(Mid(line, 13, 4)) / 3600);
-  if (!east(Mid(line, 18, 1))) lon = -lon;
   auto letter = [&](size_t at) {
     const std::string c = Mid(line, at, 1);
     return c.size() == 1 && ((c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z'));
   };
   p.lettersFound = letter(18) && letter(31);
-  // The degree sign (0xB0) ends the latitude's degrees.
-  float lat = WireSingle(vb::Val(Mid(line, 20, 2)) + vb::Val(Mid(line, 23, 2)) / 60 + vb::Val(Mid(line, 26, 4)) / 3600);
-  if (!north(Mid(line, 31, 1))) lat = -lat;
-  p.lon = lon;
-  p.lat = lat;
+  // The longitude's 13 characters from the 6th, the latitude's 12 from the
+  // 20th.
+  p.lon = WireAngle(Mid(line, 6, 13), true);
+  p.lat = WireAngle(Mid(line, 20, 12), false);
   // A control byte in the name field (a peer's NUL padding, a CR, a TAB)
   // would go with the unit's name onto the map, the lists and the saved
   // network: each one becomes a blank, so the position still counts and the

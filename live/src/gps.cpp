@@ -90,6 +90,19 @@ void WriteLogLine(const std::string& line) {
 
 bool IsMulticast(uint32_t a) { return (a >> 28) == 14; }
 
+// What a log appended to needs before its next line: nothing when it is
+// empty or ends with a line end; else a line end (an LF after a last CR), so
+// the next line does not run on into the last one (a log written by another
+// tool, or cut short).
+std::string_view LineEndAfter(const std::string& nativePath) {
+  std::FILE* f = paths::OpenForReading(nativePath);
+  if (f == nullptr) return {};
+  int last = EOF;
+  if (std::fseek(f, -1, SEEK_END) == 0) last = std::fgetc(f);
+  std::fclose(f);
+  return last == EOF || last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+}
+
 }  // namespace
 
 LiveSeams SetLiveSeams(LiveSeams seams) { return std::exchange(gSeams, std::move(seams)); }
@@ -187,7 +200,7 @@ std::string StartStopGps() {
         gGpsFile = f;
         gGpsFileReplay = false;
         const std::tm now = LocalNow();
-        WriteLogLine("Start log " + ClockText(now) + " " + DateText(now));
+        WriteLogLine(std::string(LineEndAfter(native)) + "Start log " + ClockText(now) + " " + DateText(now));
       } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
         refusal = NotAFileText(path);
       } else {
@@ -248,8 +261,11 @@ bool ParseNmeaSentence(const std::string& sentence) {
 }
 
 bool ParseReplayedLine(const std::string& line) {
-  if (line.size() < kReplayCutChars || !NmeaChecksumSound(line)) return false;
-  return ParseNmeaSentence(line.substr(0, line.size() - kReplayCutChars));
+  // The sentence begins at its "$", as the live reader finds it: a tag block
+  // or a byte order mark before it is passed over.
+  const std::string_view sentence = NmeaSentenceOf(line);
+  if (sentence.size() < kReplayCutChars || !NmeaChecksumSound(sentence)) return false;
+  return ParseNmeaSentence(std::string(sentence.substr(0, sentence.size() - kReplayCutChars)));
 }
 
 bool ReadGpsInput() {

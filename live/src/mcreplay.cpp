@@ -25,29 +25,6 @@ constexpr double kDelayMax__s = 10;
 
 bool gReplayRunning = false;
 
-std::string Mid(std::string_view s, size_t start1, size_t n) {
-  if (start1 < 1 || start1 > s.size()) return {};
-  return std::string(s.substr(start1 - 1, n));
-}
-
-// "ddd°mm'ss.s"H" (or "dd°..." with two degree digits) to degrees; the
-// tenths of a second are not used. Character positions count code-page
-// characters, as the datagram has them.
-float LogAngle(const std::string& utf8, size_t degreeDigits, bool positive(const std::string&)) {
-  const std::string t = cp::ToCp1252(utf8);
-  const size_t d = degreeDigits;
-  float v = static_cast<float>(vb::Val(Mid(t, 1, d)) +
-                               (vb::Val(Mid(t, d + 2, 2)) + vb::Val(Mid(t, d + 5, 2)) / 60) / 60);
-  const std::string last = t.empty() ? std::string() : cp::Upper(t.substr(t.size() - 1));
-  if (!positive(last)) v = -v;
-  return v;
-}
-
-// The log holds the letters of the wire; the interface's own letters are
-// taken as well.
-bool IsEast(const std::string& c) { return c == std::string(1, kWireEast) || c == cp::Upper(gHemEast); }
-bool IsNorth(const std::string& c) { return c == std::string(1, kWireNorth) || c == cp::Upper(gHemNorth); }
-
 bool IsUnit(int unit) { return unit >= 1 && unit <= gUnits.UBound(); }
 
 void Replay(TextFile& file) {
@@ -78,8 +55,10 @@ void Replay(TextFile& file) {
     if (!(index >= 1 && index <= 32767) || !IsUnit(static_cast<int>(index))) continue;
     const int unit = static_cast<int>(index);
     if (gUnits(unit).locked != 0) continue;  // a locked position is never moved from outside
-    const float lat = LogAngle(fields[2], 2, IsNorth);
-    const float lon = LogAngle(fields[1], 3, IsEast);
+    // The position texts as the received datagram has them, read as the
+    // live receiver reads them.
+    const float lat = WireAngle(cp::ToCp1252(fields[2]), false);
+    const float lon = WireAngle(cp::ToCp1252(fields[1]), true);
     if ((lon == 0 && lat == 0) || !PositionInRange(lon, lat)) continue;
     UnitRecord& u = gUnits(unit);
     u.lon = lon;
@@ -105,7 +84,11 @@ std::string ReplayGpsLog(const std::string& path) {
   TextFile file;
   try {
     // The multicast log is written as UTF-8 text.
-    if (OpenForRead(file, path, TextFile::Decoding::Raw)) Replay(file);
+    // Its lines end at CR, LF or CR LF (a received CR is written escaped).
+    if (OpenForRead(file, path, TextFile::Decoding::Raw)) {
+      file.SetLoneCrEndsLine(true);
+      Replay(file);
+    }
   } catch (...) {
     ksv::ReportPassedOver("multicast log replay");
   }

@@ -95,7 +95,9 @@ size_t NmeaAssembler::FeedSentence(std::string_view bytes, bool useChecksum, con
       if (text_.size() < kNmeaMaxText && b >= 32 && b <= 127) text_.push_back(static_cast<char>(b));
       if (mark_ == 0) {
         sum_ ^= b;
-      } else if (afterMark_ < 2) {
+      } else if (afterMark_ < 2 && b >= 32 && b <= 127) {
+        // A checksum character is one of the kind the text keeps: a high or
+        // control byte after the "*" is none ("*\x806" has one).
         ++afterMark_;
       }
     }
@@ -105,16 +107,14 @@ size_t NmeaAssembler::FeedSentence(std::string_view bytes, bool useChecksum, con
 
 namespace {
 
-bool Letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // One coordinate: the field (degreeDigits whole degrees, two minute digits,
 // then nothing or a point and digits) and its hemisphere letter, positive or
 // negative in either case. Nothing when the field is no such coordinate or
-// the letter none of the two; with minutesBelow60 also for minutes of 60 or
-// more.
+// the letter none of the two, and for minutes of 60 or more.
 std::optional<float> Coordinate(const std::string& field, size_t degreeDigits, const std::string& hemisphere,
-                                char positive, char negative, bool minutesBelow60) {
+                                char positive, char negative) {
   const size_t whole = degreeDigits + 2;
   if (field.size() < whole) return std::nullopt;
   for (size_t i = 0; i < field.size(); ++i) {
@@ -124,14 +124,14 @@ std::optional<float> Coordinate(const std::string& field, size_t degreeDigits, c
   const std::string letter = cp::Upper(hemisphere);
   if (letter.size() != 1 || (letter[0] != positive && letter[0] != negative)) return std::nullopt;
   const double minutes = vb::Val(field.substr(degreeDigits));
-  if (minutesBelow60 && !(minutes < 60)) return std::nullopt;
+  if (!(minutes < 60)) return std::nullopt;
   const float angle = FieldSingle(vb::Val(field.substr(0, degreeDigits)) + minutes / 60);
   return letter[0] == negative ? -angle : angle;
 }
 
 // Reads an RMC, GGA or GLL sentence (the type given) without its "*" and
 // what follows.
-NmeaFix ReadFix(std::string_view s, std::string_view type, bool minutesBelow60) {
+NmeaFix ReadFix(std::string_view s, std::string_view type) {
   NmeaFix fix;
   // The first position field, and the time's.
   const int base = type == "RMC" ? 3 : (type == "GGA" ? 2 : 1);
@@ -151,8 +151,8 @@ NmeaFix ReadFix(std::string_view s, std::string_view type, bool minutesBelow60) 
   // taken as it stands.
   const NmeaFixState stated = StatedNmeaFix(s);
   if (type == "GLL" ? stated == NmeaFixState::kVoid : stated != NmeaFixState::kValid) return fix;
-  const std::optional<float> lat = Coordinate(f[base], 2, f[base + 1], 'N', 'S', minutesBelow60);
-  const std::optional<float> lon = Coordinate(f[base + 2], 3, f[base + 3], 'E', 'W', minutesBelow60);
+  const std::optional<float> lat = Coordinate(f[base], 2, f[base + 1], 'N', 'S');
+  const std::optional<float> lon = Coordinate(f[base + 2], 3, f[base + 3], 'E', 'W');
   if (!lat || !lon) return fix;
   // Degrees off the globe ("9959.000" north) are no fix.
   if (!(*lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180)) return fix;
@@ -173,30 +173,23 @@ NmeaFix ReadFix(std::string_view s, std::string_view type, bool minutesBelow60) 
 
 }  // namespace
 
-std::string NmeaSentenceType(std::string_view s) {
-  const std::string id = cp::Upper(Mid(s, 2, 5));
-  if (id.size() != 5 || !Letter(id[0]) || !Letter(id[1]) || id[0] == 'P') return {};
-  // The type ends at the comma that opens the fields: "$GNGGAH" (a
-  // receiver's own sentence) is no GGA.
-  if (s.size() < 7 || s[6] != ',') return {};
-  return id.substr(2);
-}
-
 NmeaFix ReadNmeaFix(std::string_view s, bool useGga) {
+  s = NmeaSentenceOf(s);
   const std::string type = NmeaSentenceType(s);
   if (type != (useGga ? "GGA" : "RMC")) return {};
-  return ReadFix(s, type, false);
+  return ReadFix(s, type);
 }
 
 std::optional<NmeaFix> ReadRawNmeaFix(std::string_view s) {
-  s = s.substr(0, s.find_first_of("\r\n"));
+  s = NmeaSentenceOf(s.substr(0, s.find_first_of("\r\n")));
   const std::string type = NmeaSentenceType(s);
   if (type != "RMC" && type != "GGA" && type != "GLL") return std::nullopt;
   if (!NmeaChecksumSound(s)) return NmeaFix{};
-  return ReadFix(s.substr(0, s.find('*')), type, true);
+  return ReadFix(s.substr(0, s.find('*')), type);
 }
 
 bool NmeaChecksumSound(std::string_view s) {
+  s = NmeaSentenceOf(s);
   const size_t star = s.find('*');
   if (star == std::string_view::npos) return true;
   if (s.size() < star + 3) return false;
@@ -208,6 +201,7 @@ bool NmeaChecksumSound(std::string_view s) {
 }
 
 NmeaFixState StatedNmeaFix(std::string_view s) {
+  s = NmeaSentenceOf(s);
   s = s.substr(0, s.find_first_of("*\r\n"));
   const std::string type = NmeaSentenceType(s);
   if (type.empty()) return NmeaFixState::kNotStated;

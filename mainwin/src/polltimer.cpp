@@ -1,6 +1,7 @@
 #include "mainwin/polltimer.h"
 
 #include "core/helpers.h"
+#include "core/nmeasentence.h"
 #include "platform/passover.h"
 
 #include <iostream>
@@ -35,16 +36,12 @@ void DrawTracked(PollState& s, const PollSeams& h) {
 // last two of the last field).
 constexpr size_t kReplayCutChars = 4;
 
-bool CapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
-// An RMC or GGA sentence of any talker ($GPRMC, $GNGGA, ...; not a
-// proprietary "$P", and not a receiver's own type such as "$GNGGAH": a comma
-// follows the type), the ones that end a replay step.
-bool IsPositionSentence(const std::string& line) {
-  if (line.size() < 7 || line[0] != '$' || !CapitalLetter(line[1]) || !CapitalLetter(line[2]) || line[1] == 'P' ||
-      line[6] != ',')
-    return false;
-  return line.compare(3, 3, "RMC") == 0 || line.compare(3, 3, "GGA") == 0;
+// A line whose sentence is an RMC or GGA of any talker, read as every
+// reader of sentences reads it (in either letter case, from its "$"), ends
+// a replay step.
+bool EndsReplayStep(const std::string& line) {
+  const std::string type = NmeaSentenceType(NmeaSentenceOf(line));
+  return type == "RMC" || type == "GGA";
 }
 PollSeams& InstalledPoll() {
   static PollSeams seams;
@@ -136,7 +133,7 @@ bool PollTick(PollState& s, const PollSeams& h, double t) {
           }
           if (h.parseNmeaSentence) h.parseNmeaSentence(line);
           DrawTracked(s, h);
-          ended = IsPositionSentence(line);
+          ended = EndsReplayStep(line);
           return !ended;
         };
         DrainBounded(step, nullptr);

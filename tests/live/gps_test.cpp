@@ -452,6 +452,38 @@ TEST_F(LiveTest, AFloodOfSentencesIsReadInBoundedStepsAndDecodedAcrossReads) {
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "log vol"), 1);
 }
 
+// Logging started on a log whose last line has no line end (written by
+// another tool, or cut short): "Start log" begins a line of its own, so the
+// last sentence still gives its fix when the log is replayed.
+TEST_F(LiveTest, StartLogBeginsALineOfItsOwn) {
+  const std::string rmc = Sent("GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,");
+  struct Case {
+    std::string before;  // the log as it was
+    std::string end;     // what comes between it and "Start log"
+  };
+  const Case cases[] = {{"", ""},           {rmc, "\r\n"},        {rmc + "\r\n", ""},
+                        {rmc + "\n", ""},   {rmc + "\r", "\n"},     {"Start log 10:00:00 13-12-2026", "\r\n"}};
+  gGpsLog = dir + "/GPS.TXT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    std::ofstream(gGpsLog, std::ios::binary | std::ios::trunc) << c.before;
+    gGpsStatus = kGpsLogOn;
+    EXPECT_EQ(live::StartStopGps(), "");
+    gGpsStatus = 0;
+    live::StartStopGps();
+    EXPECT_EQ(ReadFile(gGpsLog), c.before + c.end + "Start log 10:11:12 13-12-2026\r\n");
+    // Read back by the replay: the sentence gives its fix.
+    gUnits(2) = UnitRecord{};
+    gGpsStatus = kGpsReplay;
+    ASSERT_EQ(live::StartStopGps(), "");
+    int fixes = 0;
+    for (std::string line; live::ReadReplayLine(line);) fixes += live::ParseReplayedLine(line) ? 1 : 0;
+    EXPECT_EQ(fixes, c.before.rfind(rmc, 0) == 0 ? 1 : 0);
+    gGpsStatus = 0;
+    live::StartStopGps();
+  }
+}
+
 TEST_F(LiveTest, GpsLogWrittenAndReplayedByTheTimer) {
   const std::string rmc1 = "$GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,*", rmc2 =
                                                                                        "$GPRMC,120001,A,5201.000,N,00401.000,E,0,0,010124,,*";
@@ -611,32 +643,40 @@ TEST_F(LiveTest, StreamsGiveTheirFixesOnTheLiveAndReplayPaths) {
   }
 }
 
-// The CR-only log replayed by the main timer's replay step: one fix a due
-// tick, every one of them, and the replay ends with the file.
-TEST_F(LiveTest, ACrOnlyLogReplaysEveryFixThroughTheTimer) {
-  const NmeaStream* crOnly = nullptr;
-  for (const NmeaStream& s : NmeaStreams()) {
-    if (s.what == "a log with CR-only line ends") crOnly = &s;
-  }
-  ASSERT_NE(crOnly, nullptr);
+// The streams replayed as the GPS log by the main timer's replay step (the
+// CR-only log among them, a lower-case log, tag blocks): one fix a due tick,
+// every one of them, and the replay ends with the file. A tick ends at an
+// RMC or GGA line however it is written, so no two fixes play in one tick.
+TEST_F(LiveTest, StreamsReplayOneFixATickThroughTheTimer) {
+  bool crOnlySeen = false;
   gGpsLog = dir + "/GPS.TXT";
-  std::ofstream(gGpsLog, std::ios::binary) << crOnly->bytes;
-  gGpsStatus = kGpsReplay;
-  ASSERT_EQ(live::StartStopGps(), "");
-  ReplayTimer timer;
-  mainwin::PollState& s = timer.s;
-  mainwin::PollSeams& h = timer.h;
-  // A tick that ends at a GGA line moves nothing: the places the unit
-  // stood on, one after the other.
-  std::vector<StreamFix> seen;
-  gUnits(2) = UnitRecord{};
-  for (int tick = 0; tick < 400 && (gGpsStatus & kGpsReplay); ++tick) {
-    EXPECT_TRUE(mainwin::PollTick(s, h, 100 + 1.1 * tick));
-    const StreamFix at{gUnits(2).lat, gUnits(2).lon};
-    if (at.lat != 0 && (seen.empty() || seen.back().lat != at.lat || seen.back().lon != at.lon)) seen.push_back(at);
+  for (const NmeaStream& stream : NmeaStreams()) {
+    crOnlySeen = crOnlySeen || stream.what == "a log with CR-only line ends";
+    for (const int m : {0, 1}) {
+      SCOPED_TRACE(stream.what + (m ? " (GGA)" : " (RMC)"));
+      std::ofstream(gGpsLog, std::ios::binary) << stream.bytes;
+      gGpsStatus = kGpsReplay | (m ? kGpsUseGga : 0);
+      ASSERT_EQ(live::StartStopGps(), "");
+      ReplayTimer timer;
+      mainwin::PollState& s = timer.s;
+      mainwin::PollSeams& h = timer.h;
+      // A tick that ends at a line of the other type moves nothing: the
+      // places the unit stood on, one after the other.
+      std::vector<StreamFix> seen;
+      gUnits(2) = UnitRecord{};
+      for (int tick = 0; tick < 400 && (gGpsStatus & kGpsReplay); ++tick) {
+        EXPECT_TRUE(mainwin::PollTick(s, h, 100 + 1.1 * tick));
+        const StreamFix at{gUnits(2).lat, gUnits(2).lon};
+        if (at.lat != 0 && (seen.empty() || seen.back().lat != at.lat || seen.back().lon != at.lon))
+          seen.push_back(at);
+      }
+      EXPECT_EQ(gGpsStatus & kGpsReplay, 0);  // ended with the file
+      ExpectFixes(seen, stream.replay[m], "timer replay");
+      gGpsStatus = 0;
+      live::StartStopGps();
+    }
   }
-  EXPECT_EQ(gGpsStatus & kGpsReplay, 0);  // ended with the file
-  ExpectFixes(seen, crOnly->replay[0], "timer replay");
+  EXPECT_TRUE(crOnlySeen);
 }
 
 // A named pipe or a folder where the log to replay should be is refused at

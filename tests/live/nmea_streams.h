@@ -4,7 +4,10 @@
 // its line end: the AIS lines and other talkers a multiplexer puts between
 // the GPS sentences never run on into them, a sentence cut by a line end
 // gives nothing, a receiver's own sentence types that begin like GGA or RMC
-// are none, and CR, LF and CR LF all end a line.
+// are none, and CR, LF and CR LF all end a line. A sentence begins at its
+// "$" (a tag block or byte order mark before it is none of it), its type is
+// read in either letter case, minutes of 60 or more are no position, and a
+// high byte after the "*" is no checksum character.
 #pragma once
 #include <cstdio>
 #include <optional>
@@ -182,6 +185,88 @@ inline const std::vector<NmeaStream>& NmeaStreams() {
       s.live[1] = s.liveUnchecked[1] = s.replay[1] = {f1, f2};
       s.liveUnchecked[0] = {f1, fb, f2};
       s.route = std::vector<StreamFix>{f1, f2};
+      rows.push_back(s);
+    }
+    // A receiver that writes its sentences in lower case, as some do (and
+    // the test logs of NMEA decoders).
+    {
+      const std::string r1 = "gprmc,101520.00,A,5212.000,n,00430.000,e,0.1,10.0,141226,,,A";
+      const std::string g1 = "gpgga,101520.00,5212.000,n,00430.000,e,1,08,0.9,2.0,m,47.0,m,,";
+      const std::string r2 = "gprmc,101521.00,A,5212.600,n,00430.600,e,0.1,10.0,141226,,,A";
+      const std::string g2 = "gpgga,101521.00,5212.600,n,00430.600,e,1,08,0.9,2.0,m,47.0,m,,";
+      const std::string r3 = "gnrmc,101522.00,A,5213.200,n,00431.200,e,0.1,10.0,141226,,,A";
+      const std::string g3 = "gngga,101522.00,5213.200,n,00431.200,e,1,08,0.9,2.0,m,47.0,m,,";
+      const StreamFix f1{52.2, 4.5}, f2{52.21, 4.51}, f3{52.22, 4.52};
+      NmeaStream s;
+      s.what = "a receiver writing lower case";
+      for (const std::string* b : {&r1, &g1, &r2, &g2, &r3, &g3}) s.bytes += Sent(*b) + crlf;
+      for (int m = 0; m < 2; ++m) s.live[m] = s.liveUnchecked[m] = s.replay[m] = {f1, f2, f3};
+      s.route = std::vector<StreamFix>{f1, f2, f3};
+      rows.push_back(s);
+    }
+    // A feed whose sentences carry a tag block (source and time) before the
+    // "$", as networked and AIS feeds send them.
+    {
+      const std::string r1 = "GPRMC,101530.00,A,4807.038,N,01131.000,E,0.0,0.0,141226,,,A";
+      const std::string g1 = "GPGGA,101530.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+      const std::string r2 = "GPRMC,101531.00,A,4807.638,N,01131.600,E,0.0,0.0,141226,,,A";
+      const std::string g2 = "GPGGA,101531.00,4807.638,N,01131.600,E,1,08,0.9,545.4,M,46.9,M,,";
+      const auto tag = [](const std::string& body) { return Sent(body, '\\') + "\\"; };
+      const StreamFix f1{48.1173, 11.5166667}, f2{48.1273, 11.5266667};
+      NmeaStream s;
+      s.what = "tag blocks before the sentences";
+      s.bytes = tag("s:r003669945,c:1241544035") + Sent(r1) + crlf + tag("s:r003669945,c:1241544035") + Sent(g1) +
+                crlf + tag("s:r003669945,c:1241544036") + Sent(r2) + crlf + tag("s:r003669945,c:1241544036") +
+                Sent(g2) + crlf;
+      for (int m = 0; m < 2; ++m) s.live[m] = s.liveUnchecked[m] = s.replay[m] = {f1, f2};
+      s.route = std::vector<StreamFix>{f1, f2};
+      rows.push_back(s);
+    }
+    // A log saved by a Windows tool: a UTF-8 byte order mark before its
+    // first sentence, an RMC whose position no other line gives.
+    {
+      const std::string r1 = "GPRMC,101540.00,A,5130.000,N,00010.000,W,0.0,0.0,141226,,,A";
+      const std::string r2 = "GPRMC,101541.00,A,5130.600,N,00010.600,W,0.0,0.0,141226,,,A";
+      const std::string g2 = "GPGGA,101541.00,5130.600,N,00010.600,W,1,08,0.9,11.0,M,47.0,M,,";
+      const StreamFix f1{51.5, -0.1666667}, f2{51.51, -0.1766667};
+      NmeaStream s;
+      s.what = "a byte order mark before the first sentence";
+      s.bytes = "\xEF\xBB\xBF" + Sent(r1) + crlf + Sent(r2) + crlf + Sent(g2) + crlf;
+      s.live[0] = s.liveUnchecked[0] = s.replay[0] = {f1, f2};
+      s.live[1] = s.liveUnchecked[1] = s.replay[1] = {f2};
+      s.route = std::vector<StreamFix>{f1, f2};  // RMC, the first met
+      rows.push_back(s);
+    }
+    // Minutes of 60 or more (a latitude of 48 degrees 67.5 minutes, a
+    // longitude of 2 degrees 60 minutes) are no position on any path.
+    {
+      const std::string r1 = "GPRMC,101550.00,A,4830.000,N,00215.000,E,0.0,0.0,141226,,,A";
+      const std::string r60 = "GPRMC,101551.00,A,4867.500,N,00215.000,E,0.0,0.0,141226,,,A";
+      const std::string g60 = "GPGGA,101551.00,4830.000,N,00260.000,E,1,08,0.9,35.0,M,47.0,M,,";
+      const std::string r2 = "GPRMC,101552.00,A,4831.200,N,00216.200,E,0.0,0.0,141226,,,A";
+      const std::string g2 = "GPGGA,101552.00,4831.200,N,00216.200,E,1,08,0.9,35.0,M,47.0,M,,";
+      const StreamFix f1{48.5, 2.25}, f2{48.52, 2.27};
+      NmeaStream s;
+      s.what = "minutes of 60 or more";
+      for (const std::string* b : {&r1, &r60, &g60, &r2, &g2}) s.bytes += Sent(*b) + crlf;
+      s.live[0] = s.liveUnchecked[0] = s.replay[0] = {f1, f2};
+      s.live[1] = s.liveUnchecked[1] = s.replay[1] = {f2};
+      s.route = std::vector<StreamFix>{f1, f2};
+      rows.push_back(s);
+    }
+    // A checksum garbled on the line: a high byte after the "*" and one
+    // checksum character. It is no sentence, checksums checked or not.
+    {
+      const std::string r1 = "GPRMC,101600.00,A,5000.000,N,00600.000,E,0.0,0.0,141226,,,A";
+      const std::string r2 = "GPRMC,101601.00,A,5000.600,N,00600.600,E,0.0,0.0,141226,,,W";
+      const std::string r3 = "GPRMC,101602.00,A,5001.200,N,00601.200,E,0.0,0.0,141226,,,A";
+      const StreamFix f1{50.0, 6.0}, f3{50.02, 6.02};
+      NmeaStream s;
+      s.what = "a high byte for a checksum character";
+      s.bytes = Sent(r1) + crlf + "$" + r2 + "*\x80" + NmeaStreamHex(NmeaStreamSum(r2)).substr(1) + crlf + Sent(r3) +
+                crlf;
+      s.live[0] = s.liveUnchecked[0] = s.replay[0] = {f1, f3};
+      s.route = std::vector<StreamFix>{f1, f3};
       rows.push_back(s);
     }
     return rows;

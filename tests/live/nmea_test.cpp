@@ -53,10 +53,28 @@ TEST(NmeaAssembler, SentencesAndChecksums) {
       {"no star never handled", {"$" + kRmc + "\r\n"}, false, 0},
       {"two in one read", {good + "\r\n" + good + "\r\n"}, true, 2},
       {"no end yet", {good}, true, 0},
+      // A sentence ends at its line end: what follows up to the next "$"
+      // joins nothing, a checksum on the next line included.
+      {"cut before its checksum", {"$" + kRmc + "*\r\n" + Sum(kRmc) + "\r\n"}, false, 0},
+      {"cut before its star", {"$" + kRmc + "\n*" + Sum(kRmc) + "\r\n"}, false, 0},
+      {"cut, then whole", {"$" + kRmc + "\r" + Sum(kRmc) + "\r\n" + good + "\n"}, true, 1},
+      {"a line after it with a star", {good + "\r\n" + "!AIVDM,1,1,,B,13aE,0*" + Sum(kRmc) + "\r\n"}, false, 1},
+      {"a rejected one, then bytes with its sum", {bad + "\n" + "x*" + Sum(kRmc) + "\n"}, true, 0},
+      {"text before the dollar", {"\\s:r003669945*4A\\" + good + "\r\n"}, true, 1},
+      // Only the characters the text keeps are checksum characters.
+      {"a high byte for a checksum character", {"$" + kRmc + "*\x80" + Sum(kRmc).substr(1) + "\r\n"}, false, 0},
+      {"a high byte among the checksum characters", {"$" + kRmc + "*\x80" + Sum(kRmc) + "\r\n"}, true, 1},
   };
   for (const Case& c : cases) {
+    // Fed as the reads come, and one byte a read.
     live::NmeaAssembler a;
     EXPECT_EQ(FeedAll(a, c.reads, c.check).size(), c.handled) << c.what;
+    std::vector<std::string> bytes;
+    for (const std::string& r : c.reads) {
+      for (const char b : r) bytes.emplace_back(1, b);
+    }
+    live::NmeaAssembler one;
+    EXPECT_EQ(FeedAll(one, bytes, c.check).size(), c.handled) << c.what << ", one byte a read";
   }
 }
 
@@ -175,6 +193,15 @@ TEST(NmeaFix, Table) {
       {"$GPRMC,123519,A,9959.000,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
       {"$GPRMC,123519,A,4807.038,N,18100.000,E,022.4,084.4,230394", false, false, 0, 0},
       {"$GPGGA,123519,4807.038,N,99999.999,W,1,08,0.9,545.4,M,46.9,M,,", true, false, 0, 0},
+      // Minutes of 60 or more are no position.
+      {"$GPRMC,123519,A,4867.500,N,01131.000,E,022.4,084.4,230394", false, false, 0, 0},
+      {"$GPGGA,123519,4807.038,N,01160.000,E,1,08,0.9,545.4,M,46.9,M,,", true, false, 0, 0},
+      {"$GPRMC,123519,A,4859.999,N,01159.999,E,022.4,084.4,230394", false, true, 11.999983f, 48.999983f},
+      // The sentence begins at its "$": a tag block or a byte order mark
+      // before it is none of it.
+      {"\\s:r003669945,c:1241544035*4A\\$" + kRmc, false, true, 11.516667f, 48.1173f},
+      {"\xEF\xBB\xBF$" + kRmc, false, true, 11.516667f, 48.1173f},
+      {"\xEF\xBB\xBF$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", true, true, 11.516667f, 48.1173f},
   };
   for (const Case& c : cases) {
     const live::NmeaFix f = live::ReadNmeaFix(c.sentence, c.gga);
@@ -240,6 +267,25 @@ TEST(NmeaFix, SentenceTypeOfATalker) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(live::NmeaSentenceType(c.sentence), c.type) << c.sentence;
+}
+
+// The sentence of a line: from its last "$", as the local reader starts a
+// sentence anew at every "$"; a line without one is its own text.
+TEST(NmeaFix, SentenceOfALine) {
+  struct Case {
+    const char* line;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"$GPRMC,1,A*00", "$GPRMC,1,A*00"},
+      {"\\s:r003669945,c:1241544035*4A\\$GPRMC,1,A*00", "$GPRMC,1,A*00"},
+      {"\xEF\xBB\xBF$GPRMC,1,A*00", "$GPRMC,1,A*00"},
+      {"$GPRMC,1,$GPGGA,2", "$GPGGA,2"},
+      {"Start log 10:11:12 13-12-2026", "Start log 10:11:12 13-12-2026"},
+      {"!AIVDM,1,1,,A,1,0*00", "!AIVDM,1,1,,A,1,0*00"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(live::NmeaSentenceOf(c.line), c.sentence) << c.line;
 }
 
 TEST(NmeaFix, StatusTextAndSpeedCap) {
@@ -312,6 +358,10 @@ TEST(NmeaFix, ChecksumsThatAreThere) {
       {"$GPGLL,4916.45,N,12311.12,W,225444,A,A", true},  // none to check
       {"$GPRMC,120000,A,5200.000,N,00400.000,E,0,0,010124,,6C", true},
       {"Start log 10:11:12 13-12-2026", true},
+      // The sentence's own checksum, behind a tag block or a byte order mark.
+      {"\\s:r003669945,c:1241544035*00\\$GPGLL,4916.45,N,12311.12,W,225444,A,A*5C", true},
+      {"\\s:r003669945,c:1241544035*00\\$GPGLL,4916.45,N,12311.12,W,225444,A,A*5D", false},
+      {"\xEF\xBB\xBF$GPGLL,4916.45,N,12311.12,W,225444,A,A*5C", true},
   };
   for (const Case& c : cases) EXPECT_EQ(live::NmeaChecksumSound(c.line), c.sound) << c.line;
 }

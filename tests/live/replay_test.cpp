@@ -24,6 +24,7 @@
 #include "live/sockets.h"
 #include "network/model.h"
 #include "platform/appdirs.h"
+#include "platform/codepage.h"
 #include "platform/constants.h"
 #include "platform/seams.h"
 
@@ -235,6 +236,58 @@ TEST_F(McReplay, ALogWrittenByTheReceiverReplaysWhatWasReceived) {
   EXPECT_NEAR(gUnits(5).lat, 45.5f, 1.0 / 3600);
   EXPECT_EQ(gUnits(4).lat, 0);  // never moved off the globe
   EXPECT_EQ(Count("unit"), 2);
+}
+
+// Position texts as peers send them (the wire's letters O and N, E from a
+// peer of another language, lower case, west and south, tenths of a
+// second), read by the live receiver and by the replay of the log that
+// holds them: the replay gives the position the live path gave.
+TEST_F(McReplay, PositionTextsReplayWhereTheLivePathPutThem) {
+  const std::string deg = "\xC2\xB0";
+  struct Case {
+    const char* what;
+    std::string lon, lat;
+    double wantLon, wantLat;
+  };
+  const Case cases[] = {
+      {"the wire's letters", "004" + deg + "52'12.3\"O", "52" + deg + "21'45.6\"N", 4.8700833, 52.3626667},
+      {"a peer writing E", "004" + deg + "52'12.3\"E", "52" + deg + "21'45.6\"N", 4.8700833, 52.3626667},
+      {"lower case", "004" + deg + "52'12.3\"e", "52" + deg + "21'45.6\"n", 4.8700833, 52.3626667},
+      {"lower-case o", "120" + deg + "00'00.9\"o", "00" + deg + "00'00.9\"N", 120.00025, 0.00025},
+      {"west and south", "073" + deg + "59'02.4\"W", "40" + deg + "44'54.4\"Z", -73.984, -40.7484444},
+      {"south as S", "018" + deg + "25'21.0\"O", "33" + deg + "55'30.0\"S", 18.4225, -33.925},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string datagram = "0003\t" + cp::ToCp1252(c.lon) + "\t" + cp::ToCp1252(c.lat) + "\t" +
+                                 cp::ToFixedField("Peer", 20) + "\t12:00:00\t";
+    const std::string line = live::ReceivedPositionLine(datagram, "12:00:01", 0x7F000001, "12:00:02");
+    const std::optional<live::WirePosition> received = live::DecodePositionLine(line);
+    ASSERT_TRUE(received);
+    EXPECT_TRUE(received->lettersFound);
+    EXPECT_NEAR(received->lon, c.wantLon, 1e-5);
+    EXPECT_NEAR(received->lat, c.wantLat, 1e-5);
+    gUnits(3) = UnitRecord{};
+    live::ReplayGpsLog(Write(live::EscapeLogText(line + " ") + "\r\n"));
+    EXPECT_FLOAT_EQ(gUnits(3).lon, received->lon);
+    EXPECT_FLOAT_EQ(gUnits(3).lat, received->lat);
+  }
+}
+
+// The log's lines end at CR LF as the receiver writes them, and at LF or
+// CR alone as other tools save them: every line is a record.
+TEST_F(McReplay, EveryLineEndEndsARecord) {
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(static_cast<int>(end.back()));
+    for (const int u : {1, 3, 5}) gUnits(u) = UnitRecord{};
+    log.clear();
+    live::ReplayGpsLog(Write(Line(1, 4, 52) + end + "delay\t1" + end + Line(3, 5, 51) + end + Line(5, 6, 50) + end));
+    EXPECT_NEAR(gUnits(1).lon, 4, 1e-4);
+    EXPECT_NEAR(gUnits(3).lon, 5, 1e-4);
+    EXPECT_NEAR(gUnits(5).lon, 6, 1e-4);
+    EXPECT_NEAR(gUnits(5).lat, 50, 1e-4);
+    EXPECT_EQ(Count("nets-1"), 1);  // the delay line read as one
+  }
 }
 
 TEST_F(McReplay, DelayLinesPauseAndStopTheTrackDots) {

@@ -131,7 +131,10 @@ TEST(PollTimer, ReplayStepsEndAtPositionSentencesOfAnyTalker) {
   Fixture f;
   f.gpsStatus = kGpsReplay; f.gpsPlay = 2; f.gpsUnit = 1;
   f.replay = {"$GNGSA,x*11\r\n\r\n", "$GNRMC,a*22\r\n\r\n", "$PGRMC,c*55\r\n\r\n", "$GNGGAH,e*77\r\n\r\n",
-              "$GNRMCH,f*11\r\n\r\n", "$BDGGA,b*33\r\n\r\n", "$GPGSV,d*66\r\n\r\n"};
+              "$GNRMCH,f*11\r\n\r\n", "$BDGGA,b*33\r\n\r\n", "$GPGSV,d*66\r\n\r\n",
+              // Lower case, a tag block and a byte order mark before the "$".
+              "$gngga,g*77\r\n\r\n", "\\s:r1*4A\\$GPRMC,h*11\r\n\r\n", "\xEF\xBB\xBF$GNRMC,i*22\r\n\r\n",
+              "$gpgsv,j*33\r\n\r\n"};
   PollTick(f.s, f.h, 10);
   EXPECT_EQ(f.log,
             (std::vector<std::string>{"parse:$GNGSA,x*11", "draw1/1", "parse:$GNRMC,a*22", "draw1/1", "tiles"}));
@@ -142,6 +145,23 @@ TEST(PollTimer, ReplayStepsEndAtPositionSentencesOfAnyTalker) {
   EXPECT_EQ(f.Count("parse:$GNRMCH,f*11"), 1);
   EXPECT_EQ(f.Count("parse:$BDGGA,b*33"), 1);
   EXPECT_EQ(f.Count("parse:$GPGSV,d*66"), 0);
+  // A sentence in lower case, or behind a tag block or a byte order mark,
+  // ends its step as every reader of sentences finds it.
+  const std::vector<std::string> steps[] = {{"parse:$GPGSV,d*66", "parse:$gngga,g*77"},
+                                            {"parse:\\s:r1*4A\\$GPRMC,h*11"},
+                                            {"parse:\xEF\xBB\xBF$GNRMC,i*22"},
+                                            {"parse:$gpgsv,j*33"}};
+  double t = 14.2;
+  for (const std::vector<std::string>& step : steps) {
+    f.log.clear();
+    PollTick(f.s, f.h, t);
+    t += 2.1;
+    std::vector<std::string> parsed;
+    for (const std::string& l : f.log) {
+      if (l.rfind("parse:", 0) == 0) parsed.push_back(l);
+    }
+    EXPECT_EQ(parsed, step);
+  }
 }
 
 TEST(PollTimer, AFailingStepEndsTheTick) {

@@ -35,6 +35,15 @@ std::string EncodePositionDatagram(int unit, float lon, float lat, std::string_v
 std::string WireLongitude(float lon);
 std::string WireLatitude(float lat);
 
+// One angle of the position text as the code page's characters: the
+// longitude's "ddd°mm'ss.s"H" (longitude true) or the latitude's
+// "dd°mm'ss.s"H", the seconds with their tenths. East (O, o, E or e: the
+// wire's letter and the one peers of other languages write) and north (N
+// or n) are positive, any other last character negative. Unreadable numbers
+// read as 0. The one reader of the text for the received datagram and the
+// multicast log replay.
+float WireAngle(std::string_view text, bool longitude);
+
 // A received position read back from a line (the datagram's characters,
 // UTF-8, as ReceivedPositionLine gives them). Unreadable numbers read as 0.
 struct WirePosition {

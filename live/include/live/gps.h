@@ -94,11 +94,13 @@ bool ParseNmeaSentence(const std::string& sentence);
 // the two checksum digits and the last two of the last field, which the
 // parser does not use.
 inline constexpr size_t kReplayCutChars = 4;
-// One line of the GPS log as the replay plays it (without its line end): a
-// line whose checksum ("*" and two digits, as a receiver sends it) does not
-// match gives nothing (a receiver that overflowed its buffer writes garbled
-// sentences); else the line without its last kReplayCutChars characters goes
-// to ParseNmeaSentence. A line shorter than that gives nothing.
+// One line of the GPS log as the replay plays it (without its line end): its
+// sentence is found as the live reader finds it (NmeaSentenceOf: from its
+// "$", a tag block or byte order mark before it passed over); a sentence
+// whose checksum ("*" and two digits, as a receiver sends it) does not match
+// gives nothing (a receiver that overflowed its buffer writes garbled
+// sentences); else the sentence without its last kReplayCutChars characters
+// goes to ParseNmeaSentence. A sentence shorter than that gives nothing.
 bool ParseReplayedLine(const std::string& line);
 
 void OpenGpsUdpSocket();

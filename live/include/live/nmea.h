@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/nmeasentence.h"
+
 namespace live {
 
 // Longest sentence text kept ("$" included, "*" not). Receivers send longer
@@ -25,7 +27,7 @@ inline constexpr size_t kNmeaMaxText = 128;
 // sentence, and a sentence cut by a line end gives nothing. The kept text
 // runs from "$" up to the "*" followed by the two checksum characters
 // ($GPRMC,...,A6C); bytes above 127 and control bytes are not kept but count
-// in the checksum.
+// in the checksum, and after the "*" they are no checksum character.
 class NmeaAssembler {
  public:
   // What a complete sentence (checksum accepted) gives: the handler's result.
@@ -47,11 +49,10 @@ class NmeaAssembler {
   int afterMark_ = 0;  // characters after the "*", counted up to 2
 };
 
-// The sentence type ("RMC", "GGA", ...) of a sentence of a talker: the three
-// characters after the lead character ("$", or "!" of an AIS sentence) and
-// the two talker letters (not a proprietary "P"), upper-cased, when a comma
-// follows them; "" otherwise ("$GNGGAH", "$PGRMC").
-std::string NmeaSentenceType(std::string_view sentence);
+// The sentence of a line (from its last "$") and its type, one rule for
+// every reader of sentences.
+using ::NmeaSentenceOf;
+using ::NmeaSentenceType;
 
 // One sentence read by ReadNmeaFix.
 struct NmeaFix {
@@ -62,28 +63,31 @@ struct NmeaFix {
   std::string status;     // the status line text ("12:35:19UTC 041.5km/hr 084.4°")
 };
 
-// Reads a sentence as assembled (or a log line cut as the replay cuts it):
-// RMC when useGga is false, GGA when it is true, of any talker ($GPRMC,
-// $GNRMC, $GLGGA, ...; not a proprietary $P), the identifier in any letter
-// case and followed by a comma (NmeaSentenceType). Anything else, status V, fix quality 0, or a position that is no
-// position gives valid false: a latitude that is not ddmm with its two degree
-// and two minute digits (then only a point and digits), a longitude that is
-// not dddmm so, a hemisphere field other than N or S, E or W (either case),
-// or a position off the globe (beyond 90 or 180 degrees).
+// Reads a sentence as assembled (or a log line cut as the replay cuts it;
+// of a line, its sentence: NmeaSentenceOf): RMC when useGga is false, GGA
+// when it is true, of any talker ($GPRMC, $GNRMC, $GLGGA, ...; not a
+// proprietary $P), the identifier in any letter case and followed by a comma
+// (NmeaSentenceType). Anything else, status V, fix quality 0, or a position
+// that is no position gives valid false: a latitude that is not ddmm with its
+// two degree and two minute digits (then only a point and digits), a
+// longitude that is not dddmm so, minutes of 60 or more, a hemisphere field
+// other than N or S, E or W (either case), or a position off the globe
+// (beyond 90 or 180 degrees). Every reader of positions (the local GPS, the
+// replay, route files, APRS) reads them so.
 NmeaFix ReadNmeaFix(std::string_view sentence, bool useGga);
 
 // A raw NMEA sentence another station sends (an APRS report's information
 // field, "*", checksum and line end included): nothing when it is no RMC, GGA
 // or GLL of a talker; else the fix read as ReadNmeaFix reads it, valid only
-// when a checksum it carries matches, the sentence says its fix is valid (RMC
-// status A, GGA fix quality above 0, GLL status A or no status field at all)
-// and its minutes are below 60.
+// when a checksum it carries matches and the sentence says its fix is valid
+// (RMC status A, GGA fix quality above 0, GLL status A or no status field at
+// all).
 std::optional<NmeaFix> ReadRawNmeaFix(std::string_view sentence);
 
-// False when the line carries a checksum (a "*") that does not match: the
-// two characters after the first "*" must be the hexadecimal (either case)
-// exclusive OR of the characters between the first character ("$") and the
-// "*". A line without "*" is true.
+// False when the line's sentence (NmeaSentenceOf) carries a checksum (a "*")
+// that does not match: the two characters after its first "*" must be the
+// hexadecimal (either case) exclusive OR of the characters between its first
+// character ("$") and the "*". A sentence without "*" is true.
 bool NmeaChecksumSound(std::string_view line);
 
 // What a sentence of any talker ($GP, $GN, $GL, ...; not a proprietary $P)
