@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/decimalnumber.h"
 #include "core/helpers.h"
 #include "core/optionbits.h"
 #include "platform/codepage.h"
@@ -25,11 +26,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-double NumberOf(std::string text) {
-  CommaToPoint(text);
-  return vb::Val(text);
 }
 
 // A name field: quotes and control characters removed, then trimmed.
@@ -67,12 +63,12 @@ class Reader {
   int16_t Found() const { return found_; }
 
   std::optional<int16_t> Int16(const std::string& text) {
-    const auto v = vb::ToInt16(NumberOf(text));
+    const auto v = vb::ToInt16(PointOrCommaNumber(text));
     if (!v) Fail();
     return v;
   }
   std::optional<float> Single(const std::string& text) {
-    const auto v = vb::ToSingle(NumberOf(text));
+    const auto v = vb::ToSingle(PointOrCommaNumber(text));
     if (!v) Fail();
     return v;
   }
@@ -127,7 +123,7 @@ CovReadResult DecodeCovSettings(std::string_view bytes) {
   };
 
   if (!r.Next(1, 1)) return malformed();
-  if (NumberOf(r.Field(0)) != NumberOf(CovSignatureText())) {
+  if (PointOrCommaNumber(r.Field(0)) != PointOrCommaNumber(CovSignatureText())) {
     result.status = CovReadStatus::NotCovFile;
     return result;
   }
@@ -171,7 +167,7 @@ CovReadResult DecodeCovSettings(std::string_view bytes) {
     if (r.Found() < 3) continue;
     CovUnitLine u;
     u.name = Trimmed(r.Field(0));
-    const auto twice = vb::ToInt16(NumberOf(r.Field(1)) * 2);
+    const auto twice = vb::ToInt16(PointOrCommaNumber(r.Field(1)) * 2);
     if (!twice) {
       r.Fail();
       return malformed();

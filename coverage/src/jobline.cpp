@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/decimalnumber.h"
 #include "core/helpers.h"
 #include "coverage/covlog.h"
 #include "platform/constants.h"
@@ -95,7 +96,7 @@ JobLineResult ParseJobLine(std::vector<std::string> fields, int count, const std
   fields.resize(kJobFields);
   if (count < kJobMinFields) return result;
   for (std::string& f : fields) CommaToPoint(f);
-  auto num = [&fields](int field) { return vb::Val(fields[field - 1]); };
+  auto num = [&fields](int field) { return PointOrCommaNumber(fields[field - 1]); };
   JobParams& j = result.job;
 
   j.picture = fields[0];
