@@ -1,7 +1,7 @@
 // The GPS log replays on arbitrary bytes: the GPS log (GPS.TXT) as the main
-// timer's replay step reads it (ReadReplayLine, lines ended by CR, LF or
-// CR LF), and the multicast log as
-// ReplayGpsLog plays it onto the units. Both read lines of at most the line
+// timer's replay step reads it (ReadReplayLine), and the multicast log as
+// ReplayGpsLog plays it onto the units, both with lines ended by CR, LF or
+// CR LF. Both read lines of at most the line
 // reader's limit; the input's first bytes can widen a line beyond it, so
 // that short inputs cross it. The replay gives the lines of a reference
 // split without a limit up to the first line beyond it, then ends, closes
@@ -124,17 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string log = prog + "Log_Multicast.txt";
   fuzz::WriteFile(log, bytes);
   const std::string error = live::ReplayGpsLog(log);
-  // The multicast log goes through the shared line reader (lines up to LF).
-  const std::vector<fuzz::ReaderLine> mcLines = fuzz::ReaderLines(bytes, kMaxTextLineBytes);
-  size_t mcOver = mcLines.size();
-  for (size_t i = 0; i < mcLines.size(); ++i)
-    if (mcLines[i].over) {
-      mcOver = i;
-      break;
-    }
-  const std::string want = mcOver < mcLines.size()
-                               ? LineTooLongText(log, static_cast<int64_t>(mcOver + 1), kMaxTextLineBytes)
-                               : std::string();
+  // The multicast log goes through the shared line reader with the same
+  // line ends (CR, LF or CR LF): the first line beyond the limit is the
+  // replay's.
+  const std::string want =
+      over < lines.size() ? LineTooLongText(log, static_cast<int64_t>(over + 1), kMaxTextLineBytes) : std::string();
   if (error != want || gBusy != 0) std::abort();
   for (int16_t u = 1; u <= kUnits; ++u) {
     const UnitRecord& r = gUnits(u);
