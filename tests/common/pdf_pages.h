@@ -1,6 +1,7 @@
 // Reading back a PDF file the printer object wrote: its pages, the shape of
 // the first page and the first picture on it (the printer object sends each
-// page as one picture), decoded from its JPEG or deflate stream.
+// page's drawing as one picture and its printed text as text), decoded from
+// its JPEG or deflate stream.
 #pragma once
 #include <QByteArray>
 #include <QFile>
@@ -18,6 +19,7 @@ struct PdfFacts {
   int pages = 0;           // objects of type /Page
   bool landscape = false;  // the first page's media box is wider than high
   QImage picture;          // the first image XObject; null when none decodes
+  bool hasText = false;    // fonts are embedded: text is there as text
 };
 
 inline PdfFacts ReadPdf(const std::string& path) {
@@ -31,6 +33,7 @@ inline PdfFacts ReadPdf(const std::string& path) {
   for (auto it = page.globalMatch(text); it.hasNext(); it.next()) ++out.pages;
   const auto box = QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)").match(text);
   out.landscape = box.hasMatch() && box.captured(1).toDouble() > box.captured(2).toDouble();
+  out.hasText = QRegularExpression("/Type\\s*/Font\\b").match(text).hasMatch();
   const qsizetype image = bytes.indexOf("/Subtype /Image");
   if (image < 0) return out;
   const qsizetype dictEnd = bytes.indexOf(">>", image);

@@ -70,17 +70,63 @@ double DrawReportItems(const std::vector<ReportItem>& items, forms::Canvas& c, b
   return widest;
 }
 
-std::string PrintReport(const std::vector<ReportItem>& items, forms::PrinterObject& printer) {
+int ReportWidestLine(const std::vector<ReportItem>& items) {
+  const std::string text = ReportText(items);
+  size_t widest = 0;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    size_t length = end - from;
+    if (length > 0 && text[end - 1] == '\r') --length;
+    widest = std::max(widest, length);
+    from = end + 1;
+  }
+  return static_cast<int>(widest);
+}
+
+ReportPage FitReportPage(int orientation, double fontSize, const std::function<double(double)>& lineWidth,
+                         const std::function<double(int)>& pageWidth) {
+  const double width = lineWidth(fontSize);
+  if (width <= pageWidth(orientation)) return {orientation, fontSize};
+  const double landscape = pageWidth(2);
+  if (width <= landscape) return {2, fontSize};
+  // Smaller in half points from the size the width scales to.
+  double size = std::floor(fontSize * landscape / width * 2) / 2;
+  size = std::clamp(size, 1.0, fontSize);
+  while (size > 1 && lineWidth(size) > landscape) size -= 0.5;
+  return {2, size};
+}
+
+ReportPage SetReportPage(const std::vector<ReportItem>& items, forms::PrinterObject& printer) {
   printer.SetFontName(kReportPrinterFont);
-  printer.SetFontSize(kReportPrinterFontSize);
+  // The font is monospaced: the widest line is as wide as as many zeros.
+  const std::string widest(static_cast<size_t>(ReportWidestLine(items)), '0');
+  const ReportPage page = FitReportPage(
+      printer.Orientation(), kReportPrinterFontSize,
+      [&](double size) {
+        printer.SetFontSize(size);
+        return printer.TextWidth(widest);
+      },
+      [&](int o) {
+        printer.SetOrientation(o);
+        return printer.ScaleWidth();
+      });
+  printer.SetOrientation(page.orientation);
+  printer.SetFontSize(page.fontSize);
+  return page;
+}
+
+std::string PrintReport(const std::vector<ReportItem>& items, forms::PrinterObject& printer) {
+  const int orientation = printer.Orientation();
+  SetReportPage(items, printer);
   printer.SetCurrentX(0);
   printer.SetCurrentY(0);
   DrawReportItems(items, printer, false, printer.ScaleHeight(), [&] { printer.NewPage(); });
-  if (!printer.EndDoc()) {
-    printer.KillDoc();
-    return Translate("Er is geen printer");
-  }
-  return "";
+  const bool printed = printer.EndDoc();
+  if (!printed) printer.KillDoc();
+  printer.SetOrientation(orientation);
+  return printed ? "" : Translate("Er is geen printer");
 }
 
 }  // namespace analysis

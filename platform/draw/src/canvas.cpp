@@ -78,7 +78,7 @@ int32_t Canvas::Point(double x, double y) const { return CanvasSurface().GetPixe
 
 void Canvas::Print(const std::string& text, bool newline) {
   Surface& s = CanvasSurface();
-  s.Text(Px(curX_), Py(curY_), text, s.foreColor);
+  CanvasText(Px(curX_), Py(curY_), text, s.foreColor);
   const QSize sz = s.TextSize(text);
   const ScaleSystem& sc = CanvasScale();
   if (newline) {

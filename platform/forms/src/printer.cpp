@@ -1,6 +1,7 @@
 // The printer object; see printer.h.
 #include "forms/printer.h"
 
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -79,9 +80,38 @@ QSize PrinterObject::ScalePixelSize() const {
   return {page_.Width(), page_.Height()};
 }
 
+void PrinterObject::CanvasText(int x, int y, const std::string& text, int32_t colour) {
+  Surface& s = CanvasSurface();
+  if (!s.fontTransparent) {
+    // An opaque text covers what is under its lines.
+    const QSize size = s.TextSize(text);
+    const int saved = s.drawMode;
+    s.drawMode = 13;
+    s.FillRect(x, y, x + size.width(), y + size.height(), s.backColor);
+    s.drawMode = saved;
+  }
+  runs_.push_back({x, y, text, s.font, colour});
+}
+
+void PrinterObject::DrawTextRuns(QPainter& painter, const std::vector<TextRun>& runs, double dpi) {
+  for (const TextRun& run : runs) {
+    const QFont font = ToQFont(run.font, dpi);
+    const QFontMetrics fm(font);
+    painter.setFont(font);
+    painter.setPen(QColor(run.colour & 0xFF, (run.colour >> 8) & 0xFF, (run.colour >> 16) & 0xFF));
+    int y = run.y;
+    for (const QString& line : QString::fromStdString(run.text).remove('\r').split('\n')) {
+      painter.drawText(run.x, y + fm.ascent(), line);
+      y += fm.height();
+    }
+  }
+}
+
 void PrinterObject::NewPage() {
   StartPage();
   pages_.push_back(page_.ToImage());
+  pageRuns_.push_back(std::move(runs_));
+  runs_.clear();
   page_.Resize(0, 0, 0xFFFFFF);
   started_ = false;
   StartPage();
@@ -91,12 +121,28 @@ void PrinterObject::NewPage() {
 
 std::vector<QImage> PrinterObject::Pages() const {
   std::vector<QImage> all = pages_;
-  if (started_) all.push_back(page_.ToImage());
+  std::vector<const std::vector<TextRun>*> texts;
+  for (const auto& runs : pageRuns_) texts.push_back(&runs);
+  if (started_) {
+    all.push_back(page_.ToImage());
+    texts.push_back(&runs_);
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (texts[i]->empty()) continue;
+    QPainter painter(&all[i]);
+    DrawTextRuns(painter, *texts[i], dpi_);
+  }
   return all;
 }
 
 bool PrinterObject::EndDoc() {
-  std::vector<QImage> pages = Pages();
+  // The pictures without their text, which the document gets as text.
+  std::vector<QImage> pages = pages_;
+  std::vector<std::vector<TextRun>> texts = pageRuns_;
+  if (started_) {
+    pages.push_back(page_.ToImage());
+    texts.push_back(runs_);
+  }
   auto p = MakePrinter();
   const bool noFile = PrintsToPdfFile() && documentFile_.empty();
   KillDoc();
@@ -106,6 +152,7 @@ bool PrinterObject::EndDoc() {
   for (size_t i = 0; i < pages.size(); ++i) {
     if (i > 0) p->newPage();
     painter.drawImage(0, 0, pages[i]);
+    DrawTextRuns(painter, texts[i], dpi_);
   }
   painter.end();
   return true;
@@ -113,6 +160,8 @@ bool PrinterObject::EndDoc() {
 
 void PrinterObject::KillDoc() {
   pages_.clear();
+  pageRuns_.clear();
+  runs_.clear();
   documentFile_.clear();
   started_ = false;
   drawn_ = false;

@@ -82,6 +82,11 @@ class Canvas {
  protected:
   virtual void CanvasBackground() {}
   virtual void CanvasChanged() {}
+  // Puts Print's text on the surface at (x, y) device pixels; the printer
+  // keeps it as text for its document.
+  virtual void CanvasText(int x, int y, const std::string& text, int32_t colour) {
+    CanvasSurface().Text(x, y, text, colour);
+  }
   int Px(double x) const { return static_cast<int>(std::floor(CanvasScale().ToPixelX(x) + 0.5)); }
   int Py(double y) const { return static_cast<int>(std::floor(CanvasScale().ToPixelY(y) + 0.5)); }
   double curX_ = 0, curY_ = 0;

@@ -1,7 +1,9 @@
 // The printer object: a canvas over the pages of one print job. Drawing
 // (Print, Line, PaintPicture, ...) goes onto the current page at the
 // printer's resolution; NewPage starts another page, EndDoc sends the pages
-// to the current printer, KillDoc drops them. Scale units are twips of the
+// to the current printer, KillDoc drops them. Printed text goes into the
+// document as text (searchable, sharp), drawn over the page's picture; the
+// rest goes as the picture. Scale units are twips of the
 // printable area by default (ScaleWidth/ScaleHeight = printable size).
 #pragma once
 #include <QImage>
@@ -12,6 +14,7 @@
 #include "draw/scale.h"
 #include "forms/picturebox.h"
 
+class QPainter;
 class QPrinter;
 
 namespace forms {
@@ -51,7 +54,7 @@ class PrinterObject : public ScaleSystem, public Canvas {
   void KillDoc();
   int Page() const { return static_cast<int>(pages_.size()) + 1; }
   // The pages of the running job so far, the current one last (for tests
-  // and previews).
+  // and previews), their text drawn on them.
   std::vector<QImage> Pages() const;
 
   Surface& CanvasSurface() override;
@@ -62,8 +65,18 @@ class PrinterObject : public ScaleSystem, public Canvas {
   QSize ScalePixelSize() const override;
   double DeviceTwipsPerPixel() const override { return 1440.0 / dpi_; }
   void CanvasChanged() override { drawn_ = true; }
+  void CanvasText(int x, int y, const std::string& text, int32_t colour) override;
 
  private:
+  // A text printed on a page, drawn over the page's picture: as text in the
+  // document, on the picture in Pages().
+  struct TextRun {
+    int x = 0, y = 0;
+    std::string text;
+    Font font;
+    int32_t colour = 0;
+  };
+  static void DrawTextRuns(QPainter& painter, const std::vector<TextRun>& runs, double dpi);
   void StartPage();
   std::unique_ptr<QPrinter> MakePrinter() const;
   std::string device_;
@@ -75,6 +88,8 @@ class PrinterObject : public ScaleSystem, public Canvas {
   bool started_ = false;
   bool drawn_ = false;
   std::vector<QImage> pages_;
+  std::vector<TextRun> runs_;                   // the current page's text
+  std::vector<std::vector<TextRun>> pageRuns_;  // the text of pages_
 };
 
 // The program's printer object.
