@@ -53,6 +53,7 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   if (!gMapFile.empty()) {
     const MapFileResult map = LoadMapFile(gMapFile);
     if (!map.error.empty()) MsgBoxU(map.error, vbCritical);
+    if (!map.lookedIn.empty()) MsgBoxU(MapNotFoundText(gMapFile, map.lookedIn), vbExclamation);
     landCoverError = map.landCoverError;
   }
   for (const std::string& p : pictures) {
@@ -68,6 +69,13 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
 }
 
 }  // namespace
+
+std::string MapNotFoundText(const std::string& mapName, const std::vector<std::string>& lookedIn) {
+  std::string text = Translate("Kaart niet gevonden: ") + mapName + "\r\n" + Translate("Gezocht als:");
+  for (const std::string& place : lookedIn) text += "\r\n" + place;
+  return text + "\r\n" +
+         Translate("De verbindingen liggen op vlak terrein (hoogte 0 m) tot de kaart gebouwd of gevonden is.");
+}
 
 bool ProposeMapArea(double screenAspect, MapProposal& out) {
   double lonMin = 180, lonMax = -180, latMin = 90, latMax = -90;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <utility>
@@ -245,7 +246,16 @@ MapFileResult LoadMapFile(const std::string& path) {
     if (FileExists(alt)) {
       p = alt;
     } else {
-      p = appdirs::ProgramFolder() + "\\" + FileNameOf(p);
+      const std::string inProgram = appdirs::ProgramFolder() + "\\" + FileNameOf(p);
+      if (!FileExists(inProgram))
+        for (const std::string& place : {p, alt, inProgram}) {
+          std::error_code ec;
+          std::string full = std::filesystem::absolute(paths::ResolvePath(place), ec).lexically_normal().string();
+          if (ec) full = place;
+          if (std::find(out.lookedIn.begin(), out.lookedIn.end(), full) == out.lookedIn.end())
+            out.lookedIn.push_back(full);
+        }
+      p = inProgram;
     }
   }
   if (FileExists(p)) {

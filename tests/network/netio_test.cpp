@@ -363,3 +363,36 @@ TEST_F(NetIoTest, FailuresAreReturnedNotShown) {
   EXPECT_EQ(saved.messages, expected);
   EXPECT_TRUE(messages.empty());
 }
+
+// A network whose map is found nowhere (saved into another folder, its map
+// named without a folder) opens on a grid of zeros and says so at once: the
+// map's name as the network gives it and each place it was looked for. Once
+// the map is where the program looks, the network opens on it without a word.
+TEST_F(NetIoTest, AMapFoundNowhereIsSaid) {
+  const std::string elsewhere = dir + "elders/";
+  fs::create_directories(elsewhere);
+  gMapFile = "andorra.map";
+  ASSERT_TRUE(Save(elsewhere + "kopie.net"));
+  gElevGrid.Redim(3, 2);
+  gElevGrid(1, 1) = 1200;
+  ASSERT_TRUE(Open(elsewhere + "kopie.net"));
+  EXPECT_EQ(gMapFile, "andorra.map");
+  EXPECT_EQ(gElevGrid(1, 1), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(styles, std::vector<int>{vbExclamation});
+  EXPECT_EQ(messages[0], "Kaart niet gevonden: andorra.map\r\nGezocht als:\r\n" + elsewhere + "andorra.map\r\n" + dir +
+                             "andorra.map\r\nDe verbindingen liggen op vlak terrein (hoogte 0 m) tot de kaart "
+                             "gebouwd of gevonden is.");
+
+  // The map in the program folder: found there, nothing said.
+  gElevGrid.Redim(3, 2);
+  gElevGrid(1, 1) = 1200;
+  ASSERT_TRUE(SaveMapFile(dir + "andorra.map"));
+  gElevGrid.Redim(1, 1);
+  gMapFile = "andorra.map";
+  messages.clear();
+  styles.clear();
+  ASSERT_TRUE(Open(elsewhere + "kopie.net"));
+  EXPECT_EQ(gElevGrid(1, 1), 1200);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+}

@@ -22,8 +22,14 @@ struct NetworkFileResult {
 // stopped, leaves the network in memory and its name as they were, with a
 // message for every case but a missing file. ok when the file was read. The
 // map of an opened network says its own failure at once (before the picture
-// windows it reopens say theirs); the rest is returned.
+// windows it reopens say theirs): a damaged map, or a map found nowhere
+// (MapNotFoundText; the network then stands on a grid of zeros); the rest is
+// returned.
 NetworkFileResult OpenNetwork(const std::string& path);
+// The message for an opened network whose map file is found nowhere: its name
+// as the network gives it, the places looked for, one a line, and that the
+// links stand on flat terrain until the map is built or found.
+std::string MapNotFoundText(const std::string& mapName, const std::vector<std::string>& lookedIn);
 // Saves the network to path (".net" or ".csv", any case). The old file is
 // replaced only by a complete new one. ok when saved; not ok with messages
 // (the reason, then "Onmogelijk om op te slagen <path>"), or without any when

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terrain/grid.h"
 
@@ -57,6 +58,9 @@ struct MapFileResult {
   // After a load: why the land cover of the map could not be built
   // (BuildLandCover's error); the map itself is loaded. Empty otherwise.
   std::string landCoverError;
+  // After a load of a map file found nowhere: the places it was looked for,
+  // as full paths in the order tried (each place once). Empty otherwise.
+  std::vector<std::string> lookedIn;
   explicit operator bool() const { return ok; }
 };
 
@@ -64,7 +68,7 @@ struct MapFileResult {
 // file holds a matching block). The path is stripped of one trailing and one
 // leading double quote, trimmed and lower-cased; only a name ending in "map"
 // is read; a missing file is looked for beside the network file and in the
-// program folder. A damaged file gives the error (path, line break, reason)
+// program folder (found nowhere: lookedIn names the places). A damaged file gives the error (path, line break, reason)
 // and leaves the map in memory as it was. A loaded map joins the map history
 // and the drawing rebuilds its elevation palette (TerrainSeams).
 MapFileResult LoadMapFile(const std::string& path);
