@@ -578,6 +578,9 @@ TEST(Splash, LoadSpaceAndMessageBox) {
   s.Show();
   forms::DoEvents();
   ASSERT_TRUE(gSplashShown);
+  EXPECT_EQ(s.Caption(), gTitle);  // the program's name in the title bar
+  EXPECT_EQ(s.Window()->windowTitle().toStdString(), gTitle);
+  EXPECT_FALSE(gTitle.empty());
   EXPECT_EQ(s.lblVersion.Caption(), std::string("Versie ") + kProgramVersion);
   EXPECT_EQ(s.lblProductName.Caption(), IsWine() ? std::string("Kestavo - Linux / Wine ") : gProductLine);
   EXPECT_EQ(s.Label1.Caption(), gTagLine);

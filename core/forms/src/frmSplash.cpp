@@ -61,6 +61,8 @@ frmSplash::frmSplash() : Form("frmSplash") {
 void frmSplash::Form_Load() {
   lblProductName.SetCaption(gTitle);
   TranslateForm(*this);
+  // The title bar names the program (the text layer has set its title now).
+  SetCaption(gTitle);
   lblCompany.SetCaption("Kestavo radio network workbench");
   lblVersion.SetCaption(Translate("Versie ") + kProgramVersion);
   lblProductName.SetCaption(IsWine() ? std::string("Kestavo - Linux / Wine ") : gProductLine);
