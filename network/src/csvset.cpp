@@ -342,13 +342,13 @@ uint8_t ByteOf(double v, std::string_view s) {
   return static_cast<uint8_t>(*i);
 }
 
-// A colour field: eight hex digits are the whole 32-bit value as the writer
-// wrote it (negative colours included); any other text keeps the low 24 bits
-// of its hex value, as sets written by hand or by older versions expect.
+// A colour field, read by HexToInt: eight hex digits are the whole 32-bit
+// value as the writer wrote it (negative colours included); any other text
+// keeps the low 24 bits of its value, as sets written by hand or by older
+// versions expect.
 int32_t ColourOf(std::string_view s) {
   const std::string t = str::Trim(s);
-  if (t.size() == 8 && t.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos)
-    return static_cast<int32_t>(static_cast<uint32_t>(std::stoul(t, nullptr, 16)));
+  if (t.size() == 8 && t.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos) return HexToInt(t);
   return HexToInt(s) & 0xFFFFFF;
 }
 

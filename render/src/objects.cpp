@@ -10,6 +10,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/labelfile.h"
 #include "core/task.h"
 #include "core/text.h"
 #include "draw/canvas.h"
@@ -123,20 +124,6 @@ std::optional<double> ReadNumberField(std::string_view field) {
   return v;
 }
 
-std::optional<int64_t> ReadHexColour(std::string_view field) {
-  // HexToInt's reading, without its skipped steps: every character counts
-  // as a digit (code - 48, 7 less above 9).
-  int64_t v = 0;
-  for (char ch : field) {
-    const int c = std::toupper(static_cast<unsigned char>(ch));
-    int64_t d = c - 48;
-    if (d > 9) d -= 7;
-    v = v * 16 + d;
-    if (v > 0xFFFFFFFFLL || v < -0x80000000LL) return std::nullopt;
-  }
-  return v;
-}
-
 // --- Label files ---------------------------------------------------------------
 
 namespace {
@@ -147,32 +134,26 @@ template <class Take>
 LabelFileContent ReadLabelLines(TextFile& f, bool ownList, int32_t maxLines, Take&& take) {
   LabelFileContent out;
   std::vector<std::string> fields(kLabelFields);
-  bool westPositive = false;
+  labelfile::HeaderRule header;
   int32_t line = 1;
   for (; line <= maxLines && !f.AtEnd(); ++line) {
     const int16_t n = ReadFields(f, fields, 0);
-    if (line == 1) {
-      const std::string& first = fields[0];
-      westPositive = first.size() < kLabelHeaderMatch ||
-                     !cp::EqualsNoCase(first.substr(0, kLabelHeaderMatch),
-                                       std::string_view(kLabelHeader).substr(0, kLabelHeaderMatch));
-    }
-    if (n < 3) continue;
+    if (header.Take(fields, n) != labelfile::HeaderRule::Line::Record || n < 3) continue;
     LabelRecord r;
     r.line = line;
-    const std::optional<int64_t> colour = ReadHexColour(fields[0]);
+    const std::optional<int32_t> colour = ReadHexValue(fields[0]);
     const std::optional<float> lat = ReadFloatField(fields[1]);
     const std::optional<float> lon = ReadFloatField(fields[2]);
-    std::optional<int64_t> box;
+    std::optional<int32_t> box;
     const bool ownBox = !ownList && !fields[5].empty() && fields[5] != "-1";
-    if (ownBox) box = ReadHexColour(fields[5]);
+    if (ownBox) box = ReadHexValue(fields[5]);
     if (!colour || !lat || !lon || (ownBox && !box)) {
       if (out.badLine == 0) out.badLine = line;
       continue;
     }
     r.colour = static_cast<int32_t>(*colour & kColourMask);
     r.lat = *lat;
-    r.lon = westPositive ? -*lon : *lon;
+    r.lon = static_cast<float>(header.Longitude(*lon));
     r.name = str::Trim(fields[3]);
     const std::optional<double> placement = ReadNumberField(fields[4]);
     r.placement = placement && *placement >= 0 && *placement <= 4 ? static_cast<int16_t>(*placement) : 0;
@@ -256,8 +237,8 @@ void DrawLabelRecord(picture::PictureTarget& pic, forms::Canvas& c, const LabelR
   const auto px = [](double v) { return static_cast<int32_t>(std::floor(v + 0.5)); };
   if (!ownList && !r.background.empty()) {
     if (r.background != "-1") {
-      const std::optional<int64_t> box = ReadHexColour(r.background);
-      if (box) pic.FillBox(px(x), px(y), px(x + w), px(y + h), static_cast<int32_t>(*box & kColourMask), true);
+      const std::optional<int32_t> box = ReadHexValue(r.background);
+      if (box) pic.FillBox(px(x), px(y), px(x + w), px(y + h), *box & kColourMask, true);
     }
   } else if (!style.transparent) {
     pic.FillBox(px(x), px(y), px(x + w), px(y + h), ~fore & kColourMask, true);

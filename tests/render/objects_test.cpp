@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include "common/colour_values.h"
+#include "common/label_files.h"
 #include "core/helpers.h"
 #include "core/task.h"
 #include "draw/constants.h"
@@ -109,6 +111,33 @@ TEST_F(ObjectsTest, LabelHeaderInAnyCaseKeepsLongitudesAndARecordFirstNegatesThe
     ASSERT_EQ(f.records.size(), 1u) << c.text;
     EXPECT_FLOAT_EQ(f.records[0].lon, c.lon) << c.text;
     EXPECT_EQ(f.badLine, 0) << c.text;
+  }
+}
+
+// The label files every label reader runs: the map draws the record east of
+// Greenwich after the header, west of it in a file without the header.
+TEST_F(ObjectsTest, LabelFilesOfTheSharedTable) {
+  for (const labelfiles::LabelFile& c : labelfiles::Files()) {
+    SCOPED_TRACE(c.what);
+    const render::LabelFileContent f = render::DecodeLabelFile(c.bytes);
+    ASSERT_EQ(f.records.size(), 1u);
+    EXPECT_EQ(f.records[0].name, labelfiles::kName);
+    EXPECT_FLOAT_EQ(f.records[0].lat, static_cast<float>(labelfiles::kLat));
+    EXPECT_FLOAT_EQ(f.records[0].lon, static_cast<float>(c.header ? labelfiles::kLon : -labelfiles::kLon));
+    EXPECT_EQ(f.badLine, 0);
+  }
+}
+
+// Every colour the programs write in hex reads back in a label file: its
+// lowest 24 bits are drawn, the negative ones of the station export included.
+TEST_F(ObjectsTest, LabelColoursAsTheProgramsWriteThem) {
+  for (const int32_t v : colourvalues::Values()) {
+    const std::string hex = helpers::HexText(static_cast<uint32_t>(v));
+    SCOPED_TRACE(hex);
+    const render::LabelFileContent f = render::DecodeLabelFile("Kestavo Labels\n" + hex + ",45.5,5.5,A,0," + hex + "\n");
+    ASSERT_EQ(f.records.size(), 1u);
+    EXPECT_EQ(f.records[0].colour, v & 0xFFFFFF);
+    EXPECT_EQ(ReadHexValue(f.records[0].background), v);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/labelfile.h"
 #include "draw/surface.h"
 #include "picture/georef.h"
 
@@ -48,17 +49,15 @@ std::string SkippedRecordText(const SkippedRecord& skipped);
 // A number field: the leading number of the field; an empty (or blank) field
 // is 0. Nothing when the field holds no number or one that is not finite.
 std::optional<double> ReadNumberField(std::string_view field);
-// A colour field of hex digits (either case), red in the lowest byte: the
-// value, nothing when it needs more than 32 bits. Characters that are no hex
-// digit count as the HexToInt reading takes them.
-std::optional<int64_t> ReadHexColour(std::string_view field);
+// A colour field of hex digits (either case), red in the lowest byte, is
+// read by ReadHexValue (core/helpers.h): nothing when it needs more than 32
+// bits.
 
 // --- Label files ---------------------------------------------------------------
 
-// The header text of label files; a first line whose first field starts with
-// its first five letters (any case) has east-positive longitudes.
-inline constexpr const char* kLabelHeader = "Kestavo Labels";
-inline constexpr size_t kLabelHeaderMatch = 5;
+// The header text of label files; the header and the longitude sign follow
+// the one rule of core/labelfile.h.
+inline constexpr const char* kLabelHeader = labelfile::kHeader;
 // The program's own cities list in the program folder.
 inline constexpr const char* kCitiesFile = "cities.dat";
 // The most lines a label or track file of the object library is read to
