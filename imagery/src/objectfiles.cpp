@@ -31,8 +31,6 @@ constexpr const char* kLineEnd = "\r\n";
 // Decimals of a terrain height put in for a KML altitude of 0.
 constexpr int kKmlHeightDecimals = 2;
 
-bool IsSpace(unsigned char c) { return c <= 32; }
-
 void AddLine(std::string& out, const std::string& text) {
   out += cp::ToCp1252(str::Trim(text));
   out += kLineEnd;
@@ -43,14 +41,6 @@ constexpr std::string_view kZipMark = "PK\x03\x04";
 // The largest latitude and longitude of a point on the globe.
 constexpr double kMaxLatitude = 90;
 constexpr double kMaxLongitude = 180;
-
-// A tag as the reader compares it: a namespace prefix left out
-// ("kml:coordinates" is "coordinates", "/kml:coordinates" "/coordinates").
-std::string LocalTagName(const std::string& tag) {
-  const size_t colon = tag.rfind(':');
-  if (colon == std::string::npos) return tag;
-  return (tag.starts_with('/') ? "/" : "") + tag.substr(colon + 1);
-}
 
 // A number of the KML text read as the program reads numbers from its files:
 // the leading number with "." as the decimal point, 0 when there is none.
@@ -189,117 +179,66 @@ ElevationAt SourceElevation() {
   };
 }
 
-KmlCoordinateReader::KmlCoordinateReader(ElevationAt elevation, size_t maxPoints)
-    : elevation_(std::move(elevation)), maxPoints_(maxPoints) {}
+// The rows of the tuples the scanner finds: the first point taken of a
+// coordinates element has code 1.
+struct KmlCoordinateReader::Points : kml::ScanSink {
+  Points(ElevationAt elevation, size_t maxPoints) : elevation(std::move(elevation)), maxPoints(maxPoints) {}
 
-void KmlCoordinateReader::EndValue() {
-  if (!token_.empty() && !inTag_ && inCoordinates_) {
-    // Only longitude, latitude and altitude are used; a value longer than a
-    // number can be makes the tuple bad.
-    if (token_.size() > kKmlMaxValueChars) badTuple_ = true;
-    else if (values_.size() < kKmlTupleValues) values_.push_back(token_);
-    token_.clear();
+  bool OnCoordinates() override {
+    code = "1";
+    return true;
   }
-}
 
-void KmlCoordinateReader::EndTuple() {
-  if (badTuple_) {
-    badTuple_ = false;
-  } else if (values_.size() >= 2) {
-    const std::string& lon = values_[0];
-    const std::string& lat = values_[1];
-    std::string alt = values_.size() >= 3 ? values_[2] : std::string("0");
-    const double lonV = ReadValue(lon), latV = ReadValue(lat);
+  bool OnTuple(const kml::Tuple& t) override {
+    const double lonV = ReadValue(t.lon), latV = ReadValue(t.lat);
     // A tuple at 0,0 or off the globe is no point of a track.
-    if ((lonV != 0 || latV != 0) && std::fabs(latV) <= kMaxLatitude && std::fabs(lonV) <= kMaxLongitude) {
-      if (rows_.size() >= maxPoints_) {
-        truncated_ = true;
-        values_.clear();
-        return;
-      }
-      if (ReadValue(alt) == 0 && elevation_) {
-        if (const std::optional<float> h = elevation_(ReadValue(lat), ReadValue(lon))) {
-          alt = vb::GeneralForm(vb::RoundHalfEven(*h, kKmlHeightDecimals), 15, '.', true);
-        }
-      }
-      rows_.push_back(lat + "," + lon + "," + code_ + "," + alt);
-      code_ = "0";
+    if ((lonV == 0 && latV == 0) || std::fabs(latV) > kMaxLatitude || std::fabs(lonV) > kMaxLongitude) return true;
+    if (rows.size() >= maxPoints) {
+      truncated = true;
+      return false;
     }
+    std::string alt = t.alt.empty() ? std::string("0") : t.alt;
+    if (ReadValue(alt) == 0 && elevation) {
+      if (const std::optional<float> h = elevation(latV, lonV))
+        alt = vb::GeneralForm(vb::RoundHalfEven(*h, kKmlHeightDecimals), 15, '.', true);
+    }
+    rows.push_back(t.lat + "," + t.lon + "," + code + "," + alt);
+    code = "0";
+    return true;
   }
-  values_.clear();
+
+  ElevationAt elevation;
+  size_t maxPoints;
+  std::vector<std::string> rows;
+  std::string code = "0";
+  bool truncated = false;
+};
+
+KmlCoordinateReader::KmlCoordinateReader(ElevationAt elevation, size_t maxPoints)
+    : points_(std::make_unique<Points>(std::move(elevation), maxPoints)) {
+  kml::ScanOptions options;
+  options.placemarks = false;
+  options.everyTuple = true;
+  scanner_ = std::make_unique<kml::Scanner>(*points_, options);
 }
+
+KmlCoordinateReader::~KmlCoordinateReader() = default;
 
 bool KmlCoordinateReader::Feed(std::string_view bytes) {
-  constexpr std::string_view kCommentStart = "!--";
-  for (const char ch : bytes) {
-    if (truncated_) return false;
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (inComment_) {
-      // A comment holds no element: it ends at "-->".
-      if (c == '>' && dashes_ >= 2) inComment_ = false;
-      dashes_ = c == '-' ? dashes_ + 1 : 0;
-      continue;
-    }
-    const bool inText = !inTag_ && inCoordinates_;
-    if (c == '<') {
-      EndValue();
-      if (inText) EndTuple();
-      token_.clear();
-      inTag_ = true;
-      blankAfterValue_ = afterComma_ = false;
-    } else if (c == '>') {
-      inTag_ = false;
-      const std::string tag = LocalTagName(cp::Lower(cp::FromCp1252(token_)));
-      if (tag == "coordinates") {
-        code_ = "1";
-        inCoordinates_ = true;
-      } else {
-        code_ = "0";
-        if (tag == "/coordinates") inCoordinates_ = false;
-      }
-      token_.clear();
-      values_.clear();
-      badTuple_ = false;
-      blankAfterValue_ = afterComma_ = false;
-    } else if (c == ',') {
-      EndValue();
-      blankAfterValue_ = false;
-      afterComma_ = true;
-    } else if (inText && (c == ' ' || c == '\t')) {
-      // Blanks beside a comma stay inside the tuple; after a value they end
-      // it unless a comma follows.
-      EndValue();
-      if (!afterComma_) blankAfterValue_ = true;
-    } else if (IsSpace(c)) {
-      EndValue();
-      if (inText) EndTuple();
-      blankAfterValue_ = afterComma_ = false;
-    } else {
-      if (blankAfterValue_) EndTuple();
-      blankAfterValue_ = afterComma_ = false;
-      if (inTag_ && token_ == kCommentStart.substr(0, 2) && c == '-') {
-        inTag_ = false;
-        inComment_ = true;
-        dashes_ = 0;
-        token_.clear();
-      } else if (token_.size() < (inTag_ || !inCoordinates_ ? kMaxTextLineBytes : kKmlMaxValueChars + 1)) {
-        // A tag name is kept to its first kMaxTextLineBytes bytes, a value to
-        // one byte more than a number can have (enough to know it is bad).
-        token_ += static_cast<char>(c);
-      }
-    }
-  }
+  if (truncated_) return false;
+  scanner_->Feed(bytes);
+  truncated_ = points_->truncated;
   return !truncated_;
 }
 
+bool KmlCoordinateReader::EndedInTag() const { return scanner_->EndedInMarkup(); }
+
 std::vector<std::string> KmlCoordinateReader::Finish() {
-  if (!truncated_) {
-    EndValue();
-    if (!inTag_ && inCoordinates_) EndTuple();
-  }
+  if (!truncated_) scanner_->Finish();
+  truncated_ = points_->truncated;
   // The coordinate texts as they stand, lower-cased, in program text.
-  for (std::string& row : rows_) row = cp::Lower(cp::FromCp1252(row));
-  return std::move(rows_);
+  for (std::string& row : points_->rows) row = cp::Lower(cp::FromCp1252(row));
+  return std::move(points_->rows);
 }
 
 std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bridge.h"
+#include "network/kmlscan.h"
 #include "network/model.h"
 #include "network/queries.h"
 #include "network/seams.h"
@@ -13,22 +14,6 @@
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 
-namespace {
-
-// 1-based position of what in text (0 when absent), as the program searches.
-size_t InStr(const std::string& text, const std::string& what) {
-  size_t p = text.find(what);
-  return p == std::string::npos ? 0 : p + 1;
-}
-
-// Mid(text, start, length) with 1-based start; empty for a non-positive length.
-std::string Mid(const std::string& text, long long start, long long length) {
-  if (start < 1 || length <= 0 || static_cast<size_t>(start) > text.size()) return {};
-  return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
-}
-
-}  // namespace
-
 std::string UnitClipboardText(float lat, float lon, float elev) {
   return vb::CStrSingle(lat) + "\t" + vb::CStrSingle(lon) + "\t" + vb::CStrSingle(elev) + "\r\n";
 }
@@ -36,38 +21,23 @@ std::string UnitClipboardText(float lat, float lon, float elev) {
 UnitPaste ParseUnitPaste(const std::string& text) {
   UnitPaste p;
   if (text.empty()) return p;
-  std::string lower = cp::Lower(text);
-  if (lower.find("<placemark") != std::string::npos) {
+  // A KML placemark (with or without a namespace prefix), read by the
+  // program's one KML scanner as the station import reads it: its own name,
+  // and the first tuple of its Point (else of its last geometry).
+  if (const kml::FirstPlacemark mark = kml::FindPlacemark(text); mark.found) {
     p.form = PasteForm::Placemark;
-    p.count = 1;
-    size_t i = InStr(lower, "<placemark"), j = InStr(lower, "/placemark");
-    std::string mark = text, markLower = lower;
-    if (j > 0) {
-      mark = Mid(text, static_cast<long long>(i), static_cast<long long>(j) - i);
-      markLower = Mid(lower, static_cast<long long>(i), static_cast<long long>(j) - i);
+    const kml::Placemark& m = mark.placemark;
+    p.name = m.name;
+    // A position off the globe is none, as the station import has it.
+    const double lon = vb::Val(m.position.lon), lat = vb::Val(m.position.lat);
+    const bool placed = m.hasPosition && std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
+    if (placed) {
+      p.lon = vb::CStrDouble(vb::RoundHalfEven(lon, 12));
+      p.lat = vb::CStrDouble(vb::RoundHalfEven(lat, 12));
+      p.elev = vb::CStrDouble(vb::RoundHalfEven(vb::Val(m.position.alt), 1));
     }
-    i = InStr(markLower, "<name");
-    j = InStr(markLower, "/name");
-    if (i > 0 && j > 0) p.name = Mid(mark, static_cast<long long>(i) + 6, static_cast<long long>(j) - i - 7);
-    i = InStr(markLower, "<coordinates");
-    j = InStr(markLower, "/coordinates");
-    if (i > 0 && j > 0) {
-      std::string coords = Mid(mark, static_cast<long long>(i) + 13, static_cast<long long>(j) - i - 14);
-      size_t c1 = coords.find(',');
-      if (c1 != std::string::npos) {
-        std::string lonText = coords.substr(0, c1), rest = coords.substr(c1 + 1), latText, altText;
-        size_t c2 = rest.find(',');
-        if (c2 != std::string::npos) {
-          latText = rest.substr(0, c2);
-          altText = rest.substr(c2 + 1);
-        } else {
-          latText = rest;  // a point of longitude and latitude only
-        }
-        p.lon = vb::CStrDouble(vb::RoundHalfEven(vb::Val(lonText), 12));
-        p.lat = vb::CStrDouble(vb::RoundHalfEven(vb::Val(latText), 12));
-        p.elev = vb::CStrDouble(vb::RoundHalfEven(vb::Val(altText), 1));
-      }
-    }
+    // Nothing to take: neither a name nor a position.
+    p.count = placed || !p.name.empty() ? 1 : 0;
     return p;
   }
   if (text.find(',') != std::string::npos && text.find('.') != std::string::npos) {
@@ -125,11 +95,16 @@ bool ApplyUnitPaste(const UnitPaste& p) {
   std::optional<double> lat = number(p.lat), lon = number(p.lon);
   if (lat && lon) SetUnitPosition(static_cast<float>(*lon), static_cast<float>(*lat));
   UnitRecord& u = gUnits(gCurUnit);
+  // A placemark without a position keeps the unit's elevation (its name is
+  // still taken over).
+  const bool placed = p.form != PasteForm::Placemark || !p.lat.empty();
   std::string elevText;
   if (!p.name.empty()) {
     u.name = FixedText(str::Trim(p.name), kUnitNameLen);
-    if (u.elev == 0) elevText = str::Trim(p.elev);
+    if (u.elev == 0 && placed) elevText = str::Trim(p.elev);
     else return true;
+  } else if (!placed) {
+    return true;
   } else {
     elevText = str::Trim(p.elev);
   }

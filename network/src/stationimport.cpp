@@ -2,7 +2,6 @@
 #include "network/stationimport.h"
 
 #include "bridge.h"
-#include "platform/codepage.h"
 
 ImportSlots SlotsFromModel() {
   ImportSlots s;
@@ -47,10 +46,3 @@ void ApplySlots(const ImportSlots& slots) {
 }
 
 StationListOffer StationImportOffer(const std::string& remembered) { return OfferStationList(remembered); }
-
-bool IsKmlStationList(const std::string& path, bool foldCase) {
-  if (path.size() < 3) return false;
-  std::string last = path.substr(path.size() - 3);
-  if (foldCase) last = cp::Lower(last);
-  return last == "kml";
-}

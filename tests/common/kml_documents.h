@@ -1,8 +1,9 @@
-// KML documents as other tools and people write them, read by both KML
-// readers of the program: the station import (each placemark a station: its
-// name and one position) and the object editor's import (every tuple of every
-// coordinates element a track point, as the row "lat,lon,code,alt"). One
-// table of documents, with a column of expectations for each reader.
+// KML documents as other tools and people write them, read on every KML path
+// of the program: the station import (each placemark a station: its name and
+// one position), the object editor's import (every tuple of every
+// coordinates element a track point, as the row "lat,lon,code,alt") and the
+// unit paste (the first placemark: its name and position). One table of
+// documents, with a column of expectations for each path.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ struct Station {
 enum class StationNote { None, CutShort, OffGlobe, Zipped, NoStations };
 // What the object editor's import tells the user besides its points.
 enum class TrackNote { None, CutShort, Zipped, NoPoints };
+// What the unit paste takes of the document as clipboard text: the first
+// placemark as the station import takes it (FirstStation), a placemark of
+// its own (Own: the name as the text holds it; no position at 0,0), or no
+// placemark at all (Nothing).
+enum class PasteNote { FirstStation, Own, Nothing };
 
 struct Document {
   const char* what;
@@ -27,6 +33,8 @@ struct Document {
   StationNote stationNote;
   std::vector<std::string> track;  // rows of the object editor, no terrain
   TrackNote trackNote;
+  PasteNote paste = PasteNote::FirstStation;
+  Station pasted{};  // PasteNote::Own
 };
 
 inline std::vector<Document> Documents() {
@@ -40,6 +48,7 @@ inline std::vector<Document> Documents() {
       "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\">";
   using SN = StationNote;
   using TN = TrackNote;
+  using PN = PasteNote;
   return {
       {"a CDATA name", decl + kml + pm("<name><![CDATA[Relay A & B]]></name>" + point("5.1,52.1,3")) + "</kml>",
        {{"Relay A & B", 5.1f, 52.1f, 3}}, SN::None, {"52.1,5.1,1,3"}, TN::None},
@@ -58,15 +67,16 @@ inline std::vector<Document> Documents() {
        "<?xml version='1.0' encoding='windows-1252'?>" + kml + pm("<name>Cin\xE9 Rex</name>" + point("4.9,52.37")) +
            pm("<name>\xC3\xA9</name>" + point("5,52")) + "</kml>",
        {{"Cin\xC3\xA9 Rex", 4.9f, 52.37f, 0}, {"\xC3\x83\xC2\xA9", 5, 52, 0}}, SN::None,
-       {"52.37,4.9,1,0", "52,5,1,0"}, TN::None},
+       {"52.37,4.9,1,0", "52,5,1,0"}, TN::None, PN::Own, {"Cin\xE9 Rex", 4.9f, 52.37f, 0}},
       {"declared ISO-8859-1",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>" + pm("<name>\xC9tang</name>" + point("1,2")),
-       {{"\xC3\x89tang", 1, 2, 0}}, SN::None, {"2,1,1,0"}, TN::None},
+       {{"\xC3\x89tang", 1, 2, 0}}, SN::None, {"2,1,1,0"}, TN::None, PN::Own, {"\xC9tang", 1, 2, 0}},
       {"no declaration, bytes that are no UTF-8: Windows-1252 for the whole file",
        kml + pm("<name>Caf\xC3\xA9</name>" + point("1,2")) + pm("<name>Cin\xE9</name>" + point("3,4")) + "</kml>",
-       {{"Caf\xC3\x83\xC2\xA9", 1, 2, 0}, {"Cin\xC3\xA9", 3, 4, 0}}, SN::None, {"2,1,1,0", "4,3,1,0"}, TN::None},
+       {{"Caf\xC3\x83\xC2\xA9", 1, 2, 0}, {"Cin\xC3\xA9", 3, 4, 0}}, SN::None, {"2,1,1,0", "4,3,1,0"}, TN::None,
+       PN::Own, {"Caf\xC3\xA9", 1, 2, 0}},
       {"UTF-8 declared but broken: Windows-1252", decl + pm("<name>Cin\xE9</name>" + point("3,4")),
-       {{"Cin\xC3\xA9", 3, 4, 0}}, SN::None, {"4,3,1,0"}, TN::None},
+       {{"Cin\xC3\xA9", 3, 4, 0}}, SN::None, {"4,3,1,0"}, TN::None, PN::Own, {"Cin\xE9", 3, 4, 0}},
       {"tuples of two values",
        kml + pm("<name>P</name>" + point("2,49 3,50")) +
            pm("<name>L</name><LineString><coordinates>\n  2.5,48.5\n  3.5,49.5\n</coordinates></LineString>") +
@@ -111,19 +121,19 @@ inline std::vector<Document> Documents() {
       {"a position off the globe is never taken",
        kml + pm("<name>Far</name>" + point("2,493")) + pm("<name>Wide</name>" + point("-181,10")) +
            pm("<name>Ok</name>" + point("-180,-90")) + "</kml>",
-       {{"Ok", -180, -90, 0}}, SN::OffGlobe, {"-90,-180,1,0"}, TN::None},
+       {{"Ok", -180, -90, 0}}, SN::OffGlobe, {"-90,-180,1,0"}, TN::None, PN::Own, {"Far", 0, 0, 0}},
       {"positions off the globe on a line",
        kml + "<LineString><coordinates>2,493 3,50 200,1</coordinates></LineString></kml>", {}, SN::NoStations,
-       {"50,3,1,0"}, TN::None},
+       {"50,3,1,0"}, TN::None, PN::Nothing},
       {"an unclosed tag at the end", kml + pm("<name>A</name>" + point("1,2")) + "<Placem", {{"A", 1, 2, 0}},
        SN::CutShort, {"2,1,1,0"}, TN::CutShort},
       {"a placemark open at the end",
        kml + pm("<name>A</name>" + point("1,2")) + "<Placemark><name>B</name>" + point("3,4"), {{"A", 1, 2, 0}},
        SN::CutShort, {"2,1,1,0", "4,3,1,0"}, TN::None},
       {"KMZ bytes", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "doc.kml\x8d<\x92\xc1>\xff", {}, SN::Zipped, {},
-       TN::Zipped},
+       TN::Zipped, PN::Nothing},
       {"a document without placemarks", decl + kml + "<Document><name>x</name></Document></kml>", {},
-       SN::NoStations, {}, TN::NoPoints},
+       SN::NoStations, {}, TN::NoPoints, PN::Nothing},
       // A blank beside a comma stays inside the tuple, as several tools and
       // hand-written files have it; other white space ends the tuple.
       {"blanks beside the commas of a tuple",
@@ -173,6 +183,51 @@ inline std::vector<Document> Documents() {
        kml + pm("<description>if a<b and c>d</description><name>Next</name>" + point("7,51")) +
            pm("<description>line<br>next</description><name>Br</name>" + point("8,52")) + "</kml>",
        {{"Next", 7, 51, 0}, {"Br", 8, 52, 0}}, SN::None, {"51,7,1,0", "52,8,1,0"}, TN::None},
+      // Tuples with a blank after the comma between them, as real files and
+      // tools write them: each tuple a point, whether it has an altitude or
+      // not; a group of two or three values is one tuple whatever its commas.
+      {"a blank after the comma between tuples",
+       kml + pm("<name>Route</name><LineString><coordinates>-122.68335,45.52864,0, -122.68344,45.528637,0, "
+                "-122.68427,45.528625,0</coordinates></LineString>") +
+           pm("<name>Route2D</name><LineString><coordinates>5.1,52.1, 6.1,52.2, 7.1,52.3</coordinates>"
+              "</LineString>") +
+           pm("<name>Spaced</name><LineString><coordinates>5.1, 52.1, 0, 6.1, 52.2, 0</coordinates></LineString>") +
+           pm("<name>Lines</name><LineString><coordinates>\n  4.1, 51.1, 0,\n  4.2, 51.2, 0,\n</coordinates>"
+              "</LineString>") +
+           "</kml>",
+       {{"Route", -122.68335f, 45.52864f, 0}, {"Route2D", 5.1f, 52.1f, 0}, {"Spaced", 5.1f, 52.1f, 0},
+        {"Lines", 4.1f, 51.1f, 0}},
+       SN::None,
+       {"45.52864,-122.68335,1,0", "45.528637,-122.68344,0,0", "45.528625,-122.68427,0,0", "52.1,5.1,1,0",
+        "52.2,6.1,0,0", "52.3,7.1,0,0", "52.1,5.1,1,0", "52.2,6.1,0,0", "51.1,4.1,1,0", "51.2,4.2,0,0"},
+       TN::None},
+      {"groups of two or three values",
+       kml + pm("<name>Pair</name><LineString><coordinates>19, 37 19, 41</coordinates></LineString>") +
+           pm("<name>Three</name><LineString><coordinates>5.1, 52.1, 0 6.1, 52.2, 0</coordinates></LineString>") +
+           pm("<name>Alt</name>" + point("5.1,52.1, 100")) + "</kml>",
+       {{"Pair", 19, 37, 0}, {"Three", 5.1f, 52.1f, 0}, {"Alt", 5.1f, 52.1f, 100}}, SN::None,
+       {"37,19,1,0", "41,19,0,0", "52.1,5.1,1,0", "52.2,6.1,0,0", "52.1,5.1,1,100"}, TN::None},
+      // The coordinates element found whatever its attributes and however
+      // its text is held.
+      {"coordinates with attributes, in CDATA, on a line of their own",
+       kml + pm("<name>Attr</name><LineString><coordinates id=\"c1\">5,52 6,53 7,54</coordinates></LineString>") +
+           pm("<name>Cdata</name><LineString><coordinates><![CDATA[4,51 4.5,51.5]]></coordinates></LineString>") +
+           pm("<name>Own line</name><Point>\n<coordinates>\n5.5,52.5,3\n</coordinates>\n</Point>") + "</kml>",
+       {{"Attr", 5, 52, 0}, {"Cdata", 4, 51, 0}, {"Own line", 5.5f, 52.5f, 3}}, SN::None,
+       {"52,5,1,0", "53,6,0,0", "54,7,0,0", "51,4,1,0", "51.5,4.5,0,0", "52.5,5.5,1,3"}, TN::None},
+      {"an area before its Point",
+       kml + pm("<name>Adelaide</name><MultiGeometry><Polygon><outerBoundaryIs>" +
+                ring("138.4,-35.1 138.8,-35.1 138.4,-35.1") + "</outerBoundaryIs></Polygon>" +
+                point("138.6,-34.93,50") + "</MultiGeometry>") + "</kml>",
+       {{"Adelaide", 138.6f, -34.93f, 50}}, SN::None,
+       {"-35.1,138.4,1,0", "-35.1,138.8,0,0", "-35.1,138.4,0,0", "-34.93,138.6,1,50"}, TN::None},
+      {"a placemark with a namespace prefix and a line of two tuples",
+       "<kml:Placemark><kml:name>Pref</kml:name><kml:LineString><kml:coordinates>5.1,52.1 6.1,53.1"
+       "</kml:coordinates></kml:LineString></kml:Placemark>",
+       {{"Pref", 5.1f, 52.1f, 0}}, SN::None, {"52.1,5.1,1,0", "53.1,6.1,0,0"}, TN::None},
+      {"a placemark without a position",
+       kml + pm("<name>Nowhere</name><description>5,52</description>") + pm("<Point/>") + "</kml>", {},
+       SN::NoStations, {}, TN::NoPoints, PN::Own, {"Nowhere", 0, 0, 0}},
   };
 }
 

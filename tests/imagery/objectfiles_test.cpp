@@ -395,7 +395,9 @@ TEST(ObjectFiles, KmlValuesLongerThanANumberMakeTheTupleBad) {
       {"a longitude too long", "<coordinates>" + tooLong + ",52 6,53</coordinates>", {"53,6,1,0"}},
       {"a latitude too long", "<coordinates>6,53 5," + tooLong + " 7,54</coordinates>", {"53,6,1,0", "54,7,0,0"}},
       {"an altitude too long", "<coordinates>5,52," + tooLong + " 6,53,1</coordinates>", {"53,6,1,1"}},
-      {"a fourth value too long", "<coordinates>5,52,1," + tooLong + "</coordinates>", {}},
+      // Four values with commas all alike are split into tuples of three:
+      // the fourth is a tuple of its own, and no tuple.
+      {"a fourth value too long", "<coordinates>5,52,1," + tooLong + "</coordinates>", {"52,5,1,1"}},
       {"a long value closed by the tag", "<coordinates>5," + tooLong + "</coordinates><coordinates>6,53</coordinates>",
        {"53,6,1,0"}},
       {"long text outside the coordinates", "<name>" + std::string(5000, 'x') + "</name><coordinates>5,52</coordinates>",

@@ -1,4 +1,5 @@
 // Unit clipboard text: the copied text and the three paste forms.
+#include "common/kml_documents.h"
 #include "core/globals.h"
 #include "net_fixture.h"
 #include "network/clipboard.h"
@@ -143,4 +144,73 @@ TEST_F(ClipTest, Placemark) {
   ASSERT_TRUE(PasteUnitFromClipboard());
   EXPECT_EQ(gUnits(2).lat, 0);
   EXPECT_EQ(gUnits(2).lon, 0);
+}
+
+// The KML documents shared with the station import and the object editor,
+// pasted as clipboard text: the first placemark's name and position as the
+// station import takes them (its Point before an area's vertex, a tuple on a
+// line of its own, a namespace prefix, CDATA, coordinates with attributes,
+// "5.1,52.1 6.1,53.1" as its first tuple), and nothing where the text holds
+// no placemark.
+TEST_F(ClipTest, PlacemarksAsTheStationImportPlacesThem) {
+  using kmldocs::PasteNote;
+  for (const kmldocs::Document& c : kmldocs::Documents()) {
+    SCOPED_TRACE(c.what);
+    const UnitPaste p = ParseUnitPaste(c.bytes);
+    if (c.paste == PasteNote::Nothing) {
+      EXPECT_EQ(p.count, 0);
+      continue;
+    }
+    ASSERT_FALSE(c.paste == PasteNote::FirstStation && c.stations.empty());
+    const kmldocs::Station& want = c.paste == PasteNote::Own ? c.pasted : c.stations[0];
+    EXPECT_EQ(p.form, PasteForm::Placemark);
+    EXPECT_EQ(p.count, 1);
+    EXPECT_EQ(p.name, want.name);
+    if (want.lon == 0 && want.lat == 0) {
+      EXPECT_EQ(p.lat, "");
+      EXPECT_EQ(p.lon, "");
+      continue;
+    }
+    EXPECT_EQ(static_cast<float>(vb::ParseLocaleNumber(p.lon).value_or(-999)), want.lon);
+    EXPECT_EQ(static_cast<float>(vb::ParseLocaleNumber(p.lat).value_or(-999)), want.lat);
+    EXPECT_EQ(static_cast<float>(vb::ParseLocaleNumber(p.elev).value_or(-999)), want.elev);
+  }
+}
+
+// A pasted placemark moves the unit where the station import puts it; one
+// without a position keeps the unit's position and elevation (its name is
+// taken over), and one with neither a name nor a position changes nothing.
+TEST_F(ClipTest, PlacemarkWithoutAPositionKeepsTheElevation) {
+  gUnits(2).lat = 9;
+  gUnits(2).lon = 8;
+  gUnits(2).elev = 55;
+  clip = "<kml:Placemark><kml:name>Pref</kml:name><kml:Point><kml:coordinates>\n  5.1,52.1\n"
+         "</kml:coordinates></kml:Point></kml:Placemark>";
+  ASSERT_TRUE(PasteUnitFromClipboard());
+  EXPECT_EQ(gUnits(2).lon, 5.1f);
+  EXPECT_EQ(gUnits(2).lat, 52.1f);
+  EXPECT_EQ(gUnits(2).name, FixedText("Pref", kUnitNameLen));
+
+  gUnits(2).elev = 55;
+  clip = "<Placemark><coordinates>5.1,52.1 6.1,53.1</coordinates></Placemark>";
+  ASSERT_TRUE(PasteUnitFromClipboard());
+  EXPECT_EQ(gUnits(2).lon, 5.1f);
+  EXPECT_EQ(gUnits(2).lat, 52.1f);
+  EXPECT_EQ(gUnits(2).elev, 0);  // no altitude: the elevation box gets 0
+
+  gUnits(2).elev = 55;
+  clip = "<Placemark><name>Moved</name><description>5,52</description></Placemark>";
+  ASSERT_TRUE(PasteUnitFromClipboard());
+  EXPECT_EQ(gUnits(2).lon, 5.1f);
+  EXPECT_EQ(gUnits(2).elev, 55);
+  EXPECT_EQ(gUnits(2).name, FixedText("Moved", kUnitNameLen));
+
+  const UnitRecord before = gUnits(2);
+  for (const char* text : {"<kml:Placemark><kml:Point/></kml:Placemark>", "<Placemark></Placemark>",
+                           "<Placemark><coordinates>2,493</coordinates></Placemark>"}) {
+    SCOPED_TRACE(text);
+    clip = text;
+    EXPECT_FALSE(PasteUnitFromClipboard());
+    EXPECT_TRUE(gUnits(2) == before);
+  }
 }

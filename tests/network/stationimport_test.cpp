@@ -98,10 +98,14 @@ TEST_F(StationImportTest, OfferOfAnotherList) {
     EXPECT_EQ(o.extension, c.ext);
     EXPECT_EQ(o.filterOrder, c.order);
   }
-  EXPECT_TRUE(IsKmlStationList("a.kml", false));
-  EXPECT_FALSE(IsKmlStationList("STATIONS.KML", false));
-  EXPECT_TRUE(IsKmlStationList("STATIONS.KML", true));
-  EXPECT_FALSE(IsKmlStationList("ml", true));
+  // One test of the extension, in any letter case, for the dialog's two
+  // readings and the export.
+  EXPECT_TRUE(IsKmlStationList("a.kml"));
+  EXPECT_TRUE(IsKmlStationList("STATIONS.KML"));
+  EXPECT_TRUE(IsKmlStationList("x.Kml"));
+  EXPECT_FALSE(IsKmlStationList("ml"));
+  EXPECT_FALSE(IsKmlStationList("a.kmz"));
+  EXPECT_FALSE(IsKmlStationList("kml.txt"));
 }
 
 }  // namespace

@@ -88,6 +88,27 @@ TEST_F(StationTest, KmlDocument) {
             "</Document>", "</kml>"});
   EXPECT_EQ(doc, want);
   EXPECT_EQ(doc.substr(0, 3), "\xEF\xBB\xBF");
+
+  // A name is written on one line, byte for byte: white space holding a line
+  // break or TAB as one blank, blanks alone as they stand.
+  const struct {
+    std::string name, line;
+  } names[] = {
+      {"Zendmast\r\nNoord", "<name>Zendmast Noord</name>"},
+      {"Zend  mast\r\n Noord", "<name>Zend  mast Noord</name>"},
+      {"A\tB", "<name>A B</name>"},
+      {"A\rB\nC", "<name>A B C</name>"},
+      {"  x & y", "<name>x &amp; y</name>"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.line);
+    gUnits(1).name = FixedText(n.name, kUnitNameLen);
+    const std::string one = StationKmlDocument({1});
+    const size_t at = one.find("<Placemark>\r\n<name>");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + std::string("<Placemark>\r\n").size();
+    EXPECT_EQ(one.substr(from, one.find("\r\n", from) - from), n.line);
+  }
 }
 
 TEST_F(StationTest, ExportOfferFollowsTheRememberedPath) {
@@ -127,9 +148,10 @@ TEST_F(StationTest, ExportLabelAndOtherExtensions) {
 
 // An existing list is checked by its first line, read as the import reads
 // it within the line bound: a first line of exactly the bound is accepted,
-// also when it ends in CR alone at the end of the file (the new row then
-// completes its line end); one byte more, or a CR alone followed by more of
-// the line, is a line the import does not read and is refused.
+// also when it ends in CR alone at the end of the file (a list whose lines
+// end in CR alone: the new row ends its line the same way); one byte more,
+// or a CR alone followed by more of the line and a CR LF, is a line the
+// import does not read and is refused.
 TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
   constexpr size_t kProgram = kMaxNetworkLineBytes;
   const std::string atBound = "unit" + std::string(12, 'x');  // 16 bytes
@@ -141,6 +163,7 @@ TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
     size_t lineBound;
     bool accepted;
     const char* completion;   // what the export puts before its rows
+    const char* rowEnd = "\r\n";  // CR alone for a list whose lines end so
   } cases[] = {{"a.txt", "Unit name\tx", "\r\n", kProgram, true, ""},
                {"b.txt", "UNIT", "\r\n", kProgram, true, ""},
                {"c.txt", "unitx", "\r\n", kProgram, true, ""},
@@ -149,11 +172,11 @@ TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
                {"f.dat", "Unit name", "\r\n", kProgram, false, ""},
                {"g.dat", "FF,1,2,x,0,0", "\r\n", kProgram, false, ""},
                {"h.txt", atBound, "\r\n", 16, true, ""},
-               {"i.txt", atBound, "\r", 16, true, "\n"},
+               {"i.txt", atBound, "\r", 16, true, "", "\r"},
                {"j.txt", atBound, "\rB\t1\t1\t1\t0\t1\tFF\t0\t0\t\r\n", 16, false, ""},
                {"k.txt", atBound + "x", "\r\n", 16, false, ""},
                {"l.dat", labelAtBound, "\r\n", 16, true, ""},
-               {"m.dat", labelAtBound, "\r", 16, true, "\n"},
+               {"m.dat", labelAtBound, "\r", 16, true, "", "\r"},
                {"n.dat", labelAtBound + " ", "\r\n", 16, false, ""},
                {"o.txt", "unit" + std::string(kProgram - 4, 'x'), "\r\n", kProgram, true, ""},
                {"p.txt", "unit" + std::string(kProgram - 3, 'x'), "\r\n", kProgram, false, ""}};
@@ -173,7 +196,7 @@ TEST_F(StationTest, ExistingFilesAreCheckedFirst) {
     if (c.accepted) {
       EXPECT_EQ(r, StationExportResult::Written);
       const std::string row = std::string_view(c.file).ends_with("txt") ? StationTextRow(1) : StationLabelRow(1);
-      EXPECT_EQ(ReadBytes(path), old + c.completion + cp::ToCp1252(row) + "\r\n");
+      EXPECT_EQ(ReadBytes(path), old + c.completion + cp::ToCp1252(row) + c.rowEnd);
       EXPECT_TRUE(messages.empty());
       EXPECT_EQ(StationExportMessage(r), "");
       EXPECT_EQ(imp.rows, std::vector<std::string>{"Mast A"});
@@ -284,6 +307,26 @@ TEST_F(StationTest, ExportThenImportRoundTrips) {
        {"", ""}},
       {"a name with a line break and blanks, KML form", "l.kml", std::nullopt, "Zend  mast\r\n Noord",
        {"Zend  mast Noord", "U2"}, {"", ""}},
+      // A name holding a double quote comes back whole with its colours and
+      // style: the label form quotes it for the list reader.
+      {"a name with a double quote, label form", "q.dat", std::nullopt, "Mast 5\" west", {"Mast 5\" west", "U2"},
+       {"", ""}},
+      {"a name in double quotes, label form", "r.dat", std::nullopt, "\"Q\"", {"\"Q\"", "U2"}, {"", ""}},
+      {"a name of a double quote alone, label form", "s.dat", std::nullopt, "\"", {"\"", "U2"}, {"", ""}},
+      {"a name with a double quote and a comma, label form", "t.lst", std::nullopt, "5\" mast, west",
+       {"5\" mast. west", "U2"}, {"", ""}},
+      {"a name with a double quote, text form", "u.txt", std::nullopt, "Mast 5\" west", {"Mast 5\" west", "U2"},
+       {"line1\r\nline2", ""}},
+      // Lists whose line ends are CR alone, as older tools write them: read
+      // line by line, and the new rows end their lines the same way.
+      {"text list with CR line ends", "v.txt", "unit\r" + old + "\r", "U1", {"Old", "U1", "U2"},
+       {"note", "line1\r\nline2", ""}},
+      {"text list with CR line ends, no final line end", "w.txt", "Unit name\r" + old, "U1", {"Old", "U1", "U2"},
+       {"note", "line1\r\nline2", ""}},
+      {"label list with CR line ends", "x.dat", "Kestavo Labels\rFF,1,2,Old,0,0\r", "U1", {"Old", "U1", "U2"},
+       {"", "", ""}},
+      {"label list with CR line ends under another extension", "z.lst", "Kestavo Labels\rFF,1,2,Old,0,0", "U1",
+       {"Old", "U1", "U2"}, {"", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,6 +348,14 @@ TEST_F(StationTest, ExportThenImportRoundTrips) {
     const UnitRecord& u1 = imp.units[c.rows.size() - 2];
     EXPECT_EQ(u1.lat, 52.1f);
     EXPECT_EQ(u1.lon, 5.25f);
+    if (!std::string_view(c.file).ends_with("kml")) {
+      EXPECT_EQ(u1.foreColor, gUnits(1).foreColor);
+      EXPECT_EQ(u1.backColor, gUnits(1).backColor);
+      EXPECT_EQ(u1.labelStyle, gUnits(1).labelStyle);
+    }
+    // The rows of a list whose line ends are CR alone end the same way.
+    if (c.existing && c.existing->find('\n') == std::string::npos && c.existing->find('\r') != std::string::npos)
+      EXPECT_EQ(ReadBytes(path).find('\n'), std::string::npos);
     if (c.rows.size() == 3) {
       EXPECT_EQ(imp.units[0].lat, 1);
       EXPECT_EQ(imp.units[0].lon, 1 + (std::string_view(c.file).ends_with("txt") ? 0 : 1));

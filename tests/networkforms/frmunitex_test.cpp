@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <iterator>
 
 #include "core/helpers.h"
 #include "core/settings.h"
@@ -183,6 +184,29 @@ TEST_F(UnitExTest, LoadAnotherList) {
   EXPECT_EQ(f.List2.List(0), "Mast A");
   EXPECT_EQ(f.Label2.Caption(), "labels.csv ( 1 regels)");
   EXPECT_TRUE(messages.empty());
+  // A KML list under an upper-case name, as other systems name it, is KML
+  // to the export, when chosen, and when remembered at the next opening.
+  for (int k = 1; k <= 2; ++k) {
+    gUnits(k).lat = 45.0f + k;
+    gUnits(k).lon = 7.0f;
+  }
+  ASSERT_EQ(ExportStations(dir + "STATIONS.KML", {true, true}), StationExportResult::Written);
+  std::ifstream written(dir + "STATIONS.KML", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), StationKmlDocument({1, 2}));
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "STATIONS.KML"); };
+  messages.clear();
+  f.mnuLoad.Action()->trigger();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(f.List2.ListCount(), 2);
+  EXPECT_EQ(f.Label2.Caption(), "STATIONS.KML ( 2 entries)");
+  EXPECT_EQ(GetSettingValue("UnitFile", ""), dir + "STATIONS.KML");
+  f.Unload();
+  forms::DoEvents();
+  frmUnitEx& again = Open();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(again.List2.ListCount(), 2);
+  EXPECT_EQ(again.Label2.Caption(), "STATIONS.KML ( 2 entries)");
+  Screenshot(again, "frmUnitEx-upper-case-kml");
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "network/kmlscan.h"
 #include "render/objects.h"
 
 namespace imagery {
@@ -118,66 +120,57 @@ using ElevationAt = std::function<std::optional<float>(double lat, double lon)>;
 // SourceElevationAt of the configured elevation sources.
 ElevationAt SourceElevation();
 
-// The point rows of a KML file's "coordinates" elements (tags without
-// attributes, any case, a namespace prefix left out: kml:coordinates counts;
-// comments passed over): tuples are separated by white space, values inside
-// a tuple by "," with blanks or TABs beside it ("5.1, 52.1");
-// a tuple of longitude and latitude with or without an altitude makes the
-// row latitude, longitude, code, altitude, the coordinate texts taken as they
-// stand (lower-cased). The first tuple of each element has code 1, the others
-// 0. A tuple at longitude and latitude 0, or off the globe (latitude beyond
-// 90 or longitude beyond 180 degrees either way), is passed over. An altitude of 0 (or
-// none) becomes the terrain height where a source covers the point (rounded
-// to 0.01), else it stays ("0" when none was given). The last tuple of an
-// element counts also when the closing tag follows it directly. A tuple with
-// a value longer than kKmlMaxValueChars characters is bad and passed over.
-// At most kKmlMaxPoints points are taken: the points a track file holds
-// when it is read back (kObjectFileMaxLines lines less the header rows).
+// The point rows of a KML file's "coordinates" elements, found by the
+// program's one KML scanner (kml::Scanner: tags by their local name, with
+// or without attributes, kml:coordinates counts; CDATA read as text;
+// comments passed over) and split into tuples by its one tuple reader
+// (kml::TupleReader: "5.1, 52.1", "x,y,z, x,y,z" and "5.1, 52.1, 0, 6.1, 52.2, 0"
+// give each tuple). A tuple of longitude and latitude with or without an
+// altitude makes the row latitude, longitude, code, altitude, the coordinate
+// texts taken as they stand (lower-cased). The first point taken of each
+// element has code 1, the others 0. A tuple at longitude and latitude 0, or
+// off the globe (latitude beyond 90 or longitude beyond 180 degrees either
+// way), is passed over. An altitude of 0 (or none) becomes the terrain height
+// where a source covers the point (rounded to 0.01), else it stays ("0" when
+// none was given). A tuple with a value longer than kKmlMaxValueChars
+// characters is no tuple. At most kKmlMaxPoints points are taken: the points
+// a track file holds when it is read back (kObjectFileMaxLines lines less the
+// header rows).
 std::vector<std::string> DecodeKmlCoordinates(std::string_view bytes, const ElevationAt& elevation);
 
 inline constexpr size_t kKmlMaxPoints = static_cast<size_t>(kObjectFileMaxLines - kTrackFirstDataRow);
 // The values of a tuple that are used: longitude, latitude, altitude.
-inline constexpr size_t kKmlTupleValues = 3;
+inline constexpr size_t kKmlTupleValues = kml::kTupleValues;
 // The longest coordinate value: more characters than any number written
 // out needs (17 significant digits, sign, point and exponent, with room to
 // spare); a longer value is no number.
-inline constexpr size_t kKmlMaxValueChars = 64;
+inline constexpr size_t kKmlMaxValueChars = kml::kMaxValueChars;
 // The pieces ReadKmlCoordinates reads a file in.
 inline constexpr size_t kKmlReadChunkBytes = size_t{64} << 10;
 
 // The decoding of DecodeKmlCoordinates fed piece by piece, so a file need not
-// be held whole: a tag name is kept to its first kMaxTextLineBytes bytes, a
-// value no further than it takes to see that it is longer than
-// kKmlMaxValueChars (its tuple then bad), a tuple to its first three values,
-// and once maxPoints points are taken the next point ends the reading
+// be held whole: the scanner and the tuple reader hold a bounded state, and
+// once maxPoints points are taken the next point ends the reading
 // (Truncated). What it holds is thus bounded by the point limit alone.
 class KmlCoordinateReader {
  public:
   explicit KmlCoordinateReader(ElevationAt elevation, size_t maxPoints = kKmlMaxPoints);
+  ~KmlCoordinateReader();
+  KmlCoordinateReader(const KmlCoordinateReader&) = delete;
+  KmlCoordinateReader& operator=(const KmlCoordinateReader&) = delete;
   // The next bytes; false once the reading has ended at the point limit.
   bool Feed(std::string_view bytes);
   bool Truncated() const { return truncated_; }
-  // True while the text fed so far ends inside a tag or a comment.
-  bool EndedInTag() const { return inTag_ || inComment_; }
+  // True while the text fed so far ends inside markup (a tag, a comment).
+  bool EndedInTag() const;
   // Ends the text and hands over the rows.
   std::vector<std::string> Finish();
 
  private:
-  void EndValue();
-  void EndTuple();
-  ElevationAt elevation_;
-  size_t maxPoints_;
-  std::vector<std::string> rows_;
-  std::string token_;
-  std::vector<std::string> values_;  // the values of the current tuple
-  std::string code_ = "0";
-  bool inTag_ = false, inCoordinates_ = false, truncated_ = false;
-  bool badTuple_ = false;  // the current tuple has a value too long
-  bool inComment_ = false;  // inside "<!-- ... -->"
-  int dashes_ = 0;          // the "-" just before, in a comment
-  // In a coordinates text: a blank or TAB followed a value (the tuple ends
-  // unless a comma comes first); the last thing seen was a comma.
-  bool blankAfterValue_ = false, afterComma_ = false;
+  struct Points;
+  bool truncated_ = false;
+  std::unique_ptr<Points> points_;
+  std::unique_ptr<kml::Scanner> scanner_;
 };
 
 // A KML file read in pieces of chunkBytes through the reader above; the

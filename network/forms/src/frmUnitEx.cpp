@@ -51,7 +51,7 @@ void frmUnitEx::Form_Load() {
   if (List1.ListCount() > 0) List1.SetListIndex(0);
   Label1.SetCaption(Translate("Lijst van stations van ") + gTitle);
   mImportPath = GetSettingValue("UnitFile", Translate("Stations"));
-  if (IsKmlStationList(mImportPath, true))
+  if (IsKmlStationList(mImportPath))
     LoadUnitKml(mImportPath);
   else
     LoadUnit(mImportPath);
@@ -145,7 +145,7 @@ void frmUnitEx::mnuLoad_Click() {
   if (path.empty()) return;
   mImportPath = path;
   SaveSettingValue("UnitFile", path);
-  if (IsKmlStationList(path, false))
+  if (IsKmlStationList(path))
     LoadUnitKml(path);
   else
     LoadUnit(path);

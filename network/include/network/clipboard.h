@@ -1,7 +1,9 @@
 // A unit's position as clipboard text, and the three forms that paste reads:
 // the program's own TAB text (latitude, longitude, elevation in the user's
 // number format), a comma text of latitude and longitude (and elevation)
-// with decimal points, and a KML placemark (whose name is taken over).
+// with decimal points, and a KML placemark (whose name is taken over), found
+// and read by the program's one KML scanner (network/kmlscan.h) as the
+// station import reads it.
 #pragma once
 #include <string>
 
@@ -12,8 +14,8 @@ std::string UnitClipboardText(float lat, float lon, float elev);
 enum class PasteForm { None, Placemark, Comma, Tab };
 struct UnitPaste {
   PasteForm form = PasteForm::None;
-  int count = 0;         // above 0 when a position was found
-  std::string lat, lon, elev;  // texts as found (placemark: rounded numbers)
+  int count = 0;         // above 0 when a position (or a placemark name) was found
+  std::string lat, lon, elev;  // texts as found (placemark: rounded numbers; empty without a position)
   std::string name;      // placemark name, "" when none
 };
 // Reads a clipboard text; nothing found gives count 0.
@@ -25,7 +27,8 @@ void CopyUnitToClipboard();
 // Applies a paste to the current unit: its position (SetUnitPosition, which
 // looks up the ground elevation), the placemark name, and the elevation as
 // the station editor stores typed input (clamped to -999..9999). A field
-// that cannot be converted skips only its own step. False when nothing was
+// that cannot be converted skips only its own step; a placemark without a
+// position keeps the unit's position and elevation. False when nothing was
 // found in the text.
 bool ApplyUnitPaste(const UnitPaste& paste);
 // Paste from the clipboard; nothing happens for a locked unit.

@@ -41,6 +41,3 @@ void ApplySlots(const ImportSlots& slots);
 // dialog keeps) and the lower-cased extension, and the order of the filters
 // (0 KML, 1 TXT, 2 DAT).
 StationListOffer StationImportOffer(const std::string& remembered);
-// True when the path is read as KML: its last three characters, lower-cased
-// when foldCase, are "kml".
-bool IsKmlStationList(const std::string& path, bool foldCase);

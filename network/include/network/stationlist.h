@@ -6,14 +6,18 @@
 //    line breaks); 8-bit, CR LF.
 //  - label (".dat" and any other extension): the label file, header
 //    "Kestavo Labels", then "fore,lat,lon,name,0,back" per unit (numbers with
-//    "." and no zero before the point, commas in the name made points, back
+//    "." and no zero before the point, commas in the name made points, a name
+//    holding a double quote written in quotes with its quotes doubled, back
 //    "-1" unless the label style is 0); 8-bit, CR LF. The reader knows it by
 //    its extension ".dat" or by that header, whatever the extension.
 // A name is one line in every form: the writers put a blank for white space
 // that holds a line end or TAB, the KML reader likewise.
 //  - KML (".kml"): a UTF-8 KML 2.2 document, one point placemark per unit.
 // The export appends to an existing text or label file of the same form; the
-// readers fill an import list that the import dialog copies into units.
+// readers fill an import list that the import dialog copies into units. A
+// text or label list whose first kMaxTextLineBytes + 2 bytes hold a CR and
+// no LF has lines ended by CR alone (as the route reader takes them): the
+// reader reads it so, and the export gives its rows that line end.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -39,6 +43,12 @@ std::string StationLabelRow(int16_t unit);
 std::string LabelNumber(float v);
 // The whole KML file (UTF-8 bytes) for the units, in the given order.
 std::string StationKmlDocument(const std::vector<int16_t>& units);
+
+// True when a station list is read and written as KML: its last three
+// characters, in any letter case, are "kml" (STATIONS.KML among them). The
+// import dialog, for a remembered path and for one just chosen, and the
+// export ask it.
+bool IsKmlStationList(std::string_view path);
 
 // The export dialog's start: the remembered path (setting "UnitFile",
 // default "Stations") gives the offered name and extension (split at the
@@ -155,12 +165,13 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
 // character references; white space at both ends trimmed, a run of white
 // space inside that holds a line end or TAB made one blank) and the first
 // tuple of its coordinates: those of a Point when it has one (a MultiGeometry
-// of a place and its area), else those of its last geometry. A tuple is
-// longitude, latitude and an optional altitude separated by "," with blanks
-// or TABs beside a comma; it ends at other white space. A name text
+// of a place and its area), else those of its last geometry; tuples as
+// kml::TupleReader (network/kmlscan.h) reads them, the scanner being the one
+// the object editor's import and the paste use. A name text
 // longer than limits.maxKmlTextBytes, or a station beyond limits.maxEntries,
 // ends the read with `error` set; the text of elements the import does not
-// read is passed over whatever its length. A file that ends inside a tag or
+// read is passed over whatever its length, and of a coordinates text only
+// its first limits.maxKmlTextBytes bytes are read. A file that ends inside a tag or
 // a placemark, has placemarks off the globe, or is not empty and gives no
 // station, says so in `error`.
 void LoadUnitKml(const std::string& path, StationImport& imp, const StationListLimits& limits = {});
