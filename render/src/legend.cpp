@@ -137,16 +137,18 @@ LegendBox PlaceLegend(int width, int height, int count, int w, int h, int positi
   const bool bottom = position == 3 || position == 4;
   box.x0 = std::max(0, right ? width - 6 - box.columns * box.columnWidth : 3);
   box.y0 = std::max(0, bottom ? height - 3 - boxHeight : 3);
-  // Clear of the legends already there; a box that is one of them (the same
-  // legend drawn again) stays where it is.
+  // Clear of the legends already there. A box that is one of them, at the
+  // corner or where it moved past the others, is the same legend drawn
+  // again: it stays where it is, over itself.
+  const auto isTaken = [&taken](const picture::PicRect& a) {
+    return std::find(taken.begin(), taken.end(), a) != taken.end();
+  };
   const picture::PicRect first = box.Area();
-  std::vector<picture::PicRect> others;
-  for (const picture::PicRect& r : taken)
-    if (!(r == first)) others.push_back(r);
-  for (size_t step = 0; step <= others.size(); ++step) {
+  for (size_t step = 0; step <= taken.size(); ++step) {
     const picture::PicRect a = box.Area();
+    if (isTaken(a)) return box;
     bool moved = false;
-    for (const picture::PicRect& r : others) {
+    for (const picture::PicRect& r : taken) {
       if (!picture::OverlapsAny({r}, a.left, a.top, a.right, a.bottom)) continue;
       box.y0 = bottom ? r.top - 3 - boxHeight : r.bottom + 3;
       moved = true;
@@ -154,8 +156,9 @@ LegendBox PlaceLegend(int width, int height, int count, int w, int h, int positi
     }
     if (!moved) break;
   }
-  if (box.y0 < 0 || box.y0 + boxHeight > height - 1 ||
-      picture::OverlapsAny(others, box.Area().left, box.Area().top, box.Area().right, box.Area().bottom)) {
+  const picture::PicRect a = box.Area();
+  if (isTaken(a)) return box;
+  if (box.y0 < 0 || box.y0 + boxHeight > height - 1 || picture::OverlapsAny(taken, a.left, a.top, a.right, a.bottom)) {
     box.y0 = first.top;  // no room clear of them: the corner of the setting
   }
   return box;

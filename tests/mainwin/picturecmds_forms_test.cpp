@@ -489,6 +489,44 @@ TEST_F(PictureCommands, LegendRedrawnOfTheLastKind) {
   EXPECT_EQ(gBusy, 0);
 }
 
+// A legend drawn again, kept in the picture each time, stands where it stood,
+// also below another legend at its corner: one legend of each on the
+// picture, its pixels as the first drawing left them.
+TEST_F(PictureCommands, LegendRedrawnInPlaceLeavesOneLegend) {
+  PictureFormsSeams keep = CurrentPictureFormsSeams();
+  keep.askKeep = [](const std::string&) { gKeepChoice = 0; };  // kept in the picture
+  ksv::SeamGuard keepGuard(SetPictureFormsSeams, keep);
+  struct Restore {
+    int16_t position = gStratLegend, coverage = gStratLegendCov;
+    ~Restore() {
+      gStratLegend = position;
+      gStratLegendCov = coverage;
+    }
+  } restore;
+  for (int16_t position : {1, 2, 3, 4}) {
+    SCOPED_TRACE(position);
+    frmPic* pic = ActivePicture();
+    gStratLegend = position;
+    gStratLegendCov = position;
+    pic->Pictype = 1;
+    for (int16_t kind : {1, 4}) {  // the elevation legend, then the link legend
+      SCOPED_TRACE(kind);
+      const size_t before = pic->LegendAreas().size();
+      gLastLegendKind = kind;
+      gMainForm->RunCommand("mnuLegend");
+      ASSERT_EQ(pic->LegendAreas().size(), before + 1);
+      const QImage once = pic->Picture1.Image();
+      for (int again = 0; again < 2; ++again) {
+        gMainForm->RunCommand("mnuLegend");
+        EXPECT_EQ(pic->LegendAreas().size(), before + 1);
+        EXPECT_EQ(pic->Picture1.Image(), once);
+      }
+    }
+    for (frmPic* w : PictureWindows()) w->Unload();
+    forms::DoEvents();
+  }
+}
+
 // The map build's option "Grijsschaal toepassen" is offered and turns the new
 // map picture grey (kept in the picture, whose drawing mode becomes grey).
 TEST_F(PictureCommands, MapBuildWithGreyScaleGivesAGreyPicture) {

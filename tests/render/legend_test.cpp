@@ -317,6 +317,16 @@ TEST(LegendPlace, ALegendKeepsClearOfTheLegendsAlreadyThere) {
   const render::LegendBox first = render::PlaceLegend(300, 300, 4, 30, 12, 1);
   b = render::PlaceLegend(300, 300, 4, 30, 12, 1, {first.Area()});
   EXPECT_EQ(b.y0, first.y0);
+  // Also where it went past another legend at its corner, from the top or
+  // from the bottom.
+  for (const picture::PicRect& other : {elevation, low}) {
+    const int16_t corner = other == elevation ? 2 : 4;
+    const render::LegendBox below = render::PlaceLegend(300, 300, 4, 30, 12, corner, {other});
+    b = render::PlaceLegend(300, 300, 4, 30, 12, corner, {other, below.Area()});
+    EXPECT_EQ(b.Area(), below.Area());
+    b = render::PlaceLegend(300, 300, 4, 30, 12, corner, {below.Area(), other});
+    EXPECT_EQ(b.Area(), below.Area());
+  }
   // No room clear of them: the corner of the setting.
   b = render::PlaceLegend(300, 60, 4, 30, 12, 1, {picture::PicRect{0, 0, 299, 30}});
   EXPECT_EQ(b.y0, 3);

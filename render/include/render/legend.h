@@ -48,7 +48,9 @@ struct LegendBox {
 // than the picture wraps its columns into bands as even as they can be, each
 // a row of labels over a row of swatches, so that no column is cut. A box that would cover one of
 // the legends already on the picture (taken) moves down past it from a top
-// corner, up past it from a bottom corner, while it stays on the picture.
+// corner, up past it from a bottom corner, while it stays on the picture. A
+// box that is one of them, at its corner or where it moved to, is that
+// legend drawn again and stays over it.
 LegendBox PlaceLegend(int width, int height, int count, int w, int h, int position,
                       const std::vector<picture::PicRect>& taken = {});
 
