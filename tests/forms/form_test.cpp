@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/placement.h"
+#include "platform/seams.h"
 #include "qt_env.h"
 
 namespace {
@@ -473,6 +475,49 @@ TEST(FormsLifecycle, FixedBordersAndCentredStart) {
   a->Show();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((a->Window()->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  a->Unload();
+  Flush();
+}
+
+// A centred window covers as little as it can of what the user looks at.
+TEST(FormsPlacement, ACentredWindowGoesClearOfTheView) {
+  const QRect screen(0, 0, 1600, 1000);
+  struct Case {
+    const char* name;
+    QRect centred, view;
+    QPoint at;
+  } cases[] = {
+      {"clear of it already", {500, 20, 600, 200}, {650, 350, 300, 300}, {500, 20}},
+      {"no view", {500, 300, 600, 400}, {}, {500, 300}},
+      // A 300-pixel map in the middle of a maximised window, a dialog as
+      // large as the station editor over it: beside it on the right.
+      {"room on the right", {500, 300, 640, 420}, {650, 350, 300, 300}, {950, 300}},
+      // No room beside it: on the side where it covers least (31 columns
+      // of the map on the right, as far right as the screen goes).
+      {"least on the right", {460, 280, 681, 440}, {650, 350, 300, 300}, {919, 280}},
+      {"room on the left", {800, 300, 640, 420}, {900, 350, 300, 300}, {260, 300}},
+      {"room below", {400, 100, 800, 300}, {0, 50, 1600, 200}, {400, 250}},
+      {"room above", {400, 600, 800, 300}, {0, 700, 1600, 300}, {400, 400}},
+      // The view takes the whole screen: the window stays where it was.
+      {"no better place", {500, 300, 600, 400}, {0, 0, 1600, 1000}, {500, 300}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(forms::PlaceClearOf(screen, c.centred, c.view), c.at) << c.name;
+}
+
+TEST(FormsPlacement, ACentredWindowShownKeepsClearOfTheAreaGiven) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect view(screen.center() - QPoint(50, 50), QSize(100, 100));
+  auto* a = forms::New<frmA>();
+  a->Load();
+  a->Move(0, 0, 3000, 1500);  // 200 x 100 pixels
+  a->SetStartUpPosition(2);
+  {
+    ksv::SeamGuard keep(forms::SetCentredWindowsKeepClear, std::function<QRect()>([view] { return view; }));
+    a->Show();
+    EXPECT_FALSE(a->Window()->frameGeometry().intersects(view));
+    EXPECT_TRUE(screen.contains(a->Window()->frameGeometry()));
+  }
   a->Unload();
   Flush();
 }

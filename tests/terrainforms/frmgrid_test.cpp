@@ -3,6 +3,7 @@
 // box, and the magnifier over a drawn map.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -163,6 +164,29 @@ TEST_F(GridWindow, EscapeHidesUntilTheNextMoveAtTheSamePlace) {
   EXPECT_TRUE(Window()->Visible());
   EXPECT_EQ(Window()->Left(), 1500);
   EXPECT_EQ(Window()->Top(), 1200);
+}
+
+// The window a map click shows leaves the keys with the window that had
+// them, as a read-out does; it comes to the front all the same.
+TEST_F(GridWindow, ShownByAClickItLeavesTheFocusWhereItWas) {
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->Picture1.SetVisible(true);
+  pic->Show();
+  pic->Picture1.SetFocus();
+  forms::DoEvents();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  ASSERT_EQ(forms::Screen::ActiveForm(), pic);
+  for (int click = 0; click < 2; ++click) {
+    ShowCursorInfo(ColumnLon(5 + click), RowLat(5), false);
+    forms::DoEvents();
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(Window()->Visible());
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    EXPECT_EQ(QApplication::activeWindow(), focused->window());
+    EXPECT_EQ(forms::Screen::ActiveForm(), pic);
+  }
 }
 
 TEST_F(GridWindow, CloseBoxTakesTheCheckMarkAway) {

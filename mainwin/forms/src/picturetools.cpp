@@ -7,6 +7,7 @@
 #include "mainwin/internetprefs.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "forms/placement.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "render/forms/frmPicPro.h"
@@ -34,6 +35,9 @@ void RedrawLastLegend() {
 }  // namespace
 
 void WirePictureTools() {
+  // A dialog centred over the main window leaves the picture in view where
+  // the screen has room: the user sets a route or a station looking at it.
+  forms::SetCentredWindowsKeepClear([] { return ShownPictureArea(); });
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
   s.showPictureProperties = [] { ShowPictureProperties(gMainForm); };
   mainwin::SetMainWindowSeams(std::move(s));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -132,6 +133,17 @@ frmPic* AsPicture(forms::Form* form) {
 
 forms::Form* ActiveChildWindow() {
   return gSeams.activeChild ? gSeams.activeChild() : forms::Screen::ActiveForm();
+}
+
+QRect ShownPictureArea() {
+  frmPic* w = AsPicture(ActiveChildWindow());
+  if (!w || !w->IsLoaded() || !w->Visible() || !w->Picture1.Visible()) return {};
+  QWidget* box = w->Picture1.Widget();
+  if (!box || !box->isVisible()) return {};
+  // What the window's frame, the scroll bars and the main window leave of it.
+  const QRect shown = box->visibleRegion().boundingRect();
+  if (shown.isEmpty()) return {};
+  return {box->mapToGlobal(shown.topLeft()), shown.size()};
 }
 
 bool IsStereoPicture(const frmPic& w) { return cp::Lower(w.Source.substr(0, 6)) == "stereo"; }

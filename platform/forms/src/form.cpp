@@ -20,18 +20,27 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "forms/controls.h"
 #include "forms/picturebox.h"
+#include "forms/placement.h"
 #include "widgets.h"
 
 namespace forms {
 
 namespace {
 // Raising and activating windows (the offscreen platform cannot raise).
+// A window shown without activating (WA_ShowWithoutActivating) comes to
+// the front and leaves the focus where it is.
 void Front(QWidget* w) {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-  w->activateWindow();
+  if (!w->testAttribute(Qt::WA_ShowWithoutActivating)) w->activateWindow();
+}
+
+std::function<QRect()>& KeptClear() {
+  static std::function<QRect()> area;
+  return area;
 }
 
 std::vector<Form*>& LoadedForms() {
@@ -87,7 +96,19 @@ class FormWindow : public QWidget {
   QMenuBar* menuBar = nullptr;
   Form* form_;
 
+  // A window shown without activating: an activation that comes as it
+  // appears (the window system's, not the user's) goes back to `to`. The
+  // user's own activation later on stays.
+  void GiveActivationBack(QWidget* to) {
+    giveBackTo_ = to;
+    QTimer::singleShot(kActivationOnShow, this, [this] { giveBackTo_ = nullptr; });
+  }
+
  private:
+  // How long after its show an activation counts as the window system's.
+  static constexpr int kActivationOnShow = 500;  // ms
+  QPointer<QWidget> giveBackTo_;
+
   bool BlockedByModal() const {
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->window() != this;
@@ -109,6 +130,15 @@ class FormWindow : public QWidget {
     form_->HandleCloseRequest();
   }
   void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && giveBackTo_) {
+      QPointer<QWidget> to = giveBackTo_;
+      giveBackTo_ = nullptr;
+      if (to->isVisible()) {
+        to->activateWindow();
+        QWidget::changeEvent(e);
+        return;
+      }
+    }
     // While a modal dialog is open, only the dialog becomes active: a window
     // it blocks may still hear of an activation the system made earlier.
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && form_ && !form_->SubWindow() &&
@@ -355,8 +385,17 @@ void Form::Show(int modal, Form* owner) {
     if (Form* f = back.get(); f && f != this && f->IsLoaded() && !f->IsUnloadingNow()) f->HandleActivated();
     return;
   }
+  if (!win_->testAttribute(Qt::WA_ShowWithoutActivating)) {
+    ShowWindow();
+    HandleActivated();
+    return;
+  }
+  // Shown without activating: the window that has the keys keeps them. A
+  // window system that activates every window as it appears gets the
+  // activation given back (see FormWindow::GiveActivationBack).
+  QWidget* had = QApplication::activeWindow();
+  if (had && had != win_) win_->GiveActivationBack(had);
   ShowWindow();
-  HandleActivated();
 }
 
 void Form::ShowWindow() {
@@ -853,7 +892,50 @@ void Form::PlaceAtFirstShow() {
   }
   if (around.isEmpty()) return;
   const QSize outer = win_->frameGeometry().size();
-  win_->move(around.center() - QPoint(outer.width() / 2, outer.height() / 2));
+  QPoint at = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
+  if (const QRect view = KeptClear() ? KeptClear()() : QRect(); !view.isEmpty()) {
+    QScreen* sc = QGuiApplication::screenAt(around.center());
+    if (!sc) sc = QGuiApplication::primaryScreen();
+    if (sc) at = PlaceClearOf(sc->availableGeometry(), QRect(at, outer), view);
+  }
+  win_->move(at);
+}
+
+std::function<QRect()> SetCentredWindowsKeepClear(std::function<QRect()> area) {
+  return std::exchange(KeptClear(), std::move(area));
+}
+
+QPoint PlaceClearOf(const QRect& screen, const QRect& centred, const QRect& view) {
+  const auto covered = [&](const QPoint& at) -> qint64 {
+    const QRect part = QRect(at, centred.size()).intersected(view);
+    return part.isEmpty() ? 0 : qint64(part.width()) * part.height();
+  };
+  // Back onto the screen; a window larger than the screen keeps its top-left
+  // corner on it.
+  const auto onScreen = [&](QPoint at) {
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - centred.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - centred.height())));
+    return at;
+  };
+  QPoint best = centred.topLeft();
+  qint64 least = covered(best);
+  if (least == 0) return best;
+  int nearest = 0;
+  const QPoint beside[4] = {{view.right() + 1, centred.top()},
+                            {view.left() - centred.width(), centred.top()},
+                            {centred.left(), view.bottom() + 1},
+                            {centred.left(), view.top() - centred.height()}};
+  for (const QPoint& place : beside) {
+    const QPoint at = onScreen(place);
+    const qint64 c = covered(at);
+    const int distance = (at - centred.topLeft()).manhattanLength();
+    if (c < least || (c == least && best != centred.topLeft() && distance < nearest)) {
+      best = at;
+      least = c;
+      nearest = distance;
+    }
+  }
+  return best;
 }
 
 // --- keys ---------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "terrain/forms/frmGrid.h"
 
 #include <QImage>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -52,6 +53,9 @@ frmGrid::frmGrid() : Form("frmGrid") {
   SetCaption("Hoogteraster (m)");
   SetBorderStyle(4);
   SetKeyPreview(true);
+  // A read-out beside the map: shown by a map click, it leaves the keys with
+  // the window that had them.
+  if (QWidget* w = Window()) w->setAttribute(Qt::WA_ShowWithoutActivating, true);
   Frame1.Move(60, 0, 3900, 1800);
   for (int i = 0; i < 25; ++i) {
     Label1[i].Move(60 + (i % 5) * 760, 180 + (i / 5) * 300, 720, 255);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 
 #include "core/forms/pictures.h"
 
@@ -104,6 +105,10 @@ frmPic* AsPicture(forms::Form* form);
 // The main window's active child window (the active form when no main
 // window is installed).
 forms::Form* ActiveChildWindow();
+// The part of the active picture window's picture that shows on the screen
+// (global pixels): what the user looks at while a dialog is up. Empty
+// without a picture shown.
+QRect ShownPictureArea();
 // A red/blue stereo copy of a map picture: its Source starts with "stereo"
 // in any case.
 bool IsStereoPicture(const frmPic& window);
