@@ -11,6 +11,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/labelfile.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -24,6 +25,7 @@
 #include "link/pathloss.h"
 #include "link/profile.h"
 #include "network/model.h"
+#include "network/stationlist.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/strings.h"
@@ -125,6 +127,13 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
   std::vector<std::string> fields(kind == BestSitesSource::UnitList ? 10 : 12);
   double factor = 1;
   int32_t line = 0;
+  // A station list's line as the import reads it: its fields from 0.
+  labelfile::HeaderRule labelHeader;
+  std::vector<std::string> station(kStationListFields);
+  const auto stationFields = [&]() -> const std::vector<std::string>& {
+    for (size_t i = 0; i < station.size(); ++i) station[i] = i + 1 < fields.size() ? fields[i + 1] : std::string();
+    return station;
+  };
   auto add = [&](const BestSitePosition& p) {
     if (static_cast<int32_t>(out.positions.size()) >= kMaxBestSitePositions) {
       out.tooMany = true;
@@ -143,18 +152,18 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
       p.lat = static_cast<float>(vb::Val(fields[1]));
       p.lon = static_cast<float>(vb::Val(fields[2]));
       p.height = static_cast<float>(vb::Val(fields[4]) * factor);
-    } else if (kind == BestSitesSource::Labels) {
-      if (line < 2 || n < 3) continue;
-      p.lat = static_cast<float>(vb::Val(fields[2]));
-      p.lon = static_cast<float>(vb::Val(fields[3]));
     } else {
-      if (line < 2 || n < 8) continue;
-      const auto lat = vb::ParseLocaleNumber(str::Trim(fields[3]));
-      const auto lon = vb::ParseLocaleNumber(str::Trim(fields[4]));
-      if (!lat || !lon) continue;
-      p.lat = static_cast<float>(*lat);
-      p.lon = static_cast<float>(*lon);
-      p.height = static_cast<float>(vb::ParseLocaleNumber(str::Trim(fields[5])).value_or(0));
+      // A station list, label or text form: its rows as the station import
+      // reads them, from lines of at least 3 (label) or 8 (text) fields.
+      const bool label = kind == BestSitesSource::Labels;
+      const std::vector<std::string>& sf = stationFields();
+      if (label ? labelHeader.Take(sf, n) != labelfile::HeaderRule::Line::Record : line < 2) continue;
+      if (n < (label ? 3 : 8)) continue;
+      const std::optional<StationListRow> row = ReadStationListRow(sf, label);
+      if (!row) continue;
+      p.lat = static_cast<float>(row->latV);
+      p.lon = static_cast<float>(labelHeader.Longitude(row->lonV));
+      if (!label) p.height = static_cast<float>(vb::Val(row->elev));
     }
     if (!add(p)) break;
   }

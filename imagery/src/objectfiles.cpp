@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/helpers.h"
+#include "core/labelfile.h"
 #include "core/pixels.h"
 #include "core/text.h"
 #include "core/trackheader.h"
@@ -117,17 +118,25 @@ ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
   const bool labels = kind == ObjectKind::Labels;
   const int kept = labels ? kLabelKeptFields : kTrackKeptFields;
   std::vector<std::string> fields(kReadFields);
+  labelfile::HeaderRule header;
   int32_t line = 0;
   for (; line < kObjectFileMaxLines && !f.AtEnd(); ++line) {
     const int16_t n = ReadFields(f, fields, 0);
-    if (labels && line == 0 && (n != 1 || !cp::EqualsNoCase(fields[0], render::kLabelHeader))) {
+    // A label file's first non-blank line is its header (core/labelfile.h);
+    // a file without it, or whose first line is too long to read, is
+    // refused. Blank lines before the header give no rows.
+    using Part = labelfile::HeaderRule::Line;
+    const Part part = labels ? header.Take(fields, n) : Part::Record;
+    const bool labelRecord = labels && part == Part::Record;
+    if ((labelRecord && !header.HasHeader()) || (labels && !header.Decided() && f.LineTooLong())) {
       out.refused = true;
       out.rows.clear();
       out.error = f.LineError();
       return out;
     }
+    if (part == Part::Blank) continue;
     if (kind == ObjectKind::Track && line == kUnitLine) out.metric = !IsFeetUnitLine(fields[0]);
-    if (labels && n > 1 && out.firstDataRow < 0) out.firstDataRow = static_cast<int>(out.rows.size());
+    if (labelRecord && n > 1 && out.firstDataRow < 0) out.firstDataRow = static_cast<int>(out.rows.size());
     const int count = std::min<int>(n, kept);
     std::string row;
     for (int i = 0; i < count; ++i) {

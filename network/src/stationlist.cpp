@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bridge.h"
+#include "core/labelfile.h"
 #include "network/csvset.h"
 #include "network/kmlscan.h"
 #include "network/queries.h"
@@ -221,13 +222,16 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
     list.SetLineLimit(limits.maxLineBytes);
     loneCr = TakeLineEnds(list);
     if (!ReadTextLine(list, first) && !list.LineTooLong()) return StationExportResult::Failed;
+    // A label list's header may follow blank lines, as the import reads it.
+    while (form == "dat" && !list.LineTooLong() && str::TrimAny(first, " \t").empty() && ReadTextLine(list, first)) {
+    }
     tooLong = list.LineTooLong();
     first = list.Decode(first);
   }
   const bool refused =
       ((text || form == "dat") && tooLong) ||
       (text && cp::Lower(first.substr(0, std::min<size_t>(first.size(), 4))) != "unit") ||
-      (form == "dat" && cp::Lower(str::Trim(first)) != cp::Lower(kLabelFileHeader));
+      (form == "dat" && !labelfile::IsHeader(first));
   if (refused) return StationExportResult::Refused;
   std::FILE* f = paths::OpenForReading(native);
   if (!f) return StationExportResult::Failed;
@@ -292,6 +296,47 @@ std::string ZippedStationListText(std::string_view file) {
          Translate("is een gecomprimeerd bestand (zip, zoals KMZ); pak het uit en lees het KML-bestand daarin");
 }
 
+int16_t StationListRowFields(bool label) { return label ? 4 : 9; }
+
+std::optional<StationListRow> ReadStationListRow(const std::vector<std::string>& f, bool label) {
+  if (f.size() < kStationListFields) return std::nullopt;
+  StationListRow r;
+  if (label) {
+    r.name = f[3];
+    r.enabled = "1";
+    r.lat = f[1];
+    r.lon = f[2];
+    r.fore = f[0];
+    r.back = Hex(~HexToInt(f[0]) & 0xFFFFFF);
+    if (vb::Val(f[4]) != 0) {
+      r.style = "1";
+    } else {
+      r.style = "0";
+      if (!f[5].empty()) r.back = f[5];
+    }
+    r.elev = "0";
+    r.icon = "1";
+  } else {
+    r.name = f[0];
+    r.enabled = f[1];
+    r.lat = f[2];
+    r.lon = f[3];
+    r.elev = f[4];
+    r.icon = f[5];
+    r.fore = f[6];
+    r.style = f[7];
+    r.back = f[8];
+    r.desc = f[9];
+    CommaToPoint(r.lat);
+    CommaToPoint(r.lon);
+    CommaToPoint(r.elev);
+  }
+  r.latV = vb::Val(r.lat);
+  r.lonV = vb::Val(r.lon);
+  if (r.latV == 0 && r.lonV == 0) return std::nullopt;
+  return r;
+}
+
 void LoadUnit(const std::string& path, StationImport& imp, const StationListLimits& limits) {
   if (!FileExists(path)) {
     SetLabel(path, imp, 0, Translate(" regels)"));
@@ -304,21 +349,22 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   // extension (the export writes it under any name but "txt" and "kml"; a
   // text list never begins with that header).
   bool label = LastThreeLower(path) == "dat";
-  const auto labelHeader = [](const std::string& field) {
-    return cp::Lower(str::Trim(field)) == cp::Lower(kLabelFileHeader);
-  };
   TextFile file;
   if (OpenForRead(file, path)) {
     file.SetLineLimit(limits.maxLineBytes);
     TakeLineEnds(file);
-    std::vector<std::string> f(10);
+    std::vector<std::string> f(kStationListFields);
+    // The label form passes over blank lines before its header; a text list
+    // whose first line is empty is read as data from its second line on.
+    labelfile::HeaderRule header;
     while (!file.AtEnd()) {
       const int16_t n = ReadFields(file, f, label ? 0 : 1);
       if (counter == -1) {
+        if (label && header.Take(f, n) == labelfile::HeaderRule::Line::Blank) continue;
         counter = 0;
         if (n == 0) continue;
-        if (!label && labelHeader(f[0])) label = true;
-        const bool ok = label ? labelHeader(f[0])
+        if (!label && labelfile::IsHeader(f[0])) label = true;
+        const bool ok = label ? labelfile::IsHeader(f[0])
                               : cp::Lower(f[0].substr(0, std::min<size_t>(f[0].size(), 4))) == "unit";
         if (!ok) {
           refused = true;
@@ -326,42 +372,10 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
         }
         continue;
       }
-      // The ten text-form fields of the row.
-      std::string name, enabled, lat, lon, elev, icon, fore, style, back, desc;
-      if (label) {
-        if (n < 4) continue;
-        name = f[3];
-        enabled = "1";
-        lat = f[1];
-        lon = f[2];
-        fore = f[0];
-        back = Hex(~HexToInt(f[0]) & 0xFFFFFF);
-        if (vb::Val(f[4]) != 0) {
-          style = "1";
-        } else {
-          style = "0";
-          if (!f[5].empty()) back = f[5];
-        }
-        elev = "0";
-        icon = "1";
-      } else {
-        if (n < 9) continue;
-        name = f[0];
-        enabled = f[1];
-        lat = f[2];
-        lon = f[3];
-        elev = f[4];
-        icon = f[5];
-        fore = f[6];
-        style = f[7];
-        back = f[8];
-        desc = f[9];
-        CommaToPoint(lat);
-        CommaToPoint(lon);
-        CommaToPoint(elev);
-      }
-      const double latV = vb::Val(lat), lonV = vb::Val(lon);
-      if (latV == 0 && lonV == 0) continue;
+      if (n < StationListRowFields(label)) continue;
+      const std::optional<StationListRow> row = ReadStationListRow(f, label);
+      if (!row) continue;
+      const auto& [name, enabled, lat, lon, elev, icon, fore, style, back, desc, latV, lonV] = *row;
       if (static_cast<size_t>(counter) >= limits.maxEntries) {
         imp.error = TooManyStationsText(path, limits.maxEntries);
         break;

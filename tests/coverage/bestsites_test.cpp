@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/decimal_separator.h"
+#include "common/label_files.h"
 #include "common/test_files.h"
 #include "common/track_headers.h"
 #include "core/calcbind.h"
@@ -25,6 +27,7 @@
 #include "link/pathloss.h"
 #include "link/profile.h"
 #include "network/model.h"
+#include "network/stationlist.h"
 #include "platform/vbnum.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
@@ -120,7 +123,7 @@ TEST_F(BestSitesFiles, ALineTooLongEndsTheReadWithItsMessage) {
 }
 
 TEST_F(BestSitesFiles, LabelsCarryNoHeightUnitListsUseTheUsersNumbers) {
-  WriteBytes(dir + "labels.DAT", "header,x,y\r\nToren,52.15,5.12,3\r\nKort,52.2\r\nKerk,52.05,5.2\r\n");
+  WriteBytes(dir + "labels.DAT", "Kestavo Labels\r\nToren,52.15,5.12,3\r\nKort,52.2\r\nKerk,52.05,5.2\r\n");
   const BestSitePositions dat = ReadBestSitePositions(dir + "labels.DAT");
   ASSERT_EQ(dat.positions.size(), 2u);
   EXPECT_FALSE(dat.hasHeights);
@@ -132,15 +135,72 @@ TEST_F(BestSitesFiles, LabelsCarryNoHeightUnitListsUseTheUsersNumbers) {
              "Nr\tName\tLat\tLon\tH\ta\tb\tc\r\n"
              "1\tA\t52,1\t5,25\t12,5\ta\tb\tc\r\n"
              "2\tB\t52,2\t5,1\t7\ta\tb\r\n"              // 7 fields: passed over
-             "3\tC\tnorth\t5,1\t7\ta\tb\tc\r\n"          // no latitude: passed over
+             "3\tC\tnorth\t5,1\t7\ta\tb\tc\r\n"          // no latitude: 0, as the import reads it
+             "5\tE\tnorth\tsouth\t7\ta\tb\tc\r\n"        // no position: passed over
              "4\tD\t52,3\t5,0\t1\ta\tb\tc\td\te\tf\r\n"); // more fields: used
   const BestSitePositions txt = ReadBestSitePositions(dir + "units.txt");
-  ASSERT_EQ(txt.positions.size(), 2u);
+  ASSERT_EQ(txt.positions.size(), 3u);
   EXPECT_TRUE(txt.hasHeights);
   EXPECT_FLOAT_EQ(txt.positions[0].lat, 52.1f);
   EXPECT_FLOAT_EQ(txt.positions[0].lon, 5.25f);
   EXPECT_FLOAT_EQ(txt.positions[0].height, 12.5f);
-  EXPECT_FLOAT_EQ(txt.positions[1].lat, 52.3f);
+  EXPECT_FLOAT_EQ(txt.positions[1].lat, 0.0f);
+  EXPECT_FLOAT_EQ(txt.positions[1].lon, 5.1f);
+  EXPECT_FLOAT_EQ(txt.positions[2].lat, 52.3f);
+}
+
+// The label files every label reader runs: best sites takes the record east
+// of Greenwich after the header, west of it in a file without the header
+// (whose first line is a record, not passed over).
+TEST_F(BestSitesFiles, LabelFilesOfTheSharedTable) {
+  for (const labelfiles::LabelFile& c : labelfiles::Files()) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir + "t.dat", c.bytes);
+    const BestSitePositions p = ReadBestSitePositions(dir + "t.dat");
+    EXPECT_TRUE(p.error.empty());
+    ASSERT_EQ(p.positions.size(), 1u);
+    EXPECT_FLOAT_EQ(p.positions[0].lat, static_cast<float>(labelfiles::kLat));
+    EXPECT_FLOAT_EQ(p.positions[0].lon, static_cast<float>(c.header ? labelfiles::kLon : -labelfiles::kLon));
+  }
+}
+
+// Best sites takes the positions of every station list the station import
+// reads, as it reads them: text lists with a decimal point or a decimal
+// comma (the export writes the user's separator), under either separator,
+// and label lists.
+TEST_F(BestSitesFiles, StationListsAsTheImportReadsThem) {
+  const std::string head = "Unit name\tEnabled\tLat\tLon\tElev\tIcon\tFore\tStyle\tBack\tText\r\n";
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+  } lists[] = {
+      {"a text list with decimal points", "p.txt", head + "A\t1\t52.1234\t4.5678\t12.5\t1\tFF\t0\tFFFFFF\t\r\n"},
+      {"a text list with decimal commas", "c.txt",
+       head + "A\t1\t52,1234\t4,5678\t12,5\t1\tFF\t0\tFFFFFF\t\r\nB\t0\t-,5\t-,25\t0\t1\tFF\t0\tFFFFFF\tx\r\n"},
+      {"a text list with LF line ends", "l.txt", head + "A\t1\t52,1234\t4,5678\t7\t1\tFF\t0\tFFFFFF\t\n"},
+      {"a label list", "a.dat", "Kestavo Labels\r\nFF,52.1234,4.5678,A,0,FFFFFF\r\nFF,-.5,-.25,B,0,-1\r\n"},
+  };
+  for (const char separator : {'.', ','}) {
+    const DecimalSeparatorGuard guard(separator);
+    for (const auto& l : lists) {
+      SCOPED_TRACE(std::string(l.what) + " under " + separator);
+      WriteBytes(dir + l.file, l.bytes);
+      StationImport imp;
+      LoadUnit(dir + l.file, imp);
+      ASSERT_EQ(imp.error, "");
+      const BestSitePositions p = ReadBestSitePositions(dir + l.file);
+      ASSERT_EQ(p.positions.size(), imp.units.size());
+      ASSERT_FALSE(p.positions.empty());
+      for (size_t i = 0; i < imp.units.size(); ++i) {
+        EXPECT_EQ(p.positions[i].lat, imp.units[i].lat) << i;
+        EXPECT_EQ(p.positions[i].lon, imp.units[i].lon) << i;
+        if (p.hasHeights) EXPECT_EQ(p.positions[i].height, imp.units[i].elev) << i;
+      }
+      EXPECT_FLOAT_EQ(p.positions[0].lat, 52.1234f);
+      EXPECT_FLOAT_EQ(p.positions[0].lon, 4.5678f);
+    }
+  }
 }
 
 TEST_F(BestSitesFiles, AtMost1024PositionsAndMissingOrUnknownFiles) {
@@ -315,7 +375,7 @@ TEST_F(BestSitesRun, TrackHeightsRaiseTheMobileEndOnlyWhenAsked) {
   }
   EXPECT_LT(reachedGround, reachedHigh);
   // A label file at the same point has no heights to use.
-  WriteBytes(dir + "point.dat", "h\r\np,52.15,5.15\r\n");
+  WriteBytes(dir + "point.dat", "Kestavo Labels\r\np,52.15,5.15\r\n");
   EXPECT_EQ(BestSites(dir + "point.dat", 0, 100, false, true).counts, ground.counts);
   // The mobile unit stood at the track point and is back where it was.
   EXPECT_EQ(unitsDrawn.front(), 2);

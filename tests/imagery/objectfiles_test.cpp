@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/kml_documents.h"
+#include "common/label_files.h"
 #include "common/track_headers.h"
 #include "core/helpers.h"
 #include "core/temp_dir.h"
@@ -80,11 +81,19 @@ TEST(ObjectFiles, LabelHeaderRules) {
   const Case cases[] = {
       {"Kestavo Labels\r\nFF,1,2,a,0,-1\r\n", false, 1},
       {"KESTAVO LABELS\r\n", false, -1},                  // header only: no data row
-      {"Kestavo Labels \r\nFF,1,2,a,0,-1\r\n", true, -1},  // a blank after the header
-      {"Kestavo Labels,x\r\nFF,1,2,a,0,-1\r\n", true, -1}, // a second field
+      // The header is the first field of the first non-blank line, trimmed,
+      // beginning with the first five letters of "Kestavo Labels".
+      {"Kestavo Labels \r\nFF,1,2,a,0,-1\r\n", false, 1},  // a blank after the header
+      {" Kestavo Labels\r\nFF,1,2,a,0,-1\r\n", false, 1},  // a blank before it
+      {"Kestavo Labels,x\r\nFF,1,2,a,0,-1\r\n", false, 1}, // a second field: still the header row
+      {"Kestavo Labels v2\r\nFF,1,2,a,0,-1\r\n", false, 1},
+      {"\r\n \r\nKestavo Labels\r\nFF,1,2,a,0,-1\r\n", false, 1},  // after blank lines
       {"FF,1,2,a,0,-1\r\n", true, -1},
+      {"\r\nFF,1,2,a,0,-1\r\nKestavo Labels\r\n", true, -1},
+      {"kestaXYZ\r\n", false, -1},  // five letters decide
+      {"Kest\r\nFF,1,2,a,0,-1\r\n", true, -1},
       {"", false, -1},
-      {"\r\nKestavo Labels\r\n", true, -1},
+      {"\r\nKestavo Labels\r\n", false, -1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.bytes);
@@ -94,6 +103,23 @@ TEST(ObjectFiles, LabelHeaderRules) {
     if (k.refused) {
       EXPECT_TRUE(c.rows.empty());
     }
+  }
+}
+
+// The label files every label reader runs: the editor opens those with the
+// header (the record its first data row) and refuses the others.
+TEST(ObjectFiles, LabelFilesOfTheSharedTable) {
+  for (const labelfiles::LabelFile& k : labelfiles::Files()) {
+    SCOPED_TRACE(k.what);
+    const imagery::ObjectFileContent c = imagery::DecodeObjectFile(k.bytes, ObjectKind::Labels);
+    EXPECT_EQ(c.refused, !k.header);
+    if (!k.header) {
+      EXPECT_TRUE(c.rows.empty());
+      continue;
+    }
+    ASSERT_EQ(c.firstDataRow, 1);
+    ASSERT_EQ(c.rows.size(), 2u);
+    EXPECT_EQ(c.rows[1], labelfiles::kRecord);
   }
 }
 

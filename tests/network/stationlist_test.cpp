@@ -9,7 +9,9 @@
 #include "core/text.h"
 #include "core/ui.h"
 #include "core/helpers.h"
+#include "common/colour_values.h"
 #include "common/kml_documents.h"
+#include "common/label_files.h"
 #include "net_fixture.h"
 #include "network/model.h"
 #include "network/queries.h"
@@ -532,6 +534,53 @@ TEST_F(StationTest, TextReaderFieldsBeyondTheirType) {
     EXPECT_EQ(imp.units[0].elev, c.elev) << c.row;
     EXPECT_EQ(imp.units[0].labelStyle, c.style) << c.row;
     EXPECT_EQ(imp.units[0].foreColor, 0xFF) << c.row;
+  }
+}
+
+// The label files every label reader runs: the import reads the record east
+// of Greenwich after the header and refuses a file without the header.
+TEST_F(StationTest, LabelFilesOfTheSharedTable) {
+  for (const labelfiles::LabelFile& c : labelfiles::Files()) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir + "t.dat", c.bytes);
+    StationImport imp;
+    LoadUnit(dir + "t.dat", imp);
+    if (!c.header) {
+      EXPECT_TRUE(imp.units.empty());
+      EXPECT_EQ(imp.error, StationListRefusedText(dir + "t.dat"));
+      continue;
+    }
+    EXPECT_EQ(imp.error, "");
+    ASSERT_EQ(imp.units.size(), 1u);
+    EXPECT_EQ(imp.rows[0], labelfiles::kName);
+    EXPECT_EQ(imp.units[0].lat, static_cast<float>(labelfiles::kLat));
+    EXPECT_EQ(imp.units[0].lon, static_cast<float>(labelfiles::kLon));
+    // A label list the import reads takes more rows from the export.
+    ASSERT_EQ(ExportStations(dir + "t.dat", all), StationExportResult::Written);
+    LoadUnit(dir + "t.dat", imp);
+    EXPECT_EQ(imp.units.size(), 4u);
+  }
+}
+
+// Every colour the export writes, negative ones (eight digits) included,
+// comes back from the import in the text and the label form.
+TEST_F(StationTest, ColoursRoundTripInTheTextAndLabelForms) {
+  const std::vector<int32_t> colours = colourvalues::Values();
+  for (size_t k = 0; k < colours.size(); ++k) {
+    const int32_t fore = colours[k], back = colours[colours.size() - 1 - k];
+    SCOPED_TRACE(helpers::HexText(static_cast<uint32_t>(fore)) + " on " + helpers::HexText(static_cast<uint32_t>(back)));
+    gUnits(1).foreColor = fore;
+    gUnits(1).backColor = back;
+    gUnits(1).labelStyle = 0;
+    for (const char* file : {"c.txt", "c.dat"}) {
+      std::filesystem::remove(dir + file);
+      ASSERT_EQ(ExportStations(dir + file, {true, false, false, false}), StationExportResult::Written);
+      StationImport imp;
+      LoadUnit(dir + file, imp);
+      ASSERT_EQ(imp.units.size(), 1u) << file;
+      EXPECT_EQ(imp.units[0].foreColor, fore) << file;
+      EXPECT_EQ(imp.units[0].backColor, back) << file;
+    }
   }
 }
 

@@ -43,12 +43,16 @@ struct BestSitePositions {
 //  - track (.plt): line 7 onward, lines of 3 to 10 comma-separated fields:
 //    latitude, longitude, -, altitude; the altitude is in feet when the
 //    first field of line 3 ends with "feet", else in metres;
-//  - labels (.dat): line 2 onward, lines of at least 3 fields: -, latitude,
-//    longitude; no height;
+//  - labels (.dat): the lines after the header (core/labelfile.h: blank
+//    lines before it passed over; a file without it is read from its first
+//    line with its longitudes negated), lines of at least 3 fields: -,
+//    latitude, longitude; no height;
 //  - unit list (.txt): line 2 onward, TAB-separated lines of at least 8
-//    fields: -, -, latitude, longitude, height, in the user's number format;
-//    a line whose latitude or longitude is no number is passed over.
-// Track and label numbers are read with a point.
+//    fields: -, -, latitude, longitude, height.
+// Label and unit-list lines are read by the station import's row reader
+// (ReadStationListRow: a unit list's numbers with a point or a comma as the
+// decimal separator, a line at latitude and longitude 0 passed over). Track
+// numbers are read with a point.
 BestSitePositions ReadBestSitePositions(const std::string& file);
 
 // The signal colour index (0..11) of a cell that reaches pct percent of the

@@ -102,7 +102,8 @@ struct ObjectFileContent {
 // turned into "." so the row keeps its fields; a label line of 3 to 5 fields
 // completed to 6 (" ,0" for each missing field up to the fifth, " ,-1" for
 // the sixth); rows that are empty after trimming are left out. A label file
-// whose first line is not exactly the header (any letter case) is refused.
+// whose first non-blank line is no header (core/labelfile.h) is refused; the
+// header line is never the first data row.
 // A line longer than kMaxTextLineBytes ends the reading (error, naming the
 // file as name).
 ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind, std::string name = {});

@@ -21,14 +21,37 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/labelfile.h"
 #include "network/model.h"
 
-inline constexpr const char* kLabelFileHeader = "Kestavo Labels";
+inline constexpr const char* kLabelFileHeader = labelfile::kHeader;
+
+// The fields a line of a station list is read into (ReadFields).
+inline constexpr size_t kStationListFields = 10;
+// One row of a station list as the import reads it: the ten fields of the
+// text form (a label row mapped onto them) and the position.
+struct StationListRow {
+  std::string name, enabled, lat, lon, elev, icon, fore, style, back, desc;
+  double latV = 0, lonV = 0;  // lat and lon read with "." (a "," of the text form made ".")
+};
+// The fields a line of the form needs to be a row: 4 for the label form, 9
+// for the text form.
+int16_t StationListRowFields(bool label);
+// The row of a line whose fields ReadFields gave (kStationListFields of
+// them; comma mode for the label form, TAB mode for the text form): the
+// label form's colour, latitude, longitude, name, placement and background
+// mapped onto the text form's fields (background the complement of the
+// colour, or field 6 when the placement is 0); the text form's numbers read
+// with a point or a comma as the decimal separator. Nothing for a position
+// of latitude and longitude 0 (or too few fields given). The longitude is
+// as the file holds it.
+std::optional<StationListRow> ReadStationListRow(const std::vector<std::string>& fields, bool label);
 
 // A station name as one line: each run of white space that holds a TAB, CR
 // or LF becomes one blank (runs of blanks alone stay as they are).
@@ -146,7 +169,10 @@ std::string ZippedStationListText(std::string_view file);
 
 // Reads the text form, or the label form for a path ending in "dat" or a
 // file whose first line is the label header (a text list never begins with
-// it). A missing file leaves the list as it was (label with 0). A line longer than
+// it). The label form takes the header on its first non-blank line
+// (core/labelfile.h) and refuses a file without it; its rows and those of
+// the text form are read by ReadStationListRow. A missing file leaves the
+// list as it was (label with 0). A line longer than
 // limits.maxLineBytes, or a station beyond limits.maxEntries, ends the read
 // with `error` set. A file that is not empty and gives no station says why
 // in `error`: a zip archive, a first line that is no header of the form, or
