@@ -1136,6 +1136,34 @@ TEST_F(LinkViews, LargeWindowRedrawsTheProfileWithNamesCursorAndReadOut) {
     w->Window()->grab().save(QString::fromStdString(std::string(shots) + "/link_large_window.png"));
 }
 
+// In a main window narrower than the picture the window opens on the
+// picture's top-left corner, where the unit names and the read-out box are,
+// as wide as the main window and tall enough for the picture and the scroll
+// bar under it.
+TEST_F(LinkViews, LargeWindowOpensAtTheTopLeftOfItsPictureShownWholeInHeight) {
+  PictureFormsSeams narrow = CurrentPictureFormsSeams();
+  narrow.mainInnerSize = [](int32_t& width, int32_t& height) {
+    width = 500;
+    height = 400;
+  };
+  ksv::SeamGuard narrowGuard(SetPictureFormsSeams, narrow);
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  f.menu2_Click(7);
+  forms::DoEvents();
+  frmPic* w = LastPicture();
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(w->PicWidth(), 500);
+  ASSERT_LT(w->PicHeight(), 300);
+  EXPECT_TRUE(w->HScroll1.Visible());
+  EXPECT_FALSE(w->VScroll1.Visible());
+  EXPECT_EQ(w->HScroll1.Value(), 0);
+  EXPECT_EQ(w->Picture1.Left(), 0);
+  EXPECT_EQ(w->Picture1.Top(), 0);
+  EXPECT_EQ(w->Width() / forms::Screen::TwipsPerPixelX(), 500);
+  EXPECT_GE(w->ScaleHeight(), w->PicHeight() + w->HScroll1.Height());
+}
+
 TEST_F(LinkViews, LargeWindowsAreNumberedAndACursorOnTheEndDrawsNoLine) {
   frmLink::profilePicNo = 0;
   for (const char* name : {"Pad1.bmp", "Pad2.bmp"}) {

@@ -124,8 +124,11 @@ void frmLink::LargeWindow() {
     w.Picture1.SetAutoRedraw(true);
     w.Picture1.PaintPicture(canvas.Image(), 0, 0);
   });
+  // The window opens on the picture's top-left corner: the unit names and the
+  // read-out box in view.
   Skip([&] {
     if (pic) RefreshPicture(pic->Picture1);
+    if (pic) pic->PicTopLeft();
   });
   Unload();
 }

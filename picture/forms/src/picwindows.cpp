@@ -25,6 +25,7 @@
 #include "picture/forms/frmKeep.h"
 #include "picture/forms/frmPic.h"
 #include "picture/outputchoice.h"
+#include "picture/windowfit.h"
 #include "platform/appdirs.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
@@ -159,16 +160,18 @@ std::vector<frmPic*> PictureWindows() {
 
 namespace {
 // A window that shows its picture for the first time, in the normal state,
-// takes the picture's size (its frame added) as far as the main window's
-// client area allows, and stays inside that area.
+// takes the picture's size (its frame and the scroll bars it needs added) as
+// far as the main window's client area allows, and stays inside that area.
 void SizeToPicture(frmPic& w) {
   const double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
   int32_t areaW = Round(forms::Screen::Width() / tx), areaH = Round(forms::Screen::Height() / ty);
   if (gSeams.mainInnerSize) gSeams.mainInnerSize(areaW, areaH);
   if (areaW < 1 || areaH < 1) return;
   const double frameW = w.Width() / tx - w.ScaleWidth(), frameH = w.Height() / ty - w.ScaleHeight();
-  const double width = std::min<double>(areaW, w.Picture1.Width() + frameW);
-  const double height = std::min<double>(areaH, w.Picture1.Height() + frameH);
+  const picture::PicWindowSize fit =
+      picture::FitPicWindow(areaW, areaH, Round(frameW), Round(frameH), Round(w.Picture1.Width()),
+                            Round(w.Picture1.Height()), Round(w.VScroll1.Width()), Round(w.HScroll1.Height()));
+  const double width = fit.width, height = fit.height;
   const double left = std::max(0.0, std::min(w.Left() / tx, areaW - width));
   const double top = std::max(0.0, std::min(w.Top() / ty, areaH - height));
   w.Move(left * tx, top * ty, width * tx, height * ty);
