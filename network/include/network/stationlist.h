@@ -96,7 +96,8 @@ struct StationListLimits;
 // limits.maxLineBytes, the line the import reads); the list is copied piece
 // by piece (limits.exportChunkBytes), so a list of any length is appended
 // to. The new rows begin on a line of their own: a list whose last line has
-// no line end gets one first (a lone CR is completed to CR LF). Failed when
+// no line end gets one first (a lone CR is completed to CR LF), and a list
+// whose lines end in CR alone gets rows ended by CR alone. Failed when
 // the file cannot be read (an existing empty file among them) or written.
 // Each write replaces the file as a whole, so a failure never leaves half a
 // file.
