@@ -256,7 +256,7 @@ TEST_F(GpsWindow, ReadingAMulticastLog) {
   EXPECT_EQ(forms::FindForm("frmGPS"), nullptr);
   EXPECT_EQ(gGpsPort, 3500);
   EXPECT_EQ(drawn, (std::vector<int>{0}));
-  EXPECT_NEAR(gUnits(1).lat, 52 + 21 / 60.0 + 45 / 3600.0, 1e-4);
+  EXPECT_NEAR(gUnits(1).lat, 52 + 21 / 60.0 + 45.6 / 3600.0, 1e-5);  // the tenths of a second kept
 }
 
 // A log with a line longer than the reader takes: the lines before it are
@@ -268,7 +268,7 @@ TEST_F(GpsWindow, AMulticastLogLineTooLongIsNamed) {
   dialogAnswer = dir_.file("log.txt");
   Open().Command5.Click();
   forms::DoEvents();
-  EXPECT_NEAR(gUnits(1).lat, 52 + 21 / 60.0 + 45 / 3600.0, 1e-4);
+  EXPECT_NEAR(gUnits(1).lat, 52 + 21 / 60.0 + 45.6 / 3600.0, 1e-5);  // the tenths of a second kept
   EXPECT_EQ(boxes, (std::vector<std::string>{LineTooLongText(dir_.file("log.txt"), 2, kMaxTextLineBytes)}));
 }
 
