@@ -118,6 +118,9 @@ void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
   gUnits(1).name = FixedText(unitName, kUnitNameLen);
   gUnits(1).lat = 52.1f;
   gUnits(1).lon = 5.2f;
+  // No map: a map the network named and that is not there would be said at
+  // start-up (an earlier test, or repetition, may leave a map name).
+  gMapFile.clear();
   ASSERT_TRUE(SaveNetwork(path)) << path;
 }
 
