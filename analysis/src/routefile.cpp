@@ -63,12 +63,8 @@ RouteFile ReadRouteFile(const std::string& path) {
   if (!OpenForRead(file, path)) return out;
   out.found = true;
   // A log whose line ends are CR alone (as some receivers and older
-  // recorders write it) is read line by line as the GPS log replay reads it:
-  // known by a CR and no LF within the first line's bound. A file with an LF
-  // there reads as before.
-  const std::string head = file.ReadBytes(file.LineLimit() + 2);
-  if (head.find('\n') == std::string::npos && head.find('\r') != std::string::npos) file.SetLoneCrEndsLine(true);
-  file.Seek(0);
+  // recorders write it) is read line by line as the GPS log replay reads it.
+  file.ChooseLineEnds();
   std::vector<std::string> f(kRouteFields);
   ReadFields(file, f, kSplitComma);
   if (StartsWithUpper(f[0], "OZI")) {

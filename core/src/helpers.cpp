@@ -349,6 +349,13 @@ bool TextFile::Seek(uint64_t position) {
   return std::fseek(file_, static_cast<long>(position), SEEK_SET) == 0;
 }
 
+bool TextFile::ChooseLineEnds() {
+  const std::string head = ReadBytes(kMaxTextLineBytes + 2);
+  loneCrEndsLine_ = head.find('\n') == std::string::npos && head.find('\r') != std::string::npos;
+  Seek(0);
+  return loneCrEndsLine_;
+}
+
 std::string TextFile::Decode(std::string_view bytes) const {
   if (decoding_ == Decoding::Raw) return std::string(bytes);
   return cp::FromCp1252(bytes);

@@ -33,18 +33,6 @@ std::string LastThreeLower(const std::string& path) {
   return cp::Lower(path.size() >= 3 ? path.substr(path.size() - 3) : path);
 }
 
-// Chooses the line ends of a list opened for reading, as the route reader
-// chooses them: a list whose first kMaxTextLineBytes + 2 bytes hold a CR and
-// no LF (as older tools on some systems write it) has lines ended by CR
-// alone. True when it has; the list is read again from its start.
-bool TakeLineEnds(TextFile& file) {
-  const std::string head = file.ReadBytes(kMaxTextLineBytes + 2);
-  const bool loneCr = head.find('\n') == std::string::npos && head.find('\r') != std::string::npos;
-  file.SetLoneCrEndsLine(loneCr);
-  file.Seek(0);
-  return loneCr;
-}
-
 // A Single as the decimal number it shows (52.1f gives 52.1, not
 // 52.0999984...), so that rounding to six decimals keeps what the user sees.
 double SingleAsDouble(float v) { return vb::Val(vb::StrSingle(v)); }
@@ -220,7 +208,7 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
     TextFile list;
     if (!OpenForRead(list, path)) return StationExportResult::Failed;
     list.SetLineLimit(limits.maxLineBytes);
-    loneCr = TakeLineEnds(list);
+    loneCr = list.ChooseLineEnds();
     if (!ReadTextLine(list, first) && !list.LineTooLong()) return StationExportResult::Failed;
     // A label list's header may follow blank lines, as the import reads it.
     while (form == "dat" && !list.LineTooLong() && str::TrimAny(first, " \t").empty() && ReadTextLine(list, first)) {
@@ -352,7 +340,7 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   TextFile file;
   if (OpenForRead(file, path)) {
     file.SetLineLimit(limits.maxLineBytes);
-    TakeLineEnds(file);
+    file.ChooseLineEnds();
     std::vector<std::string> f(kStationListFields);
     // The label form passes over blank lines before its header; a text list
     // whose first line is empty is read as data from its second line on.

@@ -171,6 +171,12 @@ class TextFile {
   // files whose line ends are CR alone. Off until set.
   void SetLoneCrEndsLine(bool on) { loneCrEndsLine_ = on; }
   bool LoneCrEndsLine() const { return loneCrEndsLine_; }
+  // Chooses the line ends of a file just opened from its first bytes: a file
+  // whose first kMaxTextLineBytes + 2 bytes hold a CR and no LF (as older tools and
+  // some receivers write it) has lines ended by CR alone; any other file keeps
+  // LF (or CR LF) as its line end. The file is read again from its start.
+  // True when a CR alone ends its lines.
+  bool ChooseLineEnds();
 
   // The longest line ReadFields takes; kMaxTextLineBytes until set.
   void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
