@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "core/helpers.h"
 #include "platform/vbnum.h"
 
 double PointOrCommaNumber(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c == ',') c = '.';
+  CommaToPoint(s);
   return vb::Val(s);
 }
