@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -108,13 +109,23 @@ int CurrentUmask() {
   return 022;
 }
 
+// Why this thread's last save failed (an errno value, 0 when unknown).
+thread_local int tLastWriteError = 0;
+
+// Keeps errno (or the given value) as the reason of a failing save; returns
+// false for the caller to pass on.
+bool Failed(int error = errno) {
+  tLastWriteError = error != 0 ? error : EIO;
+  return false;
+}
+
 bool WriteAll(int fd, std::string_view b) {
   size_t done = 0;
   while (done < b.size()) {
     ssize_t n = ::write(fd, b.data() + done, b.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Failed();
     }
     done += static_cast<size_t>(n);
   }
@@ -327,6 +338,44 @@ std::string TooLargeText(std::string_view path, unsigned long long size, unsigne
          std::to_string(bound) + " bytes)";
 }
 
+int LastWriteError() { return tLastWriteError; }
+
+std::string WriteErrorReason(int error) {
+  switch (error) {
+    case 0:
+      return std::string();
+    case ENOSPC:
+      return "geen ruimte meer op het apparaat";
+    case EDQUOT:
+      return "schijfquotum bereikt";
+    case EFBIG:
+      return "bestand te groot voor het bestandssysteem";
+    case EROFS:
+      return "alleen-lezen";
+    case EACCES:
+    case EPERM:
+      return "geen toegang";
+    case ENOENT:
+    case ENOTDIR:
+      return "map bestaat niet";
+    case EISDIR:
+      return "een map staat op die plaats";
+    case EINVAL:
+      return "geen gewoon bestand";
+    case ENAMETOOLONG:
+      return "naam te lang";
+    case EIO:
+      return "invoer-/uitvoerfout";
+    default:
+      return "systeemfout " + std::to_string(error);
+  }
+}
+
+std::string WriteFailedText(std::string_view path, int error) {
+  const std::string reason = WriteErrorReason(error);
+  return "Schrijven mislukt: " + std::string(path) + (reason.empty() ? std::string() : " (" + reason + ")");
+}
+
 const ReadResult& LogRefusal(std::string_view where, const ReadResult& r) {
   if (r.TooLarge()) std::cerr << where << ": " << r.refusal << '\n';
   return r;
@@ -392,15 +441,18 @@ struct Pending {
   int fd = -1;         // the temporary, open and locked until it is renamed
 };
 
-constexpr std::string_view kTempMark = ".tmp";
+// The atomic save names its temporaries ".<name>.ksv.tmp" + six letters or
+// digits: a name no other program gives its files, so that only what this
+// program's own saves left is ever cleared away.
+constexpr std::string_view kTempMark = ".ksv.tmp";
 constexpr size_t kTempRandomLen = 6;  // the "XXXXXX" of mkostemp
 
-// True for a name the atomic save gives its temporaries: "." + name +
-// ".tmp" + six letters or digits.
-bool IsTemporaryName(std::string_view n) {
-  const size_t tail = kTempMark.size() + kTempRandomLen;
-  if (n.size() < 2 + tail || n[0] != '.') return false;
-  if (n.substr(n.size() - tail, kTempMark.size()) != kTempMark) return false;
+// True for a name the atomic save gives the temporaries of the file named
+// `target`: "." + target + ".ksv.tmp" + six letters or digits.
+bool IsTemporaryNameOf(std::string_view n, std::string_view target) {
+  if (target.empty() || n.size() != 1 + target.size() + kTempMark.size() + kTempRandomLen) return false;
+  if (n[0] != '.' || n.substr(1, target.size()) != target) return false;
+  if (n.substr(1 + target.size(), kTempMark.size()) != kTempMark) return false;
   for (char c : n.substr(n.size() - kTempRandomLen))
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
   return true;
@@ -413,12 +465,29 @@ void Abandon(Pending& p) {
   p.temp.clear();
 }
 
+// The part of a target's name its temporaries carry: the whole name, cut
+// where the temporary's name would pass the longest name a folder holds.
+std::string_view TempBase(std::string_view name) {
+  const size_t room = NAME_MAX - 1 - kTempMark.size() - kTempRandomLen;
+  return name.substr(0, std::min(name.size(), room));
+}
+
+// True when a save must leave the existing file `st` at `target` as it is:
+// the user may not write it, or has taken every write right from it (the
+// superuser may write anything: the file's mode says what its owner wants).
+bool IsReadOnlyFile(const std::string& target, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 // Resolves the target and makes a locked temporary beside it with the mode
-// the new file will have. False (and nothing left behind) on failure.
+// the new file will have. False (and nothing left behind) on failure, with
+// the reason kept for LastWriteError.
 bool Begin(std::string_view path, Pending& p) {
   p = Pending{};
+  tLastWriteError = 0;
   std::string target = ResolvePath(path);
-  if (target.empty() || target.back() == '/') return false;
+  if (target.empty()) return Failed(ENOENT);
+  if (target.back() == '/') return Failed(EISDIR);
   // Saving through a link writes the file it points to.
   struct stat lst;
   if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
@@ -430,16 +499,22 @@ bool Begin(std::string_view path, Pending& p) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (!IsFolder(folder)) return false;
+  struct stat fst;
+  if (::stat(folder.c_str(), &fst) != 0) return Failed();
+  if (!S_ISDIR(fst.st_mode)) return Failed(ENOTDIR);
 
   struct stat old;
   bool hadOld = ::stat(target.c_str(), &old) == 0;
-  if (hadOld && !S_ISREG(old.st_mode)) return false;
+  if (hadOld && S_ISDIR(old.st_mode)) return Failed(EISDIR);
+  if (hadOld && !S_ISREG(old.st_mode)) return Failed(EINVAL);
+  // A file the user marked read-only is kept, though the folder would let
+  // a new file take its name.
+  if (hadOld && IsReadOnlyFile(target, old)) return Failed(EROFS);
 
-  std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + name +
+  std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + std::string(TempBase(name)) +
                      std::string(kTempMark) + std::string(kTempRandomLen, 'X');
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed();
   p.target = target;
   p.folder = slash == std::string::npos ? std::string() : folder;
   p.temp = tmpl;
@@ -449,6 +524,7 @@ bool Begin(std::string_view path, Pending& p) {
   ::flock(fd, LOCK_EX | LOCK_NB);
   mode_t mode = hadOld ? (old.st_mode & 07777) : static_cast<mode_t>(0666 & ~CurrentUmask());
   if (::fchmod(fd, mode) != 0) {
+    Failed();
     Abandon(p);
     return false;
   }
@@ -458,7 +534,7 @@ bool Begin(std::string_view path, Pending& p) {
 // Begin, then the bytes written into the temporary and synced to disk.
 bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
   if (!Begin(path, p)) return false;
-  if (WriteAll(p.fd, bytes) && ::fsync(p.fd) == 0) return true;
+  if (WriteAll(p.fd, bytes) && (::fsync(p.fd) == 0 || Failed())) return true;
   Abandon(p);
   return false;
 }
@@ -467,6 +543,7 @@ bool Prepare(std::string_view path, std::string_view bytes, Pending& p) {
 // rename fails.
 bool CommitPending(Pending& p) {
   if (::rename(p.temp.c_str(), p.target.c_str()) != 0) {
+    Failed();
     Abandon(p);
     return false;
   }
@@ -507,7 +584,7 @@ void MakeBackup(const Pending& p, Backup& b) {
   const std::string base = p.target.substr(slash == std::string::npos ? 0 : slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     // mkostemp picks a free name of our naming; the link takes its place.
-    std::string tmpl = p.folder + "." + base + std::string(kTempMark) +
+    std::string tmpl = p.folder + "." + std::string(TempBase(base)) + std::string(kTempMark) +
                        std::string(kTempRandomLen, 'X');
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return;
@@ -536,15 +613,17 @@ double NowSeconds() {
 
 }  // namespace
 
-int RemoveStaleTemporaries(std::string_view folder) {
-  std::string f = ResolvePath(folder);
-  if (f.empty()) f = ".";
-  if (f.back() != '/') f += '/';
+int RemoveStaleTemporaries(std::string_view target) {
+  const std::string t = ResolvePath(target);
+  if (t.empty() || t.back() == '/') return 0;
+  const size_t slash = t.rfind('/');
+  const std::string f = slash == std::string::npos ? std::string("./") : t.substr(0, slash + 1);
+  const std::string_view base = TempBase(std::string_view(t).substr(slash == std::string::npos ? 0 : slash + 1));
   DIR* d = ::opendir(f.c_str());
   if (!d) return 0;
   std::vector<std::string> candidates;
   while (dirent* e = ::readdir(d))
-    if (IsTemporaryName(e->d_name)) candidates.push_back(e->d_name);
+    if (IsTemporaryNameOf(e->d_name, base)) candidates.push_back(e->d_name);
   ::closedir(d);
   const double now = NowSeconds();
   int removed = 0;
@@ -587,15 +666,16 @@ void AtomicFile::Discard() {
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return Failed(tLastWriteError);
   if (WriteAll(fd_, bytes)) return true;
   Discard();
   return false;
 }
 
 bool AtomicFile::Commit() {
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return Failed(tLastWriteError);
   if (::fsync(fd_) != 0) {
+    Failed();
     Discard();
     return false;
   }
@@ -604,7 +684,7 @@ bool AtomicFile::Commit() {
   temp_.clear();
   if (!CommitPending(p)) return false;
   SyncFolder(p.folder);
-  RemoveStaleTemporaries(p.folder);
+  RemoveStaleTemporaries(p.target);
   return true;
 }
 
@@ -696,10 +776,8 @@ int WriteFilesAtomic(const std::vector<FileImage>& files) {
   std::vector<std::string> folders;
   for (const Pending& p : pending)
     if (std::find(folders.begin(), folders.end(), p.folder) == folders.end()) folders.push_back(p.folder);
-  for (const std::string& f : folders) {
-    SyncFolder(f);
-    RemoveStaleTemporaries(f);
-  }
+  for (const std::string& f : folders) SyncFolder(f);
+  for (const Pending& p : pending) RemoveStaleTemporaries(p.target);
   return -1;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -298,12 +299,13 @@ TEST_F(PathsTest, WriteFileAtomicFailsCleanlyInAReadOnlyFolder) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-      ::_exit(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new") ? 1 : 0);
+      const bool saved = paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new");
+      ::_exit(saved ? 1 : paths::LastWriteError() == EACCES ? 0 : 3);
     }
     int st = 0;
     ASSERT_EQ(::waitpid(pid, &st, 0), pid);
     ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "1: the save succeeded, 2: could not change user";
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "1: the save succeeded, 2: could not change user, 3: another reason";
   }
   ::chmod((root_ + "/Data/Maps").c_str(), 0755);
   EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
@@ -385,23 +387,31 @@ void Age(const std::string& path, long age__s) {
 
 }  // namespace
 
-TEST_F(PathsTest, StaleTemporariesGoWhenTheFolderIsNextWritten) {
+// A save clears only what this program's own saves of that file left behind:
+// its temporaries' names end in ".ksv.tmp" and six letters or digits, and
+// other programs' files in the folder stay, whatever their names.
+TEST_F(PathsTest, StaleTemporariesOfTheSavedFileGoWhenItIsNextWritten) {
   const std::string maps = root_ + "/Data/Maps/";
   const long stale = paths::kStaleTemporaryAge__s + 60;
+  const long aDay = 86400;
   struct Case {
     const char* name;
     long age__s;
     bool removed;
   } cases[] = {
-      {".Alpha.MAP.tmpAb12Cd", stale, true},     // an interrupted save
-      {".beta.map.tmpZZZZZZ", stale, true},
-      {".x.tmp123456", stale, true},
-      {".Alpha.MAP.tmpQw34Er", 5, false},         // fresh: a save may be running
-      {".Alpha.MAP.tmp12345", stale, false},      // not our pattern: five characters
-      {".Alpha.MAP.tmp1234567", stale, false},    // seven
-      {".Alpha.MAP.tmp12-456", stale, false},     // not a letter or digit
-      {"Alpha.MAP.tmpAb12Cd", stale, false},      // no leading dot
-      {".tmpAb12Cd", stale, false},               // no name
+      {".beta.map.ksv.tmpAb12Cd", stale, true},      // an interrupted save of beta.map
+      {".beta.map.ksv.tmpZZZZZZ", aDay, true},
+      {".beta.map.ksv.tmpQw34Er", 5, false},         // fresh: a save may be running
+      {".Alpha.MAP.ksv.tmpAb12Cd", stale, false},    // another file's: left to its own save
+      {".x.ksv.tmp123456", stale, false},
+      {".thesis.odt.tmp2024ab", aDay, false},        // another program's temporaries
+      {".beta.map.tmp2024ab", aDay, false},
+      {".beta.map.tmpAb12Cd", stale, false},
+      {".beta.map.ksv.tmp12345", stale, false},      // not our pattern: five characters
+      {".beta.map.ksv.tmp1234567", stale, false},    // seven
+      {".beta.map.ksv.tmp12-456", stale, false},     // not a letter or digit
+      {"beta.map.ksv.tmpAb12Cd", stale, false},      // no leading dot
+      {".ksv.tmpAb12Cd", stale, false},              // no name
       {"notes.tmp", stale, false},
   };
   for (const Case& c : cases) {
@@ -409,27 +419,168 @@ TEST_F(PathsTest, StaleTemporariesGoWhenTheFolderIsNextWritten) {
     Age(maps + c.name, c.age__s);
   }
   // A folder of the pattern is never touched, nor a link of it.
-  Mk("/Data/Maps/.dir.tmpAAAAAA");
-  ASSERT_EQ(::symlink((maps + "README").c_str(), (maps + ".link.tmpBBBBBB").c_str()), 0);
+  Mk("/Data/Maps/.beta.map.ksv.tmpAAAAAA");
+  Age(maps + ".beta.map.ksv.tmpAAAAAA", stale);
+  ASSERT_EQ(::symlink((maps + "README").c_str(), (maps + ".beta.map.ksv.tmpBBBBBB").c_str()), 0);
   // Another writer still holds its (old) temporary: it stays.
-  Put("/Data/Maps/.held.map.tmpHHHHHH", "busy");
-  Age(maps + ".held.map.tmpHHHHHH", stale);
-  int held = ::open((maps + ".held.map.tmpHHHHHH").c_str(), O_RDONLY | O_CLOEXEC);
+  Put("/Data/Maps/.beta.map.ksv.tmpHHHHHH", "busy");
+  Age(maps + ".beta.map.ksv.tmpHHHHHH", stale);
+  int held = ::open((maps + ".beta.map.ksv.tmpHHHHHH").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
   for (const Case& c : cases)
     EXPECT_EQ(std::filesystem::exists(maps + c.name), !c.removed) << c.name;
-  EXPECT_TRUE(std::filesystem::exists(maps + ".dir.tmpAAAAAA"));
-  EXPECT_TRUE(std::filesystem::is_symlink(maps + ".link.tmpBBBBBB"));
-  EXPECT_TRUE(std::filesystem::exists(maps + ".held.map.tmpHHHHHH"));
+  EXPECT_TRUE(std::filesystem::is_directory(maps + ".beta.map.ksv.tmpAAAAAA"));
+  EXPECT_TRUE(std::filesystem::is_symlink(maps + ".beta.map.ksv.tmpBBBBBB"));
+  EXPECT_TRUE(std::filesystem::exists(maps + ".beta.map.ksv.tmpHHHHHH"));
   EXPECT_EQ(Slurp(maps + "README"), "r");
   // Once its writer has gone, it is stale like the others.
   ::close(held);
-  EXPECT_EQ(paths::RemoveStaleTemporaries("Q:\\DATA\\maps"), 1);
-  EXPECT_EQ(paths::RemoveStaleTemporaries(maps), 0);
-  EXPECT_FALSE(std::filesystem::exists(maps + ".held.map.tmpHHHHHH"));
+  EXPECT_EQ(paths::RemoveStaleTemporaries("Q:\DATA\maps\BETA.map"), 1);
+  EXPECT_EQ(paths::RemoveStaleTemporaries(maps + "beta.map"), 0);
+  EXPECT_FALSE(std::filesystem::exists(maps + ".beta.map.ksv.tmpHHHHHH"));
+  // Alpha's own save clears Alpha's, and still nobody else's.
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\data\maps\alpha.map", "new"));
+  EXPECT_FALSE(std::filesystem::exists(maps + ".Alpha.MAP.ksv.tmpAb12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(maps + ".thesis.odt.tmp2024ab"));
+  EXPECT_TRUE(std::filesystem::exists(maps + ".x.ksv.tmp123456"));
+  // A set saved as one clears the temporaries of each of its files.
+  Put("/Data/Maps/.beta.map.ksv.tmpCcCcCc", "left over");
+  Age(maps + ".beta.map.ksv.tmpCcCcCc", stale);
+  EXPECT_EQ(paths::WriteFilesAtomic({{"Q:\data\maps\alpha.map", "a"}, {"Q:\data\maps\beta.map", "b"}}), -1);
+  EXPECT_FALSE(std::filesystem::exists(maps + ".beta.map.ksv.tmpCcCcCc"));
+  EXPECT_TRUE(std::filesystem::exists(maps + ".thesis.odt.tmp2024ab"));
+}
+
+// A name as long as a folder holds still saves: its temporary carries as
+// much of the name as fits, and a stale one of those is cleared too.
+TEST_F(PathsTest, AFileWithTheLongestNameSaves) {
+  const std::string name(255 - 4, 'n');
+  const std::string target = root_ + "/Data/Sub/" + name + ".net";
+  ASSERT_TRUE(paths::WriteFileAtomic(target, "first"));
+  const std::string left = root_ + "/Data/Sub/." + (name + ".net").substr(0, 255 - 15) + ".ksv.tmpAb12Cd";
+  Put(left.substr(root_.size()), "left over");
+  Age(left, paths::kStaleTemporaryAge__s + 60);
+  ASSERT_TRUE(paths::WriteFileAtomic(target, "second"));
+  EXPECT_EQ(Slurp(target), "second");
+  EXPECT_EQ(Entries(root_ + "/Data/Sub"), (std::vector<std::string>{name + ".net"}));
+}
+
+// A file the user marked read-only is never replaced, though the folder
+// lets a new file take its name: every save through the atomic layer fails,
+// says why, and leaves the file byte for byte, mode and all, with no
+// temporary beside it. The superuser is held to the file's mode as well.
+TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
+  const std::string beta = root_ + "/Data/Maps/beta.map";
+  const std::vector<std::string> before = Entries(root_ + "/Data/Maps");
+  ASSERT_EQ(::chmod(beta.c_str(), 0444), 0);
+  const struct {
+    const char* name;
+    std::function<bool()> save;
+  } writers[] = {
+      {"WriteFileAtomic", [] { return paths::WriteFileAtomic("Q:\data\maps\BETA.map", "new"); }},
+      {"AtomicFile", [] {
+         paths::AtomicFile f("Q:\data\maps\beta.map");
+         return f.Write("new") && f.Commit();
+       }},
+      {"CopyFileInPieces",
+       [] { return bool(paths::CopyFileInPieces("Q:\data\maps\readme", "Q:\data\maps\beta.map", 100)); }},
+      {"WriteFilesAtomic", [] {
+         return paths::WriteFilesAtomic({{"Q:\data\maps\alpha.map", "A2"}, {"Q:\data\maps\beta.map", "B2"}}) ==
+                -1;
+       }},
+  };
+  for (const auto& w : writers) {
+    EXPECT_FALSE(w.save()) << w.name;
+    EXPECT_EQ(paths::LastWriteError(), EROFS) << w.name;
+    EXPECT_EQ(paths::WriteFailedText("Q:\data\maps\beta.map"),
+              "Schrijven mislukt: Q:\\data\\maps\\beta.map (alleen-lezen)") << w.name;
+    EXPECT_EQ(Slurp(beta), "beta!") << w.name;
+    EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha") << w.name;
+    EXPECT_EQ(Entries(root_ + "/Data/Maps"), before) << w.name;
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(beta.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  // Write rights for others only: the owner marked it read-only for himself.
+  ASSERT_EQ(::chmod(beta.c_str(), 0466), 0);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+  } else {
+    // As an ordinary user who owns the file.
+    const uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(beta.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((root_ + "/Data/Maps").c_str(), kNobody, kNobody), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      const bool saved = paths::WriteFileAtomic("Q:\data\maps\beta.map", "new");
+      ::_exit(saved ? 1 : paths::LastWriteError() == EROFS ? 0 : 3);
+    }
+    int ws = 0;
+    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+    ASSERT_TRUE(WIFEXITED(ws));
+    EXPECT_EQ(WEXITSTATUS(ws), 0) << "1: the save succeeded, 2: could not change user, 3: another reason";
+  }
+  EXPECT_EQ(Slurp(beta), "beta!");
+  // Made writable again, it saves as before.
+  ASSERT_EQ(::chmod(beta.c_str(), 0644), 0);
+  EXPECT_TRUE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+  EXPECT_EQ(Slurp(beta), "new");
+}
+
+// Every failed save keeps its reason, in the user's words.
+TEST_F(PathsTest, AFailedSaveSaysWhy) {
+  Put("/Data/Maps/locked.map", "x");
+  const struct {
+    const char* name;
+    std::function<bool()> save;
+    int error;
+  } cases[] = {
+      {"a folder in the way", [] { return paths::WriteFileAtomic("Q:\data\sub", "x"); }, EISDIR},
+      {"a missing folder", [] { return paths::WriteFileAtomic("Q:\data\absent\x.txt", "x"); }, ENOENT},
+      {"a file as folder", [] { return paths::WriteFileAtomic("Q:\data\maps\alpha.map\x", "x"); }, ENOTDIR},
+      {"a folder named", [] { return paths::WriteFileAtomic("Q:\data\", "x"); }, EISDIR},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.save()) << c.name;
+    EXPECT_EQ(paths::LastWriteError(), c.error) << c.name;
+  }
+  // A write cut by the file-size limit, as a full disk cuts it.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = paths::WriteFileAtomic("Q:\data\maps\alpha.map", std::string(100000, 'x'));
+  const int error = paths::LastWriteError();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, EFBIG);
+  // A successful save leaves no reason behind.
+  EXPECT_TRUE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+  EXPECT_EQ(paths::LastWriteError(), 0);
+
+  const struct {
+    int error;
+    const char* text;
+  } texts[] = {
+      {ENOSPC, "Schrijven mislukt: /d/x.net (geen ruimte meer op het apparaat)"},
+      {EROFS, "Schrijven mislukt: /d/x.net (alleen-lezen)"},
+      {EACCES, "Schrijven mislukt: /d/x.net (geen toegang)"},
+      {EPERM, "Schrijven mislukt: /d/x.net (geen toegang)"},
+      {ENOENT, "Schrijven mislukt: /d/x.net (map bestaat niet)"},
+      {EISDIR, "Schrijven mislukt: /d/x.net (een map staat op die plaats)"},
+      {ENAMETOOLONG, "Schrijven mislukt: /d/x.net (naam te lang)"},
+      {EDQUOT, "Schrijven mislukt: /d/x.net (schijfquotum bereikt)"},
+      {0, "Schrijven mislukt: /d/x.net"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(paths::WriteFailedText("/d/x.net", t.error), t.text) << t.error;
 }
 
 // --- The lock file --------------------------------------------------------------

@@ -85,10 +85,21 @@ ReadResult ReadFileBytes(std::string_view path, std::string& out, unsigned long 
 // standard error when r refused a file over its bound. Returns r.
 const ReadResult& LogRefusal(std::string_view where, const ReadResult& r);
 
+// Why this thread's last failed save failed: an errno value (EROFS for an
+// existing file that is read-only), 0 when no reason is known. Set by every
+// failing save of this layer; read it right after the failure.
+int LastWriteError();
+// The reason in the user's words ("geen ruimte meer op het apparaat",
+// "alleen-lezen", "geen toegang", ...); empty for 0.
+std::string WriteErrorReason(int error);
+// The one text of a failed save: "Schrijven mislukt: <path> (<reason>)", the
+// reason left out when none is known.
+std::string WriteFailedText(std::string_view path, int error = LastWriteError());
+
 // A file written in chunks beside its target (a locked temporary of the
 // atomic save's naming) and renamed over it by Commit, so the target is
-// either the old file or the whole new one; a Commit also clears the folder
-// of stale temporaries. A writer
+// either the old file or the whole new one; a Commit also clears the stale
+// temporaries of that file. A writer
 // destroyed without Commit, or whose writes failed, leaves nothing behind.
 // The new file keeps the mode of the file it replaces; saving through a link
 // writes the file it points to.
@@ -112,10 +123,16 @@ class AtomicFile {
   std::string target_, folder_, temp_;
   int fd_ = -1;
 };
-// Writes beside the target (a temporary ".<name>.tmpXXXXXX", locked while it
-// is written) and renames over it, so a failure never leaves a half-written
+// Writes beside the target (a temporary ".<name>.ksv.tmpXXXXXX", locked while
+// it is written) and renames over it, so a failure never leaves a half-written
 // file or loses the old one. False on failure (old file intact). A successful
-// write also clears the folder of stale temporaries (RemoveStaleTemporaries).
+// write also clears the stale temporaries of that file
+// (RemoveStaleTemporaries).
+//
+// Every save through this layer (AtomicFile, WriteFileAtomic,
+// CopyFileInPieces, WriteFilesAtomic) leaves an existing file that the user
+// marked read-only as it is: the save fails with EROFS, whoever runs the
+// program and whatever the folder allows.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
 
 // A copy of a file in pieces of kCopyPieceBytes, so that memory stays within
@@ -156,12 +173,13 @@ int WriteFilesAtomic(const std::vector<FileImage>& files);
 // A temporary of an interrupted save counts as stale when nobody has written
 // it for this long and no writer holds its lock.
 inline constexpr long kStaleTemporaryAge__s = 600;
-// Removes the stale temporaries of the folder: ordinary files named
-// ".<name>.tmp" + six letters or digits (the atomic save's naming) that are
-// older than kStaleTemporaryAge__s and not locked by a running writer (the
-// folder is a program path).
-// Returns how many were removed.
-int RemoveStaleTemporaries(std::string_view folder);
+// Removes the stale temporaries that this program's saves of one file left:
+// ordinary files beside it named "." + its name + ".ksv.tmp" + six letters or
+// digits (the atomic save's naming; a very long name is cut to leave room)
+// that are older than kStaleTemporaryAge__s and not locked by a running
+// writer. Nothing else in the folder is touched, whatever its name. The
+// target is a program path. Returns how many were removed.
+int RemoveStaleTemporaries(std::string_view target);
 
 // An exclusive lock on a lock file, held from construction to destruction;
 // the constructor waits while another holder (thread or process) has it.
