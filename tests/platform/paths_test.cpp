@@ -429,7 +429,7 @@ TEST_F(PathsTest, StaleTemporariesOfTheSavedFileGoWhenItIsNextWritten) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  ASSERT_TRUE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
   for (const Case& c : cases)
     EXPECT_EQ(std::filesystem::exists(maps + c.name), !c.removed) << c.name;
   EXPECT_TRUE(std::filesystem::is_directory(maps + ".beta.map.ksv.tmpAAAAAA"));
@@ -438,18 +438,18 @@ TEST_F(PathsTest, StaleTemporariesOfTheSavedFileGoWhenItIsNextWritten) {
   EXPECT_EQ(Slurp(maps + "README"), "r");
   // Once its writer has gone, it is stale like the others.
   ::close(held);
-  EXPECT_EQ(paths::RemoveStaleTemporaries("Q:\DATA\maps\BETA.map"), 1);
+  EXPECT_EQ(paths::RemoveStaleTemporaries("Q:\\DATA\\maps\\BETA.map"), 1);
   EXPECT_EQ(paths::RemoveStaleTemporaries(maps + "beta.map"), 0);
   EXPECT_FALSE(std::filesystem::exists(maps + ".beta.map.ksv.tmpHHHHHH"));
   // Alpha's own save clears Alpha's, and still nobody else's.
-  ASSERT_TRUE(paths::WriteFileAtomic("Q:\data\maps\alpha.map", "new"));
+  ASSERT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new"));
   EXPECT_FALSE(std::filesystem::exists(maps + ".Alpha.MAP.ksv.tmpAb12Cd"));
   EXPECT_TRUE(std::filesystem::exists(maps + ".thesis.odt.tmp2024ab"));
   EXPECT_TRUE(std::filesystem::exists(maps + ".x.ksv.tmp123456"));
   // A set saved as one clears the temporaries of each of its files.
   Put("/Data/Maps/.beta.map.ksv.tmpCcCcCc", "left over");
   Age(maps + ".beta.map.ksv.tmpCcCcCc", stale);
-  EXPECT_EQ(paths::WriteFilesAtomic({{"Q:\data\maps\alpha.map", "a"}, {"Q:\data\maps\beta.map", "b"}}), -1);
+  EXPECT_EQ(paths::WriteFilesAtomic({{"Q:\\data\\maps\\alpha.map", "a"}, {"Q:\\data\\maps\\beta.map", "b"}}), -1);
   EXPECT_FALSE(std::filesystem::exists(maps + ".beta.map.ksv.tmpCcCcCc"));
   EXPECT_TRUE(std::filesystem::exists(maps + ".thesis.odt.tmp2024ab"));
 }
@@ -480,22 +480,22 @@ TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
     const char* name;
     std::function<bool()> save;
   } writers[] = {
-      {"WriteFileAtomic", [] { return paths::WriteFileAtomic("Q:\data\maps\BETA.map", "new"); }},
+      {"WriteFileAtomic", [] { return paths::WriteFileAtomic("Q:\\data\\maps\\BETA.map", "new"); }},
       {"AtomicFile", [] {
-         paths::AtomicFile f("Q:\data\maps\beta.map");
+         paths::AtomicFile f("Q:\\data\\maps\\beta.map");
          return f.Write("new") && f.Commit();
        }},
       {"CopyFileInPieces",
-       [] { return bool(paths::CopyFileInPieces("Q:\data\maps\readme", "Q:\data\maps\beta.map", 100)); }},
+       [] { return bool(paths::CopyFileInPieces("Q:\\data\\maps\\readme", "Q:\\data\\maps\\beta.map", 100)); }},
       {"WriteFilesAtomic", [] {
-         return paths::WriteFilesAtomic({{"Q:\data\maps\alpha.map", "A2"}, {"Q:\data\maps\beta.map", "B2"}}) ==
+         return paths::WriteFilesAtomic({{"Q:\\data\\maps\\alpha.map", "A2"}, {"Q:\\data\\maps\\beta.map", "B2"}}) ==
                 -1;
        }},
   };
   for (const auto& w : writers) {
     EXPECT_FALSE(w.save()) << w.name;
     EXPECT_EQ(paths::LastWriteError(), EROFS) << w.name;
-    EXPECT_EQ(paths::WriteFailedText("Q:\data\maps\beta.map"),
+    EXPECT_EQ(paths::WriteFailedText("Q:\\data\\maps\\beta.map"),
               "Schrijven mislukt: Q:\\data\\maps\\beta.map (alleen-lezen)") << w.name;
     EXPECT_EQ(Slurp(beta), "beta!") << w.name;
     EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha") << w.name;
@@ -507,17 +507,17 @@ TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
   // Write rights for others only: the owner marked it read-only for himself.
   ASSERT_EQ(::chmod(beta.c_str(), 0466), 0);
   if (::geteuid() != 0) {
-    EXPECT_FALSE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+    EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
   } else {
     // As an ordinary user who owns the file.
     const uid_t kNobody = 65534;
-    ASSERT_EQ(::chown(beta.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(::chown((root_ + "/Data/Maps").c_str(), kNobody, kNobody), 0);
+    const std::string cmd = "chown -R 65534:65534 '" + root_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-      const bool saved = paths::WriteFileAtomic("Q:\data\maps\beta.map", "new");
+      const bool saved = paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new");
       ::_exit(saved ? 1 : paths::LastWriteError() == EROFS ? 0 : 3);
     }
     int ws = 0;
@@ -528,7 +528,7 @@ TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(Slurp(beta), "beta!");
   // Made writable again, it saves as before.
   ASSERT_EQ(::chmod(beta.c_str(), 0644), 0);
-  EXPECT_TRUE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+  EXPECT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
   EXPECT_EQ(Slurp(beta), "new");
 }
 
@@ -540,10 +540,10 @@ TEST_F(PathsTest, AFailedSaveSaysWhy) {
     std::function<bool()> save;
     int error;
   } cases[] = {
-      {"a folder in the way", [] { return paths::WriteFileAtomic("Q:\data\sub", "x"); }, EISDIR},
-      {"a missing folder", [] { return paths::WriteFileAtomic("Q:\data\absent\x.txt", "x"); }, ENOENT},
-      {"a file as folder", [] { return paths::WriteFileAtomic("Q:\data\maps\alpha.map\x", "x"); }, ENOTDIR},
-      {"a folder named", [] { return paths::WriteFileAtomic("Q:\data\", "x"); }, EISDIR},
+      {"a folder in the way", [] { return paths::WriteFileAtomic("Q:\\data\\sub", "x"); }, EISDIR},
+      {"a missing folder", [] { return paths::WriteFileAtomic("Q:\\data\\absent\\x.txt", "x"); }, ENOENT},
+      {"a file as folder", [] { return paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map\\x", "x"); }, ENOTDIR},
+      {"a folder named", [] { return paths::WriteFileAtomic("Q:\\data\\", "x"); }, EISDIR},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(c.save()) << c.name;
@@ -556,14 +556,14 @@ TEST_F(PathsTest, AFailedSaveSaysWhy) {
   struct rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool ok = paths::WriteFileAtomic("Q:\data\maps\alpha.map", std::string(100000, 'x'));
+  const bool ok = paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", std::string(100000, 'x'));
   const int error = paths::LastWriteError();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(ok);
   EXPECT_EQ(error, EFBIG);
   // A successful save leaves no reason behind.
-  EXPECT_TRUE(paths::WriteFileAtomic("Q:\data\maps\beta.map", "new"));
+  EXPECT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
   EXPECT_EQ(paths::LastWriteError(), 0);
 
   const struct {
