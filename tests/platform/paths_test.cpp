@@ -60,6 +60,26 @@ class PathsTest : public ::testing::Test {
     std::sort(v.begin(), v.end());
     return v;
   }
+  // Saves "new" to the path as an ordinary user (as the superuser: in a
+  // child process that has become nobody and owns the scratch tree). Returns
+  // the save's LastWriteError, -1 when the save succeeded, -2 when the user
+  // could not be changed.
+  int SaveAsOrdinaryUser(const std::string& path) {
+    if (::geteuid() != 0) return paths::WriteFileAtomic(path, "new") ? -1 : paths::LastWriteError();
+    const uid_t kNobody = 65534;
+    const std::string cmd = "chown -R 65534:65534 '" + root_ + "'";
+    if (std::system(cmd.c_str()) != 0) return -2;
+    const pid_t pid = ::fork();
+    if (pid < 0) return -2;
+    if (pid == 0) {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(254);
+      ::_exit(paths::WriteFileAtomic(path, "new") ? 255 : std::min(paths::LastWriteError(), 253));
+    }
+    int st = 0;
+    if (::waitpid(pid, &st, 0) != pid || !WIFEXITED(st)) return -2;
+    const int code = WEXITSTATUS(st);
+    return code == 255 ? -1 : code == 254 ? -2 : code;
+  }
   ScratchDir scratch_{"ksv-paths"};
   std::string root_ = scratch_.path();
 };
@@ -278,9 +298,11 @@ TEST_F(PathsTest, WriteFileAtomicFailsCleanlyWhenTheWriteFails) {
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool ok = paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", big);
+  const int error = paths::LastWriteError();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(ok);
+  EXPECT_EQ(error, EFBIG);  // the reason kept for the message
   EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
   EXPECT_EQ(Entries(root_ + "/Data/Maps"),
             (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
@@ -288,25 +310,9 @@ TEST_F(PathsTest, WriteFileAtomicFailsCleanlyWhenTheWriteFails) {
 
 TEST_F(PathsTest, WriteFileAtomicFailsCleanlyInAReadOnlyFolder) {
   ASSERT_EQ(::chmod((root_ + "/Data/Maps").c_str(), 0555), 0);
-  if (::geteuid() != 0) {
-    EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new"));
-  } else {
-    // The superuser writes into read-only folders: try as an ordinary user.
-    const uid_t kNobody = 65534;
-    std::string cmd = "chown -R 65534:65534 '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-      const bool saved = paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", "new");
-      ::_exit(saved ? 1 : paths::LastWriteError() == EACCES ? 0 : 3);
-    }
-    int st = 0;
-    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
-    ASSERT_TRUE(WIFEXITED(st));
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "1: the save succeeded, 2: could not change user, 3: another reason";
-  }
+  // The superuser writes into read-only folders: the save runs as an
+  // ordinary user who owns the tree.
+  EXPECT_EQ(SaveAsOrdinaryUser("Q:\\data\\maps\\alpha.map"), EACCES);
   ::chmod((root_ + "/Data/Maps").c_str(), 0755);
   EXPECT_EQ(Slurp(root_ + "/Data/Maps/Alpha.MAP"), "alpha");
   EXPECT_EQ(Entries(root_ + "/Data/Maps"),
@@ -506,25 +512,7 @@ TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   // Write rights for others only: the owner marked it read-only for himself.
   ASSERT_EQ(::chmod(beta.c_str(), 0466), 0);
-  if (::geteuid() != 0) {
-    EXPECT_FALSE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
-  } else {
-    // As an ordinary user who owns the file.
-    const uid_t kNobody = 65534;
-    const std::string cmd = "chown -R 65534:65534 '" + root_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-      const bool saved = paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new");
-      ::_exit(saved ? 1 : paths::LastWriteError() == EROFS ? 0 : 3);
-    }
-    int ws = 0;
-    ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
-    ASSERT_TRUE(WIFEXITED(ws));
-    EXPECT_EQ(WEXITSTATUS(ws), 0) << "1: the save succeeded, 2: could not change user, 3: another reason";
-  }
+  EXPECT_EQ(SaveAsOrdinaryUser("Q:\\data\\maps\\beta.map"), EROFS);
   EXPECT_EQ(Slurp(beta), "beta!");
   // Made writable again, it saves as before.
   ASSERT_EQ(::chmod(beta.c_str(), 0644), 0);
@@ -549,19 +537,6 @@ TEST_F(PathsTest, AFailedSaveSaysWhy) {
     EXPECT_FALSE(c.save()) << c.name;
     EXPECT_EQ(paths::LastWriteError(), c.error) << c.name;
   }
-  // A write cut by the file-size limit, as a full disk cuts it.
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool ok = paths::WriteFileAtomic("Q:\\data\\maps\\alpha.map", std::string(100000, 'x'));
-  const int error = paths::LastWriteError();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(error, EFBIG);
   // A successful save leaves no reason behind.
   EXPECT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
   EXPECT_EQ(paths::LastWriteError(), 0);
