@@ -13,6 +13,7 @@
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
+#include "core/helpers.h"
 
 namespace analysis {
 namespace {
@@ -115,7 +116,8 @@ std::string WriteHaatReport(const HaatCentre& centre, const HaatPlan& plan, cons
   const HaatReport report = BuildHaatReport(centre, plan, HaatElevationFromGlobals(), generated);
   if (!report.ok()) return report.error;
   const std::string path = HaatReportPath();
-  if (!paths::WriteFileAtomic(path, report.text)) return Translate("Onmogelijk HAAT rapport te maken");
+  if (!paths::WriteFileAtomic(path, report.text))
+    return WithWriteReason(Translate("Onmogelijk HAAT rapport te maken"), paths::LastWriteError());
   // The report stays written when no program can show it.
   return OpenDocumentOrWhy(path);
 }

@@ -365,7 +365,7 @@ std::string ReportFileType(const std::string& path) {
 std::string SaveReportFile(const std::string& path, int16_t mode, const std::vector<ReportItem>& items) {
   const bool ok = ReportFileType(path) == "kml" ? WriteNetworkKml(path, mode)
                                                 : paths::WriteFileAtomic(path, "\xEF\xBB\xBF" + ReportText(items));
-  if (!ok) return Translate("Kan niet schrijven naar ") + path;
+  if (!ok) return WithWriteReason(Translate("Kan niet schrijven naar ") + path, paths::LastWriteError());
   // The report stays written when no program can show it.
   return OpenDocumentOrWhy(path);
 }

@@ -206,7 +206,7 @@ void RouteRun::WriteClose() {
   }
   if (!paths::WriteFileAtomic(in_.outputFile, out_)) {
     r_.complete = false;
-    if (r_.failure.empty()) r_.failure = "Kan niet schrijven: " + in_.outputFile;
+    if (r_.failure.empty()) r_.failure = WithWriteReason("Kan niet schrijven: " + in_.outputFile, paths::LastWriteError());
   }
 }
 

@@ -586,3 +586,8 @@ RangeCheck CheckRangeValue(double min, double max, std::string_view text) {
   r.value = MaxV(min, MinV(max, number));
   return r;
 }
+
+std::string WithWriteReason(std::string_view text, int error) {
+  const std::string reason = paths::WriteErrorReason(error);
+  return std::string(text) + (reason.empty() ? std::string() : " (" + reason + ")");
+}

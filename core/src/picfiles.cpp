@@ -262,7 +262,7 @@ long DLL_CALLCONV EncodedTell(fi_handle handle) {
 
 namespace picfiles {
 
-bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path) {
+bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path, int* writeError) {
   if (!bitmap) return false;
   PassOverTiffTagQuestions();
   EncodedBytes out;
@@ -272,7 +272,10 @@ bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& 
   FreeImageIO io{EncodedRead, EncodedWrite, EncodedSeek, EncodedTell};
   const bool ok =
       FreeImage_SaveToHandle(static_cast<FREE_IMAGE_FORMAT>(format), bitmap, &io, &out, flags) == 1;
-  return ok && !out.bytes.empty() && paths::WriteFileAtomic(paths::ResolvePath(path), out.bytes);
+  if (!ok || out.bytes.empty()) return false;
+  if (paths::WriteFileAtomic(paths::ResolvePath(path), out.bytes)) return true;
+  if (writeError) *writeError = paths::LastWriteError();
+  return false;
 }
 
 }  // namespace picfiles
@@ -412,7 +415,7 @@ PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& p
     if (format->format == FIF_TIFF) copy = TiffWithTransparency(copy);
   }
   if (format->format == FIF_TIFF) DropExifMetadata(copy);
-  out.ok = picfiles::SaveAtomically(copy, format->format, format->flags, path);
+  out.ok = picfiles::SaveAtomically(copy, format->format, format->flags, path, &out.writeError);
   FreeImage_Unload(copy);
   return out;
 }

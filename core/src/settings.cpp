@@ -102,7 +102,9 @@ std::string WriteSettingsFile(const std::string& text) {
   const std::string bytes = EncodeFile(text);
   if (bytes.size() > kSettingsFileMaxBytes)
     return UnwritableMessage(gSettingsPath, paths::TooLargeText(gSettingsPath, bytes.size(), kSettingsFileMaxBytes));
-  return paths::WriteFileAtomic(gSettingsPath, bytes) ? std::string() : UnwritableMessage(gSettingsPath);
+  return paths::WriteFileAtomic(gSettingsPath, bytes)
+             ? std::string()
+             : WithWriteReason(UnwritableMessage(gSettingsPath), paths::LastWriteError());
 }
 
 // The message for a store file over its bound (it is neither read nor
@@ -137,7 +139,7 @@ std::string SaveRegistryValue(const std::string& app, const std::string& key,
   switch (reg::SaveSetting(app, kSettingsSection, key, value, &refusal)) {
     case reg::StoreResult::Stored: return {};
     case reg::StoreResult::Unreadable: return UnreadableMessage(reg::StorePath());
-    case reg::StoreResult::WriteFailed: return UnwritableMessage(reg::StorePath());
+    case reg::StoreResult::WriteFailed: return WithWriteReason(UnwritableMessage(reg::StorePath()), paths::LastWriteError());
     case reg::StoreResult::TooLarge: return UnreadableMessage(reg::StorePath(), refusal);
     case reg::StoreResult::WouldBeTooLarge: return UnwritableMessage(reg::StorePath(), refusal);
   }

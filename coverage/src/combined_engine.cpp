@@ -466,7 +466,8 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
           SetProgress(static_cast<float>(g));
           DoEvents();
         }
-        if (!paths::WriteFileAtomic(path, text)) Report(sm, Translate("Kan niet schrijven naar ") + path);
+        if (!paths::WriteFileAtomic(path, text))
+          Report(sm, WithWriteReason(Translate("Kan niet schrijven naar ") + path, paths::LastWriteError()));
       }
     }
   }

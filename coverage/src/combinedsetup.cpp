@@ -16,6 +16,7 @@
 #include "platform/constants.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "core/helpers.h"
 
 int16_t gCombRainbow = 0;
 
@@ -166,7 +167,7 @@ CovSettings CombinedCovSettings(int16_t net, int16_t mobile) {
 
 std::string SaveCombinedCovFile(const std::string& path, const CovSettings& settings) {
   if (paths::WriteFileAtomic(path, EncodeCovSettings(settings))) return "";
-  return Translate("Kan niet schrijven naar ") + path;
+  return WithWriteReason(Translate("Kan niet schrijven naar ") + path, paths::LastWriteError());
 }
 
 CovApplyResult ApplyCovSettingsFile(const std::string& path, unsigned long long maxBytes) {

@@ -185,7 +185,9 @@ JobRunOutcome RunJobLines(const std::string& jobFile, const std::string& id) {
       out.pictures.push_back(job.picture);
       continue;
     }
-    if (FileExists(job.logFile)) {
+    // A log marks its job done only when something reached it: one that
+    // holds nothing (the disk was full at its first line) is begun anew.
+    if (FileExists(job.logFile) && paths::FileLength(job.logFile) != 0) {
       ++out.skipped;
       continue;
     }

@@ -22,6 +22,7 @@
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "terrain/profile.h"
+#include "core/helpers.h"
 
 namespace {
 
@@ -268,7 +269,8 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
         std::string text = "Azimuth(deg)\tDistance(Km)\tLatitude(deg)\tLongitude(deg)\tElevation(m)\tRx(dBm)\tMargin(dB)\r\n";
         for (const auto& r : rows) text += r;
         if (!paths::WriteFileAtomic(path, text)) {
-          covinternal::ReportToUser(sm, "polar coverage", Translate("Kan niet schrijven naar ") + path);
+          covinternal::ReportToUser(sm, "polar coverage",
+                                    WithWriteReason(Translate("Kan niet schrijven naar ") + path, paths::LastWriteError()));
         }
       }
     }

@@ -1,5 +1,6 @@
 #include "imagery/objectfiles.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -99,7 +100,8 @@ std::string EncodeObjectFile(const std::vector<std::string>& rows, ObjectKind ki
 ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::string>& rows, ObjectKind kind) {
   ObjectSaveResult result;
   if (str::Trim(path).empty() || !paths::WriteFileAtomic(path, EncodeObjectFile(rows, kind))) {
-    result.error = Translate("Schrijven mislukt") + ": " + path;
+    result.error = WithWriteReason(Translate("Schrijven mislukt") + ": " + path,
+                                   str::Trim(path).empty() ? ENOENT : paths::LastWriteError());
     return result;
   }
   result.ok = true;

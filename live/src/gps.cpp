@@ -1,5 +1,6 @@
 #include "live/gps.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -196,7 +197,10 @@ std::string StartStopGps() {
       // Only an ordinary file is written: opening a named pipe would wait
       // for a reader for ever.
       const std::string native = paths::ResolvePath(path);
-      if (FILE* f = paths::OpenForAppending(native)) {
+      errno = 0;
+      FILE* f = paths::OpenForAppending(native);
+      const int error = errno;
+      if (f) {
         gGpsFile = f;
         gGpsFileReplay = false;
         const std::tm now = LocalNow();
@@ -204,7 +208,7 @@ std::string StartStopGps() {
       } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
         refusal = NotAFileText(path);
       } else {
-        refusal = Translate("Kan niet schrijven naar ") + path;
+        refusal = WithWriteReason(Translate("Kan niet schrijven naar ") + path, error);
       }
     }
   }

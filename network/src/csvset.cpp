@@ -16,6 +16,7 @@
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
+#include "core/helpers.h"
 
 namespace {
 
@@ -297,7 +298,8 @@ CsvWriteResult WriteNetCsvSet(const std::string& path, std::string& error) {
   std::vector<paths::FileImage> images;
   for (size_t i = 0; i < f.paths.size(); ++i) images.push_back({f.paths[i], f.contents[i]});
   if (const int failed = paths::WriteFilesAtomic(images); failed >= 0) {
-    error = Translate("Schrijven mislukt") + ": " + f.paths[static_cast<size_t>(failed)];
+    error = WithWriteReason(Translate("Schrijven mislukt") + ": " + f.paths[static_cast<size_t>(failed)],
+                            paths::LastWriteError());
     return CsvWriteResult::Failed;
   }
   gNetFile = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + ".csv";

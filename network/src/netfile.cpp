@@ -9,6 +9,7 @@
 #include "platform/strings.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
+#include "core/helpers.h"
 
 namespace {
 
@@ -400,7 +401,7 @@ bool WriteNetFile(const std::string& path, std::string& error) {
   x.radioSysIndex = gRadioSysIndex;
   x.landHeightFile = gLandHeightFile;
   if (!paths::WriteFileAtomic(paths::ResolvePath(path), EncodeNetFile(gModel, x))) {
-    error = Translate("Schrijven mislukt") + ": " + path;
+    error = WithWriteReason(Translate("Schrijven mislukt") + ": " + path, paths::LastWriteError());
     return false;
   }
   return true;

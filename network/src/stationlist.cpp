@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "core/helpers.h"
 
 namespace {
 
@@ -154,10 +155,10 @@ StationListOffer OfferStationList(std::string remembered) {
   return o;
 }
 
-std::string StationExportMessage(StationExportResult result, std::string_view path) {
+std::string StationExportMessage(StationExportResult result, std::string_view path, int error) {
   switch (result) {
     case StationExportResult::Refused: return Translate("Ongeldig stationsbestand");
-    case StationExportResult::Failed: return Translate("Exporteren mislukt") + ": " + std::string(path);
+    case StationExportResult::Failed: return WithWriteReason(Translate("Exporteren mislukt") + ": " + std::string(path), error);
     case StationExportResult::Written: break;
   }
   return {};

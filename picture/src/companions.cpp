@@ -1,7 +1,15 @@
 #include "picture/companions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
 
 #include "core/helpers.h"
 #include "core/text.h"
@@ -49,10 +57,132 @@ std::string DmcText(double magnitude, int degreeDigits) {
 
 void Keep(CompanionResult& r, const std::string& path, std::string_view bytes) {
   if (paths::WriteFileAtomic(path, bytes)) r.written.push_back(path);
-  else r.errors.push_back(path + ": kan niet geschreven worden");
+  else r.errors.push_back(WithWriteReason(path + ": kan niet geschreven worden", paths::LastWriteError()));
+}
+
+// A new empty file beside the native target, named as the atomic saves name
+// their temporaries (so a copy left by a killed run is cleared as theirs
+// are); "" when none could be made, with errno kept in `error`.
+std::string NewTemporaryBeside(const std::string& target, int& error) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.size() > 200) name.resize(200);
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix(6, 'x');
+    for (char& c : suffix) c = kLetters[letter(pick)];
+    const std::string temp = folder + "." + name + ".ksv.tmp" + suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return temp;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = errno;
+  return {};
+}
+
+// An existing file the user may not write (no write bits, or none for him),
+// as the atomic saves refuse to replace it.
+bool IsReadOnlyFile(const std::string& native) {
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
+}
+
+// Runs the GeoTIFF tool into a temporary beside `out` and puts the copy in
+// place only when the tool ended well and the copy is a whole TIFF; "" then,
+// else the reason (the old copy stays and the temporary is gone).
+std::string MakeGeoTiffCopy(const std::string& tool, const std::string& tag, const std::string& picture,
+                            const std::string& out, bool& started) {
+  const std::string target = paths::ResolvePath(out);
+  if (IsReadOnlyFile(target)) return paths::WriteErrorReason(EROFS);
+  int error = 0;
+  const std::string temp = NewTemporaryBeside(target, error);
+  if (temp.empty()) return paths::WriteErrorReason(error);
+  const std::vector<std::string> args = {"-g", paths::ResolvePath(tag), paths::ResolvePath(picture), temp};
+  const PictureSeams& seams = CurrentPictureSeams();
+  const int code = seams.runProgram ? seams.runProgram(tool, args) : proc::RunQuietlyAndWait(tool, args);
+  started = code >= 0;
+  std::string why;
+  if (code < 0) {
+    why = tool + " kan niet gestart worden";
+  } else if (code != 0) {
+    why = tool + " eindigde met code " + std::to_string(code);
+  } else if (!IsWholeTiffFile(temp)) {
+    why = "geen volledig TIFF-bestand";
+  } else if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    why = paths::WriteErrorReason(errno);
+  } else {
+    paths::RemoveStaleTemporaries(out);
+    return {};
+  }
+  paths::RemoveFile(temp);
+  return why;
 }
 
 }  // namespace
+
+namespace {
+// The TIFF check over a file of `size` bytes whose bytes `read(at, n)` gives
+// (fewer when they cannot be read).
+bool WholeTiff(unsigned long long size, const std::function<std::string(unsigned long long, size_t)>& read) {
+  const std::string head = read(0, 16);
+  if (size < 8 || head.size() < 8) return false;
+  const bool little = head[0] == 'I' && head[1] == 'I';
+  if (!little && !(head[0] == 'M' && head[1] == 'M')) return false;
+  auto number = [little](std::string_view b, size_t at, int bytes) {
+    unsigned long long v = 0;
+    for (int i = 0; i < bytes; ++i)
+      v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(little ? bytes - 1 - i : i)]);
+    return v;
+  };
+  const unsigned long long version = number(head, 2, 2);
+  if (version != 42 && version != 43) return false;
+  const bool big = version == 43;  // BigTIFF: 8-byte offsets and counts, 20-byte entries
+  if (big && head.size() < 16) return false;
+  const int wide = big ? 8 : 4, countBytes = big ? 8 : 2;
+  const unsigned long long entryBytes = big ? 20 : 12;
+  const unsigned long long first = number(head, big ? 8 : 4, wide);
+  if (first < (big ? 16u : 8u) || first > size || size - first < static_cast<unsigned long long>(countBytes)) return false;
+  const std::string count = read(first, static_cast<size_t>(countBytes));
+  if (count.size() != static_cast<size_t>(countBytes)) return false;
+  const unsigned long long entries = number(count, 0, countBytes);
+  const unsigned long long room = size - first - static_cast<unsigned long long>(countBytes);
+  return entries > 0 && entries <= room / entryBytes && room - entries * entryBytes >= static_cast<unsigned long long>(wide);
+}
+}  // namespace
+
+bool IsWholeTiff(std::string_view bytes) {
+  return WholeTiff(bytes.size(), [bytes](unsigned long long at, size_t n) {
+    return at >= bytes.size() ? std::string() : std::string(bytes.substr(static_cast<size_t>(at), n));
+  });
+}
+
+bool IsWholeTiffFile(std::string_view path) {
+  std::FILE* f = paths::OpenForReading(paths::ResolvePath(path));
+  if (!f) return false;
+  struct stat st {};
+  const bool ok = ::fstat(::fileno(f), &st) == 0 &&
+                  WholeTiff(static_cast<unsigned long long>(st.st_size), [f](unsigned long long at, size_t n) {
+                    std::string out(n, '\0');
+                    if (::fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) return std::string();
+                    out.resize(std::fread(out.data(), 1, n, f));
+                    return out;
+                  });
+  std::fclose(f);
+  return ok;
+}
+
+std::string GeoTiffNotMadeText(std::string_view path, std::string_view reason) {
+  return "GeoTIFF-kopie niet gemaakt: " + std::string(path) + " (" + std::string(reason) + ")";
+}
+
 
 PictureSeams SetPictureSeams(PictureSeams seams) {
   PictureSeams old = std::move(gSeams);
@@ -180,14 +310,11 @@ CompanionResult WriteCompanions(CompanionSave& save) {
   Keep(r, tag, GeoTiffTagText(geo, save.width, save.height));
   if (r.errors.size() != before) return r;
   const std::string out = GeoTiffOutputPath(tag);
-  if (paths::FileExists(out)) paths::RemoveFile(out);
-  const std::vector<std::string> args = {"-g", paths::ResolvePath(tag), paths::ResolvePath(save.picturePath),
-                                         paths::ResolvePath(out)};
   // The tool tells its open mode ("mode=w") on standard output at every
   // copy: that is no news for the user; its errors still show.
-  r.geotiffStarted = seams.startProgram ? seams.startProgram(tool, args) : proc::StartQuietly(tool, args);
-  if (r.geotiffStarted) r.written.push_back(out);
-  else r.errors.push_back(tool + ": kan niet gestart worden");
+  const std::string why = MakeGeoTiffCopy(tool, tag, save.picturePath, out, r.geotiffStarted);
+  if (why.empty()) r.written.push_back(out);
+  else r.errors.push_back(GeoTiffNotMadeText(out, why));
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/helpers.h"
 #include "platform/bytes.h"
 #include "platform/paths.h"
 #include "platform/vbnum.h"
@@ -118,7 +119,8 @@ std::string SaveSigFile(const std::string& path, SigHeader& header, const SigGri
   if (grid.UpperW() != header.GridW || grid.UpperH() != header.GridH)
     return path + ": het signaalrooster past niet bij zijn kop";
   header.Magic = kSigMagic;
-  if (!paths::WriteFileAtomic(path, EncodeSigFile(header, grid))) return path + ": kan niet geschreven worden";
+  if (!paths::WriteFileAtomic(path, EncodeSigFile(header, grid)))
+    return WithWriteReason(path + ": kan niet geschreven worden", paths::LastWriteError());
   return {};
 }
 

@@ -198,6 +198,13 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
   return WaitFor(pid);
 }
 
+int RunQuietlyAndWait(const std::string& program, const std::vector<std::string>& args) {
+  if (auto run = Installed().runAndWait) return run(program, args);
+  pid_t pid = Spawn(program, args, false, true);
+  if (pid <= 0) return -1;
+  return WaitFor(pid);
+}
+
 bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLater) {
   if (auto open = Installed().openDocument) return open(pathOrUrl);
   // Never something the opener could take for an option.

@@ -143,7 +143,7 @@ ColorFileLoaded LoadWholeColorFile(const std::string& path, int16_t kind) {
 ColorFileSaved SaveColorFile(const std::string& path, const ColorFileContent& content, int16_t kind) {
   ColorFileSaved result;
   if (!paths::WriteFileAtomic(paths::ResolvePath(path), EncodeColorFile(content))) {
-    result.error = Translate("Fout bij het schrijven van ") + path;
+    result.error = WithWriteReason(Translate("Fout bij het schrijven van ") + path, paths::LastWriteError());
     return result;
   }
   (kind == 0 ? gColorFile : gColorFile2) = path;

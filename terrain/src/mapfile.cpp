@@ -300,7 +300,7 @@ bool IsMapFilePath(const std::string& path) {
 MapFileResult SaveMapFile(const std::string& path) {
   MapFileResult out;
   if (!IsMapFilePath(path)) {
-    out.error = Translate("Kan het kaartbestand niet schrijven: ") + path;
+    out.error = WithWriteReason(Translate("Kan het kaartbestand niet schrijven: ") + path, paths::LastWriteError());
     return out;
   }
   if (gElevGrid.Empty()) {

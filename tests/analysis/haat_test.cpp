@@ -183,7 +183,8 @@ TEST_F(HaatFileTest, AFailedWriteIsReportedAndNothingIsOpened) {
   proc::ProcessSeams fake;
   fake.openDocument = [&](const std::string&) { return ++opened > 0; };
   ksv::SeamGuard guard(proc::SetProcessSeams, fake);
-  EXPECT_EQ(analysis::WriteHaatReport({45, 5, 0}, {10, 45, 1, 5, 3}, "t"), "Onmogelijk HAAT rapport te maken");
+  EXPECT_EQ(analysis::WriteHaatReport({45, 5, 0}, {10, 45, 1, 5, 3}, "t"),
+            "Onmogelijk HAAT rapport te maken (een map staat op die plaats)");
   EXPECT_EQ(opened, 0);
   // A centre at a pole: the message, no file, nothing opened.
   std::filesystem::remove_all(dir_ / "Haat.txt");

@@ -186,7 +186,8 @@ TEST_F(ReportSaveTest, AFailedWriteIsReportedAndNothingIsOpened) {
   ksv::SeamGuard guard(proc::SetProcessSeams, fake);
   for (const char* name : {"/taken.txt", "/taken.kml"}) {
     std::filesystem::create_directories(dir_ + name);
-    EXPECT_EQ(analysis::SaveReportFile(dir_ + name, 1, {}), "Kan niet schrijven naar " + dir_ + name);
+    EXPECT_EQ(analysis::SaveReportFile(dir_ + name, 1, {}),
+              "Kan niet schrijven naar " + dir_ + name + " (een map staat op die plaats)");
   }
   EXPECT_EQ(opened, 0);
 }

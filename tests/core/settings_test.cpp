@@ -262,6 +262,17 @@ TEST_F(SettingsStore, WriteLeavesNoTemporaryFileAndReplacesTheFile) {
   EXPECT_NE(before.st_ino, after.st_ino);
 }
 
+// A store the user made read-only is kept as it is, and the failure says so.
+TEST_F(SettingsStore, AReadOnlyStoreIsKeptAndSaidReadOnly) {
+  File("A\t1");
+  ASSERT_EQ(::chmod(dir.file("ksv.ini").c_str(), 0444), 0);
+  const std::string message = SaveSettingValue("C", "3");
+  ::chmod(dir.file("ksv.ini").c_str(), 0644);
+  EXPECT_EQ(message, "De instellingen kunnen niet bewaard worden: " + dir.file("ksv.ini") + " (alleen-lezen)");
+  EXPECT_EQ(Bytes(), "A\t1");
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
 TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
   File("A\t1\r\nB\t2");
   // Let no file grow beyond 4 bytes: the new content cannot be written.
@@ -274,7 +285,8 @@ TEST_F(SettingsStore, FailedWriteKeepsTheOldFile) {
   const std::string message = SaveSettingValue("C", "3");
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldSignal);
-  EXPECT_EQ(message, "De instellingen kunnen niet bewaard worden: " + dir.file("ksv.ini"));
+  EXPECT_EQ(message, "De instellingen kunnen niet bewaard worden: " + dir.file("ksv.ini") +
+                         " (bestand te groot voor het bestandssysteem)");
   EXPECT_EQ(Bytes(), "A\t1\r\nB\t2");
   EXPECT_EQ(GetSettingValue("B", ""), "2");
   EXPECT_EQ(FilesInFolder(), 1);  // no half-written file left behind

@@ -135,6 +135,22 @@ TEST_F(JobRunTest, ASecondRunComputesNothing) {
   EXPECT_EQ(out.pictures, std::vector<std::string>{(dir_ / "area1.png").string()});
 }
 
+// A job log is what marks a job done for later runs; one that holds
+// nothing (its first line never reached the disk) marks nothing: the job is
+// computed again, its log begun anew. A log with a line in it still skips.
+TEST_F(JobRunTest, AnEmptyJobLogDoesNotMarkItsJobDone) {
+  WriteBytes((dir_ / "empty.log").string(), "");
+  WriteBytes((dir_ / "begun.log").string(), "BEGIN\t1\t03-15-2024\t14:05:09\r\n");
+  const JobRunOutcome out = Run(JobLine("empty.png") + JobLine("begun.png"));
+  EXPECT_EQ(out.Summary(), "1 jobs computed, 1 skipped, 0 failed");
+  EXPECT_EQ(calls_, (std::vector<std::string>{"build empty.png", "draw empty.png", "combined empty.png",
+                                              "save empty.png"}));
+  EXPECT_TRUE(fs::exists(dir_ / "empty.png"));
+  const std::string log = Log("empty.log");
+  EXPECT_EQ(log.rfind("BEGIN\t4711\t", 0), 0u) << log;
+  EXPECT_NE(log.find("END\t4711\t"), std::string::npos) << log;
+}
+
 // A control character in a path of a line (a NUL would cut the name short
 // for the system): the job fails with its line number in the first run and
 // in every later one; no file is written under any part of its name, and the

@@ -334,7 +334,7 @@ TEST_F(LinkEditMenu, AFileThatCannotBeWrittenIsSaidAndStartsNothing) {
   EXPECT_EQ(requests.size(), 1u);
   EXPECT_TRUE(started.empty());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Kan niet schrijven naar " + dir + "no such folder/f.txt");
+  EXPECT_EQ(messages[0], "Kan niet schrijven naar " + dir + "no such folder/f.txt (map bestaat niet)");
   EXPECT_NE(gLinkLines[0], "unchanged");  // cleaned up: recomputed
   EXPECT_EQ(gBusy, 0);
 }

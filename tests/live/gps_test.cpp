@@ -733,9 +733,10 @@ TEST_F(LiveTest, ALogThatCannotBeOpenedIsSaid) {
     bool opened;
   };
   const Case cases[] = {
-      {kGpsLogOn, dir + "/absent/GPS.TXT", "Kan niet schrijven naar " + dir + "/absent/GPS.TXT", false},
-      {kGpsLogOn, dir + "/plain.txt/GPS.TXT", "Kan niet schrijven naar " + dir + "/plain.txt/GPS.TXT", false},
-      {kGpsLogOn, dir + "/readonly.txt", "Kan niet schrijven naar " + dir + "/readonly.txt", false},
+      {kGpsLogOn, dir + "/absent/GPS.TXT", "Kan niet schrijven naar " + dir + "/absent/GPS.TXT (map bestaat niet)", false},
+      {kGpsLogOn, dir + "/plain.txt/GPS.TXT", "Kan niet schrijven naar " + dir + "/plain.txt/GPS.TXT (map bestaat niet)",
+       false},
+      {kGpsLogOn, dir + "/readonly.txt", "Kan niet schrijven naar " + dir + "/readonly.txt (geen toegang)", false},
       {kGpsLogOn, dir + "/GPS.TXT", "", true},
       {kGpsReplay, dir + "/locked.txt", "Kan niet lezen van " + dir + "/locked.txt", false},
       {kGpsReplay, dir + "/readonly.txt", "", true},

@@ -74,9 +74,10 @@ TEST(GpsLogAtStart, ALogThatCannotBeWrittenIsSaidInAMessageBox) {
     LogAt at;
     std::string name;    // the log's path after the program folder
     std::string refusal; // the box's text up to the program folder; "" for none
+    std::string reason = "";  // what follows the log's path
   };
   const Case cases[] = {
-      {"its folder missing", LogAt::kMissingFolder, "absent/GPS.TXT", "Kan niet schrijven naar "},
+      {"its folder missing", LogAt::kMissingFolder, "absent/GPS.TXT", "Kan niet schrijven naar ", " (map bestaat niet)"},
       {"a named pipe", LogAt::kPipe, "GPS.TXT", "Geen gewoon bestand: "},
       {"a folder", LogAt::kFolder, "GPS.TXT", "Geen gewoon bestand: "},
       {"an ordinary file", LogAt::kFile, "GPS.TXT", ""},
@@ -87,9 +88,9 @@ TEST(GpsLogAtStart, ALogThatCannotBeWrittenIsSaidInAMessageBox) {
                   const std::vector<std::string> boxes = LogBoxes(err, c.name);
                   if (c.refusal.empty()) return boxes.empty() && err.find("log: Start log ") != std::string::npos;
                   return boxes.size() == 1 && boxes[0].rfind(c.refusal + "/", 0) == 0 &&
-                         boxes[0].size() >= c.name.size() + 6 &&
-                         boxes[0].compare(boxes[0].size() - c.name.size() - 6, std::string::npos,
-                                          "/prog/" + c.name) == 0;
+                         boxes[0].size() >= c.name.size() + c.reason.size() + 6 &&
+                         boxes[0].compare(boxes[0].size() - c.name.size() - c.reason.size() - 6, std::string::npos,
+                                          "/prog/" + c.name + c.reason) == 0;
                 }));
   }
 }

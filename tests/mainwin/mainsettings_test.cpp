@@ -305,7 +305,7 @@ TEST_F(MainSettings, SaversReturnTheFirstFailure) {
   EXPECT_EQ(SaveToolbarChoice(), "");
   gSettingsPath = (dir_ / "folder").string();
   fs::create_directories(gSettingsPath);  // no file can be written here
-  const std::string failure = "De instellingen kunnen niet bewaard worden: " + gSettingsPath;
+  const std::string failure = "De instellingen kunnen niet bewaard worden: " + gSettingsPath + " (een map staat op die plaats)";
   EXPECT_EQ(SavePlacement(0, 1, 2, 3, 4), failure);
   EXPECT_EQ(SavePlacement(2, 1, 2, 3, 4), failure);
   EXPECT_EQ(SaveExitSettings(true), failure);

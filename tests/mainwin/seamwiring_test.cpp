@@ -512,7 +512,7 @@ TEST(ProgramSeams, EveryMemberTheProgramCallsIsInstalledOrHasItsRealStep) {
     const auto s = Installed(picture::SetPictureSeams);
     seamlisting::Expect("PictureSeams", sizeof s, {
         KSV_SEAM(s, findGeotifcp, RealStep),
-        KSV_SEAM(s, startProgram, RealStep),
+        KSV_SEAM(s, runProgram, RealStep),
         KSV_SEAM(s, levelToSUnits, Program),
     });
   }

@@ -1,4 +1,8 @@
 // The binary network file: golden bytes, older versions, damaged files.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <functional>
 
 #include "core/globals.h"
@@ -193,6 +197,33 @@ TEST_F(NetFileTest, NoPicturesMapNameThenTerminator) {
   std::string b = ReadBytes(dir + "x.net");
   size_t style = 10 + 44 + 50 + 1 + 2 + 72;
   EXPECT_EQ(b.substr(style + 74, 2 + 5 + 2), Text("a.map") + LeI16(0));
+}
+
+// A network the user made read-only is kept, and the save says why it
+// failed; so is one on a full disk (the file-size limit standing in).
+TEST_F(NetFileTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  InitNetwork(1, 1, 1);
+  WriteBytes(dir + "kept.net", "old network");
+  ASSERT_EQ(::chmod((dir + "kept.net").c_str(), 0444), 0);
+  std::string err;
+  EXPECT_FALSE(WriteNetFile(dir + "kept.net", err));
+  EXPECT_EQ(err, "Schrijven mislukt: " + dir + "kept.net (alleen-lezen)");
+  ::chmod((dir + "kept.net").c_str(), 0644);
+  EXPECT_EQ(ReadBytes(dir + "kept.net"), "old network");
+
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  err.clear();
+  const bool written = WriteNetFile(dir + "kept.net", err);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(err, "Schrijven mislukt: " + dir + "kept.net (bestand te groot voor het bestandssysteem)");
+  EXPECT_EQ(ReadBytes(dir + "kept.net"), "old network");
 }
 
 TEST_F(NetFileTest, FileEndingAfterPictureListHasDefaults) {

@@ -310,8 +310,8 @@ TEST_F(StationEditorTest, ExportSaysWhenItIsRefusedOrFails) {
   } cases[] = {
       {dir + "ok.txt", {}},
       {dir + "labels.txt", {"Ongeldig stationsbestand"}},
-      {dir + "absent/x.txt", {"Exporteren mislukt: " + dir + "absent/x.txt"}},
-      {dir + "absent/x.kml", {"Exporteren mislukt: " + dir + "absent/x.kml"}},
+      {dir + "absent/x.txt", {"Exporteren mislukt: " + dir + "absent/x.txt (map bestaat niet)"}},
+      {dir + "absent/x.kml", {"Exporteren mislukt: " + dir + "absent/x.kml (map bestaat niet)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

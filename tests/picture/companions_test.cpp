@@ -1,6 +1,7 @@
 #include "picture/companions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <set>
 
 #include "FreeImage.h"
+#include "common/captured_output.h"
+#include "common/test_files.h"
 #include "core/picfiles.h"
 #include "platform/process.h"
 #include "platform/seams.h"
@@ -31,6 +34,15 @@ PicGeo NorthUp(int16_t type, float lonW, float lonE, float latN, float latS) {
   return g;
 }
 
+// The smallest TIFF the check takes whole: little-endian header, a first
+// directory of one entry at byte 8, and its next-directory offset.
+std::string SmallTiff() {
+  std::string t("II*\0\x08\0\0\0\x01\0", 10);
+  t += std::string("\x00\x01\x03\x00\x01\x00\x00\x00\x0a\x00\x00\x00", 12);
+  t += std::string(4, '\0');
+  return t;
+}
+
 struct Started {
   std::string program;
   std::vector<std::string> args;
@@ -40,11 +52,13 @@ struct Started {
 PictureSeams RecordingSeams(Started& s, std::string tool) {
   PictureSeams seams = CurrentPictureSeams();
   seams.findGeotifcp = [tool] { return tool; };
-  seams.startProgram = [&s](const std::string& p, const std::vector<std::string>& a) {
+  seams.runProgram = [&s](const std::string& p, const std::vector<std::string>& a) {
     s.program = p;
     s.args = a;
     ++s.calls;
-    return true;
+    // The copy the tool writes: a whole TIFF, as far as its first directory.
+    if (a.size() == 4) WriteBytes(a[3], SmallTiff());
+    return 0;
   };
   return seams;
 }
@@ -228,12 +242,113 @@ TEST(Companions, NorthUpTiffStartsTheToolWithAnArgumentList) {
   EXPECT_TRUE(r.errors.empty());
   for (const char* f : {"k a\"rt.dat", "k a\"rt.inf", "k a\"rt.geo", "k a\"rt.kml", "k a\"rt.tag"})
     EXPECT_TRUE(dir.exists(f)) << f;
-  EXPECT_FALSE(dir.exists("k a\"rt_geo.tif"));  // the old copy goes before the tool runs
-  EXPECT_FALSE(dir.exists("k a\"rt.sig"));      // no raster given: none written
+  EXPECT_EQ(dir.read("k a\"rt_geo.tif"), SmallTiff());  // the tool's whole copy took the old one's place
+  EXPECT_FALSE(dir.exists("k a\"rt.sig"));             // no raster given: none written
   ASSERT_EQ(started.calls, 1);
   EXPECT_EQ(started.program, "/opt/geotifcp");
-  EXPECT_EQ(started.args, (std::vector<std::string>{"-g", dir.file("k a\"rt.tag"), dir.file("k a\"rt.tiff"),
-                                                    dir.file("k a\"rt_geo.tif")}));
+  // The tool writes beside the copy, under a name of the program's own saves.
+  ASSERT_EQ(started.args.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(started.args.begin(), started.args.begin() + 3),
+            (std::vector<std::string>{"-g", dir.file("k a\"rt.tag"), dir.file("k a\"rt.tiff")}));
+  EXPECT_EQ(started.args[3].rfind(dir.file(".k a\"rt_geo.tif.ksv.tmp"), 0), 0u) << started.args[3];
+  EXPECT_EQ(started.args[3].size(), dir.file(".k a\"rt_geo.tif.ksv.tmp").size() + 6);
+  EXPECT_FALSE(std::filesystem::exists(started.args[3]));
+}
+
+// A GeoTIFF copy the tool did not make whole leaves the old copy byte for
+// byte and no file of its own, and is said: a tool that fails, one that
+// does not start, one that ends well with a copy cut short (a full disk) or
+// with no copy at all; and an old copy the user made read-only, which the
+// tool is never run over.
+TEST(Companions, AGeoTiffCopyThatFailedKeepsTheOldOne) {
+  struct Case {
+    const char* name;
+    int exitCode;
+    std::string written;  // what the tool leaves in its copy
+    bool readOnly;
+    const char* reason;
+  };
+  const std::string whole = SmallTiff();
+  const Case cases[] = {
+      {"tool fails", 1, whole, false, "(/opt/geotifcp eindigde met code 1)"},
+      {"tool not started", -1, "", false, "(/opt/geotifcp kan niet gestart worden)"},
+      {"cut short", 0, whole.substr(0, 20), false, "(geen volledig TIFF-bestand)"},
+      {"header only", 0, whole.substr(0, 8), false, "(geen volledig TIFF-bestand)"},
+      {"nothing written", 0, "", false, "(geen volledig TIFF-bestand)"},
+      {"not a TIFF", 0, std::string(26, 'x'), false, "(geen volledig TIFF-bestand)"},
+      {"old copy read-only", 0, whole, true, "(alleen-lezen)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    int runs = 0;
+    PictureSeams seams = CurrentPictureSeams();
+    seams.findGeotifcp = [] { return std::string("/opt/geotifcp"); };
+    seams.runProgram = [&](const std::string&, const std::vector<std::string>& a) {
+      ++runs;
+      if (c.exitCode >= 0) WriteBytes(a.at(3), c.written);
+      return c.exitCode;
+    };
+    ksv::SeamGuard guard(SetPictureSeams, seams);
+    dir.write("k_geo.tif", "old copy");
+    if (c.readOnly) ASSERT_EQ(::chmod(dir.file("k_geo.tif").c_str(), 0444), 0);
+    CompanionSave save;
+    save.picturePath = dir.file("k.tif");
+    save.fileName = "k.tif";
+    save.record.geo = NorthUp(1, 4, 5, 52, 51);
+    save.width = save.height = 10;
+    const CompanionResult r = WriteCompanions(save);
+    EXPECT_EQ(r.errors, std::vector<std::string>{"GeoTIFF-kopie niet gemaakt: " + dir.file("k_geo.tif") + " " + c.reason});
+    EXPECT_EQ(std::count(r.written.begin(), r.written.end(), dir.file("k_geo.tif")), 0);
+    EXPECT_EQ(runs, c.readOnly ? 0 : 1);
+    ::chmod(dir.file("k_geo.tif").c_str(), 0644);
+    EXPECT_EQ(dir.read("k_geo.tif"), "old copy");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"k.dat", "k.geo", "k.inf", "k.kml", "k.tag", "k_geo.tif"}));
+  }
+}
+
+// The real run: a GeoTIFF tool on the PATH (a script standing in for it)
+// that writes a copy cut short and ends well, or ends with a failure. The
+// old copy stays, and what the script says on standard error still shows.
+TEST(Companions, AFakeGeoTiffToolOnThePathThatFailsLeavesTheOldCopy) {
+  for (const char* script : {"#!/bin/sh\nprintf 'II*' > \"$4\"\nexit 0\n",
+                             "#!/bin/sh\necho 'geotifcp: disk full' >&2\nhead -c 100 \"$3\" > \"$4\"\nexit 1\n"}) {
+    SCOPED_TRACE(script);
+    TempDir dir, tools;
+    tools.write("geotifcp", script);
+    ASSERT_EQ(::chmod(tools.file("geotifcp").c_str(), 0755), 0);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (tools.path() + ":" + savedPath).c_str(), 1);
+    PictureSeams seams = CurrentPictureSeams();
+    seams.findGeotifcp = nullptr;  // looked for on the PATH
+    seams.runProgram = nullptr;    // really run
+    ksv::SeamGuard guard(SetPictureSeams, seams);
+    dir.write("k_geo.tif", "old copy");
+    dir.write("k.tif", SmallTiff());
+    CompanionSave save;
+    save.picturePath = dir.file("k.tif");
+    save.fileName = "k.tif";
+    save.record.geo = NorthUp(1, 4, 5, 52, 51);
+    save.width = save.height = 10;
+    CompanionResult r;
+    {
+      CapturedOutput err(2);
+      r = WriteCompanions(save);
+      err.Take();
+    }
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("GeoTIFF-kopie niet gemaakt: " + dir.file("k_geo.tif") + " (", 0), 0u) << r.errors[0];
+    EXPECT_EQ(dir.read("k_geo.tif"), "old copy");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"k.dat", "k.geo", "k.inf", "k.kml", "k.tag", "k.tif", "k_geo.tif"}));
+  }
 }
 
 TEST(Companions, NoToolNoTagFile) {
@@ -269,7 +384,7 @@ TEST(Companions, GdalReadsTheGeoTiffCorners) {
   ASSERT_TRUE(SaveBitmapAsPictureFile(bmp, tif));
   FreeImage_Unload(bmp);
   PictureSeams seams = CurrentPictureSeams();
-  seams.startProgram = [](const std::string& p, const std::vector<std::string>& a) { return proc::RunAndWait(p, a) == 0; };
+  seams.runProgram = nullptr;  // the real run, waited for
   ksv::SeamGuard guard(SetPictureSeams, seams);
   CompanionSave save;
   save.picturePath = tif;

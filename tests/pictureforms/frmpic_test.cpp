@@ -5,10 +5,13 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTimer>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -204,6 +207,78 @@ TEST_F(PicWindowTest, QuietSaveThatFailsAsksNothingAndStaysNew) {
     EXPECT_TRUE(w->PicIsNew) << path;
   }
   EXPECT_TRUE(answers_.asked.empty());
+}
+
+// A picture that cannot be written (a read-only file the user keeps, a full
+// disk) is said with the system's reason, never as saved: the old picture
+// and the companions that describe it stay byte for byte, the window keeps
+// its name and stays new, and no box about a picture "not recognised"
+// offers to save the .dat alone.
+TEST_F(PicWindowTest, APictureThatCannotBeWrittenIsSaidWithItsReasonAndNotSaved) {
+  struct Case {
+    const char* name;
+    bool fullDisk;  // else the old picture is read-only
+    bool quiet;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"ro.bmp", false, false, "(alleen-lezen)"},
+      {"ro.bmp", false, true, "(alleen-lezen)"},
+      {"full.bmp", true, false, "("},
+      {"full.bmp", true, true, "("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.quiet ? " quiet" : " asked"));
+    const std::string path = dir_.file(c.name);
+    const std::string base(c.name, std::strlen(c.name) - 3);
+    dir_.write(c.name, "old picture");
+    dir_.write(base + "dat", "old dat");
+    if (!c.fullDisk) ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    frmPic* w = MapWindow();
+    w->PicIsNew = true;
+    const std::string caption = w->Caption();
+    const std::string name = w->filename;
+    answers_.asked.clear();
+    gStatusText.clear();
+    PicSaveResult r;
+    {
+      struct rlimit saved {};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+      auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+      if (c.fullDisk) {
+        struct rlimit small = saved;
+        small.rlim_cur = 1000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      }
+      r = SavePicWindow(*w, path, c.quiet);
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      ::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_FALSE(r.saved);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].rfind("Schrijven mislukt: " + path + " (", 0), 0u) << r.errors[0];
+    EXPECT_NE(r.errors[0].find(c.reason), std::string::npos) << r.errors[0];
+    EXPECT_EQ(gStatusText.find("werd opgeslagen"), std::string::npos) << gStatusText;
+    EXPECT_EQ(gStatusText, r.errors[0]);
+    if (c.quiet) {
+      EXPECT_TRUE(answers_.asked.empty());
+    } else {
+      EXPECT_EQ(answers_.asked, std::vector<std::string>{r.errors[0]});
+    }
+    EXPECT_TRUE(w->PicIsNew);
+    EXPECT_EQ(w->Caption(), caption);
+    EXPECT_EQ(w->filename, name);
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(dir_.read(c.name), "old picture");
+    EXPECT_EQ(dir_.read(base + "dat"), "old dat");
+    for (const char* other : {"sig", "inf", "geo", "kml"}) EXPECT_FALSE(dir_.exists(base + other)) << other;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 2u);  // no temporary left
+    w->Unload();
+    forms::DoEvents();
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove(e.path());
+  }
 }
 
 // A signal grid the window cannot read is passed over: the picture opens
@@ -1016,19 +1091,23 @@ TEST_F(PicWindowTest, TiffSaveStartsTheGeoTiffTool) {
   std::vector<std::string> args;
   picture::PictureSeams ps = picture::CurrentPictureSeams();
   ps.findGeotifcp = [] { return std::string("/opt/tools/geotifcp"); };
-  ps.startProgram = [&](const std::string&, const std::vector<std::string>& a) {
+  ps.runProgram = [&](const std::string&, const std::vector<std::string>& a) {
     args = a;
-    return true;
+    std::filesystem::copy_file(a.at(2), a.at(3), std::filesystem::copy_options::overwrite_existing);
+    return 0;
   };
   ksv::SeamGuard guard(picture::SetPictureSeams, ps);
   frmPic* w = MapWindow();
-  ASSERT_TRUE(SavePicWindow(*w, dir_.file("k.tiff"), false).saved);
+  const PicSaveResult r = SavePicWindow(*w, dir_.file("k.tiff"), false);
+  ASSERT_TRUE(r.saved);
+  EXPECT_TRUE(r.errors.empty());
   EXPECT_TRUE(dir_.exists("k.tag"));
   ASSERT_EQ(args.size(), 4u);
   EXPECT_EQ(args[0], "-g");
   EXPECT_EQ(args[1], dir_.file("k.tag"));
   EXPECT_EQ(args[2], dir_.file("k.tiff"));
-  EXPECT_EQ(args[3], dir_.file("k_geo.tif"));
+  EXPECT_EQ(args[3].rfind(dir_.file(".k_geo.tif.ksv.tmp"), 0), 0u) << args[3];  // written beside, then put in place
+  EXPECT_EQ(dir_.read("k_geo.tif"), dir_.read("k.tiff"));
 }
 
 TEST_F(PicWindowTest, WindowClosedDuringTheKeepQuestion) {
@@ -1470,7 +1549,7 @@ TEST_F(PicWindowTest, SavingATiffPrintsNothingAndReadsBackWithItsGeoReference) {
   const bool haveTool = std::filesystem::exists("/usr/bin/geotifcp");
   picture::PictureSeams ps = picture::CurrentPictureSeams();
   ps.findGeotifcp = [haveTool] { return haveTool ? std::string("/usr/bin/geotifcp") : std::string(); };
-  ps.startProgram = nullptr;  // the real start
+  ps.runProgram = nullptr;  // the real run
   ksv::SeamGuard guard(picture::SetPictureSeams, ps);
   const std::string saved = dir_.file("Kaart.tif");
   PicSaveResult r;

@@ -216,7 +216,7 @@ void frmHorizon::Command3_Click() {
   analysis::HorizonExportHead head = mHead;
   head.observer = str::Trim(Combo1.Text());
   if (!paths::WriteFileAtomic(path, analysis::HorizonExportText(mResult, head))) {
-    MsgBoxU(Translate("Kan niet schrijven naar ") + path, vbExclamation);
+    MsgBoxU(WithWriteReason(Translate("Kan niet schrijven naar ") + path, paths::LastWriteError()), vbExclamation);
     return;
   }
   OpenDocumentOrSay(path);

@@ -257,17 +257,18 @@ void CopyPictureToClipboard(forms::PictureBox& box, int16_t x, int16_t y, int16_
   }
 }
 
-bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& fromBox) {
+bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& fromBox, int* writeError) {
   if (!PictureFormatOf(path)) return false;
+  PictureSaveResult saved;
   if (fromBox) {
     FIBITMAP* b = PictureRectToFreeImage(box, nullptr, 0, 0, 0, 0);
-    const PictureSaveResult saved = SaveBitmapAsPictureFile(b, path);
+    saved = SaveBitmapAsPictureFile(b, path);
     if (b) FreeImage_Unload(b);
-    if (!saved.error.empty()) MsgBoxU(saved.error, vbCritical);
-    return saved.ok;
+  } else {
+    FIBITMAP* dib = Installed().windowBitmap ? Installed().windowBitmap(box) : nullptr;
+    saved = SaveBitmapAsPictureFile(dib, path);
   }
-  FIBITMAP* dib = Installed().windowBitmap ? Installed().windowBitmap(box) : nullptr;
-  const PictureSaveResult saved = SaveBitmapAsPictureFile(dib, path);
   if (!saved.error.empty()) MsgBoxU(saved.error, vbCritical);
+  if (writeError) *writeError = saved.writeError;
   return saved.ok;
 }

@@ -69,10 +69,15 @@ std::optional<PictureFileFormat> PictureFormatOf(std::string_view path);
 // and red are all 208 or more while gPngWhiteTrans is on, gPngTransparency
 // for every other. An unknown extension fails without a message; no working
 // copy (no bitmap) fails with FreeImageMissingText() as the message the
-// caller shows (critical style); a refused save fails without one.
+// caller shows (critical style); a refused save fails without one. A
+// picture that was encoded but could not be written (a full disk, a
+// read-only file, a folder without rights) fails with the system's reason in
+// writeError (an errno value, see paths::WriteFailedText) and no message:
+// the caller says it.
 struct PictureSaveResult {
   bool ok = false;
   std::string error;
+  int writeError = 0;
   explicit operator bool() const { return ok; }
 };
 PictureSaveResult SaveBitmapAsPictureFile(FIBITMAP* bitmap, const std::string& path);
@@ -103,6 +108,8 @@ std::optional<bool> PngToJpeg(const std::string& pngPath, const std::string& jpe
 
 namespace picfiles {
 // Writes a bitmap in a FreeImage format with flags through memory and an
-// atomic save: true when the whole file was written.
-bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path);
+// atomic save: true when the whole file was written. When the encoded
+// picture could not be written, writeError (when given) gets the reason
+// (paths::LastWriteError); it stays 0 when the encoding failed.
+bool SaveAtomically(FIBITMAP* bitmap, int format, int flags, const std::string& path, int* writeError = nullptr);
 }  // namespace picfiles

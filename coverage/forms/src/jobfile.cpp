@@ -246,8 +246,10 @@ std::string SaveJobPicture(const JobParams& job) {
   if (frmPic* alive = ref.get()) alive->Unload();
   forms::DoEvents();
   if (gPic == w) gPic = nullptr;
-  if (saved.saved) return "";
-  std::string error = "afbeelding niet opgeslagen";
+  // A companion that was not written (the GeoTIFF copy on a full disk)
+  // fails the job too: a later run would skip it, its picture being there.
+  if (saved.saved && saved.errors.empty()) return "";
+  std::string error = saved.saved ? "afbeelding opgeslagen, niet alles erbij" : "afbeelding niet opgeslagen";
   for (const std::string& e : saved.errors) error += ": " + e;
   return error;
 }

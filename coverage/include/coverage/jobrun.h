@@ -53,7 +53,7 @@ struct JobRunOutcome {
   int jobs = 0;     // lines counted as jobs
   int done = 0;     // jobs that logged END
   int failed = 0;   // jobs that logged FAILED, or whose log could not be written
-  int skipped = 0;  // lines passed over: the position check, or picture or log already there
+  int skipped = 0;  // lines passed over: the position check, or picture or log (not empty) already there
   // The line (counted from 1) that ended the run before the file's end: a
   // line of too few fields, a blank line with more lines after it, or a line
   // longer than kJobLineMaxBytes (it and the lines after it are not counted

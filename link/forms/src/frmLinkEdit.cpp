@@ -18,6 +18,8 @@
 #include "linkforms/frmLink.h"
 #include "platform/passover.h"
 #include "platform/strings.h"
+#include "core/helpers.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ void frmLink::ExportLinkToFile() {
     SetMousePointer(11);
     if (!ExportLink(path, unitA_, unitB_, net, Caption())) {
       // The user must not believe the file was written.
-      MsgBoxU(Translate("Kan niet schrijven naar ") + path, vbExclamation);
+      MsgBoxU(WithWriteReason(Translate("Kan niet schrijven naar ") + path, paths::LastWriteError()), vbExclamation);
       return "not written: " + path;
     }
     if (!OpenExportedFile(destination, path)) {

@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -945,14 +946,18 @@ void frmNet::Command7_Click() {
   e.height = Text16.Text();
   e.extraLoss = Text19.Text();
   std::string existing;
-  if (AddRadioSystem(mRadioSysFile, e, &existing) == RadioSysResult::Duplicate)
+  const RadioSysResult added = AddRadioSystem(mRadioSysFile, e, &existing);
+  if (added == RadioSysResult::Duplicate)
     MsgBoxU(Translate("Systeem ") + existing + Translate(" bestaat al!") + "\r\n" + Translate("Verwijder het eerst!"),
             vbExclamation);
+  else if (added == RadioSysResult::Failed)
+    MsgBoxU(paths::WriteFailedText(mRadioSysFile), vbExclamation);
   SetRadioSysDat(gRadioSysIndex);
 }
 
 void frmNet::Command8_Click() {
-  RemoveRadioSystem(mRadioSysFile, Text10.Text());
+  if (RemoveRadioSystem(mRadioSysFile, Text10.Text()) == RadioSysResult::Failed)
+    MsgBoxU(paths::WriteFailedText(mRadioSysFile), vbExclamation);
   SetRadioSysDat(gRadioSysIndex);
 }
 

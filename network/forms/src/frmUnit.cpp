@@ -24,6 +24,7 @@
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "terrain/grid.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -475,7 +476,8 @@ void frmUnit::Command14_Click() {
                                               std::string(first.second) + further, Translate("Exporteer stations"),
                                               offer.extension);
   if (path.empty()) return;
-  const std::string message = StationExportMessage(ExportStations(path, ListSelection()), path);
+  const StationExportResult exported = ExportStations(path, ListSelection());
+  const std::string message = StationExportMessage(exported, path, paths::LastWriteError());
   if (!message.empty()) MsgBoxU(message, vbExclamation);
 }
 

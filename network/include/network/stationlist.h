@@ -105,9 +105,10 @@ StationExportResult ExportStations(const std::string& path, const std::vector<bo
                                    const StationListLimits& limits);
 StationExportResult ExportStations(const std::string& path, const std::vector<bool>& selected);
 // The message the caller shows for a result (exclamation style): "Ongeldig
-// stationsbestand" for Refused, "Exporteren mislukt: <path>" for Failed,
-// empty for Written.
-std::string StationExportMessage(StationExportResult result, std::string_view path = {});
+// stationsbestand" for Refused, "Exporteren mislukt: <path>" for Failed, with
+// the system's reason after it when one is known (`error`, read right after
+// the export: paths::LastWriteError), empty for Written.
+std::string StationExportMessage(StationExportResult result, std::string_view path = {}, int error = 0);
 
 // The import list of the station import dialog: station r + 1 and list row r
 // belong together.

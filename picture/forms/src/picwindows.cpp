@@ -427,8 +427,18 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     forms::Screen::SetMousePointer(11);
     bool fromBox = quiet;
     bool written = false;
-    Try([&] { written = SavePictureFile(w.Picture1, path, fromBox); });
+    int writeError = 0;
+    Try([&] { written = SavePictureFile(w.Picture1, path, fromBox, &writeError); });
     forms::Screen::SetMousePointer(0);
+    if (!written && writeError != 0) {
+      // Made but not written (a full disk, a read-only file): the old
+      // picture stays, and so do the companions that describe it; the
+      // window keeps its name.
+      const std::string text = paths::WriteFailedText(path, writeError);
+      failed(text);
+      SetStatus(text);
+      return result;
+    }
     if (!written) {
       const std::string text = PictureNotRecognisedText(path);
       if (quiet) {
@@ -446,7 +456,9 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     }
   }
   SetStatus(status);
-  if (!datOnly && !quiet) {
+  // The window takes the name of a picture that was written, never of one
+  // that was not.
+  if (!datOnly && !quiet && result.saved) {
     SetCaptionU(static_cast<forms::Form*>(&w), "..\\" + name);
     w.filename = path;
   }
@@ -475,8 +487,10 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   forms::Screen::SetMousePointer(0);
   for (const std::string& e : companions.errors) failed(e);
   if (datOnly) result.saved = companions.errors.empty();
-  if (result.saved) w.PicIsNew = false;
-  SetStatus(name + Translate(" werd opgeslagen"));
+  if (result.saved) {
+    w.PicIsNew = false;
+    SetStatus(name + Translate(" werd opgeslagen"));
+  }
   return result;
 }
 

@@ -6,7 +6,9 @@
 //   base + "geo"  tie points, elevation maps
 //   base + "kml"  KML 2.2 ground overlay, north-up pictures
 //   base + "tag"  GeoTIFF metadata, north-up TIFF pictures with the tool
-//   base without its point + "_geo.tif": the GeoTIFF copy made by geotifcp
+//   base without its point + "_geo.tif": the GeoTIFF copy made by geotifcp,
+//     written beside it and put in its place only when the tool ended well
+//     and the copy is a whole TIFF, so a failed copy leaves the old one
 // Lines end in CR LF (the tag file: LF); numbers in the number-text form (one blank before a
 // value of 0 or more, "-" before a negative one).
 #pragma once
@@ -27,10 +29,10 @@ struct PictureSeams {
   // The GeoTIFF tool to start, "" when there is none (default: "geotifcp" in
   // the program's executable folder, else on the PATH).
   std::function<std::string()> findGeotifcp;
-  // Starts a program with an argument list, without waiting (default:
-  // proc::StartQuietly, the tool's chatter on standard output dropped). True
-  // when it started.
-  std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
+  // Runs a program with an argument list and waits for it (default:
+  // proc::RunQuietlyAndWait, the tool's chatter on standard output dropped).
+  // Its exit code; -1 when it did not start.
+  std::function<int(const std::string& program, const std::vector<std::string>& args)> runProgram;
   // The S-unit of a level (dBm), the level relative to the reference and the
   // frequency (MHz): 0..9, or 10..60 for S9 plus that many dB. Start-up
   // installs the radio link's S-meter; without one a signal raster in S-units
@@ -73,6 +75,16 @@ std::string GeoTiffTagText(const PicGeo& geo, int32_t W, int32_t H);
 std::string GeoTiffOutputPath(std::string_view tagPath);
 // True when the last four characters of the name, in lower case, hold "tif".
 bool IsTiffName(std::string_view fileName);
+// True when the bytes begin a whole TIFF as far as its first directory: the
+// byte-order mark and 42 (or 43, BigTIFF), and a first directory that lies
+// inside the file with all its entries. A copy cut short (a full disk) ends
+// before its directory, which the tool writes last.
+bool IsWholeTiff(std::string_view bytes);
+// IsWholeTiff for a file, reading only its header and first directory.
+bool IsWholeTiffFile(std::string_view path);
+// The text of a GeoTIFF copy that was not made: "GeoTIFF-kopie niet gemaakt:
+// <path> (<reason>)".
+std::string GeoTiffNotMadeText(std::string_view path, std::string_view reason);
 
 // One save's companions.
 struct CompanionSave {
@@ -85,14 +97,18 @@ struct CompanionSave {
   const SigGrid* sigGrid = nullptr;
 };
 struct CompanionResult {
-  std::vector<std::string> written;  // paths written (the GeoTIFF once started)
+  std::vector<std::string> written;  // paths written (the GeoTIFF copy once in place)
   std::vector<std::string> errors;   // one text per file that failed
-  bool geotiffStarted = false;
+  bool geotiffStarted = false;       // the tool was started
+
 };
 // Writes the whole set (each file beside, then renamed over the old one):
 // sig, dat, inf and geo for Pictype 1, kml when north-up, and for a north-up
-// TIFF the tag file and the start of geotifcp on it. A failing file does not
-// stop the others.
+// TIFF the tag file and a run of geotifcp on it, waited for. A failing file
+// does not stop the others. A GeoTIFF copy that the tool did not make whole
+// (it failed, did not start, or its copy is cut short) leaves the old copy
+// as it was and no file of its own, and is one of the errors
+// (GeoTiffNotMadeText); so is an old copy that is read-only.
 CompanionResult WriteCompanions(CompanionSave& save);
 
 }  // namespace picture

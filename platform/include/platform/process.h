@@ -61,6 +61,10 @@ bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLate
 // Runs a program and waits; returns its exit code (128 + the signal number
 // when a signal ended it), -1 when it did not start.
 int RunAndWait(const std::string& program, const std::vector<std::string>& args);
+// RunAndWait for a tool whose standard output is chatter: that output goes
+// to /dev/null, what it writes to standard error still shows. A fake
+// (ProcessSeams::runAndWait) sees it as a RunAndWait.
+int RunQuietlyAndWait(const std::string& program, const std::vector<std::string>& args);
 
 // Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with
 // EFBIG, as a write to a full disk fails, instead of ending the program

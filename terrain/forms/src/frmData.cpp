@@ -24,6 +24,7 @@
 #include "terrain/timingtest.h"
 #include "platform/strings.h"
 #include "core/forms/windowplace.h"
+#include "platform/paths.h"
 
 int16_t gDataPage = 0;
 
@@ -325,7 +326,10 @@ void frmData::Command9_Click() {
   auto heights = gClutterHeight;
   auto coefs = gClutterCoef;
   RowsToTables(*this, heights, coefs);
-  if (SaveLandHeightFile(path, heights, coefs)) gLandHeightFile = path;
+  if (SaveLandHeightFile(path, heights, coefs))
+    gLandHeightFile = path;
+  else
+    MsgBoxU(paths::WriteFailedText(path), vbExclamation);
 }
 
 void frmData::Command3_Click() {

@@ -65,5 +65,7 @@ void PasteClipboardPicture(forms::PictureBox& box);
 // A rectangle of the box (height 0: the whole box) to the clipboard.
 void CopyPictureToClipboard(forms::PictureBox& box, int16_t x, int16_t y, int16_t width, int16_t height);
 // Saves a picture file: the whole box with fromBox, else the bitmap of the
-// picture window that owns the box. See SaveBitmapAsPictureFile.
-bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& fromBox);
+// picture window that owns the box. See SaveBitmapAsPictureFile; a picture
+// that could not be written gives its reason in writeError (when given) and
+// shows no message.
+bool SavePictureFile(forms::PictureBox& box, const std::string& path, bool& fromBox, int* writeError = nullptr);
