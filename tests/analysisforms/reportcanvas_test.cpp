@@ -93,11 +93,16 @@ TEST(ReportCanvasTest, APrintedReportKeepsEveryCharacterOnThePage) {
   NetworkModel m;
   LinkMatrix mx;
   analysistest::SampleNetwork(m, mx);
-  auto items = analysis::ReportContent(m, mx, Inputs(analysis::ReportTarget::Printer, 1, 2));
-  // A line of 85 characters, as a report with its antenna column has.
+  const auto base = analysis::ReportContent(m, mx, Inputs(analysis::ReportTarget::Printer, 1, 2));
+  // A line of 85 characters, as a report with its antenna column has, and
+  // one of 124, for which the font is made smaller and the line measured
+  // again in it.
+  for (const int length : {85, 124}) {
+  SCOPED_TRACE(length);
+  auto items = base;
   items.push_back({analysis::ReportItem::Kind::LineEnd});
-  items.push_back({analysis::ReportItem::Kind::Text, std::string(84, '-') + "|"});
-  ASSERT_GE(analysis::ReportWidestLine(items), 85);
+  items.push_back({analysis::ReportItem::Kind::Text, std::string(static_cast<size_t>(length - 1), '-') + "|"});
+  ASSERT_GE(analysis::ReportWidestLine(items), length);
   QTemporaryDir dir;
   const std::string pdf = dir.filePath("rapport.pdf").toStdString();
   forms::PrinterObject& p = forms::Printer();
@@ -121,6 +126,7 @@ TEST(ReportCanvasTest, APrintedReportKeepsEveryCharacterOnThePage) {
   EXPECT_LE(analysis::DrawReportItems(items, p, false), p.ScaleWidth());
   p.KillDoc();
   p.SetOrientation(1);
+  }
 }
 
 TEST(ReportCanvasTest, TheWindowPlacesTheMemberRowsUnderTheHeadingInColour) {
