@@ -26,6 +26,13 @@ constexpr const char* kSegmentStyle = "<Style><LineStyle><color>ffff0000</color>
 constexpr const char* kSegmentCoords = "<LineString><altitudeMode>absolute</altitudeMode><coordinates>";
 constexpr const char* kSegmentEnd = "</coordinates></LineString></Placemark>";
 
+// The length of a leg in km: in three dimensions where both ends have a
+// height of the file, along the ground where one has none.
+double LegKm(double lat1, double lon1, double h1, bool has1, double lat2, double lon2, double h2, bool has2) {
+  const bool both = has1 && has2;
+  return RouteDistance3D(lat1, lon1, both ? h1 : 0, lat2, lon2, both ? h2 : 0);
+}
+
 // Puts the mobile unit back where it stood, however the run ends.
 class MobilePositionGuard {
  public:
@@ -66,7 +73,7 @@ class RouteRun {
     if (in_.stopRequested && in_.stopRequested()) stopped_ = true;
     return stopped_;
   }
-  PointLink LinkAt(float lat, float lon, float hf);
+  PointLink LinkAt(float lat, float lon, float hf, bool hasHeight);
   void WriteHead(const RouteFile& file);
   void WriteRow(const RouteLine& line, const PointLink& link, double odometer, bool firstRow);
   void WritePlacemark(int32_t i);
@@ -86,7 +93,9 @@ class RouteRun {
   float mobileAntenna_ = 0;
 };
 
-PointLink RouteRun::LinkAt(float lat, float lon, float hf) {
+PointLink RouteRun::LinkAt(float lat, float lon, float hf, bool hasHeight) {
+  // A point without a height of its own stands on the terrain.
+  const bool fileHeight = in_.useFileHeight && hasHeight;
   PointLink p;
   UnitRecord& mobile = gUnits(in_.mobile);
   const UnitRecord& centre = gUnits(in_.centre);
@@ -104,9 +113,9 @@ PointLink RouteRun::LinkAt(float lat, float lon, float hf) {
   }
   if (n < 0 || n + 3 >= kProfileSize) n = 0;
   gProfile[3] = centre.elev;
-  if (in_.useFileHeight) gProfile[n + 3] = hf;
+  if (fileHeight) gProfile[n + 3] = hf;
   p.distance = gLinkDistance;
-  p.groundHeight = n > 0 ? gProfile[n + 3] : (in_.useFileHeight ? hf : 0);
+  p.groundHeight = n > 0 ? gProfile[n + 3] : (fileHeight ? hf : 0);
   if (n < 1) return p;
   p.profile = true;
   gElevAngleAB = ProfileElevationAngle(static_cast<int16_t>(n), 0);
@@ -167,12 +176,15 @@ void RouteRun::WriteRow(const RouteLine& line, const PointLink& link, double odo
       out_ += "<Placemark><name>Segment " + std::to_string(segment_) + "</name>" + kCrLf + kSegmentStyle + kCrLf +
               kSegmentCoords + kCrLf;
     }
-    out_ += KmlCoord(line.lon, line.lat, line.height + mobileAntenna_) + kCrLf;
+    const double height = line.hasHeight ? line.height : link.groundHeight;
+    out_ += KmlCoord(line.lon, line.lat, height + mobileAntenna_) + kCrLf;
     return;
   }
+  // A line without a height has an empty height cell.
   const double threshold = link.profile ? r_.threshold : 0;
   std::string row = FormatSigned(line.lat, "00.00000") + "\t" + FormatSigned(line.lon, "000.00000") + "\t" +
-                    FormatSigned(line.height, "0000.0") + "\t" + FormatSigned(odometer, "000.000") + "\t" +
+                    (line.hasHeight ? FormatSigned(line.height, "0000.0") : std::string()) + "\t" +
+                    FormatSigned(odometer, "000.000") + "\t" +
                     FormatSigned(link.distance, "000.000") + "\t" + FormatSigned(link.azimuth, "000.0") + "\t" +
                     FormatSigned(link.signal, "0.0") + "\t" + FormatSigned(link.signal + threshold, "0.0") + "\t" +
                     FormatSigned(link.urban, "0.0") + "\t" + FormatSigned(link.forest, "0.0");
@@ -188,7 +200,8 @@ void RouteRun::WritePlacemark(int32_t i) {
   out_ += std::string("<visibility>0</visibility><styleUrl>#") + RouteLevelStyle(r_.signal[i], in_.thresholds) +
           "</styleUrl>" + kCrLf;
   out_ += "<Point><coordinates>" +
-          KmlCoord(r_.points.lon[i], r_.points.lat[i], r_.points.fileHeight[i] + mobileAntenna_) +
+          KmlCoord(r_.points.lon[i], r_.points.lat[i],
+                   (r_.points.hasHeight[i] ? r_.points.fileHeight[i] : r_.height[i]) + mobileAntenna_) +
           "</coordinates></Point>" + kCrLf;
   out_ += std::string("</Placemark>") + kCrLf;
 }
@@ -224,6 +237,7 @@ RouteResult RouteRun::Go() {
   if (!file.error.empty()) r_.failure = file.error;
   if (!file.countValid || !file.error.empty()) return r_;
   r_.started = true;
+  if (file.noPosition > 0) r_.notice = RouteNoPositionText(in_.routeFile, file.noPosition);
 
   gCovUnitA = in_.centre;
   gCovUnitB = in_.mobile;
@@ -274,12 +288,14 @@ RouteResult RouteRun::Go() {
         cur.brk = false;  // a line without position repeats the previous position only
       }
       if (cur.lat == 0 && cur.lon == 0) continue;
-      if (!haveRow || cur.lat != lastRow.lat || cur.lon != lastRow.lon || cur.height != lastRow.height) {
-        link = LinkAt(cur.lat, cur.lon, cur.height);
+      if (!haveRow || cur.lat != lastRow.lat || cur.lon != lastRow.lon || cur.height != lastRow.height ||
+          cur.hasHeight != lastRow.hasHeight) {
+        link = LinkAt(cur.lat, cur.lon, cur.height, cur.hasHeight);
         if (!link.profile) link = PointLink{false, 0, link.distance};
       }
       if (haveRow && i < r_.points.insideAfterLine.size() && r_.points.insideAfterLine[i]) {
-        odometer += RouteDistance3D(lastRow.lat, lastRow.lon, lastRow.height, cur.lat, cur.lon, cur.height);
+        odometer += LegKm(lastRow.lat, lastRow.lon, lastRow.height, lastRow.hasHeight, cur.lat, cur.lon, cur.height,
+                          cur.hasHeight);
       }
       WriteRow(cur, link, odometer, i == 0);
       ++r_.rows;
@@ -306,8 +322,9 @@ RouteResult RouteRun::Go() {
     int32_t computed = 0;
     for (int32_t i = 0; i < n; ++i) {
       if (Stop()) break;
-      const PointLink p = LinkAt(r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i]);
-      r_.height[i] = static_cast<float>(in_.useFileHeight ? r_.points.fileHeight[i] : p.groundHeight);
+      const bool own = r_.points.hasHeight[i] != 0;
+      const PointLink p = LinkAt(r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i], own);
+      r_.height[i] = static_cast<float>(in_.useFileHeight && own ? r_.points.fileHeight[i] : p.groundHeight);
       if (p.profile) {
         r_.distance[i] = static_cast<float>(p.distance);
         r_.azimuth[i] = static_cast<float>(p.azimuth);
@@ -319,8 +336,8 @@ RouteResult RouteRun::Go() {
         r_.odometer[i] = r_.odometer[i - 1];
         if (r_.points.segStart[i] != 1) {
           r_.odometer[i] += static_cast<float>(
-              RouteDistance3D(r_.points.lat[i - 1], r_.points.lon[i - 1], r_.points.fileHeight[i - 1],
-                              r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i]));
+              LegKm(r_.points.lat[i - 1], r_.points.lon[i - 1], r_.points.fileHeight[i - 1],
+                    r_.points.hasHeight[i - 1] != 0, r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i], own));
         }
       }
       WritePlacemark(i);
@@ -344,6 +361,13 @@ bool IsRouteKmlFile(const std::string& outputFile) {
 
 std::string RouteIncompleteText() { return "De route is niet volledig berekend."; }
 
+std::string RouteNoPositionText(const std::string& path, int32_t lines) {
+  return std::to_string(lines) + " " +
+         Translate(lines == 1 ? "regel van het routebestand gaf geen positie en is overgeslagen:"
+                              : "regels van het routebestand gaven geen positie en zijn overgeslagen:") +
+         " " + path;
+}
+
 std::string RouteFileMissingText(const std::string& path) {
   if (!FileExists(path)) return Translate("Routebestand niet gevonden: ") + path;
   if (!paths::IsOrdinaryFile(paths::ResolvePath(path))) return NotAFileText(path);
@@ -364,7 +388,10 @@ std::array<std::string, 8> RouteReadOutCells(const RouteResult& r, int32_t i, bo
   std::array<std::string, 8> c;
   c[0] = "Route: index=" + std::to_string(i + 1);
   c[1] = "Route: odometer=" + FormatSigned(r.odometer[i], "0.000km");
-  c[2] = Translate("Route: Hoogte=") + FormatSigned(r.points.fileHeight[i], "0.00m");
+  // A point without a height of the file shows none.
+  c[2] = Translate("Route: Hoogte=") + (r.points.hasHeight.empty() || r.points.hasHeight[static_cast<size_t>(i)] != 0
+                                            ? FormatSigned(r.points.fileHeight[i], "0.00m")
+                                            : std::string());
   c[3] = Translate("Radiopad=") + FormatSigned(r.distance[i], "0.000km") + (r.los[i] != 0 ? " LOS" : "");
   c[4] = d + Translate("  Azimuth=") + FormatAzimuth(r.azimuth[i]);
   c[5] = d + Translate("  antennewinst=") + FormatSigned(centreGainDbi, "0.0dBi");

@@ -19,10 +19,6 @@ constexpr size_t kRouteFields = 10;
 constexpr int16_t kSplitComma = 0;
 constexpr int16_t kSplitTab = 1;
 
-bool StartsWithUpper(const std::string& field, std::string_view prefix) {
-  return cp::Upper(field.substr(0, prefix.size())) == prefix;
-}
-
 // The first comma field of a line is empty (as ReadFields splits it): the
 // line after a route's last.
 bool FirstFieldEmpty(const std::string& raw) {
@@ -66,16 +62,24 @@ RouteFile ReadRouteFile(const std::string& path) {
   // recorders write it) is read line by line as the GPS log replay reads it.
   file.ChooseLineEnds();
   std::vector<std::string> f(kRouteFields);
-  ReadFields(file, f, kSplitComma);
-  if (StartsWithUpper(f[0], "OZI")) {
+  // A track by its first line or, whatever that names, by the altitude unit
+  // on its third (another producer's tracks of the same layout).
+  std::string first, unit;
+  for (int i = 1; i < kTrackFirstDataLine; ++i) {
+    ReadFields(file, f, kSplitComma);
+    if (i == 1) first = f[0];
+    if (i == kTrackUnitLine) unit = f[0];
+  }
+  if (IsTrackFile(first, unit)) {
     out.kind = RouteKind::Ozi;
-    for (int i = 2; i <= 6; ++i) {
-      ReadFields(file, f, kSplitComma);
-      if (i == kTrackUnitLine) out.heightFactor = TrackHeightFactor(f[0]);
-    }
-    const std::optional<int32_t> count = vb::ToInt32(vb::RoundHalfEven(vb::Val(f[0])));
-    out.lineCount = count ? *count : -1;
-    if (out.lineCount == 0) out.lineCount = kMaxRouteLines;
+    out.heightFactor = TrackHeightFactor(unit);
+    // The count line is not used: the data lines are read up to the first
+    // empty one or the end, as the text lines are counted.
+    const uint64_t data = file.Position();
+    int32_t count = 0;
+    while (ReadFields(file, f, kSplitComma) > 0 && !f[0].empty() && count <= kMaxRouteLines) ++count;
+    out.lineCount = count;
+    file.Seek(data);
   } else {
     // The lines up to the first whose first field is empty, each read once
     // as it stands: the kind is that of the first RMC or GGA sentence among
@@ -107,31 +111,41 @@ RouteFile ReadRouteFile(const std::string& path) {
 
   const int16_t mode = out.kind == RouteKind::Text ? kSplitTab : kSplitComma;
   const bool nmea = out.kind == RouteKind::NmeaRmc || out.kind == RouteKind::NmeaGga;
+  const std::string nmeaType = out.kind == RouteKind::NmeaGga ? "GGA" : "RMC";
   std::string raw;
   for (int32_t i = 1; i <= out.lineCount; ++i) {
+    int16_t n = 0;
     if (nmea) {
       // An NMEA line goes whole to the GPS reader.
       if (!ReadTextLine(file, raw) || FirstFieldEmpty(raw)) break;
     } else {
-      ReadFields(file, f, mode);
+      n = ReadFields(file, f, mode);
       if (f[0].empty()) break;
     }
     RouteLine line;
+    // A line without the fields of a position (no longitude) gives none.
+    const bool positionFields = n >= 2;
     switch (out.kind) {
       case RouteKind::Text:
         // The route data table writes its numbers in the user's format.
+        if (!positionFields) break;
         line.hasPosition = true;
         line.lat = static_cast<float>(PointOrCommaNumber(f[0]));
         line.lon = static_cast<float>(PointOrCommaNumber(f[1]));
-        line.height = static_cast<float>(PointOrCommaNumber(f[2]));
+        line.hasHeight = !str::Trim(f[2]).empty();
+        line.height = line.hasHeight ? static_cast<float>(PointOrCommaNumber(f[2])) : 0.0f;
         break;
-      case RouteKind::Ozi:
+      case RouteKind::Ozi: {
+        if (!positionFields) break;
         line.hasPosition = true;
         line.lat = static_cast<float>(vb::Val(f[0]));
         line.lon = static_cast<float>(vb::Val(f[1]));
         line.brk = vb::Val(f[2]) > 0;
-        line.height = static_cast<float>(vb::Val(f[3]) * out.heightFactor);
+        const std::optional<double> altitude = TrackAltitude(f[3], out.heightFactor);
+        line.hasHeight = altitude.has_value();
+        line.height = static_cast<float>(altitude.value_or(0));
         break;
+      }
       case RouteKind::NmeaRmc:
       case RouteKind::NmeaGga:
         line = NmeaLine(raw, out.kind == RouteKind::NmeaGga);
@@ -140,6 +154,10 @@ RouteFile ReadRouteFile(const std::string& path) {
     if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height))) {
       line = RouteLine{};
     }
+    // Sentences of other types in an NMEA log are no lines of the route.
+    if (!line.hasPosition && (!nmea || live::NmeaSentenceType(live::NmeaSentenceOf(raw)) == nmeaType ||
+                              live::NmeaSentenceOf(raw).empty()))
+      ++out.noPosition;
     out.lines.push_back(line);
   }
   if (file.LineTooLong()) {
@@ -169,14 +187,15 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
   RouteLine prev;
   bool insideFlag = false;
   int32_t lastSamples = 0;
-  auto append = [&](float lat, float lon, float h, bool segStart) {
+  auto append = [&](float lat, float lon, float h, bool segStart, bool hasHeight) {
     if (pts.size() >= maxPoints) {
       pts.tooMany = true;
       return false;
     }
     pts.lat.push_back(lat);
     pts.lon.push_back(lon);
-    pts.fileHeight.push_back(h);
+    pts.fileHeight.push_back(hasHeight ? h : 0.0f);
+    pts.hasHeight.push_back(hasHeight ? 1 : 0);
     pts.segStart.push_back(segStart ? 1 : 0);
     return true;
   };
@@ -190,15 +209,20 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
     pts.insideAfterLine.push_back(insideFlag ? 1 : 0);
     if (!q.hasPosition) continue;
     if (q.lat == 0 && q.lon == 0) continue;
-    if (havePrev && q.lat == prev.lat && q.lon == prev.lon && q.height == prev.height) continue;
+    if (havePrev && q.lat == prev.lat && q.lon == prev.lon && q.height == prev.height &&
+        q.hasHeight == prev.hasHeight)
+      continue;
     if (havePrev) {
       if (q.brk) {
         if (inside(prev.lon, prev.lat) && pts.size() > 1 && lastSamples != -1) {
-          if (!append(prev.lat, prev.lon, prev.height, false)) break;
+          if (!append(prev.lat, prev.lon, prev.height, false, prev.hasHeight)) break;
           lastSamples = -1;
         }
         insideFlag = false;
       } else {
+        // A height between two points only where both have one; a point
+        // without one (on the terrain) passes that on to its own samples.
+        const bool bothHeights = prev.hasHeight && q.hasHeight;
         const double latP = prev.lat, lonP = prev.lon, hP = prev.height;
         const double latQ = q.lat, lonQ = q.lon, hQ = q.height;
         double d = std::sqrt(std::pow((lonQ - lonP) * std::cos((latQ + latP) / 2 * kRouteDegToRad), 2) +
@@ -217,8 +241,9 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
           const float lat = static_cast<float>(latP + (latQ - latP) * t);
           const float lon = static_cast<float>(lonP + (lonQ - lonP) * t);
           const float h = static_cast<float>(hP + (hQ - hP) * t);
+          const bool hasHeight = bothHeights || (t == 0 && prev.hasHeight) || (t == 1 && q.hasHeight);
           if (inside(lon, lat)) {
-            if (!append(lat, lon, h, !insideFlag)) break;
+            if (!append(lat, lon, h, !insideFlag, hasHeight)) break;
             insideFlag = true;
           } else {
             insideFlag = false;

@@ -193,6 +193,11 @@ std::string LineTooLongText(std::string_view file, int64_t line, size_t limit) {
          Translate("bytes; het bestand is niet verder gelezen");
 }
 
+std::string JoinedLineText(std::string_view file, int64_t line) {
+  return Translate("Regel") + " " + std::to_string(line) + " " + Translate("van") + " " + std::string(file) + " " +
+         Translate("bevat een CR zonder LF (andere regeleinden dan de regels ervoor); het bestand is niet geopend");
+}
+
 std::string FileCutText(std::string_view file, int64_t lines) {
   return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(lines) + " " +
          Translate("regels zijn gelezen") + ": " + std::string(file);
@@ -214,7 +219,8 @@ TextFile::~TextFile() { Close(); }
 TextFile::TextFile(TextFile&& o) noexcept
     : file_(o.file_), memory_(o.memory_), buffer_(std::move(o.buffer_)), pos_(o.pos_),
       decoding_(o.decoding_), name_(std::move(o.name_)), lineLimit_(o.lineLimit_),
-      lineNumber_(o.lineNumber_), lineError_(std::move(o.lineError_)), loneCrEndsLine_(o.loneCrEndsLine_) {
+      lineNumber_(o.lineNumber_), lineError_(std::move(o.lineError_)), loneCrEndsLine_(o.loneCrEndsLine_),
+      joinedLine_(o.joinedLine_) {
   o.file_ = nullptr;
   o.memory_ = false;
   o.pos_ = 0;
@@ -233,6 +239,7 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
     lineNumber_ = o.lineNumber_;
     lineError_ = std::move(o.lineError_);
     loneCrEndsLine_ = o.loneCrEndsLine_;
+    joinedLine_ = o.joinedLine_;
     o.file_ = nullptr;
     o.memory_ = false;
     o.pos_ = 0;
@@ -244,6 +251,7 @@ bool TextFile::Open(std::string_view path, Decoding decoding) {
   Close();
   lineError_.clear();
   lineNumber_ = 0;
+  joinedLine_ = 0;
   file_ = paths::OpenForReading(paths::ResolvePath(path));
   if (!file_) return false;
   decoding_ = decoding;
@@ -255,11 +263,16 @@ void TextFile::OpenBuffer(std::string bytes, Decoding decoding, std::string name
   Close();
   lineError_.clear();
   lineNumber_ = 0;
+  joinedLine_ = 0;
   buffer_ = std::move(bytes);
   memory_ = true;
   pos_ = 0;
   decoding_ = decoding;
   name_ = std::move(name);
+}
+
+void TextFile::NoteJoinedLine() {
+  if (joinedLine_ == 0) joinedLine_ = lineNumber_;
 }
 
 void TextFile::FailLine() {
@@ -367,9 +380,25 @@ bool OpenForRead(TextFile& file, std::string_view path, TextFile::Decoding decod
   return file.Open(path, decoding);
 }
 
+namespace {
+
+// The UTF-8 byte order mark a Windows editor puts before a file's text.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// At the start of a file: passes over a byte order mark there, so that every
+// line reader sees the first line as the file's writer meant it.
+void PassOverByteOrderMark(TextFile& file) {
+  if (file.Position() != 0 || file.LineNumber() != 0) return;
+  if (file.ReadBytes(kUtf8ByteOrderMark.size()) != kUtf8ByteOrderMark) file.Seek(0);
+}
+
+}  // namespace
+
 bool ReadTextLine(TextFile& file, std::string& line) {
   line.clear();
-  if (!file.IsOpen() || file.AtEnd()) return false;
+  if (!file.IsOpen()) return false;
+  PassOverByteOrderMark(file);
+  if (file.AtEnd()) return false;
   file.CountLine();
   // Up to LF, every CR dropped; never more than the limit is scanned or held.
   const size_t limit = file.LineLimit();
@@ -389,7 +418,14 @@ bool ReadTextLine(TextFile& file, std::string& line) {
       line.clear();
       return false;
     }
-    if (c == '\r') continue;
+    if (c == '\r') {
+      // A CR alone inside a line read with LF line ends: the line holds
+      // what another line end would have made two lines.
+      const int next = file.ReadByte();
+      if (next >= 0 && next != '\n' && file.JoinedLine() == 0) file.NoteJoinedLine();
+      file.PutBack(next);
+      continue;
+    }
     line.push_back(static_cast<char>(c));
   }
   return true;

@@ -123,6 +123,9 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
     return out;
   }
   if (kind == BestSitesSource::UnitList) f.SetLineLimit(kMaxNetworkLineBytes);
+  // Tracks, label and station lists alike: CR alone ends the lines of a
+  // file whose first bytes hold a CR and no LF, as the import reads them.
+  f.ChooseLineEnds();
   out.hasHeights = kind == BestSitesSource::Track || kind == BestSitesSource::UnitList;
   std::vector<std::string> fields(kind == BestSitesSource::UnitList ? 10 : 12);
   double factor = 1;
@@ -148,10 +151,12 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
     BestSitePosition p;
     if (kind == BestSitesSource::Track) {
       if (line == kTrackUnitLine) factor = TrackHeightFactor(fields[1]);
-      if (line < 7 || n < 3 || n > 10) continue;
+      if (line < kTrackFirstDataLine || n < 3 || n > 10) continue;
       p.lat = static_cast<float>(vb::Val(fields[1]));
       p.lon = static_cast<float>(vb::Val(fields[2]));
-      p.height = static_cast<float>(vb::Val(fields[4]) * factor);
+      const std::optional<double> altitude = TrackAltitude(fields[4], factor);
+      p.hasHeight = altitude.has_value();
+      p.height = static_cast<float>(altitude.value_or(0));
     } else {
       // A station list, label or text form: its rows as the station import
       // reads them, from lines of at least 3 (label) or 8 (text) fields.
@@ -345,7 +350,8 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
         gUnits(B).lat = q.lat;
         gUnits(B).lon = q.lon;
         plan.mobile = gUnits(B);
-        plan.replaceEnd = useFileHeights && read.hasHeights;
+        // A point without an altitude (-777) stands on the terrain.
+        plan.replaceEnd = useFileHeights && read.hasHeights && q.hasHeight;
         plan.endHeight = q.height;
       }
       float ground = 0;

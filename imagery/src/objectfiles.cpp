@@ -115,6 +115,9 @@ namespace {
 // The lines of an opened file as the editor's rows.
 ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
   ObjectFileContent out;
+  // The line ends of the station lists and route files: CR alone where the
+  // file's first bytes hold a CR and no LF.
+  f.ChooseLineEnds();
   out.opened = true;
   out.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
   const bool labels = kind == ObjectKind::Labels;
@@ -157,6 +160,14 @@ ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
   }
   out.truncated = line >= kObjectFileMaxLines;
   out.error = f.LineError();
+  // Never fewer rows than the file holds: a file whose line ends turn to CR
+  // alone after its first bytes is refused rather than shown with lines
+  // joined (which a save would keep).
+  if (f.JoinedLine() != 0) {
+    out.refused = true;
+    out.rows.clear();
+    out.error = JoinedLineText(f.Name(), f.JoinedLine());
+  }
   return out;
 }
 

@@ -133,6 +133,9 @@ namespace {
 template <class Take>
 LabelFileContent ReadLabelLines(TextFile& f, bool ownList, int32_t maxLines, Take&& take) {
   LabelFileContent out;
+  // The line ends of the station lists and route files (CR alone where the
+  // first bytes hold a CR and no LF), as every label reader takes them.
+  f.ChooseLineEnds();
   std::vector<std::string> fields(kLabelFields);
   labelfile::HeaderRule header;
   int32_t line = 1;

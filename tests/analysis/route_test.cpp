@@ -203,6 +203,51 @@ TEST_F(RouteTest, TheTableReadsBackAsTheRouteInEitherNumberFormat) {
   }
 }
 
+// A track point at -777 (no altitude) puts the mobile on the terrain with
+// "file heights" on, as a run without them does; the data table shows for it
+// what it shows for a text line without a height (nothing), and a line
+// without a position is passed over and counted for the user.
+TEST_F(RouteTest, APointWithoutAnAltitudeStandsOnTheTerrain) {
+  const std::string track = dir + "track.plt";
+  WriteBytes(track,
+             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+             "0,2,255,track,0,0,2,8421376\r\n1\r\n52.05,5.05,1,-777\r\n52.15\r\n52.15,5.12,0,-777\r\n"
+             "52.25,5.25,0,-777\r\n");
+  analysis::RouteInputs ground = Inputs(track);
+  const analysis::RouteResult g = analysis::Run(ground, *picture);
+  ASSERT_TRUE(g.complete) << g.failure;
+  analysis::RouteInputs fileHeights = Inputs(track);
+  fileHeights.useFileHeight = true;
+  const analysis::RouteResult f = analysis::Run(fileHeights, *picture);
+  ASSERT_TRUE(f.complete) << f.failure;
+  ASSERT_EQ(f.size(), g.size());
+  EXPECT_GT(f.size(), 45);
+  for (int32_t i = 0; i < f.size(); ++i) {
+    EXPECT_EQ(f.points.hasHeight[i], 0) << i;
+    EXPECT_FLOAT_EQ(f.height[i], g.height[i]) << i;
+    EXPECT_FLOAT_EQ(f.signal[i], g.signal[i]) << i;
+  }
+  EXPECT_NE(f.notice.find("1"), std::string::npos) << f.notice;
+  EXPECT_NE(f.notice.find(track), std::string::npos) << f.notice;
+
+  // The data table: the height cell of a -777 point as that of a text line
+  // without a height.
+  const std::string text = dir + "noheight.txt";
+  WriteBytes(text, "52.05\t5.05\r\n52.25\t5.25\r\n");
+  for (const std::string& route : {track, text}) {
+    SCOPED_TRACE(route);
+    const std::string out = dir + "RouteData.txt";
+    const analysis::RouteResult r = analysis::Run(Inputs(route, out), *picture);
+    ASSERT_TRUE(r.complete) << r.failure;
+    const std::vector<std::string> lines = SplitText(cp::FromCp1252(ReadBytes(out)), "\r\n");
+    ASSERT_GE(lines.size(), 11u);
+    const std::vector<std::string> first = SplitText(lines[9], "\t");
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first[2], "");
+  }
+  EXPECT_TRUE(analysis::Run(Inputs(text), *picture).notice.empty());
+}
+
 TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {
   const std::string route = dir + "spoor.plt";
   WriteBytes(route,

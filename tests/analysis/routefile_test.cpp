@@ -63,11 +63,13 @@ TEST_F(RouteFileTest, KindAndCountFollowTheFirstLines) {
        RouteKind::NmeaGga, 2, 2},
       {"a line beginning with a comma ends the log", "$GPRMC,1,A,5200.0,N,00500.0,E\n,x\n$GPRMC,1,A,5200.0,N,00500.0,E\n",
        RouteKind::NmeaRmc, 1, 1},
-      {"track with count line", "OziExplorer Track\nWGS 84\nAltitude is in Feet\nR\n0,2,255,x\n2\n1,2,1,0\n3,4,0,0\n5,6,0,0\n",
-       RouteKind::Ozi, 2, 2},
+      // A track's count line is not used: its data lines are read and
+      // counted up to the first empty one or the end.
+      {"track with a count line short of its lines",
+       "OziExplorer Track\nWGS 84\nAltitude is in Feet\nR\n0,2,255,x\n2\n1,2,1,0\n3,4,0,0\n5,6,0,0\n", RouteKind::Ozi, 3, 3},
       {"track count 0 reads to the empty line", "OZI\nWGS 84\nAltitude is in Meters\nR\n0,2,255,x\n0\n1,2,1,0\n3,4,0,0\n\n5,6,0,0\n",
-       RouteKind::Ozi, analysis::kMaxRouteLines, 2},
-      {"track count beyond its lines", "ozi\n\n\n\n\n50\n1,2,1,0\n3,4,0,0\n", RouteKind::Ozi, 50, 2},
+       RouteKind::Ozi, 2, 2},
+      {"track count beyond its lines", "ozi\n\n\n\n\n50\n1,2,1,0\n3,4,0,0\n", RouteKind::Ozi, 2, 2},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,9 +117,14 @@ TEST_F(RouteFileTest, TextNumbersReadWithAPointOrAComma) {
 TEST_F(RouteFileTest, CountsOutsideTheRangeReadNothing) {
   EXPECT_FALSE(Read("").countValid);
   EXPECT_FALSE(Read("\n52\t5\n").countValid);
-  const RouteFile f = Read("OziExplorer\n\n\n\n\n100000\n1,2,1,0\n");
+  // A track of more data lines than a route takes reads nothing; its count
+  // line, not used, refuses nothing.
+  std::string many = "OziExplorer\n\n\n\n\n1\n";
+  for (int32_t i = 0; i <= analysis::kMaxRouteLines; ++i) many += "1,2,0,0\n";
+  const RouteFile f = Read(many);
   EXPECT_FALSE(f.countValid);
   EXPECT_TRUE(f.lines.empty());
+  EXPECT_TRUE(Read("OziExplorer\n\n\n\n\n100000\n1,2,1,0\n").countValid);
   EXPECT_FALSE(ReadRouteFile(dir + "/missing.plt").found);
 }
 
@@ -181,6 +188,70 @@ TEST_F(RouteFileTest, TrackUnitLinesAsEveryTrackReaderTakesThem) {
     EXPECT_FLOAT_EQ(f.lines[0].lon, 4.5f);
     EXPECT_FLOAT_EQ(f.lines[0].height, static_cast<float>(trackheaders::kAltitude * (u.feet ? 0.3048 : 1.0)));
   }
+}
+
+// The track files every track reader runs: every data line up to the end,
+// whatever the count line says; -777 or no altitude gives no height; a file
+// with the unit on its third line is a track whatever its first line names.
+TEST_F(RouteFileTest, TrackFilesAsRealToolsWriteThem) {
+  for (const trackheaders::TrackFile& t : trackheaders::Files()) {
+    SCOPED_TRACE(t.what);
+    const RouteFile f = Read(t.bytes, "track.plt");
+    ASSERT_TRUE(f.countValid);
+    EXPECT_EQ(f.kind, RouteKind::Ozi);
+    EXPECT_EQ(f.lineCount, t.dataLines);
+    ASSERT_EQ(f.lines.size(), static_cast<size_t>(t.dataLines));
+    EXPECT_EQ(f.noPosition, t.noPosition);
+    size_t k = 0;
+    for (const RouteLine& l : f.lines) {
+      if (!l.hasPosition) continue;
+      ASSERT_LT(k, t.points.size());
+      const trackheaders::TrackPoint& p = t.points[k++];
+      EXPECT_FLOAT_EQ(l.lat, static_cast<float>(p.lat));
+      EXPECT_FLOAT_EQ(l.lon, static_cast<float>(p.lon));
+      EXPECT_EQ(l.hasHeight, p.height.has_value());
+      EXPECT_FLOAT_EQ(l.height, static_cast<float>(p.height.value_or(0)));
+    }
+    EXPECT_EQ(k, t.points.size());
+  }
+}
+
+// A line that does not hold the fields of a position gives none (never a
+// longitude of 0), and the lines that gave none are counted; a text line
+// without its height has none.
+TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
+  const struct {
+    const char* what;
+    const char* bytes;
+    RouteKind kind;
+    std::vector<bool> position;
+    int32_t noPosition;
+  } cases[] = {
+      {"a text line of one field", "52.1\t5.1\t10\r\n52.15\r\n52.2\t5.2\t20\r\n", RouteKind::Text,
+       {true, false, true}, 1},
+      {"a text line of two fields keeps its position", "52.1\t5.1\r\n", RouteKind::Text, {true}, 0},
+      {"the data table's own head lines", "Routebestand\r\nroute.txt\r\n52.1\t5.1\t\t000.000\r\n",
+       RouteKind::Text, {false, false, true}, 2},
+      {"RMC without a fix counted, other sentences not",
+       "$GPRMC,1,V,,,,\r\n$GPGSV,1,1,00\r\n$GPRMC,1,A,5200.0,N,00500.0,E\r\n", RouteKind::NmeaRmc,
+       {false, false, true}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RouteFile f = Read(c.bytes);
+    EXPECT_EQ(f.kind, c.kind);
+    ASSERT_EQ(f.lines.size(), c.position.size());
+    for (size_t i = 0; i < f.lines.size(); ++i) {
+      EXPECT_EQ(f.lines[i].hasPosition, c.position[i]) << i;
+      if (!f.lines[i].hasPosition) EXPECT_EQ(f.lines[i].lon, 0);
+    }
+    EXPECT_EQ(f.noPosition, c.noPosition);
+  }
+  const RouteFile noHeight = Read("52.1\t5.1\r\n52.2\t5.2\t\t1\r\n52.3\t5.3\t7\r\n");
+  ASSERT_EQ(noHeight.lines.size(), 3u);
+  EXPECT_FALSE(noHeight.lines[0].hasHeight);
+  EXPECT_FALSE(noHeight.lines[1].hasHeight);
+  EXPECT_TRUE(noHeight.lines[2].hasHeight);
 }
 
 TEST_F(RouteFileTest, NmeaLinesWithoutAFixGiveNoPosition) {
@@ -271,7 +342,7 @@ TEST_F(RouteFileTest, RealTrackReadsItsPointsInMetres) {
   const RouteFile f = ReadRouteFile(std::string(KSV_TEST_DATA) + "/ozi/20070813_short.plt");
   ASSERT_TRUE(f.countValid);
   EXPECT_EQ(f.kind, RouteKind::Ozi);
-  EXPECT_EQ(f.lineCount, 2390);
+  EXPECT_EQ(f.lineCount, 44);  // its count line says 2390
   ASSERT_EQ(f.lines.size(), 44u);
   EXPECT_DOUBLE_EQ(f.heightFactor, analysis::kFeetToMetres);
   EXPECT_FLOAT_EQ(f.lines[0].lat, 47.466222f);

@@ -93,34 +93,40 @@ TEST(ReportCanvasTest, APrintedReportKeepsEveryCharacterOnThePage) {
   NetworkModel m;
   LinkMatrix mx;
   analysistest::SampleNetwork(m, mx);
-  auto items = analysis::ReportContent(m, mx, Inputs(analysis::ReportTarget::Printer, 1, 2));
-  // A line of 85 characters, as a report with its antenna column has.
-  items.push_back({analysis::ReportItem::Kind::LineEnd});
-  items.push_back({analysis::ReportItem::Kind::Text, std::string(84, '-') + "|"});
-  ASSERT_GE(analysis::ReportWidestLine(items), 85);
-  QTemporaryDir dir;
-  const std::string pdf = dir.filePath("rapport.pdf").toStdString();
-  forms::PrinterObject& p = forms::Printer();
-  p.SetOutputFile(pdf);
-  p.SetOrientation(1);
-  p.SetFontName(analysis::kReportPrinterFont);
-  p.SetFontSize(analysis::kReportPrinterFontSize);
-  ASSERT_GT(p.TextWidth(std::string(85, '0')), p.ScaleWidth());  // the lines do not fit upright
-  EXPECT_EQ(analysis::PrintReport(items, p), "");
-  EXPECT_EQ(p.Orientation(), 1);
-  p.SetOutputFile("");
-  if (const char* shots = std::getenv("KSV_SCREENSHOTS")) QFile::copy(QString::fromStdString(pdf), QString(shots) + "/report_print.pdf");
-  const pdftest::PdfFacts facts = pdftest::ReadPdf(pdf);
-  EXPECT_TRUE(facts.isPdf);
-  EXPECT_TRUE(facts.landscape);
-  EXPECT_TRUE(facts.hasText);
-  // On the page chosen, the report's widest line ends inside it.
-  EXPECT_EQ(analysis::SetReportPage(items, p).orientation, 2);
-  p.SetCurrentX(0);
-  p.SetCurrentY(0);
-  EXPECT_LE(analysis::DrawReportItems(items, p, false), p.ScaleWidth());
-  p.KillDoc();
-  p.SetOrientation(1);
+  const auto base = analysis::ReportContent(m, mx, Inputs(analysis::ReportTarget::Printer, 1, 2));
+  // A line of 85 characters, as a report with its antenna column has, and
+  // one of 124, for which the font is made smaller and the line measured
+  // again in it.
+  for (const int length : {85, 124}) {
+    SCOPED_TRACE(length);
+    auto items = base;
+    items.push_back({analysis::ReportItem::Kind::LineEnd});
+    items.push_back({analysis::ReportItem::Kind::Text, std::string(static_cast<size_t>(length - 1), '-') + "|"});
+    ASSERT_GE(analysis::ReportWidestLine(items), length);
+    QTemporaryDir dir;
+    const std::string pdf = dir.filePath("rapport.pdf").toStdString();
+    forms::PrinterObject& p = forms::Printer();
+    p.SetOutputFile(pdf);
+    p.SetOrientation(1);
+    p.SetFontName(analysis::kReportPrinterFont);
+    p.SetFontSize(analysis::kReportPrinterFontSize);
+    ASSERT_GT(p.TextWidth(std::string(85, '0')), p.ScaleWidth());  // the lines do not fit upright
+    EXPECT_EQ(analysis::PrintReport(items, p), "");
+    EXPECT_EQ(p.Orientation(), 1);
+    p.SetOutputFile("");
+    if (const char* shots = std::getenv("KSV_SCREENSHOTS")) QFile::copy(QString::fromStdString(pdf), QString(shots) + "/report_print.pdf");
+    const pdftest::PdfFacts facts = pdftest::ReadPdf(pdf);
+    EXPECT_TRUE(facts.isPdf);
+    EXPECT_TRUE(facts.landscape);
+    EXPECT_TRUE(facts.hasText);
+    // On the page chosen, the report's widest line ends inside it.
+    EXPECT_EQ(analysis::SetReportPage(items, p).orientation, 2);
+    p.SetCurrentX(0);
+    p.SetCurrentY(0);
+    EXPECT_LE(analysis::DrawReportItems(items, p, false), p.ScaleWidth());
+    p.KillDoc();
+    p.SetOrientation(1);
+  }
 }
 
 TEST(ReportCanvasTest, TheWindowPlacesTheMemberRowsUnderTheHeadingInColour) {

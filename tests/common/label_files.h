@@ -6,7 +6,9 @@
 // five letters of "Kestavo Labels"; with it the longitude is 4.9 east, and
 // without it the file is in the headerless form, whose longitudes count
 // west-positive (-4.9) to the readers that take it, while the station import
-// and the object editor refuse it.
+// and the object editor refuse it. Lines end in CR LF, LF or, in a file
+// whose first bytes hold a CR and no LF, CR alone; a UTF-8 byte order mark
+// before the first line is passed over.
 #pragma once
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ inline std::vector<LabelFile> Files() {
       {"no header after a blank line", "\r\n" + r + "\r\n", false},
       {"a header after the first record", r + "\r\nKestavo Labels\r\n", false},
       {"a header after a line that is no record", "x\r\nKestavo Labels\r\n" + r + "\r\n", false},
+      {"CR-only line ends", "Kestavo Labels\r" + r + "\r", true},
+      {"CR-only line ends, no header", r + "\r", false},
+      {"a UTF-8 byte order mark before the header", "\xEF\xBB\xBFKestavo Labels\r\n" + r + "\r\n", true},
+      {"a byte order mark and CR-only line ends", "\xEF\xBB\xBFKestavo Labels\r" + r + "\r", true},
+      {"a byte order mark before the first record", "\xEF\xBB\xBF" + r + "\r\n", false},
   };
 }
 

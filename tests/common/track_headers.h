@@ -4,6 +4,7 @@
 // whose first field, trimmed and in lower case, ends with "feet" means feet to
 // all of them, any other line metres.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,63 @@ inline std::vector<UnitLine> UnitLines() {
 inline std::string TrackWith(const std::string& line3) {
   return "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\n" + line3 +
          "\r\nReserved 3\r\n0,2,255,track,0,0,2,8421376\r\n1\r\n52.50000,4.50000,0,1000\r\n";
+}
+
+// Track files as real tools write them: a count line that declares fewer
+// points than the file holds (the count line is not used: every data line up
+// to the first empty one or the end is read), -777 as the altitude a point
+// does not have, another producer's first line with the unit on the third,
+// CR-only line ends and a UTF-8 byte order mark. Every track reader runs
+// this table: the route reader and best sites give the positions below, the
+// object editor a row for each data line.
+struct TrackPoint {
+  double lat;
+  double lon;
+  std::optional<double> height;  // m; none where the file gives none
+};
+
+struct TrackFile {
+  const char* what;
+  std::string bytes;
+  std::vector<TrackPoint> points;  // the positions the data lines give
+  int dataLines;                   // the data lines (rows of the editor after its six header rows)
+  int noPosition;                  // data lines that hold no position
+};
+
+inline constexpr double kFeet = 0.3048;
+
+inline std::string OziHeader(const std::string& unit, const std::string& count, const char* end = "\r\n") {
+  return std::string("OziExplorer Track Point File Version 2.1") + end + "WGS 84" + end + unit + end + "Reserved 3" +
+         end + "0,2,255,track,0,0,2,8421376" + end + count + end;
+}
+
+inline std::vector<TrackFile> Files() {
+  const std::string metre = "Altitude is in metre", feet = "Altitude is in Feet";
+  return {
+      {"a count line that declares fewer points",
+       OziHeader(feet, "1") + "52.1,5.1,1,100\r\n52.2,5.2,0,200\r\n52.3,5.3,0,300\r\n",
+       {{52.1, 5.1, 100 * kFeet}, {52.2, 5.2, 200 * kFeet}, {52.3, 5.3, 300 * kFeet}}, 3, 0},
+      {"a count line that declares more points", OziHeader(metre, "50") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"-777: no altitude",
+       OziHeader(metre, "2") + "52.1,5.1,1,-777\r\n52.2,5.2,0,12.5\r\n",
+       {{52.1, 5.1, std::nullopt}, {52.2, 5.2, 12.5}}, 2, 0},
+      {"-777 in a track in feet", OziHeader(feet, "2") + "52.1,5.1,1,-777.0\r\n52.2,5.2,0,10\r\n",
+       {{52.1, 5.1, std::nullopt}, {52.2, 5.2, 10 * kFeet}}, 2, 0},
+      {"a point without an altitude field", OziHeader(metre, "1") + "52.1,5.1,1\r\n",
+       {{52.1, 5.1, std::nullopt}}, 1, 0},
+      {"the GeoLife layout: another first line, the unit on the third",
+       "Geolife trajectory\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n0,2,255,My Track,0,0,2,8421376\r\n0\r\n"
+       "39.984702,116.318417,0,492,39744.1201851852,2008-10-23,02:53:04\r\n"
+       "39.984683,116.31845,0,492,39744.1202546296,2008-10-23,02:53:10\r\n",
+       {{39.984702, 116.318417, 492 * kFeet}, {39.984683, 116.31845, 492 * kFeet}}, 2, 0},
+      {"CR-only line ends", OziHeader(metre, "1", "\r") + "52.1,5.1,1,10\r52.2,5.2,0,20\r",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + OziHeader(feet, "2") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r\n",
+       {{52.1, 5.1, 10 * kFeet}, {52.2, 5.2, 20 * kFeet}}, 2, 0},
+      {"a data line without a longitude", OziHeader(metre, "3") + "52.1,5.1,1,10\r\n52.15\r\n52.2,5.2,0,20\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 3, 1},
+  };
 }
 
 }  // namespace trackheaders

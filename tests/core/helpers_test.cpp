@@ -348,6 +348,11 @@ TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
       {"a last CR ends the last line", "a\rb\r", {"a", "b"}, false, true},
       {"at the limit, CR alone", "12345678\r12345678\r", {"12345678", "12345678"}, false, true},
       {"one over, CR alone", "ab\r123456789\rc\r", {"ab"}, true, true},
+      {"a byte order mark at the start passed over", "\xEF\xBB\xBF" "a\nb", {"a", "b"}, false},
+      {"a byte order mark before CR alone", "\xEF\xBB\xBF" "12345678\rb", {"12345678", "b"}, false, true},
+      {"a byte order mark alone", "\xEF\xBB\xBF", {}, false},
+      {"a byte order mark after the start kept", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}, false},
+      {"the first bytes of a mark kept", "\xEF\xBB" "a", {"\xEF\xBB" "a"}, false},
   };
   TempDir d;
   for (const auto& c : cases) {

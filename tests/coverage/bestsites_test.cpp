@@ -104,6 +104,24 @@ TEST_F(BestSitesFiles, TrackUnitLinesAsEveryTrackReaderTakesThem) {
   }
 }
 
+// The track files every track reader runs: best sites takes every point,
+// whatever the count line says, and a point at -777 has no height.
+TEST_F(BestSitesFiles, TrackFilesAsRealToolsWriteThem) {
+  for (const trackheaders::TrackFile& t : trackheaders::Files()) {
+    SCOPED_TRACE(t.what);
+    WriteBytes(dir + "track.plt", t.bytes);
+    const BestSitePositions p = ReadBestSitePositions(dir + "track.plt");
+    EXPECT_TRUE(p.error.empty());
+    ASSERT_EQ(p.positions.size(), t.points.size());
+    for (size_t i = 0; i < t.points.size(); ++i) {
+      EXPECT_FLOAT_EQ(p.positions[i].lat, static_cast<float>(t.points[i].lat)) << i;
+      EXPECT_FLOAT_EQ(p.positions[i].lon, static_cast<float>(t.points[i].lon)) << i;
+      EXPECT_EQ(p.positions[i].hasHeight, t.points[i].height.has_value()) << i;
+      EXPECT_FLOAT_EQ(p.positions[i].height, static_cast<float>(t.points[i].height.value_or(0))) << i;
+    }
+  }
+}
+
 // A line beyond the reader's limit ends the read with its message: a unit
 // list (a station list) takes the network formats' longer lines.
 TEST_F(BestSitesFiles, ALineTooLongEndsTheReadWithItsMessage) {

@@ -142,6 +142,50 @@ TEST(ObjectFiles, TrackUnitLinesAsEveryTrackReaderTakesThem) {
   }
 }
 
+// The track files every track reader runs: the editor opens each whole, a
+// row for every data line after its six header rows, and its save reads back
+// the same rows.
+TEST(ObjectFiles, TrackFilesAsRealToolsWriteThem) {
+  for (const trackheaders::TrackFile& t : trackheaders::Files()) {
+    SCOPED_TRACE(t.what);
+    const imagery::ObjectFileContent c = imagery::DecodeObjectFile(t.bytes, ObjectKind::Track);
+    EXPECT_FALSE(c.refused);
+    EXPECT_TRUE(c.error.empty());
+    ASSERT_EQ(c.rows.size(), static_cast<size_t>(imagery::kTrackFirstDataRow + t.dataLines));
+    EXPECT_TRUE(c.rows[0].find("\xEF") == std::string::npos && c.rows[0].find("\xC3") == std::string::npos) << c.rows[0];
+    const imagery::ObjectFileContent back =
+        imagery::DecodeObjectFile(imagery::EncodeObjectFile(c.rows, ObjectKind::Track), ObjectKind::Track);
+    // The save writes the number of points on the count row.
+    std::vector<std::string> rows = c.rows;
+    rows[imagery::kTrackCountRow] = std::to_string(t.dataLines);
+    EXPECT_EQ(back.rows, rows);
+    EXPECT_EQ(back.metric, c.metric);
+  }
+}
+
+// A label file is opened whole or refused, never as fewer rows than it
+// holds: CR-only line ends give a row per line, and the save reads back the
+// same labels in every label reader.
+TEST(ObjectFiles, ACrOnlyLabelFileKeepsEveryLabelThroughASave) {
+  const std::string file = "Kestavo Labels\rFF,52.1,5.25,Mast A,0,FFFFFF\rFF,52.2,5.35,Mast B,0,-1\r";
+  const imagery::ObjectFileContent c = imagery::DecodeObjectFile(file, ObjectKind::Labels);
+  ASSERT_FALSE(c.refused);
+  const std::vector<std::string> rows = {"Kestavo Labels", "FF,52.1,5.25,Mast A,0,FFFFFF", "FF,52.2,5.35,Mast B,0,-1"};
+  EXPECT_EQ(c.rows, rows);
+  const std::string saved = imagery::EncodeObjectFile(c.rows, ObjectKind::Labels);
+  EXPECT_EQ(imagery::DecodeObjectFile(saved, ObjectKind::Labels).rows, rows);
+  const render::LabelFileContent drawn = render::DecodeLabelFile(saved, false);
+  EXPECT_EQ(drawn.badLine, 0);
+  EXPECT_EQ(drawn.records.size(), 2u);
+  // A file whose first lines end in LF and a later one in CR alone is
+  // refused rather than opened with two lines joined.
+  const imagery::ObjectFileContent mixed =
+      imagery::DecodeObjectFile("Kestavo Labels\nFF,52.1,5.25,Mast A,0,-1\rFF,52.2,5.35,Mast B,0,-1\n", ObjectKind::Labels);
+  EXPECT_TRUE(mixed.refused);
+  EXPECT_TRUE(mixed.rows.empty());
+  EXPECT_FALSE(mixed.error.empty());
+}
+
 TEST(ObjectFiles, RealOziTrackWithWrongCount) {
   const imagery::ObjectFileContent c =
       imagery::ReadObjectFile(std::string(KSV_TEST_DATA) + "/ozi/20070813_short.plt", ObjectKind::Track);
@@ -290,6 +334,8 @@ TEST(ObjectFiles, KmlTupleCases) {
       {"<coordinates>7</coordinates>", {}},
       {"<coordinates>1E1,2.5,3,9 4,5</coordinates>", {"2.5,1e1,1,3", "5,4,0,0"}},
       {"<coordinates>1,2,3", {"2,1,1,3"}},
+      // A blank before the comma between 2-D tuples.
+      {"<coordinates>5.1,52.1 ,6.1,52.2 ,7.1,52.3</coordinates>", {"52.1,5.1,1,0", "52.2,6.1,0,0", "52.3,7.1,0,0"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kml);

@@ -51,6 +51,7 @@ TEST_F(ClipTest, PasteForms) {
     PasteForm form;
     int count;
     const char *lat, *lon, *elev;
+    const char* name = "";
   } cases[] = {
       {"45.5,-73.6", PasteForm::Comma, 2, "45.5", "-73.6", "0"},
       {"45.5,-73.6,120", PasteForm::Comma, 2, "45.5", "-73.6", "120"},
@@ -59,6 +60,9 @@ TEST_F(ClipTest, PasteForms) {
       {"1\t2\t3\r\n", PasteForm::Tab, 2, "1", "2", "3"},
       {"1\t2\t3\t4", PasteForm::Tab, 3, "1", "2", "3"},
       {"", PasteForm::None, 0, "", "", ""},
+      // A partial selection: the placemark without its end tag.
+      {"<Placemark><name>B</name><Point><coordinates>3.5,4.5</coordinates></Point>", PasteForm::Placemark, 1, "4.5",
+       "3.5", "0", "B"},
   };
   for (const Case& c : cases) {
     UnitPaste p = ParseUnitPaste(c.text);
@@ -69,6 +73,7 @@ TEST_F(ClipTest, PasteForms) {
       EXPECT_EQ(p.lon, c.lon) << c.text;
       EXPECT_EQ(p.elev, c.elev) << c.text;
     }
+    EXPECT_EQ(p.name, c.name) << c.text;
   }
 }
 

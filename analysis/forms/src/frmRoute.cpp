@@ -542,6 +542,7 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
   gCovFlag = static_cast<int16_t>(gCovDir == 1 || (gCovDir == 2 && gGainAB > gGainBA) ? 1 : 0);
   const bool complete = r.complete;
   const std::string failure = r.failure;
+  const std::string notice = r.notice;
   if (r.size() > 1 && !r.stopped && r.failure.empty() && r.signal.size() == static_cast<size_t>(r.size())) {
     result_ = std::move(r);
     cursor_ = 0;
@@ -571,6 +572,7 @@ void frmRoute::ProcessJob(const std::string& outputFile) {
   }
   if (!complete) Frame1.SetVisible(!Picture1.Visible());
   if (!failure.empty()) ShowMessages({UserMessage{failure, vbExclamation}});
+  if (!notice.empty()) ShowMessages({UserMessage{notice, vbInformation}});
   mnuOptions.SetEnabled(Picture1.Visible());
   if ((gCombSav & kCombSavCompleteSound) != 0) Skip([] { PlayCompleteSound(); });
   Frame1.SetEnabled(true);

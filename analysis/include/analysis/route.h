@@ -22,6 +22,10 @@ inline constexpr const char* kRouteCaption = "Route radiodekking";
 bool IsRouteKmlFile(const std::string& outputFile);
 // What the user reads when an output run ended before its end.
 std::string RouteIncompleteText();
+// What the user reads beside the result when lines of the route file gave no
+// position: "<n> regels van het routebestand gaven geen positie en zijn
+// overgeslagen: <path>".
+std::string RouteNoPositionText(const std::string& path, int32_t lines);
 // What the user reads when the route file cannot be read: "Routebestand niet
 // gevonden: <path>", NotAFileText for something that is no ordinary file,
 // else "Kan routebestand niet lezen: <path>".
@@ -65,6 +69,7 @@ struct RouteResult {
   bool started = false;          // the selection and the route file were usable
   int32_t rows = 0;              // table rows or track coordinates written
   std::string failure;           // for the user ("" when none)
+  std::string notice;            // for the user beside a result: lines that gave no position
   int32_t size() const { return points.size(); }
 };
 

@@ -35,6 +35,10 @@ struct RouteLine {
   float lon = 0;
   float height = 0;  // m, feet already converted (0 for NMEA)
   bool brk = false;  // an OziExplorer line that starts a new track segment
+  // False where the file gives no altitude for the position (a track's
+  // -777 or an empty altitude field, a text line without a height): the
+  // mobile stands on the terrain there; height is then 0.
+  bool hasHeight = true;
 };
 
 // What a route file gave.
@@ -45,6 +49,10 @@ struct RouteFile {
   int32_t lineCount = 0;    // the count line of a track (0 there: kMaxRouteLines), else the lines counted
   bool countValid = false;  // lineCount within 1..kMaxRouteLines
   std::vector<RouteLine> lines;  // the data lines read, up to the first empty one
+  // Data lines that do not hold a position (a track or text line without
+  // its longitude, an NMEA sentence of the log's type without a fix or with
+  // a wrong checksum); sentences of other types are not counted.
+  int32_t noPosition = 0;
   // A line longer than the line reader takes (kMaxTextLineBytes): the
   // message naming the file and the line; nothing of the file is used then.
   std::string error;
@@ -74,6 +82,7 @@ double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double 
 // The route points kept from the lines, indexed from 0.
 struct RoutePoints {
   std::vector<float> lat, lon, fileHeight;
+  std::vector<uint8_t> hasHeight;  // 1 where fileHeight is the file's (0: on the terrain)
   std::vector<uint8_t> segStart;  // 1 at the first point of each segment
   std::vector<uint8_t> insideAfterLine;  // per line read: the last sample so far lay inside
   bool tooMany = false;           // stopped at kMaxRoutePoints

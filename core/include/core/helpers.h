@@ -122,6 +122,10 @@ inline constexpr size_t kMaxNetworkLineBytes = 131072;
 // "Regel <n> van <file> is langer dan <limit> bytes; het bestand is niet
 // verder gelezen", translated.
 std::string LineTooLongText(std::string_view file, int64_t line, size_t limit);
+// "Regel <n> van <file> bevat een CR zonder LF ...; het bestand is niet
+// geopend", translated: an editor that would show that line joined with the
+// next refuses the file instead.
+std::string JoinedLineText(std::string_view file, int64_t line);
 // "Bestand te lang: alleen de eerste <lines> regels zijn gelezen: <file>",
 // translated: a text file read up to a reader's cap, the rest left unread.
 std::string FileCutText(std::string_view file, int64_t lines);
@@ -177,6 +181,11 @@ class TextFile {
   // LF (or CR LF) as its line end. The file is read again from its start.
   // True when a CR alone ends its lines.
   bool ChooseLineEnds();
+  // The first line (counted from 1) in which a CR alone was dropped while
+  // lines end in LF: the file's line ends change after its first bytes, and
+  // that line holds what CR-only line ends make two. 0 while none was.
+  int64_t JoinedLine() const { return joinedLine_; }
+  void NoteJoinedLine();
 
   // The longest line ReadFields takes; kMaxTextLineBytes until set.
   void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
@@ -185,6 +194,8 @@ class TextFile {
   int64_t LineNumber() const { return lineNumber_; }
   // The message of the line that was too long; empty while none was.
   const std::string& LineError() const { return lineError_; }
+  // The name the file was opened under (its path, or the buffer's name).
+  const std::string& Name() const { return name_; }
   bool LineTooLong() const { return !lineError_.empty(); }
   // Called by ReadFields when the current line passes the limit.
   void FailLine();
@@ -205,6 +216,7 @@ class TextFile {
   int64_t lineNumber_ = 0;
   std::string lineError_;
   bool loneCrEndsLine_ = false;
+  int64_t joinedLine_ = 0;
 };
 
 // Opens the file for binary reading when FileExists(path); False when it does
@@ -218,7 +230,9 @@ bool OpenForRead(TextFile& file, std::string_view path,
 // the end of the file, when nothing is open, or when the line is longer than
 // the file's LineLimit() (the file then reads as ended, with its
 // LineError()). Holds one line at a time whatever the file's size: the
-// reader of files that are large by nature.
+// reader of files that are large by nature. A UTF-8 byte order mark at the
+// very start of the file (as Windows editors write it) is passed over: every
+// text reader sees the first line without it.
 bool ReadTextLine(TextFile& file, std::string& line);
 
 // Reads the next line of the file (up to LF or the end; every CR dropped) and

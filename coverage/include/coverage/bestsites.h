@@ -26,6 +26,7 @@ struct BestSitePosition {
   float lat = 0;
   float lon = 0;
   float height = 0;  // m; only track and unit-list files carry one
+  bool hasHeight = true;  // false for a track point without an altitude (-777 or none)
 };
 
 // What a positions file gave.
@@ -42,7 +43,8 @@ struct BestSitePositions {
 // Reads the positions of a file:
 //  - track (.plt): line 7 onward, lines of 3 to 10 comma-separated fields:
 //    latitude, longitude, -, altitude; the altitude is in feet when the
-//    first field of line 3 ends with "feet", else in metres;
+//    first field of line 3 ends with "feet", else in metres; -777 or no
+//    altitude gives none (TrackAltitude, core/trackheader.h);
 //  - labels (.dat): the lines after the header (core/labelfile.h: blank
 //    lines before it passed over; a file without it is read from its first
 //    line with its longitudes negated), lines of at least 3 fields: -,

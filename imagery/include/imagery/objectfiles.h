@@ -86,7 +86,7 @@ ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::
 // A track or label file read as the editor's rows.
 struct ObjectFileContent {
   bool opened = false;   // the file could be opened
-  bool refused = false;  // a label file without its header line
+  bool refused = false;  // a label file without its header line, or a file whose line ends turn to CR alone (error says which line)
   bool truncated = false;  // kObjectFileMaxLines lines were read
   std::vector<std::string> rows;
   // The first data row (6 for a track; for labels the first row with more
