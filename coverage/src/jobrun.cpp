@@ -37,9 +37,11 @@ std::string OneLine(const std::string& text) {
 // One line of a job's log; false, with the system's reason in `why`, when it
 // could not be written.
 bool AppendLog(const std::string& logFile, const std::string& line, std::string& why) {
-  std::FILE* f = std::fopen(paths::ResolvePath(logFile).c_str(), "ab");
+  // Only an ordinary file that the user may write takes a log line (a
+  // named pipe is never waited on, a read-only log is left as it is).
+  std::FILE* f = paths::OpenForAppending(paths::ResolvePath(logFile));
   if (!f) {
-    why = OneLine(SystemErrorText(errno));
+    why = OneLine(SystemErrorText(paths::LastWriteError()));
     return false;
   }
   const std::string bytes = cp::ToCp1252(line) + "\r\n";

@@ -197,9 +197,8 @@ std::string StartStopGps() {
       // Only an ordinary file is written: opening a named pipe would wait
       // for a reader for ever.
       const std::string native = paths::ResolvePath(path);
-      errno = 0;
       FILE* f = paths::OpenForAppending(native);
-      const int error = errno;
+      const int error = paths::LastWriteError();
       if (f) {
         gGpsFile = f;
         gGpsFileReplay = false;

@@ -60,52 +60,14 @@ void Keep(CompanionResult& r, const std::string& path, std::string_view bytes) {
   else r.errors.push_back(WithWriteReason(path + ": kan niet geschreven worden", paths::LastWriteError()));
 }
 
-// A new empty file beside the native target, named as the atomic saves name
-// their temporaries (so a copy left by a killed run is cleared as theirs
-// are); "" when none could be made, with errno kept in `error`.
-std::string NewTemporaryBeside(const std::string& target, int& error) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (name.size() > 200) name.resize(200);
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device seed;
-  std::mt19937 pick(seed());
-  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix(6, 'x');
-    for (char& c : suffix) c = kLetters[letter(pick)];
-    const std::string temp = folder + "." + name + ".ksv.tmp" + suffix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return temp;
-    }
-    if (errno != EEXIST) break;
-  }
-  error = errno;
-  return {};
-}
-
-// An existing file the user may not write (no write bits, or none for him),
-// as the atomic saves refuse to replace it.
-bool IsReadOnlyFile(const std::string& native) {
-  struct stat st {};
-  if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return (st.st_mode & 0222) == 0 || ::access(native.c_str(), W_OK) != 0;
-}
-
 // Runs the GeoTIFF tool into a temporary beside `out` and puts the copy in
 // place only when the tool ended well and the copy is a whole TIFF; "" then,
 // else the reason (the old copy stays and the temporary is gone).
 std::string MakeGeoTiffCopy(const std::string& tool, const std::string& tag, const std::string& picture,
                             const std::string& out, bool& started) {
-  const std::string target = paths::ResolvePath(out);
-  if (IsReadOnlyFile(target)) return paths::WriteErrorReason(EROFS);
-  int error = 0;
-  const std::string temp = NewTemporaryBeside(target, error);
-  if (temp.empty()) return paths::WriteErrorReason(error);
-  const std::vector<std::string> args = {"-g", paths::ResolvePath(tag), paths::ResolvePath(picture), temp};
+  const paths::TemporaryBeside temp = paths::MakeTemporaryBeside(out);
+  if (!temp) return paths::WriteErrorReason(paths::LastWriteError());
+  const std::vector<std::string> args = {"-g", paths::ResolvePath(tag), paths::ResolvePath(picture), temp.path};
   const PictureSeams& seams = CurrentPictureSeams();
   const int code = seams.runProgram ? seams.runProgram(tool, args) : proc::RunQuietlyAndWait(tool, args);
   started = code >= 0;
@@ -114,15 +76,14 @@ std::string MakeGeoTiffCopy(const std::string& tool, const std::string& tag, con
     why = tool + " kan niet gestart worden";
   } else if (code != 0) {
     why = tool + " eindigde met code " + std::to_string(code);
-  } else if (!IsWholeTiffFile(temp)) {
+  } else if (!IsWholeTiffFile(temp.path)) {
     why = "geen volledig TIFF-bestand";
-  } else if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    why = paths::WriteErrorReason(errno);
+  } else if (!paths::PutInPlace(temp)) {
+    return paths::WriteErrorReason(paths::LastWriteError());
   } else {
-    paths::RemoveStaleTemporaries(out);
     return {};
   }
-  paths::RemoveFile(temp);
+  paths::Discard(temp);
   return why;
 }
 

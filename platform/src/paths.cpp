@@ -119,6 +119,13 @@ bool Failed(int error = errno) {
   return false;
 }
 
+// True when a save must leave the existing file `st` at `target` as it is:
+// the user may not write it, or has taken every write right from it (the
+// superuser may write anything: the file's mode says what its owner wants).
+bool IsReadOnlyFile(const std::string& target, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 bool WriteAll(int fd, std::string_view b) {
   size_t done = 0;
   while (done < b.size()) {
@@ -317,19 +324,35 @@ std::FILE* OpenForReading(std::string_view nativePath) {
 }
 
 std::FILE* OpenForAppending(std::string_view nativePath) {
-  if (nativePath.empty()) return nullptr;
-  const int fd =
-      ::open(std::string(nativePath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return nullptr;
-  struct stat st;
+  tLastWriteError = 0;
+  if (nativePath.empty()) {
+    Failed(ENOENT);
+    return nullptr;
+  }
+  const std::string path(nativePath);
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && IsReadOnlyFile(path, old)) {
+    Failed(EROFS);
+    return nullptr;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) {
+    Failed();
+    return nullptr;
+  }
+  struct stat st {};
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
       ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     ::close(fd);
     return nullptr;
   }
   std::FILE* f = ::fdopen(fd, "ab");
-  if (!f) ::close(fd);
+  if (!f) {
+    Failed();
+    ::close(fd);
+  }
   return f;
 }
 
@@ -470,13 +493,6 @@ void Abandon(Pending& p) {
 std::string_view TempBase(std::string_view name) {
   const size_t room = NAME_MAX - 1 - kTempMark.size() - kTempRandomLen;
   return name.substr(0, std::min(name.size(), room));
-}
-
-// True when a save must leave the existing file `st` at `target` as it is:
-// the user may not write it, or has taken every write right from it (the
-// superuser may write anything: the file's mode says what its owner wants).
-bool IsReadOnlyFile(const std::string& target, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 // Resolves the target and makes a locked temporary beside it with the mode
@@ -686,6 +702,30 @@ bool AtomicFile::Commit() {
   SyncFolder(p.folder);
   RemoveStaleTemporaries(p.target);
   return true;
+}
+
+TemporaryBeside MakeTemporaryBeside(std::string_view target) {
+  Pending p;
+  if (!Begin(target, p)) return {};
+  ::close(p.fd);  // the outside writer opens it by its path
+  return {p.temp, p.target};
+}
+
+bool PutInPlace(const TemporaryBeside& t) {
+  if (!t) return Failed(ENOENT);
+  if (::rename(t.path.c_str(), t.target.c_str()) != 0) {
+    Failed();
+    ::unlink(t.path.c_str());
+    return false;
+  }
+  const size_t slash = t.target.rfind('/');
+  SyncFolder(slash == std::string::npos ? std::string() : t.target.substr(0, slash + 1));
+  RemoveStaleTemporaries(t.target);
+  return true;
+}
+
+void Discard(const TemporaryBeside& t) {
+  if (t) ::unlink(t.path.c_str());
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view bytes) {

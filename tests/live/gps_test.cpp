@@ -736,7 +736,7 @@ TEST_F(LiveTest, ALogThatCannotBeOpenedIsSaid) {
       {kGpsLogOn, dir + "/absent/GPS.TXT", "Kan niet schrijven naar " + dir + "/absent/GPS.TXT (map bestaat niet)", false},
       {kGpsLogOn, dir + "/plain.txt/GPS.TXT", "Kan niet schrijven naar " + dir + "/plain.txt/GPS.TXT (map bestaat niet)",
        false},
-      {kGpsLogOn, dir + "/readonly.txt", "Kan niet schrijven naar " + dir + "/readonly.txt (geen toegang)", false},
+      {kGpsLogOn, dir + "/readonly.txt", "Kan niet schrijven naar " + dir + "/readonly.txt (alleen-lezen)", false},
       {kGpsLogOn, dir + "/GPS.TXT", "", true},
       {kGpsReplay, dir + "/locked.txt", "Kan niet lezen van " + dir + "/locked.txt", false},
       {kGpsReplay, dir + "/readonly.txt", "", true},

@@ -181,7 +181,7 @@ TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
       {dir_.file("pipe.txt"), false, NotAFileText(dir_.file("pipe.txt"))},
       {dir_.file("folder.txt"), false, NotAFileText(dir_.file("folder.txt"))},
       {dir_.file("absent/GPS.TXT"), false, "Kan niet schrijven naar " + dir_.file("absent/GPS.TXT") + " (map bestaat niet)"},
-      {dir_.file("readonly.txt"), false, "Kan niet schrijven naar " + dir_.file("readonly.txt") + " (geen toegang)"},
+      {dir_.file("readonly.txt"), false, "Kan niet schrijven naar " + dir_.file("readonly.txt") + " (alleen-lezen)"},
       {dir_.file("open.txt"), false, ""},
       {dir_.file("folder.txt"), true, NotAFileText(dir_.file("folder.txt"))},
       {dir_.file("locked.txt"), true, "Kan niet lezen van " + dir_.file("locked.txt")},

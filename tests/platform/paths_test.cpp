@@ -497,6 +497,12 @@ TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
          return paths::WriteFilesAtomic({{"Q:\\data\\maps\\alpha.map", "A2"}, {"Q:\\data\\maps\\beta.map", "B2"}}) ==
                 -1;
        }},
+      {"MakeTemporaryBeside", [] { return bool(paths::MakeTemporaryBeside("Q:\\data\\maps\\beta.map")); }},
+      {"OpenForAppending", [this] {
+         std::FILE* f = paths::OpenForAppending(root_ + "/Data/Maps/beta.map");
+         if (f) std::fclose(f);
+         return f != nullptr;
+       }},
   };
   for (const auto& w : writers) {
     EXPECT_FALSE(w.save()) << w.name;
@@ -518,6 +524,35 @@ TEST_F(PathsTest, AReadOnlyFileIsNeverReplaced) {
   ASSERT_EQ(::chmod(beta.c_str(), 0644), 0);
   EXPECT_TRUE(paths::WriteFileAtomic("Q:\\data\\maps\\beta.map", "new"));
   EXPECT_EQ(Slurp(beta), "new");
+}
+
+// A file an outside program writes goes into a temporary beside its target
+// and replaces the target only when put in place; discarded, it leaves the
+// target as it was.
+TEST_F(PathsTest, AnOutsideWriterWritesBesideTheTarget) {
+  const std::string beta = root_ + "/Data/Maps/beta.map";
+  ASSERT_EQ(::chmod(beta.c_str(), 0640), 0);
+  const paths::TemporaryBeside dropped = paths::MakeTemporaryBeside("Q:\\data\\maps\\BETA.map");
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped.target, beta);
+  EXPECT_EQ(dropped.path.rfind(root_ + "/Data/Maps/.beta.map.ksv.tmp", 0), 0u) << dropped.path;
+  std::ofstream(dropped.path, std::ios::binary) << "half";
+  paths::Discard(dropped);
+  EXPECT_EQ(Slurp(beta), "beta!");
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"), (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
+
+  const paths::TemporaryBeside kept = paths::MakeTemporaryBeside("Q:\\data\\maps\\beta.map");
+  ASSERT_TRUE(kept);
+  std::ofstream(kept.path, std::ios::binary | std::ios::trunc) << "whole";
+  ASSERT_TRUE(paths::PutInPlace(kept));
+  EXPECT_EQ(Slurp(beta), "whole");
+  struct stat st;
+  ASSERT_EQ(::stat(beta.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(root_ + "/Data/Maps"), (std::vector<std::string>{"Alpha.MAP", "README", "beta.map"}));
+  // Into a folder that is not there, nothing is made, and the reason kept.
+  EXPECT_FALSE(paths::MakeTemporaryBeside("Q:\\data\\absent\\x.tif"));
+  EXPECT_EQ(paths::LastWriteError(), ENOENT);
 }
 
 // Every failed save keeps its reason, in the user's words.

@@ -51,7 +51,9 @@ bool IsOrdinaryFile(std::string_view nativePath);
 std::FILE* OpenForReading(std::string_view nativePath);
 // Opens a file for appending ("ab"), making it when it is not there;
 // nullptr when something other than an ordinary file is there (a named pipe
-// without a reader is never waited on) or it cannot be opened.
+// without a reader is never waited on), the file is read-only (as for every
+// save, whoever runs the program) or it cannot be opened, with the reason
+// in LastWriteError.
 std::FILE* OpenForAppending(std::string_view nativePath);
 
 // Whole-file reads are bounded: every format says how large its file can be,
@@ -134,6 +136,26 @@ class AtomicFile {
 // marked read-only as it is: the save fails with EROFS, whoever runs the
 // program and whatever the folder allows.
 bool WriteFileAtomic(std::string_view path, std::string_view bytes);
+
+// A file that an outside program writes for a save: an empty temporary of
+// the atomic save's naming beside the target, which the program writes by
+// its path and PutInPlace renames over the target once the writer is known
+// to have succeeded. The target's rules are those of every save (a
+// read-only file is never replaced); the temporary has the mode the target
+// will have.
+struct TemporaryBeside {
+  std::string path;    // native path of the temporary; empty when none was made
+  std::string target;  // native path of the file it will replace
+  explicit operator bool() const { return !path.empty(); }
+};
+// Empty (reason in LastWriteError) when the target cannot be saved.
+TemporaryBeside MakeTemporaryBeside(std::string_view target);
+// Renames the temporary over its target and clears the target's stale
+// temporaries; false (temporary removed, reason in LastWriteError) on
+// failure.
+bool PutInPlace(const TemporaryBeside& t);
+// Removes the temporary, the target left as it was.
+void Discard(const TemporaryBeside& t);
 
 // A copy of a file in pieces of kCopyPieceBytes, so that memory stays within
 // one piece whatever the file's size; written through AtomicFile, so the
