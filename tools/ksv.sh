@@ -9,6 +9,7 @@
 # (default 15) seconds from a fixed mutation seed (KSV_FUZZ_SEED, default 1).
 set -euo pipefail
 what=${1:-run}
+caller=$PWD
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
@@ -35,7 +36,9 @@ echo "Time: build ${SECONDS} s"
 
 case "$what" in
   run)
-    exec build/bin/ksvned "${@:2}"
+    # From the caller's folder: a relative path names the file it names there.
+    cd "$caller"
+    exec "$top/build/bin/ksvned" "${@:2}"
     ;;
   test)
     export QT_QPA_PLATFORM=offscreen

@@ -139,7 +139,12 @@ int32_t SwapRgbBgr(int32_t colour) {
 }
 
 std::string FormatSigned(double value, const std::string& format) {
+  if (!std::isfinite(value)) return {};
   return (value < 0 ? "-" : "") + vb::Format(std::fabs(value), format);
+}
+
+std::string ValueWithUnit(const std::string& value, const std::string& unit) {
+  return value.empty() ? value : value + unit;
 }
 
 std::string SystemErrorText(int32_t code) {

@@ -78,7 +78,7 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
   }
 
   std::array<std::string, 5>& last = r.cells[2];
-  last[0] = T("Padverlies=") + vb::Format(L, "0.0dB");
+  last[0] = T("Padverlies=") + vb::Format(L, "0.0dB");  // empty when not computed
   if (u == 0 && gLink.WarningCode > 0) {
     r.warningAt = last[0].size();
     last[0] += " (" + std::to_string(gLink.WarningCode) + ")";
@@ -101,14 +101,14 @@ LinkReadOut ComposeLinkReadOut(int16_t unitA, int16_t unitB, int16_t net, int po
     const double relA = gGainBA - L;
     const double PA = sA.rxThreshold + relA;
     last[2] = T("Rx niveau=") + FormatSigned(P, "0.0dBm");
-    last[3] = T("Rx niveau=") + vb::Format(V, V >= 10000 ? "0.00E+0" : "0.00") + gMicroVoltText;
+    last[3] = T("Rx niveau=") + ValueWithUnit(vb::Format(V, V >= 10000 ? "0.00E+0" : "0.00"), gMicroVoltText);
     last[4] = T("Rx relatief=") + FormatSigned(rel, "0.0dB");
-    last[1] = T("E veld=") + FormatSigned(requiredField__dbuvm + rel, "0.0") + "dB" + gMicroVoltText + "/m";
+    last[1] = T("E veld=") + ValueWithUnit(FormatSigned(requiredField__dbuvm + rel, "0.0"), "dB" + gMicroVoltText + "/m");
     r.relativeNegative = rel < 0;
     const double GA = sA.antGain + gA, GB = sB.antGain + gB;
     const auto shortForm = [](double v) { return vb::CStrDouble(vb::RoundHalfEven(v, 1)); };
-    r.gainLabels = {shortForm(GA) + " dBi", shortForm(GA - kDbiOverDbd) + " dBd", shortForm(GB) + " dBi",
-                    shortForm(GB - kDbiOverDbd) + " dBd"};
+    r.gainLabels = {ValueWithUnit(shortForm(GA), " dBi"), ValueWithUnit(shortForm(GA - kDbiOverDbd), " dBd"),
+                    ValueWithUnit(shortForm(GB), " dBi"), ValueWithUnit(shortForm(GB - kDbiOverDbd), " dBd")};
     const float f = static_cast<float>(gLink.FreqMHz);
     r.sUnitsB = LevelToSUnits(static_cast<float>(P), static_cast<float>(rel), f);
     r.sUnitsA = LevelToSUnits(static_cast<float>(PA), static_cast<float>(relA), f);

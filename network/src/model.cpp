@@ -239,6 +239,9 @@ void NewNetwork(bool afterStartup) {
     InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
     gNetFile = "default.net";
   }
+  // The blank grid is no map: none is offered for saving until one is
+  // loaded or built.
+  gMapInMemory = false;
   // Map description of the new network. Its grid holds nothing but zeros,
   // so its statistics and colour range are those of a flat map at sea level,
   // never the previous map's.

@@ -12,7 +12,6 @@
 #include "network/model.h"
 #include "network/netfile.h"
 #include "network/seams.h"
-#include "platform/appdirs.h"
 #include "platform/codepage.h"
 #include "platform/constants.h"
 #include "platform/paths.h"
@@ -26,8 +25,9 @@ void BusyPointer(bool on) {
   if (CurrentNetworkSeams().busyPointer) CurrentNetworkSeams().busyPointer(on);
 }
 
-// The terrain side of an opened network: a grid of one cell per screen
-// pixel, the map area over the units, and the network's folder made current.
+// The terrain side of an opened network: a blank grid of one cell per screen
+// pixel (no map held until one is loaded or built), the map area over the
+// units, and the network's folder made current.
 void PrepareTerrain() {
   ScreenGeometry sg = CurrentNetworkSeams().screen ? CurrentNetworkSeams().screen() : ScreenGeometry{};
   const double tx = sg.twipsPerPixelX > 0 ? sg.twipsPerPixelX : 15;
@@ -35,16 +35,19 @@ void PrepareTerrain() {
   const int32_t nx = static_cast<int32_t>(std::floor((sg.width - 1) / tx));
   const int32_t ny = static_cast<int32_t>(std::floor((sg.height - 1) / ty));
   gElevGrid.Redim(std::max(nx, 0) + 1, std::max(ny, 0) + 1);
+  gMapInMemory = false;
+  gMapUnsaved = 0;
   MapProposal mp;
   if (sg.width > 0 && ProposeMapArea(sg.height / sg.width, mp)) {
     gMap.lon = static_cast<float>(mp.lon);
     gMap.lat = static_cast<float>(mp.lat);
     gMap.sizeKm = static_cast<float>(mp.sizeKm);
   }
-  std::string folder = PathOf(gNetFile);
-  if (folder.empty()) folder = appdirs::ProgramFolder();
+  // gNetFile names its folder (OpenNetwork takes a relative path from the
+  // working folder), so bare map and picture names are found beside it.
+  const std::string folder = PathOf(gNetFile);
   std::error_code ec;
-  std::filesystem::current_path(paths::ResolvePath(folder), ec);
+  if (!folder.empty()) std::filesystem::current_path(paths::ResolvePath(folder), ec);
 }
 
 void LoadMapAndPictures(const std::vector<std::string>& pictures) {
@@ -53,7 +56,13 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   if (!gMapFile.empty()) {
     const MapFileResult map = LoadMapFile(gMapFile);
     if (!map.error.empty()) MsgBoxU(map.error, vbCritical);
-    if (!map.lookedIn.empty()) MsgBoxU(MapNotFoundText(gMapFile, map.lookedIn), vbExclamation);
+    if (!map.lookedIn.empty()) {
+      // The blank grid is no map: it has no corners, so no link, coverage or
+      // report value is computed on it (not even within the corners of a map
+      // loaded before), and it is never offered for saving.
+      gMapCorners = MapCorners{};
+      MsgBoxU(MapNotFoundText(gMapFile, map.lookedIn), vbExclamation);
+    }
     landCoverError = map.landCoverError;
   }
   for (const std::string& p : pictures) {
@@ -74,7 +83,8 @@ std::string MapNotFoundText(const std::string& mapName, const std::vector<std::s
   std::string text = Translate("Kaart niet gevonden: ") + mapName + "\r\n" + Translate("Gezocht als:");
   for (const std::string& place : lookedIn) text += "\r\n" + place;
   return text + "\r\n" +
-         Translate("De verbindingen liggen op vlak terrein (hoogte 0 m) tot de kaart gebouwd of gevonden is.");
+         Translate("Geen verbinding, dekking of rapportwaarde wordt berekend tot een kaart over de stations "
+                   "gebouwd (\"Eigenschappen kaart\", F8) of gevonden is.");
 }
 
 bool ProposeMapArea(double screenAspect, MapProposal& out) {
@@ -101,6 +111,9 @@ NetworkFileResult OpenNetwork(const std::string& quotedPath) {
   std::string path = quotedPath;
   if (!path.empty() && path.front() == '"') path.erase(0, 1);
   if (!path.empty() && path.back() == '"') path.pop_back();
+  // Named from the working folder of this moment, once: the network keeps
+  // its folder when another folder is made current (its own, at the end).
+  path = paths::FromWorkingFolder(str::Trim(path));
   std::string error;
   bool opened = false;
   auto closing = [&] {

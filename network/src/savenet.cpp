@@ -16,13 +16,14 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::vector<SaveEntry> SaveListEntries(const std::string& netFile, const std::string& mapFile, bool mapUnsaved,
+std::vector<SaveEntry> SaveListEntries(const std::string& netFile, const std::string& mapFile, bool mapHeld,
+                                       bool mapUnsaved,
                                        const std::vector<SavePicture>& pictures,
                                        const std::function<bool(const std::string&)>& fileExists) {
   auto exists = [&](const std::string& p) { return fileExists && fileExists(p); };
   std::vector<SaveEntry> e;
   e.push_back({netFile, true, -1});
-  e.push_back({mapFile, !exists(mapFile) || mapUnsaved, -1});
+  e.push_back({mapFile, mapHeld && (!exists(mapFile) || mapUnsaved), -1, mapHeld});
   for (size_t i = 0; i < pictures.size(); ++i)
     e.push_back({pictures[i].path, pictures[i].isNew || !exists(pictures[i].path), static_cast<int>(i)});
   return e;
@@ -46,7 +47,7 @@ SaveAllOutcome RunSaveAll(const std::vector<SaveEntry>& entries, const SaveAllAc
   if (HasNoFolder(netPath)) netPath = JoinFolder(a.currentFolder, netPath);
   for (size_t i = 0; i < entries.size(); ++i) {
     const SaveEntry& e = entries[i];
-    if (!e.ticked) continue;
+    if (!e.ticked || !e.listed) continue;
     std::string path = i == 0 ? netPath : e.path;
     // A file without a name yet is named through the save dialog.
     if (!path.empty() && HasNoFolder(path)) path = PathOf(netPath) + path;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -209,6 +210,15 @@ std::string SpelledAsOnDisk(std::string_view path) {
   std::string spelled;
   const std::string native = Walk(path, &spelled);
   return !path.empty() && Exists(native) ? spelled : std::string(path);
+}
+
+std::string FromWorkingFolder(std::string_view path) {
+  if (path.empty() || IsSep(path[0]) || (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'))
+    return std::string(path);
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (ec || cwd.empty()) return std::string(path);
+  return (cwd / std::string(path)).lexically_normal().string();
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -433,8 +433,9 @@ std::string WithBlank(double v, std::string s) {
 
 std::string StrSingle(float v) { return WithBlank(v, GeneralForm(v, 7, '.', false)); }
 std::string StrDouble(double v) { return WithBlank(v, GeneralForm(v, 15, '.', false)); }
-std::string CStrSingle(float v) { return GeneralForm(v, 7, DecimalSeparator(), true); }
-std::string CStrDouble(double v) { return GeneralForm(v, 15, DecimalSeparator(), true); }
+// The forms the windows show: a value that cannot be computed shows empty.
+std::string CStrSingle(float v) { return std::isfinite(v) ? GeneralForm(v, 7, DecimalSeparator(), true) : std::string(); }
+std::string CStrDouble(double v) { return std::isfinite(v) ? GeneralForm(v, 15, DecimalSeparator(), true) : std::string(); }
 
 // ------------------------------------------------------------------ Format
 
@@ -610,7 +611,7 @@ std::string FormatSection(double a, bool negative, const Section& s) {
 }  // namespace
 
 std::string Format(double v, std::string_view pattern) {
-  if (pattern.empty() || !std::isfinite(v)) return CStrDouble(v);
+  if (pattern.empty() || !std::isfinite(v)) return CStrDouble(v);  // empty when not finite
   std::vector<std::string_view> secs = SplitSections(pattern);
   bool negative = v < 0;
   double a = std::fabs(v);

@@ -14,6 +14,7 @@ MapCorners gMapCorners;
 MapCorners gMapEditCorners;
 std::string gMapFile;
 int16_t gMapUnsaved = 0;
+bool gMapInMemory = false;
 
 using terrain_detail::IntFloor;
 using terrain_detail::RoundEven;

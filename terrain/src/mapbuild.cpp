@@ -44,6 +44,7 @@ MapBuildResult BuildMapFromSources(ElevGrid grid, bool srtmDownloadAllowed) {
   MapBuildResult out;
   gBusy = kBusyMark;
   gMapUnsaved = -1;
+  gMapInMemory = true;
   gElevGrid.swap(grid);
   grid = ElevGrid();  // the old map's memory goes before the sources are read
   if (gNoDataElev != 0 && !FillElevation(gNoDataElev)) {

@@ -274,6 +274,7 @@ MapFileResult LoadMapFile(const std::string& path) {
       }
       // Kept and shown as the file system spells it.
       gMapFile = paths::SpelledAsOnDisk(p);
+      gMapInMemory = true;
       result = true;
       UpdateMapHistory(0);
       gBusy = kBusyMark;
@@ -287,7 +288,9 @@ MapFileResult LoadMapFile(const std::string& path) {
   if (const auto& build = CurrentTerrainSeams().buildElevationPalette) build();
   EndTask();
   if (result && gUseLandCover && !coverFromFile) out.landCoverError = BuildLandCover().error;
-  gMapUnsaved = result ? 0 : -1;
+  // A failed load leaves a held map as it was but no longer known to match a
+  // file; without a held map there is nothing to save.
+  gMapUnsaved = result || !gMapInMemory ? 0 : -1;
   out.ok = result;
   return out;
 }

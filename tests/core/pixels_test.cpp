@@ -6,6 +6,8 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 
 #include "core/helpers.h"
@@ -232,6 +234,12 @@ TEST_F(PixelsTest, SwapAndSignedFormat) {
   EXPECT_EQ(FormatSigned(0, "0.00"), "0.00");
   EXPECT_EQ(FormatSigned(-12.345, "0.0 m"), "-12.3 m");
   EXPECT_EQ(FormatSigned(3.14159, "0.00000"), "3.14159");
+  // A value that cannot be computed shows empty, without a sign of its own.
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_EQ(FormatSigned(v, "0.0dBm"), "") << v;
+    EXPECT_EQ(ValueWithUnit(FormatSigned(v, "0.0"), " dBm"), "") << v;
+  }
+  EXPECT_EQ(ValueWithUnit(FormatSigned(-3.25, "0.0"), " dBm"), "-3.3 dBm");
   vb::SetDecimalSeparator(sep);
 }
 

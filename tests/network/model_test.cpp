@@ -144,7 +144,9 @@ TEST_F(ModelTest, NewNetworkAtStartAndAfter) {
   InitNetwork(2, 10, 10);
   gUseLandCover = true;
   for (int k = 1; k <= 3; ++k) {
+    gMapInMemory = true;  // a map built for the network before
     NewNetwork(true);
+    EXPECT_FALSE(gMapInMemory);  // its blank grid is never offered for saving
     std::string name = std::filesystem::path(gNetFile).filename().string();
     EXPECT_EQ(name.substr(0, 3), "net");
     EXPECT_EQ(name.substr(name.size() - 4), ".net");

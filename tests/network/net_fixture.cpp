@@ -54,6 +54,8 @@ void NetTest::SetUp() {
   gNetFile.clear();
   gMapFile.clear();
   gMap = MapRecord{};
+  gMapInMemory = false;
+  gMapUnsaved = 0;
   gStyle = CoverageStyle{};
   gLinkThresholds = kDefaultLinkThresholds;
   gNetChanged = 0;

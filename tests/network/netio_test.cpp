@@ -16,6 +16,7 @@
 #include "network/model.h"
 #include "network/netfile.h"
 #include "network/netio.h"
+#include "network/savenet.h"
 #include "network/seams.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -366,8 +367,9 @@ TEST_F(NetIoTest, FailuresAreReturnedNotShown) {
 
 // A network whose map is found nowhere (saved into another folder, its map
 // named without a folder) opens on a grid of zeros and says so at once: the
-// map's name as the network gives it and each place it was looked for. Once
-// the map is where the program looks, the network opens on it without a word.
+// map's name as the network gives it, each place it was looked for, and that
+// nothing is computed until a map is built or found. Once the map is where
+// the program looks, the network opens on it without a word.
 TEST_F(NetIoTest, AMapFoundNowhereIsSaid) {
   const std::string elsewhere = dir + "elders/";
   fs::create_directories(elsewhere);
@@ -381,8 +383,8 @@ TEST_F(NetIoTest, AMapFoundNowhereIsSaid) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(styles, std::vector<int>{vbExclamation});
   EXPECT_EQ(messages[0], "Kaart niet gevonden: andorra.map\r\nGezocht als:\r\n" + elsewhere + "andorra.map\r\n" + dir +
-                             "andorra.map\r\nDe verbindingen liggen op vlak terrein (hoogte 0 m) tot de kaart "
-                             "gebouwd of gevonden is.");
+                             "andorra.map\r\nGeen verbinding, dekking of rapportwaarde wordt berekend tot een "
+                             "kaart over de stations gebouwd (\"Eigenschappen kaart\", F8) of gevonden is.");
 
   // The map in the program folder: found there, nothing said.
   gElevGrid.Redim(3, 2);
@@ -395,4 +397,94 @@ TEST_F(NetIoTest, AMapFoundNowhereIsSaid) {
   ASSERT_TRUE(Open(elsewhere + "kopie.net"));
   EXPECT_EQ(gElevGrid(1, 1), 1200);
   EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
+// A network named by a path relative to the working folder (a bare name from
+// the command line, a last project or recent entry kept so, a typed name) is
+// the file that path names from the working folder at the moment it is
+// opened: the network keeps that folder for its map, its last-project and
+// recent-file entries and its saves, whatever folder is current afterwards.
+TEST_F(NetIoTest, ARelativePathNamesTheFileFromTheWorkingFolder) {
+  const std::string demo = dir + "demo/";
+  fs::create_directories(demo);
+  gElevGrid.Redim(3, 2);
+  gElevGrid(1, 1) = 1200;
+  ASSERT_TRUE(SaveMapFile(demo + "andorra.map"));
+  gMapFile = "andorra.map";
+  ASSERT_TRUE(Save(demo + "andorra.net"));
+  struct Case {
+    const char* from;  // working folder below dir
+    const char* given;
+  };
+  const Case cases[] = {{"demo", "andorra.net"},          {"demo", "./andorra.net"},
+                        {"demo", "\"andorra.net\""},       {"demo", "../demo/andorra.net"},
+                        {"", "demo/andorra.net"},          {"", "demo/./andorra.net"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " | " + c.given);
+    fs::current_path(dir + c.from);
+    gElevGrid.Redim(1, 1);
+    gMapFile.clear();
+    gRecentFiles[0].clear();
+    messages.clear();
+    ASSERT_TRUE(Open(c.given));
+    EXPECT_EQ(gNetFile, demo + "andorra.net");
+    EXPECT_EQ(GetSettingValue("LastProject", ""), demo + "andorra.net");
+    EXPECT_EQ(gRecentFiles[0], demo + "andorra.net");
+    EXPECT_EQ(fs::current_path().string() + "/", demo);
+    EXPECT_EQ(gMapFile, "andorra.map");  // as the network names it
+    EXPECT_EQ(gElevGrid(1, 1), 1200);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    // Saved under its own name, the network goes into its own folder.
+    fs::current_path(dir);
+    ASSERT_TRUE(Save(gNetFile));
+    EXPECT_FALSE(Exists(dir + "andorra.net"));
+  }
+}
+
+// The blank grid of a network whose map was found nowhere is no map, even
+// after another map was loaded in the same run: it has no corners (no link is
+// computed on it), it is not held (the save list leaves it out, so exit and
+// "Netwerken opslaan" write no map), and the network saved again keeps the
+// map name it had.
+TEST_F(NetIoTest, AMapFoundNowhereIsNeitherComputedOnNorSaved) {
+  const std::string elsewhere = dir + "elders/";
+  fs::create_directories(elsewhere);
+  InitNetwork(1, 2, 1);
+  gUnits(1).lon = 1.5f;
+  gUnits(1).lat = 42.5f;
+  gUnits(2).lon = 1.6f;
+  gUnits(2).lat = 42.6f;
+  gMapFile = "andorra.map";
+  ASSERT_TRUE(Save(elsewhere + "kopie.net"));
+  const std::string netBytes = ReadBytes(elsewhere + "kopie.net");
+  // A map over the units loaded before.
+  gElevGrid.Redim(30, 30);
+  gMap.lon = 1.55f;
+  gMap.lat = 42.55f;
+  gMap.sizeKm = 40;
+  ComputeMapCorners(gMap);
+  ASSERT_TRUE(SaveMapFile(dir + "voorheen.map"));
+  ASSERT_TRUE(LoadMapFile(dir + "voorheen.map"));
+  ASSERT_TRUE(gMapInMemory);
+  ASSERT_GT(gMapCorners.lon2 - gMapCorners.lon1, 0);
+
+  ASSERT_TRUE(Open(elsewhere + "kopie.net"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(gMapInMemory);
+  EXPECT_EQ(gMapUnsaved, 0);
+  EXPECT_EQ(gMapCorners.lon1, 0);
+  EXPECT_EQ(gMapCorners.lon2, 0);
+  EXPECT_EQ(gMapCorners.lat1, 0);
+  EXPECT_EQ(gMapCorners.lat3, 0);
+  const std::vector<SaveEntry> list =
+      SaveListEntries(gNetFile, gMapFile, gMapInMemory, gMapUnsaved != 0, {}, [](const std::string& p) {
+        return FileExists(p);
+      });
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_FALSE(list[1].listed);
+  EXPECT_FALSE(list[1].ticked);
+  ASSERT_TRUE(Save(gNetFile));
+  EXPECT_EQ(ReadBytes(elsewhere + "kopie.net"), netBytes);
+  EXPECT_FALSE(Exists(elsewhere + "andorra.map"));
+  EXPECT_FALSE(Exists(dir + "andorra.map"));
 }

@@ -56,15 +56,15 @@ TEST(SaveList, Ticks) {
   std::set<std::string> files{"/w/a.net", "/w/a.map", "/w/old.bmp", "/w/new.bmp"};
   auto exists = [&](const std::string& p) { return files.count(p) != 0; };
   // No picture: two entries; the map ticked only when missing or unsaved.
-  auto e = SaveListEntries("/w/a.net", "/w/a.map", false, {}, exists);
+  auto e = SaveListEntries("/w/a.net", "/w/a.map", true, false, {}, exists);
   ASSERT_EQ(e.size(), 2u);
   EXPECT_TRUE(e[0].ticked);
   EXPECT_FALSE(e[1].ticked);
-  EXPECT_TRUE(SaveListEntries("/w/a.net", "/w/a.map", true, {}, exists)[1].ticked);
-  EXPECT_TRUE(SaveListEntries("/w/a.net", "/w/b.map", false, {}, exists)[1].ticked);
-  EXPECT_TRUE(SaveListEntries("/w/gone.net", "", false, {}, exists)[0].ticked);
+  EXPECT_TRUE(SaveListEntries("/w/a.net", "/w/a.map", true, true, {}, exists)[1].ticked);
+  EXPECT_TRUE(SaveListEntries("/w/a.net", "/w/b.map", true, false, {}, exists)[1].ticked);
+  EXPECT_TRUE(SaveListEntries("/w/gone.net", "", true, false, {}, exists)[0].ticked);
   // Pictures: new ones ticked even when their file exists; missing ones too.
-  e = SaveListEntries("/w/a.net", "/w/a.map", false,
+  e = SaveListEntries("/w/a.net", "/w/a.map", true, false,
                       {{"/w/old.bmp", false}, {"/w/new.bmp", true}, {"Afbeelding3.bmp", false}}, exists);
   ASSERT_EQ(e.size(), 5u);
   EXPECT_FALSE(e[2].ticked);
@@ -72,6 +72,39 @@ TEST(SaveList, Ticks) {
   EXPECT_TRUE(e[4].ticked);
   EXPECT_EQ(e[4].picture, 2);
   EXPECT_EQ(e[1].picture, -1);
+}
+
+// The map entry stands for a held map: without one (the blank grid of a
+// network whose map was found nowhere) it is neither listed nor ticked,
+// whether its file is missing or the map was marked unsaved, and "Ja"
+// writes the network alone.
+TEST(SaveList, NoHeldMapIsNeitherListedNorWritten) {
+  std::set<std::string> files{"/w/a.net", "/w/a.map"};
+  auto exists = [&](const std::string& p) { return files.count(p) != 0; };
+  struct Case {
+    const char* map;
+    bool unsaved;
+  };
+  for (const Case& c : {Case{"/w/gone.map", false}, Case{"/w/gone.map", true}, Case{"/w/a.map", true},
+                        Case{"andorra.map", false}}) {
+    SCOPED_TRACE(std::string(c.map) + (c.unsaved ? " unsaved" : ""));
+    const std::vector<SaveEntry> e = SaveListEntries("/w/a.net", c.map, false, c.unsaved, {{"/w/p.bmp", true}}, exists);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_TRUE(e[0].listed);
+    EXPECT_FALSE(e[1].listed);
+    EXPECT_FALSE(e[1].ticked);
+    EXPECT_TRUE(e[2].listed);
+    EXPECT_TRUE(e[2].ticked);
+    // Held, the same map is listed and ticked as before.
+    EXPECT_TRUE(SaveListEntries("/w/a.net", c.map, true, c.unsaved, {}, exists)[1].listed);
+    EXPECT_TRUE(SaveListEntries("/w/a.net", c.map, true, c.unsaved, {}, exists)[1].ticked);
+  }
+  // An entry that is not listed is never written, even when ticked.
+  Recorder r;
+  r.files = files;
+  std::vector<SaveEntry> e{{"/w/a.net", true, -1}, {"/w/gone.map", true, -1, false}};
+  EXPECT_EQ(RunSaveAll(e, r.Actions()), SaveAllOutcome::Saved);
+  EXPECT_EQ(r.log, (Log{"net /w/a.net"}));
 }
 
 TEST(SaveAll, WritesMapThenPicturesThenTheNetwork) {

@@ -29,6 +29,7 @@ void DialogTest::SetUp() {
   gBusy = 0;
   gNetChanged = 0;
   gMapUnsaved = 0;
+  gMapInMemory = true;  // the 8 x 8 grid below stands for a map loaded
   gNetFile = dir + "test.net";
   gMapFile = dir + "test.map";
   gElevGrid.Redim(8, 8);

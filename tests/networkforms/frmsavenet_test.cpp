@@ -89,6 +89,32 @@ TEST_F(SaveNetTest, ListsTheNetworkAndTheMap) {
   EXPECT_TRUE(Ticked(Open(), 1));
 }
 
+// After a network whose map was found nowhere no map is held: the list shows
+// the network and the pictures, no map row, and "Ja" writes no map, neither
+// under the name the network gives nor anywhere else.
+TEST_F(SaveNetTest, NoMapRowWhenNoMapIsHeld) {
+  gMapInMemory = false;
+  gMapUnsaved = -1;
+  gMapFile = "andorra.map";
+  Touch(gNetFile);
+  Picture("Afbeelding2.bmp", false);
+  frmSaveNet& f = Open();
+  ASSERT_EQ(f.List1.ListCount(), 2);
+  EXPECT_EQ(f.List1.List(0), "test.net");
+  EXPECT_EQ(f.List1.List(1), "Afbeelding2.bmp");
+  EXPECT_TRUE(Ticked(f, 0));
+  EXPECT_TRUE(Ticked(f, 1));
+  f.List1.SetSelected(1, false);
+  gBusy = 1;
+  f.Command1.SetValue(true);
+  forms::DoEvents();
+  EXPECT_EQ(gBusy, 1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_GT(fs::file_size(gNetFile), 1u);
+  EXPECT_FALSE(fs::exists(dir + "andorra.map"));
+  EXPECT_EQ(gMapFile, "andorra.map");
+}
+
 TEST_F(SaveNetTest, ListsThePicturesButNotTheWorldMap) {
   Touch(dir + "old.bmp");
   Touch(dir + "drawn.bmp");

@@ -401,3 +401,26 @@ TEST(VbNum, SingleHelperForcesFloat) {
 }
 
 }  // namespace
+
+// A value that cannot be computed (NaN, an infinity: a logarithm of 0, a
+// division by 0) is shown empty by every text form the windows use, whatever
+// the pattern's literal text; a finite value beside it is written as before.
+TEST(VbNum, AValueThatCannotBeComputedIsShownEmpty) {
+  const char sep = vb::DecimalSeparator();
+  vb::SetDecimalSeparator(',');
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double v : {nan, inf, -inf, std::log10(0.0)}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(vb::CStrDouble(v), "");
+    EXPECT_EQ(vb::CStrSingle(static_cast<float>(v)), "");
+    EXPECT_EQ(vb::CStrDouble(vb::RoundHalfEven(v, 2)), "");
+    for (const char* pattern : {"0.0", "0.0dB", "0.00E+0", "000.0", "0.000W", ""}) {
+      EXPECT_EQ(vb::Format(v, pattern), "") << pattern;
+      EXPECT_EQ(vb::FormatSingle(static_cast<float>(v), pattern), "") << pattern;
+    }
+  }
+  EXPECT_EQ(vb::Format(-12.34, "0.0dB"), "-12,3dB");
+  EXPECT_EQ(vb::CStrDouble(2.5), "2,5");
+  vb::SetDecimalSeparator(sep);
+}

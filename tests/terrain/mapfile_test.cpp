@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 class MapFileTest : public TerrainTest {
  protected:
   // A map in memory with distinctive values everywhere.
+  // The map made stands for one built: it is held.
   void MakeMap(int nx, int ny, bool landCover) {
+    gMapInMemory = true;
     gMap = MapRecord{};
     gMap.lon = -114.25f;
     gMap.lat = 38.75f;

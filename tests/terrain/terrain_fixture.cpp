@@ -55,6 +55,7 @@ void TerrainTest::SetUp() {
   gMapCorners = MapCorners{};
   gMapFile.clear();
   gMapUnsaved = 0;
+  gMapInMemory = false;
 }
 
 EventLoopSeams TerrainTest::WithEvents(std::function<void()> doEvents) {

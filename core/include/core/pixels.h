@@ -81,8 +81,12 @@ void ResampleArray(PixelArray& dst, int32_t x0, int32_t y0, int32_t w, int32_t h
 int32_t SwapRgbBgr(int32_t colour);
 
 // "-" for a negative value, then the absolute value written with the digit
-// pattern (vb::Format): -0.00001 with "0.00" gives "-0.00".
+// pattern (vb::Format): -0.00001 with "0.00" gives "-0.00". A value that
+// cannot be computed (NaN, an infinity) gives an empty text.
 std::string FormatSigned(double value, const std::string& format);
+// A value written by the forms above followed by its unit; nothing at all
+// when the value is empty (it could not be computed).
+std::string ValueWithUnit(const std::string& value, const std::string& unit);
 
 // The system's message text for an error number, with its closing line
 // break; "" when the system has none.

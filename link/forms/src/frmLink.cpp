@@ -603,12 +603,12 @@ void frmLink::ProfileView() {
     if (!showSystem(0, sysA)) return;
     const double P = std::max(1e-12, static_cast<double>(gSystems(sysA).txPower));
     if (P > 1000)
-      Label5[2].SetCaption(R(P / 1000, 4) + " k" + "W");
+      Label5[2].SetCaption(ValueWithUnit(R(P / 1000, 4), " kW"));
     else if (P > 0.001)
-      Label5[2].SetCaption(R(P, 4) + " " + "W");
+      Label5[2].SetCaption(ValueWithUnit(R(P, 4), " W"));
     else
-      Label5[2].SetCaption(vb::CStrDouble(P) + "W");
-    Label5[3].SetCaption(R(10 * std::log10(P) + 30, 2) + " dBm");
+      Label5[2].SetCaption(ValueWithUnit(vb::CStrDouble(P), "W"));
+    Label5[3].SetCaption(ValueWithUnit(R(10 * std::log10(P) + 30, 2), " dBm"));
     const double lossA = UnitLineLoss(gCovNet, unitA_);
     double eirp = P * std::pow(10.0, (gAntGainA - lossA) / 10);
     std::string unit = " W";
@@ -616,8 +616,8 @@ void frmLink::ProfileView() {
       eirp /= 1000;
       unit = " kW";
     }
-    Label5[7].SetCaption(Translate("EiRP=") + R(eirp, 2) + unit);
-    Label5[8].SetCaption("ERP=" + R(eirp * 0.60976, 2) + unit);
+    Label5[7].SetCaption(Translate("EiRP=") + ValueWithUnit(R(eirp, 2), unit));
+    Label5[8].SetCaption("ERP=" + ValueWithUnit(R(eirp * 0.60976, 2), unit));
     Label5[4].SetCaption(LineLossText(lossA, gSystems(sysA).lineLoss));
   });
   if (!keepCursor_) {
@@ -632,9 +632,10 @@ void frmLink::ProfileView() {
     if (!showSystem(1, sysB)) return;
     const double T = gSystems(sysB).rxThreshold;
     Label5[15].SetCaption(LineLossText(UnitLineLoss(gCovNet, unitB_), gSystems(sysB).lineLoss));
-    Label5[16].SetCaption(R(MicrovoltsOfDbm(T), 4) + gMicroVoltText);
-    Label5[17].SetCaption(R(T, 2) + " dBm");
-    Label5[12].SetCaption(R(reqField_, 2) + " dB" + gMicroVoltText + "/m");
+    Label5[16].SetCaption(ValueWithUnit(R(MicrovoltsOfDbm(T), 4), gMicroVoltText));
+    Label5[17].SetCaption(ValueWithUnit(R(T, 2), " dBm"));
+    // Without a computed link the frequency is not known: no field strength.
+    Label5[12].SetCaption(ValueWithUnit(R(reqField_, 2), " dB" + gMicroVoltText + "/m"));
   });
   if (!gLinkBudget.ok)
     for (int i : {7, 8, 12}) Label5[i].SetCaption("-");  // they need both antennas' gains

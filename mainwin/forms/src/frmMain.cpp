@@ -612,7 +612,9 @@ bool frmMain::CleanNet() {
     }
   });
   Skip([&] {
-    if ((gMapUnsaved || gNetChanged) && s.showSaveNetDialog) s.showSaveNetDialog();
+    // Only a held map is offered: the blank grid of a network whose map was
+    // not found is nothing to save.
+    if (((gMapInMemory && gMapUnsaved) || gNetChanged) && s.showSaveNetDialog) s.showSaveNetDialog();
   });
   if (gBusy == 0) return true;
   gBusy = 0;

@@ -76,11 +76,16 @@ void frmSaveNet::Form_Load() {
     }
   });
   const std::vector<SaveEntry> entries =
-      SaveListEntries(gNetFile, gMapFile, gMapUnsaved != 0, pictures, [](const std::string& p) { return FileExists(p); });
+      SaveListEntries(gNetFile, gMapFile, gMapInMemory, gMapUnsaved != 0, pictures,
+                      [](const std::string& p) { return FileExists(p); });
+  mRows.assign(entries.size(), -1);
+  int row = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].listed) continue;
+    mRows[i] = row++;
     Skip([&] {
       AddListItem(List1, FileNameOf(entries[i].path));
-      List1.SetSelected(static_cast<int>(i), entries[i].ticked);
+      List1.SetSelected(mRows[i], entries[i].ticked);
     });
   }
   Skip([&] { List1.SetListIndex(-1); });
@@ -89,8 +94,10 @@ void frmSaveNet::Form_Load() {
 
 void frmSaveNet::Command1_Click() {
   std::vector<SaveEntry> entries;
-  for (size_t i = 0; i < mSavePaths.size(); ++i)
-    entries.push_back({mSavePaths[i], List1.Selected(static_cast<int>(i)), i >= 2 ? static_cast<int>(i - 2) : -1});
+  for (size_t i = 0; i < mSavePaths.size(); ++i) {
+    const int row = i < mRows.size() ? mRows[i] : -1;
+    entries.push_back({mSavePaths[i], row >= 0 && List1.Selected(row), i >= 2 ? static_cast<int>(i - 2) : -1, row >= 0});
+  }
   Skip([&] { Hide(); });
   const NetEditorSeams& s = CurrentNetEditorSeams();
   std::vector<forms::Form*> pics(mSavePics.begin() + std::min<size_t>(2, mSavePics.size()), mSavePics.end());

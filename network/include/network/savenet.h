@@ -9,11 +9,13 @@
 #include <vector>
 
 // One entry of the list: 0 the network, 1 the map, from 2 on one picture
-// (picture = its position among the pictures given, else -1).
+// (picture = its position among the pictures given, else -1). An entry not
+// listed is not shown, stays unticked and is never written.
 struct SaveEntry {
   std::string path;
   bool ticked = false;
   int picture = -1;
+  bool listed = true;
 };
 
 // An open picture window as the list needs it.
@@ -23,11 +25,13 @@ struct SavePicture {
 };
 
 // The entries for the network file, the map file and the pictures (world map
-// left out by the caller): the network ticked, the map when its file is
-// missing or the map is unsaved, a picture when it is new or its file is
-// missing. fileExists tests a path as stored (a bare name in the current
-// folder).
-std::vector<SaveEntry> SaveListEntries(const std::string& netFile, const std::string& mapFile, bool mapUnsaved,
+// left out by the caller): the network ticked; the map listed only when a map
+// is held (mapHeld: loaded, built or changed, never the blank grid of a
+// network whose map was not found), and ticked when its file is missing or
+// the map is unsaved; a picture ticked when it is new or its file is missing.
+// fileExists tests a path as stored (a bare name in the current folder).
+std::vector<SaveEntry> SaveListEntries(const std::string& netFile, const std::string& mapFile, bool mapHeld,
+                                       bool mapUnsaved,
                                        const std::vector<SavePicture>& pictures,
                                        const std::function<bool(const std::string&)>& fileExists);
 

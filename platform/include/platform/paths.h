@@ -25,6 +25,13 @@ std::string ResolvePath(std::string_view path);
 // another case names another file, so a path shown is never folded to lower
 // case.
 std::string SpelledAsOnDisk(std::string_view path);
+// The file a path given by the user names from the working folder at this
+// moment: a relative path (no drive, no leading separator) gets the current
+// folder in front, with "." and ".." folded; an absolute path comes back as
+// given, and so does a relative one when the current folder cannot be had.
+// Taken once where a file is opened, the path keeps naming that file after
+// the working folder changes.
+std::string FromWorkingFolder(std::string_view path);
 // True when anything (file or folder) matches; the last component may hold
 // the wildcards "*" and "?" (DOS rules, "*." matches names without extension),
 // compared without regard to letter case.

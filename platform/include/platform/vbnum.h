@@ -65,7 +65,10 @@ std::optional<float> ToSingle(double v);
 // The "general" text form: Single with 7 significant digits computed from the
 // float itself, Double with 15; no trailing zeros, exponent form "1E+20" outside
 // the plain range. The Str forms use "." and put a blank before a non-negative
-// number; the CStr forms use the user's decimal separator and no blank.
+// number; the CStr forms use the user's decimal separator and no blank. A
+// value that cannot be computed (NaN, an infinity) gives "NaN", "Inf" or
+// "-Inf" in the Str forms and an empty text in the CStr forms and Format,
+// which are what the windows show.
 std::string StrSingle(float v);
 std::string StrDouble(double v);
 std::string CStrSingle(float v);
@@ -84,7 +87,8 @@ std::string GeneralForm(double v, int digits, char sep, bool leadingZero);
 // is written without its minus ("0.0"). Also: "#" placeholders (no leading or
 // trailing zeros), exponent patterns such as "0.00E+0", quoted or
 // backslash-escaped literals, and ";"-separated sections (positive; negative,
-// written without minus; zero). An empty pattern gives the CStr form.
+// written without minus; zero). An empty pattern gives the CStr form. NaN
+// or an infinity gives an empty text, whatever the pattern.
 std::string Format(double v, std::string_view pattern);
 // The same for a Single value: taken on its 7 significant digits, as the
 // toolkit does for a Single (2.675f gives "2.68" with "0.00", where the Double

@@ -118,7 +118,11 @@ extern MapRecord gMapEdit;          // the proposed map of the map properties di
 extern MapCorners gMapCorners;      // corners of gMap
 extern MapCorners gMapEditCorners;  // corners of gMapEdit (size preview)
 extern std::string gMapFile;        // path of the current map file
-extern int16_t gMapUnsaved;         // True (-1) after a build or a failed load
+extern int16_t gMapUnsaved;         // True (-1) after a build, or a failed load over a held map
+// A map is held: loaded, built or changed since start-up and not given up
+// since (an opened network starts on a blank grid). Only a held map is offered
+// for saving; the blank grid of a network whose map was not found never is.
+extern bool gMapInMemory;
 
 // Mean earth radius of the corner computation and the great-circle helpers, km.
 inline constexpr double kEarthRadius__km = 6367.0;

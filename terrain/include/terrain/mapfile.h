@@ -69,8 +69,10 @@ struct MapFileResult {
 // leading double quote, trimmed and lower-cased; only a name ending in "map"
 // is read; a missing file is looked for beside the network file and in the
 // program folder (found nowhere: lookedIn names the places). A damaged file gives the error (path, line break, reason)
-// and leaves the map in memory as it was. A loaded map joins the map history
-// and the drawing rebuilds its elevation palette (TerrainSeams).
+// and leaves the map in memory as it was. A loaded map is held
+// (gMapInMemory), joins the map history and the drawing rebuilds its
+// elevation palette (TerrainSeams); after a failed load gMapUnsaved is True
+// only when a map is held (a blank grid is nothing to save).
 MapFileResult LoadMapFile(const std::string& path);
 // Writes the map in memory to path (beside it first, then renamed over, so the
 // old file survives a failure); on success gMapFile = path, gMapUnsaved =

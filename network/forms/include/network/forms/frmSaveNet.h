@@ -28,14 +28,16 @@ class frmSaveNet : public forms::Form {
   void Command2_Click();
   void Command3_Click();
 
-  // The path of each list entry, and the picture window of each entry from
-  // 2 on (nullptr for the network and the map).
+  // The path of each entry, and the picture window of each entry from 2 on
+  // (nullptr for the network and the map). A map that is not held has its
+  // entry here but no row in the list.
   const std::vector<std::string>& SavePaths() const { return mSavePaths; }
   const std::vector<forms::Form*>& SavePics() const { return mSavePics; }
 
  private:
   std::vector<std::string> mSavePaths;
   std::vector<forms::Form*> mSavePics;
+  std::vector<int> mRows;  // the list row of each entry, -1 when not listed
 };
 
 // Shows the dialog modally with the main window as owner.
