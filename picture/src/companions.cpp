@@ -69,7 +69,9 @@ std::string MakeGeoTiffCopy(const std::string& tool, const std::string& tag, con
   if (!temp) return paths::WriteErrorReason(paths::LastWriteError());
   const std::vector<std::string> args = {"-g", paths::ResolvePath(tag), paths::ResolvePath(picture), temp.path};
   const PictureSeams& seams = CurrentPictureSeams();
-  const int code = seams.runProgram ? seams.runProgram(tool, args) : proc::RunQuietlyAndWait(tool, args);
+  // The window's thread keeps passing its events while the tool runs.
+  const int code =
+      seams.runProgram ? seams.runProgram(tool, args) : proc::RunQuietlyAndWait(tool, args, [] { DoEvents(); });
   started = code >= 0;
   std::string why;
   if (code < 0) {

@@ -79,14 +79,20 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, bo
   return rc == 0 ? pid : 0;
 }
 
+// The exit code of a waited-for status: 128 + the signal number when a
+// signal ended it.
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
 int WaitFor(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return ExitCodeOf(status);
 }
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
@@ -173,22 +179,12 @@ ProcessSeams SetProcessSeams(ProcessSeams seams) { return std::exchange(Installe
 
 const ProcessSeams& CurrentProcessSeams() { return Installed(); }
 
-namespace {
-bool StartDetached(const std::string& program, const std::vector<std::string>& args, bool quietOutput) {
+bool Start(const std::string& program, const std::vector<std::string>& args) {
   if (auto start = Installed().start) return start(program, args);
-  pid_t pid = Spawn(program, args, true, quietOutput);
+  pid_t pid = Spawn(program, args, true);
   if (pid <= 0) return false;
   ReapLater(pid);
   return true;
-}
-}  // namespace
-
-bool Start(const std::string& program, const std::vector<std::string>& args) {
-  return StartDetached(program, args, false);
-}
-
-bool StartQuietly(const std::string& program, const std::vector<std::string>& args) {
-  return StartDetached(program, args, true);
 }
 
 int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
@@ -198,11 +194,21 @@ int RunAndWait(const std::string& program, const std::vector<std::string>& args)
   return WaitFor(pid);
 }
 
-int RunQuietlyAndWait(const std::string& program, const std::vector<std::string>& args) {
+int RunQuietlyAndWait(const std::string& program, const std::vector<std::string>& args,
+                      const std::function<void()>& whileWaiting) {
   if (auto run = Installed().runAndWait) return run(program, args);
   pid_t pid = Spawn(program, args, false, true);
   if (pid <= 0) return -1;
-  return WaitFor(pid);
+  if (!whileWaiting) return WaitFor(pid);
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return -1;
+    if (done == pid) return ExitCodeOf(status);
+    whileWaiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLater) {

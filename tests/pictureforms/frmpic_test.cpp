@@ -1110,6 +1110,27 @@ TEST_F(PicWindowTest, TiffSaveStartsTheGeoTiffTool) {
   EXPECT_EQ(dir_.read("k_geo.tif"), dir_.read("k.tiff"));
 }
 
+// The window's events pass while the GeoTIFF tool runs: a window closed
+// meanwhile ends the save there, the copy made and nothing of the window
+// touched after.
+TEST_F(PicWindowTest, WindowClosedWhileTheGeoTiffToolRuns) {
+  frmPic* w = MapWindow();
+  picture::PictureSeams ps = picture::CurrentPictureSeams();
+  ps.findGeotifcp = [] { return std::string("/opt/tools/geotifcp"); };
+  ps.runProgram = [w](const std::string&, const std::vector<std::string>& a) {
+    w->Unload();
+    forms::DoEvents();
+    std::filesystem::copy_file(a.at(2), a.at(3), std::filesystem::copy_options::overwrite_existing);
+    return 0;
+  };
+  ksv::SeamGuard guard(picture::SetPictureSeams, ps);
+  const PicSaveResult r = SavePicWindow(*w, dir_.file("gone.tiff"), true);
+  EXPECT_TRUE(r.saved);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_TRUE(PictureWindows().empty());
+  EXPECT_EQ(dir_.read("gone_geo.tif"), dir_.read("gone.tiff"));
+}
+
 TEST_F(PicWindowTest, WindowClosedDuringTheKeepQuestion) {
   frmPic* w = MapWindow();
   PictureFormsSeams s = CurrentPictureFormsSeams();

@@ -129,29 +129,40 @@ TEST_F(ProcessTest, StartRunsDetachedInItsOwnSession) {
 }
 
 // A tool's chatter on standard output is dropped; what it says on standard
-// error still shows. The capture ends when the started program has closed
-// its streams, that is when it ended.
-TEST_F(ProcessTest, StartQuietlyDropsStandardOutputOnly) {
-  Script("chatty", "echo mode=w; echo 'kan niet' >&2\n");
+// error still shows. Waited for with a pass of events, the wait calls the
+// pass while the tool runs and ends with the tool's exit code.
+TEST_F(ProcessTest, RunQuietlyDropsStandardOutputOnlyAndCanKeepEventsRunning) {
+  Script("chatty", "echo mode=w; echo 'kan niet' >&2; exit 4\n");
   std::string out, err;
   {
     CapturedOutput stdoutText(1), stderrText(2);
-    ASSERT_TRUE(proc::StartQuietly(dir_ + "/chatty", {}));
+    EXPECT_EQ(proc::RunQuietlyAndWait(dir_ + "/chatty", {}), 4);
     err = stderrText.Take();
     out = stdoutText.Take();
   }
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "kan niet\n");
-  EXPECT_FALSE(proc::StartQuietly(dir_ + "/absent", {}));
-  // A fake start sees it as a start.
+  EXPECT_EQ(proc::RunQuietlyAndWait(dir_ + "/absent", {}), -1);
+
+  Script("slow", "sleep 0.3; exit 5\n");
+  int passes = 0;
+  EXPECT_EQ(proc::RunQuietlyAndWait(dir_ + "/slow", {}, [&] { ++passes; }), 5);
+  EXPECT_GT(passes, 0);
+  passes = 0;
+  EXPECT_EQ(proc::RunQuietlyAndWait(dir_ + "/absent", {}, [&] { ++passes; }), -1);
+  EXPECT_EQ(passes, 0);
+  Script("killed", "kill -TERM $$\n");
+  EXPECT_EQ(proc::RunQuietlyAndWait(dir_ + "/killed", {}, [] {}), 128 + 15);
+
+  // A fake run sees it as a RunAndWait.
   std::vector<std::string> seen;
   proc::ProcessSeams fake;
-  fake.start = [&](const std::string& program, const std::vector<std::string>&) {
+  fake.runAndWait = [&](const std::string& program, const std::vector<std::string>&) {
     seen.push_back(program);
-    return true;
+    return 0;
   };
   ksv::SeamGuard guard(proc::SetProcessSeams, fake);
-  EXPECT_TRUE(proc::StartQuietly("/no/such/geotifcp", {"-g"}));
+  EXPECT_EQ(proc::RunQuietlyAndWait("/no/such/geotifcp", {"-g"}), 0);
   EXPECT_EQ(seen, std::vector<std::string>{"/no/such/geotifcp"});
 }
 

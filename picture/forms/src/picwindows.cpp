@@ -486,6 +486,8 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   Try([&] { companions = picture::WriteCompanions(save); });
   forms::Screen::SetMousePointer(0);
   for (const std::string& e : companions.errors) failed(e);
+  // Events passed while the GeoTIFF tool ran: the window may be gone.
+  if (!StillOpen(&w)) return result;
   if (datOnly) result.saved = companions.errors.empty();
   if (result.saved) {
     w.PicIsNew = false;

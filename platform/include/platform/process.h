@@ -40,10 +40,6 @@ const ProcessSeams& CurrentProcessSeams();
 // Starts a program detached (a session of its own, input from /dev/null; it
 // is reaped when it ends); true when it started.
 bool Start(const std::string& program, const std::vector<std::string>& args);
-// Start for a tool whose standard output is chatter: that output goes to
-// /dev/null, what it writes to standard error still shows. A fake start
-// (ProcessSeams::start) sees it as a Start.
-bool StartQuietly(const std::string& program, const std::vector<std::string>& args);
 // Opens a file, folder or http(s) link with the desktop's opener (xdg-open),
 // given as its one argument, and returns at once: false when the text is
 // refused (one that starts with "-", another link scheme, a file that does
@@ -63,8 +59,11 @@ bool OpenDocument(const std::string& pathOrUrl, std::function<void()> failedLate
 int RunAndWait(const std::string& program, const std::vector<std::string>& args);
 // RunAndWait for a tool whose standard output is chatter: that output goes
 // to /dev/null, what it writes to standard error still shows. A fake
-// (ProcessSeams::runAndWait) sees it as a RunAndWait.
-int RunQuietlyAndWait(const std::string& program, const std::vector<std::string>& args);
+// (ProcessSeams::runAndWait) sees it as a RunAndWait. With `whileWaiting`,
+// the wait is no block: it is called every few milliseconds until the tool
+// has ended (a window's thread passes its events there).
+int RunQuietlyAndWait(const std::string& program, const std::vector<std::string>& args,
+                      const std::function<void()>& whileWaiting = {});
 
 // Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with
 // EFBIG, as a write to a full disk fails, instead of ending the program
