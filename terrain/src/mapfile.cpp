@@ -303,7 +303,7 @@ bool IsMapFilePath(const std::string& path) {
 MapFileResult SaveMapFile(const std::string& path) {
   MapFileResult out;
   if (!IsMapFilePath(path)) {
-    out.error = WithWriteReason(Translate("Kan het kaartbestand niet schrijven: ") + path, paths::LastWriteError());
+    out.error = Translate("Kan het kaartbestand niet schrijven: ") + path;
     return out;
   }
   if (gElevGrid.Empty()) {
@@ -313,7 +313,7 @@ MapFileResult SaveMapFile(const std::string& path) {
   const std::string bytes = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
   // Written beside the target and renamed over it: a failure keeps the old map.
   if (!paths::WriteFileAtomic(path, bytes)) {
-    out.error = Translate("Kan het kaartbestand niet schrijven: ") + path;
+    out.error = WithWriteReason(Translate("Kan het kaartbestand niet schrijven: ") + path, paths::LastWriteError());
     return out;
   }
   gMapFile = path;

@@ -341,8 +341,9 @@ TEST_F(MapFileTest, FailedSaveKeepsOldFileAndState) {
   MakeDirs(dir + "taken.map");  // a folder where the file should go
   const MapFileResult taken = SaveMapFile(dir + "taken.map");
   EXPECT_FALSE(taken);
-  EXPECT_EQ(taken.error, "Kan het kaartbestand niet schrijven: " + dir + "taken.map");
-  EXPECT_FALSE(SaveMapFile(dir + "no/such/folder/x.map"));
+  EXPECT_EQ(taken.error, "Kan het kaartbestand niet schrijven: " + dir + "taken.map (een map staat op die plaats)");
+  EXPECT_EQ(SaveMapFile(dir + "no/such/folder/x.map").error,
+            "Kan het kaartbestand niet schrijven: " + dir + "no/such/folder/x.map (map bestaat niet)");
   EXPECT_TRUE(messages.empty());  // the caller shows the errors
   EXPECT_EQ(gMapFile, "before.map");
   EXPECT_EQ(gMapUnsaved, -1);
