@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/ui.h"
 #include "platform/appdirs.h"
@@ -142,31 +143,45 @@ inline std::string TakeWidened(std::string_view& input, size_t limit) {
   return out;
 }
 
+// True when a reader that chooses its line ends (TextFile::ChooseLineEnds)
+// takes CR alone as a line end: the first bytes hold a CR and no LF.
+inline bool LoneCrEndsLines(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, kMaxTextLineBytes + 2);
+  return head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos;
+}
+
 // The lines of a text as the shared line reader takes them, for a reference
-// read without its limit: split at LF, every CR dropped, the text after the
-// last LF a line when there is any. `over` tells for each line whether the
-// reader refuses it under `limit` (the bytes before the LF, CRs counted but
-// for a CR right before the LF or the end).
+// read without its limit: a UTF-8 byte order mark at the start passed over,
+// then split at LF, every CR dropped, the text after the last LF a line when
+// there is any. `over` tells for each line whether the reader refuses it
+// under `limit` (the bytes before the LF, CRs counted but for a CR right
+// before the LF or the end). With `loneCr` (a reader that found CR-only line
+// ends) a CR ends a line too, a CR LF being one line end.
 struct ReaderLine {
   std::string text;
   bool over = false;
   size_t start = 0;  // the offset of its first byte
 };
-inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit) {
+inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit, bool loneCr = false) {
   std::vector<ReaderLine> lines;
+  // The mark belongs to the first line's bytes, not to its text.
+  const size_t mark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
+    const size_t from = start == 0 ? mark : start;
+    if (from >= bytes.size()) break;
+    size_t end = bytes.find_first_of(loneCr ? std::string_view("\r\n") : std::string_view("\n"), from);
     if (end == std::string_view::npos) end = bytes.size();
-    std::string_view raw = bytes.substr(start, end - start);
+    std::string_view raw = bytes.substr(from, end - from);
     size_t counted = raw.size();
-    if (!raw.empty() && raw.back() == '\r') --counted;
+    if (!loneCr && !raw.empty() && raw.back() == '\r') --counted;
     ReaderLine line;
     line.over = counted > limit;
     line.start = start;
     for (char c : raw)
       if (c != '\r') line.text.push_back(c);
     lines.push_back(std::move(line));
+    if (loneCr && end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
     start = end + 1;
   }
   return lines;
