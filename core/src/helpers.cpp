@@ -623,7 +623,3 @@ RangeCheck CheckRangeValue(double min, double max, std::string_view text) {
   return r;
 }
 
-std::string WithWriteReason(std::string_view text, int error) {
-  const std::string reason = paths::WriteErrorReason(error);
-  return std::string(text) + (reason.empty() ? std::string() : " (" + reason + ")");
-}

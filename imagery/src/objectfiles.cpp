@@ -1,7 +1,7 @@
 #include "imagery/objectfiles.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <utility>

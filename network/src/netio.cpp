@@ -26,8 +26,10 @@ void BusyPointer(bool on) {
 }
 
 // The terrain side of an opened network: a blank grid of one cell per screen
-// pixel (no map held until one is loaded or built), the map area over the
-// units, and the network's folder made current.
+// pixel (no map held until one is loaded or built; the blank grid has no
+// corners, so no link, coverage or report value is computed on it, not even
+// within the corners of a map held before), the map area over the units,
+// and the network's folder made current.
 void PrepareTerrain() {
   ScreenGeometry sg = CurrentNetworkSeams().screen ? CurrentNetworkSeams().screen() : ScreenGeometry{};
   const double tx = sg.twipsPerPixelX > 0 ? sg.twipsPerPixelX : 15;
@@ -35,6 +37,7 @@ void PrepareTerrain() {
   const int32_t nx = static_cast<int32_t>(std::floor((sg.width - 1) / tx));
   const int32_t ny = static_cast<int32_t>(std::floor((sg.height - 1) / ty));
   gElevGrid.Redim(std::max(nx, 0) + 1, std::max(ny, 0) + 1);
+  gMapCorners = MapCorners{};
   gMapInMemory = false;
   gMapUnsaved = 0;
   MapProposal mp;
@@ -56,13 +59,7 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
   if (!gMapFile.empty()) {
     const MapFileResult map = LoadMapFile(gMapFile);
     if (!map.error.empty()) MsgBoxU(map.error, vbCritical);
-    if (!map.lookedIn.empty()) {
-      // The blank grid is no map: it has no corners, so no link, coverage or
-      // report value is computed on it (not even within the corners of a map
-      // loaded before), and it is never offered for saving.
-      gMapCorners = MapCorners{};
-      MsgBoxU(MapNotFoundText(gMapFile, map.lookedIn), vbExclamation);
-    }
+    if (!map.lookedIn.empty()) MsgBoxU(MapNotFoundText(gMapFile, map.lookedIn), vbExclamation);
     landCoverError = map.landCoverError;
   }
   for (const std::string& p : pictures) {

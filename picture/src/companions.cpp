@@ -1,15 +1,10 @@
 #include "picture/companions.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
-#include <random>
 
 #include "core/helpers.h"
 #include "core/text.h"
@@ -89,9 +84,6 @@ std::string MakeGeoTiffCopy(const std::string& tool, const std::string& tag, con
   return why;
 }
 
-}  // namespace
-
-namespace {
 // The TIFF check over a file of `size` bytes whose bytes `read(at, n)` gives
 // (fewer when they cannot be read).
 bool WholeTiff(unsigned long long size, const std::function<std::string(unsigned long long, size_t)>& read) {
@@ -121,12 +113,6 @@ bool WholeTiff(unsigned long long size, const std::function<std::string(unsigned
 }
 }  // namespace
 
-bool IsWholeTiff(std::string_view bytes) {
-  return WholeTiff(bytes.size(), [bytes](unsigned long long at, size_t n) {
-    return at >= bytes.size() ? std::string() : std::string(bytes.substr(static_cast<size_t>(at), n));
-  });
-}
-
 bool IsWholeTiffFile(std::string_view path) {
   std::FILE* f = paths::OpenForReading(paths::ResolvePath(path));
   if (!f) return false;
@@ -145,7 +131,6 @@ bool IsWholeTiffFile(std::string_view path) {
 std::string GeoTiffNotMadeText(std::string_view path, std::string_view reason) {
   return "GeoTIFF-kopie niet gemaakt: " + std::string(path) + " (" + std::string(reason) + ")";
 }
-
 
 PictureSeams SetPictureSeams(PictureSeams seams) {
   PictureSeams old = std::move(gSeams);

@@ -404,9 +404,13 @@ std::string WriteErrorReason(int error) {
   }
 }
 
-std::string WriteFailedText(std::string_view path, int error) {
+std::string WithWriteReason(std::string_view text, int error) {
   const std::string reason = WriteErrorReason(error);
-  return "Schrijven mislukt: " + std::string(path) + (reason.empty() ? std::string() : " (" + reason + ")");
+  return std::string(text) + (reason.empty() ? std::string() : " (" + reason + ")");
+}
+
+std::string WriteFailedText(std::string_view path, int error) {
+  return WithWriteReason("Schrijven mislukt: " + std::string(path), error);
 }
 
 const ReadResult& LogRefusal(std::string_view where, const ReadResult& r) {

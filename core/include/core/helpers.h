@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/paths.h"
+
 // ---------------------------------------------------------------------------
 // Event loop, clock and sleep. The window layer installs the event loop;
 // tests install clocks and sleepers so nothing waits for real.
@@ -333,7 +335,6 @@ RangeCheck CheckRangeValue(double min, double max, std::string_view text);
 // Joins a folder and a name with one "/" between them.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
-// A save failure's message with the system's reason after it: "<text>
-// (<reason>)", the text alone when no reason is known (error 0). Read the
-// error right after the failed save (paths::LastWriteError).
-std::string WithWriteReason(std::string_view text, int error);
+// A save failure's message with the system's reason after it (the save
+// layer's paths::WithWriteReason).
+using paths::WithWriteReason;

@@ -75,12 +75,11 @@ std::string GeoTiffTagText(const PicGeo& geo, int32_t W, int32_t H);
 std::string GeoTiffOutputPath(std::string_view tagPath);
 // True when the last four characters of the name, in lower case, hold "tif".
 bool IsTiffName(std::string_view fileName);
-// True when the bytes begin a whole TIFF as far as its first directory: the
+// True when the file begins a whole TIFF as far as its first directory: the
 // byte-order mark and 42 (or 43, BigTIFF), and a first directory that lies
 // inside the file with all its entries. A copy cut short (a full disk) ends
-// before its directory, which the tool writes last.
-bool IsWholeTiff(std::string_view bytes);
-// IsWholeTiff for a file, reading only its header and first directory.
+// before its directory, which the tool writes last. Only the header and the
+// first directory are read.
 bool IsWholeTiffFile(std::string_view path);
 // The text of a GeoTIFF copy that was not made: "GeoTIFF-kopie niet gemaakt:
 // <path> (<reason>)".
@@ -100,7 +99,6 @@ struct CompanionResult {
   std::vector<std::string> written;  // paths written (the GeoTIFF copy once in place)
   std::vector<std::string> errors;   // one text per file that failed
   bool geotiffStarted = false;       // the tool was started
-
 };
 // Writes the whole set (each file beside, then renamed over the old one):
 // sig, dat, inf and geo for Pictype 1, kml when north-up, and for a north-up

@@ -101,6 +101,9 @@ int LastWriteError();
 // The reason in the user's words ("geen ruimte meer op het apparaat",
 // "alleen-lezen", "geen toegang", ...); empty for 0.
 std::string WriteErrorReason(int error);
+// A save failure's message with the reason after it: "<text> (<reason>)",
+// the text alone when no reason is known (error 0).
+std::string WithWriteReason(std::string_view text, int error);
 // The one text of a failed save: "Schrijven mislukt: <path> (<reason>)", the
 // reason left out when none is known.
 std::string WriteFailedText(std::string_view path, int error = LastWriteError());
