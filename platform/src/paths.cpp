@@ -120,11 +120,18 @@ bool Failed(int error = errno) {
   return false;
 }
 
-// True when a save must leave the existing file `st` at `target` as it is:
-// the user may not write it, or has taken every write right from it (the
-// superuser may write anything: the file's mode says what its owner wants).
-bool IsReadOnlyFile(const std::string& target, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+// Why a save must leave the existing file `st` at `target` as it is, 0 when
+// it may write it: EROFS when every write right was taken from it (the
+// superuser may write anything: the file's mode says what its owner wants)
+// or when the user took his own from his file; else the system's reason
+// why this user may not write it (EACCES for another user's file, EROFS on
+// a file system mounted read-only).
+int KeptFileReason(const std::string& target, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return EROFS;
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+  const int error = errno != 0 ? errno : EACCES;
+  if (error == EACCES && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) return EROFS;
+  return error;
 }
 
 bool WriteAll(int fd, std::string_view b) {
@@ -212,13 +219,58 @@ std::string SpelledAsOnDisk(std::string_view path) {
   return !path.empty() && Exists(native) ? spelled : std::string(path);
 }
 
+namespace {
+// The folder above a whole native path ("/" above "/").
+std::string ParentOf(const std::string& whole) {
+  const size_t slash = whole.rfind('/');
+  return slash == 0 || slash == std::string::npos ? std::string("/") : whole.substr(0, slash);
+}
+}  // namespace
+
 std::string FromWorkingFolder(std::string_view path) {
   if (path.empty() || IsSep(path[0]) || (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'))
     return std::string(path);
   std::error_code ec;
   const std::filesystem::path cwd = std::filesystem::current_path(ec);
   if (ec || cwd.empty()) return std::string(path);
-  return (cwd / std::string(path)).lexically_normal().string();
+  // Folded as the system resolves the path, one component at a time: "x/.."
+  // is the folder x is in only when x is a folder of its own; past a
+  // symbolic link it is the folder above the one the link names. Where
+  // nothing (or no folder) is found, ".." stays, naming what the system
+  // finds there: nothing.
+  std::string out = cwd.string();
+  size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && IsSep(path[i])) ++i;
+    size_t j = i;
+    while (j < path.size() && !IsSep(path[j])) ++j;
+    if (j == i) break;
+    const std::string comp(path.substr(i, j - i));
+    i = j;
+    // Looked at as every file name is: each component matched without
+    // regard to case.
+    const std::string native = comp == "." || comp == ".." ? ResolvePath(out) : std::string();
+    struct stat st;
+    if (comp == ".") {
+      if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    } else if (comp == "..") {
+      if (::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        out = ParentOf(out);
+        continue;
+      }
+      if (IsFolder(native)) {
+        if (char* real = ::realpath(native.c_str(), nullptr)) {
+          out = ParentOf(real);
+          std::free(real);
+          continue;
+        }
+      }
+    }
+    if (out.back() != '/') out.push_back('/');
+    out.append(comp);
+  }
+  if (IsSep(path.back()) && out.back() != '/') out.push_back('/');
+  return out;
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -341,9 +393,11 @@ std::FILE* OpenForAppending(std::string_view nativePath) {
   }
   const std::string path(nativePath);
   struct stat old;
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && IsReadOnlyFile(path, old)) {
-    Failed(EROFS);
-    return nullptr;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (const int kept = KeptFileReason(path, old); kept != 0) {
+      Failed(kept);
+      return nullptr;
+    }
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
@@ -539,7 +593,9 @@ bool Begin(std::string_view path, Pending& p) {
   if (hadOld && !S_ISREG(old.st_mode)) return Failed(EINVAL);
   // A file the user marked read-only is kept, though the folder would let
   // a new file take its name.
-  if (hadOld && IsReadOnlyFile(target, old)) return Failed(EROFS);
+  if (hadOld) {
+    if (const int kept = KeptFileReason(target, old); kept != 0) return Failed(kept);
+  }
 
   std::string tmpl = (slash == std::string::npos ? std::string() : folder) + "." + std::string(TempBase(name)) +
                      std::string(kTempMark) + std::string(kTempRandomLen, 'X');

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 #include "core/helpers.h"
 #include "core/optionbits.h"
@@ -160,8 +162,9 @@ TEST_F(GpsWindow, ReplayOfANamedPipeIsRefusedWithAMessage) {
 
 // OK with the log ticked, and "Speel terug", on a log that cannot be opened:
 // the window closes and a message box names the file (a named pipe or a
-// folder at its path, its folder missing, no permission); a log that can be
-// opened says nothing.
+// folder at its path, its folder missing, no permission) with its own
+// reason (another user's file is no read-only one); a log that can be opened
+// says nothing.
 TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);  // reachable by the other user
   ASSERT_EQ(::mkfifo(dir_.file("pipe.txt").c_str(), 0600), 0);
@@ -169,6 +172,8 @@ TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
   std::ofstream(dir_.file("readonly.txt")) << "Start log 10:00:00 13-12-2026\r\n";
   std::ofstream(dir_.file("locked.txt")) << "Start log 10:00:00 13-12-2026\r\n";
   std::ofstream(dir_.file("open.txt")) << "";
+  std::ofstream(dir_.file("others.txt")) << "Start log 10:00:00 13-12-2026\r\n";
+  ASSERT_EQ(::chmod(dir_.file("others.txt").c_str(), 0644), 0);  // this user's, not the other's
   ASSERT_EQ(::chmod(dir_.file("readonly.txt").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir_.file("locked.txt").c_str(), 0), 0);
   ASSERT_EQ(::chmod(dir_.file("open.txt").c_str(), 0666), 0);
@@ -182,6 +187,7 @@ TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
       {dir_.file("folder.txt"), false, NotAFileText(dir_.file("folder.txt"))},
       {dir_.file("absent/GPS.TXT"), false, "Kan niet schrijven naar " + dir_.file("absent/GPS.TXT") + " (map bestaat niet)"},
       {dir_.file("readonly.txt"), false, "Kan niet schrijven naar " + dir_.file("readonly.txt") + " (alleen-lezen)"},
+      {dir_.file("others.txt"), false, "Kan niet schrijven naar " + dir_.file("others.txt") + " (geen toegang)"},
       {dir_.file("open.txt"), false, ""},
       {dir_.file("folder.txt"), true, NotAFileText(dir_.file("folder.txt"))},
       {dir_.file("locked.txt"), true, "Kan niet lezen van " + dir_.file("locked.txt")},
@@ -191,7 +197,8 @@ TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
   if (!permissions) std::cout << "[   NOTE   ] files without permission are open to this user here: not tried\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.replay ? " replayed" : " logged"));
-    const bool permissionRow = (c.path == dir_.file("readonly.txt") && !c.replay) || c.path == dir_.file("locked.txt");
+    const bool permissionRow = (c.path == dir_.file("readonly.txt") && !c.replay) ||
+                               c.path == dir_.file("locked.txt") || c.path == dir_.file("others.txt");
     if (!permissions && permissionRow) continue;
     testmsg::MessageBoxes boxes;
     frmGPS& f = Open();
@@ -212,6 +219,8 @@ TEST_F(GpsWindow, ALogThatCannotBeOpenedIsSaidWhenTheWindowCloses) {
   std::string first;
   std::getline(logged, first);
   EXPECT_EQ(first.rfind("Start log ", 0), 0u) << first;
+  std::ifstream others(dir_.file("others.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(others), {}), "Start log 10:00:00 13-12-2026\r\n");
 }
 
 TEST_F(GpsWindow, DrawingTheTrackClearsTheOverlays) {

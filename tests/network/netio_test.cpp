@@ -441,6 +441,40 @@ TEST_F(NetIoTest, ARelativePathNamesTheFileFromTheWorkingFolder) {
   }
 }
 
+// A relative path through a symbolic link names the network the system
+// opens by it: "link/../x.net", with link a symbolic link to real/sub, is
+// real/x.net (also when the link's own folder holds another x.net), kept by
+// that whole path.
+TEST_F(NetIoTest, ARelativePathThroughASymbolicLinkOpensTheFileTheSystemOpens) {
+  fs::create_directories(dir + "a");
+  fs::create_directories(dir + "real/sub");
+  fs::create_directory_symlink(dir + "real/sub", dir + "a/link");
+  gElevGrid.Redim(3, 2);
+  gElevGrid(1, 1) = 1200;
+  ASSERT_TRUE(SaveMapFile(dir + "real/andorra.map"));
+  ASSERT_TRUE(SaveMapFile(dir + "a/andorra.map"));
+  gMapFile = "andorra.map";
+  gUnits(1).name = FixedText("Echt", kUnitNameLen);
+  ASSERT_TRUE(Save(dir + "real/x.net"));
+  const std::string real = fs::canonical(dir + "real/x.net").string();
+  for (const bool other : {false, true}) {
+    SCOPED_TRACE(other ? "another x.net beside the link" : "no x.net beside the link");
+    if (other) {
+      gUnits(1).name = FixedText("Ander", kUnitNameLen);
+      ASSERT_TRUE(Save(dir + "a/x.net"));
+    }
+    fs::current_path(dir + "a");
+    gUnits(1).name = FixedText("", kUnitNameLen);
+    messages.clear();
+    ASSERT_TRUE(Open("link/../x.net"));
+    EXPECT_EQ(gNetFile, real);
+    EXPECT_EQ(GetSettingValue("LastProject", ""), real);
+    EXPECT_EQ(gUnits(1).name, FixedText("Echt", kUnitNameLen));
+    EXPECT_TRUE(messages.empty()) << messages[0];
+  }
+  fs::current_path(dir);
+}
+
 // The blank grid of a network whose map was found nowhere is no map, even
 // after another map was loaded in the same run: it has no corners (no link is
 // computed on it), it is not held (the save list leaves it out, so exit and

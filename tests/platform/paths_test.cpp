@@ -125,6 +125,57 @@ TEST_F(PathsTest, SpelledAsOnDiskShowsTheRealEntries) {
   for (const auto& c : cases) EXPECT_EQ(paths::SpelledAsOnDisk(c.in), c.out) << c.in;
 }
 
+// A relative path is made whole from the working folder as the system
+// resolves it: ".." after a symbolic link leaves the folder the link names,
+// never the link's own folder; after a name that is not there, or is no
+// folder, ".." stays (the system finds nothing there either).
+TEST_F(PathsTest, ARelativePathIsMadeWholeAsTheSystemResolvesIt) {
+  Mk("/D");
+  Mk("/D/a");
+  Mk("/D/a/sub");
+  Mk("/D/real");
+  Mk("/D/real/sub");
+  Put("/D/a/x.net", "a");
+  Put("/D/real/x.net", "real");
+  ASSERT_EQ(::symlink((root_ + "/D/real/sub").c_str(), (root_ + "/D/a/link").c_str()), 0);
+  char* real = ::realpath(root_.c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string d = std::string(real) + "/D";
+  std::free(real);
+  char* cwd = ::getcwd(nullptr, 0);
+  ASSERT_EQ(::chdir((root_ + "/D/a").c_str()), 0);
+  const struct {
+    std::string given, whole;
+    bool asSystem;  // the system opens the path as given (letter case as written)
+  } cases[] = {
+      {"link/../x.net", d + "/real/x.net", true},
+      {"link/./../x.net", d + "/real/x.net", true},
+      {"link/../../a/x.net", d + "/a/x.net", true},
+      {"LINK/../x.net", d + "/real/x.net", false},  // names matched without regard to case
+      {"link\\..\\x.net", d + "/real/x.net", false},
+      {"sub/../x.net", d + "/a/x.net", true},
+      {"../a/./x.net", d + "/a/x.net", true},
+      {"link/new.net", d + "/a/link/new.net", true},
+      {"x.net", d + "/a/x.net", true},
+      {"link/", d + "/a/link/", true},
+      {"new/../x.net", d + "/a/new/../x.net", true},
+      {"x.net/../x.net", d + "/a/x.net/../x.net", true},
+      {root_ + "/D/a/link/../x.net", root_ + "/D/a/link/../x.net", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const std::string whole = paths::FromWorkingFolder(c.given);
+    EXPECT_EQ(whole, c.whole);
+    if (!c.asSystem) continue;
+    struct stat given {}, made {};
+    const bool found = ::stat(c.given.c_str(), &given) == 0;
+    ASSERT_EQ(::stat(whole.c_str(), &made) == 0, found);
+    if (found) EXPECT_EQ(made.st_ino, given.st_ino);
+  }
+  ASSERT_EQ(::chdir(cwd), 0);
+  std::free(cwd);
+}
+
 TEST_F(PathsTest, DefaultDriveRootIsTheFileSystemRoot) {
   EXPECT_EQ(paths::ResolvePath("C:\\tmp"), "/tmp");
   EXPECT_EQ(paths::ResolvePath("c:\\"), "/");

@@ -27,8 +27,11 @@ std::string ResolvePath(std::string_view path);
 std::string SpelledAsOnDisk(std::string_view path);
 // The file a path given by the user names from the working folder at this
 // moment: a relative path (no drive, no leading separator) gets the current
-// folder in front, with "." and ".." folded; an absolute path comes back as
-// given, and so does a relative one when the current folder cannot be had.
+// folder in front, with "." and ".." folded as the system resolves them
+// ("x/.." is the folder above the one x names, also where x is a symbolic
+// link; after a name that is not there, or is no folder, ".." stays as
+// given); an absolute path comes back as given, and so does a relative one
+// when the current folder cannot be had.
 // Taken once where a file is opened, the path keeps naming that file after
 // the working folder changes.
 std::string FromWorkingFolder(std::string_view path);
