@@ -187,6 +187,11 @@ bool FileExists(std::string_view path) {
 
 std::string NotAFileText(std::string_view path) { return Translate("Geen gewoon bestand: ") + std::string(path); }
 
+std::string AppendRefusalText(std::string_view path, int error) {
+  if (paths::FileExists(path) && !paths::IsOrdinaryFile(paths::ResolvePath(path))) return NotAFileText(path);
+  return paths::WithWriteReason(Translate("Kan niet schrijven naar ") + std::string(path), error);
+}
+
 std::string LineTooLongText(std::string_view file, int64_t line, size_t limit) {
   return Translate("Regel") + " " + std::to_string(line) + " " + Translate("van") + " " + std::string(file) + " " +
          Translate("is langer dan") + " " + std::to_string(limit) + " " +

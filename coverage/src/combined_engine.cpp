@@ -422,8 +422,9 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
   if (!out.failure.empty()) Report(sm, out.failure);
   if (area > 0) {
     const std::string T = Translate("Bedekte oppervlakte is ") + vb::Format(area, "0") + Translate(" km²");
-    AppendCoverageLog(Translate("Gecombineerde Cartesiaanse dekking") + "\r\n" + T + Translate(" op ") +
-                   (shownOn ? shownOn->Title() : std::string()));
+    const std::string logRefused = AppendCoverageLog(Translate("Gecombineerde Cartesiaanse dekking") + "\r\n" + T +
+                                                     Translate(" op ") + (shownOn ? shownOn->Title() : std::string()));
+    if (!logRefused.empty()) Report(sm, logRefused);
     if (sm.setStatus) sm.setStatus(T);
     if ((in.options & kCombSavDataTable) != 0) {
       if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";

@@ -1,5 +1,6 @@
 #include "coverage/covlog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -51,14 +52,20 @@ std::string LogTimeText(const std::tm& t) {
 
 std::string CoverageLogFile() { return appdirs::ProgramFolder() + "/covlog.txt"; }
 
-bool AppendCoverageLog(const std::string& message) {
+std::string AppendCoverageLog(const std::string& message) {
   const std::tm now = CoverageNow();
   const std::string entry = gTitle + " " + LogDateText(now) + " " + LogTimeText(now) + "\r\n" +
                             message + "\r\n";
-  std::FILE* f = std::fopen(paths::ResolvePath(CoverageLogFile()).c_str(), "ab");
-  if (!f) return false;
+  const std::string path = CoverageLogFile();
+  // Only an ordinary file that the user may write takes an entry (a named
+  // pipe is never waited on, a read-only log is left as it is).
+  std::FILE* f = paths::OpenForAppending(paths::ResolvePath(path));
+  if (!f) return AppendRefusalText(path, paths::LastWriteError());
   const bool written = std::fwrite(entry.data(), 1, entry.size(), f) == entry.size();
-  return std::fclose(f) == 0 && written;
+  const int error = errno;
+  if (std::fclose(f) != 0 || !written)
+    return WithWriteReason(Translate("Kan niet schrijven naar ") + path, written ? errno : error);
+  return std::string();
 }
 
 std::string CompleteSoundFile() { return appdirs::ProgramFolder() + "/complete.wav"; }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/helpers.h"
-#include "core/pixels.h"
 #include "coverage/covlog.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -34,21 +33,24 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
-// One line of a job's log; false, with the system's reason in `why`, when it
-// could not be written.
+// The reason of a failed write as every save says it ("alleen-lezen", ...).
+std::string WriteReason(int error) { return paths::WriteErrorReason(error != 0 ? error : EIO); }
+
+// One line of a job's log; false, with the reason in `why`, when it could
+// not be written.
 bool AppendLog(const std::string& logFile, const std::string& line, std::string& why) {
   // Only an ordinary file that the user may write takes a log line (a
   // named pipe is never waited on, a read-only log is left as it is).
   std::FILE* f = paths::OpenForAppending(paths::ResolvePath(logFile));
   if (!f) {
-    why = OneLine(SystemErrorText(paths::LastWriteError()));
+    why = WriteReason(paths::LastWriteError());
     return false;
   }
   const std::string bytes = cp::ToCp1252(line) + "\r\n";
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const int error = errno;
   if (std::fclose(f) != 0 || !written) {
-    why = OneLine(SystemErrorText(written ? errno : error));
+    why = WriteReason(written ? errno : error);
     return false;
   }
   return true;

@@ -259,8 +259,10 @@ CoverageOutcome Run(const PolarInputs& in, picture::PictureTarget& target) {
   if (!out.failure.empty()) covinternal::ReportToUser(sm, "polar coverage", out.failure);
   if (out.areaKm2 > 0 && out.ok) {
     const std::string T = Translate("Oppervlaktedekking is ") + vb::Format(out.areaKm2, "0") + Translate(" km²");
-    AppendCoverageLog(Translate("Polaire dekking gecentreerd te ") + str::Trim(centre.name) + "\r\n" + T +
-                   Translate(" op ") + (shownOn ? shownOn->Title() : std::string()));
+    const std::string logRefused =
+        AppendCoverageLog(Translate("Polaire dekking gecentreerd te ") + str::Trim(centre.name) + "\r\n" + T +
+                          Translate(" op ") + (shownOn ? shownOn->Title() : std::string()));
+    if (!logRefused.empty()) covinternal::ReportToUser(sm, "polar coverage", logRefused);
     if (sm.setStatus) sm.setStatus(T);
     if (table) {
       if (gCovTextFile.empty()) gCovTextFile = "CoverageData.txt";

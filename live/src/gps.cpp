@@ -204,10 +204,8 @@ std::string StartStopGps() {
         gGpsFileReplay = false;
         const std::tm now = LocalNow();
         WriteLogLine(std::string(LineEndAfter(native)) + "Start log " + ClockText(now) + " " + DateText(now));
-      } else if (paths::FileExists(path) && !paths::IsOrdinaryFile(native)) {
-        refusal = NotAFileText(path);
       } else {
-        refusal = WithWriteReason(Translate("Kan niet schrijven naar ") + path, error);
+        refusal = AppendRefusalText(path, error);
       }
     }
   }

@@ -1,6 +1,8 @@
 #include "live/logfile.h"
 
+#include "core/helpers.h"
 #include "core/ui.h"
+#include "platform/paths.h"
 
 namespace live {
 
@@ -25,8 +27,19 @@ bool CappedLog::Write(std::FILE* f, const std::string& name, std::string_view te
 }
 
 bool CappedLog::Append(const std::string& path, std::string_view text) {
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  if (f == nullptr) return false;
+  // Only an ordinary file that the user may write takes a line (a named
+  // pipe is never waited on, a read-only log is left as it is).
+  std::FILE* f = paths::OpenForAppending(paths::ResolvePath(path));
+  if (f == nullptr) {
+    const int error = paths::LastWriteError();
+    if (refused_ != path) {
+      // Refused: said once.
+      refused_ = path;
+      SetStatus(AppendRefusalText(path, error));
+    }
+    return false;
+  }
+  if (refused_ == path) refused_.clear();
   const bool written = Write(f, path, text);
   std::fclose(f);
   return written;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QImage>
 
@@ -14,12 +18,14 @@
 #include "core/settings.h"
 #include "core/ui.h"
 #include "coverage/combined.h"
+#include "coverage/covlog.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
 #include "coverage_fixture.h"
 #include "network/model.h"
 #include "picture/target.h"
 #include "render/palette.h"
+#include "platform/paths.h"
 #include "platform/seams.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +147,20 @@ TEST_F(CombinedRun, ATransmitterWithoutASystemEndsThePlotWithItsReason) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.failure.find("Geen systeem in het netwerk voor"), std::string::npos) << r.failure;
   EXPECT_EQ(gBusy, 0);
+}
+
+// A coverage log that cannot take the plot's entry is left as it is; the
+// plot is drawn and the refusal said.
+TEST_F(CombinedRun, ACoverageLogThatCannotBeWrittenIsKeptAndSaid) {
+  const std::string log = paths::ResolvePath(CoverageLogFile());
+  std::ofstream(log, std::ios::binary) << "old\r\n";
+  ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+  const CoverageOutcome r = CombinedCoverage();
+  ::chmod(log.c_str(), 0644);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_GT(r.areaKm2, 0);
+  EXPECT_EQ(LogText(), "old\r\n");
+  EXPECT_EQ(shown, std::vector<std::string>{"Kan niet schrijven naar " + CoverageLogFile() + " (alleen-lezen)"});
 }
 
 TEST_F(CombinedRun, ThreeUnitsRunToTheEndAndThreadsChangeNothing) {

@@ -1,6 +1,7 @@
 // The coverage log entries and the completion sound's conditions.
 #include "coverage/covlog.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ TEST_F(CovLogTest, TwoEntriesOfWhichOneHasTwoLines) {
   CoverageSeams seams;
   seams.now = [] { return At(2024, 3, 15, 14, 5, 9); };
   ksv::SeamGuard guard(SetCoverageSeams, seams);
-  ASSERT_TRUE(AppendCoverageLog("area1.png polar"));
-  ASSERT_TRUE(AppendCoverageLog("area2.png combined\r\n20 x 20 km"));
+  ASSERT_EQ(AppendCoverageLog("area1.png polar"), "");
+  ASSERT_EQ(AppendCoverageLog("area2.png combined\r\n20 x 20 km"), "");
   EXPECT_EQ(ReadBytes((dir_ / "covlog.txt").string()),
             "Kestavo 03-15-2024 14:05:09\r\narea1.png polar\r\n"
             "Kestavo 03-15-2024 14:05:09\r\narea2.png combined\r\n20 x 20 km\r\n");
@@ -71,9 +72,21 @@ TEST_F(CovLogTest, DateAndTimeAreZeroPadded) {
   EXPECT_EQ(LogTimeText(At(2025, 12, 31, 23, 59, 58)), "23:59:58");
 }
 
-TEST_F(CovLogTest, UnwritableFolderGivesFalseAndNoThrow) {
-  appdirs::SetProgramFolder((dir_ / "missing" / "deeper").string());
-  EXPECT_FALSE(AppendCoverageLog("x"));
+// A log that cannot take the entry is left as it is, and the refusal says
+// why, as every save does: a read-only log is kept whoever runs the program.
+TEST_F(CovLogTest, ALogThatCannotBeWrittenIsKeptAndSaysWhy) {
+  const std::string log = (dir_ / "covlog.txt").string();
+  WriteBytes(log, "old\r\n");
+  ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+  EXPECT_EQ(AppendCoverageLog("x"), "Kan niet schrijven naar " + log + " (alleen-lezen)");
+  ::chmod(log.c_str(), 0644);
+  EXPECT_EQ(ReadBytes(log), "old\r\n");
+  fs::remove(log);
+  fs::create_directories(log);
+  EXPECT_EQ(AppendCoverageLog("x"), "Geen gewoon bestand: " + log);
+  const std::string missing = (dir_ / "missing" / "deeper").string();
+  appdirs::SetProgramFolder(missing);
+  EXPECT_EQ(AppendCoverageLog("x"), "Kan niet schrijven naar " + missing + "/covlog.txt (map bestaat niet)");
 }
 
 TEST_F(CovLogTest, SoundNeedsBothTheBitAndTheFile) {

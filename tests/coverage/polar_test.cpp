@@ -1,16 +1,24 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "common/test_files.h"
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "coverage/covlog.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
 #include "coverage_fixture.h"
 #include "link/antenna.h"
 #include "network/model.h"
 #include "picture/target.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -119,6 +127,21 @@ TEST_F(PolarEngineTest, RunsToItsEndAndReportsTheArea) {
   EXPECT_FALSE(drawn.empty());
   EXPECT_NE(LogText().find("kaart"), std::string::npos);
   EXPECT_EQ(gBusy, 0);
+}
+
+// A coverage log that cannot take the plot's entry (read-only, whoever runs
+// the program) is left as it is; the plot is drawn and the refusal said.
+TEST_F(PolarEngineTest, ACoverageLogThatCannotBeWrittenIsKeptAndSaid) {
+  const std::string log = paths::ResolvePath(CoverageLogFile());
+  WriteBytes(log, "old\r\n");
+  ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+  const CoverageOutcome r = PolarCoverage();
+  ::chmod(log.c_str(), 0644);
+  ASSERT_TRUE(r.ok) << r.failure;
+  EXPECT_GT(r.areaKm2, 0);
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_EQ(LogText(), "old\r\n");
+  EXPECT_EQ(shown, std::vector<std::string>{"Kan niet schrijven naar " + CoverageLogFile() + " (alleen-lezen)"});
 }
 
 TEST_F(PolarEngineTest, ThreadsGiveTheSameDrawingAsOneThread) {

@@ -4,6 +4,8 @@
 // the run then ends the program through its seam.
 #include "coverage/forms/jobfile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -196,6 +198,47 @@ TEST_F(JobFileTest, AMapTheMemoryCannotHoldEndsTheJobWithItsReason) {
   EXPECT_FALSE(fs::exists(dir + "area1.png"));
   EXPECT_TRUE(PictureWindows().empty());
   EXPECT_TRUE(messages.empty());
+}
+
+// A picture saved without all of its companions (here a folder stands where
+// its .inf goes) fails its job with the companion's reason, and the run ends
+// with errors: a later run would skip the job, its picture being there.
+TEST_F(JobFileTest, APictureWhoseCompanionIsNotWrittenFailsItsJob) {
+  fs::create_directories(dir + "area1.inf");
+  testing::internal::CaptureStderr();
+  RunJobFile(WriteJobFile(PolarLine("area1.png") + "\n"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCodes, std::vector<int>{1});
+  EXPECT_NE(err.find("FAILED line 1, " + dir + "area1.png: afbeelding opgeslagen, niet alles erbij: " + dir +
+                     "area1.inf: kan niet geschreven worden (een map staat op die plaats)\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("0 jobs computed, 0 skipped, 1 failed"), std::string::npos) << err;
+  EXPECT_TRUE(fs::exists(dir + "area1.png"));
+  EXPECT_EQ(LogTags(dir + "area1.log"),
+            (std::vector<std::string>{"BEGIN", "SRTM path", "ELEVATION", "Landcover test ", "COMPUTE_COV",
+                                      "SAVE_PIC", "FAILED"}));
+  EXPECT_TRUE(PictureWindows().empty());
+}
+
+// An empty job log (no job done yet) that is read-only is never written,
+// whoever runs the program: its job is not started, and the reason is said
+// as every save says it.
+TEST_F(JobFileTest, AReadOnlyJobLogIsKeptAndItsJobNotStarted) {
+  const std::string log = dir + "area1.log";
+  std::ofstream(log, std::ios::binary).flush();
+  ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+  testing::internal::CaptureStderr();
+  RunJobFile(WriteJobFile(PolarLine("area1.png") + "\n"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  ::chmod(log.c_str(), 0644);
+  EXPECT_EQ(exitCodes, std::vector<int>{1});
+  EXPECT_NE(err.find("FAILED line 1, " + dir + "area1.png: job log cannot be written: " + log + " (alleen-lezen)\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(fs::file_size(log), 0u);
+  EXPECT_FALSE(fs::exists(dir + "area1.png"));
+  EXPECT_TRUE(PictureWindows().empty());
 }
 
 TEST_F(JobFileTest, MissingOrInvalidJobFilesEndTheProgramWithTheirMessage) {

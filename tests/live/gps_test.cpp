@@ -983,6 +983,37 @@ TEST_F(SharingTest, TheDaysLogStopsAtItsLimitAndSaysSoOnce) {
   EXPECT_NEAR(gUnits(1).lat, 52, 1e-4);
 }
 
+// A day's log that cannot take a line (read-only, whoever runs the program)
+// is left as it is and the status line says why, once; the positions are
+// still taken. Once a line of it is written again, the next refusal is said
+// again.
+TEST_F(SharingTest, AReadOnlyDaysLogIsKeptAndSaidOnce) {
+  Open("127.0.0.1");
+  ASSERT_GE(live::gUdpSocket, 0);
+  const std::string log = live::MulticastLogPath();
+  const std::string refused = "Kan niet schrijven naar " + log + " (alleen-lezen)";
+  {
+    std::ofstream(log, std::ios::binary) << "old\r\n";
+  }
+  ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(1, 4, 52 + i, "P", ""), 0x7F000001, gGpsPort));
+    ASSERT_TRUE(Process());
+  }
+  EXPECT_EQ(ReadFile(log), "old\r\n");
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), refused), 1);
+  EXPECT_NEAR(gUnits(1).lat, 54, 1e-4);
+  ASSERT_EQ(::chmod(log.c_str(), 0644), 0);
+  ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(1, 4, 51, "P", ""), 0x7F000001, gGpsPort));
+  ASSERT_TRUE(Process());
+  EXPECT_GT(ReadFile(log).size(), 5u);
+  ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+  ASSERT_TRUE(live::SendDatagram(peer, live::EncodePositionDatagram(1, 4, 50, "P", ""), 0x7F000001, gGpsPort));
+  ASSERT_TRUE(Process());
+  ::chmod(log.c_str(), 0644);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), refused), 2);
+}
+
 TEST_F(SharingTest, OwnDatagramsSentToThePeer) {
   Open("127.0.0.1");
   ASSERT_GE(live::gUdpSocket, 0);

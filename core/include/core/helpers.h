@@ -95,6 +95,10 @@ bool FileExists(std::string_view path);
 // (a folder, a named pipe, a device), which no reader opens (see
 // paths::IsOrdinaryFile): "Geen gewoon bestand: " followed by the path.
 std::string NotAFileText(std::string_view path);
+// Why a log could not be opened for appending (error: the opening's
+// paths::LastWriteError): NotAFileText when something other than an ordinary
+// file is in its place, else "Kan niet schrijven naar <path> (<reason>)".
+std::string AppendRefusalText(std::string_view path, int error);
 
 // The file's raw bytes when it exists and is 1 to maxBytes bytes long (the
 // bound of the caller's format); otherwise empty. No code-page conversion. A

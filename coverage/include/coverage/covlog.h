@@ -26,9 +26,10 @@ std::string LogTimeText(const std::tm& t);
 // The program folder followed by "/covlog.txt".
 std::string CoverageLogFile();
 // Appends one entry: gTitle, a blank, the date, a blank, the time, CR LF, then
-// the message as given and CR LF. False when the file could not be written
-// (nothing is shown; the engines go on).
-bool AppendCoverageLog(const std::string& message);
+// the message as given and CR LF. Empty when it was written, else why not
+// (AppendRefusalText, or the reason of a write cut short), for the engine
+// to say; the engines go on.
+std::string AppendCoverageLog(const std::string& message);
 
 // The program folder followed by "/complete.wav".
 std::string CompleteSoundFile();

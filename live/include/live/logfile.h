@@ -21,12 +21,16 @@ class CappedLog {
   // refusal says so again. True when text was written.
   bool Write(std::FILE* f, const std::string& name, std::string_view text);
   // Opens path for appending, writes text as Write does and closes it;
-  // false also when the file cannot be opened.
+  // false also when the file cannot be opened (something other than an
+  // ordinary file in its place, a read-only file, whoever runs the program):
+  // the first refusal of a file is said on the status line, with its reason,
+  // and so is the next once a text of it was written again.
   bool Append(const std::string& path, std::string_view text);
 
  private:
   const int64_t& limit_;
-  std::string full_;  // the file whose limit was reported last
+  std::string full_;     // the file whose limit was reported last
+  std::string refused_;  // the file whose refusal was reported last
 };
 
 }  // namespace live
