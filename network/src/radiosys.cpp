@@ -16,13 +16,21 @@ namespace {
 constexpr size_t kGroupLines = 6;
 
 // The file's lines (CR dropped, code page to program text); false when the
-// file is missing or cannot be read.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+// file is missing or cannot be read, with why in `unread` when it is there.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string* unread = nullptr) {
   lines.clear();
   if (!paths::FileExists(path)) return false;
   std::string bytes;
-  if (!paths::LogRefusal("Radiosys", paths::ReadFileBytes(paths::ResolvePath(path), bytes, kRadioSysFileMaxBytes)))
+  const std::string native = paths::ResolvePath(path);
+  const paths::ReadResult read = paths::ReadFileBytes(native, bytes, kRadioSysFileMaxBytes);
+  if (!paths::LogRefusal("Radiosys", read)) {
+    if (unread) {
+      *unread = read.TooLarge()                    ? read.refusal
+                : !paths::IsOrdinaryFile(native) ? NotAFileText(path)
+                                                 : Translate("Kan niet lezen van ") + path;
+    }
     return false;
+  }
   std::string line;
   for (char c : bytes) {
     if (c == '\n') {
@@ -101,10 +109,22 @@ std::optional<RadioSysEntry> FindRadioSystem(const std::string& path, const std:
   return found;
 }
 
-RadioSysResult AddRadioSystem(const std::string& path, const RadioSysEntry& entry,
-                              std::string* existing) {
+namespace {
+
+// Writes the library's lines in place of the old file; Failed with the
+// write's own reason in `failure` when it could not.
+RadioSysResult WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* failure) {
+  if (paths::WriteFileAtomic(paths::ResolvePath(path), Bytes(lines))) return RadioSysResult::Done;
+  if (failure) *failure = paths::WriteFailedText(path);
+  return RadioSysResult::Failed;
+}
+
+}  // namespace
+
+RadioSysResult AddRadioSystem(const std::string& path, const RadioSysEntry& entry, std::string* existing,
+                              std::string* failure) {
   std::vector<std::string> lines;
-  const bool exists = ReadLines(path, lines);
+  const bool exists = ReadLines(path, lines, failure);
   if (!exists && paths::FileExists(path)) return RadioSysResult::Failed;
   const std::string name = LineSafe(entry.name);
   for (size_t i = 0; i < lines.size(); i += kGroupLines) {
@@ -122,13 +142,13 @@ RadioSysResult AddRadioSystem(const std::string& path, const RadioSysEntry& entr
   lines.push_back(LineSafe(entry.lineLoss));
   lines.push_back(LineSafe(entry.gain) + "\t" + LineSafe(entry.antenna));
   lines.push_back(LineSafe(entry.height) + "\t" + LineSafe(entry.extraLoss));
-  return paths::WriteFileAtomic(paths::ResolvePath(path), Bytes(lines)) ? RadioSysResult::Done
-                                                                         : RadioSysResult::Failed;
+  return WriteLines(path, lines, failure);
 }
 
-RadioSysResult RemoveRadioSystem(const std::string& path, const std::string& name) {
+RadioSysResult RemoveRadioSystem(const std::string& path, const std::string& name, std::string* failure) {
   std::vector<std::string> lines, kept;
-  if (!ReadLines(path, lines)) return paths::FileExists(path) ? RadioSysResult::Failed : RadioSysResult::NotFound;
+  if (!ReadLines(path, lines, failure))
+    return paths::FileExists(path) ? RadioSysResult::Failed : RadioSysResult::NotFound;
   const std::string wanted = Trim(name);
   bool found = false;
   for (size_t i = 0; i < lines.size(); i += kGroupLines) {
@@ -140,8 +160,7 @@ RadioSysResult RemoveRadioSystem(const std::string& path, const std::string& nam
     kept.insert(kept.end(), lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(end));
   }
   if (!found) return RadioSysResult::NotFound;
-  return paths::WriteFileAtomic(paths::ResolvePath(path), Bytes(kept)) ? RadioSysResult::Done
-                                                                       : RadioSysResult::Failed;
+  return WriteLines(path, kept, failure);
 }
 
 bool SplitAtLibraryName(const std::string& text, std::string& left, std::string& right) {

@@ -3,13 +3,18 @@
 // membership page with roles, the master rule and Ctrl+A, the member's
 // antenna, the system fields with their paired units, the radio-systems
 // library, the "Stijl" page and screenshots of every page.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "editor_fixture.h"
 #include "network/forms/frmNet.h"
 #include "network/radiosys.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace {
@@ -512,6 +517,42 @@ TEST_F(NetEditorTest, RadioSystemsLibrary) {
   EXPECT_EQ(gRadioSysIndex, 5);
   EXPECT_EQ(f.Command8.Caption(), "Verwijder uit Radiosys05.dat");
   EXPECT_EQ(f.Combo1.List(0), "Selekteer uit Radiosys05.dat");
+}
+
+// A library that cannot be written, or that is there but cannot be read, is
+// said with its own reason when a system is added or removed, never with
+// the reason an earlier failed save of another file left; the library stays
+// as it was.
+TEST_F(NetEditorTest, ALibraryThatCannotBeChangedIsSaidWithItsOwnReason) {
+  gNetEditTab = 3;
+  const std::string lib = dir + "Radiosys.dat";
+  const std::string alpha = "Alpha\r\n10\r\n1\r\n0.5\r\n2\tomni.ant\r\n2\t0\r\n";
+  std::ofstream(lib, std::ios::binary) << alpha;
+  ASSERT_EQ(::chmod(lib.c_str(), 0444), 0);
+  frmNet& f = Open();
+  f.Text10.SetText("Bravo");
+  f.Command7.SetValue(true);
+  f.Text10.SetText("Alpha");
+  f.Command8.SetValue(true);
+  EXPECT_EQ(messages, std::vector<std::string>(2, "Schrijven mislukt: " + lib + " (alleen-lezen)"));
+  ::chmod(lib.c_str(), 0644);
+  std::ifstream in(lib, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), alpha);
+  // A folder in its place: the last failed save (of another file) was of a
+  // read-only file, which is not why this one fails.
+  std::remove(lib.c_str());
+  ASSERT_EQ(::mkdir(lib.c_str(), 0755), 0);
+  const std::string other = dir + "other.txt";
+  std::ofstream(other, std::ios::binary) << "x";
+  ASSERT_EQ(::chmod(other.c_str(), 0444), 0);
+  messages.clear();
+  for (forms::CommandButton* button : {&f.Command7, &f.Command8}) {
+    ASSERT_FALSE(paths::WriteFileAtomic(other, "y"));
+    f.Text10.SetText("Alpha");
+    button->SetValue(true);
+  }
+  EXPECT_EQ(messages, std::vector<std::string>(2, "Geen gewoon bestand: " + lib));
+  ::rmdir(lib.c_str());
 }
 
 // The library number is saved in the network file: choosing another one

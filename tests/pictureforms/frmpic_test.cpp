@@ -883,13 +883,55 @@ TEST_F(PicWindowTest, ImageWithoutCompanionAndQuotedPaths) {
 TEST_F(PicWindowTest, SavingToADatPathWritesTheCompanionsOnly) {
   frmPic* w = MapWindow();
   const std::string name = w->filename;
+  gStatusText.clear();
   PicSaveResult r = SavePicWindow(*w, dir_.file("only.dat"), false);
   EXPECT_TRUE(r.saved);
+  EXPECT_EQ(gStatusText, "only.dat werd opgeslagen");
   EXPECT_EQ(w->filename, name);
   EXPECT_TRUE(dir_.exists("only.dat"));
   EXPECT_TRUE(dir_.exists("only.kml"));
   EXPECT_TRUE(dir_.exists("only.sig"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 5);
+}
+
+// A save as ".dat" alone that cannot be written (a folder of that name in
+// the way) is said with its reason, in the box and on the status line, and
+// never called saved.
+TEST_F(PicWindowTest, ADatOnlySaveThatFailsIsNotSaidSaved) {
+  ASSERT_EQ(::mkdir(dir_.file("q.dat").c_str(), 0755), 0);
+  frmPic* w = MapWindow();
+  w->PicIsNew = true;
+  gStatusText.clear();
+  const PicSaveResult r = SavePicWindow(*w, dir_.file("q.dat"), false);
+  EXPECT_FALSE(r.saved);
+  const std::string reason = dir_.file("q.dat") + ": kan niet geschreven worden (een map staat op die plaats)";
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_EQ(r.errors[0], reason);
+  EXPECT_EQ(answers_.asked, (std::vector<std::string>{"Overschrijven " + dir_.file("q.dat") + "?", reason}));
+  EXPECT_EQ(gStatusText, reason);
+  EXPECT_TRUE(w->PicIsNew);
+}
+
+// A picture saved under a type the program cannot write, with "Ja" to
+// saving the .dat anyway: only the companions are written; the window keeps
+// its name and stays new, and nothing says the picture was saved.
+TEST_F(PicWindowTest, APictureOfAnUnknownTypeIsNotSavedButItsDatIs) {
+  frmPic* w = MapWindow();
+  w->PicIsNew = true;
+  const std::string caption = w->Caption();
+  const std::string name = w->filename;
+  gStatusText = "vorige melding";
+  answers_.queue = {vbYes};
+  const PicSaveResult r = SavePicWindow(*w, dir_.file("k.xyz"), false);
+  EXPECT_FALSE(r.saved);
+  ASSERT_EQ(answers_.asked.size(), 1u);
+  EXPECT_NE(answers_.asked[0].find("Bewaar .dat bestand in elk geval?"), std::string::npos) << answers_.asked[0];
+  EXPECT_FALSE(dir_.exists("k.xyz"));
+  EXPECT_TRUE(dir_.exists("k.dat"));
+  EXPECT_EQ(w->filename, name);
+  EXPECT_EQ(w->Caption(), caption);
+  EXPECT_TRUE(w->PicIsNew);
+  EXPECT_EQ(gStatusText.find("werd opgeslagen"), std::string::npos) << gStatusText;
 }
 
 TEST_F(PicWindowTest, WindowsCarryOneIconAndLabelPerUnit) {

@@ -1,6 +1,8 @@
 // The data options dialog: what it opens with, what OK stores and what it
 // leaves alone, the clutter table with its defaults and its file, and the
 // timing test.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QPixmap>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/calcbind.h"
 #include "core/forms/dialogs.h"
@@ -204,6 +207,29 @@ TEST_F(DataOptions, ClutterTableRowsAndTheirLimits) {
   GetLandCoverHeight(-2);
   EXPECT_EQ(gClutterHeight, heights);
   EXPECT_EQ(gClutterCoef, coefs);
+}
+
+// A land-height file that cannot be saved (read-only, whoever runs the
+// program; a folder in its place) is said with its reason; the file and the
+// file the tables come from stay as they were.
+TEST_F(DataOptions, ALandHeightFileThatCannotBeSavedIsSaid) {
+  const std::string kept = dir_.file("kept.dat");
+  dir_.write("kept.dat", "old heights");
+  ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+  ASSERT_EQ(::mkdir(dir_.file("folder.dat").c_str(), 0755), 0);
+  const std::string before = gLandHeightFile;
+  frmData& f = Open();
+  f.Text1[1].SetText("150");
+  for (const std::string& name : {std::string("kept.dat"), std::string("folder.dat")}) {
+    dialogAnswer_ = dir_.file(name);
+    f.Command9.Click();
+  }
+  EXPECT_EQ(messages_, (std::vector<std::string>{"Schrijven mislukt: " + kept + " (alleen-lezen)",
+                                                 "Schrijven mislukt: " + dir_.file("folder.dat") +
+                                                     " (een map staat op die plaats)"}));
+  EXPECT_EQ(gLandHeightFile, before);
+  ::chmod(kept.c_str(), 0644);
+  EXPECT_EQ(Read(kept), "old heights");
 }
 
 TEST_F(DataOptions, DefaultsThenCancelKeepTheTablesButClearTheParameters) {

@@ -20,7 +20,6 @@
 #include "platform/codepage.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -945,19 +944,20 @@ void frmNet::Command7_Click() {
   e.antenna = Combo4.Text();
   e.height = Text16.Text();
   e.extraLoss = Text19.Text();
-  std::string existing;
-  const RadioSysResult added = AddRadioSystem(mRadioSysFile, e, &existing);
+  std::string existing, failure;
+  const RadioSysResult added = AddRadioSystem(mRadioSysFile, e, &existing, &failure);
   if (added == RadioSysResult::Duplicate)
     MsgBoxU(Translate("Systeem ") + existing + Translate(" bestaat al!") + "\r\n" + Translate("Verwijder het eerst!"),
             vbExclamation);
   else if (added == RadioSysResult::Failed)
-    MsgBoxU(paths::WriteFailedText(mRadioSysFile), vbExclamation);
+    MsgBoxU(failure, vbExclamation);
   SetRadioSysDat(gRadioSysIndex);
 }
 
 void frmNet::Command8_Click() {
-  if (RemoveRadioSystem(mRadioSysFile, Text10.Text()) == RadioSysResult::Failed)
-    MsgBoxU(paths::WriteFailedText(mRadioSysFile), vbExclamation);
+  std::string failure;
+  if (RemoveRadioSystem(mRadioSysFile, Text10.Text(), &failure) == RadioSysResult::Failed)
+    MsgBoxU(failure, vbExclamation);
   SetRadioSysDat(gRadioSysIndex);
 }
 

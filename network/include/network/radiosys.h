@@ -52,12 +52,16 @@ enum class RadioSysResult { Done, Duplicate, NotFound, Failed };
 // Appends the entry (fields trimmed) as the last group. A name that is in the
 // library already (ignoring case) is refused with Duplicate; `existing` then
 // holds it as stored. The library is written beside and renamed over the old
-// one, so a failure (Failed) leaves it as it was.
+// one, so a failure (Failed) leaves it as it was; `failure` then holds what
+// to say: why a library that is there could not be read (over its bound, no
+// ordinary file, unreadable) or "Schrijven mislukt: <path> (<reason>)".
 RadioSysResult AddRadioSystem(const std::string& path, const RadioSysEntry& entry,
-                              std::string* existing = nullptr);
+                              std::string* existing = nullptr, std::string* failure = nullptr);
 // Removes every group whose name equals `name` ignoring case (both trimmed);
-// NotFound leaves the file untouched.
-RadioSysResult RemoveRadioSystem(const std::string& path, const std::string& name);
+// NotFound leaves the file untouched, Failed says why in `failure` as
+// AddRadioSystem does.
+RadioSysResult RemoveRadioSystem(const std::string& path, const std::string& name,
+                                 std::string* failure = nullptr);
 
 // The text of a library line 5 or 6 split at TAB: the part before the first
 // TAB and the part between the first and the second.

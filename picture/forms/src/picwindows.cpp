@@ -413,7 +413,7 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   };
   if (!w.dib) Try([&] { w.PicSet(); });
   const std::string name = FileNameOf(path);
-  std::string status = name + Translate(" werd opgeslagen");
+  const std::string savedText = name + Translate(" werd opgeslagen");
   std::string ext = cp::Lower(path.size() >= 4 ? path.substr(path.size() - 4) : path);
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   const bool datOnly = ext == "dat";
@@ -450,12 +450,11 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
       if (MsgBoxU(text + "\n" + Translate("Bewaar .dat bestand in elk geval?"), vbYesNo | vbQuestion) != vbYes ||
           !StillOpen(&w))
         return result;
-      status.clear();
+      SetStatus(std::string());
     } else {
       result.saved = true;
     }
   }
-  SetStatus(status);
   // The window takes the name of a picture that was written, never of one
   // that was not.
   if (!datOnly && !quiet && result.saved) {
@@ -468,7 +467,11 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
     const bool overwrite = MsgBoxU(Translate("Overschrijven ") + base + "dat" + "?", vbYesNo | vbQuestion) == vbYes;
     if (!StillOpen(&w)) return result;
     if (!overwrite) {
-      if (result.saved) w.PicIsNew = false;
+      // The picture alone was written; its companions stay as they were.
+      if (result.saved) {
+        w.PicIsNew = false;
+        SetStatus(savedText);
+      }
       return result;
     }
   }
@@ -489,10 +492,10 @@ PicSaveResult SavePicWindow(frmPic& w, const std::string& path, bool quiet) {
   // Events passed while the GeoTIFF tool ran: the window may be gone.
   if (!StillOpen(&w)) return result;
   if (datOnly) result.saved = companions.errors.empty();
-  if (result.saved) {
-    w.PicIsNew = false;
-    SetStatus(name + Translate(" werd opgeslagen"));
-  }
+  if (result.saved) w.PicIsNew = false;
+  // Said saved only once everything was written.
+  if (!companions.errors.empty()) SetStatus(companions.errors.front());
+  else if (result.saved) SetStatus(savedText);
   return result;
 }
 
