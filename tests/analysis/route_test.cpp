@@ -248,6 +248,102 @@ TEST_F(RouteTest, APointWithoutAnAltitudeStandsOnTheTerrain) {
   EXPECT_TRUE(analysis::Run(Inputs(text), *picture).notice.empty());
 }
 
+// The data table "Opslaan gegevens" writes, given back as the route file,
+// is the route it describes: its head lines (the station's name before its
+// position among them) and its count line give no position, its rows give
+// the same rows, odometer included, and the same route points.
+TEST_F(RouteTest, TheTableGivenBackAsTheRouteIsTheRouteItDescribes) {
+  const std::string first = dir + "RouteData.txt", second = dir + "RouteData2.txt";
+  const analysis::RouteResult a = analysis::Run(Inputs(TextRoute(), first), *picture);
+  ASSERT_TRUE(a.complete) << a.failure;
+  const analysis::RouteResult b = analysis::Run(Inputs(first, second), *picture);
+  ASSERT_TRUE(b.complete) << b.failure;
+  EXPECT_EQ(b.rows, a.rows);
+  const auto rows = [](const std::string& path) {
+    std::vector<std::string> lines = SplitText(ReadBytes(path), "\r\n");
+    return std::vector<std::string>(lines.begin() + std::min<size_t>(9, lines.size()), lines.end());
+  };
+  EXPECT_EQ(rows(second), rows(first));
+  ASSERT_EQ(b.size(), a.size());
+  for (int32_t i = 0; i < a.size(); ++i) {
+    EXPECT_FLOAT_EQ(b.points.lat[i], a.points.lat[i]) << i;
+    EXPECT_FLOAT_EQ(b.points.lon[i], a.points.lon[i]) << i;
+    EXPECT_FLOAT_EQ(b.odometer[i], a.odometer[i]) << i;
+  }
+}
+
+// An NMEA log gives no height of the route: with "file heights" on the
+// mobile stands on the terrain at every point, as without them, the read-out
+// shows no height and the table leaves its height cell empty.
+TEST_F(RouteTest, AnNmeaLogWithFileHeightsStandsOnTheTerrain) {
+  const std::string log = dir + "rit.log";
+  WriteBytes(log,
+             "$GPGGA,120000,5203.00,N,00503.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120010,5209.00,N,00507.20,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120020,5215.00,N,00515.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n");
+  const analysis::RouteResult g = analysis::Run(Inputs(log), *picture);
+  ASSERT_TRUE(g.complete) << g.failure;
+  analysis::RouteInputs fileHeights = Inputs(log);
+  fileHeights.useFileHeight = true;
+  const analysis::RouteResult f = analysis::Run(fileHeights, *picture);
+  ASSERT_TRUE(f.complete) << f.failure;
+  ASSERT_EQ(f.size(), g.size());
+  EXPECT_GT(f.size(), 40);
+  for (int32_t i = 0; i < f.size(); ++i) {
+    EXPECT_EQ(f.points.hasHeight[i], 0) << i;
+    EXPECT_FLOAT_EQ(f.height[i], g.height[i]) << i;
+    EXPECT_FLOAT_EQ(f.signal[i], g.signal[i]) << i;
+  }
+  EXPECT_EQ(analysis::RouteReadOutCells(f, 0, false, 0, -110)[2], "Route: Hoogte=");
+  const std::string out = dir + "RouteData.txt";
+  ASSERT_TRUE(analysis::Run(Inputs(log, out), *picture).complete);
+  const std::vector<std::string> lines = SplitText(ReadBytes(out), "\r\n");
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(SplitText(lines[9], "\t").at(2), "");
+}
+
+// Towards a point without an altitude (-777) the samples stand on the
+// terrain: only the point with one carries its file height; the odometer
+// counts the leg along the ground; the KML puts the track point and every
+// placemark without a file height on the terrain.
+TEST_F(RouteTest, TowardsAPointWithoutAnAltitudeTheMobileStandsOnTheTerrain) {
+  const std::string track = dir + "half.plt";
+  WriteBytes(track,
+             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+             "0,2,255,half,0,0,2,8421376\r\n2\r\n52.05,5.05,1,100\r\n52.25,5.25,0,-777\r\n");
+  const analysis::RouteResult g = analysis::Run(Inputs(track), *picture);
+  ASSERT_TRUE(g.complete) << g.failure;
+  analysis::RouteInputs fileHeights = Inputs(track);
+  fileHeights.useFileHeight = true;
+  const analysis::RouteResult f = analysis::Run(fileHeights, *picture);
+  ASSERT_TRUE(f.complete) << f.failure;
+  ASSERT_EQ(f.size(), g.size());
+  ASSERT_GT(f.size(), 40);
+  EXPECT_EQ(f.points.hasHeight[0], 1);
+  EXPECT_FLOAT_EQ(f.height[0], 100);
+  for (int32_t i = 1; i < f.size(); ++i) {
+    EXPECT_EQ(f.points.hasHeight[i], 0) << i;
+    EXPECT_FLOAT_EQ(f.height[i], g.height[i]) << i;
+    EXPECT_FLOAT_EQ(f.signal[i], g.signal[i]) << i;
+  }
+  EXPECT_NEAR(f.odometer.back(), analysis::RouteDistance3D(52.05, 5.05, 0, 52.25, 5.25, 0), 0.002);
+  EXPECT_EQ(analysis::RouteReadOutCells(f, f.size() - 1, false, 0, -110)[2], "Route: Hoogte=");
+
+  const std::string out = dir + "half.kml";
+  const analysis::RouteResult k = analysis::Run(Inputs(track, out), *picture);
+  ASSERT_TRUE(k.complete) << k.failure;
+  const std::string kml = ReadBytes(out);
+  const float antenna = UnitAntennaHeight(1, 2);
+  EXPECT_NE(kml.find("<coordinates>\r\n" + KmlCoord(5.05f, 52.05f, 100 + antenna) + "\r\n" +
+                     KmlCoord(5.25f, 52.25f, g.height.back() + antenna) + "\r\n</coordinates>"),
+            std::string::npos)
+      << kml.substr(0, 800);
+  for (int32_t i = 1; i < k.size(); ++i)
+    EXPECT_NE(kml.find("<Point><coordinates>" + KmlCoord(k.points.lon[i], k.points.lat[i], g.height[i] + antenna)),
+              std::string::npos)
+        << i;
+}
+
 TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {
   const std::string route = dir + "spoor.plt";
   WriteBytes(route,

@@ -69,7 +69,7 @@ struct RouteResult {
   bool started = false;          // the selection and the route file were usable
   int32_t rows = 0;              // table rows or track coordinates written
   std::string failure;           // for the user ("" when none)
-  std::string notice;            // for the user beside a result: lines that gave no position
+  std::string notice;            // for the user beside a result: lines that gave no position, lines left after the bound
   int32_t size() const { return points.size(); }
 };
 
