@@ -218,15 +218,18 @@ TEST_F(RouteFileTest, TrackFilesAsRealToolsWriteThem) {
   for (const trackheaders::TrackFile& t : trackheaders::Files()) {
     SCOPED_TRACE(t.what);
     const RouteFile f = Read(t.bytes, "track.plt");
-    ASSERT_TRUE(f.countValid);
+    EXPECT_TRUE(f.countValid);
     EXPECT_EQ(f.kind, RouteKind::Ozi);
     EXPECT_EQ(f.lineCount, t.dataLines);
-    ASSERT_EQ(f.lines.size(), static_cast<size_t>(t.dataLines));
+    EXPECT_EQ(f.lines.size(), static_cast<size_t>(t.dataLines));
     EXPECT_EQ(f.noPosition, t.noPosition);
     size_t k = 0;
     for (const RouteLine& l : f.lines) {
       if (!l.hasPosition) continue;
-      ASSERT_LT(k, t.points.size());
+      if (k >= t.points.size()) {
+        ++k;  // more positions than the file's points
+        continue;
+      }
       const trackheaders::TrackPoint& p = t.points[k++];
       EXPECT_FLOAT_EQ(l.lat, static_cast<float>(p.lat));
       EXPECT_FLOAT_EQ(l.lon, static_cast<float>(p.lon));

@@ -117,7 +117,8 @@ TEST_F(BestSitesFiles, TrackFilesAsRealToolsWriteThem) {
     WriteBytes(dir + "track.plt", t.bytes);
     const BestSitePositions p = ReadBestSitePositions(dir + "track.plt");
     EXPECT_TRUE(p.error.empty());
-    ASSERT_EQ(p.positions.size(), t.points.size());
+    EXPECT_EQ(p.positions.size(), t.points.size());
+    if (p.positions.size() != t.points.size()) continue;
     for (size_t i = 0; i < t.points.size(); ++i) {
       EXPECT_FLOAT_EQ(p.positions[i].lat, static_cast<float>(t.points[i].lat)) << i;
       EXPECT_FLOAT_EQ(p.positions[i].lon, static_cast<float>(t.points[i].lon)) << i;

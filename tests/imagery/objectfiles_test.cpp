@@ -152,7 +152,7 @@ TEST(ObjectFiles, TrackFilesAsRealToolsWriteThem) {
     const imagery::ObjectFileContent c = imagery::DecodeObjectFile(t.bytes, ObjectKind::Track);
     EXPECT_FALSE(c.refused);
     EXPECT_TRUE(c.error.empty());
-    ASSERT_EQ(c.rows.size(), static_cast<size_t>(imagery::kTrackFirstDataRow + t.dataLines));
+    EXPECT_EQ(c.rows.size(), static_cast<size_t>(imagery::kTrackFirstDataRow + t.dataLines));
     EXPECT_TRUE(c.rows[0].find("\xEF") == std::string::npos && c.rows[0].find("\xC3") == std::string::npos) << c.rows[0];
     // The data rows give the points of the table, as every track reader.
     std::vector<trackheaders::TrackPoint> points;
@@ -163,8 +163,8 @@ TEST(ObjectFiles, TrackFilesAsRealToolsWriteThem) {
       if (const auto p = trackfile::PointOf(fields, n, c.metric ? 1 : trackheaders::kFeet))
         points.push_back({p->lat, p->lon, p->height});
     }
-    ASSERT_EQ(points.size(), t.points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(points.size(), t.points.size());
+    for (size_t i = 0; i < points.size() && i < t.points.size(); ++i) {
       EXPECT_DOUBLE_EQ(points[i].lat, t.points[i].lat) << i;
       EXPECT_DOUBLE_EQ(points[i].lon, t.points[i].lon) << i;
       EXPECT_EQ(points[i].height.has_value(), t.points[i].height.has_value()) << i;
@@ -172,6 +172,7 @@ TEST(ObjectFiles, TrackFilesAsRealToolsWriteThem) {
     const imagery::ObjectFileContent back =
         imagery::DecodeObjectFile(imagery::EncodeObjectFile(c.rows, ObjectKind::Track), ObjectKind::Track);
     // The save writes the number of points on the count row.
+    if (c.rows.size() <= static_cast<size_t>(imagery::kTrackCountRow)) continue;
     std::vector<std::string> rows = c.rows;
     rows[imagery::kTrackCountRow] = std::to_string(t.dataLines);
     EXPECT_EQ(back.rows, rows);

@@ -501,9 +501,9 @@ TEST_F(ObjectsTest, TrackFilesOfTheSharedTableDrawEveryPoint) {
     SCOPED_TRACE(t.what);
     PositionsSeen pic(101, 101, Geo());
     std::optional<render::SkippedRecord> skipped;
-    ASSERT_TRUE(render::DrawTrackFile(pic, Write("L1table.plt", t.bytes), false, false, skipped));
-    ASSERT_EQ(pic.seen.size(), t.points.size());
-    for (size_t i = 0; i < t.points.size(); ++i) {
+    EXPECT_TRUE(render::DrawTrackFile(pic, Write("L1table.plt", t.bytes), false, false, skipped));
+    EXPECT_EQ(pic.seen.size(), t.points.size());
+    for (size_t i = 0; i < t.points.size() && i < pic.seen.size(); ++i) {
       EXPECT_FLOAT_EQ(pic.seen[i].first, static_cast<float>(t.points[i].lat)) << i;
       EXPECT_FLOAT_EQ(pic.seen[i].second, static_cast<float>(t.points[i].lon)) << i;
     }
