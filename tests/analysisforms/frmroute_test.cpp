@@ -233,7 +233,7 @@ TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
 struct WindowRun {
   std::vector<std::string> messages;
   analysis::RouteResult result;
-  std::array<std::string, 8> firstCells;
+  std::array<std::string, 8> lastCells;
 };
 WindowRun RunRouteWindow(frmRoute& f, const std::string& route, bool fileHeights, const std::string& step = "500") {
   WindowRun run;
@@ -252,8 +252,8 @@ WindowRun RunRouteWindow(frmRoute& f, const std::string& route, bool fileHeights
   f.Command1.SetValue(true);
   run.result = f.Result();
   if (f.Result().size() > 0) {
-    f.Picture1_MouseDown(1, 1, 0, 0);  // Shift-click: the first point
-    run.firstCells = f.ReadOutCells();
+    f.Picture1_MouseDown(2, 1, 0, 0);  // Shift-click with the right button: the last point
+    run.lastCells = f.ReadOutCells();
   }
   f.mnuOptions_Click();
   return run;
@@ -306,9 +306,10 @@ TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
   EXPECT_GT(l.result.size(), 10);
 }
 
-// With "Gebruik hoogte uit bestand" ticked, the points of an NMEA log and a
-// track's points at -777 stand on the terrain, as without it: the read-out
-// shows no height of the file and the link is the terrain's.
+// With "Gebruik hoogte uit bestand" ticked, the points of an NMEA log, a
+// track's point at -777 and the samples towards it stand on the terrain, as
+// without it: the read-out shows no height of the file and the link is the
+// terrain's.
 TEST_F(RouteWindow, PointsWithoutAFileHeightStandOnTheTerrainWithFileHeightsTicked) {
   ASSERT_NE(GreatBasinLink(), nullptr);
   frmRoute& f = Window();
@@ -317,16 +318,17 @@ TEST_F(RouteWindow, PointsWithoutAFileHeightStandOnTheTerrainWithFileHeightsTick
              "$GPGGA,120000,3824.00,N,11410.80,W,1,08,0.9,1800.0,M,46.0,M,,\r\n"
              "$GPGGA,120010,3831.20,N,11403.00,W,1,08,0.9,1800.0,M,46.0,M,,\r\n");
   const std::string track = dir + "zonder.plt";
-  WriteBytes(track, OziTrack({"38.40,-114.18,1,-777", "38.52,-114.05,0,-777"}));
+  WriteBytes(track, OziTrack({"38.40,-114.18,1,5000", "38.52,-114.05,0,-777"}));
   for (const std::string& route : {log, track}) {
     SCOPED_TRACE(route);
     const WindowRun ground = RunRouteWindow(f, route, false);
     const WindowRun file = RunRouteWindow(f, route, true);
     ASSERT_TRUE(file.result.complete) << file.result.failure;
     ASSERT_EQ(file.result.size(), ground.result.size());
-    EXPECT_EQ(file.firstCells[2], "Route: Hoogte=");
-    EXPECT_EQ(file.firstCells[7], ground.firstCells[7]);
-    for (int32_t i = 0; i < file.result.size(); ++i) {
+    EXPECT_EQ(file.lastCells[2], "Route: Hoogte=");
+    EXPECT_EQ(file.lastCells[7], ground.lastCells[7]);
+    for (int32_t i = route == log ? 0 : 1; i < file.result.size(); ++i) {
+      EXPECT_EQ(file.result.points.hasHeight[i], 0) << i;
       EXPECT_FLOAT_EQ(file.result.height[i], ground.result.height[i]) << i;
       EXPECT_FLOAT_EQ(file.result.signal[i], ground.result.signal[i]) << i;
     }
