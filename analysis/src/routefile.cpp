@@ -57,6 +57,22 @@ std::optional<double> TableNumber(const std::string& field) {
   return ReadNumberField(s);
 }
 
+// The lines that are not empty after line `line` of a route file read as
+// its lines are counted: the lines an empty line leaves unread. A line too
+// long to read is counted and ends the count.
+int32_t LinesAfter(const std::string& path, int32_t line) {
+  TextFile file;
+  if (!OpenForRead(file, path)) return 0;
+  file.ChooseLineEnds();
+  std::string raw;
+  for (int32_t i = 0; i < line && ReadTextLine(file, raw); ++i) {
+  }
+  int32_t left = 0;
+  while (ReadTextLine(file, raw))
+    if (!str::TrimAny(raw, " \t").empty()) ++left;
+  return left + (file.LineTooLong() ? 1 : 0);
+}
+
 // A track, by the one track reader: every data line the file holds, up to
 // the route's bound.
 void ReadTrackLines(trackfile::Reader& track, RouteFile& out) {
@@ -113,7 +129,8 @@ RouteFile ReadRouteFile(const std::string& path) {
     int32_t count = 0;
     bool kindSet = false;
     std::string raw;
-    while (ReadTextLine(file, raw) && !FirstFieldEmpty(raw)) {
+    bool emptyLine = false;
+    while (ReadTextLine(file, raw) && !(emptyLine = FirstFieldEmpty(raw))) {
       // The route's bound: the lines before it are the route, the rest is
       // said to be left.
       if (count == kMaxRouteLines) {
@@ -131,6 +148,11 @@ RouteFile ReadRouteFile(const std::string& path) {
       }
     }
     out.lineCount = count;
+    if (emptyLine) {
+      out.emptyLine = static_cast<int32_t>(file.LineNumber());
+      out.linesAfterEmpty = LinesAfter(path, out.emptyLine);
+      if (out.linesAfterEmpty == 0) out.emptyLine = 0;
+    }
     file.Seek(0);
   }
   if (file.LineTooLong()) {

@@ -149,6 +149,30 @@ TEST_F(RouteFileTest, ARouteBeyondTheBoundGivesItsFirstLinesAndSaysTheCut) {
   }
 }
 
+// A route file other than a track ends at its first empty line: the line
+// and the lines after it that are not empty are told; empty lines at the end
+// leave nothing.
+TEST_F(RouteFileTest, AnEmptyLineThatEndsARouteSaysWhatItLeft) {
+  const struct {
+    const char* what;
+    const char* bytes;
+    size_t lines;
+    int32_t emptyLine, linesAfter;
+  } cases[] = {
+      {"text", "52.1\t5.1\r\n52.2\t5.2\r\n\r\n52.3\t5.3\r\n\r\n52.4\t5.4\r\n", 2, 3, 2},
+      {"a line beginning with a comma", "$GPRMC,1,A,5200.0,N,00500.0,E\n,x\n$GPRMC,1,A,5200.0,N,00500.0,E\n", 1, 2, 1},
+      {"empty lines at the end", "52.1\t5.1\r\n\r\n \r\n", 1, 0, 0},
+      {"no empty line", "52.1\t5.1\r\n52.2\t5.2", 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RouteFile f = Read(c.bytes);
+    EXPECT_EQ(f.lines.size(), c.lines);
+    EXPECT_EQ(f.emptyLine, c.emptyLine);
+    EXPECT_EQ(f.linesAfterEmpty, c.linesAfter);
+  }
+}
+
 // A line longer than the reader takes ends the read in the counting pass
 // (text and NMEA), in a track's header or among the data lines: no line is
 // used and the message names the file and the line.

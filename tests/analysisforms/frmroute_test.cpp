@@ -292,6 +292,14 @@ TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
     EXPECT_FLOAT_EQ(r.result.points.lat.back(), w.result.points.lat.back());
   }
 
+  // A text route that an empty line ends: the lines after it are told.
+  const std::string text = dir + "tekst.txt";
+  WriteBytes(text, "38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n");
+  const WindowRun t = RunRouteWindow(f, text, false);
+  ASSERT_EQ(t.messages.size(), 1u);
+  EXPECT_EQ(t.messages[0], analysis::RouteEmptyLineText(text, 3, 1));
+  EXPECT_EQ(t.messages[0], "Het routebestand " + text + " stopt bij de lege regel 3; 1 regel erna is niet gelezen");
+
   // A line without a position, and 100 010 data lines: the first 99 999 are
   // the route (the repeats of the last point add no points).
   std::vector<std::string> many = {points[0], "38.45", points[1]};

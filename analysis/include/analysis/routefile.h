@@ -55,6 +55,11 @@ struct RouteFile {
   // More lines followed the route's bound (kMaxRouteLines data lines): the
   // lines of the file read (FileCutText), 0 when none were left.
   int32_t cutAtLine = 0;
+  // A route file other than a track ends at its first empty line (or line
+  // beginning with a comma): that line, and the lines after it that are not
+  // empty, left unread; 0 when none are left.
+  int32_t emptyLine = 0;
+  int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
   // its longitude or whose latitude or longitude is no number, an NMEA
   // sentence of the log's type without a fix or with a wrong checksum);
