@@ -143,26 +143,18 @@ inline std::string TakeWidened(std::string_view& input, size_t limit) {
   return out;
 }
 
-// True when a reader that chooses its line ends (TextFile::ChooseLineEnds)
-// takes CR alone as a line end: the first bytes hold a CR and no LF.
-inline bool LoneCrEndsLines(std::string_view bytes) {
-  const std::string_view head = bytes.substr(0, kMaxTextLineBytes + 2);
-  return head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos;
-}
-
 // The lines of a text as the shared line reader takes them, for a reference
 // read without its limit: a UTF-8 byte order mark at the start passed over,
 // then split at LF, every CR dropped, the text after the last LF a line when
 // there is any. `over` tells for each line whether the reader refuses it
 // under `limit` (the bytes before the LF, CRs counted but for a CR right
-// before the LF or the end). With `loneCr` (a reader that found CR-only line
-// ends) a CR ends a line too, a CR LF being one line end.
+// before the LF or the end).
 struct ReaderLine {
   std::string text;
   bool over = false;
   size_t start = 0;  // the offset of its first byte
 };
-inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit, bool loneCr = false) {
+inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit) {
   std::vector<ReaderLine> lines;
   // The mark belongs to the first line's bytes, not to its text.
   const size_t mark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -170,19 +162,57 @@ inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit,
   while (start < bytes.size()) {
     const size_t from = start == 0 ? mark : start;
     if (from >= bytes.size()) break;
-    size_t end = bytes.find_first_of(loneCr ? std::string_view("\r\n") : std::string_view("\n"), from);
+    size_t end = bytes.find('\n', from);
     if (end == std::string_view::npos) end = bytes.size();
     std::string_view raw = bytes.substr(from, end - from);
     size_t counted = raw.size();
-    if (!loneCr && !raw.empty() && raw.back() == '\r') --counted;
+    if (!raw.empty() && raw.back() == '\r') --counted;
     ReaderLine line;
     line.over = counted > limit;
     line.start = start;
     for (char c : raw)
       if (c != '\r') line.text.push_back(c);
     lines.push_back(std::move(line));
-    if (loneCr && end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
     start = end + 1;
+  }
+  return lines;
+}
+
+// The lines of a track or label file as the shared line reader takes them
+// under TextFile::SetRecordLineEnds, for a reference read without its limit:
+// a UTF-8 byte order mark at the start passed over, then LF, CR LF, CR alone
+// and CR CR LF each ending one line (CRs that run on without an LF after them
+// each end an empty line of their own), the text after the last line end a
+// line when there is any. `over` tells whether the reader refuses the line
+// under `limit`.
+inline std::vector<ReaderLine> RecordLines(std::string_view bytes, size_t limit) {
+  std::vector<ReaderLine> lines;
+  const size_t mark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const auto add = [&](std::string_view text, size_t start) {
+    ReaderLine line;
+    line.text = std::string(text);
+    line.over = text.size() > limit;
+    line.start = start;
+    lines.push_back(std::move(line));
+  };
+  size_t start = 0, pos = mark;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    add(bytes.substr(pos, end - pos), start);
+    if (end >= bytes.size()) break;
+    pos = end + 1;
+    if (bytes[end] == '\r') {
+      size_t k = pos;
+      while (k < bytes.size() && bytes[k] == '\r') ++k;
+      if (k < bytes.size() && bytes[k] == '\n') {
+        pos = k + 1;
+      } else {
+        for (size_t cr = pos; cr < k; ++cr) add({}, cr);
+        pos = k;
+      }
+    }
+    start = pos;
   }
   return lines;
 }

@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto maxLines = static_cast<int32_t>(fuzz::TakeBound(bytes, render::kObjectFileMaxLines, 1, 32));
   const size_t maxLineBytes = fuzz::TakeBound(bytes, kMaxTextLineBytes, 1, 96);
-  // Label files take CR-only line ends where the file's first bytes say so.
-  const std::vector<fuzz::ReaderLine> lines = fuzz::ReaderLines(bytes, maxLineBytes, fuzz::LoneCrEndsLines(bytes));
+  // Label files end their lines as every track and label reader: a CR never
+  // joins two records.
+  const std::vector<fuzz::ReaderLine> lines = fuzz::RecordLines(bytes, maxLineBytes);
   for (bool ownList : {false, true}) {
     const render::LabelFileContent f = render::DecodeLabelFile(bytes, ownList, maxLines, maxLineBytes);
     int32_t last = 0;

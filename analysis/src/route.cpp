@@ -237,7 +237,15 @@ RouteResult RouteRun::Go() {
   if (!file.error.empty()) r_.failure = file.error;
   if (!file.countValid || !file.error.empty()) return r_;
   r_.started = true;
+  // What the reading left is said where the user looks: the lines that gave
+  // no position, the lines after the route's bound and after an empty line
+  // that ended it.
   if (file.noPosition > 0) r_.notice = RouteNoPositionText(in_.routeFile, file.noPosition);
+  if (file.cutAtLine > 0)
+    r_.notice += (r_.notice.empty() ? "" : "\n") + FileCutText(in_.routeFile, file.cutAtLine);
+  if (file.emptyLine > 0)
+    r_.notice += (r_.notice.empty() ? "" : "\n") +
+                 RouteEmptyLineText(in_.routeFile, file.emptyLine, file.linesAfterEmpty);
 
   gCovUnitA = in_.centre;
   gCovUnitB = in_.mobile;
@@ -274,6 +282,7 @@ RouteResult RouteRun::Go() {
   }, in_.maxPoints, [this] { return Stop(); });
   if (r_.points.tooMany) r_.failure = RouteTooLongText();
   if (output_) {
+    const bool nmea = file.kind == RouteKind::NmeaRmc || file.kind == RouteKind::NmeaGga;
     RouteLine cur;
     RouteLine lastRow;
     bool haveRow = false;
@@ -284,8 +293,10 @@ RouteResult RouteRun::Go() {
       const RouteLine& line = file.lines[i];
       if (line.hasPosition) {
         cur = line;
+      } else if (nmea) {
+        cur.brk = false;  // a sentence without position repeats the previous position only
       } else {
-        cur.brk = false;  // a line without position repeats the previous position only
+        continue;  // a line of a text route or track without a position is passed over
       }
       if (cur.lat == 0 && cur.lon == 0) continue;
       if (!haveRow || cur.lat != lastRow.lat || cur.lon != lastRow.lon || cur.height != lastRow.height ||
@@ -366,6 +377,12 @@ std::string RouteNoPositionText(const std::string& path, int32_t lines) {
          Translate(lines == 1 ? "regel van het routebestand gaf geen positie en is overgeslagen:"
                               : "regels van het routebestand gaven geen positie en zijn overgeslagen:") +
          " " + path;
+}
+
+std::string RouteEmptyLineText(const std::string& path, int32_t line, int32_t linesAfter) {
+  return Translate("Het routebestand") + " " + path + " " + Translate("stopt bij de lege regel") + " " +
+         std::to_string(line) + "; " + std::to_string(linesAfter) + " " +
+         Translate(linesAfter == 1 ? "regel erna is niet gelezen" : "regels erna zijn niet gelezen");
 }
 
 std::string RouteFileMissingText(const std::string& path) {

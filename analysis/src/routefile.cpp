@@ -5,11 +5,11 @@
 #include "core/decimalnumber.h"
 #include "core/helpers.h"
 #include "core/text.h"
+#include "core/trackfile.h"
 #include "core/trackheader.h"
 #include "live/nmea.h"
 #include "platform/codepage.h"
 #include "platform/strings.h"
-#include "platform/vbnum.h"
 
 namespace analysis {
 
@@ -43,7 +43,61 @@ RouteLine NmeaLine(std::string_view raw, bool gga) {
   line.hasPosition = true;
   line.lat = fix.lat;
   line.lon = fix.lon;
+  // The log gives no height of the route: the mobile stands on the terrain.
+  line.hasHeight = false;
   return line;
+}
+
+// A number of the route data table, written in the user's number format: a
+// field that holds no number (a station's name, a column head) gives none.
+std::optional<double> TableNumber(const std::string& field) {
+  if (str::TrimAny(field, " \t").empty()) return std::nullopt;
+  std::string s = field;
+  CommaToPoint(s);
+  return ReadNumberField(s);
+}
+
+// The lines that are not empty after line `line` of a route file read as
+// its lines are counted: the lines an empty line leaves unread. A line too
+// long to read is counted and ends the count.
+int32_t LinesAfter(const std::string& path, int32_t line) {
+  TextFile file;
+  if (!OpenForRead(file, path)) return 0;
+  file.ChooseLineEnds();
+  std::string raw;
+  for (int32_t i = 0; i < line && ReadTextLine(file, raw); ++i) {
+  }
+  int32_t left = 0;
+  while (ReadTextLine(file, raw))
+    if (!str::TrimAny(raw, " \t").empty()) ++left;
+  return left + (file.LineTooLong() ? 1 : 0);
+}
+
+// A track, by the one track reader: every data line the file holds, up to
+// the route's bound.
+void ReadTrackLines(trackfile::Reader& track, RouteFile& out) {
+  out.kind = RouteKind::Ozi;
+  out.heightFactor = track.HeightFactor();
+  trackfile::Line l;
+  while (track.Next(l)) {
+    RouteLine line;
+    if (l.point) {
+      line.hasPosition = true;
+      line.lat = static_cast<float>(l.point->lat);
+      line.lon = static_cast<float>(l.point->lon);
+      line.brk = l.point->segmentStart;
+      line.hasHeight = l.point->height.has_value();
+      line.height = static_cast<float>(l.point->height.value_or(0));
+    }
+    out.lines.push_back(line);
+  }
+  const trackfile::Passed& passed = track.passed();
+  out.noPosition = passed.noPosition;
+  out.cutAtLine = passed.cutAtLine;
+  out.error = passed.error;
+  if (!out.error.empty()) out.lines.clear();
+  out.lineCount = static_cast<int32_t>(out.lines.size());
+  out.countValid = out.lineCount >= 1 && out.lineCount <= kMaxRouteLines;
 }
 
 }  // namespace
@@ -55,40 +109,34 @@ std::string RouteTooLongText() {
 
 RouteFile ReadRouteFile(const std::string& path) {
   RouteFile out;
+  trackfile::Reader track;
+  if (!track.Open(path, kMaxRouteLines)) return out;
+  out.found = true;
+  if (track.IsTrack()) {
+    ReadTrackLines(track, out);
+    return out;
+  }
   TextFile file;
   if (!OpenForRead(file, path)) return out;
-  out.found = true;
   // A log whose line ends are CR alone (as some receivers and older
   // recorders write it) is read line by line as the GPS log replay reads it.
   file.ChooseLineEnds();
   std::vector<std::string> f(kRouteFields);
-  // A track by its first line or, whatever that names, by the altitude unit
-  // on its third (another producer's tracks of the same layout).
-  std::string first, unit;
-  for (int i = 1; i < kTrackFirstDataLine; ++i) {
-    ReadFields(file, f, kSplitComma);
-    if (i == 1) first = f[0];
-    if (i == kTrackUnitLine) unit = f[0];
-  }
-  if (IsTrackFile(first, unit)) {
-    out.kind = RouteKind::Ozi;
-    out.heightFactor = TrackHeightFactor(unit);
-    // The count line is not used: the data lines are read up to the first
-    // empty one or the end, as the text lines are counted.
-    const uint64_t data = file.Position();
-    int32_t count = 0;
-    while (ReadFields(file, f, kSplitComma) > 0 && !f[0].empty() && count <= kMaxRouteLines) ++count;
-    out.lineCount = count;
-    file.Seek(data);
-  } else {
+  {
     // The lines up to the first whose first field is empty, each read once
     // as it stands: the kind is that of the first RMC or GGA sentence among
     // them, found as the GPS reader finds it (from its "$", in either case).
-    file.Seek(0);
     int32_t count = 0;
     bool kindSet = false;
     std::string raw;
-    while (ReadTextLine(file, raw) && !FirstFieldEmpty(raw) && count <= kMaxRouteLines) {
+    bool emptyLine = false;
+    while (ReadTextLine(file, raw) && !(emptyLine = FirstFieldEmpty(raw))) {
+      // The route's bound: the lines before it are the route, the rest is
+      // said to be left.
+      if (count == kMaxRouteLines) {
+        out.cutAtLine = count;
+        break;
+      }
       ++count;
       const std::string type = kindSet ? std::string() : live::NmeaSentenceType(live::NmeaSentenceOf(raw));
       if (type == "RMC") {
@@ -100,6 +148,11 @@ RouteFile ReadRouteFile(const std::string& path) {
       }
     }
     out.lineCount = count;
+    if (emptyLine) {
+      out.emptyLine = static_cast<int32_t>(file.LineNumber());
+      out.linesAfterEmpty = LinesAfter(path, out.emptyLine);
+      if (out.linesAfterEmpty == 0) out.emptyLine = 0;
+    }
     file.Seek(0);
   }
   if (file.LineTooLong()) {
@@ -123,33 +176,22 @@ RouteFile ReadRouteFile(const std::string& path) {
       if (f[0].empty()) break;
     }
     RouteLine line;
-    // A line without the fields of a position (no longitude) gives none.
-    const bool positionFields = n >= 2;
-    switch (out.kind) {
-      case RouteKind::Text:
-        // The route data table writes its numbers in the user's format.
-        if (!positionFields) break;
+    if (nmea) {
+      line = NmeaLine(raw, out.kind == RouteKind::NmeaGga);
+    } else if (n >= 2) {
+      // The route data table writes its numbers in the user's format; a
+      // line without the fields of a position (no longitude), or whose first
+      // two fields are no numbers (the table's head and count lines among
+      // them), gives none.
+      const std::optional<double> lat = TableNumber(f[0]), lon = TableNumber(f[1]);
+      if (lat && lon) {
         line.hasPosition = true;
-        line.lat = static_cast<float>(PointOrCommaNumber(f[0]));
-        line.lon = static_cast<float>(PointOrCommaNumber(f[1]));
-        line.hasHeight = !str::Trim(f[2]).empty();
-        line.height = line.hasHeight ? static_cast<float>(PointOrCommaNumber(f[2])) : 0.0f;
-        break;
-      case RouteKind::Ozi: {
-        if (!positionFields) break;
-        line.hasPosition = true;
-        line.lat = static_cast<float>(vb::Val(f[0]));
-        line.lon = static_cast<float>(vb::Val(f[1]));
-        line.brk = vb::Val(f[2]) > 0;
-        const std::optional<double> altitude = TrackAltitude(f[3], out.heightFactor);
-        line.hasHeight = altitude.has_value();
-        line.height = static_cast<float>(altitude.value_or(0));
-        break;
+        line.lat = static_cast<float>(*lat);
+        line.lon = static_cast<float>(*lon);
+        const std::optional<double> height = TableNumber(f[2]);
+        line.hasHeight = height.has_value();
+        line.height = static_cast<float>(height.value_or(0));
       }
-      case RouteKind::NmeaRmc:
-      case RouteKind::NmeaGga:
-        line = NmeaLine(raw, out.kind == RouteKind::NmeaGga);
-        break;
     }
     if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height))) {
       line = RouteLine{};

@@ -13,9 +13,9 @@ std::string ListItem(const std::string& name, const std::string& latText, double
 
 void ReadCityList(TextFile& file, std::vector<std::string>& items) {
   labelfile::HeaderRule header;
-  // The line ends every label reader takes (CR alone where the file's first
-  // bytes hold a CR and no LF).
-  file.ChooseLineEnds();
+  // The line ends every track and label reader takes: a CR never joins two
+  // records.
+  file.SetRecordLineEnds(true);
   std::vector<std::string> fields(6);
   while (!file.AtEnd()) {
     const int16_t n = ReadFields(file, fields, 0);

@@ -198,11 +198,6 @@ std::string LineTooLongText(std::string_view file, int64_t line, size_t limit) {
          Translate("bytes; het bestand is niet verder gelezen");
 }
 
-std::string JoinedLineText(std::string_view file, int64_t line) {
-  return Translate("Regel") + " " + std::to_string(line) + " " + Translate("van") + " " + std::string(file) + " " +
-         Translate("bevat een CR zonder LF (andere regeleinden dan de regels ervoor); het bestand is niet geopend");
-}
-
 std::string FileCutText(std::string_view file, int64_t lines) {
   return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(lines) + " " +
          Translate("regels zijn gelezen") + ": " + std::string(file);
@@ -225,7 +220,7 @@ TextFile::TextFile(TextFile&& o) noexcept
     : file_(o.file_), memory_(o.memory_), buffer_(std::move(o.buffer_)), pos_(o.pos_),
       decoding_(o.decoding_), name_(std::move(o.name_)), lineLimit_(o.lineLimit_),
       lineNumber_(o.lineNumber_), lineError_(std::move(o.lineError_)), loneCrEndsLine_(o.loneCrEndsLine_),
-      joinedLine_(o.joinedLine_) {
+      recordLineEnds_(o.recordLineEnds_), pendingLineEnds_(o.pendingLineEnds_) {
   o.file_ = nullptr;
   o.memory_ = false;
   o.pos_ = 0;
@@ -244,7 +239,8 @@ TextFile& TextFile::operator=(TextFile&& o) noexcept {
     lineNumber_ = o.lineNumber_;
     lineError_ = std::move(o.lineError_);
     loneCrEndsLine_ = o.loneCrEndsLine_;
-    joinedLine_ = o.joinedLine_;
+    recordLineEnds_ = o.recordLineEnds_;
+    pendingLineEnds_ = o.pendingLineEnds_;
     o.file_ = nullptr;
     o.memory_ = false;
     o.pos_ = 0;
@@ -256,7 +252,7 @@ bool TextFile::Open(std::string_view path, Decoding decoding) {
   Close();
   lineError_.clear();
   lineNumber_ = 0;
-  joinedLine_ = 0;
+  pendingLineEnds_ = 0;
   file_ = paths::OpenForReading(paths::ResolvePath(path));
   if (!file_) return false;
   decoding_ = decoding;
@@ -268,7 +264,7 @@ void TextFile::OpenBuffer(std::string bytes, Decoding decoding, std::string name
   Close();
   lineError_.clear();
   lineNumber_ = 0;
-  joinedLine_ = 0;
+  pendingLineEnds_ = 0;
   buffer_ = std::move(bytes);
   memory_ = true;
   pos_ = 0;
@@ -276,8 +272,10 @@ void TextFile::OpenBuffer(std::string bytes, Decoding decoding, std::string name
   name_ = std::move(name);
 }
 
-void TextFile::NoteJoinedLine() {
-  if (joinedLine_ == 0) joinedLine_ = lineNumber_;
+bool TextFile::TakePendingLineEnd() {
+  if (pendingLineEnds_ <= 0) return false;
+  --pendingLineEnds_;
+  return true;
 }
 
 void TextFile::FailLine() {
@@ -332,6 +330,7 @@ std::string TextFile::ReadBytes(size_t n) {
 
 bool TextFile::AtEnd() {
   if (LineTooLong()) return true;
+  if (pendingLineEnds_ > 0) return false;
   if (memory_) return pos_ >= buffer_.size();
   if (!file_) return true;
   int c = std::fgetc(file_);
@@ -358,6 +357,7 @@ uint64_t TextFile::Length() const {
 bool TextFile::Seek(uint64_t position) {
   if (LineTooLong()) return false;
   if (position == 0) lineNumber_ = 0;
+  pendingLineEnds_ = 0;
   if (memory_) {
     if (position > buffer_.size()) return false;
     pos_ = position;
@@ -402,6 +402,11 @@ void PassOverByteOrderMark(TextFile& file) {
 bool ReadTextLine(TextFile& file, std::string& line) {
   line.clear();
   if (!file.IsOpen()) return false;
+  if (file.TakePendingLineEnd()) {
+    // The empty line a CR of a CR CR (no LF after them) ended.
+    file.CountLine();
+    return true;
+  }
   PassOverByteOrderMark(file);
   if (file.AtEnd()) return false;
   file.CountLine();
@@ -410,6 +415,18 @@ bool ReadTextLine(TextFile& file, std::string& line) {
   for (size_t scanned = 0;; ++scanned) {
     int c = file.ReadByte();
     if (c < 0 || c == '\n') break;
+    if (c == '\r' && file.RecordLineEnds()) {
+      // CR, CR LF and CR CR LF end this line; a CR CR without an LF after
+      // them ends this line and an empty one.
+      int32_t more = 0;
+      int next = file.ReadByte();
+      for (; next == '\r'; next = file.ReadByte()) ++more;
+      if (next != '\n') {
+        file.PutBack(next);
+        file.AddPendingLineEnds(more);
+      }
+      break;
+    }
     if (c == '\r' && file.LoneCrEndsLine()) {
       const int next = file.ReadByte();
       if (next != '\n') file.PutBack(next);
@@ -423,14 +440,7 @@ bool ReadTextLine(TextFile& file, std::string& line) {
       line.clear();
       return false;
     }
-    if (c == '\r') {
-      // A CR alone inside a line read with LF line ends: the line holds
-      // what another line end would have made two lines.
-      const int next = file.ReadByte();
-      if (next >= 0 && next != '\n' && file.JoinedLine() == 0) file.NoteJoinedLine();
-      file.PutBack(next);
-      continue;
-    }
+    if (c == '\r') continue;
     line.push_back(static_cast<char>(c));
   }
   return true;

@@ -1,6 +1,10 @@
 #include "core/trackheader.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
+
+#include "core/decimalnumber.h"
 
 #include "platform/codepage.h"
 #include "platform/strings.h"
@@ -16,9 +20,10 @@ bool IsTrackFile(std::string_view firstField, std::string_view unitField) {
 
 std::optional<double> TrackAltitude(std::string_view field, double heightFactor) {
   if (str::Trim(field).empty()) return std::nullopt;
-  const double value = vb::Val(field);
-  if (value == kTrackNoAltitude) return std::nullopt;
-  return value * heightFactor;
+  const std::optional<double> value = ReadNumberField(field);
+  if (!value || *value == kTrackNoAltitude || std::fabs(*value) > std::numeric_limits<float>::max())
+    return std::nullopt;
+  return *value * heightFactor;
 }
 
 double TrackHeightFactor(std::string_view unitField) {

@@ -15,7 +15,7 @@
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
-#include "core/trackheader.h"
+#include "core/trackfile.h"
 #include "core/ui.h"
 #include "coverage/combined.h"
 #include "coverage/covlog.h"
@@ -114,21 +114,63 @@ BestSitesSource BestSitesSourceOf(const std::string& file) {
   return BestSitesSource::Unknown;
 }
 
+namespace {
+
+// Adds a position within kMaxBestSitePositions; false (tooMany) beyond.
+bool AddPosition(BestSitePositions& out, const BestSitePosition& p) {
+  if (static_cast<int32_t>(out.positions.size()) >= kMaxBestSitePositions) {
+    out.tooMany = true;
+    return false;
+  }
+  out.positions.push_back(p);
+  return true;
+}
+
+// The points of a track, by the one track reader: every point the file
+// holds, with its height or none.
+BestSitePositions ReadTrackPositions(const std::string& file) {
+  BestSitePositions out;
+  trackfile::Reader track;
+  if (!track.Open(file)) {
+    out.unreadable = true;
+    return out;
+  }
+  out.hasHeights = true;
+  trackfile::Line line;
+  while (track.Next(line)) {
+    if (!line.point) continue;
+    BestSitePosition p;
+    p.lat = static_cast<float>(line.point->lat);
+    p.lon = static_cast<float>(line.point->lon);
+    p.hasHeight = line.point->height.has_value();
+    p.height = static_cast<float>(line.point->height.value_or(0));
+    if (!AddPosition(out, p)) break;
+  }
+  out.error = track.passed().error;
+  return out;
+}
+
+}  // namespace
+
 BestSitePositions ReadBestSitePositions(const std::string& file) {
   BestSitePositions out;
   const BestSitesSource kind = BestSitesSourceOf(file);
+  if (kind == BestSitesSource::Track) return ReadTrackPositions(file);
   TextFile f;
   if (kind == BestSitesSource::Network || kind == BestSitesSource::Unknown || !OpenForRead(f, file)) {
     out.unreadable = true;
     return out;
   }
   if (kind == BestSitesSource::UnitList) f.SetLineLimit(kMaxNetworkLineBytes);
-  // Tracks, label and station lists alike: CR alone ends the lines of a
+  // Label files end their lines as every track and label reader does (a CR
+  // never joins two records); station lists: CR alone ends the lines of a
   // file whose first bytes hold a CR and no LF, as the import reads them.
-  f.ChooseLineEnds();
-  out.hasHeights = kind == BestSitesSource::Track || kind == BestSitesSource::UnitList;
+  if (kind == BestSitesSource::Labels)
+    f.SetRecordLineEnds(true);
+  else
+    f.ChooseLineEnds();
+  out.hasHeights = kind == BestSitesSource::UnitList;
   std::vector<std::string> fields(kind == BestSitesSource::UnitList ? 10 : 12);
-  double factor = 1;
   int32_t line = 0;
   // A station list's line as the import reads it: its fields from 0.
   labelfile::HeaderRule labelHeader;
@@ -137,39 +179,22 @@ BestSitePositions ReadBestSitePositions(const std::string& file) {
     for (size_t i = 0; i < station.size(); ++i) station[i] = i + 1 < fields.size() ? fields[i + 1] : std::string();
     return station;
   };
-  auto add = [&](const BestSitePosition& p) {
-    if (static_cast<int32_t>(out.positions.size()) >= kMaxBestSitePositions) {
-      out.tooMany = true;
-      return false;
-    }
-    out.positions.push_back(p);
-    return true;
-  };
+  auto add = [&](const BestSitePosition& p) { return AddPosition(out, p); };
   while (!f.AtEnd()) {
     ++line;
     const int16_t n = ReadFields(f, fields, kind == BestSitesSource::UnitList ? 1 : 0, 1);
+    // A station list, label or text form: its rows as the station import
+    // reads them, from lines of at least 3 (label) or 8 (text) fields.
     BestSitePosition p;
-    if (kind == BestSitesSource::Track) {
-      if (line == kTrackUnitLine) factor = TrackHeightFactor(fields[1]);
-      if (line < kTrackFirstDataLine || n < 3 || n > 10) continue;
-      p.lat = static_cast<float>(vb::Val(fields[1]));
-      p.lon = static_cast<float>(vb::Val(fields[2]));
-      const std::optional<double> altitude = TrackAltitude(fields[4], factor);
-      p.hasHeight = altitude.has_value();
-      p.height = static_cast<float>(altitude.value_or(0));
-    } else {
-      // A station list, label or text form: its rows as the station import
-      // reads them, from lines of at least 3 (label) or 8 (text) fields.
-      const bool label = kind == BestSitesSource::Labels;
-      const std::vector<std::string>& sf = stationFields();
-      if (label ? labelHeader.Take(sf, n) != labelfile::HeaderRule::Line::Record : line < 2) continue;
-      if (n < (label ? 3 : 8)) continue;
-      const std::optional<StationListRow> row = ReadStationListRow(sf, label);
-      if (!row) continue;
-      p.lat = static_cast<float>(row->latV);
-      p.lon = static_cast<float>(labelHeader.Longitude(row->lonV));
-      if (!label) p.height = static_cast<float>(vb::Val(row->elev));
-    }
+    const bool label = kind == BestSitesSource::Labels;
+    const std::vector<std::string>& sf = stationFields();
+    if (label ? labelHeader.Take(sf, n) != labelfile::HeaderRule::Line::Record : line < 2) continue;
+    if (n < (label ? 3 : 8)) continue;
+    const std::optional<StationListRow> row = ReadStationListRow(sf, label);
+    if (!row) continue;
+    p.lat = static_cast<float>(row->latV);
+    p.lon = static_cast<float>(labelHeader.Longitude(row->lonV));
+    if (!label) p.height = static_cast<float>(vb::Val(row->elev));
     if (!add(p)) break;
   }
   out.error = f.LineError();

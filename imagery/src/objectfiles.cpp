@@ -10,6 +10,7 @@
 #include "core/labelfile.h"
 #include "core/pixels.h"
 #include "core/text.h"
+#include "core/trackfile.h"
 #include "core/trackheader.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr size_t kReadFields = 10;
 constexpr int kTrackKeptFields = 4;
 constexpr int kLabelKeptFields = 6;
-// The track line that names the altitude unit (0 = the first line).
-constexpr int32_t kUnitLine = kTrackUnitLine - 1;
 constexpr const char* kLineEnd = "\r\n";
 // Decimals of a terrain height put in for a KML altitude of 0.
 constexpr int kKmlHeightDecimals = 2;
@@ -112,16 +111,47 @@ ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::
 
 namespace {
 
-// The lines of an opened file as the editor's rows.
-ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
+// A line's fields as the editor's row: at most `kept` fields, each trimmed,
+// a comma left in a quoted field turned into a point so the row keeps its
+// fields.
+std::string RowOf(const std::vector<std::string>& fields, int16_t n, int kept) {
+  const int count = std::min<int>(n, kept);
+  std::string row;
+  for (int i = 0; i < count; ++i) {
+    std::string field = str::Trim(fields[static_cast<size_t>(i)]);
+    CommaToPoint(field);
+    if (i > 0) row += ',';
+    row += field;
+  }
+  return row;
+}
+
+// A track through the one track reader: a row for each header line the file
+// has and for every data line it holds (empty lines passed over), up to the
+// editor's bound.
+ObjectFileContent DecodeTrack(trackfile::Reader& track) {
   ObjectFileContent out;
-  // The line ends of the station lists and route files: CR alone where the
-  // file's first bytes hold a CR and no LF.
-  f.ChooseLineEnds();
   out.opened = true;
-  out.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
-  const bool labels = kind == ObjectKind::Labels;
-  const int kept = labels ? kLabelKeptFields : kTrackKeptFields;
+  out.firstDataRow = kTrackFirstDataRow;
+  out.metric = !track.Feet();
+  for (int i = 1; i <= track.HeaderLinesRead(); ++i) {
+    const trackfile::Line& h = track.Header(i);
+    out.rows.push_back(RowOf(h.fields, h.fieldCount, kTrackKeptFields));
+  }
+  trackfile::Line line;
+  while (track.Next(line)) out.rows.push_back(RowOf(line.fields, line.fieldCount, kTrackKeptFields));
+  out.truncated = track.passed().cutAfter > 0;
+  out.error = track.passed().error;
+  return out;
+}
+
+// The lines of an opened label file as the editor's rows.
+ObjectFileContent DecodeLabelLines(TextFile& f) {
+  ObjectFileContent out;
+  // The line ends of every track and label reader: a CR never joins two
+  // records.
+  f.SetRecordLineEnds(true);
+  out.opened = true;
   std::vector<std::string> fields(kReadFields);
   labelfile::HeaderRule header;
   int32_t line = 0;
@@ -131,28 +161,18 @@ ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
     // a file without it, or whose first line is too long to read, is
     // refused. Blank lines before the header give no rows.
     using Part = labelfile::HeaderRule::Line;
-    const Part part = labels ? header.Take(fields, n) : Part::Record;
-    const bool labelRecord = labels && part == Part::Record;
-    if ((labelRecord && !header.HasHeader()) || (labels && !header.Decided() && f.LineTooLong())) {
+    const Part part = header.Take(fields, n);
+    if ((part == Part::Record && !header.HasHeader()) || (!header.Decided() && f.LineTooLong())) {
       out.refused = true;
       out.rows.clear();
       out.error = f.LineError();
       return out;
     }
     if (part == Part::Blank) continue;
-    if (kind == ObjectKind::Track && line == kUnitLine) out.metric = !IsFeetUnitLine(fields[0]);
-    if (labelRecord && n > 1 && out.firstDataRow < 0) out.firstDataRow = static_cast<int>(out.rows.size());
-    const int count = std::min<int>(n, kept);
-    std::string row;
-    for (int i = 0; i < count; ++i) {
-      // A field that held a quoted comma keeps its place: the comma becomes
-      // a point, as in typed label texts.
-      std::string field = str::Trim(fields[static_cast<size_t>(i)]);
-      CommaToPoint(field);
-      if (i > 0) row += ',';
-      row += field;
-    }
-    if (labels && count >= 3 && count <= 5) {
+    if (part == Part::Record && n > 1 && out.firstDataRow < 0) out.firstDataRow = static_cast<int>(out.rows.size());
+    const int count = std::min<int>(n, kLabelKeptFields);
+    std::string row = RowOf(fields, n, kLabelKeptFields);
+    if (count >= 3 && count <= 5) {
       for (int i = count; i < kLabelKeptFields - 1; ++i) row += " ,0";
       row += " ,-1";
     }
@@ -160,33 +180,35 @@ ObjectFileContent DecodeObjectLines(TextFile& f, ObjectKind kind) {
   }
   out.truncated = line >= kObjectFileMaxLines;
   out.error = f.LineError();
-  // Never fewer rows than the file holds: a file whose line ends turn to CR
-  // alone after its first bytes is refused rather than shown with lines
-  // joined (which a save would keep).
-  if (f.JoinedLine() != 0) {
-    out.refused = true;
-    out.rows.clear();
-    out.error = JoinedLineText(f.Name(), f.JoinedLine());
-  }
   return out;
 }
+
+// The data lines the editor takes: its line bound less the header lines.
+constexpr int32_t kTrackMaxDataLines = kObjectFileMaxLines - trackfile::kHeaderLines;
 
 }  // namespace
 
 ObjectFileContent DecodeObjectFile(std::string_view bytes, ObjectKind kind, std::string name) {
+  if (kind == ObjectKind::Track) {
+    trackfile::Reader track;
+    track.OpenBuffer(std::string(bytes), std::move(name), kTrackMaxDataLines);
+    return DecodeTrack(track);
+  }
   TextFile f;
   f.OpenBuffer(std::string(bytes), TextFile::Decoding::Cp1252, std::move(name));
-  return DecodeObjectLines(f, kind);
+  return DecodeLabelLines(f);
 }
 
 ObjectFileContent ReadObjectFile(const std::string& path, ObjectKind kind) {
-  TextFile f;
-  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) {
-    ObjectFileContent none;
-    none.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
-    return none;
+  ObjectFileContent none;
+  none.firstDataRow = kind == ObjectKind::Track ? kTrackFirstDataRow : -1;
+  if (kind == ObjectKind::Track) {
+    trackfile::Reader track;
+    return track.Open(path, kTrackMaxDataLines) ? DecodeTrack(track) : none;
   }
-  return DecodeObjectLines(f, kind);
+  TextFile f;
+  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return none;
+  return DecodeLabelLines(f);
 }
 
 std::string TooManyLinesText(const std::string& path) { return FileCutText(path, kObjectFileMaxLines); }

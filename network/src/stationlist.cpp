@@ -341,7 +341,12 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   TextFile file;
   if (OpenForRead(file, path)) {
     file.SetLineLimit(limits.maxLineBytes);
-    file.ChooseLineEnds();
+    // A label list ends its lines as every track and label reader does (a
+    // CR never joins two records); a text list by its first bytes.
+    if (label)
+      file.SetRecordLineEnds(true);
+    else
+      file.ChooseLineEnds();
     std::vector<std::string> f(kStationListFields);
     // The label form passes over blank lines before its header; a text list
     // whose first line is empty is read as data from its second line on.

@@ -13,6 +13,7 @@
 #include "core/labelfile.h"
 #include "core/task.h"
 #include "core/text.h"
+#include "core/trackfile.h"
 #include "draw/canvas.h"
 #include "draw/constants.h"
 #include "draw/gdi.h"
@@ -27,35 +28,16 @@ namespace render {
 
 namespace {
 
-// Fields read of a line: label files six, track files ten, object text
-// files five.
+// Fields read of a line: label files six, object text files five.
 constexpr size_t kLabelFields = 6;
-constexpr size_t kTrackFields = 10;
 constexpr size_t kSectionFields = 5;
 // Off-picture points are held this many pixels around the picture.
 constexpr int32_t kClampMargin = 100;
-// A track file whose point count is 0 reads up to this many points.
-constexpr int32_t kOpenPointCount = 9999;
 // About ten progress updates per track file.
 constexpr double kProgressStep = 0.1;
 constexpr int32_t kColourMask = 0xFFFFFF;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool IsFolderChar(char c) { return c == '\\' || c == '/' || c == ':'; }
-
-// True when the text after blanks starts like a number Val reads.
-bool StartsNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  if (i == s.size()) return true;  // blank: 0
-  const char c = s[i];
-  if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '&') return true;
-  if (c != '+' && c != '-') return false;
-  size_t j = i + 1;
-  while (j < s.size() && IsBlank(s[j])) ++j;
-  return j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.');
-}
 
 std::optional<float> ReadFloatField(std::string_view field) {
   const std::optional<double> v = ReadNumberField(field);
@@ -83,14 +65,14 @@ void NoteSkipped(std::optional<SkippedRecord>& skipped, const std::string& file,
   if (!skipped) skipped = SkippedRecord{file, line};
 }
 
-// On leaving a reader: a line too long that ended the reading is what the
+// On leaving a track: a line too long that ended the reading is what the
 // user is told about, before any line passed over earlier.
 struct NoteTooLong {
-  const TextFile& file;
+  const trackfile::Reader& track;
   const std::string& path;
   std::optional<SkippedRecord>& skipped;
   ~NoteTooLong() {
-    if (file.LineTooLong()) skipped = SkippedRecord{path, static_cast<int32_t>(file.LineNumber()), true};
+    if (track.passed().tooLongLine > 0) skipped = SkippedRecord{path, track.passed().tooLongLine, true};
   }
 };
 
@@ -117,12 +99,6 @@ std::string BlankLineText(const std::string& file, int32_t line) {
          std::to_string(line) + "; " + Translate("de regels erna zijn niet gelezen");
 }
 
-std::optional<double> ReadNumberField(std::string_view field) {
-  if (!StartsNumber(field)) return std::nullopt;
-  const double v = vb::Val(field);
-  if (!std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 // --- Label files ---------------------------------------------------------------
 
@@ -133,9 +109,9 @@ namespace {
 template <class Take>
 LabelFileContent ReadLabelLines(TextFile& f, bool ownList, int32_t maxLines, Take&& take) {
   LabelFileContent out;
-  // The line ends of the station lists and route files (CR alone where the
-  // first bytes hold a CR and no LF), as every label reader takes them.
-  f.ChooseLineEnds();
+  // The line ends of every track and label reader: a CR never joins two
+  // records.
+  f.SetRecordLineEnds(true);
   std::vector<std::string> fields(kLabelFields);
   labelfile::HeaderRule header;
   int32_t line = 1;
@@ -341,33 +317,21 @@ ObjectInputs ObjectInputsFromGlobals() {
 
 bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool filled, bool showPositions,
                    std::optional<SkippedRecord>& skipped) {
-  TextFile f;
-  if (!paths::IsOrdinaryFile(paths::ResolvePath(path)) || !OpenForRead(f, path)) return false;
-  const NoteTooLong tooLong{f, path, skipped};
-  std::vector<std::string> fields(kTrackFields);
-  if (ReadFields(f, fields, 0) != 1) return false;
+  trackfile::Reader track;
+  if (!track.Open(path)) return false;
+  const NoteTooLong tooLong{track, path, skipped};
+  if (track.Header(1).fieldCount != 1) return false;
   const std::string name = NameOnly(path);
   const bool mask = name.size() >= 3 && (name[2] == 'm' || name[2] == 'M');
-  int16_t n = 0;
-  for (int line = 2; line <= 5; ++line) n = ReadFields(f, fields, 0);
-  if (n < 3) return false;
-  const std::optional<int32_t> width = ReadSmallInt(fields[1]);
-  const std::optional<int32_t> colour = ReadDecimalColour(fields[2]);
+  const trackfile::Line& style = track.Header(trackfile::kStyleLine);
+  if (style.fieldCount < 3) return false;
+  const std::optional<int32_t> width = ReadSmallInt(style.fields[1]);
+  const std::optional<int32_t> colour = ReadDecimalColour(style.fields[2]);
   if (!width || !colour) {
-    NoteSkipped(skipped, path, 5);
+    NoteSkipped(skipped, path, trackfile::kStyleLine);
     return false;
   }
-  if (ReadFields(f, fields, 0) != 1) return false;
-  const std::optional<double> count = ReadNumberField(fields[0]);
-  if (!count || *count < 0 || *count > std::numeric_limits<int32_t>::max()) {
-    NoteSkipped(skipped, path, 6);
-    return false;
-  }
-  int32_t total = static_cast<int32_t>(*count);
-  if (total == 0) {
-    if (filled) return false;
-    total = kOpenPointCount;
-  }
+  // The count line is not used: every point the file holds is drawn.
 
   int32_t w = 0, h = 0;
   pic.PicSize(w, h);
@@ -398,31 +362,28 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
   picture::PicPoint prev;
   bool prevInside = false;
   double progressMark = 0;
-  const int32_t pointLine0 = 7;
-  for (int32_t k = 1; k <= total; ++k) {
-    if (static_cast<double>(k) / total > progressMark) {
-      progressMark = static_cast<double>(k) / total + kProgressStep;
-      gProgressMax = static_cast<float>(total);
-      SetProgress(static_cast<float>(k));
+  trackfile::Line line;
+  while (track.Next(line)) {
+    if (const double done = track.Fraction(); done > progressMark) {
+      progressMark = done + kProgressStep;
+      gProgressMax = 1;
+      SetProgress(static_cast<float>(done));
       pic.ShowDrawing();
       DoEvents();
     }
-    if (ReadFields(f, fields, 0) < 3) break;
-    const std::optional<float> lat = ReadFloatField(fields[0]);
-    const std::optional<float> lon = ReadFloatField(fields[1]);
-    const std::optional<double> code = ReadNumberField(fields[2]);
-    if (!lat || !lon || !code) {
-      NoteSkipped(skipped, path, pointLine0 + k - 1);
+    if (!line.point) {
+      NoteSkipped(skipped, path, line.number);
     } else {
+      const trackfile::Point& q = *line.point;
       float fx = 0, fy = 0;
-      const bool inside = pic.LonLatToXY(*lon, *lat, fx, fy);
+      const bool inside = pic.LonLatToXY(static_cast<float>(q.lon), static_cast<float>(q.lat), fx, fy);
       const auto clamp = [](float v, int32_t hi) {
         if (!std::isfinite(v)) return -kClampMargin;
         return static_cast<int32_t>(
             std::lround(std::clamp(v, static_cast<float>(-kClampMargin), static_cast<float>(hi + kClampMargin - 1))));
       };
       const picture::PicPoint p{clamp(fx, w), clamp(fy, h)};
-      const bool starts = first || *code == 1;
+      const bool starts = first || q.segmentStart;
       if (filled) {
         if (starts) closeRing();
         ring.push_back(p);
@@ -438,7 +399,7 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
       prev = p;
       prevInside = inside;
     }
-    if (f.AtEnd() || gBusy == 0) break;
+    if (gBusy == 0) break;
   }
   if (filled && gBusy != 0) closeRing();
   gdi::SetROP2(dc, oldRop);

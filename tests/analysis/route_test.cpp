@@ -45,6 +45,30 @@ class RouteTest : public CoverageTest {
     in.iconFolder = dir + "icons";
     return in;
   }
+  // The route run without and with "file heights".
+  struct GroundAndFile {
+    analysis::RouteResult ground, file;
+  };
+  GroundAndFile RunBoth(const std::string& route) {
+    GroundAndFile r;
+    r.ground = analysis::Run(Inputs(route), *picture);
+    EXPECT_TRUE(r.ground.complete) << r.ground.failure;
+    analysis::RouteInputs fileHeights = Inputs(route);
+    fileHeights.useFileHeight = true;
+    r.file = analysis::Run(fileHeights, *picture);
+    EXPECT_TRUE(r.file.complete) << r.file.failure;
+    EXPECT_EQ(r.file.size(), r.ground.size());
+    return r;
+  }
+  // From point `from` on, the mobile stands on the terrain with file heights
+  // as without them: no height of the file, the terrain's height and link.
+  static void ExpectOnTheTerrain(const GroundAndFile& r, int32_t from) {
+    for (int32_t i = from; i < r.file.size() && i < r.ground.size(); ++i) {
+      EXPECT_EQ(r.file.points.hasHeight[i], 0) << i;
+      EXPECT_FLOAT_EQ(r.file.height[i], r.ground.height[i]) << i;
+      EXPECT_FLOAT_EQ(r.file.signal[i], r.ground.signal[i]) << i;
+    }
+  }
 };
 
 // Whether the bytes are a well-formed XML document (after the byte-order mark).
@@ -203,38 +227,38 @@ TEST_F(RouteTest, TheTableReadsBackAsTheRouteInEitherNumberFormat) {
   }
 }
 
-// A track point at -777 (no altitude) puts the mobile on the terrain with
-// "file heights" on, as a run without them does; the data table shows for it
-// what it shows for a text line without a height (nothing), and a line
-// without a position is passed over and counted for the user.
-TEST_F(RouteTest, APointWithoutAnAltitudeStandsOnTheTerrain) {
+// A track point at -777 (no altitude) and every point of an NMEA log put
+// the mobile on the terrain with "file heights" on, as a run without them
+// does, and the read-out shows no height; the data table shows for them what
+// it shows for a text line without a height (nothing), and a line without a
+// position is passed over and counted for the user.
+TEST_F(RouteTest, PointsWithoutAHeightStandOnTheTerrain) {
   const std::string track = dir + "track.plt";
   WriteBytes(track,
              "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
              "0,2,255,track,0,0,2,8421376\r\n1\r\n52.05,5.05,1,-777\r\n52.15\r\n52.15,5.12,0,-777\r\n"
              "52.25,5.25,0,-777\r\n");
-  analysis::RouteInputs ground = Inputs(track);
-  const analysis::RouteResult g = analysis::Run(ground, *picture);
-  ASSERT_TRUE(g.complete) << g.failure;
-  analysis::RouteInputs fileHeights = Inputs(track);
-  fileHeights.useFileHeight = true;
-  const analysis::RouteResult f = analysis::Run(fileHeights, *picture);
-  ASSERT_TRUE(f.complete) << f.failure;
-  ASSERT_EQ(f.size(), g.size());
+  const GroundAndFile r = RunBoth(track);
+  const analysis::RouteResult& f = r.file;
   EXPECT_GT(f.size(), 45);
-  for (int32_t i = 0; i < f.size(); ++i) {
-    EXPECT_EQ(f.points.hasHeight[i], 0) << i;
-    EXPECT_FLOAT_EQ(f.height[i], g.height[i]) << i;
-    EXPECT_FLOAT_EQ(f.signal[i], g.signal[i]) << i;
-  }
+  ExpectOnTheTerrain(r, 0);
   EXPECT_NE(f.notice.find("1"), std::string::npos) << f.notice;
   EXPECT_NE(f.notice.find(track), std::string::npos) << f.notice;
+  const std::string log = dir + "rit.log";
+  WriteBytes(log,
+             "$GPGGA,120000,5203.00,N,00503.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120010,5209.00,N,00507.20,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120020,5215.00,N,00515.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n");
+  const GroundAndFile n = RunBoth(log);
+  EXPECT_GT(n.file.size(), 40);
+  ExpectOnTheTerrain(n, 0);
+  EXPECT_EQ(analysis::RouteReadOutCells(n.file, 0, false, 0, -110)[2], "Route: Hoogte=");
 
   // The data table: the height cell of a -777 point as that of a text line
   // without a height.
   const std::string text = dir + "noheight.txt";
   WriteBytes(text, "52.05\t5.05\r\n52.25\t5.25\r\n");
-  for (const std::string& route : {track, text}) {
+  for (const std::string& route : {track, text, log}) {
     SCOPED_TRACE(route);
     const std::string out = dir + "RouteData.txt";
     const analysis::RouteResult r = analysis::Run(Inputs(route, out), *picture);
@@ -246,6 +270,63 @@ TEST_F(RouteTest, APointWithoutAnAltitudeStandsOnTheTerrain) {
     EXPECT_EQ(first[2], "");
   }
   EXPECT_TRUE(analysis::Run(Inputs(text), *picture).notice.empty());
+}
+
+// The data table "Opslaan gegevens" writes, given back as the route file,
+// is the route it describes: its head lines (the station's name before its
+// position among them) and its count line give no position, its rows give
+// the same rows, odometer included, and the same route points.
+TEST_F(RouteTest, TheTableGivenBackAsTheRouteIsTheRouteItDescribes) {
+  const std::string first = dir + "RouteData.txt", second = dir + "RouteData2.txt";
+  const analysis::RouteResult a = analysis::Run(Inputs(TextRoute(), first), *picture);
+  ASSERT_TRUE(a.complete) << a.failure;
+  const analysis::RouteResult b = analysis::Run(Inputs(first, second), *picture);
+  ASSERT_TRUE(b.complete) << b.failure;
+  EXPECT_EQ(b.rows, a.rows);
+  const auto rows = [](const std::string& path) {
+    std::vector<std::string> lines = SplitText(ReadBytes(path), "\r\n");
+    return std::vector<std::string>(lines.begin() + std::min<size_t>(9, lines.size()), lines.end());
+  };
+  EXPECT_EQ(rows(second), rows(first));
+  ASSERT_EQ(b.size(), a.size());
+  for (int32_t i = 0; i < a.size(); ++i) {
+    EXPECT_FLOAT_EQ(b.points.lat[i], a.points.lat[i]) << i;
+    EXPECT_FLOAT_EQ(b.points.lon[i], a.points.lon[i]) << i;
+    EXPECT_FLOAT_EQ(b.odometer[i], a.odometer[i]) << i;
+  }
+}
+
+// Towards a point without an altitude (-777) the samples stand on the
+// terrain: only the point with one carries its file height; the odometer
+// counts the leg along the ground; the KML puts the track point and every
+// placemark without a file height on the terrain.
+TEST_F(RouteTest, TowardsAPointWithoutAnAltitudeTheMobileStandsOnTheTerrain) {
+  const std::string track = dir + "half.plt";
+  WriteBytes(track,
+             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+             "0,2,255,half,0,0,2,8421376\r\n2\r\n52.05,5.05,1,100\r\n52.25,5.25,0,-777\r\n");
+  const GroundAndFile r = RunBoth(track);
+  const analysis::RouteResult &f = r.file, &g = r.ground;
+  ASSERT_GT(f.size(), 40);
+  EXPECT_EQ(f.points.hasHeight[0], 1);
+  EXPECT_FLOAT_EQ(f.height[0], 100);
+  ExpectOnTheTerrain(r, 1);
+  EXPECT_NEAR(f.odometer.back(), analysis::RouteDistance3D(52.05, 5.05, 0, 52.25, 5.25, 0), 0.002);
+  EXPECT_EQ(analysis::RouteReadOutCells(f, f.size() - 1, false, 0, -110)[2], "Route: Hoogte=");
+
+  const std::string out = dir + "half.kml";
+  const analysis::RouteResult k = analysis::Run(Inputs(track, out), *picture);
+  ASSERT_TRUE(k.complete) << k.failure;
+  const std::string kml = ReadBytes(out);
+  const float antenna = UnitAntennaHeight(1, 2);
+  EXPECT_NE(kml.find("<coordinates>\r\n" + KmlCoord(5.05f, 52.05f, 100 + antenna) + "\r\n" +
+                     KmlCoord(5.25f, 52.25f, g.height.back() + antenna) + "\r\n</coordinates>"),
+            std::string::npos)
+      << kml.substr(0, 800);
+  for (int32_t i = 1; i < k.size(); ++i)
+    EXPECT_NE(kml.find("<Point><coordinates>" + KmlCoord(k.points.lon[i], k.points.lat[i], g.height[i] + antenna)),
+              std::string::npos)
+        << i;
 }
 
 TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {

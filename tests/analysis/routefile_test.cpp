@@ -63,12 +63,12 @@ TEST_F(RouteFileTest, KindAndCountFollowTheFirstLines) {
        RouteKind::NmeaGga, 2, 2},
       {"a line beginning with a comma ends the log", "$GPRMC,1,A,5200.0,N,00500.0,E\n,x\n$GPRMC,1,A,5200.0,N,00500.0,E\n",
        RouteKind::NmeaRmc, 1, 1},
-      // A track's count line is not used: its data lines are read and
-      // counted up to the first empty one or the end.
+      // A track's count line is not used: every data line is read and
+      // counted, empty lines passed over.
       {"track with a count line short of its lines",
        "OziExplorer Track\nWGS 84\nAltitude is in Feet\nR\n0,2,255,x\n2\n1,2,1,0\n3,4,0,0\n5,6,0,0\n", RouteKind::Ozi, 3, 3},
-      {"track count 0 reads to the empty line", "OZI\nWGS 84\nAltitude is in Meters\nR\n0,2,255,x\n0\n1,2,1,0\n3,4,0,0\n\n5,6,0,0\n",
-       RouteKind::Ozi, 2, 2},
+      {"track count 0 reads past an empty line", "OZI\nWGS 84\nAltitude is in Meters\nR\n0,2,255,x\n0\n1,2,1,0\n3,4,0,0\n\n5,6,0,0\n",
+       RouteKind::Ozi, 3, 3},
       {"track count beyond its lines", "ozi\n\n\n\n\n50\n1,2,1,0\n3,4,0,0\n", RouteKind::Ozi, 2, 2},
   };
   for (const KindCase& c : cases) {
@@ -96,7 +96,6 @@ TEST_F(RouteFileTest, TextNumbersReadWithAPointOrAComma) {
       {"south and west with a comma", "-33,92500\t-018,42250\t-0002,5", -33.925f, -18.4225f, -2.5f},
       {"whole numbers", "52\t5\t10", 52, 5, 10},
       {"numbers followed by letters", "52,5N\t4.5E\t10m", 52.5f, 4.5f, 10},
-      {"a field that is no number", "Latitude\t4,5\tx", 0, 4.5f, 0},
       {"no height", "52,25\t5,75", 52.25f, 5.75f, 0},
   };
   for (char separator : {'.', ','}) {
@@ -114,18 +113,64 @@ TEST_F(RouteFileTest, TextNumbersReadWithAPointOrAComma) {
   }
 }
 
-TEST_F(RouteFileTest, CountsOutsideTheRangeReadNothing) {
+TEST_F(RouteFileTest, EmptyRoutesReadNothing) {
   EXPECT_FALSE(Read("").countValid);
   EXPECT_FALSE(Read("\n52\t5\n").countValid);
-  // A track of more data lines than a route takes reads nothing; its count
-  // line, not used, refuses nothing.
-  std::string many = "OziExplorer\n\n\n\n\n1\n";
-  for (int32_t i = 0; i <= analysis::kMaxRouteLines; ++i) many += "1,2,0,0\n";
-  const RouteFile f = Read(many);
-  EXPECT_FALSE(f.countValid);
-  EXPECT_TRUE(f.lines.empty());
   EXPECT_TRUE(Read("OziExplorer\n\n\n\n\n100000\n1,2,1,0\n").countValid);
   EXPECT_FALSE(ReadRouteFile(dir + "/missing.plt").found);
+}
+
+// A route file of more data lines than a route takes gives its first
+// kMaxRouteLines lines and says where it was cut, a track and a text route
+// alike; a route of exactly the bound is whole.
+TEST_F(RouteFileTest, ARouteBeyondTheBoundGivesItsFirstLinesAndSaysTheCut) {
+  std::string track = "OziExplorer\n\n\n\n\n0\n", text;
+  for (int32_t i = 0; i < analysis::kMaxRouteLines; ++i) {
+    track += "1,2,0,0\n";
+    text += "1\t2\n";
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t cutAtLine;
+  } cases[] = {
+      {"a track of the bound", track, 0},
+      {"a track beyond the bound", track + "3,4,0,0\n" + std::string(10, '\n') + "5,6,0,0\n",
+       6 + analysis::kMaxRouteLines},
+      {"a text route beyond the bound", text + "3\t4\n", analysis::kMaxRouteLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RouteFile f = Read(c.bytes);
+    EXPECT_TRUE(f.countValid);
+    EXPECT_EQ(f.lines.size(), static_cast<size_t>(analysis::kMaxRouteLines));
+    EXPECT_EQ(f.cutAtLine, c.cutAtLine);
+    EXPECT_TRUE(f.error.empty());
+  }
+}
+
+// A route file other than a track ends at its first empty line: the line
+// and the lines after it that are not empty are told; empty lines at the end
+// leave nothing.
+TEST_F(RouteFileTest, AnEmptyLineThatEndsARouteSaysWhatItLeft) {
+  const struct {
+    const char* what;
+    const char* bytes;
+    size_t lines;
+    int32_t emptyLine, linesAfter;
+  } cases[] = {
+      {"text", "52.1\t5.1\r\n52.2\t5.2\r\n\r\n52.3\t5.3\r\n\r\n52.4\t5.4\r\n", 2, 3, 2},
+      {"a line beginning with a comma", "$GPRMC,1,A,5200.0,N,00500.0,E\n,x\n$GPRMC,1,A,5200.0,N,00500.0,E\n", 1, 2, 1},
+      {"empty lines at the end", "52.1\t5.1\r\n\r\n \r\n", 1, 0, 0},
+      {"no empty line", "52.1\t5.1\r\n52.2\t5.2", 2, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RouteFile f = Read(c.bytes);
+    EXPECT_EQ(f.lines.size(), c.lines);
+    EXPECT_EQ(f.emptyLine, c.emptyLine);
+    EXPECT_EQ(f.linesAfterEmpty, c.linesAfter);
+  }
 }
 
 // A line longer than the reader takes ends the read in the counting pass
@@ -197,15 +242,18 @@ TEST_F(RouteFileTest, TrackFilesAsRealToolsWriteThem) {
   for (const trackheaders::TrackFile& t : trackheaders::Files()) {
     SCOPED_TRACE(t.what);
     const RouteFile f = Read(t.bytes, "track.plt");
-    ASSERT_TRUE(f.countValid);
+    EXPECT_TRUE(f.countValid);
     EXPECT_EQ(f.kind, RouteKind::Ozi);
     EXPECT_EQ(f.lineCount, t.dataLines);
-    ASSERT_EQ(f.lines.size(), static_cast<size_t>(t.dataLines));
+    EXPECT_EQ(f.lines.size(), static_cast<size_t>(t.dataLines));
     EXPECT_EQ(f.noPosition, t.noPosition);
     size_t k = 0;
     for (const RouteLine& l : f.lines) {
       if (!l.hasPosition) continue;
-      ASSERT_LT(k, t.points.size());
+      if (k >= t.points.size()) {
+        ++k;  // more positions than the file's points
+        continue;
+      }
       const trackheaders::TrackPoint& p = t.points[k++];
       EXPECT_FLOAT_EQ(l.lat, static_cast<float>(p.lat));
       EXPECT_FLOAT_EQ(l.lon, static_cast<float>(p.lon));
@@ -232,6 +280,8 @@ TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
       {"a text line of two fields keeps its position", "52.1\t5.1\r\n", RouteKind::Text, {true}, 0},
       {"the data table's own head lines", "Routebestand\r\nroute.txt\r\n52.1\t5.1\t\t000.000\r\n",
        RouteKind::Text, {false, false, true}, 2},
+      {"fields that are no numbers", "Latitude\t4,5\tx\r\nZender Casamanya\t42.5883\t1.5725\r\n52.1\t5.1\r\n"
+       "Aantal gegevens\t40\r\n", RouteKind::Text, {false, false, true, false}, 3},
       {"RMC without a fix counted, other sentences not",
        "$GPRMC,1,V,,,,\r\n$GPGSV,1,1,00\r\n$GPRMC,1,A,5200.0,N,00500.0,E\r\n", RouteKind::NmeaRmc,
        {false, false, true}, 1},

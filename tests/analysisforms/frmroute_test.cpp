@@ -16,6 +16,7 @@
 #include "analysis/routedraw.h"
 #include "common/test_files.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/ui.h"
 #include "link/antenna.h"
@@ -225,6 +226,139 @@ TEST_F(RouteWindow, ComputesARouteAcrossTheGreatBasinMap) {
   EXPECT_EQ(gBusy, 1);
   gBusy = 0;
   EXPECT_EQ(GetSettingValue("RouteStep", ""), "250");
+}
+
+// The route window run on a route file of the Great Basin link's map, file
+// heights ticked or not, every message the user is shown kept.
+struct WindowRun {
+  std::vector<std::string> messages;
+  analysis::RouteResult result;
+  std::array<std::string, 8> lastCells;
+};
+WindowRun RunRouteWindow(frmRoute& f, const std::string& route, bool fileHeights, const std::string& step = "500") {
+  WindowRun run;
+  UiSeams ui = CurrentUiSeams();
+  ui.msgBox = [&](const std::string& text, int, const std::string&) {
+    run.messages.push_back(text);
+    return static_cast<int>(vbOK);
+  };
+  ksv::SeamGuard guard(SetUiSeams, ui);
+  f.Text1.SetText(route);
+  f.Text2.SetText(step);
+  f.Check1.SetTicked(fileHeights);
+  f.Option2[0].SetValue(true);
+  f.Show();
+  forms::DoEvents();
+  f.Command1.SetValue(true);
+  run.result = f.Result();
+  if (f.Result().size() > 0) {
+    f.Picture1_MouseDown(2, 1, 0, 0);  // Shift-click with the right button: the last point
+    run.lastCells = f.ReadOutCells();
+  }
+  f.mnuOptions_Click();
+  return run;
+}
+
+std::string OziTrack(const std::vector<std::string>& points, const char* end = "\r\n") {
+  std::string s = std::string("OziExplorer Track Point File Version 2.1") + end + "WGS 84" + end +
+                  "Altitude is in Feet" + end + "Reserved 3" + end + "0,2,255,rit,0,0,2,8421376" + end + "3" + end;
+  for (const std::string& p : points) s += p + end;
+  return s;
+}
+
+// What a route file leaves is said in the window: the lines that gave no
+// position, and the lines after the route's bound, whose first lines are
+// computed; an empty line inside a track leaves nothing out; a CR alone or
+// CR CR LF line ends give every point.
+TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
+  ASSERT_NE(GreatBasinLink(), nullptr);
+  frmRoute& f = Window();
+  const std::vector<std::string> points = {"38.40,-114.18,1,5000", "38.52,-114.05,0,5000", "38.45,-113.90,0,5000"};
+  const std::string whole = dir + "whole.plt";
+  WriteBytes(whole, OziTrack(points));
+  const WindowRun w = RunRouteWindow(f, whole, false);
+  ASSERT_TRUE(w.result.complete) << w.result.failure;
+  EXPECT_TRUE(w.messages.empty());
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"empty line.plt", OziTrack({points[0], "", points[1], points[2]})},
+           {"cr.plt", OziTrack(points, "\r")},
+           {"crcrlf.plt", OziTrack(points, "\r\r\n")},
+           {"mixed.plt", OziTrack({points[0], points[1] + "\r" + points[2]})}}) {
+    SCOPED_TRACE(name);
+    WriteBytes(dir + name, bytes);
+    const WindowRun r = RunRouteWindow(f, dir + name, false);
+    EXPECT_TRUE(r.messages.empty());
+    ASSERT_EQ(r.result.size(), w.result.size());
+    EXPECT_FLOAT_EQ(r.result.points.lat.back(), w.result.points.lat.back());
+  }
+
+  // A text route that an empty line ends: the lines after it are told.
+  const std::string text = dir + "tekst.txt";
+  WriteBytes(text, "38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n");
+  const WindowRun t = RunRouteWindow(f, text, false);
+  ASSERT_EQ(t.messages.size(), 1u);
+  EXPECT_EQ(t.messages[0], analysis::RouteEmptyLineText(text, 3, 1));
+  EXPECT_EQ(t.messages[0], "Het routebestand " + text + " stopt bij de lege regel 3; 1 regel erna is niet gelezen");
+
+  // A line without a position, and 100 010 data lines: the first 99 999 are
+  // the route (the repeats of the last point add no points).
+  std::vector<std::string> many = {points[0], "38.45", points[1]};
+  while (many.size() < 100010) many.push_back(points[1]);
+  const std::string longTrack = dir + "lang.plt";
+  WriteBytes(longTrack, OziTrack(many));
+  const WindowRun l = RunRouteWindow(f, longTrack, false);
+  ASSERT_EQ(l.messages.size(), 1u);
+  EXPECT_EQ(l.messages[0], analysis::RouteNoPositionText(longTrack, 1) + "\n" +
+                               FileCutText(longTrack, 6 + analysis::kMaxRouteLines));
+  EXPECT_TRUE(l.result.complete) << l.result.failure;
+  EXPECT_GT(l.result.size(), 10);
+}
+
+// With "Gebruik hoogte uit bestand" ticked, the points of an NMEA log, a
+// track's point at -777 and the samples towards it stand on the terrain, as
+// without it: the read-out shows no height of the file and the link is the
+// terrain's.
+TEST_F(RouteWindow, PointsWithoutAFileHeightStandOnTheTerrainWithFileHeightsTicked) {
+  ASSERT_NE(GreatBasinLink(), nullptr);
+  frmRoute& f = Window();
+  const std::string log = dir + "rit.log";
+  WriteBytes(log,
+             "$GPGGA,120000,3824.00,N,11410.80,W,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120010,3831.20,N,11403.00,W,1,08,0.9,1800.0,M,46.0,M,,\r\n");
+  const std::string track = dir + "zonder.plt";
+  WriteBytes(track, OziTrack({"38.40,-114.18,1,5000", "38.52,-114.05,0,-777"}));
+  for (const std::string& route : {log, track}) {
+    SCOPED_TRACE(route);
+    const WindowRun ground = RunRouteWindow(f, route, false);
+    const WindowRun file = RunRouteWindow(f, route, true);
+    ASSERT_TRUE(file.result.complete) << file.result.failure;
+    ASSERT_EQ(file.result.size(), ground.result.size());
+    EXPECT_EQ(file.lastCells[2], "Route: Hoogte=");
+    EXPECT_EQ(file.lastCells[7], ground.lastCells[7]);
+    for (int32_t i = route == log ? 0 : 1; i < file.result.size(); ++i) {
+      EXPECT_EQ(file.result.points.hasHeight[i], 0) << i;
+      EXPECT_FLOAT_EQ(file.result.height[i], ground.result.height[i]) << i;
+      EXPECT_FLOAT_EQ(file.result.signal[i], ground.result.signal[i]) << i;
+    }
+  }
+}
+
+// The data table "Opslaan gegevens" writes, opened as the route, is the
+// route it describes: no point off the route, the same odometer.
+TEST_F(RouteWindow, TheDataTableOpenedAsTheRouteIsThatRoute) {
+  frmRoute& f = ComputedRoute("500");
+  const analysis::RouteResult route = f.Result();
+  f.ProcessJob(dir + "RouteData.txt");
+  ASSERT_TRUE(FileExists(dir + "RouteData.txt"));
+  f.mnuOptions_Click();
+  const WindowRun table = RunRouteWindow(f, dir + "RouteData.txt", false);
+  ASSERT_TRUE(table.result.complete) << table.result.failure;
+  ASSERT_EQ(table.result.size(), route.size());
+  for (int32_t i = 0; i < route.size(); ++i) {
+    EXPECT_FLOAT_EQ(table.result.points.lat[i], route.points.lat[i]) << i;
+    EXPECT_FLOAT_EQ(table.result.points.lon[i], route.points.lon[i]) << i;
+    EXPECT_FLOAT_EQ(table.result.odometer[i], route.odometer[i]) << i;
+  }
 }
 
 // "Kopiëren" puts the whole level graph on the clipboard; the graph keeps

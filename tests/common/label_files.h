@@ -6,9 +6,9 @@
 // five letters of "Kestavo Labels"; with it the longitude is 4.9 east, and
 // without it the file is in the headerless form, whose longitudes count
 // west-positive (-4.9) to the readers that take it, while the station import
-// and the object editor refuse it. Lines end in CR LF, LF or, in a file
-// whose first bytes hold a CR and no LF, CR alone; a UTF-8 byte order mark
-// before the first line is passed over.
+// and the object editor refuse it. Lines end in CR LF, LF, CR alone or
+// CR CR LF, mixed or not: a CR never joins two records; a UTF-8 byte order
+// mark before the first line is passed over.
 #pragma once
 #include <string>
 #include <vector>
@@ -46,6 +46,8 @@ inline std::vector<LabelFile> Files() {
       {"a UTF-8 byte order mark before the header", "\xEF\xBB\xBFKestavo Labels\r\n" + r + "\r\n", true},
       {"a byte order mark and CR-only line ends", "\xEF\xBB\xBFKestavo Labels\r" + r + "\r", true},
       {"a byte order mark before the first record", "\xEF\xBB\xBF" + r + "\r\n", false},
+      {"a CR alone after the header among CR LF line ends", "Kestavo Labels\r" + r + "\r\n", true},
+      {"CR CR LF line ends (a file converted twice)", "Kestavo Labels\r\r\n" + r + "\r\r\n", true},
   };
 }
 

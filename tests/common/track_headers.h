@@ -42,13 +42,16 @@ inline std::string TrackWith(const std::string& line3) {
          "\r\nReserved 3\r\n0,2,255,track,0,0,2,8421376\r\n1\r\n52.50000,4.50000,0,1000\r\n";
 }
 
-// Track files as real tools write them: a count line that declares fewer
-// points than the file holds (the count line is not used: every data line up
-// to the first empty one or the end is read), -777 as the altitude a point
-// does not have, another producer's first line with the unit on the third,
-// CR-only line ends and a UTF-8 byte order mark. Every track reader runs
-// this table: the route reader and best sites give the positions below, the
-// object editor a row for each data line.
+// Track files as real tools write them: a count line below, above or equal
+// to the points the file holds (it is not used: every data line is read),
+// -777 as the altitude a point does not have, another producer's first line
+// with the unit on the third, line ends LF, CR LF, CR alone, CR CR LF and
+// mixed (a CR never joins two records), empty lines inside and at the end
+// (passed over), fields that are no numbers (no position, no altitude) and a
+// UTF-8 byte order mark. Every track reader runs this table (the one track
+// reader itself, the route reader, the map drawing, best sites and the
+// object editor): each gives the points below, the editor a row for each data
+// line.
 struct TrackPoint {
   double lat;
   double lon;
@@ -96,6 +99,27 @@ inline std::vector<TrackFile> Files() {
        {{52.1, 5.1, 10 * kFeet}, {52.2, 5.2, 20 * kFeet}}, 2, 0},
       {"a data line without a longitude", OziHeader(metre, "3") + "52.1,5.1,1,10\r\n52.15\r\n52.2,5.2,0,20\r\n",
        {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 3, 1},
+      {"LF line ends", OziHeader(metre, "2", "\n") + "52.1,5.1,1,10\n52.2,5.2,0,20\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"a count line equal to the points", OziHeader(metre, "3") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r\n52.3,5.3,0,30\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}, {52.3, 5.3, 30}}, 3, 0},
+      {"CR CR LF line ends (a file converted twice)",
+       OziHeader(metre, "1", "\r\r\n") + "52.1,5.1,1,10\r\r\n52.2,5.2,0,20\r\r\n52.3,5.3,0,30\r\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}, {52.3, 5.3, 30}}, 3, 0},
+      {"a CR alone among CR LF line ends",
+       OziHeader(metre, "3") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r52.3,5.3,0,30\r\n52.4,5.4,0,40\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}, {52.3, 5.3, 30}, {52.4, 5.4, 40}}, 4, 0},
+      {"a CR alone among LF line ends", OziHeader(metre, "3", "\n") + "52.1,5.1,1,10\n52.2,5.2,0,20\r52.3,5.3,0,30\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}, {52.3, 5.3, 30}}, 3, 0},
+      {"an empty line inside", OziHeader(metre, "3") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r\n\r\n52.3,5.3,0,30\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}, {52.3, 5.3, 30}}, 3, 0},
+      {"an empty line inside CR-only line ends", OziHeader(metre, "3", "\r") + "52.1,5.1,1,10\r\r52.2,5.2,0,20\r",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"empty lines at the end", OziHeader(metre, "2") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r\n\r\n \r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"a field that is no number",
+       OziHeader(metre, "3") + "52.1,5.1,1,10\r\nnorth,5.15,0,15\r\n52.2,5.2,0,high\r\n52.3,5.3,0,30\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, std::nullopt}, {52.3, 5.3, 30}}, 4, 1},
   };
 }
 

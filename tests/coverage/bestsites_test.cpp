@@ -67,27 +67,32 @@ TEST(BestSiteLevels, EqualStepsFromTheLowerToTheUpperPercentage) {
 
 class BestSitesFiles : public CoverageTest {};
 
+// Every line of a track with a latitude and a longitude is a position,
+// whatever its number of fields, as in every track reader.
 TEST_F(BestSitesFiles, TrackHeightsInFeetOrMetresAndFieldCounts) {
   const std::string head = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\n";
   const std::string rest = "Reserved 3\r\n0,2,255,track,0,0,2,8421376\r\n4\r\n";
   const std::string lines =
-      "52.1,5.1,0,100,1,,\r\n"          // 7 fields: used
-      "52.2,5.2\r\n"                    // 2 fields: passed over
-      "52.3,5.3,0,50,1,2,3,4,5,6,7\r\n" // 11 fields: passed over
-      "52.4,5.4,0\r\n"                  // 3 fields: used, no altitude
-      "52.5,5.5,0,10,1,2,3,4,5,6\r\n";  // 10 fields: used
+      "52.1,5.1,0,100,1,,\r\n"          // 7 fields
+      "52.2,5.2\r\n"                    // 2 fields: no altitude
+      "52.3,5.3,0,50,1,2,3,4,5,6,7\r\n" // 11 fields
+      "52.4,5.4,0\r\n"                  // 3 fields: no altitude
+      "52.5,5.5,0,10,1,2,3,4,5,6\r\n";  // 10 fields
   WriteBytes(dir + "feet.plt", head + "Altitude is in Feet\r\n" + rest + lines);
   WriteBytes(dir + "metres.plt", head + "Altitude is in Metres\r\n" + rest + lines);
   const BestSitePositions feet = ReadBestSitePositions(dir + "feet.plt");
-  ASSERT_EQ(feet.positions.size(), 3u);
+  ASSERT_EQ(feet.positions.size(), 5u);
   EXPECT_TRUE(feet.hasHeights);
   EXPECT_FLOAT_EQ(feet.positions[0].lat, 52.1f);
   EXPECT_FLOAT_EQ(feet.positions[0].lon, 5.1f);
   EXPECT_FLOAT_EQ(feet.positions[0].height, 30.48f);
-  EXPECT_FLOAT_EQ(feet.positions[1].lat, 52.4f);
-  EXPECT_FLOAT_EQ(feet.positions[2].height, 3.048f);
+  EXPECT_FALSE(feet.positions[1].hasHeight);
+  EXPECT_FLOAT_EQ(feet.positions[2].height, 15.24f);
+  EXPECT_FLOAT_EQ(feet.positions[3].lat, 52.4f);
+  EXPECT_FALSE(feet.positions[3].hasHeight);
+  EXPECT_FLOAT_EQ(feet.positions[4].height, 3.048f);
   const BestSitePositions metres = ReadBestSitePositions(dir + "metres.plt");
-  ASSERT_EQ(metres.positions.size(), 3u);
+  ASSERT_EQ(metres.positions.size(), 5u);
   EXPECT_FLOAT_EQ(metres.positions[0].height, 100);
 }
 
@@ -112,7 +117,8 @@ TEST_F(BestSitesFiles, TrackFilesAsRealToolsWriteThem) {
     WriteBytes(dir + "track.plt", t.bytes);
     const BestSitePositions p = ReadBestSitePositions(dir + "track.plt");
     EXPECT_TRUE(p.error.empty());
-    ASSERT_EQ(p.positions.size(), t.points.size());
+    EXPECT_EQ(p.positions.size(), t.points.size());
+    if (p.positions.size() != t.points.size()) continue;
     for (size_t i = 0; i < t.points.size(); ++i) {
       EXPECT_FLOAT_EQ(p.positions[i].lat, static_cast<float>(t.points[i].lat)) << i;
       EXPECT_FLOAT_EQ(p.positions[i].lon, static_cast<float>(t.points[i].lon)) << i;
@@ -392,6 +398,12 @@ TEST_F(BestSitesRun, TrackHeightsRaiseTheMobileEndOnlyWhenAsked) {
     reachedHigh += high.counts[i];
   }
   EXPECT_LT(reachedGround, reachedHigh);
+  // A point without an altitude (-777) stands on the terrain with file
+  // heights on: the sites it reaches are those of the terrain.
+  WriteBytes(dir + "none.plt",
+             "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\nx\r\n1\r\n"
+             "52.15,5.15,0,-777,1\r\n");
+  EXPECT_EQ(BestSites(dir + "none.plt", 0, 100, false, true).counts, ground.counts);
   // A label file at the same point has no heights to use.
   WriteBytes(dir + "point.dat", "Kestavo Labels\r\np,52.15,5.15\r\n");
   EXPECT_EQ(BestSites(dir + "point.dat", 0, 100, false, true).counts, ground.counts);

@@ -13,6 +13,7 @@
 #include "common/kml_documents.h"
 #include "common/label_files.h"
 #include "common/track_headers.h"
+#include "core/trackfile.h"
 #include "core/helpers.h"
 #include "core/temp_dir.h"
 #include "imagery/objectfiles.h"
@@ -151,11 +152,27 @@ TEST(ObjectFiles, TrackFilesAsRealToolsWriteThem) {
     const imagery::ObjectFileContent c = imagery::DecodeObjectFile(t.bytes, ObjectKind::Track);
     EXPECT_FALSE(c.refused);
     EXPECT_TRUE(c.error.empty());
-    ASSERT_EQ(c.rows.size(), static_cast<size_t>(imagery::kTrackFirstDataRow + t.dataLines));
+    EXPECT_EQ(c.rows.size(), static_cast<size_t>(imagery::kTrackFirstDataRow + t.dataLines));
     EXPECT_TRUE(c.rows[0].find("\xEF") == std::string::npos && c.rows[0].find("\xC3") == std::string::npos) << c.rows[0];
+    // The data rows give the points of the table, as every track reader.
+    std::vector<trackheaders::TrackPoint> points;
+    for (size_t i = imagery::kTrackFirstDataRow; i < c.rows.size(); ++i) {
+      std::vector<std::string> fields = SplitText(c.rows[i], ",");
+      const auto n = static_cast<int16_t>(fields.size());
+      fields.resize(trackfile::kFields);
+      if (const auto p = trackfile::PointOf(fields, n, c.metric ? 1 : trackheaders::kFeet))
+        points.push_back({p->lat, p->lon, p->height});
+    }
+    EXPECT_EQ(points.size(), t.points.size());
+    for (size_t i = 0; i < points.size() && i < t.points.size(); ++i) {
+      EXPECT_DOUBLE_EQ(points[i].lat, t.points[i].lat) << i;
+      EXPECT_DOUBLE_EQ(points[i].lon, t.points[i].lon) << i;
+      EXPECT_EQ(points[i].height.has_value(), t.points[i].height.has_value()) << i;
+    }
     const imagery::ObjectFileContent back =
         imagery::DecodeObjectFile(imagery::EncodeObjectFile(c.rows, ObjectKind::Track), ObjectKind::Track);
     // The save writes the number of points on the count row.
+    if (c.rows.size() <= static_cast<size_t>(imagery::kTrackCountRow)) continue;
     std::vector<std::string> rows = c.rows;
     rows[imagery::kTrackCountRow] = std::to_string(t.dataLines);
     EXPECT_EQ(back.rows, rows);
@@ -178,12 +195,13 @@ TEST(ObjectFiles, ACrOnlyLabelFileKeepsEveryLabelThroughASave) {
   EXPECT_EQ(drawn.badLine, 0);
   EXPECT_EQ(drawn.records.size(), 2u);
   // A file whose first lines end in LF and a later one in CR alone is
-  // refused rather than opened with two lines joined.
+  // opened whole: a CR never joins two records.
   const imagery::ObjectFileContent mixed =
       imagery::DecodeObjectFile("Kestavo Labels\nFF,52.1,5.25,Mast A,0,-1\rFF,52.2,5.35,Mast B,0,-1\n", ObjectKind::Labels);
-  EXPECT_TRUE(mixed.refused);
-  EXPECT_TRUE(mixed.rows.empty());
-  EXPECT_FALSE(mixed.error.empty());
+  EXPECT_FALSE(mixed.refused);
+  EXPECT_EQ(mixed.rows,
+            (std::vector<std::string>{"Kestavo Labels", "FF,52.1,5.25,Mast A,0,-1", "FF,52.2,5.35,Mast B,0,-1"}));
+  EXPECT_TRUE(mixed.error.empty());
 }
 
 TEST(ObjectFiles, RealOziTrackWithWrongCount) {

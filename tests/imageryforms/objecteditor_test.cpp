@@ -402,6 +402,35 @@ TEST_F(ObjectEditor, OpenReadsTracksLabelsAndKml) {
   EXPECT_EQ(messages_[0], LineTooLongText(path_, 3, kMaxTextLineBytes));
 }
 
+// A track of 40 points whose count line says 3, written with CR CR LF line
+// ends (a file converted twice) and with one line ended by a CR alone among
+// CR LF: the editor opens every point without a word, and "Tekenen" draws
+// the track to its last point.
+TEST_F(ObjectEditor, TracksOfAnyLineEndsOpenWholeAndDrawToTheirEnd) {
+  frmPic* w = MapWindow();
+  frmObject& e = Editor();
+  for (const char* end : {"\r\r\n", "mixed"}) {
+    SCOPED_TRACE(end);
+    const std::string n = std::string(end) == "mixed" ? "\r\n" : end;
+    std::string track = "OziExplorer Track Point File Version 2.1" + n + "WGS 84" + n + "Altitude is in Feet" + n +
+                        "Reserved 3" + n + "0,3,255,veertig,0,0,2,8421376" + n + "3" + n;
+    for (int i = 0; i < 40; ++i)
+      track += "51.50000," + imagery::FixNbr(4.1f + 0.045f * static_cast<float>(i)) + ",0,-777" +
+               (i == 20 && std::string(end) == "mixed" ? "\r" : n);
+    dir_.write("L1ozi40.plt", track);
+    path_ = dir_.file("L1ozi40.plt");
+    messages_.clear();
+    e.mnuLoad_Click();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    ASSERT_EQ(e.List1.ListCount(), 46);
+    EXPECT_EQ(e.List1.List(45), "51.50000,5.85500,0,-777");
+    e.mnuDraw_Click();
+    const QImage img = w->Picture1.Image();
+    // The last stretch, near 5.8 E, is drawn.
+    EXPECT_EQ(img.pixel(179, 50) & 0xFFFFFF, qRgb(255, 0, 0) & 0xFFFFFF);
+  }
+}
+
 TEST_F(ObjectEditor, AFailedSaveIsReportedAndTheOldFileStays) {
   frmObject& e = Editor();
   e.mnuLine_Click();

@@ -14,6 +14,7 @@
 
 #include "common/colour_values.h"
 #include "common/label_files.h"
+#include "common/track_headers.h"
 #include "core/helpers.h"
 #include "core/task.h"
 #include "draw/constants.h"
@@ -126,6 +127,34 @@ TEST_F(ObjectsTest, LabelFilesOfTheSharedTable) {
     EXPECT_FLOAT_EQ(f.records[0].lon, static_cast<float>(c.header ? labelfiles::kLon : -labelfiles::kLon));
     EXPECT_EQ(f.badLine, 0);
   }
+}
+
+// A CR alone among CR LF line ends ends a record in the map's label drawing
+// as in every label reader: every label is drawn, each in its own colour and
+// without a box of another's colour, and nothing is passed over.
+TEST_F(ObjectsTest, ACrAloneNeverJoinsTwoLabels) {
+  const std::string bytes =
+      "Kestavo Labels\r\nFF,42.6083,1.5725,Casa_mx,0,-1\r\nFF00,42.5700,1.5200,West_mx,0,-1\r"
+      "FF0000,42.6400,1.6400,Oost_mx,0,-1\r\nC000C0,42.5900,1.5000,Vier_mx,0,-1\r\n";
+  const render::LabelFileContent f = render::DecodeLabelFile(bytes);
+  std::vector<std::string> names;
+  for (const LabelRecord& r : f.records) {
+    names.push_back(r.name);
+    EXPECT_EQ(r.background, "-1") << r.name;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Casa_mx", "West_mx", "Oost_mx", "Vier_mx"}));
+  EXPECT_EQ(f.badLine, 0);
+
+  picture::MemoryPicture pic(201, 201, Geo(1.45f, 1.70f, 42.50f, 42.70f));
+  const std::string path = Write("andorra.dat", bytes);
+  EXPECT_FALSE(render::DrawLabelFile(pic, path, false, render::LabelStyle{}).has_value());
+  float x = 0, y = 0;
+  ASSERT_TRUE(pic.LonLatToXY(1.64f, 42.64f, x, y));
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x) - 2, static_cast<int>(y)), kBlue);  // Oost's cross
+  ASSERT_TRUE(pic.LonLatToXY(1.52f, 42.57f, x, y));
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x) - 2, static_cast<int>(y)), kGreen);  // West's cross
+  // No box under West's name.
+  EXPECT_EQ(Pixel(pic, static_cast<int>(x) + 8, static_cast<int>(y) + 4) == kBlue, false);
 }
 
 // Every colour the programs write in hex reads back in a label file: its
@@ -441,7 +470,8 @@ TEST_F(ObjectsTest, TrackHeadersThatDoNotQualifyDrawNothing) {
   } cases[] = {
       {"L1comma.plt", "Track,x\n2\n3\n4\n0,1,255\n2\n45.5,5.5,1\n45.6,5.6,0\n", false, false},
       {"L1short5.plt", "Track\n2\n3\n4\n0,1\n2\n45.5,5.5,1\n45.6,5.6,0\n", false, false},
-      {"F1zero.plt", "Track\n2\n3\n4\n0,1,255\n0\n45.9,5.1,1\n45.9,5.4,0\n45.6,5.1,0\n", true, false},
+      // The count line is not used: a filled ring of the points the file holds.
+      {"F1zero.plt", "Track\n2\n3\n4\n0,1,255\n0\n45.9,5.1,1\n45.9,5.4,0\n45.6,5.1,0\n", true, true},
       {"L1zero.plt", "Track\n2\n3\n4\n0,1,255\n0\n45.5,5.5,1\n45.6,5.6,0\n", false, true},
   };
   for (const Case& c : cases) {
@@ -450,6 +480,57 @@ TEST_F(ObjectsTest, TrackHeadersThatDoNotQualifyDrawNothing) {
     EXPECT_EQ(render::DrawTrackFile(pic, Write(c.name, c.bytes), c.filled, false, skipped), c.drawn) << c.name;
     EXPECT_EQ(CountNotWhite(pic) > 0, c.drawn) << c.name;
   }
+}
+
+// A picture that keeps every position it is asked to place.
+class PositionsSeen : public picture::MemoryPicture {
+ public:
+  using MemoryPicture::MemoryPicture;
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    seen.emplace_back(lat, lon);
+    return MemoryPicture::LonLatToXY(lon, lat, x, y);
+  }
+  mutable std::vector<std::pair<float, float>> seen;
+};
+
+// The shared table of track files drawn on the map: every point the file
+// holds, whatever its count line and line ends say, and the first data line
+// without a position named.
+TEST_F(ObjectsTest, TrackFilesOfTheSharedTableDrawEveryPoint) {
+  for (const trackheaders::TrackFile& t : trackheaders::Files()) {
+    SCOPED_TRACE(t.what);
+    PositionsSeen pic(101, 101, Geo());
+    std::optional<render::SkippedRecord> skipped;
+    EXPECT_TRUE(render::DrawTrackFile(pic, Write("L1table.plt", t.bytes), false, false, skipped));
+    EXPECT_EQ(pic.seen.size(), t.points.size());
+    for (size_t i = 0; i < t.points.size() && i < pic.seen.size(); ++i) {
+      EXPECT_FLOAT_EQ(pic.seen[i].first, static_cast<float>(t.points[i].lat)) << i;
+      EXPECT_FLOAT_EQ(pic.seen[i].second, static_cast<float>(t.points[i].lon)) << i;
+    }
+    EXPECT_EQ(skipped.has_value(), t.noPosition > 0);
+  }
+}
+
+// A track of 40 points whose count line says 3, and the same with a count of
+// 0, draws its 40 points; a track of more than 9 999 points draws them all.
+TEST_F(ObjectsTest, ATrackDrawsThePointsItHoldsWhateverItsCountLine) {
+  std::vector<std::string> points;
+  for (int i = 0; i < 40; ++i) points.push_back("45.5," + std::to_string(5.1 + i * 0.02) + ",0");
+  for (int count : {3, 0, 40}) {
+    SCOPED_TRACE(count);
+    PositionsSeen pic(101, 101, Geo());
+    std::optional<render::SkippedRecord> skipped;
+    ASSERT_TRUE(render::DrawTrackFile(pic, Write("L1ozi40.plt", Track(1, kRed, points, count)), false, false, skipped));
+    EXPECT_EQ(pic.seen.size(), 40u);
+    float x = 0, y = 0;
+    pic.LonLatToXY(5.85f, 45.5f, x, y);
+    EXPECT_EQ(Pixel(pic, static_cast<int>(x), static_cast<int>(y)), kRed);
+  }
+  std::vector<std::string> many(10010, "45.5,5.5,0");
+  PositionsSeen pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  ASSERT_TRUE(render::DrawTrackFile(pic, Write("L1many.plt", Track(1, kRed, many, 0)), false, false, skipped));
+  EXPECT_EQ(pic.seen.size(), 10010u);
 }
 
 TEST_F(ObjectsTest, BadPointLinesArePassedOverAndTheRestIsDrawn) {

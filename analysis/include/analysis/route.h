@@ -26,6 +26,10 @@ std::string RouteIncompleteText();
 // position: "<n> regels van het routebestand gaven geen positie en zijn
 // overgeslagen: <path>".
 std::string RouteNoPositionText(const std::string& path, int32_t lines);
+// What the user reads beside the result when a route file ended at an empty
+// line with lines after it: "Het routebestand <path> stopt bij de lege regel
+// <n>; <k> regels erna zijn niet gelezen".
+std::string RouteEmptyLineText(const std::string& path, int32_t line, int32_t linesAfter);
 // What the user reads when the route file cannot be read: "Routebestand niet
 // gevonden: <path>", NotAFileText for something that is no ordinary file,
 // else "Kan routebestand niet lezen: <path>".
@@ -69,7 +73,7 @@ struct RouteResult {
   bool started = false;          // the selection and the route file were usable
   int32_t rows = 0;              // table rows or track coordinates written
   std::string failure;           // for the user ("" when none)
-  std::string notice;            // for the user beside a result: lines that gave no position
+  std::string notice;            // for the user beside a result: lines that gave no position, lines left after the bound
   int32_t size() const { return points.size(); }
 };
 

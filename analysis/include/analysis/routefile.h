@@ -33,11 +33,12 @@ struct RouteLine {
   bool hasPosition = false;  // false: a sentence of another type or without a fix
   float lat = 0;
   float lon = 0;
-  float height = 0;  // m, feet already converted (0 for NMEA)
+  float height = 0;  // m, feet already converted
   bool brk = false;  // an OziExplorer line that starts a new track segment
   // False where the file gives no altitude for the position (a track's
-  // -777 or an empty altitude field, a text line without a height): the
-  // mobile stands on the terrain there; height is then 0.
+  // -777 or an empty altitude field, a text line without a height, every
+  // position of an NMEA log): the mobile stands on the terrain there;
+  // height is then 0.
   bool hasHeight = true;
 };
 
@@ -46,12 +47,24 @@ struct RouteFile {
   bool found = false;      // the file exists and could be opened
   RouteKind kind = RouteKind::Text;
   double heightFactor = 1;  // kFeetToMetres for a track in feet
-  int32_t lineCount = 0;    // the count line of a track (0 there: kMaxRouteLines), else the lines counted
+  int32_t lineCount = 0;    // the data lines of the route (a track's count line is not used)
   bool countValid = false;  // lineCount within 1..kMaxRouteLines
-  std::vector<RouteLine> lines;  // the data lines read, up to the first empty one
+  // The data lines read: of a track every one (empty lines passed over), of
+  // other route files those up to the first empty one.
+  std::vector<RouteLine> lines;
+  // More lines followed the route's bound (kMaxRouteLines data lines): the
+  // lines of the file read (FileCutText), 0 when none were left.
+  int32_t cutAtLine = 0;
+  // A route file other than a track ends at its first empty line (or line
+  // beginning with a comma): that line, and the lines after it that are not
+  // empty, left unread; 0 when none are left.
+  int32_t emptyLine = 0;
+  int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
-  // its longitude, an NMEA sentence of the log's type without a fix or with
-  // a wrong checksum); sentences of other types are not counted.
+  // its longitude or whose latitude or longitude is no number, an NMEA
+  // sentence of the log's type without a fix or with a wrong checksum);
+  // sentences of other types are not counted. The data table writes no row
+  // for a track or text line without a position.
   int32_t noPosition = 0;
   // A line longer than the line reader takes (kMaxTextLineBytes): the
   // message naming the file and the line; nothing of the file is used then.
@@ -59,11 +72,8 @@ struct RouteFile {
 };
 
 // Reads a route file:
-//  - a first field beginning with "OZI" (any case) makes an OziExplorer
-//    track: lines 2..6 are its header, line 3 its altitude unit (feet when
-//    its first field ends with "feet", TrackAltitudeInFeet, as every track
-//    reader takes it), line 6 the number of data lines, data from line 7:
-//    latitude, longitude, break flag (> 0 starts a segment), altitude;
+//  - a track (IsTrackFile) is read by the one track reader (core/trackfile.h):
+//    its line ends, unit, -777 and points as every track reader takes them;
 //  - otherwise the lines are counted up to the first empty one; the first
 //    RMC or GGA sentence met, of any talker ("$GPRMC", "$GNGGA", ...), makes
 //    an NMEA log of that sentence type (positions from the sentences of that
@@ -71,9 +81,11 @@ struct RouteFile {
 //    when the line carries one, with a valid fix), else the lines are
 //    TAB-separated latitude, longitude, height.
 // Track and NMEA numbers are read with a point; the numbers of TAB-separated
-// lines with a point or a comma (PointOrCommaNumber), as the route data table
-// writes them in the user's number format. A field that is no number reads 0. A line
-// longer than kMaxTextLineBytes ends the read with `error` set and no lines.
+// lines with a point or a comma, as the route data table writes them in the
+// user's number format. A latitude or longitude field that holds no number
+// gives no position, a height field none no height. At most kMaxRouteLines
+// data lines are read (cutAtLine says what was left). A line longer than
+// kMaxTextLineBytes ends the read with `error` set and no lines.
 RouteFile ReadRouteFile(const std::string& path);
 
 // The 3-D distance between two positions in km (heights in metres).

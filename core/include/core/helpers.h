@@ -128,10 +128,6 @@ inline constexpr size_t kMaxNetworkLineBytes = 131072;
 // "Regel <n> van <file> is langer dan <limit> bytes; het bestand is niet
 // verder gelezen", translated.
 std::string LineTooLongText(std::string_view file, int64_t line, size_t limit);
-// "Regel <n> van <file> bevat een CR zonder LF ...; het bestand is niet
-// geopend", translated: an editor that would show that line joined with the
-// next refuses the file instead.
-std::string JoinedLineText(std::string_view file, int64_t line);
 // "Bestand te lang: alleen de eerste <lines> regels zijn gelezen: <file>",
 // translated: a text file read up to a reader's cap, the rest left unread.
 std::string FileCutText(std::string_view file, int64_t lines);
@@ -187,11 +183,16 @@ class TextFile {
   // LF (or CR LF) as its line end. The file is read again from its start.
   // True when a CR alone ends its lines.
   bool ChooseLineEnds();
-  // The first line (counted from 1) in which a CR alone was dropped while
-  // lines end in LF: the file's line ends change after its first bytes, and
-  // that line holds what CR-only line ends make two. 0 while none was.
-  int64_t JoinedLine() const { return joinedLine_; }
-  void NoteJoinedLine();
+  // The line ends of track and label files, whatever tool or copy wrote
+  // them: LF, CR LF, CR alone, and CR CR LF (a file converted twice), each
+  // ending one line, so that a CR never joins two records, wherever in the
+  // file it stands. Off until set; while set, LoneCrEndsLine is not used.
+  void SetRecordLineEnds(bool on) { recordLineEnds_ = on; }
+  bool RecordLineEnds() const { return recordLineEnds_; }
+  // Under RecordLineEnds: CRs read after a line's CR that end empty lines
+  // of their own (a CR CR not followed by LF), given back as such lines.
+  void AddPendingLineEnds(int32_t n) { pendingLineEnds_ += n; }
+  bool TakePendingLineEnd();
 
   // The longest line ReadFields takes; kMaxTextLineBytes until set.
   void SetLineLimit(size_t bytes) { lineLimit_ = bytes; }
@@ -222,7 +223,8 @@ class TextFile {
   int64_t lineNumber_ = 0;
   std::string lineError_;
   bool loneCrEndsLine_ = false;
-  int64_t joinedLine_ = 0;
+  bool recordLineEnds_ = false;
+  int32_t pendingLineEnds_ = 0;
 };
 
 // Opens the file for binary reading when FileExists(path); False when it does
@@ -231,7 +233,7 @@ bool OpenForRead(TextFile& file, std::string_view path,
                  TextFile::Decoding decoding = TextFile::Decoding::Cp1252);
 
 // Reads the next line of the file as raw bytes (up to LF or the end; every CR
-// dropped, or up to a CR too under LoneCrEndsLine(); no code-page
+// dropped, or up to a CR too under LoneCrEndsLine() or RecordLineEnds(); no code-page
 // conversion) into `line`. False, with `line` empty, at
 // the end of the file, when nothing is open, or when the line is longer than
 // the file's LineLimit() (the file then reads as ended, with its

@@ -41,10 +41,9 @@ struct BestSitePositions {
   std::string error;
 };
 // Reads the positions of a file:
-//  - track (.plt): line 7 onward, lines of 3 to 10 comma-separated fields:
-//    latitude, longitude, -, altitude; the altitude is in feet when the
-//    first field of line 3 ends with "feet", else in metres; -777 or no
-//    altitude gives none (TrackAltitude, core/trackheader.h);
+//  - track (.plt): every point the file holds, read by the one track reader
+//    (core/trackfile.h: its line ends, altitude unit, -777 or no altitude
+//    giving none);
 //  - labels (.dat): the lines after the header (core/labelfile.h: blank
 //    lines before it passed over; a file without it is read from its first
 //    line with its longitudes negated), lines of at least 3 fields: -,
@@ -53,8 +52,7 @@ struct BestSitePositions {
 //    fields: -, -, latitude, longitude, height.
 // Label and unit-list lines are read by the station import's row reader
 // (ReadStationListRow: a unit list's numbers with a point or a comma as the
-// decimal separator, a line at latitude and longitude 0 passed over). Track
-// numbers are read with a point.
+// decimal separator, a line at latitude and longitude 0 passed over).
 BestSitePositions ReadBestSitePositions(const std::string& file);
 
 // The signal colour index (0..11) of a cell that reaches pct percent of the

@@ -86,8 +86,8 @@ ObjectSaveResult SaveObjectFile(const std::string& path, const std::vector<std::
 // A track or label file read as the editor's rows.
 struct ObjectFileContent {
   bool opened = false;   // the file could be opened
-  bool refused = false;  // a label file without its header line, or a file whose line ends turn to CR alone (error says which line)
-  bool truncated = false;  // kObjectFileMaxLines lines were read
+  bool refused = false;  // a label file without its header line
+  bool truncated = false;  // kObjectFileMaxLines lines were read and more followed (a track), or were read (labels)
   std::vector<std::string> rows;
   // The first data row (6 for a track; for labels the first row with more
   // than one field, -1 when there is none).
@@ -97,11 +97,14 @@ struct ObjectFileContent {
   // naming the file and the line (the rows before it are kept).
   std::string error;
 };
-// Reads a file's bytes: each line split by ReadFields, at most 4 (track) or 6
-// (labels) fields kept, each trimmed, with every "," left in a quoted field
-// turned into "." so the row keeps its fields; a label line of 3 to 5 fields
-// completed to 6 (" ,0" for each missing field up to the fifth, " ,-1" for
-// the sixth); rows that are empty after trimming are left out. A label file
+// Reads a file's bytes: a track through the one track reader
+// (core/trackfile.h: its line ends, a row for each of its header lines and
+// for every data line it holds, empty lines passed over); each line split by
+// ReadFields, at most 4 (track) or 6 (labels) fields kept, each trimmed, with
+// every "," left in a quoted field turned into "." so the row keeps its
+// fields; a label line of 3 to 5 fields completed to 6 (" ,0" for each
+// missing field up to the fifth, " ,-1" for the sixth); label rows that are
+// empty after trimming are left out. Label lines end as track lines do. A label file
 // whose first non-blank line is no header (core/labelfile.h) is refused; the
 // header line is never the first data row.
 // A line longer than kMaxTextLineBytes ends the reading (error, naming the

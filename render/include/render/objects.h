@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/decimalnumber.h"
 #include "core/helpers.h"
 #include "core/labelfile.h"
 #include "draw/surface.h"
@@ -47,8 +48,9 @@ struct SkippedRecord {
 std::string SkippedRecordText(const SkippedRecord& skipped);
 
 // A number field: the leading number of the field; an empty (or blank) field
-// is 0. Nothing when the field holds no number or one that is not finite.
-std::optional<double> ReadNumberField(std::string_view field);
+// is 0. Nothing when the field holds no number or one that is not finite
+// (core/decimalnumber.h).
+using ::ReadNumberField;
 // A colour field of hex digits (either case), red in the lowest byte, is
 // read by ReadHexValue (core/helpers.h): nothing when it needs more than 32
 // bits.
@@ -156,9 +158,13 @@ struct ObjectDrawResult {
 ObjectDrawResult DrawObjects(picture::PictureTarget& pic, const std::string& pattern, bool filled,
                              bool showPositions, const ObjectInputs& in);
 
-// One track file: lines, or rings filled; a third file-name character "m"
-// (any case) ANDs the colour into the picture. False when its header does
-// not qualify (then nothing is drawn). Bad point lines are passed over.
+// One track file, read by the one track reader (core/trackfile.h): every
+// point the file holds, whatever its count line says, drawn as lines, or as
+// rings filled (a ring of at least three points); a third file-name
+// character "m" (any case) ANDs the colour into the picture. False when its
+// header does not qualify (a first line of one field, a style line with its
+// width and colour; then nothing is drawn). Data lines without a position
+// are passed over and the first is reported.
 bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool filled, bool showPositions,
                    std::optional<SkippedRecord>& skipped);
 
