@@ -1172,13 +1172,32 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   EXPECT_FALSE(GridIsMap());
   EXPECT_FALSE(gMapInMemory);
 
+  // Every question but the new network's is answered "Nee"; a dialog that
+  // opens all the same is closed at once (and counted).
+  ksv::SeamGuard<forms::MessageBoxSeams> answers(
+      forms::SetMessageBoxSeams, {[](const std::string& text, int style, const std::string&) {
+        gMessages.push_back(text);
+        if ((style & 7) != vbYesNo) return forms::DefaultButtonResult(style);
+        return text.rfind("Wis alle netwerkgegevens", 0) == 0 ? int{vbYes} : int{vbNo};
+      }});
   const auto expectNothingComputed = [&](const std::string& command, const char* form) {
     SCOPED_TRACE(command);
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&opened, form] {
+      forms::Form* f = forms::FindForm(form);
+      if (!f || !f->IsLoaded()) return;
+      opened = true;
+      f->Unload();
+    });
+    closer.start();
     gMessages.clear();
     gMainForm->RunCommand(command);
     forms::DoEvents();
+    closer.stop();
     EXPECT_EQ(gMessages, std::vector<std::string>{NoMapText()});
-    EXPECT_EQ(forms::FindForm(form), nullptr);
+    EXPECT_FALSE(opened);
     EXPECT_FALSE(GridIsMap());
     EXPECT_EQ(ExtractGridProfile(1, 2), 0);
   };
