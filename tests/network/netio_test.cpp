@@ -48,6 +48,18 @@ class NetIoTest : public NetTest {
     Network([&](NetworkSeams& s) { s.showCsvSeparatorDialog = [] { gNetSaveType = ","; }; });
     gNetFile = "current.net";
   }
+  // Two units on the Andorra tile in a network saved as kopie.net into a
+  // folder of its own, naming the map "andorra.map" that is not there.
+  void SaveAndorraNetworkIn(const std::string& folder) {
+    fs::create_directories(folder);
+    InitNetwork(1, 2, 1);
+    gUnits(1).lon = 1.5f;
+    gUnits(1).lat = 42.5f;
+    gUnits(2).lon = 1.6f;
+    gUnits(2).lat = 42.6f;
+    gMapFile = "andorra.map";
+    ASSERT_TRUE(Save(folder + "kopie.net"));
+  }
   // The state that a file which is not read must leave alone.
   void ExpectUntouched(const NetworkModel& model) {
     EXPECT_TRUE(gModel == model);
@@ -449,14 +461,7 @@ TEST_F(NetIoTest, ARelativePathNamesTheFileFromTheWorkingFolder) {
 // map name it had.
 TEST_F(NetIoTest, AMapFoundNowhereIsNeitherComputedOnNorSaved) {
   const std::string elsewhere = dir + "elders/";
-  fs::create_directories(elsewhere);
-  InitNetwork(1, 2, 1);
-  gUnits(1).lon = 1.5f;
-  gUnits(1).lat = 42.5f;
-  gUnits(2).lon = 1.6f;
-  gUnits(2).lat = 42.6f;
-  gMapFile = "andorra.map";
-  ASSERT_TRUE(Save(elsewhere + "kopie.net"));
+  ASSERT_NO_FATAL_FAILURE(SaveAndorraNetworkIn(elsewhere));
   const std::string netBytes = ReadBytes(elsewhere + "kopie.net");
   // A map over the units loaded before.
   gElevGrid.Redim(30, 30);
@@ -496,14 +501,7 @@ TEST_F(NetIoTest, AMapFoundNowhereIsNeitherComputedOnNorSaved) {
 // and opened again still has it; no 0 m stands in for the missing map.
 TEST_F(NetIoTest, AMapFoundNowhereGivesNoPositionAHeight) {
   const std::string elsewhere = dir + "elders/";
-  fs::create_directories(elsewhere);
-  InitNetwork(1, 2, 1);
-  gUnits(1).lon = 1.5f;
-  gUnits(1).lat = 42.5f;
-  gUnits(2).lon = 1.6f;
-  gUnits(2).lat = 42.6f;
-  gMapFile = "andorra.map";
-  ASSERT_TRUE(Save(elsewhere + "kopie.net"));
+  ASSERT_NO_FATAL_FAILURE(SaveAndorraNetworkIn(elsewhere));
   // A map over the units, 900 m everywhere, held before.
   gElevGrid.Redim(30, 30, 900);
   gMap.lon = 1.55f;
