@@ -347,7 +347,7 @@ int32_t AprsUnitFor(const std::string& call) {
   return slot;
 }
 
-AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, float elevation, int icon) {
+AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, std::optional<float> elevation, int icon) {
   AprsPlacement p{AprsUnitFor(call), lat, lon};
   if (!ValidUnit(p.slot)) {
     p.slot = 0;
@@ -359,7 +359,7 @@ AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, float
     p.lon = u.lon;
     return p;
   }
-  u.elev = elevation;
+  if (elevation) u.elev = *elevation;
   u.name = FixedText(call, kUnitNameLen);
   if (icon != -1 && gUnitIcon.InRange(p.slot)) gUnitIcon(p.slot) = static_cast<uint8_t>(icon);
   u.lon = lon;
@@ -733,7 +733,8 @@ void DecodeAprsLine(const uint8_t* buffer, int last) {
     return;
   }
   if (gAprsLog > 0) gAprsLogFile.Append(AprsLogPath(), AprsLogLine(source, TimeText(now), r.lat, r.lon, r.icon));
-  const AprsPlacement p = PlaceAprsUnit(source, r.lon, r.lat, elevation, r.icon);
+  const AprsPlacement p =
+      PlaceAprsUnit(source, r.lon, r.lat, inside ? std::optional<float>(elevation) : std::nullopt, r.icon);
   if (p.slot > 0 && qualifies && path) path(ReadAprsPath(header, p.lat, p.lon, p.slot));
 }
 

@@ -128,7 +128,8 @@ int32_t ReplayAprsLog(const std::string& path, std::string* lineError) {
       // A locked unit stays where it is, as with live reports.
       if (!ValidUnit(unit) || gUnits(unit).locked != 0) continue;
       UnitRecord& u = gUnits(unit);
-      u.elev = elevation;
+      // Off the map, or with no map held, the unit keeps its elevation.
+      if (inside) u.elev = elevation;
       u.name = FixedText(call, kUnitNameLen);
       const double icon = vb::RoundHalfEven(vb::Val(f[5]));
       if (icon >= 0 && icon <= 255 && gUnitIcon.InRange(unit)) gUnitIcon(unit) = static_cast<uint8_t>(icon);

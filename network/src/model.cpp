@@ -239,8 +239,10 @@ void NewNetwork(bool afterStartup) {
     InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
     gNetFile = "default.net";
   }
-  // The blank grid is no map: none is offered for saving until one is
-  // loaded or built.
+  // The blank grid is no map: it has no corners (nothing is computed on it,
+  // not even within the corners of the map held before) and none is offered
+  // for saving until one is loaded or built.
+  gMapCorners = MapCorners{};
   gMapInMemory = false;
   // Map description of the new network. Its grid holds nothing but zeros,
   // so its statistics and colour range are those of a flat map at sea level,

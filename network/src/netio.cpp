@@ -79,9 +79,7 @@ void LoadMapAndPictures(const std::vector<std::string>& pictures) {
 std::string MapNotFoundText(const std::string& mapName, const std::vector<std::string>& lookedIn) {
   std::string text = Translate("Kaart niet gevonden: ") + mapName + "\r\n" + Translate("Gezocht als:");
   for (const std::string& place : lookedIn) text += "\r\n" + place;
-  return text + "\r\n" +
-         Translate("Geen verbinding, dekking of rapportwaarde wordt berekend tot een kaart over de stations "
-                   "gebouwd (\"Eigenschappen kaart\", F8) of gevonden is.");
+  return text + "\r\n" + NoMapText();
 }
 
 bool ProposeMapArea(double screenAspect, MapProposal& out) {

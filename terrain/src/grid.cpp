@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "core/text.h"
 #include "terrain_internal.h"
 
 ElevGrid gElevGrid;
@@ -50,6 +51,16 @@ void ComputeMapCorners(MapRecord& rec) {
   m.lon3 = m.lon2;
 }
 
+bool GridIsMap() {
+  const MapCorners& m = gMapCorners;
+  return m.lon3 != m.lon1 && m.lat1 != m.lat3;
+}
+
+std::string NoMapText() {
+  return Translate("Geen verbinding, dekking of rapportwaarde wordt berekend tot een kaart over de stations "
+                   "gebouwd (\"Eigenschappen kaart\", F8) of gevonden is.");
+}
+
 GridSampler::GridSampler()
     : cells_(gElevGrid.data()),
       nx_(static_cast<size_t>(gElevGrid.UBound1() + 1)),
@@ -62,14 +73,19 @@ bool GridElevationAt(float x, float y, float& h, uint8_t& cls) { return GridSamp
 
 bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls) {
   const MapCorners& m = gMapCorners;
+  if (!GridIsMap()) {
+    // The blank grid is no map: no position has a height on it.
+    h = static_cast<float>(gNoDataElev);
+    cls = 0;
+    return false;
+  }
   double lo = lon;
   if (m.lon1 < -180 && lo > 0) lo -= 360;
   if (m.lon3 > 180 && lo < 0) lo += 360;
   const double w = static_cast<double>(m.lon3) - m.lon1;
   const double hgt = static_cast<double>(m.lat1) - m.lat3;
-  // A map without extent leaves x or y as the caller passed them.
-  if (w != 0) x = static_cast<float>((lo - m.lon1) / w * gElevGrid.UBound1());
-  if (hgt != 0) y = static_cast<float>((lat - m.lat3) / hgt * gElevGrid.UBound2());
+  x = static_cast<float>((lo - m.lon1) / w * gElevGrid.UBound1());
+  y = static_cast<float>((lat - m.lat3) / hgt * gElevGrid.UBound2());
   if (snap) {
     x = static_cast<float>(RoundEven(x));
     y = static_cast<float>(RoundEven(y));

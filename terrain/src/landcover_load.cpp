@@ -136,6 +136,11 @@ LandCoverLoadResult BuildLandCover() {
     gLandCover.Redim(1, 1);
     return out;
   }
+  // The blank grid is no map: no tile lies under it, and it gets no corners.
+  if (!GridIsMap()) {
+    gLandCover.Redim(1, 1);
+    return out;
+  }
   const std::string remembered = gLandCoverFile;
   ComputeMapCorners(gMap);
   const int32_t latTop = std::min(89, static_cast<int32_t>(std::floor(gMapCorners.lat1)));

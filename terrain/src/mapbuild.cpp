@@ -47,6 +47,7 @@ MapBuildResult BuildMapFromSources(ElevGrid grid, bool srtmDownloadAllowed) {
   gMapInMemory = true;
   gElevGrid.swap(grid);
   grid = ElevGrid();  // the old map's memory goes before the sources are read
+  ComputeMapCorners(gMap);  // a map held from here on, with its corners
   if (gNoDataElev != 0 && !FillElevation(gNoDataElev)) {
     gBusy = 0;
     return out;

@@ -268,6 +268,9 @@ MapFileResult LoadMapFile(const std::string& path) {
       gElevGrid.swap(d.elev);
       gMap = d.rec;
       gMapCorners = d.corners;
+      // A map file whose corners span nothing (written from a grid that had
+      // none) takes those of its map record, as its drawing always did.
+      if (!GridIsMap()) ComputeMapCorners(gMap);
       if (d.hasCoverBlock) {
         gLandCover.swap(d.cover);
         coverFromFile = true;

@@ -30,6 +30,7 @@
 #include "network/model.h"
 #include "platform/appdirs.h"
 #include "platform/seams.h"
+#include "terrain/grid.h"
 
 namespace {
 
@@ -663,6 +664,33 @@ TEST_F(AprsTable, DecodedLineMovesTheUnitAndLeavesLockedOnes) {
   gAprsServerFilter.clear();
   Decode("N5CALL>APRS,WIDE1-1:!5212.34N/00512.34E>x");
   EXPECT_EQ(live::gAprsStations.size(), 1u);
+}
+
+// The blank grid of a network whose map was not found gives no height: a
+// station heard through the server filter is placed, its unit keeping the
+// elevation it has; on a map the unit takes the map's height there.
+TEST_F(AprsTable, AStationHeardWithNoMapHeldKeepsItsUnitsElevation) {
+  const ElevGrid grid = gElevGrid;
+  const MapCorners corners = gMapCorners;
+  const MapRecord map = gMap;
+  gElevGrid.Redim(20, 20, 300);
+  gMapCorners = MapCorners{};
+  live::gAprsNextUnit = 10;
+  gUnits(10).elev = 1234;
+  Decode("N0CALL-9>APRS,WIDE1-1*,qAR,N0CALL-2:!5212.34N/00512.34E>test");
+  EXPECT_NEAR(gUnits(10).lat, 52.2057, 1e-4);
+  EXPECT_EQ(gUnits(10).elev, 1234);
+  gMap = MapRecord{};
+  gMap.lon = 5.2f;
+  gMap.lat = 52.2f;
+  gMap.sizeKm = 20;
+  ComputeMapCorners(gMap);
+  Decode("N0CALL-9>APRS,WIDE1-1*,qAR,N0CALL-2:!5212.00N/00512.00E>test");
+  EXPECT_NEAR(gUnits(10).lat, 52.2, 1e-4);
+  EXPECT_NEAR(gUnits(10).elev, 300, 0.1);
+  gElevGrid = grid;
+  gMapCorners = corners;
+  gMap = map;
 }
 
 TEST_F(AprsTable, LogLinesAndNoPathWhileLogging) {

@@ -20,6 +20,7 @@
 #include "network/model.h"
 #include "platform/appdirs.h"
 #include "platform/seams.h"
+#include "terrain/grid.h"
 
 namespace {
 
@@ -163,6 +164,26 @@ TEST_F(AprsOptionsStore, LogReplay) {
   EXPECT_EQ(live::ReplayAprsLog(path), 0);
   EXPECT_EQ(live::ReplayAprsLog(dir + "/missing.txt"), -1);
   EXPECT_EQ(gBusy, 0);
+}
+
+// A log replayed while no map is held (the blank grid of a network whose map
+// was not found): the stations are placed through the server filter, each
+// unit keeping the elevation it has.
+TEST_F(AprsOptionsStore, LogReplayWithNoMapHeldKeepsTheUnitsElevation) {
+  const ElevGrid grid = gElevGrid;
+  const MapCorners corners = gMapCorners;
+  gElevGrid.Redim(20, 20, 300);
+  gMapCorners = MapCorners{};
+  const std::string path = dir + "/APRS_log.txt";
+  std::ofstream(path, std::ios::binary) << "N0CALL\t10:00:00\t 52.5\t 5.5\t 12\r\n";
+  gUnits(10).elev = 1234;
+  live::gAprsNextUnit = 10;
+  EXPECT_EQ(live::ReplayAprsLog(path), 1);
+  EXPECT_EQ(gUnits(10).name, FixedText("N0CALL", 20));
+  EXPECT_NEAR(gUnits(10).lat, 52.5, 1e-5);
+  EXPECT_EQ(gUnits(10).elev, 1234);
+  gElevGrid = grid;
+  gMapCorners = corners;
 }
 
 TEST_F(AprsOptionsStore, LogReplayReadsCallSignsAsReceivedAndSkipsPositionsOffTheGlobe) {

@@ -37,6 +37,7 @@
 #include "network/model.h"
 #include "network/netio.h"
 #include "network/queries.h"
+#include "network/savenet.h"
 #include "network/seams.h"
 #include "network/forms/frmCSV.h"
 #include "linkforms/frmAntenna.h"
@@ -65,6 +66,7 @@
 #include "coverage/engines.h"
 #include "coverage/interference.h"
 #include "link/antenna.h"
+#include "link/profile.h"
 #include "network/ordering.h"
 #include "terrain/forms/frmGrid.h"
 #include "../live/free_port.h"
@@ -124,6 +126,14 @@ void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
   ASSERT_TRUE(SaveNetwork(path)) << path;
 }
 
+// The map of the network's area held, as a map built or loaded leaves it:
+// its corners from the map record (the commands that compute on a map have
+// one; the blank grid of a network opened without its map has none).
+void HoldTheMapOfTheArea() {
+  ComputeMapCorners(gMap);
+  ASSERT_TRUE(GridIsMap());
+}
+
 // Declining the map drawing that a command asks for before its dialog: the
 // dialog (by its form name) never opens and no picture is drawn.
 void ExpectDecliningTheMapOpensNothing(const std::string& command, const char* form) {
@@ -170,7 +180,11 @@ bool OpensOverTheMainWindow(const std::string& command, const char* form, const 
 class ProgramWiring : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A repetition of the suite goes on with the program as it was started:
+    // one main window, its start-up seen once. Its folder goes at the end.
+    if (gMainForm) return;
     gDir = mainwintest::PrepareProgramRun("wiring");
+    std::atexit([] { fs::remove_all(gDir); });
     // The program's own installs, for the whole suite.
     forms::SetMessageBoxSeams({[](const std::string& text, int style, const std::string&) {
       gMessages.push_back(text);
@@ -213,7 +227,6 @@ class ProgramWiring : public ::testing::Test {
       gAtStartUp.gridLocator = grid->Label4.Caption();
     }
   }
-  static void TearDownTestSuite() { fs::remove_all(gDir); }
 };
 
 TEST_F(ProgramWiring, CommandLineNetworkOpens) {
@@ -646,6 +659,7 @@ TEST_F(ProgramWiring, CoverageDialogsOpenOverA2DPictureWindow) {
     const char* command;
     const char* form;
   };
+  HoldTheMapOfTheArea();
   for (const Case c : {Case{"mnuCov(1)", "frmCombine"}, Case{"mnuCov(2)", "frmInterference"},
                        Case{"mnuCov(5)", "frmBestSites"}, Case{"mnuCov(6)", "frmRoute"}}) {
     SCOPED_TRACE(c.command);
@@ -800,6 +814,7 @@ TEST_F(ProgramWiring, CoverageCommandsNeedAMapPicture) {
       {mainwin::CommandKey("mnuVisualCoverage", -1), "frmVisual", nullptr},
       {mainwin::CommandKey("mnuCov", 3), "frmFresnel", "Dekking Fresnel zone"},
   };
+  HoldTheMapOfTheArea();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ASSERT_TRUE(gMainForm->CommandWired(c.command));
@@ -1089,6 +1104,7 @@ TEST_F(ProgramWiring, PictureOperationDialogsOpenOverTheMainWindow) {
       {"mnuFlood", "frmFlood", "Overstromingsbeeld", false},
       {"mnuShadow", "frmShadow", "Schaduw", false},
   };
+  HoldTheMapOfTheArea();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ASSERT_TRUE(gMainForm->CommandWired(c.command));
@@ -1108,4 +1124,171 @@ TEST_F(ProgramWiring, PictureOperationDialogsOpenOverTheMainWindow) {
 
 TEST_F(ProgramWiring, TheMergeDialogReachesTheCadrgCharts) {
   EXPECT_TRUE(imagery::CurrentMergeOperations().loadCadrg);
+}
+
+// A network whose map is found nowhere stands on a blank grid that no command
+// turns into a map: each coverage command says that nothing is computed until
+// a map is built or found, asks nothing, draws no picture and opens no
+// dialog; no link profile is made and a unit moved keeps its elevation. The
+// map built with F8 is held: the links compute on it and closing the network
+// offers the map for saving. A new network is no map again: the coverage
+// commands say so, and closing it offers no map.
+TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
+  const fs::path folder = gDir / "zonder kaart";
+  const fs::path tiles = folder / "srtm";
+  fs::create_directories(tiles);
+  for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
+    if (!fs::exists(tiles / t)) fs::create_symlink(fs::path(KSV_TEST_DATA) / "srtm3" / t, tiles / t);
+  const std::string net = (folder / "basin.net").string();
+  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
+  gUnits(1).name = FixedText("Noord", kUnitNameLen);
+  gUnits(1).lat = 39.2f;
+  gUnits(1).lon = -114.4f;
+  gUnits(2).name = FixedText("Zuid", kUnitNameLen);
+  gUnits(2).lat = 38.9f;
+  gUnits(2).lon = -114.1f;
+  gMapFile = "verloren.map";
+  ASSERT_TRUE(SaveNetwork(net));
+  gNetFile = gCommandNet;  // another network open: the recent entry opens this one
+
+  mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
+  int offered = 0;
+  s.showSaveNetDialog = [&offered] { ++offered; };  // "Nee": nothing saved
+  s.showNewNetDialog = [] {};                       // the size as proposed
+  ksv::SeamGuard guard(mainwin::SetMainWindowSeams, s);
+  const bool landCoverBefore = gUseLandCover;
+  const int16_t internetBefore = gSrtmInternet;
+  gUseLandCover = false;
+  gSrtmInternet = 2;
+  for (auto& f : gRecentFiles) f.clear();
+  gRecentFiles[0] = net;
+  gNetChanged = 0;
+  gMessages.clear();
+  gMainForm->mnuFileMRU[0].Click();
+  forms::DoEvents();
+  ASSERT_EQ(gNetFile, net);
+  ASSERT_EQ(gMessages.size(), 1u);
+  EXPECT_EQ(gMessages[0].rfind("Kaart niet gevonden: verloren.map", 0), 0u) << gMessages[0];
+  EXPECT_FALSE(GridIsMap());
+  EXPECT_FALSE(gMapInMemory);
+
+  // Every question but the new network's is answered "Nee"; a dialog that
+  // opens all the same is closed at once (and counted).
+  ksv::SeamGuard<forms::MessageBoxSeams> answers(
+      forms::SetMessageBoxSeams, {[](const std::string& text, int style, const std::string&) {
+        gMessages.push_back(text);
+        if ((style & 7) != vbYesNo) return forms::DefaultButtonResult(style);
+        return text.rfind("Wis alle netwerkgegevens", 0) == 0 ? int{vbYes} : int{vbNo};
+      }});
+  const auto expectNothingComputed = [&](const std::string& command, const char* form) {
+    SCOPED_TRACE(command);
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&opened, form] {
+      forms::Form* f = forms::FindForm(form);
+      if (!f || !f->IsLoaded()) return;
+      opened = true;
+      f->Unload();
+    });
+    closer.start();
+    gMessages.clear();
+    gMainForm->RunCommand(command);
+    forms::DoEvents();
+    closer.stop();
+    EXPECT_EQ(gMessages, std::vector<std::string>{NoMapText()});
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(GridIsMap());
+    EXPECT_EQ(ExtractGridProfile(1, 2), 0);
+  };
+  struct Case {
+    std::string command;
+    const char* form;
+  };
+  const std::vector<Case> overTheMap = {{mainwin::CommandKey("mnuCov", 0), "frmCoverage"},
+                                        {mainwin::CommandKey("mnuVisualCoverage", -1), "frmVisual"},
+                                        {mainwin::CommandKey("mnuCov", 3), "frmFresnel"},
+                                        {"mnuStrat", "frmStrat"},
+                                        {"mnuContour", "frmContour"}};
+  for (const Case& c : overTheMap) {
+    expectNothingComputed(c.command, c.form);
+    EXPECT_TRUE(PictureWindows().empty());
+  }
+  // The commands over the active picture window, a 2-D one.
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->Pictype = 1;
+  pic->SetFocus();
+  forms::DoEvents();
+  for (const Case& c : std::vector<Case>{{"mnuCov(1)", "frmCombine"},
+                                         {"mnuCov(2)", "frmInterference"},
+                                         {"mnuCov(5)", "frmBestSites"}})
+    expectNothingComputed(c.command, c.form);
+  pic->Unload();
+  forms::DoEvents();
+  // A unit moved has no height from the blank grid: it keeps its own.
+  gCurUnit = 1;
+  gUnits(1).elev = 1234;
+  SetUnitPosition(-114.3f, 39.1f);
+  EXPECT_EQ(gUnits(1).lat, 39.1f);
+  EXPECT_EQ(gUnits(1).elev, 1234);
+
+  // F8: the map over the units built from the elevation tiles.
+  gMainForm->RunCommand("mnuFileMap");
+  frmMapPro& mp = forms::Default<frmMapPro>();
+  mp.Text1.SetText("-114.25");
+  mp.Text2.SetText("39");
+  mp.Text3.SetText("120");
+  mp.Text4.SetText("120");
+  mp.Text6.SetText("60");
+  mp.Combo1[0].SetListIndex(1);
+  mp.Text7[0].SetText(tiles.string() + "/");
+  gMessages.clear();
+  mp.Command5.Click();
+  forms::DoEvents();
+  EXPECT_TRUE(gMessages.empty()) << gMessages[0];
+  EXPECT_TRUE(gMapInMemory);
+  ASSERT_TRUE(GridIsMap());
+  float h = 0;
+  EXPECT_TRUE(ElevationAt(-114.3f, 39.1f, h));
+  EXPECT_GT(h, 1000);
+  EXPECT_GT(ExtractGridProfile(1, 2), 1);
+  // Closing the network offers the map built, even with nothing else changed
+  // (the new picture of it closed first).
+  for (frmPic* w : PictureWindows()) w->Unload();
+  forms::DoEvents();
+  const std::vector<SaveEntry> list =
+      SaveListEntries(gNetFile, gMapFile, gMapInMemory, gMapUnsaved != 0, {}, [](const std::string& p) {
+        return FileExists(p);
+      });
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list[1].listed);
+  EXPECT_TRUE(list[1].ticked);
+  gNetChanged = 0;
+  offered = 0;
+  EXPECT_FALSE(gMainForm->CleanNet());
+  EXPECT_EQ(offered, 1);
+
+  // A new network, the built map declined in the offer: no map again.
+  gMessages.clear();
+  offered = 0;
+  gMainForm->mnuFileNewNet_Click();
+  forms::DoEvents();
+  EXPECT_EQ(offered, 1);
+  EXPECT_NE(gNetFile, net);
+  EXPECT_FALSE(gMapInMemory);
+  EXPECT_FALSE(GridIsMap());
+  expectNothingComputed(mainwin::CommandKey("mnuCov", 0), "frmCoverage");
+  EXPECT_TRUE(PictureWindows().empty());
+  gNetChanged = 0;
+  offered = 0;
+  EXPECT_FALSE(gMainForm->CleanNet());
+  EXPECT_EQ(offered, 0);
+
+  gUseLandCover = landCoverBefore;
+  gSrtmInternet = internetBefore;
+  gSourceTypes = {0, 0, 0, 0, 0};
+  gSourcePaths = {"", "", "", "", ""};
+  for (auto& f : gRecentFiles) f.clear();
+  ResetMapHistory();
 }

@@ -16,6 +16,7 @@
 #include "network/model.h"
 #include "network/netfile.h"
 #include "network/netio.h"
+#include "network/queries.h"
 #include "network/savenet.h"
 #include "network/seams.h"
 #include "platform/codepage.h"
@@ -46,6 +47,18 @@ class NetIoTest : public NetTest {
     NetTest::SetUp();
     Network([&](NetworkSeams& s) { s.showCsvSeparatorDialog = [] { gNetSaveType = ","; }; });
     gNetFile = "current.net";
+  }
+  // Two units on the Andorra tile in a network saved as kopie.net into a
+  // folder of its own, naming the map "andorra.map" that is not there.
+  void SaveAndorraNetworkIn(const std::string& folder) {
+    fs::create_directories(folder);
+    InitNetwork(1, 2, 1);
+    gUnits(1).lon = 1.5f;
+    gUnits(1).lat = 42.5f;
+    gUnits(2).lon = 1.6f;
+    gUnits(2).lat = 42.6f;
+    gMapFile = "andorra.map";
+    ASSERT_TRUE(Save(folder + "kopie.net"));
   }
   // The state that a file which is not read must leave alone.
   void ExpectUntouched(const NetworkModel& model) {
@@ -482,14 +495,7 @@ TEST_F(NetIoTest, ARelativePathThroughASymbolicLinkOpensTheFileTheSystemOpens) {
 // map name it had.
 TEST_F(NetIoTest, AMapFoundNowhereIsNeitherComputedOnNorSaved) {
   const std::string elsewhere = dir + "elders/";
-  fs::create_directories(elsewhere);
-  InitNetwork(1, 2, 1);
-  gUnits(1).lon = 1.5f;
-  gUnits(1).lat = 42.5f;
-  gUnits(2).lon = 1.6f;
-  gUnits(2).lat = 42.6f;
-  gMapFile = "andorra.map";
-  ASSERT_TRUE(Save(elsewhere + "kopie.net"));
+  ASSERT_NO_FATAL_FAILURE(SaveAndorraNetworkIn(elsewhere));
   const std::string netBytes = ReadBytes(elsewhere + "kopie.net");
   // A map over the units loaded before.
   gElevGrid.Redim(30, 30);
@@ -521,4 +527,37 @@ TEST_F(NetIoTest, AMapFoundNowhereIsNeitherComputedOnNorSaved) {
   EXPECT_EQ(ReadBytes(elsewhere + "kopie.net"), netBytes);
   EXPECT_FALSE(Exists(elsewhere + "andorra.map"));
   EXPECT_FALSE(Exists(dir + "andorra.map"));
+}
+
+// On the blank grid of a network whose map was found nowhere, a position has
+// no height, even where the map held before had one: a unit moved there
+// keeps the elevation it has (typed by hand, say), and the network saved
+// and opened again still has it; no 0 m stands in for the missing map.
+TEST_F(NetIoTest, AMapFoundNowhereGivesNoPositionAHeight) {
+  const std::string elsewhere = dir + "elders/";
+  ASSERT_NO_FATAL_FAILURE(SaveAndorraNetworkIn(elsewhere));
+  // A map over the units, 900 m everywhere, held before.
+  gElevGrid.Redim(30, 30, 900);
+  gMap.lon = 1.55f;
+  gMap.lat = 42.55f;
+  gMap.sizeKm = 40;
+  ComputeMapCorners(gMap);
+  gMapInMemory = true;
+  float h = 0;
+  ASSERT_TRUE(ElevationAt(1.55f, 42.55f, h));
+
+  ASSERT_TRUE(Open(elsewhere + "kopie.net"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(ElevationAt(1.55f, 42.55f, h));
+  EXPECT_FALSE(ElevationAt(0, 0, h));
+  gCurUnit = 1;
+  gUnits(1).elev = 1234;
+  SetUnitPosition(1.55f, 42.55f);
+  EXPECT_EQ(gUnits(1).lon, 1.55f);
+  EXPECT_EQ(gUnits(1).elev, 1234);
+  ASSERT_TRUE(Save(gNetFile));
+  gUnits(1).elev = 0;
+  ASSERT_TRUE(Open(elsewhere + "kopie.net"));
+  EXPECT_EQ(gUnits(1).lon, 1.55f);
+  EXPECT_EQ(gUnits(1).elev, 1234);
 }

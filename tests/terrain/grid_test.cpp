@@ -130,14 +130,22 @@ TEST_F(GridTest, ElevationAtAcrossTheAntimeridian) {
   EXPECT_NEAR(x, (180.1 - gMapCorners.lon1) / (gMapCorners.lon3 - gMapCorners.lon1) * 100, 0.01);
 }
 
-TEST_F(GridTest, MapWithoutExtentKeepsCallersPosition) {
-  gElevGrid.Redim(5, 5);
+// The blank grid (no map held: its corners span nothing) gives no position a
+// height, not even the grid position the caller passed: no 0 m stands in.
+TEST_F(GridTest, MapWithoutExtentGivesNoHeight) {
+  gElevGrid.Redim(5, 5, 17);
   gMapCorners = MapCorners{};
+  gNoDataElev = -500;
   float x = 1.25f, y = 2.75f, h = 0;
-  uint8_t cls = 0;
-  EXPECT_TRUE(ElevationAt(3, 4, x, y, h, false, cls));
+  uint8_t cls = 3;
+  EXPECT_FALSE(GridIsMap());
+  EXPECT_FALSE(ElevationAt(3, 4, x, y, h, false, cls));
   EXPECT_EQ(x, 1.25f);
   EXPECT_EQ(y, 2.75f);
+  EXPECT_EQ(h, -500);
+  EXPECT_EQ(cls, 0);
+  EXPECT_FALSE(ElevationAt(0, 0, h));
+  gNoDataElev = 0;
 }
 
 TEST_F(GridTest, LandCoverClassOnlyWhenInUseAndShaped) {

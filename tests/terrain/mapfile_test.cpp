@@ -153,6 +153,22 @@ TEST_F(MapFileTest, FileWithoutLandCoverBlockLoads) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A map file whose corners span nothing (saved from a grid that had none)
+// is a map all the same: it takes the corners of its map record, so that its
+// positions have heights.
+TEST_F(MapFileTest, FileWithoutCornersTakesThoseOfItsRecord) {
+  MakeMap(10, 10, false);
+  const MapCorners corners = gMapCorners;
+  WriteBytes(dir + "hoekloos.map", EncodeMapFile(gMap, MapCorners{}, gElevGrid, gLandCover));
+  gMapCorners = MapCorners{};
+  ASSERT_TRUE(LoadMapFile(dir + "hoekloos.map"));
+  EXPECT_TRUE(GridIsMap());
+  EXPECT_EQ(gMapCorners.lon1, corners.lon1);
+  EXPECT_EQ(gMapCorners.lat3, corners.lat3);
+  float h = 0;
+  EXPECT_TRUE(ElevationAt(gMap.lon, gMap.lat, h));
+}
+
 TEST_F(MapFileTest, LandCoverOffFileReadWithLandCoverOn) {
   MakeMap(12, 9, false);  // written with the 1 x 1 block
   ASSERT_TRUE(SaveMapFile(dir + "off.map"));

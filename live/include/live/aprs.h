@@ -97,13 +97,14 @@ int32_t FindAprsStation(std::string_view call);
 // The unit carrying call, else the next slot lent from gAprsMinUnit upward.
 int32_t AprsUnitFor(const std::string& call);
 // Moves the station's unit (a locked unit stays); the slot (0 when it does not
-// exist) and the position to show for the heard station.
+// exist) and the position to show for the heard station. Without an elevation
+// (a position off the map, or no map held) the unit keeps the one it has.
 struct AprsPlacement {
   int32_t slot = 0;
   float lat = 0;
   float lon = 0;
 };
-AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, float elevation, int icon);
+AprsPlacement PlaceAprsUnit(const std::string& call, float lon, float lat, std::optional<float> elevation, int icon);
 // Points gAprsNextUnit at the run of unpositioned slots at the end of the unit
 // table (only while it is 0).
 void InitAprsNextUnit();

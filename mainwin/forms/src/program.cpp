@@ -319,14 +319,14 @@ void WireSubsystems(StartupSeams& h) {
     frmPic* pic = AsPicture(ActiveChildWindow());
     if (!pic) return;
     gPic = pic;
-    if (pic->Pictype == 1 || pic->Pictype == 2) ShowCombinedCoverage(gMainForm);
+    if ((pic->Pictype == 1 || pic->Pictype == 2) && MapHeldOrSaid()) ShowCombinedCoverage(gMainForm);
   });
   // The interference coverage dialog over the active picture window.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 2), [] {
     frmPic* pic = AsPicture(ActiveChildWindow());
     if (!pic) return;
     gPic = pic;
-    if (pic->Pictype == 1 || pic->Pictype == 2) ShowInterferenceCoverage(gMainForm);
+    if ((pic->Pictype == 1 || pic->Pictype == 2) && MapHeldOrSaid()) ShowInterferenceCoverage(gMainForm);
   });
   // The visual coverage dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuVisualCoverage", -1), [] {
@@ -337,7 +337,7 @@ void WireSubsystems(StartupSeams& h) {
     frmPic* pic = AsPicture(ActiveChildWindow());
     if (!pic) return;
     gPic = pic;
-    if (pic->Pictype == 1 || pic->Pictype == 2) ShowBestSitesDialog(gMainForm);
+    if ((pic->Pictype == 1 || pic->Pictype == 2) && MapHeldOrSaid()) ShowBestSitesDialog(gMainForm);
   });
   // The route window over the active map picture window.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 6), [] {

@@ -605,7 +605,7 @@ void frmPic::Picture1_MouseMove(int Button, int Shift, double X, double Y) {
     if (gCursorLabel & kCursorLabelElevation) {
       float gx = 0, gy = 0, h = 0;
       uint8_t cls = 0;
-      if (MapElevationAt(lon, lat, gx, gy, h, false, cls)) text += " " + vb::CStrSingle(h) + "m";
+      if (ElevationAt(lon, lat, gx, gy, h, false, cls)) text += " " + vb::CStrSingle(h) + "m";
     }
     mLastLon = lon;
     mLastLat = lat;

@@ -599,18 +599,12 @@ void PrepareOverlayPng(frmPic& from) {
 
 // --- Cursor read-out -----------------------------------------------------------------
 
-bool MapElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls) {
-  const MapCorners& m = gMapCorners;
-  if (m.lon3 == m.lon1 || m.lat1 == m.lat3) return false;
-  return ElevationAt(lon, lat, x, y, h, snap, cls);
-}
-
 std::string CursorReadoutText(float lon, float lat) {
   std::string text;
   float x = 0, y = 0, h = 0;
   uint8_t cls = 0;
   bool onMap = false;
-  Try([&] { onMap = MapElevationAt(lon, lat, x, y, h, true, cls); });
+  Try([&] { onMap = ElevationAt(lon, lat, x, y, h, true, cls); });
   if (onMap) {
     gCursorX = Round(x);
     gCursorY = Round(y);

@@ -44,7 +44,7 @@ PictureCorners CornersOf(const frmPic& w) {
 
 // Whether the window shows the current map at the class grid's size.
 bool ShowsCurrentMapClasses(const frmPic& w, int32_t width, int32_t height) {
-  if (!gUseLandCover) return false;
+  if (!gUseLandCover || !GridIsMap()) return false;
   ComputeMapCorners(gMap);
   return ShowsCurrentMap(w, width, height);
 }

@@ -172,8 +172,16 @@ bool ShowsCurrentMap(const frmPic& w, int32_t width, int32_t height) {
   return std::abs(width - gElevGrid.UBound1()) < 2 && std::abs(height - gElevGrid.UBound2()) < 2;
 }
 
+bool MapHeldOrSaid() {
+  if (GridIsMap()) return true;
+  MsgBoxU(NoMapText(), vbExclamation);
+  return false;
+}
+
 bool EnsureMapPicture() {
   gPic = nullptr;
+  // The blank grid is no map: no picture shows it, and none is drawn of it.
+  if (!MapHeldOrSaid()) return false;
   const bool searched = ksv::PassOver("map picture search", [] {
     ComputeMapCorners(gMap);
     const auto qualifies = [](forms::Form* f) {

@@ -110,11 +110,13 @@ void frmGrid::ShowPosition(float lon, float lat) {
   float x = 0, y = 0, h = 0;
   uint8_t cls = 0;
   ElevationAt(lon, lat, x, y, h, false, cls);
+  // The blank grid is no map: no node around the position has a height.
+  const bool map = GridIsMap();
   for (int k = -2; k <= 2; ++k) {
     for (int j = -2; j <= 2; ++j) {
       const int32_t column = RoundEven(x + j), row = RoundEven(y - k);
       std::string text = "-";
-      if (column >= 0 && row >= 0 && column <= gElevGrid.UBound1() && row <= gElevGrid.UBound2())
+      if (map && column >= 0 && row >= 0 && column <= gElevGrid.UBound1() && row <= gElevGrid.UBound2())
         text = std::to_string(gElevGrid(column, row));
       Label1[5 * (k + 2) + (j + 2)].SetCaption(text);
     }

@@ -133,9 +133,20 @@ inline constexpr double kEarthRadius__km = 6367.0;
 // dimensioned, a single row, the pole) leave their result 0.
 void ComputeMapCorners(MapRecord& rec);
 
+// Whether the grid is a map: its corners span an area. The blank grid of a
+// network whose map was not found, and that of a new network, has no corners
+// until a map is loaded or built: no position has a height on it, and no
+// command computes corners for it.
+bool GridIsMap();
+// What a command that needs a map says while the grid is none: "Geen
+// verbinding, dekking of rapportwaarde wordt berekend tot een kaart over de
+// stations gebouwd ("Eigenschappen kaart", F8) of gevonden is."
+std::string NoMapText();
+
 // Grid position, elevation and land-cover class of a longitude/latitude on the
 // current map. x and y (fractional column and row, row 0 south) are returned in
-// any case; snap rounds them to whole nodes (halves to even). True when the
+// any case on a map, and left as passed on the blank grid (no map: False, no
+// height); snap rounds them to whole nodes (halves to even). True when the
 // position lies on the grid; h is then the bilinear elevation to 0.1 m.
 bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls);
 // Convenience form for callers that need only the elevation.

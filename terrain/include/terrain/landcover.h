@@ -102,7 +102,7 @@ struct LandCoverLoadResult {
   explicit operator bool() const { return ok; }
 };
 // Builds gLandCover for the current map inside task 5. Not ok when stopped,
-// when land cover is off (grid then 1 x 1), when the memory for the class
+// when land cover is off or no map is held (GridIsMap; grid then 1 x 1), when the memory for the class
 // grid cannot be had (grid then 1 x 1; the error and the status line say
 // "Onvoldoende geheugen voor de stoffering van <nx> x <ny>") and when no tile
 // of the map was found anywhere (nor the world image). Cells of tiles that were found

@@ -162,10 +162,6 @@ QImage BuiltInWorldMap();
 // The read-out text of the cursor line (without the signal part), built from
 // the gCursorLabel bits; exposed for tests.
 std::string CursorReadoutText(float lon, float lat);
-// ElevationAt for the read-outs: false, whatever the position, while no map
-// is in memory (its corners have no extent), where ElevationAt would read the
-// first cell of an empty grid.
-bool MapElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls);
 // Selection text: " Selektie W=.. H=.." and, when both corners convert, the
 // distance and bearing between them.
 std::string SelectionText(frmPic& window);

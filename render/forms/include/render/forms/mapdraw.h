@@ -51,11 +51,16 @@ MapPictureResult DrawMapPicture(forms::Form* window);
 // within one pixel of the grid's highest column and row index.
 bool ShowsCurrentMap(const frmPic& window, int32_t width, int32_t height);
 
+// True when a map is held (GridIsMap); while none is, says NoMapText in a box
+// and gives False: a command that computes on the map then does nothing.
+bool MapHeldOrSaid();
+
 // Makes gPic the picture window that shows the current map: the active child
 // first, then the other windows in the order of the forms collection. When
 // none qualifies, asks "Geen geldige 2D afbeelding gevonden" / "Er een
 // tekenen?" and, on Yes, draws the map into a new window. True when gPic is
 // now such a picture; False when declined or when the drawing was stopped.
+// While no map is held, nothing is searched or drawn (MapHeldOrSaid).
 bool EnsureMapPicture();
 
 // On every picture window: hides the overlay lines and shapes, the unit
