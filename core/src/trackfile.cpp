@@ -67,6 +67,8 @@ void Reader::ReadHeader() {
   // A line too long to read is no header line of the file's.
   const int64_t read = file_.LineNumber() - (file_.LineTooLong() ? 1 : 0);
   headerLines_ = static_cast<int>(std::min<int64_t>(read, kHeaderLines));
+  heightFactor_ = TrackHeightFactor(header_[kTrackUnitLine - 1].fields[0]);
+  length_ = file_.Length();
   if (file_.LineTooLong()) {
     passed_.error = file_.LineError();
     passed_.tooLongLine = static_cast<int32_t>(file_.LineNumber());
@@ -77,7 +79,7 @@ bool Reader::IsTrack() const { return IsTrackFile(header_[0].fields[0], header_[
 
 bool Reader::Feet() const { return TrackAltitudeInFeet(header_[kTrackUnitLine - 1].fields[0]); }
 
-double Reader::HeightFactor() const { return TrackHeightFactor(header_[kTrackUnitLine - 1].fields[0]); }
+double Reader::HeightFactor() const { return heightFactor_; }
 
 bool Reader::Next(Line& line) {
   if (!open_) return false;
@@ -105,7 +107,7 @@ bool Reader::Next(Line& line) {
       continue;
     }
     ++dataLines_;
-    line.point = PointOf(line.fields, line.fieldCount, HeightFactor());
+    line.point = PointOf(line.fields, line.fieldCount, heightFactor_);
     if (!line.point) {
       ++passed_.noPosition;
       if (passed_.firstNoPosition == 0) passed_.firstNoPosition = line.number;
@@ -121,8 +123,7 @@ bool Reader::Next(Line& line) {
 }
 
 double Reader::Fraction() const {
-  const uint64_t length = file_.Length();
-  return length == 0 ? 1.0 : static_cast<double>(file_.Position()) / static_cast<double>(length);
+  return length_ == 0 ? 1.0 : static_cast<double>(file_.Position()) / static_cast<double>(length_);
 }
 
 std::vector<Point> Reader::Points() {

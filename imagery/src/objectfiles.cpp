@@ -76,8 +76,6 @@ std::vector<std::string> NewTrackRows(const std::string& description) {
 
 std::vector<std::string> NewLabelRows() { return {render::kLabelHeader}; }
 
-bool IsFeetUnitLine(std::string_view line) { return TrackAltitudeInFeet(line); }
-
 // --- Writing ---------------------------------------------------------------------
 
 std::string EncodeObjectFile(const std::vector<std::string>& rows, ObjectKind kind) {

@@ -132,12 +132,9 @@ int16_t LoadLandCover() { return BuildLandCover() ? -1 : 0; }
 
 LandCoverLoadResult BuildLandCover() {
   LandCoverLoadResult out;
-  if (!gUseLandCover) {
-    gLandCover.Redim(1, 1);
-    return out;
-  }
-  // The blank grid is no map: no tile lies under it, and it gets no corners.
-  if (!GridIsMap()) {
+  // Land cover off, or the blank grid, which is no map: no tile lies under
+  // it, and it gets no corners.
+  if (!gUseLandCover || !GridIsMap()) {
     gLandCover.Redim(1, 1);
     return out;
   }

@@ -126,9 +126,9 @@ TEST(ObjectFiles, LabelFilesOfTheSharedTable) {
 
 TEST(ObjectFiles, FeetLine) {
   for (const char* line : {"Altitude is in Feet", "altitude is in feet   ", "  FEET"})
-    EXPECT_TRUE(imagery::IsFeetUnitLine(line)) << line;
+    EXPECT_TRUE(TrackAltitudeInFeet(line)) << line;
   for (const char* line : {"Altitude is in metre", "feet first", "", "Feet."})
-    EXPECT_FALSE(imagery::IsFeetUnitLine(line)) << line;
+    EXPECT_FALSE(TrackAltitudeInFeet(line)) << line;
 }
 
 // The one table of track unit lines that every track reader runs: the

@@ -1222,7 +1222,8 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   forms::DoEvents();
   for (const Case& c : std::vector<Case>{{"mnuCov(1)", "frmCombine"},
                                          {"mnuCov(2)", "frmInterference"},
-                                         {"mnuCov(5)", "frmBestSites"}})
+                                         {"mnuCov(5)", "frmBestSites"},
+                                         {"mnuCov(6)", "frmRoute"}})
     expectNothingComputed(c.command, c.form);
   pic->Unload();
   forms::DoEvents();

@@ -115,6 +115,9 @@ class Reader {
   int32_t dataLines_ = 0;
   int headerLines_ = 0;
   Line header_[kHeaderLines];
+  // Read once with the header: the unit line's factor and the file's size.
+  double heightFactor_ = 1;
+  uint64_t length_ = 0;
   Passed passed_;
 };
 

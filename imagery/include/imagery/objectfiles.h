@@ -60,10 +60,6 @@ std::vector<std::string> NewTrackRows(const std::string& description);
 // The rows of a new label set: the header "Kestavo Labels".
 std::vector<std::string> NewLabelRows();
 
-// True when a track's third line, trimmed and lower-cased, ends with "feet":
-// the track header's one unit rule (TrackAltitudeInFeet, core/trackheader.h).
-bool IsFeetUnitLine(std::string_view line);
-
 // --- Writing ---------------------------------------------------------------------
 
 // The file's bytes for the rows: labels every row trimmed; a track its first

@@ -344,7 +344,7 @@ void WireSubsystems(StartupSeams& h) {
     frmPic* pic = AsPicture(ActiveChildWindow());
     if (!pic) return;
     gPic = pic;
-    if (pic->Pictype == 1 || pic->Pictype == 2) ShowRouteWindow(gMainForm);
+    if ((pic->Pictype == 1 || pic->Pictype == 2) && MapHeldOrSaid()) ShowRouteWindow(gMainForm);
   });
   // The Fresnel clearance dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 3), [] {
