@@ -229,7 +229,11 @@ RouteResult RouteRun::Go() {
   const bool selection = in_.net > 0 && gNets.InRange(in_.net) && in_.centre > 0 && in_.mobile > 0 &&
                          in_.centre != in_.mobile && gUnits.InRange(in_.centre) && gUnits.InRange(in_.mobile);
   if (!selection) return r_;
-  const RouteFile file = ReadRouteFile(in_.routeFile);
+  const RouteFile file = ReadRouteFile(in_.routeFile, [this] { return Stop(); });
+  if (file.stopped) {
+    r_.stopped = true;
+    return r_;
+  }
   if (!file.found) {
     r_.failure = RouteFileMissingText(in_.routeFile);
     return r_;

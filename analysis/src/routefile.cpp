@@ -75,11 +75,20 @@ int32_t LinesAfter(const std::string& path, int32_t line) {
 
 // A track, by the one track reader: every data line the file holds, up to
 // the route's bound.
-void ReadTrackLines(trackfile::Reader& track, RouteFile& out) {
+void ReadTrackLines(trackfile::Reader& track, RouteFile& out, const std::function<bool()>& stop) {
   out.kind = RouteKind::Ozi;
   out.heightFactor = track.HeightFactor();
   trackfile::Line l;
-  while (track.Next(l)) {
+  for (trackfile::Step step; (step = track.Next(l)) != trackfile::Step::End;) {
+    if (step == trackfile::Step::Turn) {
+      // A long run of empty lines: the caller may stop the reading here.
+      if (stop && stop()) {
+        out.stopped = true;
+        out.lines.clear();
+        break;
+      }
+      continue;
+    }
     RouteLine line;
     if (l.point) {
       line.hasPosition = true;
@@ -107,13 +116,13 @@ std::string RouteTooLongText() {
          " punten nodig; verklein de stap of de route.";
 }
 
-RouteFile ReadRouteFile(const std::string& path) {
+RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& stop) {
   RouteFile out;
   trackfile::Reader track;
   if (!track.Open(path, kMaxRouteLines)) return out;
   out.found = true;
   if (track.IsTrack()) {
-    ReadTrackLines(track, out);
+    ReadTrackLines(track, out, stop);
     return out;
   }
   TextFile file;
@@ -193,7 +202,9 @@ RouteFile ReadRouteFile(const std::string& path) {
         line.height = static_cast<float>(height.value_or(0));
       }
     }
-    if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height))) {
+    // A position no place on Earth has is none.
+    if (line.hasPosition && !(std::isfinite(line.lat) && std::isfinite(line.lon) && std::isfinite(line.height) &&
+                              trackfile::OnTheGlobe(line.lat, line.lon))) {
       line = RouteLine{};
     }
     // Sentences of other types in an NMEA log are no lines of the route.

@@ -414,13 +414,23 @@ bool ReadTextLine(TextFile& file, std::string& line) {
   const size_t limit = file.LineLimit();
   for (size_t scanned = 0;; ++scanned) {
     int c = file.ReadByte();
-    if (c < 0 || c == '\n') break;
+    if (c < 0) break;
+    if (c == '\n') {
+      // LF CR ends one line, as CR LF does.
+      if (file.RecordLineEnds()) {
+        const int next = file.ReadByte();
+        if (next != '\r') file.PutBack(next);
+      }
+      break;
+    }
     if (c == '\r' && file.RecordLineEnds()) {
       // CR, CR LF and CR CR LF end this line; a CR CR without an LF after
-      // them ends this line and an empty one.
+      // them ends this line and an empty one. At most kRecordCrRun CRs after
+      // the first are read here: those of a longer run end empty lines, and
+      // the next read goes on with the rest of the run.
       int32_t more = 0;
       int next = file.ReadByte();
-      for (; next == '\r'; next = file.ReadByte()) ++more;
+      for (; next == '\r' && more < kRecordCrRun; next = file.ReadByte()) ++more;
       if (next != '\n') {
         file.PutBack(next);
         file.AddPendingLineEnds(more);

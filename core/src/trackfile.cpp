@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "core/decimalnumber.h"
@@ -15,13 +14,10 @@ namespace {
 
 constexpr int16_t kSplitComma = 0;
 
-// A latitude or longitude: a number, never an empty field, and one a
-// single-precision position holds.
+// A latitude or longitude: a number, never an empty field.
 std::optional<double> Coordinate(const std::string& field) {
   if (str::TrimAny(field, " \t").empty()) return std::nullopt;
-  const std::optional<double> v = ReadNumberField(field);
-  if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
-  return v;
+  return ReadNumberField(field);
 }
 
 bool IsEmptyLine(const Line& line) {
@@ -30,11 +26,13 @@ bool IsEmptyLine(const Line& line) {
 
 }  // namespace
 
+bool OnTheGlobe(double lat, double lon) { return std::fabs(lat) <= 90 && std::fabs(lon) <= 180; }
+
 std::optional<Point> PointOf(const std::vector<std::string>& fields, int16_t fieldCount, double factor) {
   if (fieldCount < 2 || fields.size() < 4) return std::nullopt;
   const std::optional<double> lat = Coordinate(fields[0]);
   const std::optional<double> lon = Coordinate(fields[1]);
-  if (!lat || !lon) return std::nullopt;
+  if (!lat || !lon || !OnTheGlobe(*lat, *lon)) return std::nullopt;
   Point p;
   p.lat = *lat;
   p.lon = *lon;
@@ -81,29 +79,27 @@ bool Reader::Feet() const { return TrackAltitudeInFeet(header_[kTrackUnitLine - 
 
 double Reader::HeightFactor() const { return heightFactor_; }
 
-bool Reader::Next(Line& line) {
-  if (!open_) return false;
-  while (!file_.AtEnd()) {
+Step Reader::Next(Line& line) {
+  if (!open_) return Step::End;
+  for (int32_t looked = 0; !file_.AtEnd(); ++looked) {
+    if (looked == kTurnLines) return Step::Turn;
     if (dataLines_ >= maxDataLines_) {
       // The bound: said only when a line that is not empty is left.
-      Line rest;
-      while (!file_.AtEnd()) {
-        rest.fieldCount = ReadFields(file_, rest.fields, kSplitComma);
-        if (file_.LineTooLong() || !IsEmptyLine(rest)) {
-          passed_.cutAfter = dataLines_;
-          passed_.cutAtLine = static_cast<int32_t>(file_.LineNumber()) - 1;
-          break;
-        }
+      rest_.fieldCount = ReadFields(file_, rest_.fields, kSplitComma);
+      if (file_.LineTooLong() || !IsEmptyLine(rest_)) {
+        passed_.cutAfter = dataLines_;
+        passed_.cutAtLine = static_cast<int32_t>(file_.LineNumber()) - 1;
+        open_ = false;
+        return Step::End;
       }
-      open_ = false;
-      return false;
+      continue;
     }
     line.fieldCount = ReadFields(file_, line.fields, kSplitComma);
     line.number = static_cast<int32_t>(file_.LineNumber());
     line.point.reset();
     if (file_.LineTooLong()) break;
     if (IsEmptyLine(line)) {
-      ++passed_.emptyLines;
+      if (passed_.emptyLines < INT32_MAX) ++passed_.emptyLines;
       continue;
     }
     ++dataLines_;
@@ -112,14 +108,14 @@ bool Reader::Next(Line& line) {
       ++passed_.noPosition;
       if (passed_.firstNoPosition == 0) passed_.firstNoPosition = line.number;
     }
-    return true;
+    return Step::Line;
   }
   if (file_.LineTooLong() && passed_.error.empty()) {
     passed_.error = file_.LineError();
     passed_.tooLongLine = static_cast<int32_t>(file_.LineNumber());
   }
   open_ = false;
-  return false;
+  return Step::End;
 }
 
 double Reader::Fraction() const {
@@ -129,8 +125,8 @@ double Reader::Fraction() const {
 std::vector<Point> Reader::Points() {
   std::vector<Point> points;
   Line line;
-  while (Next(line))
-    if (line.point) points.push_back(*line.point);
+  for (Step step; (step = Next(line)) != Step::End;)
+    if (step == Step::Line && line.point) points.push_back(*line.point);
   return points;
 }
 

@@ -31,6 +31,7 @@
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "pool/pool.h"
+#include "render/objects.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 #include "terrain/landcover.h"
@@ -128,7 +129,7 @@ bool AddPosition(BestSitePositions& out, const BestSitePosition& p) {
 
 // The points of a track, by the one track reader: every point the file
 // holds, with its height or none.
-BestSitePositions ReadTrackPositions(const std::string& file) {
+BestSitePositions ReadTrackPositions(const std::string& file, const std::function<bool()>& stop) {
   BestSitePositions out;
   trackfile::Reader track;
   if (!track.Open(file)) {
@@ -137,7 +138,15 @@ BestSitePositions ReadTrackPositions(const std::string& file) {
   }
   out.hasHeights = true;
   trackfile::Line line;
-  while (track.Next(line)) {
+  for (trackfile::Step step; (step = track.Next(line)) != trackfile::Step::End;) {
+    if (step == trackfile::Step::Turn) {
+      // A long run of empty lines: the caller may stop the reading here.
+      if (stop && stop()) {
+        out.stopped = true;
+        break;
+      }
+      continue;
+    }
     if (!line.point) continue;
     BestSitePosition p;
     p.lat = static_cast<float>(line.point->lat);
@@ -147,15 +156,16 @@ BestSitePositions ReadTrackPositions(const std::string& file) {
     if (!AddPosition(out, p)) break;
   }
   out.error = track.passed().error;
+  out.skippedLine = track.passed().firstNoPosition;
   return out;
 }
 
 }  // namespace
 
-BestSitePositions ReadBestSitePositions(const std::string& file) {
+BestSitePositions ReadBestSitePositions(const std::string& file, const std::function<bool()>& stop) {
   BestSitePositions out;
   const BestSitesSource kind = BestSitesSourceOf(file);
-  if (kind == BestSitesSource::Track) return ReadTrackPositions(file);
+  if (kind == BestSitesSource::Track) return ReadTrackPositions(file, stop);
   TextFile f;
   if (kind == BestSitesSource::Network || kind == BestSitesSource::Unknown || !OpenForRead(f, file)) {
     out.unreadable = true;
@@ -314,8 +324,14 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
     if (network) {
       S = gUnits.UBound();
     } else {
-      read = ReadBestSitePositions(file);
-      if (read.tooMany) {
+      read = ReadBestSitePositions(file, [] {
+        DoEvents();
+        return gBusy == 0;
+      });
+      if (read.skippedLine > 0) out.notice = render::SkippedRecordText({file, read.skippedLine});
+      if (read.stopped) {
+        stop = true;
+      } else if (read.tooMany) {
         MsgBoxU(Translate("Teveel posities (max=1024)"));
         stop = true;
       } else if (read.unreadable) {
@@ -492,5 +508,7 @@ BestSitesOutcome coverage::Run(const BestSitesInputs& in, picture::PictureTarget
   if (!out.failure.empty()) Report(sm, out.failure);
   if (!out.ok && !frames.empty()) RemoveFolderIfEmpty(frames);
   EndTask();
+  // What the reading passed over, where the map drawing says it.
+  if (!stop && !out.notice.empty()) SetStatus(out.notice);
   return out;
 }

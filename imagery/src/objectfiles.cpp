@@ -137,7 +137,8 @@ ObjectFileContent DecodeTrack(trackfile::Reader& track) {
     out.rows.push_back(RowOf(h.fields, h.fieldCount, kTrackKeptFields));
   }
   trackfile::Line line;
-  while (track.Next(line)) out.rows.push_back(RowOf(line.fields, line.fieldCount, kTrackKeptFields));
+  for (trackfile::Step step; (step = track.Next(line)) != trackfile::Step::End;)
+    if (step == trackfile::Step::Line) out.rows.push_back(RowOf(line.fields, line.fieldCount, kTrackKeptFields));
   out.truncated = track.passed().cutAfter > 0;
   out.error = track.passed().error;
   return out;

@@ -341,6 +341,16 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   TextFile file;
   if (OpenForRead(file, path)) {
     file.SetLineLimit(limits.maxLineBytes);
+    if (!label) {
+      // The first line as a label list ends it tells the form, so that a
+      // label list is read alike whatever its name.
+      file.SetRecordLineEnds(true);
+      std::vector<std::string> first(kStationListFields);
+      ReadFields(file, first, 1);
+      label = labelfile::IsHeader(first[0]);
+      file.SetRecordLineEnds(false);
+      file.Seek(0);
+    }
     // A label list ends its lines as every track and label reader does (a
     // CR never joins two records); a text list by its first bytes.
     if (label)

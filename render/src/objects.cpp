@@ -363,7 +363,7 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
   bool prevInside = false;
   double progressMark = 0;
   trackfile::Line line;
-  while (track.Next(line)) {
+  for (trackfile::Step step; (step = track.Next(line)) != trackfile::Step::End;) {
     if (const double done = track.Fraction(); done > progressMark) {
       progressMark = done + kProgressStep;
       gProgressMax = 1;
@@ -371,7 +371,9 @@ bool DrawTrackFile(picture::PictureTarget& pic, const std::string& path, bool fi
       pic.ShowDrawing();
       DoEvents();
     }
-    if (!line.point) {
+    if (step == trackfile::Step::Turn) {
+      // Only lines that are none passed over: the busy check below.
+    } else if (!line.point) {
       NoteSkipped(skipped, path, line.number);
     } else {
       const trackfile::Point& q = *line.point;

@@ -24,7 +24,8 @@ TEST(TrackFile, TheSharedTableOfTrackFiles) {
     std::vector<trackfile::Point> points;
     trackfile::Line line;
     int dataLines = 0;
-    while (r.Next(line)) {
+    for (trackfile::Step step; (step = r.Next(line)) != trackfile::Step::End;) {
+      if (step != trackfile::Step::Line) continue;
       ++dataLines;
       if (line.point) points.push_back(*line.point);
     }
@@ -58,7 +59,8 @@ TEST(TrackFile, LineNumbersFollowTheLineEnds) {
     EXPECT_TRUE(r.Feet());
     std::vector<int32_t> numbers;
     trackfile::Line line;
-    while (r.Next(line)) numbers.push_back(line.number);
+    for (trackfile::Step step; (step = r.Next(line)) != trackfile::Step::End;)
+      if (step == trackfile::Step::Line) numbers.push_back(line.number);
     EXPECT_EQ(numbers, (std::vector<int32_t>{7, 9, 10}));
     EXPECT_EQ(r.passed().emptyLines, 1);
     EXPECT_EQ(r.passed().firstNoPosition, 9);

@@ -61,7 +61,8 @@ struct RouteFile {
   int32_t emptyLine = 0;
   int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
-  // its longitude or whose latitude or longitude is no number, an NMEA
+  // its longitude or whose latitude or longitude is no number or off the
+  // globe, an NMEA
   // sentence of the log's type without a fix or with a wrong checksum);
   // sentences of other types are not counted. The data table writes no row
   // for a track or text line without a position.
@@ -69,6 +70,8 @@ struct RouteFile {
   // A line longer than the line reader takes (kMaxTextLineBytes): the
   // message naming the file and the line; nothing of the file is used then.
   std::string error;
+  // The reading was stopped on request (ReadRouteFile's stop): no lines.
+  bool stopped = false;
 };
 
 // Reads a route file:
@@ -83,10 +86,14 @@ struct RouteFile {
 // Track and NMEA numbers are read with a point; the numbers of TAB-separated
 // lines with a point or a comma, as the route data table writes them in the
 // user's number format. A latitude or longitude field that holds no number
-// gives no position, a height field none no height. At most kMaxRouteLines
-// data lines are read (cutAtLine says what was left). A line longer than
-// kMaxTextLineBytes ends the read with `error` set and no lines.
-RouteFile ReadRouteFile(const std::string& path);
+// gives no position, a height field none no height; so does a latitude
+// beyond 90 or a longitude beyond 180 (trackfile::OnTheGlobe) in every kind
+// of route file. At most kMaxRouteLines data lines are read (cutAtLine says
+// what was left). A line longer than kMaxTextLineBytes ends the read with
+// `error` set and no lines. stop, when given, is asked whenever a long run
+// of a track's empty lines gives the caller its turn; true ends the reading
+// (stopped) with no lines.
+RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& stop = {});
 
 // The 3-D distance between two positions in km (heights in metres).
 double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2);

@@ -132,6 +132,13 @@ std::string LineTooLongText(std::string_view file, int64_t line, size_t limit);
 // translated: a text file read up to a reader's cap, the rest left unread.
 std::string FileCutText(std::string_view file, int64_t lines);
 
+// Under TextFile::SetRecordLineEnds, the most CRs after a line's CR that one
+// read of a line looks at: a run of CRs ended by an LF within them ends one
+// line (CR LF, CR CR LF, ...); the CRs of a longer run end an empty line
+// each, the rest of the run being read by the next reads. No read of a line
+// scans more than its line limit and this many CRs.
+inline constexpr int32_t kRecordCrRun = 4096;
+
 // A file opened for binary reading, or a buffer read the same way: what the
 // program's "file number" stands for. Move-only. The decoding says how
 // ReadFields turns the bytes of a field into program text: Cp1252 for the
@@ -184,13 +191,19 @@ class TextFile {
   // True when a CR alone ends its lines.
   bool ChooseLineEnds();
   // The line ends of track and label files, whatever tool or copy wrote
-  // them: LF, CR LF, CR alone, and CR CR LF (a file converted twice), each
-  // ending one line, so that a CR never joins two records, wherever in the
-  // file it stands. Off until set; while set, LoneCrEndsLine is not used.
+  // them: LF, CR LF, LF CR, CR alone, and CR CR LF (a file converted twice),
+  // each ending one line, so that a CR never joins two records, wherever in
+  // the file it stands. A CR right after a line's LF belongs to that line's
+  // end (LF CR); a CR after a CR LF, or a run of CRs without an LF after
+  // them, ends an empty line of its own. A run of CRs is looked at
+  // kRecordCrRun CRs at a time (see there). Off until set; while set,
+  // LoneCrEndsLine is not used.
   void SetRecordLineEnds(bool on) { recordLineEnds_ = on; }
   bool RecordLineEnds() const { return recordLineEnds_; }
   // Under RecordLineEnds: CRs read after a line's CR that end empty lines
-  // of their own (a CR CR not followed by LF), given back as such lines.
+  // of their own (a CR CR not followed by LF), given back as such lines. At
+  // most kRecordCrRun are added by one read, and all are given back before
+  // the next byte is read.
   void AddPendingLineEnds(int32_t n) { pendingLineEnds_ += n; }
   bool TakePendingLineEnd();
 
@@ -233,8 +246,8 @@ bool OpenForRead(TextFile& file, std::string_view path,
                  TextFile::Decoding decoding = TextFile::Decoding::Cp1252);
 
 // Reads the next line of the file as raw bytes (up to LF or the end; every CR
-// dropped, or up to a CR too under LoneCrEndsLine() or RecordLineEnds(); no code-page
-// conversion) into `line`. False, with `line` empty, at
+// dropped, or up to a CR too under LoneCrEndsLine() or RecordLineEnds(), whose
+// line ends are said there; no code-page conversion) into `line`. False, with `line` empty, at
 // the end of the file, when nothing is open, or when the line is longer than
 // the file's LineLimit() (the file then reads as ended, with its
 // LineError()). Holds one line at a time whatever the file's size: the

@@ -4,20 +4,22 @@
 // editor and best sites. Each takes the points from here and makes its own use
 // of them (a filled polygon, resampling, the editor's rows).
 //
-//  - Line ends: LF, CR LF, CR alone and CR CR LF each end one line, wherever
-//    in the file they stand (TextFile::SetRecordLineEnds): a CR never joins
-//    two records. A UTF-8 byte order mark before the first line is passed
-//    over.
+//  - Line ends: LF, CR LF, LF CR, CR alone and CR CR LF each end one line,
+//    wherever in the file they stand (TextFile::SetRecordLineEnds): a CR
+//    never joins two records. A UTF-8 byte order mark before the first line
+//    is passed over.
 //  - Lines 1 to 6 are the header, whatever they hold; the file is a track by
 //    IsTrackFile (its first or third line) and its altitudes are in the unit
 //    of its third line. The count on the sixth line is not used: every data
 //    line the file holds is read.
 //  - Data lines from line 7: latitude, longitude, segment code (above 0: a
 //    new segment starts), altitude (-777, empty or no number: none), further
-//    fields unused. A line whose latitude and longitude are numbers gives a
-//    point; any other data line gives none and is counted. Empty lines
-//    (nothing but blanks and TABs) are passed over and counted, the lines
-//    after them read.
+//    fields unused. A line whose latitude and longitude are numbers of a
+//    position on Earth (OnTheGlobe) gives a point; any other data line (an
+//    empty field, no number, a latitude beyond 90 or a longitude beyond 180)
+//    gives none and is counted. Empty lines (nothing but blanks and TABs)
+//    are passed over and counted, the lines after them read; a long run of
+//    them gives the caller its turn (Step::Turn) every kTurnLines lines.
 //  - A reader may bound the data lines it takes; the lines left after the
 //    bound are said (cut), as is a line too long to read, which ends the
 //    reading.
@@ -42,6 +44,15 @@ inline constexpr int kHeaderLines = kTrackFirstDataLine - 1;
 inline constexpr size_t kFields = 10;
 // No bound on the data lines taken.
 inline constexpr int32_t kNoBound = INT32_MAX;
+// The most lines one call of Reader::Next passes over without a data line
+// (empty lines, or the lines looked at after the bound) before it gives the
+// caller its turn. Each line read is bounded (its line limit and
+// kRecordCrRun), so one call reads a bounded part of the file.
+inline constexpr int32_t kTurnLines = 1024;
+
+// A latitude within 90 and a longitude within 180 degrees either way: a
+// position on Earth.
+bool OnTheGlobe(double lat, double lon);
 
 struct Point {
   double lat = 0;
@@ -60,7 +71,7 @@ struct Line {
 
 // What the reading passed over, and why.
 struct Passed {
-  int32_t emptyLines = 0;       // empty data lines passed over
+  int32_t emptyLines = 0;       // empty data lines passed over (held at INT32_MAX)
   int32_t noPosition = 0;       // data lines that gave no position
   int32_t firstNoPosition = 0;  // the first of them (its line number), 0 when none
   // Data lines taken when the reader's bound left more lines unread, 0 when
@@ -71,6 +82,15 @@ struct Passed {
   // message (LineTooLongText) and line number; empty and 0 when none did.
   std::string error;
   int32_t tooLongLine = 0;
+};
+
+// What Reader::Next gave.
+enum class Step {
+  Line,  // a data line, in `line`
+  Turn,  // no data line yet: kTurnLines lines were passed over; the caller
+         // runs its busy, stop and progress checks and calls again
+  End,   // the end of the file, the bound (Passed().cutAfter is set when
+         // lines were left) or a line too long (Passed().error)
 };
 
 // The point a data line's fields give (see above); factor turns its
@@ -96,10 +116,9 @@ class Reader {
   bool Feet() const;
   double HeightFactor() const;
 
-  // The next data line (empty lines passed over and counted); false at the
-  // end of the file, at the bound (then Passed().cutAfter is set when lines
-  // were left) or at a line too long (Passed().error).
-  bool Next(Line& line);
+  // The next data line (empty lines passed over and counted), or the
+  // caller's turn within a long run of lines that are none, or the end.
+  Step Next(Line& line);
   // The share of the file's bytes read so far (0..1), for progress.
   double Fraction() const;
   // Reads the rest and returns every point, in order.
@@ -115,6 +134,7 @@ class Reader {
   int32_t dataLines_ = 0;
   int headerLines_ = 0;
   Line header_[kHeaderLines];
+  Line rest_;  // a line looked at after the bound
   // Read once with the header: the unit line's factor and the file's size.
   double heightFactor_ = 1;
   uint64_t length_ = 0;

@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct BestSitePositions {
   // unit list, which is a station list; kMaxTextLineBytes for the others)
   // ended the read: the message naming the file and the line.
   std::string error;
+  // A track: the first data line that gave no position (a field that is no
+  // number, a latitude beyond 90, ...), passed over; 0 when none did.
+  int32_t skippedLine = 0;
+  // The reading was stopped on request (ReadBestSitePositions' stop).
+  bool stopped = false;
 };
 // Reads the positions of a file:
 //  - track (.plt): every point the file holds, read by the one track reader
@@ -53,7 +59,9 @@ struct BestSitePositions {
 // Label and unit-list lines are read by the station import's row reader
 // (ReadStationListRow: a unit list's numbers with a point or a comma as the
 // decimal separator, a line at latitude and longitude 0 passed over).
-BestSitePositions ReadBestSitePositions(const std::string& file);
+// stop, when given, is asked whenever a long run of a track's empty lines
+// gives the caller its turn; true ends the reading (stopped).
+BestSitePositions ReadBestSitePositions(const std::string& file, const std::function<bool()>& stop = {});
 
 // The signal colour index (0..11) of a cell that reaches pct percent of the
 // positions: minPct gives 1, maxPct 11, lower shares 0. With equal limits a
@@ -72,6 +80,9 @@ struct BestSitesOutcome {
   int32_t W = -1, H = -1;          // upper bounds of the grid
   std::vector<int16_t> counts;     // (W + 1) x (H + 1), row by row: positions reached from each cell
   int32_t framesFailed = 0;        // frames that could not be saved
+  // What the reading passed over, as the map drawing says it on the status
+  // line (render::SkippedRecordText): shown there when the search ends.
+  std::string notice;
 };
 
 namespace coverage {
