@@ -259,6 +259,7 @@ TEST_F(RouteFileTest, TrackFilesAsRealToolsWriteThem) {
       EXPECT_FLOAT_EQ(l.lon, static_cast<float>(p.lon));
       EXPECT_EQ(l.hasHeight, p.height.has_value());
       EXPECT_FLOAT_EQ(l.height, static_cast<float>(p.height.value_or(0)));
+      if (!t.segmentStarts.empty()) EXPECT_EQ(l.brk, t.segmentStarts[k - 1]) << k - 1;
     }
     EXPECT_EQ(k, t.points.size());
   }
@@ -285,6 +286,13 @@ TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
       {"RMC without a fix counted, other sentences not",
        "$GPRMC,1,V,,,,\r\n$GPGSV,1,1,00\r\n$GPRMC,1,A,5200.0,N,00500.0,E\r\n", RouteKind::NmeaRmc,
        {false, false, true}, 1},
+      {"text lines off the globe", "52.1\t5.1\t10\r\n90000\t1.57\t10\r\n-90.5\t5.1\r\n52.1\t180.5\r\n"
+       "52.1\t-181\r\n90\t180\r\n-90\t-180\t5\r\n", RouteKind::Text, {true, false, false, false, false, true, true}, 4},
+      {"the data table's rows off the globe, in the user's number format",
+       "Routebestand\r\n52,1\t5,1\t\t000,000\r\n90000,00000\t1,57000\t\t001,000\r\n52,2\t180,5\r\n",
+       RouteKind::Text, {false, true, false, false}, 3},
+      {"RMC off the globe", "$GPRMC,1,A,5200.0,N,00500.0,E\r\n$GPRMC,1,A,9130.0,N,00500.0,E\r\n"
+       "$GPRMC,1,A,5200.0,N,18100.0,E\r\n", RouteKind::NmeaRmc, {true, false, false}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,6 +310,26 @@ TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
   EXPECT_FALSE(noHeight.lines[0].hasHeight);
   EXPECT_FALSE(noHeight.lines[1].hasHeight);
   EXPECT_TRUE(noHeight.lines[2].hasHeight);
+}
+
+// A long run of empty lines in a track gives the caller its turn: the run
+// may be stopped while the route is read, and read whole when it is not.
+TEST_F(RouteFileTest, ALongRunOfEmptyLinesInATrackAsksToStop) {
+  const std::string path = dir + "/run.plt";
+  WriteBytes(path, "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\n0,2\r\n2\r\n52.1,5.1,1,0\r" +
+                       std::string(100000, '\r') + "52.2,5.2,0,0\r\n");
+  int asked = 0;
+  RouteFile f = ReadRouteFile(path, [&] {
+    ++asked;
+    return false;
+  });
+  EXPECT_GT(asked, 0);
+  EXPECT_FALSE(f.stopped);
+  EXPECT_EQ(f.lines.size(), 2u);
+  f = ReadRouteFile(path, [] { return true; });
+  EXPECT_TRUE(f.stopped);
+  EXPECT_TRUE(f.lines.empty());
+  EXPECT_FALSE(f.countValid);
 }
 
 TEST_F(RouteFileTest, NmeaLinesWithoutAFixGiveNoPosition) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -544,6 +546,50 @@ TEST_F(RouteWindow, TheAntennaViewerShowsTheCentresPattern) {
   EXPECT_EQ(seen.back().az, -2);
   EXPECT_DOUBLE_EQ(seen.back().gain, 8.5);
   EXPECT_EQ(seen.back().file, cp::Lower(f.Combo1.Text()));
+}
+
+}  // namespace
+
+// --- The route window reading route files ------------------------------------
+
+namespace {
+
+// A track in feet whose lines end LF CR is read as the same track ended LF:
+// with file heights the mobile stands at the file's 300 ft (91.44 m) at the
+// first point, not at 300 m, and no line is said to give no position. A CR
+// inside a field of a CR LF track ends its line: the tail (latitude 90000)
+// is no position, said with the other line that gave none, and the route is
+// that of the other points.
+TEST_F(RouteWindow, TrackLineEndsAndPositionsOffTheGlobeAsTheOtherReadersTakeThem) {
+  ASSERT_NE(GreatBasinLink(), nullptr);
+  frmRoute& f = Window();
+  const std::vector<std::string> points = {"38.40,-114.18,1,300", "38.52,-114.05,0,300", "38.45,-113.90,0,300"};
+  WriteBytes(dir + "lf.plt", OziTrack(points, "\n"));
+  WriteBytes(dir + "lfcr.plt", OziTrack(points, "\n\r"));
+  const WindowRun lf = RunRouteWindow(f, dir + "lf.plt", true);
+  ASSERT_TRUE(lf.result.complete) << lf.result.failure;
+  ASSERT_GT(lf.result.size(), 0);
+  EXPECT_FLOAT_EQ(lf.result.points.fileHeight[0], static_cast<float>(300 * 0.3048));
+  const WindowRun lfcr = RunRouteWindow(f, dir + "lfcr.plt", true);
+  EXPECT_TRUE(lfcr.messages.empty()) << lfcr.messages.front();
+  ASSERT_TRUE(lfcr.result.complete) << lfcr.result.failure;
+  ASSERT_EQ(lfcr.result.size(), lf.result.size());
+  for (int32_t i = 0; i < lf.result.size(); ++i) {
+    EXPECT_FLOAT_EQ(lfcr.result.points.fileHeight[i], lf.result.points.fileHeight[i]) << i;
+    EXPECT_FLOAT_EQ(lfcr.result.points.lat[i], lf.result.points.lat[i]) << i;
+  }
+
+  const std::string cr = dir + "cr in a field.plt";
+  WriteBytes(cr, OziTrack({points[0], "42.5\r90000,1.570000,0,300", points[1], points[2]}));
+  const WindowRun c = RunRouteWindow(f, cr, true);
+  ASSERT_EQ(c.messages.size(), 1u);
+  EXPECT_EQ(c.messages[0], analysis::RouteNoPositionText(cr, 2));
+  ASSERT_TRUE(c.result.complete) << c.result.failure;
+  ASSERT_EQ(c.result.size(), lf.result.size());
+  for (int32_t i = 0; i < c.result.size(); ++i) {
+    EXPECT_LE(std::fabs(c.result.points.lat[i]), 90.0f) << i;
+    EXPECT_FLOAT_EQ(c.result.points.lat[i], lf.result.points.lat[i]) << i;
+  }
 }
 
 }  // namespace

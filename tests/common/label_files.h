@@ -6,9 +6,9 @@
 // five letters of "Kestavo Labels"; with it the longitude is 4.9 east, and
 // without it the file is in the headerless form, whose longitudes count
 // west-positive (-4.9) to the readers that take it, while the station import
-// and the object editor refuse it. Lines end in CR LF, LF, CR alone or
-// CR CR LF, mixed or not: a CR never joins two records; a UTF-8 byte order
-// mark before the first line is passed over.
+// and the object editor refuse it. Lines end in CR LF, LF, LF CR, CR alone
+// or CR CR LF, mixed or not: a CR never joins two records; a UTF-8 byte
+// order mark before the first line is passed over.
 #pragma once
 #include <string>
 #include <vector>
@@ -48,6 +48,10 @@ inline std::vector<LabelFile> Files() {
       {"a byte order mark before the first record", "\xEF\xBB\xBF" + r + "\r\n", false},
       {"a CR alone after the header among CR LF line ends", "Kestavo Labels\r" + r + "\r\n", true},
       {"CR CR LF line ends (a file converted twice)", "Kestavo Labels\r\r\n" + r + "\r\r\n", true},
+      {"LF CR line ends", "Kestavo Labels\n\r" + r + "\n\r", true},
+      {"LF CR line ends, no header", r + "\n\r", false},
+      {"LF CR line ends after blank lines", "\n\r \n\rKestavo Labels\n\r" + r + "\n\r", true},
+      {"a CR LF after an LF CR line end", "Kestavo Labels\n\r\r\n" + r + "\n\r", true},
   };
 }
 

@@ -45,13 +45,15 @@ inline std::string TrackWith(const std::string& line3) {
 // Track files as real tools write them: a count line below, above or equal
 // to the points the file holds (it is not used: every data line is read),
 // -777 as the altitude a point does not have, another producer's first line
-// with the unit on the third, line ends LF, CR LF, CR alone, CR CR LF and
-// mixed (a CR never joins two records), empty lines inside and at the end
-// (passed over), fields that are no numbers (no position, no altitude) and a
-// UTF-8 byte order mark. Every track reader runs this table (the one track
-// reader itself, the route reader, the map drawing, best sites and the
-// object editor): each gives the points below, the editor a row for each data
-// line.
+// with the unit on the third, line ends LF, CR LF, LF CR, CR alone, CR CR LF
+// and mixed (a CR never joins two records; a CR inside a field ends its
+// line), empty lines inside and at the end (passed over), fields that are no
+// numbers or empty (no position, no altitude), a latitude beyond 90 or a
+// longitude beyond 180 (no position), segment codes above 0 (a segment
+// starts) and a UTF-8 byte order mark. Every track reader runs this table
+// (the one track reader itself, the route reader, the map drawing, best
+// sites and the object editor): each gives the points below, the editor a
+// row for each data line.
 struct TrackPoint {
   double lat;
   double lon;
@@ -64,6 +66,8 @@ struct TrackFile {
   std::vector<TrackPoint> points;  // the positions the data lines give
   int dataLines;                   // the data lines (rows of the editor after its six header rows)
   int noPosition;                  // data lines that hold no position
+  // For each point, whether it starts a segment; not checked when empty.
+  std::vector<bool> segmentStarts = {};
 };
 
 inline constexpr double kFeet = 0.3048;
@@ -120,6 +124,29 @@ inline std::vector<TrackFile> Files() {
       {"a field that is no number",
        OziHeader(metre, "3") + "52.1,5.1,1,10\r\nnorth,5.15,0,15\r\n52.2,5.2,0,high\r\n52.3,5.3,0,30\r\n",
        {{52.1, 5.1, 10}, {52.2, 5.2, std::nullopt}, {52.3, 5.3, 30}}, 4, 1},
+      {"LF CR line ends in feet", OziHeader(feet, "2", "\n\r") + "52.1,5.1,1,300\n\r52.2,5.2,0,20\n\r",
+       {{52.1, 5.1, 300 * kFeet}, {52.2, 5.2, 20 * kFeet}}, 2, 0},
+      {"LF CR line ends with an empty line inside",
+       OziHeader(metre, "3", "\n\r") + "52.1,5.1,1,10\n\r\n\r52.2,5.2,0,20\n\r",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"a CR LF after an LF CR line end", OziHeader(metre, "2", "\n\r") + "52.1,5.1,1,10\n\r\r\n52.2,5.2,0,20\n\r",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 2, 0},
+      {"a CR inside a field among CR LF line ends",
+       OziHeader(metre, "3") + "52.1,5.1,1,10\r\n42.5\r90000,1.570000,0,20\r\n52.3,5.3,0,30\r\n",
+       {{52.1, 5.1, 10}, {52.3, 5.3, 30}}, 4, 2},
+      {"a latitude beyond 90 or a longitude beyond 180",
+       OziHeader(metre, "7") + "90.5,5.1,1,10\r\n-90.01,5.1,0,10\r\n52.1,180.5,0,10\r\n52.1,-181,0,10\r\n"
+                                "90,180,0,20\r\n-90,-180,0,30\r\n1e300,5.1,0,10\r\n",
+       {{90, 180, 20}, {-90, -180, 30}}, 7, 5},
+      {"an empty latitude or longitude field (a logger line without a fix)",
+       OziHeader(metre, "4") + "52.1,5.1,1,10\r\n,5.15,0,15\r\n52.15,,0,15\r\n  ,\t,0,15\r\n52.2,5.2,0,20\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 5, 3},
+      {"segment codes above 0 start a segment",
+       OziHeader(metre, "5") + "52.1,5.1,1,10\r\n52.2,5.2,0,20\r\n52.3,5.3,2,30\r\n52.4,5.4,0,40\r\n"
+                                "52.5,5.5,-1,50\r\n52.6,5.6,0.5,60\r\n52.7,5.7,,70\r\n",
+       {{52.1, 5.1, 10}, {52.2, 5.2, 20}, {52.3, 5.3, 30}, {52.4, 5.4, 40}, {52.5, 5.5, 50}, {52.6, 5.6, 60},
+        {52.7, 5.7, 70}},
+       7, 0, {true, false, true, false, false, true, false}},
   };
 }
 

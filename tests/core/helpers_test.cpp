@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -332,6 +333,7 @@ TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
     std::vector<std::string> lines;
     bool tooLong;
     bool loneCr = false;
+    bool record = false;  // the line ends of track and label files
   } cases[] = {
       {"empty", "", {}, false},
       {"lines and line ends", "a\tb\r\n\r\nc\nd", {"a\tb", "", "c", "d"}, false},
@@ -353,6 +355,23 @@ TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
       {"a byte order mark alone", "\xEF\xBB\xBF", {}, false},
       {"a byte order mark after the start kept", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}, false},
       {"the first bytes of a mark kept", "\xEF\xBB" "a", {"\xEF\xBB" "a"}, false},
+      // Track and label files: a CR never joins two records.
+      {"records: LF, CR LF, CR, CR CR LF", "a\nb\r\nc\rd\r\r\ne", {"a", "b", "c", "d", "e"}, false, false, true},
+      {"records: CRs without an LF after them end empty lines", "a\r\rb\r\r\rc", {"a", "", "b", "", "", "c"},
+       false, false, true},
+      {"records: a run of CRs before an LF ends one line", "a\r\r\r\nb", {"a", "b"}, false, false, true},
+      {"records: a CR at the start and at the end", "\ra\r\r", {"", "a", ""}, false, false, true},
+      {"records: a CR after CR LF ends an empty line", "a\r\n\rb", {"a", "", "b"}, false, false, true},
+      {"records: LF CR ends one line", "a\n\rb\n\rc\n\r", {"a", "b", "c"}, false, false, true},
+      {"records: an empty line between LF CR line ends", "a\n\r\n\rb", {"a", "", "b"}, false, false, true},
+      {"records: LF CR LF", "a\n\r\nb", {"a", "", "b"}, false, false, true},
+      {"records: CR LF after LF CR", "a\n\r\r\nb", {"a", "", "b"}, false, false, true},
+      {"records: LF CR CR", "a\n\r\rb", {"a", "", "b"}, false, false, true},
+      {"records: LF LF CR", "a\n\n\rb", {"a", "", "b"}, false, false, true},
+      {"records: a lone CR after an LF belongs to its line end", "a\n\rb\nc", {"a", "b", "c"}, false, false, true},
+      {"records: at the limit with LF CR", "12345678\n\r12345678\n\r", {"12345678", "12345678"}, false, false, true},
+      {"records: one over after LF CR", "ab\n\r123456789\rc", {"ab"}, true, false, true},
+      {"records: a byte order mark before LF CR", "\xEF\xBB\xBF" "a\n\rb", {"a", "b"}, false, false, true},
   };
   TempDir d;
   for (const auto& c : cases) {
@@ -369,6 +388,7 @@ TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
       }
       f.SetLineLimit(8);
       f.SetLoneCrEndsLine(c.loneCr);
+      f.SetRecordLineEnds(c.record);
       std::vector<std::string> got;
       std::string line = "old";
       while (ReadTextLine(f, line)) got.push_back(line);
@@ -385,6 +405,55 @@ TEST(ReadTextLine, LinesAsRawBytesWithinTheLimit) {
   std::string line = "x";
   EXPECT_FALSE(ReadTextLine(closed, line));
   EXPECT_EQ(line, "");
+}
+
+// Record line ends over a long run of CRs: one read looks at no more than
+// kRecordCrRun CRs after a line's CR, the run still giving an empty line for
+// each CR without an LF after it; a run ended by an LF within that many CRs
+// ends one line.
+TEST(ReadTextLine, ALongRunOfCrsIsReadInBoundedSteps) {
+  const size_t run = kRecordCrRun;
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t lines;  // "a", the empty lines, "b"
+  } cases[] = {
+      {"a run of CRs without an LF", "a" + std::string(300000, '\r') + "b", 300001},
+      {"a run within the bound before an LF", "a" + std::string(run + 1, '\r') + "\nb", 2},
+      {"a run beyond the bound before an LF", "a" + std::string(run + 2, '\r') + "\nb", run + 3},
+  };
+  TempDir d;
+  for (const auto& c : cases) {
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fromFile ? " (file)" : " (memory)"));
+      TextFile f;
+      if (fromFile) {
+        d.write("run.plt", c.bytes);
+        ASSERT_TRUE(OpenForRead(f, d.file("run.plt")));
+      } else {
+        f.OpenBuffer(c.bytes);
+      }
+      f.SetRecordLineEnds(true);
+      std::string line;
+      size_t lines = 0, empty = 0;
+      uint64_t before = f.Position();
+      uint64_t widest = 0;
+      std::string first, last;
+      while (ReadTextLine(f, line)) {
+        widest = std::max(widest, f.Position() - before);
+        before = f.Position();
+        if (lines++ == 0) first = line;
+        if (line.empty()) ++empty;
+        last = line;
+      }
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_EQ(empty, c.lines - 2);
+      EXPECT_EQ(first, "a");
+      EXPECT_EQ(last, "b");
+      EXPECT_LE(widest, run + 3);
+      EXPECT_EQ(f.LineNumber(), static_cast<int64_t>(c.lines));
+    }
+  }
 }
 
 // A file of a few MB without a line end: the read stops after the default

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ TEST(TrackFile, TheSharedTableOfTrackFiles) {
       EXPECT_DOUBLE_EQ(points[i].lon, t.points[i].lon) << i;
       ASSERT_EQ(points[i].height.has_value(), t.points[i].height.has_value()) << i;
       if (points[i].height) EXPECT_DOUBLE_EQ(*points[i].height, *t.points[i].height) << i;
+      if (!t.segmentStarts.empty()) EXPECT_EQ(points[i].segmentStart, t.segmentStarts[i]) << i;
     }
   }
 }
@@ -49,7 +51,7 @@ TEST(TrackFile, LineNumbersFollowTheLineEnds) {
   const struct {
     const char* what;
     const char* end;
-  } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"CR CR LF", "\r\r\n"}};
+  } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"CR CR LF", "\r\r\n"}, {"LF CR", "\n\r"}};
   for (const auto& e : ends) {
     SCOPED_TRACE(e.what);
     const std::string n = e.end;
@@ -92,6 +94,90 @@ TEST(TrackFile, TheBoundSaysWhatItLeft) {
     EXPECT_EQ(r.passed().cutAfter, c.cutAfter);
     EXPECT_EQ(r.passed().cutAtLine, c.cutAtLine);
   }
+}
+
+// A long run of CRs or empty lines gives the caller its turn every
+// kTurnLines lines passed over, so that its busy, stop and progress checks
+// run; the lines are counted all the same and the line after the run is
+// read with its number. After the bound, the lines looked at for what is
+// left give the caller its turn too.
+TEST(TrackFile, ALongRunOfEmptyLinesGivesTheCallerItsTurn) {
+  const std::string header = trackheaders::OziHeader("Altitude is in metre", "2");
+  const int32_t run = 300000;
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t bound;
+    int32_t emptyLines;
+    std::vector<int32_t> numbers;  // of the data lines
+    int32_t cutAfter;
+  } cases[] = {
+      {"a run of CRs", header + "52.1,5.1,1,10" + std::string(run, '\r') + "52.2,5.2,0,20\r\n", trackfile::kNoBound,
+       run - 1, {7, 7 + run}, 0},
+      {"a run of CR LF", header + "52.1,5.1,1,10\r\n" + [&] {
+         std::string s;
+         for (int32_t i = 0; i < run; ++i) s += "\r\n";
+         return s;
+       }() + "52.2,5.2,0,20\r\n", trackfile::kNoBound, run, {7, 8 + run}, 0},
+      {"empty lines after the bound", header + "52.1,5.1,1,10\r\n" + std::string(run, '\n') + "52.2,5.2,0,20\n", 1, 0,
+       {7}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    trackfile::Reader r;
+    r.OpenBuffer(c.bytes, "t.plt", c.bound);
+    trackfile::Line line;
+    std::vector<int32_t> numbers;
+    int32_t turns = 0;
+    for (trackfile::Step step; (step = r.Next(line)) != trackfile::Step::End;) {
+      if (step == trackfile::Step::Turn)
+        ++turns;
+      else
+        numbers.push_back(line.number);
+    }
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(r.passed().emptyLines, c.emptyLines);
+    EXPECT_EQ(r.passed().cutAfter, c.cutAfter);
+    // A turn at least every kTurnLines lines passed over.
+    EXPECT_GE(turns, run / trackfile::kTurnLines - 1);
+    EXPECT_LE(turns, run / trackfile::kTurnLines + 1);
+  }
+}
+
+// What a reader passes over within one call is bounded in bytes too: a turn
+// comes before the position has moved more than kTurnLines lines of the
+// longest kind.
+TEST(TrackFile, ATurnComesWithinABoundedPartOfTheFile) {
+  std::string bytes = trackheaders::OziHeader("Altitude is in metre", "1");
+  for (int i = 0; i < 3 * trackfile::kTurnLines; ++i) bytes += std::string(100, ' ') + "\r\n";
+  bytes += "52.1,5.1,1,10\r\n";
+  trackfile::Reader r;
+  r.OpenBuffer(bytes, "t.plt");
+  trackfile::Line line;
+  double before = r.Fraction();
+  double widest = 0;
+  int32_t points = 0;
+  for (trackfile::Step step; (step = r.Next(line)) != trackfile::Step::End;) {
+    widest = std::max(widest, (r.Fraction() - before) * static_cast<double>(bytes.size()));
+    before = r.Fraction();
+    if (step == trackfile::Step::Line && line.point) ++points;
+  }
+  EXPECT_EQ(points, 1);
+  EXPECT_EQ(r.passed().emptyLines, 3 * trackfile::kTurnLines);
+  EXPECT_LE(widest, static_cast<double>(trackfile::kTurnLines * 102 + 16));
+}
+
+// A position no place on Earth has is none: every latitude within 90 and
+// longitude within 180 is one.
+TEST(TrackFile, OnTheGlobe) {
+  EXPECT_TRUE(trackfile::OnTheGlobe(90, 180));
+  EXPECT_TRUE(trackfile::OnTheGlobe(-90, -180));
+  EXPECT_TRUE(trackfile::OnTheGlobe(0, 0));
+  EXPECT_FALSE(trackfile::OnTheGlobe(90.0001, 0));
+  EXPECT_FALSE(trackfile::OnTheGlobe(-90.0001, 0));
+  EXPECT_FALSE(trackfile::OnTheGlobe(0, 180.0001));
+  EXPECT_FALSE(trackfile::OnTheGlobe(0, -180.0001));
+  EXPECT_FALSE(trackfile::OnTheGlobe(90000, 1.57));
 }
 
 }  // namespace

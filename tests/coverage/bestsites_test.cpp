@@ -18,6 +18,7 @@
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "core/ui.h"
 #include "coverage/bestsites.h"
 #include "coverage/engines.h"
 #include "coverage/polar.h"
@@ -29,6 +30,7 @@
 #include "network/model.h"
 #include "network/stationlist.h"
 #include "platform/vbnum.h"
+#include "render/objects.h"
 #include "render/palette.h"
 #include "terrain/grid.h"
 
@@ -117,6 +119,7 @@ TEST_F(BestSitesFiles, TrackFilesAsRealToolsWriteThem) {
     WriteBytes(dir + "track.plt", t.bytes);
     const BestSitePositions p = ReadBestSitePositions(dir + "track.plt");
     EXPECT_TRUE(p.error.empty());
+    EXPECT_EQ(p.skippedLine > 0, t.noPosition > 0);
     EXPECT_EQ(p.positions.size(), t.points.size());
     if (p.positions.size() != t.points.size()) continue;
     for (size_t i = 0; i < t.points.size(); ++i) {
@@ -411,6 +414,50 @@ TEST_F(BestSitesRun, TrackHeightsRaiseTheMobileEndOnlyWhenAsked) {
   EXPECT_EQ(unitsDrawn.front(), 2);
   EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);
   EXPECT_FLOAT_EQ(gUnits(2).lat, 52.10f);
+}
+
+// A track of 40 points ended LF CR whose line 27 holds an unreadable
+// latitude: the search takes the other 39 and says the line it passed over
+// on the status line, as the map drawing says it, instead of "Beëindigd"
+// alone.
+TEST_F(BestSitesRun, ALinePassedOverIsSaidAsTheMapSaysIt) {
+  std::string track = "OziExplorer Track Point File Version 2.1\n\rWGS 84\n\rAltitude is in Feet\n\r"
+                      "Reserved 3\n\r0,2,255,track,0,0,2,8421376\n\r40\n\r";
+  for (int i = 0; i < 40; ++i)
+    track += std::string(i == 20 ? "x" : "") + "52.1" + std::to_string(i % 10) + ",5.1,0,300\n\r";
+  WriteBytes(dir + "route.plt", track);
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  const BestSitesOutcome r = BestSites(dir + "route.plt", 0, 100, false, false);
+  EXPECT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(r.positions, 39);
+  EXPECT_EQ(r.notice, render::SkippedRecordText({dir + "route.plt", 27}));
+  EXPECT_EQ(r.notice, "Regel 27 van " + dir + "route.plt overgeslagen (onleesbare waarde)");
+  EXPECT_EQ(gStatusText, r.notice);
+  // A track that gave every position says nothing more.
+  WriteBytes(dir + "whole.plt", "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n1\r\n52.15,5.15,0,0\r\n");
+  const BestSitesOutcome whole = BestSites(dir + "whole.plt", 0, 100, false, false);
+  EXPECT_TRUE(whole.notice.empty());
+  EXPECT_EQ(gStatusText, "Beëindigd");
+}
+
+// A long run of empty lines in a track gives the search its turn to be
+// stopped while the positions are read.
+TEST_F(BestSitesFiles, ALongRunOfEmptyLinesAsksToStop) {
+  const std::string track = "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n2\r\n52.1,5.1,1,0\r" +
+                            std::string(100000, '\r') + "52.2,5.2,0,0\r\n";
+  WriteBytes(dir + "run.plt", track);
+  int asked = 0;
+  BestSitePositions p = ReadBestSitePositions(dir + "run.plt", [&] {
+    ++asked;
+    return false;
+  });
+  EXPECT_GT(asked, 0);
+  EXPECT_FALSE(p.stopped);
+  EXPECT_EQ(p.positions.size(), 2u);
+  p = ReadBestSitePositions(dir + "run.plt", [] { return true; });
+  EXPECT_TRUE(p.stopped);
+  EXPECT_EQ(p.positions.size(), 1u);
 }
 
 TEST_F(BestSitesRun, TooManyPositionsEndWithTheMessageAndComputeNothing) {

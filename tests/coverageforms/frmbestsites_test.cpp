@@ -30,6 +30,7 @@
 #include "render/forms/mapdraw.h"
 #include "platform/seams.h"
 #include "qt_app.h"
+#include "render/objects.h"
 #include "render/palette.h"
 #include "terrain/profile.h"
 
@@ -292,6 +293,34 @@ TEST_F(BestSitesDialog, DrawRouteDrawsTheFileOnThePictureAndComesBack) {
   EXPECT_TRUE(IsOpen());
   EXPECT_TRUE(f.Visible());
   gNoKeepQuestion = false;
+}
+
+}  // namespace
+
+// --- What the search passed over ----------------------------------------------
+
+namespace {
+
+// "Teken" with a track whose line 27 holds an unreadable latitude: the search
+// runs on the other positions, and the status line says the line it passed
+// over as the map drawing says it, not "Beëindigd" alone.
+TEST_F(BestSitesDialog, ALineOfTheTrackPassedOverIsSaidOnTheStatusLine) {
+  std::string track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+                      "0,2,255,track,0,0,2,8421376\r\n40\r\n";
+  for (int i = 0; i < 40; ++i) track += std::string(i == 20 ? "x" : "") + "52.05,5.05,0,300\r\n";
+  WriteBytes(Path("route.plt"), track);
+  ksv::SeamGuard<BestSitesDialogSeams> search(SetBestSitesDialogSeams, BestSitesDialogSeams{});
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  frmBestSites& f = Open();
+  f.Option1[1].SetValue(true);
+  f.Text1.SetText(Path("route.plt"));
+  f.Command3.SetValue(true);
+  forms::DoEvents();
+  EXPECT_FALSE(IsOpen());
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(gStatusText, render::SkippedRecordText({Path("route.plt"), 27}));
+  EXPECT_EQ(gStatusText, "Regel 27 van " + Path("route.plt") + " overgeslagen (onleesbare waarde)");
 }
 
 }  // namespace

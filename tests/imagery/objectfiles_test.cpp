@@ -156,13 +156,17 @@ TEST(ObjectFiles, TrackFilesAsRealToolsWriteThem) {
     EXPECT_TRUE(c.rows[0].find("\xEF") == std::string::npos && c.rows[0].find("\xC3") == std::string::npos) << c.rows[0];
     // The data rows give the points of the table, as every track reader.
     std::vector<trackheaders::TrackPoint> points;
+    std::vector<bool> starts;
     for (size_t i = imagery::kTrackFirstDataRow; i < c.rows.size(); ++i) {
       std::vector<std::string> fields = SplitText(c.rows[i], ",");
       const auto n = static_cast<int16_t>(fields.size());
       fields.resize(trackfile::kFields);
-      if (const auto p = trackfile::PointOf(fields, n, c.metric ? 1 : trackheaders::kFeet))
+      if (const auto p = trackfile::PointOf(fields, n, c.metric ? 1 : trackheaders::kFeet)) {
         points.push_back({p->lat, p->lon, p->height});
+        starts.push_back(p->segmentStart);
+      }
     }
+    if (!t.segmentStarts.empty()) EXPECT_EQ(starts, t.segmentStarts);
     EXPECT_EQ(points.size(), t.points.size());
     for (size_t i = 0; i < points.size() && i < t.points.size(); ++i) {
       EXPECT_DOUBLE_EQ(points[i].lat, t.points[i].lat) << i;
@@ -252,6 +256,35 @@ TEST(ObjectFiles, LineLimitKeepsWhatWasReadAndSaysSo) {
   c = imagery::DecodeObjectFile(file(imagery::kObjectFileMaxLines - 1), ObjectKind::Labels);
   EXPECT_FALSE(c.truncated);
   EXPECT_EQ(imagery::TooManyLinesText("x.dat"), "Bestand te lang: alleen de eerste 32768 regels zijn gelezen: x.dat");
+}
+
+// A track beyond the editor's line bound: the rows up to the bound, and the
+// cut is said (truncated) so that the editor tells the user before a save
+// writes the cut file; a track of the bound exactly, or with only empty
+// lines after it, is whole.
+TEST(ObjectFiles, ATrackCutAtTheLineBoundSaysSo) {
+  const auto track = [](int dataLines, const std::string& tail) {
+    std::string s = trackheaders::OziHeader("Altitude is in metre", std::to_string(dataLines));
+    for (int i = 0; i < dataLines; ++i) s += "52.1,5.1,0,10\r\n";
+    return s + tail;
+  };
+  const int bound = imagery::kObjectFileMaxLines - imagery::kTrackFirstDataRow;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool truncated;
+  } cases[] = {
+      {"one line beyond the bound", track(bound + 1, ""), true},
+      {"many lines beyond the bound", track(bound + 100, ""), true},
+      {"the bound exactly", track(bound, ""), false},
+      {"empty lines after the bound", track(bound, "\r\n\r\n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const imagery::ObjectFileContent k = imagery::DecodeObjectFile(c.bytes, ObjectKind::Track);
+    EXPECT_EQ(k.truncated, c.truncated);
+    EXPECT_EQ(k.rows.size(), static_cast<size_t>(imagery::kObjectFileMaxLines));
+  }
 }
 
 // A line longer than the line reader takes ends the reading: the rows before

@@ -594,3 +594,36 @@ TEST_F(ObjectEditor, OnAnSrtmMapVerticesAndKmlPointsTakeTheTerrainHeight) {
 }
 
 }  // namespace
+
+// --- A track cut at the editor's line bound -------------------------------------
+
+namespace {
+
+// A track of more lines than the editor holds: the rows up to its bound, and
+// the cut is said before a save could write the cut file; a track of the
+// bound exactly opens without a word.
+TEST_F(ObjectEditor, ATrackCutAtTheLineBoundIsSaid) {
+  frmObject& e = Editor();
+  const auto track = [](int dataLines) {
+    std::string s = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+                    "0,2,255,lang,0,0,2,8421376\r\n0\r\n";
+    for (int i = 0; i < dataLines; ++i) s += "51.50000,4.50000,0,10\r\n";
+    return s;
+  };
+  const int bound = imagery::kObjectFileMaxLines - imagery::kTrackFirstDataRow;
+  dir_.write("L1lang.plt", track(bound + 10));
+  path_ = dir_.file("L1lang.plt");
+  messages_.clear();
+  e.mnuLoad_Click();
+  EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
+  EXPECT_EQ(messages_, std::vector<std::string>{imagery::TooManyLinesText(path_)});
+
+  dir_.write("L1vol.plt", track(bound));
+  path_ = dir_.file("L1vol.plt");
+  messages_.clear();
+  e.mnuLoad_Click();
+  EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
+  EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace

@@ -562,6 +562,39 @@ TEST_F(StationTest, LabelFilesOfTheSharedTable) {
   }
 }
 
+// A label list is read alike whatever its name: its header line tells the
+// form, and its lines end as every label reader ends them (a CR never joins
+// two records), so no station is lost or given another's fields.
+TEST_F(StationTest, ALabelListReadsAlikeWhateverItsName) {
+  const std::string alpha = "FF,52.1,4.1,Alpha,0,-1", beta = "FF00,52.2,4.2,Beta,0,-1",
+                    gamma = "FF0000,52.3,4.3,Gamma,0,-1";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } files[] = {
+      {"a lone CR among CR LF", "Kestavo Labels\r\n" + alpha + "\r" + beta + "\r\n" + gamma + "\r\n"},
+      {"LF CR", "Kestavo Labels\n\r" + alpha + "\n\r" + beta + "\n\r" + gamma + "\n\r"},
+      {"CR CR LF", "Kestavo Labels\r\r\n" + alpha + "\r\r\n" + beta + "\r\r\n" + gamma + "\r\r\n"},
+      {"a lone CR among LF", "Kestavo Labels\n" + alpha + "\r" + beta + "\n" + gamma + "\n"},
+      {"a lone CR after the header", "Kestavo Labels\r" + alpha + "\r\n" + beta + "\r\n" + gamma + "\r\n"},
+  };
+  for (const auto& f : files) {
+    for (const char* name : {"l.dat", "l.lst", "l.txt", "labels", "l.Dat"}) {
+      SCOPED_TRACE(std::string(f.what) + " as " + name);
+      WriteBytes(dir + name, f.bytes);
+      StationImport imp;
+      LoadUnit(dir + name, imp);
+      EXPECT_EQ(imp.error, "");
+      EXPECT_EQ(imp.rows, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+      ASSERT_EQ(imp.units.size(), 3u);
+      EXPECT_FLOAT_EQ(imp.units[1].lat, 52.2f);
+      EXPECT_FLOAT_EQ(imp.units[1].lon, 4.2f);
+      // Alpha's own background ("-1": white), not one joined with Beta's line.
+      EXPECT_EQ(imp.units[0].backColor, 0xFFFFFF);
+    }
+  }
+}
+
 // Every colour the export writes, negative ones (eight digits) included,
 // comes back from the import in the text and the label form.
 TEST_F(StationTest, ColoursRoundTripInTheTextAndLabelForms) {
