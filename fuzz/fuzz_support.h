@@ -180,11 +180,12 @@ inline std::vector<ReaderLine> ReaderLines(std::string_view bytes, size_t limit)
 
 // The lines of a track or label file as the shared line reader takes them
 // under TextFile::SetRecordLineEnds, for a reference read without its limit:
-// a UTF-8 byte order mark at the start passed over, then LF, CR LF, CR alone
-// and CR CR LF each ending one line (CRs that run on without an LF after them
-// each end an empty line of their own), the text after the last line end a
-// line when there is any. `over` tells whether the reader refuses the line
-// under `limit`.
+// a UTF-8 byte order mark at the start passed over, then LF, CR LF, LF CR, CR
+// alone and CR CR LF each ending one line (a CR right after an LF belongs to
+// its line end; CRs that run on without an LF after them each end an empty
+// line of their own, as do those of a run of more than kRecordCrRun after a
+// line's CR), the text after the last line end a line when there is any.
+// `over` tells whether the reader refuses the line under `limit`.
 inline std::vector<ReaderLine> RecordLines(std::string_view bytes, size_t limit) {
   std::vector<ReaderLine> lines;
   const size_t mark = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -202,9 +203,11 @@ inline std::vector<ReaderLine> RecordLines(std::string_view bytes, size_t limit)
     add(bytes.substr(pos, end - pos), start);
     if (end >= bytes.size()) break;
     pos = end + 1;
-    if (bytes[end] == '\r') {
+    if (bytes[end] == '\n') {
+      if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+    } else {
       size_t k = pos;
-      while (k < bytes.size() && bytes[k] == '\r') ++k;
+      while (k < bytes.size() && bytes[k] == '\r' && k - pos < static_cast<size_t>(kRecordCrRun)) ++k;
       if (k < bytes.size() && bytes[k] == '\n') {
         pos = k + 1;
       } else {

@@ -287,6 +287,16 @@ TEST(ObjectFiles, ATrackCutAtTheLineBoundSaysSo) {
   }
 }
 
+// A long run of CRs between two points gives no rows of its own.
+TEST(ObjectFiles, ALongRunOfCrsInATrackGivesNoRows) {
+  const std::string bytes = trackheaders::OziHeader("Altitude is in metre", "2") + "45.5,5.1,1,0\r" +
+                            std::string(100000, '\r') + "45.5,5.9,0,0\r\n";
+  const imagery::ObjectFileContent c = imagery::DecodeObjectFile(bytes, ObjectKind::Track);
+  ASSERT_EQ(c.rows.size(), static_cast<size_t>(imagery::kTrackFirstDataRow + 2));
+  EXPECT_EQ(c.rows.back(), "45.5,5.9,0,0");
+  EXPECT_FALSE(c.truncated);
+}
+
 // A line longer than the line reader takes ends the reading: the rows before
 // it stay and the message names the file and the line; a label file whose
 // header line is too long is refused with the message.

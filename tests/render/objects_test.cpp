@@ -511,6 +511,19 @@ TEST_F(ObjectsTest, TrackFilesOfTheSharedTableDrawEveryPoint) {
   }
 }
 
+// A long run of CRs between two points gives the drawing its turn (its busy
+// and progress checks) without a point or a line passed over: both points
+// are drawn and nothing is said.
+TEST_F(ObjectsTest, ALongRunOfCrsInATrackDrawsBothPointsAndSaysNothing) {
+  PositionsSeen pic(101, 101, Geo());
+  std::optional<render::SkippedRecord> skipped;
+  const std::string bytes = trackheaders::OziHeader("Altitude is in metre", "2") + "45.5,5.1,1,0\r" +
+                            std::string(100000, '\r') + "45.5,5.9,0,0\r\n";
+  ASSERT_TRUE(render::DrawTrackFile(pic, Write("L1run.plt", bytes), false, false, skipped));
+  EXPECT_EQ(pic.seen.size(), 2u);
+  EXPECT_FALSE(skipped.has_value());
+}
+
 // A track of 40 points whose count line says 3, and the same with a count of
 // 0, draws its 40 points; a track of more than 9 999 points draws them all.
 TEST_F(ObjectsTest, ATrackDrawsThePointsItHoldsWhateverItsCountLine) {
