@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -30,6 +32,7 @@
 #include "forms/formcheck.h"
 #include "golden.h"
 #include "network/model.h"
+#include "network/queries.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "qt_app.h"
@@ -341,6 +344,45 @@ TEST_F(RouteWindow, PointsWithoutAFileHeightStandOnTheTerrainWithFileHeightsTick
       EXPECT_FLOAT_EQ(file.result.signal[i], ground.result.signal[i]) << i;
     }
   }
+}
+
+// A track at -777 through the centre station saved as KML with "Gebruik
+// hoogte uit bestand" ticked: the point beside the centre, which has no
+// profile, stands on the terrain's height there in the track and in its
+// placemark, as its neighbours do; none is written at the antenna height
+// over 0 m.
+TEST_F(RouteWindow, TheKmlPutsThePointBesideTheCentreOnTheTerrain) {
+  ASSERT_NE(GreatBasinLink(), nullptr);
+  char centre[64];
+  std::snprintf(centre, sizeof centre, "%.4f,%.4f", gMap.lat, gMap.lon);
+  const std::string track = dir + "centre.plt";
+  WriteBytes(track, OziTrack({"38.45,-114.10,1,-777", std::string(centre) + ",0,-777", "38.55,-113.90,0,-777"}));
+  frmRoute& f = Window();
+  f.Text1.SetText(track);
+  f.Text2.SetText("500");
+  f.Check1.SetTicked(true);
+  f.Option2[0].SetValue(true);
+  f.Show();
+  forms::DoEvents();
+  f.ProcessJob(dir + "centre.kml");
+  const analysis::RouteResult& r = f.Result();
+  ASSERT_TRUE(r.complete) << r.failure;
+  const std::string kml = ReadBytes(dir + "centre.kml");
+  // The route point at the centre.
+  int32_t at = -1;
+  for (int32_t i = 0; i < r.size(); ++i)
+    if (std::fabs(r.points.lat[i] - gMap.lat) < 1e-4 && std::fabs(r.points.lon[i] - gMap.lon) < 1e-4) at = i;
+  ASSERT_GE(at, 0);
+  const float lon = r.points.lon[at], lat = r.points.lat[at];
+  float terrain = 0;
+  ASSERT_TRUE(ElevationAt(lon, lat, terrain));
+  ASSERT_GT(terrain, 1000);
+  EXPECT_FLOAT_EQ(r.height[at], terrain);
+  const float antenna = UnitAntennaHeight(1, 2);
+  const std::string coord = KmlCoord(lon, lat, terrain + antenna);
+  EXPECT_NE(kml.find("\r\n" + coord + "\r\n"), std::string::npos) << kml.substr(0, 1200);
+  EXPECT_NE(kml.find("<Point><coordinates>" + coord + "</coordinates>"), std::string::npos);
+  EXPECT_EQ(kml.find("," + KmlNumber(antenna) + " "), std::string::npos) << kml.substr(0, 1200);
 }
 
 // The data table "Opslaan gegevens" writes, opened as the route, is the
