@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <cmath>
 #include <cstdio>
@@ -488,6 +493,51 @@ TEST_F(RouteWindow, AWideGraphScrollsWithTheCursor) {
   EXPECT_EQ(f.HScroll1.Value(), scrolled);
   const QPixmap shot = f.Window()->grab();
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "route_window_scrolled.png").string())));
+}
+
+// The arrow keys as the user presses them, delivered where the window's focus
+// is: each Right or Left moves the read-out one point, before a click on the
+// level graph and after it (the graph then has the focus).
+TEST_F(RouteWindow, EachArrowKeyMovesTheReadOutOnePointBeforeAndAfterAClickOnTheGraph) {
+  frmRoute& f = ComputedRoute("250");
+  ASSERT_GT(f.Result().size(), 40);
+  f.Window()->activateWindow();
+  forms::DoEvents();
+  const auto press = [&f](Qt::Key key) {
+    QWidget* focus = f.Window()->focusWidget();
+    QWidget* target = focus ? focus : f.Window();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+    forms::DoEvents();
+  };
+  const int32_t first = f.ReadOutPoint();
+  for (int i = 1; i <= 3; ++i) {
+    press(Qt::Key_Right);
+    EXPECT_EQ(f.ReadOutPoint(), first + i) << "before the click, press " << i;
+  }
+  // A click on the graph at point 20 (pixels of the graph's scale).
+  QWidget* graph = f.Picture1.Widget();
+  ASSERT_NE(graph, nullptr);
+  const QPoint at(static_cast<int>(std::lround(f.Picture1.ScaleX(20 - f.Picture1.ScaleLeft(), f.Picture1.ScaleMode(),
+                                                                   forms::vbPixels))),
+                  graph->height() / 2);
+  QMouseEvent down(QEvent::MouseButtonPress, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(graph, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(graph, &up);
+  forms::DoEvents();
+  const int32_t clicked = f.ReadOutPoint();
+  EXPECT_NEAR(clicked, 19, 1);
+  for (int i = 1; i <= 3; ++i) {
+    press(Qt::Key_Right);
+    EXPECT_EQ(f.ReadOutPoint(), clicked + i) << "after the click, press " << i;
+  }
+  press(Qt::Key_Left);
+  EXPECT_EQ(f.ReadOutPoint(), clicked + 2);
 }
 
 // "Radioverbinding" opens the link window with the mobile at the selected

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -952,6 +953,37 @@ TEST_F(PicWindowTest, ArrowKeysMoveTheCursorOnePixel) {
   key = forms::vbKeyDown;
   w->Form_KeyDown(key, 0);
   EXPECT_EQ(w->Line2.Y1(), 56);
+}
+
+// The arrow keys pressed where the focus is after a click on the picture
+// (the picture then has it): one pixel a press, as before the click.
+TEST_F(PicWindowTest, ArrowKeysMoveTheCursorOnePixelAfterAClickOnThePicture) {
+  frmPic* w = MapWindow();
+  w->Show();
+  w->Window()->activateWindow();
+  forms::DoEvents();
+  QWidget* pic = w->Picture1.Widget();
+  const QPoint at(55, 55);
+  QMouseEvent down(QEvent::MouseButtonPress, at, pic->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(pic, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, pic->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pic, &up);
+  forms::DoEvents();
+  ASSERT_EQ(w->Window()->focusWidget(), pic);
+  ASSERT_EQ(w->Line1.X1(), 55);
+  const struct {
+    Qt::Key key;
+    double x, y;
+  } presses[] = {{Qt::Key_Right, 56, 55}, {Qt::Key_Right, 57, 55}, {Qt::Key_Down, 57, 56}, {Qt::Key_Left, 56, 56}};
+  for (const auto& p : presses) {
+    QKeyEvent press(QEvent::KeyPress, p.key, Qt::NoModifier);
+    QApplication::sendEvent(pic, &press);
+    QKeyEvent release(QEvent::KeyRelease, p.key, Qt::NoModifier);
+    QApplication::sendEvent(pic, &release);
+    EXPECT_EQ(w->Line1.X1(), p.x) << p.key;
+    EXPECT_EQ(w->Line2.Y1(), p.y) << p.key;
+  }
 }
 
 // The stereo cursor follows the keyboard cursor to where it moved; the
