@@ -156,7 +156,8 @@ TEST_F(JobFileTest, AJobFileNamedWithoutItsFolderIsTheWorkingFolders) {
   const fs::path before = fs::current_path(ec);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    for (const char* ext : {".png", ".log", ".dat", ".inf", ".geo", ".kml"}) fs::remove(jobs / ("area1" + std::string(ext)), ec);
+    for (const char* ext : {".png", ".log", ".dat", ".inf", ".geo", ".kml"})
+      fs::remove(jobs / ("area1" + std::string(ext)), ec);
     exitCodes.clear();
     fs::current_path(c.from);
     testing::internal::CaptureStderr();
