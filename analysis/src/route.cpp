@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/helpers.h"
 #include "core/pixels.h"
@@ -15,6 +16,8 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
 #include "terrain/profile.h"
 
 namespace analysis {
@@ -31,6 +34,23 @@ constexpr const char* kSegmentEnd = "</coordinates></LineString></Placemark>";
 double LegKm(double lat1, double lon1, double h1, bool has1, double lat2, double lon2, double h2, bool has2) {
   const bool both = has1 && has2;
   return RouteDistance3D(lat1, lon1, both ? h1 : 0, lat2, lon2, both ? h2 : 0);
+}
+
+// The terrain's height at a point: from the elevation sources when the
+// profiles run along the great circle over them, else from the map grid;
+// nothing where neither has one.
+std::optional<float> TerrainHeightAt(float lat, float lon, bool sources) {
+  float h = 0;
+  const bool found = sources ? SourceElevationAt(lat, lon, h) >= 0 : ElevationAt(lon, lat, h);
+  if (!found) return std::nullopt;
+  return h;
+}
+
+// A KML coordinate whose altitude nobody gave: longitude and latitude alone.
+std::string KmlCoordWithoutAltitude(double lon, double lat) {
+  std::string c = KmlCoord(lon, lat, 0);
+  c.erase(c.rfind(','));
+  return c + " ";
 }
 
 // Puts the mobile unit back where it stood, however the run ends.
@@ -59,7 +79,8 @@ struct PointLink {
   double urban = 0;
   double forest = 0;
   uint8_t los = 0;
-  double groundHeight = 0;  // the last profile height (the mobile's ground)
+  double groundHeight = 0;  // the mobile's ground: the last profile height, else the terrain's
+  bool groundKnown = false; // false where neither the profile nor the terrain gave one
   bool failed = false;      // the propagation call failed
 };
 
@@ -76,7 +97,7 @@ class RouteRun {
   PointLink LinkAt(float lat, float lon, float hf, bool hasHeight);
   void WriteHead(const RouteFile& file);
   void WriteRow(const RouteLine& line, const PointLink& link, double odometer, bool firstRow);
-  void WritePlacemark(int32_t i);
+  void WritePlacemark(int32_t i, bool heightKnown);
   void WriteClose();
 
   const RouteInputs& in_;
@@ -115,7 +136,15 @@ PointLink RouteRun::LinkAt(float lat, float lon, float hf, bool hasHeight) {
   gProfile[3] = centre.elev;
   if (fileHeight) gProfile[n + 3] = hf;
   p.distance = gLinkDistance;
-  p.groundHeight = n > 0 ? gProfile[n + 3] : (fileHeight ? hf : 0);
+  if (n > 0 || fileHeight) {
+    p.groundHeight = n > 0 ? gProfile[n + 3] : hf;
+    p.groundKnown = true;
+  } else if (const std::optional<float> terrain = TerrainHeightAt(lat, lon, in_.greatCircle)) {
+    // Too near the centre for a profile (or off the grid's profiles): the
+    // terrain's own height there.
+    p.groundHeight = *terrain;
+    p.groundKnown = true;
+  }
   if (n < 1) return p;
   p.profile = true;
   gElevAngleAB = ProfileElevationAngle(static_cast<int16_t>(n), 0);
@@ -176,6 +205,10 @@ void RouteRun::WriteRow(const RouteLine& line, const PointLink& link, double odo
       out_ += "<Placemark><name>Segment " + std::to_string(segment_) + "</name>" + kCrLf + kSegmentStyle + kCrLf +
               kSegmentCoords + kCrLf;
     }
+    if (!line.hasHeight && !link.groundKnown) {
+      out_ += KmlCoordWithoutAltitude(line.lon, line.lat) + kCrLf;
+      return;
+    }
     const double height = line.hasHeight ? line.height : link.groundHeight;
     out_ += KmlCoord(line.lon, line.lat, height + mobileAntenna_) + kCrLf;
     return;
@@ -191,7 +224,7 @@ void RouteRun::WriteRow(const RouteLine& line, const PointLink& link, double odo
   out_ += cp::ToCp1252(row) + kCrLf;
 }
 
-void RouteRun::WritePlacemark(int32_t i) {
+void RouteRun::WritePlacemark(int32_t i, bool heightKnown) {
   if (!output_ || !kml_) return;
   std::string level = FormatSigned(r_.signal[i] + r_.threshold, "0.0");
   CommaToPoint(level);
@@ -199,9 +232,12 @@ void RouteRun::WritePlacemark(int32_t i) {
   out_ += "<name>" + level + " dBm</name>" + kCrLf;
   out_ += std::string("<visibility>0</visibility><styleUrl>#") + RouteLevelStyle(r_.signal[i], in_.thresholds) +
           "</styleUrl>" + kCrLf;
+  const bool own = r_.points.hasHeight[i] != 0;
   out_ += "<Point><coordinates>" +
-          KmlCoord(r_.points.lon[i], r_.points.lat[i],
-                   (r_.points.hasHeight[i] ? r_.points.fileHeight[i] : r_.height[i]) + mobileAntenna_) +
+          (own || heightKnown
+               ? KmlCoord(r_.points.lon[i], r_.points.lat[i],
+                          (own ? r_.points.fileHeight[i] : r_.height[i]) + mobileAntenna_)
+               : KmlCoordWithoutAltitude(r_.points.lon[i], r_.points.lat[i])) +
           "</coordinates></Point>" + kCrLf;
   out_ += std::string("</Placemark>") + kCrLf;
 }
@@ -305,8 +341,8 @@ RouteResult RouteRun::Go() {
       if (cur.lat == 0 && cur.lon == 0) continue;
       if (!haveRow || cur.lat != lastRow.lat || cur.lon != lastRow.lon || cur.height != lastRow.height ||
           cur.hasHeight != lastRow.hasHeight) {
+        // Without a profile the row's link values are 0; the ground stays.
         link = LinkAt(cur.lat, cur.lon, cur.height, cur.hasHeight);
-        if (!link.profile) link = PointLink{false, 0, link.distance};
       }
       if (haveRow && i < r_.points.insideAfterLine.size() && r_.points.insideAfterLine[i]) {
         odometer += LegKm(lastRow.lat, lastRow.lon, lastRow.height, lastRow.hasHeight, cur.lat, cur.lon, cur.height,
@@ -355,7 +391,7 @@ RouteResult RouteRun::Go() {
                     r_.points.hasHeight[i - 1] != 0, r_.points.lat[i], r_.points.lon[i], r_.points.fileHeight[i], own));
         }
       }
-      WritePlacemark(i);
+      WritePlacemark(i, p.groundKnown);
       lastHadProfile = p.profile;
       computed = i + 1;
       if (p.failed) break;

@@ -329,6 +329,59 @@ TEST_F(RouteTest, TowardsAPointWithoutAnAltitudeTheMobileStandsOnTheTerrain) {
         << i;
 }
 
+// A track at -777 and an NMEA log run through the centre station with "file
+// heights" on: the point beside the centre has no profile, and stands on the
+// terrain's height there all the same, in the result and in the KML's track
+// and placemark; never at the antenna height over 0 m. A line off the map,
+// where the terrain gives no height, is written without an altitude.
+TEST_F(RouteTest, APointBesideTheCentreStandsOnTheTerrainInTheKml) {
+  const std::string track = dir + "centre.plt";
+  WriteBytes(track,
+             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+             "0,2,255,centre,0,0,2,8421376\r\n4\r\n52.05,5.05,1,-777\r\n52.15,5.15,0,-777\r\n"
+             "52.25,5.25,0,-777\r\n40.0,1.0,1,-777\r\n");
+  const std::string log = dir + "centre.log";
+  WriteBytes(log,
+             "$GPGGA,120000,5203.00,N,00503.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120010,5209.00,N,00509.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
+             "$GPGGA,120020,5215.00,N,00515.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n");
+  const float antenna = UnitAntennaHeight(1, 2);
+  ASSERT_GT(antenna, 0);
+  float terrain = 0;
+  ASSERT_TRUE(ElevationAt(5.15f, 52.15f, terrain));
+  ASSERT_GT(terrain, 1);
+  const struct {
+    std::string route;
+    bool offTheMap;
+  } cases[] = {{track, true}, {log, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    const std::string out = dir + "centre.kml";
+    analysis::RouteInputs in = Inputs(c.route, out);
+    in.useFileHeight = true;
+    const analysis::RouteResult r = analysis::Run(in, *picture);
+    ASSERT_GT(r.size(), 40);
+    const std::string kml = ReadBytes(out);
+    ASSERT_TRUE(WellFormed(kml)) << kml.substr(0, 400);
+    // The point at the centre: no profile, the terrain's height.
+    int32_t at = -1;
+    for (int32_t i = 0; i < r.size(); ++i)
+      if (r.points.lat[i] == 52.15f && r.points.lon[i] == 5.15f) at = i;
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(r.points.hasHeight[at], 0);
+    EXPECT_FLOAT_EQ(r.height[at], terrain);
+    const std::string coord = KmlCoord(5.15f, 52.15f, terrain + antenna);
+    EXPECT_NE(kml.find("\r\n" + coord + "\r\n"), std::string::npos) << kml.substr(0, 1200);  // the track
+    EXPECT_NE(kml.find("<Point><coordinates>" + coord + "</coordinates>"), std::string::npos);  // the placemark
+    // No coordinate at the antenna height over 0 m.
+    EXPECT_EQ(kml.find("," + KmlNumber(antenna) + " "), std::string::npos) << kml.substr(0, 1200);
+    // Off the map the terrain gives nothing: no altitude made up.
+    if (c.offTheMap) {
+      EXPECT_NE(kml.find("\r\n1,40 \r\n"), std::string::npos) << kml.substr(0, 1600);
+    }
+  }
+}
+
 TEST_F(RouteTest, TheKmlHasASegmentPerBreakAndAPlacemarkPerPoint) {
   const std::string route = dir + "spoor.plt";
   WriteBytes(route,

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -32,6 +35,7 @@
 #include "forms/formcheck.h"
 #include "golden.h"
 #include "network/model.h"
+#include "network/queries.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "qt_app.h"
@@ -345,6 +349,45 @@ TEST_F(RouteWindow, PointsWithoutAFileHeightStandOnTheTerrainWithFileHeightsTick
   }
 }
 
+// A track at -777 through the centre station saved as KML with "Gebruik
+// hoogte uit bestand" ticked: the point beside the centre, which has no
+// profile, stands on the terrain's height there in the track and in its
+// placemark, as its neighbours do; none is written at the antenna height
+// over 0 m.
+TEST_F(RouteWindow, TheKmlPutsThePointBesideTheCentreOnTheTerrain) {
+  ASSERT_NE(GreatBasinLink(), nullptr);
+  char centre[64];
+  std::snprintf(centre, sizeof centre, "%.4f,%.4f", gMap.lat, gMap.lon);
+  const std::string track = dir + "centre.plt";
+  WriteBytes(track, OziTrack({"38.45,-114.10,1,-777", std::string(centre) + ",0,-777", "38.55,-113.90,0,-777"}));
+  frmRoute& f = Window();
+  f.Text1.SetText(track);
+  f.Text2.SetText("500");
+  f.Check1.SetTicked(true);
+  f.Option2[0].SetValue(true);
+  f.Show();
+  forms::DoEvents();
+  f.ProcessJob(dir + "centre.kml");
+  const analysis::RouteResult& r = f.Result();
+  ASSERT_TRUE(r.complete) << r.failure;
+  const std::string kml = ReadBytes(dir + "centre.kml");
+  // The route point at the centre.
+  int32_t at = -1;
+  for (int32_t i = 0; i < r.size(); ++i)
+    if (std::fabs(r.points.lat[i] - gMap.lat) < 1e-4 && std::fabs(r.points.lon[i] - gMap.lon) < 1e-4) at = i;
+  ASSERT_GE(at, 0);
+  const float lon = r.points.lon[at], lat = r.points.lat[at];
+  float terrain = 0;
+  ASSERT_TRUE(ElevationAt(lon, lat, terrain));
+  ASSERT_GT(terrain, 1000);
+  EXPECT_FLOAT_EQ(r.height[at], terrain);
+  const float antenna = UnitAntennaHeight(1, 2);
+  const std::string coord = KmlCoord(lon, lat, terrain + antenna);
+  EXPECT_NE(kml.find("\r\n" + coord + "\r\n"), std::string::npos) << kml.substr(0, 1200);
+  EXPECT_NE(kml.find("<Point><coordinates>" + coord + "</coordinates>"), std::string::npos);
+  EXPECT_EQ(kml.find("," + KmlNumber(antenna) + " "), std::string::npos) << kml.substr(0, 1200);
+}
+
 // The data table "Opslaan gegevens" writes, opened as the route, is the
 // route it describes: no point off the route, the same odometer.
 TEST_F(RouteWindow, TheDataTableOpenedAsTheRouteIsThatRoute) {
@@ -448,6 +491,51 @@ TEST_F(RouteWindow, AWideGraphScrollsWithTheCursor) {
   EXPECT_EQ(f.HScroll1.Value(), scrolled);
   const QPixmap shot = f.Window()->grab();
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "route_window_scrolled.png").string())));
+}
+
+// The arrow keys as the user presses them, delivered where the window's focus
+// is: each Right or Left moves the read-out one point, before a click on the
+// level graph and after it (the graph then has the focus).
+TEST_F(RouteWindow, EachArrowKeyMovesTheReadOutOnePointBeforeAndAfterAClickOnTheGraph) {
+  frmRoute& f = ComputedRoute("250");
+  ASSERT_GT(f.Result().size(), 40);
+  f.Window()->activateWindow();
+  forms::DoEvents();
+  const auto press = [&f](Qt::Key key) {
+    QWidget* focus = f.Window()->focusWidget();
+    QWidget* target = focus ? focus : f.Window();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+    forms::DoEvents();
+  };
+  const int32_t first = f.ReadOutPoint();
+  for (int i = 1; i <= 3; ++i) {
+    press(Qt::Key_Right);
+    EXPECT_EQ(f.ReadOutPoint(), first + i) << "before the click, press " << i;
+  }
+  // A click on the graph at point 20 (pixels of the graph's scale).
+  QWidget* graph = f.Picture1.Widget();
+  ASSERT_NE(graph, nullptr);
+  const QPoint at(static_cast<int>(std::lround(f.Picture1.ScaleX(20 - f.Picture1.ScaleLeft(), f.Picture1.ScaleMode(),
+                                                                   forms::vbPixels))),
+                  graph->height() / 2);
+  QMouseEvent down(QEvent::MouseButtonPress, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(graph, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(graph, &up);
+  forms::DoEvents();
+  const int32_t clicked = f.ReadOutPoint();
+  EXPECT_NEAR(clicked, 19, 1);
+  for (int i = 1; i <= 3; ++i) {
+    press(Qt::Key_Right);
+    EXPECT_EQ(f.ReadOutPoint(), clicked + i) << "after the click, press " << i;
+  }
+  press(Qt::Key_Left);
+  EXPECT_EQ(f.ReadOutPoint(), clicked + 2);
 }
 
 // "Radioverbinding" opens the link window with the mobile at the selected

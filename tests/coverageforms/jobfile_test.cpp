@@ -135,6 +135,45 @@ TEST_F(JobFileTest, PolarJobWritesThePictureItsCompanionsAndItsLog) {
   EXPECT_NE(text.str().find("SRTM="), std::string::npos) << text.str();
 }
 
+// A job file named as the user types it in a shell: without its folder from
+// the folder it is in, or from another folder. Its jobs' relative paths (the
+// tile folder ".", the picture) are the job file's folder's, so the job is
+// computed there in every case.
+TEST_F(JobFileTest, AJobFileNamedWithoutItsFolderIsTheWorkingFolders) {
+  const fs::path jobs = fs::path(dir) / "jobs";
+  fs::create_directories(jobs);
+  fs::copy_file(std::string(KSV_TEST_DATA) + "/srtm3/N38W115.hgt", jobs / "N38W115.hgt");
+  std::string line = PolarLine("area1.png");
+  const std::string tiles = std::string(KSV_TEST_DATA) + "/srtm3";
+  line.replace(line.find(tiles), tiles.size(), ".");
+  std::ofstream((jobs / "run1.txt").string(), std::ios::binary) << line << "\n";
+  struct Case {
+    fs::path from;
+    std::string named;
+  };
+  const Case cases[] = {{jobs, "run1.txt"}, {jobs, "./run1.txt"}, {fs::path(dir), "jobs/run1.txt"}};
+  std::error_code ec;
+  const fs::path before = fs::current_path(ec);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    for (const char* ext : {".png", ".log", ".dat", ".inf", ".geo", ".kml"})
+      fs::remove(jobs / ("area1" + std::string(ext)), ec);
+    exitCodes.clear();
+    fs::current_path(c.from);
+    testing::internal::CaptureStderr();
+    RunJobFile(c.named);
+    const std::string err = testing::internal::GetCapturedStderr();
+    fs::current_path(before, ec);
+    EXPECT_NE(err.find("1 jobs computed, 0 skipped, 0 failed\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Picture: " + (jobs / "area1.png").string() + "\n"), std::string::npos) << err;
+    EXPECT_EQ(exitCodes, std::vector<int>{0});
+    EXPECT_TRUE(fs::exists(jobs / "area1.png"));
+    EXPECT_EQ(LogTags((jobs / "area1.log").string()),
+              (std::vector<std::string>{"BEGIN", "SRTM path", "ELEVATION", "Landcover test ", "COMPUTE_COV",
+                                        "SAVE_PIC", "END"}));
+  }
+}
+
 TEST_F(JobFileTest, SecondRunComputesNothing) {
   const std::string job = WriteJobFile(PolarLine("area1.png") + "\n");
   std::ofstream(dir + "area1.log", std::ios::binary) << "BEGIN\r\n";

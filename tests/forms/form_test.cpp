@@ -668,6 +668,90 @@ TEST(FormsKeys, KeyPreviewRunsTheFormFirst) {
   Flush();
 }
 
+// A form whose controls log the keys they hear: a picture box on the form,
+// one inside a frame, and a text box.
+class frmKeyPaths : public forms::Form {
+ public:
+  frmKeyPaths() : Form("frmKeyPaths") {
+    Logged(Picture1, "Picture1");
+    Logged(Picture2, "Picture2");
+    Logged(Frame1, "Frame1");
+    Logged(Text1, "Text1");
+  }
+  forms::PictureBox Picture1{*this, "Picture1"};
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::PictureBox Picture2{Frame1, "Picture2"};
+  forms::TextBox Text1{*this, "Text1"};
+  void Form_KeyDown(int& k, int) override { log.push_back("Form_KeyDown(" + std::to_string(k) + ")"); }
+  void Form_KeyUp(int& k, int) override { log.push_back("Form_KeyUp(" + std::to_string(k) + ")"); }
+  void Form_KeyPress(int& a) override { log.push_back("Form_KeyPress(" + std::to_string(a) + ")"); }
+  std::vector<std::string> log;
+
+ private:
+  void Logged(forms::Control& c, const std::string& name) {
+    c.KeyDown = [this, name](int& k, int) { log.push_back(name + "_KeyDown(" + std::to_string(k) + ")"); };
+    c.KeyUp = [this, name](int& k, int) { log.push_back(name + "_KeyUp(" + std::to_string(k) + ")"); };
+    c.KeyPress = [this, name](int& a) { log.push_back(name + "_KeyPress(" + std::to_string(a) + ")"); };
+  }
+};
+
+void PressAndRelease(QWidget* w, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+// With KeyPreview the form sees a key once, first, whichever control has it:
+// a key the control leaves goes on to the frame around it and to the form's
+// window, which no longer show it to the form again. Without KeyPreview
+// the form hears what its controls leave, as before.
+TEST(FormsKeys, TheFormsPreviewSeesEachKeyOnce) {
+  struct Case {
+    const char* what;
+    bool preview;
+    const char* target;  // a control's name, or "" for the form's window
+    int key;
+    const char* text;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"arrow left by a picture box", true, "Picture1", Qt::Key_Right, "",
+       {"Form_KeyDown(39)", "Picture1_KeyDown(39)", "Form_KeyUp(39)", "Picture1_KeyUp(39)"}},
+      {"letter left by a picture box", true, "Picture1", Qt::Key_A, "a",
+       {"Form_KeyDown(65)", "Picture1_KeyDown(65)", "Form_KeyPress(97)", "Picture1_KeyPress(97)", "Form_KeyUp(65)",
+        "Picture1_KeyUp(65)"}},
+      {"arrow left by a picture box in a frame", true, "Picture2", Qt::Key_Left, "",
+       {"Form_KeyDown(37)", "Picture2_KeyDown(37)", "Frame1_KeyDown(37)", "Form_KeyUp(37)", "Picture2_KeyUp(37)",
+        "Frame1_KeyUp(37)"}},
+      {"letter a text box takes", true, "Text1", Qt::Key_A, "a",
+       {"Form_KeyDown(65)", "Text1_KeyDown(65)", "Form_KeyPress(97)", "Text1_KeyPress(97)", "Form_KeyUp(65)",
+        "Text1_KeyUp(65)"}},
+      {"arrow on the form's window", true, "", Qt::Key_Right, "", {"Form_KeyDown(39)", "Form_KeyUp(39)"}},
+      {"arrow left by a picture box, no preview", false, "Picture1", Qt::Key_Right, "",
+       {"Picture1_KeyDown(39)", "Form_KeyDown(39)", "Picture1_KeyUp(39)", "Form_KeyUp(39)"}},
+  };
+  auto* f = forms::New<frmKeyPaths>();
+  f->Load();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f->SetKeyPreview(c.preview);
+    const std::string target = c.target;
+    QWidget* w = target == "Picture1" ? f->Picture1.Widget()
+                 : target == "Picture2" ? f->Picture2.Widget()
+                 : target == "Text1"    ? f->Text1.Widget()
+                                        : f->Window();
+    // Twice: the same key again, made at the same place, is a key of its own.
+    for (int round = 0; round < 2; ++round) {
+      f->log.clear();
+      PressAndRelease(w, c.key, QString::fromLatin1(c.text));
+      EXPECT_EQ(f->log, c.heard) << "round " << round;
+    }
+  }
+  f->Unload();
+  Flush();
+}
+
 TEST(FormsKeys, KeyPressCanReplaceOrDropTheTypedCharacter) {
   auto* f = forms::New<frmKeys>();
   f->Load();

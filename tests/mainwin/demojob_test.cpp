@@ -404,6 +404,20 @@ TEST_F(DemoJobRun, WritesBothPicturesAndASecondRunComputesNothing) {
   }
 }
 
+// In the demo folder, the job file named without its folder ("ksvned
+// andorra.txt"): it is the working folder's, its tile folder "." its own
+// folder, so both plots are computed there.
+TEST_F(DemoJobRun, RunsOnTheJobFileNamedWithoutItsFolder) {
+  const ksvnedtest::ProgramRun run = ksvnedtest::RunKsvned(root_, root_ / "data/demo", {QString::fromStdString(kJob)});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("Job completed - shutting down\n2 jobs computed, 0 skipped, 0 failed\n"), std::string::npos)
+      << run.err;
+  for (const std::string& name : kPictures) {
+    EXPECT_NE(run.err.find("Picture: " + Demo(name + ".tif") + "\n"), std::string::npos) << run.err;
+    EXPECT_NE(ReadBytes(Demo(name + ".log")).find("SRTM path\t" + Demo("")), std::string::npos) << name;
+  }
+}
+
 // The demo folder copied elsewhere and run from a third folder, the job file
 // named in full: the job's relative paths are its own folder's, so both plots
 // are computed there.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -934,6 +935,82 @@ TEST_F(PicWindowTest, APictureOfAnUnknownTypeIsNotSavedButItsDatIs) {
   EXPECT_EQ(gStatusText.find("werd opgeslagen"), std::string::npos) << gStatusText;
 }
 
+// Every save that wrote the picture says so on the status line, in place of
+// what the line said before: asked or quiet, with the .dat replaced or kept
+// at the user's "Nee".
+TEST_F(PicWindowTest, ASaveThatWroteThePictureSaysSoOnTheStatusLine) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool oldDat;       // a .dat of that name is there before
+    int overwrite;     // the answer to "Overschrijven ...?"
+    bool quiet;
+  };
+  const Case cases[] = {
+      {"new picture", "nieuw.bmp", false, vbYes, false},
+      {"old .dat replaced", "vervang.bmp", true, vbYes, false},
+      {"old .dat kept", "houd.bmp", true, vbNo, false},
+      {"quiet", "stil.bmp", false, vbYes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base(c.name, std::strlen(c.name) - 3);
+    if (c.oldDat) dir_.write(base + "dat", "old dat");
+    frmPic* w = MapWindow();
+    gStatusText = "vorige melding";
+    answers_.queue = {c.overwrite};
+    const PicSaveResult r = SavePicWindow(*w, dir_.file(c.name), c.quiet);
+    EXPECT_TRUE(r.saved);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_TRUE(dir_.exists(c.name));
+    EXPECT_EQ(gStatusText, std::string(c.name) + " werd opgeslagen");
+    if (c.oldDat && c.overwrite == vbNo) {
+      EXPECT_EQ(dir_.read(base + "dat"), "old dat");
+    }
+    w->Unload();
+    forms::DoEvents();
+  }
+}
+
+// "Bewaar .dat bestand in elk geval?" answered "Ja" after a picture of a type
+// the program cannot write: the status line no longer shows what it said
+// before the save, never says the picture was saved, and where a companion
+// could not be written it says that one's reason.
+TEST_F(PicWindowTest, TheDatSavedAnywayLeavesNoOldStatusAndSaysAFailedCompanion) {
+  struct Case {
+    const char* what;
+    bool infBlocked;  // a folder stands where the .inf goes
+  };
+  for (const Case& c : {Case{"all written", false}, Case{"the .inf not written", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.infBlocked) {
+      ASSERT_EQ(::mkdir(dir_.file("k.inf").c_str(), 0755), 0);
+    }
+    frmPic* w = MapWindow();
+    gStatusText = "vorige melding";
+    answers_.asked.clear();
+    answers_.queue = {vbYes, vbOK};
+    const PicSaveResult r = SavePicWindow(*w, dir_.file("k.xyz"), false);
+    EXPECT_FALSE(r.saved);
+    ASSERT_FALSE(answers_.asked.empty());
+    EXPECT_NE(answers_.asked[0].find("Bewaar .dat bestand in elk geval?"), std::string::npos) << answers_.asked[0];
+    EXPECT_TRUE(dir_.exists("k.dat"));
+    EXPECT_NE(gStatusText, "vorige melding");
+    EXPECT_EQ(gStatusText.find("werd opgeslagen"), std::string::npos) << gStatusText;
+    if (c.infBlocked) {
+      ASSERT_FALSE(r.errors.empty());
+      EXPECT_EQ(gStatusText, r.errors.front());
+      EXPECT_NE(gStatusText.find(dir_.file("k.inf")), std::string::npos) << gStatusText;
+    } else {
+      EXPECT_TRUE(r.errors.empty());
+      EXPECT_EQ(gStatusText, "");
+    }
+    w->Unload();
+    forms::DoEvents();
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(e.path());
+  }
+}
+
 TEST_F(PicWindowTest, WindowsCarryOneIconAndLabelPerUnit) {
   InitNetwork(2, 5, 2);
   frmPic* w = OpenPicWindow("", 2, false);
@@ -952,6 +1029,37 @@ TEST_F(PicWindowTest, ArrowKeysMoveTheCursorOnePixel) {
   key = forms::vbKeyDown;
   w->Form_KeyDown(key, 0);
   EXPECT_EQ(w->Line2.Y1(), 56);
+}
+
+// The arrow keys pressed where the focus is after a click on the picture
+// (the picture then has it): one pixel a press, as before the click.
+TEST_F(PicWindowTest, ArrowKeysMoveTheCursorOnePixelAfterAClickOnThePicture) {
+  frmPic* w = MapWindow();
+  w->Show();
+  w->Window()->activateWindow();
+  forms::DoEvents();
+  QWidget* pic = w->Picture1.Widget();
+  const QPoint at(55, 55);
+  QMouseEvent down(QEvent::MouseButtonPress, at, pic->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(pic, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, pic->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pic, &up);
+  forms::DoEvents();
+  ASSERT_EQ(w->Window()->focusWidget(), pic);
+  ASSERT_EQ(w->Line1.X1(), 55);
+  const struct {
+    Qt::Key key;
+    double x, y;
+  } presses[] = {{Qt::Key_Right, 56, 55}, {Qt::Key_Right, 57, 55}, {Qt::Key_Down, 57, 56}, {Qt::Key_Left, 56, 56}};
+  for (const auto& p : presses) {
+    QKeyEvent press(QEvent::KeyPress, p.key, Qt::NoModifier);
+    QApplication::sendEvent(pic, &press);
+    QKeyEvent release(QEvent::KeyRelease, p.key, Qt::NoModifier);
+    QApplication::sendEvent(pic, &release);
+    EXPECT_EQ(w->Line1.X1(), p.x) << p.key;
+    EXPECT_EQ(w->Line2.Y1(), p.y) << p.key;
+  }
 }
 
 // The stereo cursor follows the keyboard cursor to where it moved; the

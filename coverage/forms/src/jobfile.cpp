@@ -290,7 +290,10 @@ void RunJobFile(const std::string& path) {
       s.setMainCaption("Job " + std::to_string(n) + " of " + path);
   };
   ksv::SeamGuard<BatchJobSeams> guard(SetBatchJobSeams, std::move(steps));
-  const JobRunOutcome out = RunJobLines(path, std::to_string(::getpid()));
+  // A job file named without its folder, or from a folder, is the working
+  // folder's, as a network is: taken whole once, its jobs' relative paths
+  // (the tile folder "." among them) are its own folder's from here on.
+  const JobRunOutcome out = RunJobLines(paths::FromWorkingFolder(path), std::to_string(::getpid()));
   gBusy = 0;
   EndTask();
   // What went wrong, then where the pictures are: the person who started the

@@ -155,31 +155,42 @@ double Control::MouseY(double py) const {
 }
 
 bool Control::KeyEvent(QEvent* e) {
-  auto* ke = static_cast<QKeyEvent*>(e);
-  const int shift = ShiftOf(ke->modifiers());
-  int code = KeyCodeOf(ke->key(), ke->modifiers());
-  if (e->type() == QEvent::KeyPress) {
+  // The form previews a key once: here when this control is the first to
+  // have it, not again when a control inside this one left it.
+  const bool preview = !(form_->KeyPreview() && KeyPreviewed(form_, e));
+  const bool noted = preview && form_->KeyPreview();
+  if (noted) NoteKeyPreviewed(form_, e);
+  const auto raised = [&]() -> bool {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const int shift = ShiftOf(ke->modifiers());
+    int code = KeyCodeOf(ke->key(), ke->modifiers());
+    if (e->type() == QEvent::KeyPress) {
+      if (code != 0) {
+        if (preview && form_->PreviewKeyDown(code, shift)) return true;
+        Raise(KeyDown, code, shift);
+        if (code == 0) return true;
+      }
+      int ascii = KeyAsciiOf(ke);
+      if (ascii != 0) {
+        const int typed = ascii;
+        if (preview && form_->PreviewKeyPress(ascii)) return true;
+        Raise(KeyPress, ascii);
+        if (ascii == 0) return true;
+        if (ascii != typed) return ReplaceKeyAscii(ascii);
+      }
+      return false;
+    }
     if (code != 0) {
-      if (form_->PreviewKeyDown(code, shift)) return true;
-      Raise(KeyDown, code, shift);
+      if (preview && form_->PreviewKeyUp(code, shift)) return true;
+      Raise(KeyUp, code, shift);
       if (code == 0) return true;
     }
-    int ascii = KeyAsciiOf(ke);
-    if (ascii != 0) {
-      const int typed = ascii;
-      if (form_->PreviewKeyPress(ascii)) return true;
-      Raise(KeyPress, ascii);
-      if (ascii == 0) return true;
-      if (ascii != typed) return ReplaceKeyAscii(ascii);
-    }
     return false;
-  }
-  if (code != 0) {
-    if (form_->PreviewKeyUp(code, shift)) return true;
-    Raise(KeyUp, code, shift);
-    if (code == 0) return true;
-  }
-  return false;
+  };
+  const bool taken = raised();
+  // A key taken here goes no further: nothing is left to recognise it by.
+  if (taken && noted) ForgetKeyPreviewed();
+  return taken;
 }
 
 bool Control::HandleEvent(QObject* obj, QEvent* e) {

@@ -49,6 +49,17 @@ std::vector<Form*>& LoadedForms() {
 }
 Form* gActiveForm = nullptr;
 MDIForm* gMdi = nullptr;
+// The key event last shown to a form's preview by a control. The event's
+// address alone may come again for a later key, so its kind, key and time
+// are kept with it.
+struct PreviewedKey {
+  const Form* form = nullptr;
+  const QEvent* event = nullptr;
+  QEvent::Type type = QEvent::None;
+  int key = 0;
+  quint64 timestamp = 0;
+};
+PreviewedKey gPreviewedKey;
 int gScreenPointer = 0;
 }  // namespace
 
@@ -149,6 +160,10 @@ class FormWindow : public QWidget {
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (!form_) return;
+    // A key a control of the form has shown the form already.
+    const bool previewed = KeyPreviewed(form_, e);
+    ForgetKeyPreviewed();
+    if (previewed) return;
     const int shift = Control::ShiftOf(e->modifiers());
     int code = Control::KeyCodeOf(e->key(), e->modifiers());
     if (code && form_->PreviewKeyDown(code, shift, true)) return;
@@ -157,6 +172,9 @@ class FormWindow : public QWidget {
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!form_) return;
+    const bool previewed = KeyPreviewed(form_, e);
+    ForgetKeyPreviewed();
+    if (previewed) return;
     int code = Control::KeyCodeOf(e->key(), e->modifiers());
     if (code) form_->PreviewKeyUp(code, Control::ShiftOf(e->modifiers()), true);
   }
@@ -939,6 +957,20 @@ QPoint PlaceClearOf(const QRect& screen, const QRect& centred, const QRect& view
 }
 
 // --- keys ---------------------------------------------------------------------
+
+void NoteKeyPreviewed(const Form* form, const QEvent* e) {
+  const auto* k = static_cast<const QKeyEvent*>(e);
+  gPreviewedKey = {form, e, e->type(), k->key(), k->timestamp()};
+}
+
+bool KeyPreviewed(const Form* form, const QEvent* e) {
+  const auto* k = static_cast<const QKeyEvent*>(e);
+  const PreviewedKey& p = gPreviewedKey;
+  return form && p.form == form && p.event == e && p.type == e->type() && p.key == k->key() &&
+         p.timestamp == k->timestamp();
+}
+
+void ForgetKeyPreviewed() { gPreviewedKey = {}; }
 
 bool Form::CancelOrDefault(int code) {
   if (code != vbKeyEscape && code != vbKeyReturn) return false;
