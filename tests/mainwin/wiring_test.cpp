@@ -136,9 +136,8 @@ void HoldTheMapOfTheArea() {
 }
 
 // The settings a network opened without its map may reach, put back when the
-// test ends: land cover and the elevation files (nothing is downloaded), the
-// heights' source and the recent files; the closing of the network before
-// saves nothing.
+// test ends: land cover and the elevation files (nothing is downloaded) and
+// the heights' source; the closing of the network before saves nothing.
 class NoMapSettings {
  public:
   NoMapSettings()
@@ -157,7 +156,6 @@ class NoMapSettings {
     gSrtmInternet = srtmInternet_;
     gLcvInternet = lcvInternet_;
     gSrtmUse = srtmUse_;
-    for (auto& f : gRecentFiles) f.clear();
   }
 
  private:
@@ -172,12 +170,11 @@ class NoMapSettings {
   ksv::SeamGuard<mainwin::MainWindowSeams> guard_;
 };
 
-// Opens, as its recent-file entry does, a network of two units in folder
-// whose map "verloren.map" is found nowhere: "Kaart niet gevonden" is said
-// and the network stands on the blank grid, no map held.
-void OpenANetworkWithoutItsMap(const fs::path& folder) {
-  fs::create_directories(folder);
-  const std::string net = (folder / "zonder.net").string();
+// Saves as net a network of two units in the Great Basin that names the map
+// "verloren.map", which is nowhere, and opens it as its recent-file entry
+// does: "Kaart niet gevonden" is said and the network stands on the blank
+// grid, no map held.
+void OpenANetworkWithoutItsMap(const std::string& net) {
   InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
   gUnits(1).name = FixedText("Noord", kUnitNameLen);
   gUnits(1).lat = 39.2f;
@@ -1207,16 +1204,6 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
     if (!fs::exists(tiles / t)) fs::create_symlink(fs::path(KSV_TEST_DATA) / "srtm3" / t, tiles / t);
   const std::string net = (folder / "basin.net").string();
-  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
-  gUnits(1).name = FixedText("Noord", kUnitNameLen);
-  gUnits(1).lat = 39.2f;
-  gUnits(1).lon = -114.4f;
-  gUnits(2).name = FixedText("Zuid", kUnitNameLen);
-  gUnits(2).lat = 38.9f;
-  gUnits(2).lon = -114.1f;
-  gMapFile = "verloren.map";
-  ASSERT_TRUE(SaveNetwork(net));
-  gNetFile = gCommandNet;  // another network open: the recent entry opens this one
 
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
   int offered = 0;
@@ -1229,16 +1216,7 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   gUseLandCover = false;
   gSrtmInternet = 2;
   gSrtmUse = 0;  // heights from the grid: the route window needs the map too
-  for (auto& f : gRecentFiles) f.clear();
-  gRecentFiles[0] = net;
-  gNetChanged = 0;
-  gMessages.clear();
-  gMainForm->mnuFileMRU[0].Click();
-  forms::DoEvents();
-  ASSERT_EQ(gNetFile, net);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0].rfind("Kaart niet gevonden: verloren.map", 0), 0u) << gMessages[0];
-  EXPECT_FALSE(GridIsMap());
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap(net));
   EXPECT_FALSE(gMapInMemory);
 
   // Every question but the new network's is answered "Nee"; a dialog that
@@ -1372,7 +1350,8 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
 TEST_F(ProgramWiring, WithNoMapHeldNothingIsSavedAndLandCoverMakesNoMap) {
   const NoMapSettings settings;
   const fs::path folder = gDir / "niets te bewaren";
-  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap(folder));
+  fs::create_directories(folder);
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap((folder / "zonder.net").string()));
   int asked = 0;
   const std::string named = (folder / "verloren.map").string();
   ksv::SeamGuard<commondlg::DialogSeams> dialogs(
@@ -1431,7 +1410,8 @@ TEST_F(ProgramWiring, WithNoMapHeldNothingIsSavedAndLandCoverMakesNoMap) {
 // nothing.
 TEST_F(ProgramWiring, TheRouteWindowNeedsAMapOnlyForHeightsFromTheGrid) {
   const NoMapSettings settings;
-  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap(gDir / "route zonder kaart"));
+  fs::create_directories(gDir / "route zonder kaart");
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap((gDir / "route zonder kaart" / "zonder.net").string()));
   frmPic* pic = OpenPicWindow("", -1, false);
   ASSERT_NE(pic, nullptr);
   pic->SetFocus();
