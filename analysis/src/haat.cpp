@@ -50,14 +50,24 @@ HaatElevation HaatElevationFromGlobals() {
   };
 }
 
+std::string HaatRefusalText(const std::string& reason) {
+  return Translate("Onmogelijk HAAT rapport te maken") + kCrLf + reason;
+}
+
 HaatReport BuildHaatReport(const HaatCentre& centre, const HaatPlan& plan, const HaatElevation& elevation,
                            const std::string& generated) {
   HaatReport r;
   if (!(std::fabs(centre.lat) < kHaatMaxCentreLat__deg)) {
-    r.error = Translate("Onmogelijk HAAT rapport te maken") + kCrLf +
-              Translate("Het centrum ligt te dicht bij een pool");
+    r.error = HaatRefusalText(Translate("Het centrum ligt te dicht bij een pool"));
     return r;
   }
+  // A ground height made up (0) would give an antenna height and HAAT that
+  // are simply wrong.
+  if (!centre.ground) {
+    r.error = HaatRefusalText(Translate("Het centrum heeft geen grondhoogte"));
+    return r;
+  }
+  const float ground = *centre.ground;
   std::string& t = r.text;
   t += Translate("Hoogte boven gemiddeld terrein") + kCrLf;
   t += Translate("Rapport gegenereerd op ") + generated + kCrLf;
@@ -65,13 +75,13 @@ HaatReport BuildHaatReport(const HaatCentre& centre, const HaatPlan& plan, const
   t += Translate("Antenne coördinaten") + kCrLf;
   t += FormatLatDms(centre.lat) + "," + FormatLonDms(centre.lon) + kCrLf;
   t += FormatLocator(centre.lon, centre.lat) + kCrLf;
-  t += Translate("Grondhoogte ") + vb::CStrSingle(centre.ground) + "m" + kCrLf;
+  t += Translate("Grondhoogte ") + vb::CStrSingle(ground) + "m" + kCrLf;
   t += kRule + kCrLf;
   t += Translate("Antennehoogte boven de grond ") + vb::CStrSingle(plan.antennaH) + "m" + kCrLf;
   t += kRule + kCrLf;
   t += "Azt(" + gDegText + ")\tD(km)\t" + Translate("Grondhoogte (m)") + kCrLf;
 
-  const float antennaAsl = centre.ground + plan.antennaH;
+  const float antennaAsl = ground + plan.antennaH;
   const double cosLat = std::cos(centre.lat * kDegToRad);
   double totalSum = 0;
   int64_t totalCount = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/helpers.h"
+#include "core/trackheader.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
 #include "render/objects.h"
@@ -31,7 +32,7 @@ std::string Hex(int32_t colour) { return helpers::HexText(static_cast<uint32_t>(
 bool IsDataRow(ObjectKind kind, int index) { return index >= FirstDataRow(kind); }
 
 std::string WaypointRow(ObjectKind kind, const std::vector<std::string>& rows, float lat, float lon,
-                        float elevation__m, bool newSeries, bool metric) {
+                        std::optional<float> elevation__m, bool newSeries, bool metric) {
   const std::string position = FixNbr(lat) + "," + FixNbr(lon);
   if (kind == ObjectKind::Labels) {
     if (rows.size() > static_cast<size_t>(kLabelTemplateRow)) {
@@ -45,8 +46,10 @@ std::string WaypointRow(ObjectKind kind, const std::vector<std::string>& rows, f
     }
     return std::string(kFirstLabelColour) + "," + position + "," + kFirstLabelTail;
   }
-  const double altitude = metric ? static_cast<double>(elevation__m) : elevation__m / kMetresPerFoot;
-  return position + (newSeries ? ",1," : ",0,") + Plain(vb::RoundHalfEven(altitude));
+  const std::string code = newSeries ? ",1," : ",0,";
+  if (!elevation__m) return position + code + Plain(kTrackNoAltitude);
+  const double altitude = metric ? static_cast<double>(*elevation__m) : *elevation__m / kMetresPerFoot;
+  return position + code + Plain(vb::RoundHalfEven(altitude));
 }
 
 int WaypointIndex(int lastSelected, int rowCount) {

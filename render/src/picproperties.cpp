@@ -60,15 +60,19 @@ PicPropertiesOpening OpenPicProperties(const PicPropertiesInputs& in) {
   out.editCorners = in.corners;
   std::string name;
   std::string source;
+  bool ownStatistics = false;  // the picture carries the statistics it was drawn with
   if (in.building) {
     name = Translate("Nieuwe afbeelding");
-    source = in.mapFile;
+    // A new picture is drawn from the map in memory: with none held, the
+    // name of a map not found is no source of it.
+    if (CornersSpanArea(in.corners)) source = in.mapFile;
   } else if (in.window) {
     const PicPropertiesWindow& w = *in.window;
     name = w.filename;
     source = w.source;
     // A picture that carries its statistics was drawn with its own values.
-    if (w.drawn.hmin != w.drawn.hmax) {
+    ownStatistics = w.drawn.hmin != w.drawn.hmax;
+    if (ownStatistics) {
       out.edit.Mapmode = w.drawn.Mapmode;
       out.edit.minx = w.drawn.minx;
       out.edit.maxx = w.drawn.maxx;
@@ -88,10 +92,13 @@ PicPropertiesOpening OpenPicProperties(const PicPropertiesInputs& in) {
   if (!in.window) return out;
   const PicPropertiesWindow& w = *in.window;
   const std::string verdict = Translate(out.gridMatches ? "Past" : "Past niet");
+  // The statistics are the picture's own, else the held map's: with neither
+  // (no map held, the blank grid's zeros) they are left empty.
+  const bool known = ownStatistics || CornersSpanArea(in.corners);
+  const auto value = [known](float v) { return known ? FormatSigned(v, "0.0 m") : std::string(); };
   out.summary = Translate("Hoogte gegevensbron: ") + source + "\r\n" + Translate("Gegevens van de kaart: ") +
-                "Minimum " + FormatSigned(out.edit.hmin, "0.0 m") + " - Maximum " +
-                FormatSigned(out.edit.hmax, "0.0 m") + Translate(" - Gemiddeld ") +
-                FormatSigned(out.edit.hmoy, "0.0 m") + "\r\n" + verdict +
+                "Minimum " + value(out.edit.hmin) + " - Maximum " + value(out.edit.hmax) +
+                Translate(" - Gemiddeld ") + value(out.edit.hmoy) + "\r\n" + verdict +
                 Translate(" hoogtegegevens in geheugen") + "\r\n" + Translate("Breedte=") +
                 std::to_string(w.width__px) + " Pixels" + Translate("  Hoogte=") + std::to_string(w.height__px) +
                 " Pixels" + "\r\n" + Translate("Pad: ") + PathOf(name);

@@ -51,10 +51,9 @@ void ComputeMapCorners(MapRecord& rec) {
   m.lon3 = m.lon2;
 }
 
-bool GridIsMap() {
-  const MapCorners& m = gMapCorners;
-  return m.lon3 != m.lon1 && m.lat1 != m.lat3;
-}
+bool CornersSpanArea(const MapCorners& m) { return m.lon3 != m.lon1 && m.lat1 != m.lat3; }
+
+bool GridIsMap() { return CornersSpanArea(gMapCorners); }
 
 std::string NoMapText() {
   return Translate("Geen verbinding, dekking of rapportwaarde wordt berekend tot een kaart over de stations "

@@ -303,16 +303,21 @@ bool IsMapFilePath(const std::string& path) {
   return t.size() >= 4 && t.compare(t.size() - 4, 4, ".map") == 0;
 }
 
+std::string NoMapToSaveText() {
+  // The blank grid of a network whose map was not found, or of a new
+  // network, is no map: written out it would come back as flat terrain.
+  if (gElevGrid.Empty() || !GridIsMap()) return Translate("Er is geen kaart in het geheugen");
+  return {};
+}
+
 MapFileResult SaveMapFile(const std::string& path) {
   MapFileResult out;
   if (!IsMapFilePath(path)) {
     out.error = Translate("Kan het kaartbestand niet schrijven: ") + path;
     return out;
   }
-  if (gElevGrid.Empty()) {
-    out.error = Translate("Er is geen kaart in het geheugen");
-    return out;
-  }
+  out.error = NoMapToSaveText();
+  if (!out.error.empty()) return out;
   const std::string bytes = EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover);
   // Written beside the target and renamed over it: a failure keeps the old map.
   if (!paths::WriteFileAtomic(path, bytes)) {

@@ -51,6 +51,18 @@ const analysis::HaatElevation kFlat500 = [](double, double, float& h) {
 };
 const analysis::HaatElevation kNowhere = [](double, double, float&) { return false; };
 
+// A centre without ground height (the map cursor with no map under it) gets
+// no report: a made-up 0 m would make the antenna height and HAAT wrong.
+TEST(HaatTest, ACentreWithoutGroundHeightGetsNoReport) {
+  analysis::HaatCentre c{45, 5, 480};
+  ASSERT_TRUE(analysis::BuildHaatReport(c, PlanOf(analysis::HaatEuroPreset(), 30), kFlat500, "t").ok());
+  c.ground.reset();
+  const auto r = analysis::BuildHaatReport(c, PlanOf(analysis::HaatEuroPreset(), 30), kFlat500, "t");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error, "Onmogelijk HAAT rapport te maken\r\nHet centrum heeft geen grondhoogte");
+  EXPECT_TRUE(r.text.empty());
+}
+
 TEST(HaatTest, PresetsGiveTheirRadialsAndDistances) {
   const analysis::HaatCentre c{45, 5, 480};
   const auto usa = analysis::BuildHaatReport(c, PlanOf(analysis::HaatUsaPreset(), 30), kFlat500, "t");

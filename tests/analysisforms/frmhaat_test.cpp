@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/message_boxes.h"
+#include "core/globals.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "core/ui.h"
@@ -19,6 +20,8 @@
 #include "platform/process.h"
 #include "platform/seams.h"
 #include "qt_app.h"
+#include "terrain/grid.h"
+#include "terrain/pointreaders.h"
 
 namespace {
 
@@ -35,7 +38,6 @@ class HaatDialog : public ::testing::Test {
     gStyle.sensorH = 10;
     gCursorLat = 39;
     gCursorLon = -114.5f;
-    gCursorElev = 1700;
   }
   frmHaat& Open() {
     frmHaat& f = forms::Default<frmHaat>();
@@ -87,6 +89,54 @@ TEST_F(HaatDialog, PresetsFillTheBoxesAndBerekenenReportsTheChosenCentre) {
   EXPECT_EQ(runs[0].second.points, 51);
   EXPECT_EQ(runs[0].second.antennaH, 10);
   EXPECT_EQ(gCurUnit, 1);
+}
+
+// The cursor as centre where no map gives it a ground height: the message
+// says so and no report is computed (not one over "Grondhoogte 0m"). With
+// heights from the elevation files the cursor's ground comes from them.
+TEST_F(HaatDialog, TheCursorWithoutGroundHeightMakesNoReport) {
+  const MapCorners corners = gMapCorners;
+  const int16_t srtmUse = gSrtmUse;
+  const auto types = gSourceTypes;
+  const auto paths = gSourcePaths;
+  gMapCorners = MapCorners{};  // no map held: the blank grid
+  gSrtmUse = 0;
+  std::vector<analysis::HaatCentre> runs;
+  HaatDialogSeams s;
+  s.report = [&](const analysis::HaatCentre& c, const analysis::HaatPlan&) {
+    runs.push_back(c);
+    return std::string();
+  };
+  ksv::SeamGuard guard(SetHaatDialogSeams, s);
+  std::vector<std::string> messages;
+  {
+    testmsg::MessageBoxes boxes;
+    gCurUnit = 9;  // the cursor
+    Open().Command1_Click();
+    messages = boxes;
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"Onmogelijk HAAT rapport te maken\r\n"
+                                               "De aanwijzer heeft geen grondhoogte: er is geen kaart in het geheugen"});
+  gSrtmUse = 1;
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {std::string(KSV_TEST_DATA) + "/srtm3/", "", "", "", ""};
+  float tile = 0;
+  ASSERT_GE(SourceElevationAt(gCursorLat, gCursorLon, tile), 0);
+  {
+    testmsg::MessageBoxes boxes;
+    gCurUnit = 9;
+    Open().Command1_Click();
+    messages = boxes;
+  }
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].ground, std::optional<float>(tile));
+  EXPECT_GT(tile, 1000);
+  gSourceTypes = types;
+  gSourcePaths = paths;
+  gSrtmUse = srtmUse;
+  gMapCorners = corners;
 }
 
 // "Berekenen" writes the report; when no program can show it the user is

@@ -10,6 +10,7 @@
 
 #include "common/message_boxes.h"
 #include "common/test_files.h"
+#include "core/globals.h"
 #include "core/ui.h"
 #include "forms/formcheck.h"
 #include "forms/forms.h"
@@ -18,6 +19,7 @@
 #include "picture/forms/picwindows.h"
 #include "platform/process.h"
 #include "platform/seams.h"
+#include "platform/vbnum.h"
 #include "qt_app.h"
 
 namespace {
@@ -40,7 +42,6 @@ class HorizonWindow : public ::testing::Test {
     gUnits(2).name = FixedText("Baker", kUnitNameLen);
     gCursorLon = -114.55f;
     gCursorLat = 38.95f;
-    ElevationAt(gCursorLon, gCursorLat, gCursorElev);
     gStyle.sensorH = 10;
     gStyle.targetH = 10;
     proc::ProcessSeams fake;
@@ -154,6 +155,34 @@ TEST_F(HorizonWindow, AHeightThatIsNoNumberIsMarkedAndNothingIsComputed) {
   Shoot(f, "frmHorizon_labels.png");
   EXPECT_TRUE(formcheck::LooksRight(f));
   f.Unload();
+}
+
+// The cursor's ground height is where it stands now: on the map its height;
+// once the map is gone (a network opened whose map was not found) none, not
+// the old map's: the read-out is empty and "Tekenen" says so on the status
+// line and computes nothing.
+TEST_F(HorizonWindow, TheCursorWithoutMapHasNoHeightAndDrawsNothing) {
+  const int16_t srtmUse = gSrtmUse;
+  gSrtmUse = 0;
+  gCurUnit = 7;  // the cursor
+  frmHorizon& f = Open();
+  const std::optional<float> onMap = CursorElevation();
+  ASSERT_TRUE(onMap);
+  EXPECT_GT(*onMap, 1000);
+  EXPECT_EQ(f.Label3.Caption(), vb::CStrSingle(*onMap));
+  f.Unload();
+  gMapCorners = MapCorners{};
+  gElevGrid.Redim(20, 20);
+  gStatusText = "";
+  frmHorizon& g = Open();
+  EXPECT_EQ(g.Label3.Caption(), "");
+  g.Command1_Click();
+  EXPECT_FALSE(g.GraphDrawn());
+  EXPECT_EQ(gStatusText, "De aanwijzer heeft geen grondhoogte: er is geen kaart in het geheugen");
+  Shoot(g, "frmHorizon_nomap.png");
+  g.Unload();
+  EXPECT_EQ(gStatusText, "");
+  gSrtmUse = srtmUse;
 }
 
 // The status line says why "Tekenen" computes nothing; a number, 0 among

@@ -285,6 +285,12 @@ TEST_F(VisualDialog, EscapeCloses) {
 }
 
 TEST_F(VisualDialog, TekenenPlotsOnThePictureWindowFromTheUnitOrTheCursor) {
+  // The map's node under unit 1 at the unit's ground: the cursor standing
+  // there later has the same ground height, from the map.
+  float x = 0, y = 0, h = 0;
+  uint8_t cls = 0;
+  ElevationAt(gUnits(1).lon, gUnits(1).lat, x, y, h, true, cls);
+  gElevGrid(static_cast<int32_t>(x), static_cast<int32_t>(y)) = static_cast<int16_t>(gUnits(1).elev);
   frmPic* w = MapWindow();
   ASSERT_NE(w, nullptr);
   VisualDialogSeams real;  // the real engine
@@ -306,7 +312,7 @@ TEST_F(VisualDialog, TekenenPlotsOnThePictureWindowFromTheUnitOrTheCursor) {
   ASSERT_EQ(Yellow(w->Picture1.Image()), 0);
   gCursorLon = gUnits(1).lon;
   gCursorLat = gUnits(1).lat;
-  gCursorElev = gUnits(1).elev;
+  ASSERT_EQ(CursorElevation(), std::optional<float>(gUnits(1).elev));
   frmVisual& again = Dialog();
   again.Combo1.SetListIndex(6);
   again.Apply_Click();

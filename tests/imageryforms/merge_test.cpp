@@ -23,6 +23,8 @@
 #include "platform/vbnum.h"
 #include "qt_app.h"
 #include "render/merge.h"
+#include "terrain/grid.h"
+#include "terrain/landcover.h"
 #include "temp_dir.h"
 
 namespace {
@@ -395,6 +397,41 @@ TEST_F(MergeDialogTest, BestandWithoutAPictureSaysSoAndAsksNothing) {
     EXPECT_EQ(messages_[0], render::NoMergePictureText(folder, "*.png"));
     EXPECT_TRUE(asked.empty()) << folder;
   }
+}
+
+// "Tekenen" of land cover while no map is held (a network opened whose map
+// was not found: the blank grid, its record still placing the lost map) makes
+// no map of the blank grid: it gets no corners, so no coverage is computed on
+// its zeros.
+TEST_F(MergeDialogTest, ALandCoverMergeWithNoMapHeldMakesNoMap) {
+  ASSERT_NE(Mosaic(), nullptr);
+  active_->SetGeo(Rectangle(5.0f, 5.2f, 52.2f, 52.0f));  // one land-cover cell
+  const bool landCover = gUseLandCover;
+  const MapRecord map = gMap;
+  const MapCorners corners = gMapCorners;
+  ElevGrid grid;
+  grid.swap(gElevGrid);
+  gUseLandCover = true;
+  gLandCoverFile.clear();
+  gElevGrid.Redim(30, 20);
+  gMap = MapRecord{};
+  gMap.lon = (active_->lon1 + active_->lon2) / 2;
+  gMap.lat = (active_->lat1 + active_->lat3) / 2;
+  gMap.sizeKm = 20;
+  gMapCorners = MapCorners{};
+  gNoKeepQuestion = true;  // what is drawn is kept in the picture, unasked
+  frmMerge& f = Open();
+  ASSERT_EQ(f.mSourceIndex, imagery::kSourceLandCover);
+  f.Apply.Click();
+  forms::DoEvents();
+  EXPECT_FALSE(GridIsMap());
+  EXPECT_EQ(gMapCorners.lon1, 0);
+  EXPECT_EQ(gMapCorners.lat3, 0);
+  if (forms::FindForm("frmMerge")) Close(f);
+  gUseLandCover = landCover;
+  gMap = map;
+  gMapCorners = corners;
+  gElevGrid.swap(grid);
 }
 
 TEST_F(MergeDialogTest, LegendPositionAndHerstel) {

@@ -35,6 +35,7 @@
 #include "picture_window_seams.h"
 #include "render/forms/mapdraw.h"
 #include "srtm_map.h"
+#include "terrain/grid.h"
 #include "terrain/pointreaders.h"
 
 namespace fs = std::filesystem;
@@ -242,12 +243,37 @@ TEST_F(ObjectEditor, PutWaypointInsertsAfterTheSelectedRow) {
   EXPECT_EQ(e.List1.List(1), "FF,52.10000,5.10000,,0,-1");
 }
 
+// A flat map at 100 m held around 52.1 N 5.1 E, or the blank grid of a
+// network whose map was not found (no map held); put back afterwards.
+class HeldMap {
+ public:
+  explicit HeldMap(bool held) : map_(gMap), corners_(gMapCorners), grid_(gElevGrid) {
+    gElevGrid.Redim(21, 21, held ? 100 : 0);
+    gMap = MapRecord{};
+    gMap.lon = 5.1f;
+    gMap.lat = 52.1f;
+    gMap.sizeKm = 10;
+    gMapCorners = MapCorners{};
+    if (held) ComputeMapCorners(gMap);
+  }
+  ~HeldMap() {
+    gMap = map_;
+    gMapCorners = corners_;
+    gElevGrid.swap(grid_);
+  }
+
+ private:
+  MapRecord map_;
+  MapCorners corners_;
+  ElevGrid grid_;
+};
+
 TEST_F(ObjectEditor, TrackVerticesCarryTheSeriesCodeAndTheUnit) {
+  const HeldMap map(true);
   frmObject& e = Editor();
   e.mnuLine_Click();
   gCursorLat = 52.1f;
   gCursorLon = 5.1f;
-  gCursorElev = 100;
   e.Command6_Click();
   PutWaypoint();
   PutWaypoint();
@@ -257,6 +283,27 @@ TEST_F(ObjectEditor, TrackVerticesCarryTheSeriesCodeAndTheUnit) {
   e.Metric = false;
   PutWaypoint();
   EXPECT_EQ(e.List1.List(8), "52.10000,5.10000,0,328");
+}
+
+// With no map held the cursor has no ground height: the track point gets
+// none (the track's -777), in metres and in feet alike, never a made-up 0;
+// a label takes no height at all.
+TEST_F(ObjectEditor, AVertexWithoutMapHasNoAltitude) {
+  const HeldMap blank(false);
+  const int16_t srtmUse = gSrtmUse;
+  gSrtmUse = 0;
+  frmObject& e = Editor();
+  e.mnuLine_Click();
+  gCursorLat = 52.1f;
+  gCursorLon = 5.1f;
+  ASSERT_FALSE(CursorElevation());
+  e.Command6_Click();
+  PutWaypoint();
+  e.Metric = false;
+  PutWaypoint();
+  EXPECT_EQ(e.List1.List(6), "52.10000,5.10000,1,-777");
+  EXPECT_EQ(e.List1.List(7), "52.10000,5.10000,0,-777");
+  gSrtmUse = srtmUse;
 }
 
 TEST_F(ObjectEditor, HeaderRowsStayAndTheDeleteButtonFollowsTheCurrentRow) {

@@ -632,6 +632,7 @@ TEST_F(MainProgram, OpenMapWithoutLandCoverTilesSaysSo) {
   const int16_t internetBefore = gLcvInternet;
   gElevGrid.Redim(50, 50, 120);
   gLandCover.Redim(1, 1);
+  ComputeMapCorners(gMap);  // a map held: only a map is saved
   ASSERT_TRUE(SaveMapFile(path));
   fs::create_directories(gDir / "no-tiles");
   gUseLandCover = true;
@@ -671,6 +672,7 @@ TEST_F(MainProgram, OpenMapReportsTheGridSize) {
   const auto historyPosBefore = gMapHistoryPos;
   const auto gridBefore = gElevGrid;
   gElevGrid.Redim(514, 514, 120);
+  ComputeMapCorners(gMap);  // a map held: only a map is saved
   ASSERT_TRUE(SaveMapFile(path));
   gElevGrid.Redim(3, 3);
   ksv::SeamGuard asking(commondlg::SetDialogSeams, commondlg::DialogSeams{[&](const Request&) -> std::optional<Answer> {

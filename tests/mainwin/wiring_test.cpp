@@ -55,6 +55,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/menutable.h"
 #include "mainwin/polltimer.h"
+#include "mainwin/toolbar.h"
 #include "live/forms/frmDebug.h"
 #include "live/forms/frmFox.h"
 #include "live/forms/frmGPS.h"
@@ -132,6 +133,69 @@ void SaveNamedNetwork(const std::string& path, const std::string& unitName) {
 void HoldTheMapOfTheArea() {
   ComputeMapCorners(gMap);
   ASSERT_TRUE(GridIsMap());
+}
+
+// The settings a network opened without its map may reach, put back when the
+// test ends: land cover and the elevation files (nothing is downloaded) and
+// the heights' source; the closing of the network before saves nothing.
+class NoMapSettings {
+ public:
+  NoMapSettings()
+      : landCover_(gUseLandCover),
+        srtmInternet_(gSrtmInternet),
+        lcvInternet_(gLcvInternet),
+        srtmUse_(gSrtmUse),
+        guard_(mainwin::SetMainWindowSeams, Quiet()) {
+    gUseLandCover = false;
+    gSrtmInternet = 2;
+    gLcvInternet = 2;
+    gSrtmUse = 0;
+  }
+  ~NoMapSettings() {
+    gUseLandCover = landCover_;
+    gSrtmInternet = srtmInternet_;
+    gLcvInternet = lcvInternet_;
+    gSrtmUse = srtmUse_;
+  }
+
+ private:
+  static mainwin::MainWindowSeams Quiet() {
+    mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
+    s.showSaveNetDialog = [] {};
+    s.showNewNetDialog = [] {};
+    return s;
+  }
+  bool landCover_;
+  int16_t srtmInternet_, lcvInternet_, srtmUse_;
+  ksv::SeamGuard<mainwin::MainWindowSeams> guard_;
+};
+
+// Saves as net a network of two units in the Great Basin that names the map
+// "verloren.map", which is nowhere, and opens it as its recent-file entry
+// does: "Kaart niet gevonden" is said and the network stands on the blank
+// grid, no map held.
+void OpenANetworkWithoutItsMap(const std::string& net) {
+  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
+  gUnits(1).name = FixedText("Noord", kUnitNameLen);
+  gUnits(1).lat = 39.2f;
+  gUnits(1).lon = -114.4f;
+  gUnits(2).name = FixedText("Zuid", kUnitNameLen);
+  gUnits(2).lat = 38.9f;
+  gUnits(2).lon = -114.1f;
+  gMapFile = "verloren.map";
+  ASSERT_TRUE(SaveNetwork(net));
+  gNetFile = gCommandNet;  // another network open: the recent entry opens this one
+  for (auto& f : gRecentFiles) f.clear();
+  gRecentFiles[0] = net;
+  gNetChanged = 0;
+  gMessages.clear();
+  gMainForm->mnuFileMRU[0].Click();
+  forms::DoEvents();
+  ASSERT_EQ(gNetFile, net);
+  ASSERT_EQ(gMessages.size(), 1u);
+  ASSERT_EQ(gMessages[0].rfind("Kaart niet gevonden: verloren.map", 0), 0u) << gMessages[0];
+  ASSERT_FALSE(GridIsMap());
+  gMessages.clear();
 }
 
 // Declining the map drawing that a command asks for before its dialog: the
@@ -1140,16 +1204,6 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   for (const char* t : {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"})
     if (!fs::exists(tiles / t)) fs::create_symlink(fs::path(KSV_TEST_DATA) / "srtm3" / t, tiles / t);
   const std::string net = (folder / "basin.net").string();
-  InitNetwork(kDefaultNets, kDefaultUnits, kDefaultSystems);
-  gUnits(1).name = FixedText("Noord", kUnitNameLen);
-  gUnits(1).lat = 39.2f;
-  gUnits(1).lon = -114.4f;
-  gUnits(2).name = FixedText("Zuid", kUnitNameLen);
-  gUnits(2).lat = 38.9f;
-  gUnits(2).lon = -114.1f;
-  gMapFile = "verloren.map";
-  ASSERT_TRUE(SaveNetwork(net));
-  gNetFile = gCommandNet;  // another network open: the recent entry opens this one
 
   mainwin::MainWindowSeams s = mainwin::CurrentMainWindowSeams();
   int offered = 0;
@@ -1158,18 +1212,11 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   ksv::SeamGuard guard(mainwin::SetMainWindowSeams, s);
   const bool landCoverBefore = gUseLandCover;
   const int16_t internetBefore = gSrtmInternet;
+  const int16_t srtmUseBefore = gSrtmUse;
   gUseLandCover = false;
   gSrtmInternet = 2;
-  for (auto& f : gRecentFiles) f.clear();
-  gRecentFiles[0] = net;
-  gNetChanged = 0;
-  gMessages.clear();
-  gMainForm->mnuFileMRU[0].Click();
-  forms::DoEvents();
-  ASSERT_EQ(gNetFile, net);
-  ASSERT_EQ(gMessages.size(), 1u);
-  EXPECT_EQ(gMessages[0].rfind("Kaart niet gevonden: verloren.map", 0), 0u) << gMessages[0];
-  EXPECT_FALSE(GridIsMap());
+  gSrtmUse = 0;  // heights from the grid: the route window needs the map too
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap(net));
   EXPECT_FALSE(gMapInMemory);
 
   // Every question but the new network's is answered "Nee"; a dialog that
@@ -1288,8 +1335,114 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
 
   gUseLandCover = landCoverBefore;
   gSrtmInternet = internetBefore;
+  gSrtmUse = srtmUseBefore;
   gSourceTypes = {0, 0, 0, 0, 0};
   gSourcePaths = {"", "", "", "", ""};
   for (auto& f : gRecentFiles) f.clear();
+  ResetMapHistory();
+}
+
+// With no map held "Kaart opslaan als..." has nothing to save, from the menu
+// and from the toolbar alike: it says so, asks no name and writes nothing,
+// not even under the missing map's own name. Land cover turned on makes no
+// map of the blank grid (no corners), and the elevation grid window shows no
+// height ("-"), not the blank grid's zeros.
+TEST_F(ProgramWiring, WithNoMapHeldNothingIsSavedAndLandCoverMakesNoMap) {
+  const NoMapSettings settings;
+  const fs::path folder = gDir / "niets te bewaren";
+  fs::create_directories(folder);
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap((folder / "zonder.net").string()));
+  int asked = 0;
+  const std::string named = (folder / "verloren.map").string();
+  ksv::SeamGuard<commondlg::DialogSeams> dialogs(
+      commondlg::SetDialogSeams, {[&asked, named](const commondlg::Request&) -> std::optional<commondlg::Answer> {
+        ++asked;
+        return commondlg::Answer{named};
+      }});
+  int button = -1;
+  for (int k = 0; k < mainwin::kButtonCount; ++k)
+    if (mainwin::ToolbarButtons()[k].command == "mnuFileSaveMap") button = k;
+  ASSERT_GE(button, 0);
+  for (const bool toolbar : {false, true}) {
+    SCOPED_TRACE(toolbar ? "toolbar" : "menu");
+    gMessages.clear();
+    if (toolbar) {
+      gMainForm->Image1_MouseDown(button, 1, 0, 2, 2);
+      gMainForm->Image1_MouseUp(button, 1, 0, 2, 2);
+    } else {
+      gMainForm->mnuFileSaveMap.Click();
+    }
+    forms::DoEvents();
+    EXPECT_EQ(gMessages, std::vector<std::string>{"Er is geen kaart in het geheugen"});
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(fs::exists(named));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "verloren.map"));
+    EXPECT_EQ(gMapFile, "verloren.map");
+    EXPECT_FALSE(GridIsMap());
+  }
+
+  // Land cover turned on from the toolbar: still no map, no corners.
+  gMessages.clear();
+  gMainForm->Label4_Click();
+  forms::DoEvents();
+  EXPECT_TRUE(gUseLandCover);
+  EXPECT_FALSE(GridIsMap());
+  EXPECT_EQ(gMapCorners.lon1, 0);
+  EXPECT_EQ(gMapCorners.lat1, 0);
+  float h = 0;
+  EXPECT_FALSE(ElevationAt(gUnits(1).lon, gUnits(1).lat, h));
+  gMainForm->Label4_Click();
+  forms::DoEvents();
+  EXPECT_FALSE(gUseLandCover);
+
+  // The elevation grid window at a unit: every node "-".
+  gMainForm->mnuViewGrid.SetChecked(true);
+  CurrentPictureFormsSeams().updateGridWindow(gUnits(1).lon, gUnits(1).lat);
+  auto* grid = dynamic_cast<frmGrid*>(forms::FindForm("frmGrid"));
+  ASSERT_NE(grid, nullptr);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(grid->Label1[i].Caption(), "-") << i;
+  ResetMapHistory();
+}
+
+// The route window with heights from the elevation files (gSrtmUse set)
+// reads no grid: it opens with no map held, over a map picture window as
+// before. With heights from the grid it says that no map is held and opens
+// nothing.
+TEST_F(ProgramWiring, TheRouteWindowNeedsAMapOnlyForHeightsFromTheGrid) {
+  const NoMapSettings settings;
+  fs::create_directories(gDir / "route zonder kaart");
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap((gDir / "route zonder kaart" / "zonder.net").string()));
+  frmPic* pic = OpenPicWindow("", -1, false);
+  ASSERT_NE(pic, nullptr);
+  pic->SetFocus();
+  forms::DoEvents();
+  ASSERT_EQ(AsPicture(gMainForm->ActiveForm()), pic);
+  for (const int16_t srtmUse : {0, 1, 2}) {
+    gSrtmUse = srtmUse;
+    for (const int16_t type : {1, 2}) {
+      SCOPED_TRACE("SRTMuse " + std::to_string(srtmUse) + ", picture " + std::to_string(type));
+      pic->Pictype = type;
+      bool seen = false;
+      QTimer closer;
+      closer.setInterval(10);
+      QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        forms::Form* f = forms::FindForm("frmRoute");
+        if (!f || !f->IsLoaded() || !f->Visible()) return;
+        seen = f->Owner() == gMainForm;
+        f->Unload();
+      });
+      closer.start();
+      gMessages.clear();
+      gMainForm->RunCommand("mnuCov(6)");
+      forms::DoEvents();
+      closer.stop();
+      EXPECT_EQ(seen, srtmUse != 0);
+      EXPECT_EQ(gMessages, srtmUse != 0 ? std::vector<std::string>{} : std::vector<std::string>{NoMapText()});
+      EXPECT_FALSE(GridIsMap());
+    }
+  }
+  pic->Unload();
+  forms::DoEvents();
+  gPic = nullptr;
   ResetMapHistory();
 }

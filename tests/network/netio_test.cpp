@@ -402,6 +402,7 @@ TEST_F(NetIoTest, AMapFoundNowhereIsSaid) {
   // The map in the program folder: found there, nothing said.
   gElevGrid.Redim(3, 2);
   gElevGrid(1, 1) = 1200;
+  ComputeMapCorners(gMap);  // a map held: only a map is saved
   ASSERT_TRUE(SaveMapFile(dir + "andorra.map"));
   gElevGrid.Redim(1, 1);
   gMapFile = "andorra.map";
@@ -422,6 +423,7 @@ TEST_F(NetIoTest, ARelativePathNamesTheFileFromTheWorkingFolder) {
   fs::create_directories(demo);
   gElevGrid.Redim(3, 2);
   gElevGrid(1, 1) = 1200;
+  ComputeMapCorners(gMap);  // a map held: only a map is saved
   ASSERT_TRUE(SaveMapFile(demo + "andorra.map"));
   gMapFile = "andorra.map";
   ASSERT_TRUE(Save(demo + "andorra.net"));
@@ -464,6 +466,7 @@ TEST_F(NetIoTest, ARelativePathThroughASymbolicLinkOpensTheFileTheSystemOpens) {
   fs::create_directory_symlink(dir + "real/sub", dir + "a/link");
   gElevGrid.Redim(3, 2);
   gElevGrid(1, 1) = 1200;
+  ComputeMapCorners(gMap);  // a map held: only a map is saved
   ASSERT_TRUE(SaveMapFile(dir + "real/andorra.map"));
   ASSERT_TRUE(SaveMapFile(dir + "a/andorra.map"));
   gMapFile = "andorra.map";

@@ -33,6 +33,7 @@ void DialogTest::SetUp() {
   gNetFile = dir + "test.net";
   gMapFile = dir + "test.map";
   gElevGrid.Redim(8, 8);
+  ComputeMapCorners(gMap);  // its corners: a map, which a blank grid is not
   InitNetwork(3, 12, 4);
   gCurNet = 1;
   answerMessage = nullptr;

@@ -1407,14 +1407,37 @@ TEST_F(PicWindowTest, SelectionTextShowsWithTheMouseReadOutOff) {
 }
 
 TEST_F(PicWindowTest, StereoAndThreeDPicturesShowTheirOwnCrossHair) {
+  // A map at 250 m held under the cursor; grid, record and corners are put
+  // back for the other tests.
+  struct Restore {
+    ElevGrid grid = gElevGrid;
+    MapRecord map = gMap;
+    MapCorners corners = gMapCorners;
+    int16_t srtmUse = gSrtmUse;
+    ~Restore() {
+      gElevGrid = grid;
+      gMap = map;
+      gMapCorners = corners;
+      gSrtmUse = srtmUse;
+    }
+  } restore;
+  gElevGrid.Redim(21, 11, 250);
+  gMap = MapRecord{};
+  gMap.lon = 5;
+  gMap.lat = 51.5f;
+  gMap.sizeKm = 20;
+  ComputeMapCorners(gMap);
+  gSrtmUse = 0;
   frmPic* stereo = MapWindow();
   stereo->Source = "STEREO links";
   frmPic* view = OpenPicWindow("", 2, false);
   view->Pictype = 3;
   view->Picture1.Move(0, 0, 100, 80);
   bool projects = true;
+  std::vector<float> heights;
   PictureFormsSeams s = CurrentPictureFormsSeams();
-  s.restore3D = [&](frmPic&, float, float, float, float& x, float& y) {
+  s.restore3D = [&](frmPic&, float, float, float height, float& x, float& y) {
+    heights.push_back(height);
     x = 30;
     y = 40;
     return projects;
@@ -1428,11 +1451,20 @@ TEST_F(PicWindowTest, StereoAndThreeDPicturesShowTheirOwnCrossHair) {
   EXPECT_EQ(view->Line1.X1(), 30);
   EXPECT_EQ(view->Line1.Y1(), view->Picture1.ScaleTop());
   EXPECT_EQ(view->Line1.Y2(), 40);
+  EXPECT_EQ(heights, std::vector<float>{250});  // the ground under the cursor
   projects = false;
   view->Shape2.SetVisible(true);
   ShowCursorInfo(5, 51.5f, false);
   EXPECT_FALSE(view->Line1.Visible());
   EXPECT_FALSE(view->Shape2.Visible());
+  // With no map held the cursor has no ground height to stand on: the view
+  // hides its cross hair, unprojected.
+  projects = true;
+  heights.clear();
+  gMapCorners = MapCorners{};
+  ShowCursorInfo(5, 51.5f, false);
+  EXPECT_FALSE(view->Line1.Visible());
+  EXPECT_TRUE(heights.empty());
 }
 
 TEST_F(PicWindowTest, ArrowKeysOnAThreeDViewMoveByWholeGridCells) {

@@ -130,6 +130,42 @@ TEST(PicPropertiesOpening, APictureWithoutStatisticsShowsTheMapInMemory) {
       << o.summary;
 }
 
+// While no map is held (the blank grid of a network whose map was not found:
+// no corners, the record's statistics zeros) what cannot be known is left
+// empty: the statistics, unless the picture carries its own, and the source
+// of a new picture. With a map held, or from the picture itself, they show.
+TEST(PicPropertiesOpening, WithNoMapHeldWhatCannotBeKnownIsLeftEmpty) {
+  struct Case {
+    const char* what;
+    bool mapHeld, ownStatistics, building;
+    const char* source;  // the first line
+    const char* statistics;  // the second line
+  };
+  const Case cases[] = {
+      {"no map, a picture without statistics", false, false, false, "/kaarten/limburg.map",
+       "Gegevens van de kaart: Minimum  - Maximum  - Gemiddeld "},
+      {"no map, a picture with its own", false, true, false, "/kaarten/limburg.map",
+       "Gegevens van de kaart: Minimum 3.0 m - Maximum 877.0 m - Gemiddeld 120.0 m"},
+      {"no map, a new picture", false, true, true, "", "Gegevens van de kaart: Minimum  - Maximum  - Gemiddeld "},
+      {"a map, a picture without statistics", true, false, false, "/kaarten/limburg.map",
+       "Gegevens van de kaart: Minimum 0.0 m - Maximum 0.0 m - Gemiddeld 0.0 m"},
+      {"a map, a new picture", true, true, true, "/kaarten/limburg.map",
+       "Gegevens van de kaart: Minimum 0.0 m - Maximum 0.0 m - Gemiddeld 0.0 m"},
+  };
+  for (const Case& c : cases) {
+    PicPropertiesWindow w = MapWindow();
+    if (!c.ownStatistics) w.drawn.hmin = w.drawn.hmax = w.drawn.hmoy = 0;
+    PicPropertiesInputs in = Inputs(w);
+    in.building = c.building;
+    in.map.hmin = in.map.hmax = in.map.hmoy = 0;  // a new network's flat record
+    if (!c.mapHeld) in.corners = MapCorners{};
+    const render::PicPropertiesOpening o = render::OpenPicProperties(in);
+    const size_t first = o.summary.find("\r\n"), second = o.summary.find("\r\n", first + 2);
+    EXPECT_EQ(o.summary.substr(0, first), std::string("Hoogte gegevensbron: ") + c.source) << c.what;
+    EXPECT_EQ(o.summary.substr(first + 2, second - first - 2), c.statistics) << c.what;
+  }
+}
+
 TEST(PicPropertiesOpening, WithoutAPictureWindowTheSummaryStaysADash) {
   PicPropertiesInputs in = Inputs(std::nullopt);
   in.building = true;

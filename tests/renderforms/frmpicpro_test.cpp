@@ -185,6 +185,23 @@ TEST_F(PicPro, AMapPictureShowsItsOwnDrawingAndItsSummary) {
   EXPECT_GE(f.ScaleHeight(), f.Label1.Top() + f.Label1.Height());
 }
 
+// Ctrl+I on a map picture without statistics of its own while no map is
+// held (a network opened whose map was not found): the statistics are left
+// empty, not those of the blank grid (0.0 m).
+TEST_F(PicPro, WithNoMapHeldThePictureHasNoStatistics) {
+  frmPic& w = MapPicture();
+  w.hmin = w.hmax = w.hmoy = 0;
+  gMapCorners = MapCorners{};
+  gMap.hmin = gMap.hmax = gMap.hmoy = 0;
+  frmPicPro& f = Open();
+  const std::string summary = f.Label1.Caption();
+  EXPECT_NE(summary.find("\r\nGegevens van de kaart: Minimum  - Maximum  - Gemiddeld \r\n"), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("0.0 m"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Hoogte gegevensbron: /kaarten/utrecht.map\r\n"), std::string::npos) << summary;
+  Shot(f, "picpro_nomap.png");
+}
+
 TEST_F(PicPro, TheWorldMapDoesNotFitTheGridInMemory) {
   frmPic& w = MapPicture();
   w.Source = gWorldMapTitle;

@@ -357,6 +357,7 @@ TEST_F(MapHistoryTest, NewEntryGoesAfterTheLast) {
 
 TEST_F(MapHistoryTest, LoadingAMapFileAddsIt) {
   gElevGrid.Redim(5, 4);
+  ComputeMapCorners(gMap);  // a map held: only a map is saved
   gMapFile = "";
   // The map file test covers the format; here only the history step.
   const std::string path = dir + "h.map";

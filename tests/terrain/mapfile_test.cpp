@@ -413,3 +413,23 @@ TEST_F(MapFileTest, SavingWithoutAMapGivesTheReason) {
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(fs::exists(dir + "none.map"));
 }
+
+// The blank grid of a network whose map was not found (dimensioned, all
+// zeros, no corners) is no map: nothing is written, not even over the
+// missing map's own name, and the map in memory stays as it was.
+TEST_F(MapFileTest, TheBlankGridIsNoMapToSave) {
+  MakeMap(12, 9, false);
+  ASSERT_TRUE(SaveMapFile(dir + "held.map"));  // a map held is saved
+  ASSERT_EQ(NoMapToSaveText(), "");
+  gElevGrid.Redim(30, 20);
+  gMapCorners = MapCorners{};
+  gMapFile = dir + "andorra.map";
+  gStatusText.clear();
+  EXPECT_EQ(NoMapToSaveText(), "Er is geen kaart in het geheugen");
+  const MapFileResult r = SaveMapFile(dir + "andorra.map");
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.error, "Er is geen kaart in het geheugen");
+  EXPECT_FALSE(fs::exists(dir + "andorra.map"));
+  EXPECT_EQ(gMapFile, dir + "andorra.map");
+  EXPECT_EQ(gStatusText, "");
+}

@@ -115,6 +115,23 @@ TEST_F(GridWindow, CursorOnTheSouthWestNodeLeavesTheOuterLabelsEmpty) {
   EXPECT_FALSE(Window()->Label4.Caption().empty());
 }
 
+// While no map is held (a network whose map was not found: the blank grid
+// of zeros, no corners) no node has a height: every label is "-", wherever
+// the cursor is, also where the blank grid's first nodes would lie.
+TEST_F(GridWindow, WithNoMapHeldEveryNodeIsADash) {
+  gElevGrid.Redim(20, 20);
+  const MapCorners lost = gMapCorners;
+  gMapCorners = MapCorners{};
+  for (const auto& [lon, lat] : {std::pair{gMap.lon, gMap.lat}, std::pair{lost.lon4, lost.lat4},
+                                 std::pair{0.0f, 0.0f}}) {
+    SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
+    ShowCursorInfo(lon, lat, false);
+    ASSERT_NE(Window(), nullptr);
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(Node(i), "-") << i;
+  }
+  EXPECT_FALSE(GridIsMap());
+}
+
 TEST_F(GridWindow, KeysAndClicksMoveNodeByNodeWithinTheGrid) {
   struct Case {
     int startColumn, startRow;

@@ -157,7 +157,7 @@ void frmHaat::Command1_Click() {
   if (gUnits.InRange(gCurUnit)) {
     c = {gUnits(gCurUnit).lat, gUnits(gCurUnit).lon, gUnits(gCurUnit).elev};
   } else {
-    c = {gCursorLat, gCursorLon, gCursorElev};
+    c = {gCursorLat, gCursorLon, CursorElevation()};
   }
   Skip([&] {
     SaveSettingValue("HaatAzt", vb::CStrSingle(mPlan.azimuthStep));
@@ -167,8 +167,11 @@ void frmHaat::Command1_Click() {
   });
   const analysis::HaatPlan plan = mPlan;
   Unload();
+  // The cursor without ground height: said, and no report computed.
   const std::string message =
-      Seams().report ? Seams().report(c, plan) : analysis::WriteHaatReport(c, plan, Generated());
+      !c.ground    ? analysis::HaatRefusalText(NoCursorElevationText())
+      : Seams().report ? Seams().report(c, plan)
+                       : analysis::WriteHaatReport(c, plan, Generated());
   if (!message.empty()) MsgBoxU(message, vbExclamation);
 }
 

@@ -145,7 +145,13 @@ void frmHorizon::Form_QueryUnload(int&, int) {
 
 void frmHorizon::Combo1_Click() {
   const int16_t entry = static_cast<int16_t>(Combo1.ListIndex() + 1);
-  Label3.SetCaption(vb::CStrSingle(gUnits.InRange(entry) ? gUnits(entry).elev : gCursorElev));
+  // The cursor's ground height where it stands now; empty where it has none.
+  if (gUnits.InRange(entry)) {
+    Label3.SetCaption(vb::CStrSingle(gUnits(entry).elev));
+  } else {
+    const std::optional<float> ground = CursorElevation();
+    Label3.SetCaption(ground ? vb::CStrSingle(*ground) : std::string());
+  }
 }
 
 std::optional<double> frmHorizon::CheckHeightBox(forms::TextBox& box) {
@@ -173,17 +179,28 @@ void frmHorizon::Command1_Click() {
     mRefusal = gStatusText;
     return;
   }
+  // The cursor as observer without ground height: said, and nothing computed.
+  const int16_t observer = static_cast<int16_t>(Combo1.ListIndex() + 1);
+  std::optional<float> cursorGround;
+  if (!gUnits.InRange(observer)) {
+    cursorGround = CursorElevation();
+    if (!cursorGround) {
+      SetStatus(NoCursorElevationText());
+      mRefusal = gStatusText;
+      return;
+    }
+  }
   // The reason of a refusal goes once the heights are numbers again.
   if (!mRefusal.empty() && gStatusText == mRefusal) SetStatus("");
   mRefusal.clear();
   Picture1.Cls();
   Line1.SetVisible(false);
   mGraphLeft = 0;
-  gCurUnit = static_cast<int16_t>(Combo1.ListIndex() + 1);
+  gCurUnit = observer;
   gStyle.sensorH = analysis::HoldHorizonHeight(*sensor);
   gStyle.targetH = analysis::HoldHorizonHeight(*target);
   const analysis::HorizonInputs in =
-      analysis::HorizonInputsFromGlobals(gCurUnit, {gCursorLon, gCursorLat, gCursorElev});
+      analysis::HorizonInputsFromGlobals(gCurUnit, {gCursorLon, gCursorLat, cursorGround.value_or(0.0f)});
   mResult = analysis::ComputeHorizon(in);
   mHead = {str::Trim(Combo1.Text()), in.lon, in.lat, in.ground, in.sensorH, in.targetH};
   if (!mResult.onGrid) return;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace analysis {
@@ -52,7 +53,9 @@ HaatPresetTexts HaatDefaultTexts();
 // The centre of the radials.
 struct HaatCentre {
   float lat = 0, lon = 0;
-  float ground = 0;  // stored ground elevation, m
+  // Stored ground elevation, m; none where nothing gives the centre one (the
+  // map cursor with no map under it): no report is made then.
+  std::optional<float> ground = 0.0f;
 };
 
 // The terrain elevation (no clutter) at a point; false when there is none.
@@ -61,12 +64,17 @@ using HaatElevation = std::function<bool(double lat, double lon, float& h)>;
 // the map's grid, interpolated.
 HaatElevation HaatElevationFromGlobals();
 
+// What a report that cannot be made says: "Onmogelijk HAAT rapport te
+// maken", CR LF, the reason.
+std::string HaatRefusalText(const std::string& reason);
+
 struct HaatReport {
   std::string text;   // CR LF lines
   std::string error;  // the user's message when no report is made
   bool ok() const { return error.empty(); }
 };
-// The report text. generated is the time and date text of line 2.
+// The report text. generated is the time and date text of line 2. Refused
+// (error) for a centre too near a pole and for one without ground height.
 HaatReport BuildHaatReport(const HaatCentre& centre, const HaatPlan& plan, const HaatElevation& elevation,
                            const std::string& generated);
 

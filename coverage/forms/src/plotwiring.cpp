@@ -68,10 +68,13 @@ CoveragePlotSeams PictureWindowPlotSeams() {
            vbYes;
   };
   s.setStatus = [](const std::string& text) { SetStatus(text); };
+  // The cursor without ground height is no observer: no height is made up.
   s.mapCursor = [](float& lon, float& lat, float& elevM) {
+    const std::optional<float> ground = CursorElevation();
+    if (!ground) return false;
     lon = gCursorLon;
     lat = gCursorLat;
-    elevM = gCursorElev;
+    elevM = *ground;
     return true;
   };
   s.drawUnit = [](int16_t unit) { DrawUnits(unit, 0); };

@@ -74,8 +74,9 @@ struct CoveragePlotSeams {
   std::function<void(const std::string& text)> showMessage;
   // Status label of the main window. Empty: nothing.
   std::function<void(const std::string& text)> setStatus;
-  // The map cursor (gCursorLon, gCursorLat, gCursorElev): position, degrees,
-  // and ground elevation, m. Empty: no cursor (False).
+  // The map cursor (gCursorLon, gCursorLat, CursorElevation): position,
+  // degrees, and ground elevation, m. Empty, or a cursor without ground
+  // height: no cursor (False).
   std::function<bool(float& lon, float& lat, float& elevM)> mapCursor;
   // Shows a unit's icon and label at its stored position on the map
   // pictures (DrawUnits with mode 0). Empty: nothing.

@@ -533,7 +533,7 @@ void PutWaypoint() {
   std::vector<std::string> rows;
   for (int i = 0; i < list.ListCount(); ++i) rows.push_back(list.List(i));
   const std::string row =
-      imagery::WaypointRow(gObjectEdit2, rows, gCursorLat, gCursorLon, gCursorElev, editor->wsns, editor->Metric);
+      imagery::WaypointRow(gObjectEdit2, rows, gCursorLat, gCursorLon, CursorElevation(), editor->wsns, editor->Metric);
   if (gObjectEdit2 == ObjectKind::Track) editor->wsns = false;
   int last = -1;
   for (int i = 0; i < list.ListCount(); ++i)

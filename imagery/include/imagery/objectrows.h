@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,11 @@ bool IsDataRow(ObjectKind kind, int index);
 // elevation__m:
 // - a track point: FixNbr(lat), FixNbr(lon), 1 when newSeries else 0, and
 //   the elevation as a whole number (halves to even), in metres or, when not
-//   metric, in feet;
+//   metric, in feet; without an elevation the track's "no altitude" (-777);
 // - a label: the first label row (row 1) with its latitude and longitude
 //   replaced, or "FF," lat "," lon "," ",0,-1" when there is none yet.
 std::string WaypointRow(ObjectKind kind, const std::vector<std::string>& rows, float lat, float lon,
-                        float elevation__m, bool newSeries, bool metric);
+                        std::optional<float> elevation__m, bool newSeries, bool metric);
 // Where the added row goes: directly after the last selected row when that
 // is not the last row, otherwise at the end (lastSelected -1: none).
 int WaypointIndex(int lastSelected, int rowCount);

@@ -778,6 +778,11 @@ void frmMain::mnuFileOpenMap_Click() {
 
 void frmMain::mnuFileSaveMap_Click() {
   Skip([&] {
+    // With no map held there is nothing to save: said before a name is asked.
+    if (const std::string none = NoMapToSaveText(); !none.empty()) {
+      MsgBoxU(none, vbExclamation);
+      return;
+    }
     const std::string path = ShowSaveFileDialog(Window(), gMapFile, Translate("Kaartbestand (MAP)"), "*.map",
                                                 Translate("Kaart opslaan"), "map");
     if (path.empty()) return;

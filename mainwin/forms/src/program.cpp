@@ -339,12 +339,14 @@ void WireSubsystems(StartupSeams& h) {
     gPic = pic;
     if ((pic->Pictype == 1 || pic->Pictype == 2) && MapHeldOrSaid()) ShowBestSitesDialog(gMainForm);
   });
-  // The route window over the active map picture window.
+  // The route window over the active map picture window. Its profiles follow
+  // the great circle over the elevation files while gSrtmUse is set, and
+  // read no grid: only with heights from the grid does it need a map held.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 6), [] {
     frmPic* pic = AsPicture(ActiveChildWindow());
     if (!pic) return;
     gPic = pic;
-    if ((pic->Pictype == 1 || pic->Pictype == 2) && MapHeldOrSaid()) ShowRouteWindow(gMainForm);
+    if ((pic->Pictype == 1 || pic->Pictype == 2) && (gSrtmUse != 0 || MapHeldOrSaid())) ShowRouteWindow(gMainForm);
   });
   // The Fresnel clearance dialog, over a picture of the current map.
   mainwin::RegisterCommand(mainwin::CommandKey("mnuCov", 3), [] {

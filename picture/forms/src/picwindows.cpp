@@ -41,7 +41,6 @@ int16_t gPicWindowState = 0;
 bool gNoKeepQuestion = false;
 float gCursorLon = 0, gCursorLat = 0;
 int32_t gCursorX = 0, gCursorY = 0;
-float gCursorElev = 0;
 
 namespace {
 
@@ -608,7 +607,6 @@ std::string CursorReadoutText(float lon, float lat) {
   if (onMap) {
     gCursorX = Round(x);
     gCursorY = Round(y);
-    gCursorElev = h;
     if (gCursorLabel & kCursorLabelXY) text = " x=" + std::to_string(gCursorX) + " y=" + std::to_string(gCursorY);
     if (gCursorLabel & kCursorLabelElevation) text += Translate(" Kaart= ") + vb::CStrSingle(h) + "m";
   } else {
@@ -640,6 +638,20 @@ std::string CursorReadoutText(float lon, float lat) {
   return text;
 }
 
+std::optional<float> CursorElevation() {
+  float x = 0, y = 0, h = 0;
+  uint8_t cls = 0;
+  if (ElevationAt(gCursorLon, gCursorLat, x, y, h, true, cls)) return h;
+  if (gSrtmUse != 0 && SourceElevationAt(gCursorLat, gCursorLon, h) >= 0) return h;
+  return std::nullopt;
+}
+
+std::string NoCursorElevationText() {
+  const std::string why = gSrtmUse == 0 && !GridIsMap() ? Translate("er is geen kaart in het geheugen")
+                                                         : Translate("geen hoogtegegevens op die plaats");
+  return Translate("De aanwijzer heeft geen grondhoogte: ") + why;
+}
+
 void ShowCursorInfo(float lon, float lat, bool scroll) {
   if (gBusy > 0) return;
   const std::string text = CursorReadoutText(lon, lat);
@@ -652,11 +664,15 @@ void ShowCursorInfo(float lon, float lat, bool scroll) {
   gCursorLon = folded;
   if (gSeams.updateGridWindow) Try([&] { gSeams.updateGridWindow(lon, lat); });
   forms::Form* active = ActiveChildWindow();
+  // A 3-D view places the cursor at its ground height (looked up once, for
+  // the first such view): without one it hides the cursor.
+  std::optional<std::optional<float>> ground;
   for (frmPic* w : PictureWindows()) {
     Try([&] {
       float px = 0, py = 0;
       if (w->Pictype == 3) {
-        if (gSeams.restore3D && gSeams.restore3D(*w, lon, lat, gCursorElev, px, py)) {
+        if (!ground) ground = CursorElevation();
+        if (*ground && gSeams.restore3D && gSeams.restore3D(*w, lon, lat, **ground, px, py)) {
           w->Line1.SetEnds(px, w->Picture1.ScaleTop(), px, py);
           w->Line1.SetVisible(true);
           w->Line2.SetVisible(false);

@@ -47,7 +47,9 @@ struct PicPropertiesOpening {
   std::string caption;      // "..\" + the picture's file name + " eigenschappen"
   bool gridMatches = false;  // the elevation grid in memory is the picture's
   // Five lines joined by CR LF; "-" while no picture window is active (the
-  // lines need its size).
+  // lines need its size). While no map is held (corners that span nothing) a
+  // new picture names no source, and the statistics are left empty unless
+  // the picture carries its own.
   std::string summary = "-";
 };
 PicPropertiesOpening OpenPicProperties(const PicPropertiesInputs& in);

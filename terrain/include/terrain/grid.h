@@ -138,6 +138,8 @@ void ComputeMapCorners(MapRecord& rec);
 // until a map is loaded or built: no position has a height on it, and no
 // command computes corners for it.
 bool GridIsMap();
+// Whether corners span an area (those of gMapCorners: GridIsMap).
+bool CornersSpanArea(const MapCorners& corners);
 // What a command that needs a map says while the grid is none: "Geen
 // verbinding, dekking of rapportwaarde wordt berekend tot een kaart over de
 // stations gebouwd ("Eigenschappen kaart", F8) of gevonden is."

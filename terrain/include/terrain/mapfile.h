@@ -78,9 +78,13 @@ MapFileResult LoadMapFile(const std::string& path);
 // old file survives a failure); on success gMapFile = path, gMapUnsaved =
 // False and the status line says so. A path that is not a map file's
 // (IsMapFilePath) is never written: a network may name any file as its map,
-// and a save must not write over it. Errors: "Er is geen kaart in het
-// geheugen", "Kan het kaartbestand niet schrijven: <path>".
+// and a save must not write over it. Nor is anything written while no map is
+// held (the grid empty, or blank: GridIsMap). Errors: "Er is geen kaart in
+// het geheugen", "Kan het kaartbestand niet schrijven: <path>".
 MapFileResult SaveMapFile(const std::string& path);
+// Why there is nothing to save: "Er is geen kaart in het geheugen" while no
+// map is held (the grid empty, or blank: GridIsMap); "" when there is a map.
+std::string NoMapToSaveText();
 // True for a path a map may be written to: after trimming blanks it ends in
 // ".map" (any case).
 bool IsMapFilePath(const std::string& path);

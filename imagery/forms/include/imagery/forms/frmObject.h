@@ -105,8 +105,9 @@ class frmObject : public forms::Form {
   bool Updating = false;
 };
 
-// frmPic.putWaypoint: the map cursor (gCursorLat, gCursorLon, gCursorElev)
-// added to the object editor after its selected row; nothing while the
+// frmPic.putWaypoint: the map cursor (gCursorLat, gCursorLon, and its ground
+// height, CursorElevation: a track point without one has no altitude) added
+// to the object editor after its selected row; nothing while the
 // editor is minimised or not loaded, or while two or more rows are selected.
 void PutWaypoint();
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,19 @@ extern int16_t gPicWindowState;
 // The next ChooseOutputPicture commits without asking.
 extern bool gNoKeepQuestion;
 // The map cursor, written only by ShowCursorInfo: position (degrees, the
-// longitude folded into -180..180), elevation-grid column and row (row 0 at
-// the south edge) and the elevation there (m).
+// longitude folded into -180..180) and elevation-grid column and row (row 0
+// at the south edge).
 extern float gCursorLon, gCursorLat;
 extern int32_t gCursorX, gCursorY;
-extern float gCursorElev;
+// The ground height at the map cursor, m, looked up where it stands now: the
+// held map's nearest node, as the read-out shows it; off the map (or with no
+// map held) the elevation files' while gSrtmUse is set. None where neither
+// gives one: never the blank grid's 0, nor a height of a map held before.
+std::optional<float> CursorElevation();
+// What a command that needs the cursor's ground height says while it has
+// none: "De aanwijzer heeft geen grondhoogte: " and why (no map held, or no
+// height there).
+std::string NoCursorElevationText();
 
 // What picture windows use of the main window and of subsystems built on
 // top of them. Empty members take the default written beside them.
