@@ -752,6 +752,28 @@ TEST(FormsKeys, TheFormsPreviewSeesEachKeyOnce) {
   Flush();
 }
 
+// A key that a frame takes after the control inside it left it ends there:
+// the next key, made at the same place and alike in every way (a key held
+// down), is shown to the form's preview again.
+TEST(FormsKeys, AKeyAFrameTakesLeavesTheNextKeyToThePreview) {
+  auto* f = forms::New<frmKeyPaths>();
+  f->Load();
+  f->SetKeyPreview(true);
+  f->Frame1.KeyDown = [f](int& k, int) {
+    f->log.push_back("Frame1_KeyDown(" + std::to_string(k) + ")");
+    k = 0;
+  };
+  for (int round = 0; round < 2; ++round) {
+    f->log.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f->Picture2.Widget(), &press);
+    EXPECT_EQ(f->log, (std::vector<std::string>{"Form_KeyDown(46)", "Picture2_KeyDown(46)", "Frame1_KeyDown(46)"}))
+        << "round " << round;
+  }
+  f->Unload();
+  Flush();
+}
+
 TEST(FormsKeys, KeyPressCanReplaceOrDropTheTypedCharacter) {
   auto* f = forms::New<frmKeys>();
   f->Load();

@@ -188,8 +188,9 @@ bool Control::KeyEvent(QEvent* e) {
     return false;
   };
   const bool taken = raised();
-  // A key taken here goes no further: nothing is left to recognise it by.
-  if (taken && noted) ForgetKeyPreviewed();
+  // A key taken here goes no further: nothing is left to recognise it by,
+  // whether this control or one inside it showed it to the form.
+  if (taken) ForgetKeyPreviewed();
   return taken;
 }
 
