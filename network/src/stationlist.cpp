@@ -342,8 +342,8 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   if (OpenForRead(file, path)) {
     file.SetLineLimit(limits.maxLineBytes);
     if (!label) {
-      // The first line as a label list ends it tells the form, so that a
-      // label list is read alike whatever its name.
+      // The first line, read with the line ends of label lists, tells the
+      // form, so that a label list is read alike whatever its name.
       file.SetRecordLineEnds(true);
       std::vector<std::string> first(kStationListFields);
       ReadFields(file, first, 1);

@@ -62,10 +62,9 @@ struct RouteFile {
   int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
   // its longitude or whose latitude or longitude is no number or off the
-  // globe, an NMEA
-  // sentence of the log's type without a fix or with a wrong checksum);
-  // sentences of other types are not counted. The data table writes no row
-  // for a track or text line without a position.
+  // globe, an NMEA sentence of the log's type without a fix or with a wrong
+  // checksum); sentences of other types are not counted. The data table
+  // writes no row for a track or text line without a position.
   int32_t noPosition = 0;
   // A line longer than the line reader takes (kMaxTextLineBytes): the
   // message naming the file and the line; nothing of the file is used then.
