@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -493,21 +494,30 @@ TEST_F(RouteWindow, AWideGraphScrollsWithTheCursor) {
   EXPECT_TRUE(shot.save(QString::fromStdString((Shots() / "route_window_scrolled.png").string())));
 }
 
-// The arrow keys as the user presses them, delivered where the window's focus
-// is: each Right or Left moves the read-out one point, before a click on the
-// level graph and after it (the graph then has the focus).
-TEST_F(RouteWindow, EachArrowKeyMovesTheReadOutOnePointBeforeAndAfterAClickOnTheGraph) {
-  frmRoute& f = ComputedRoute("250");
+// The arrow keys as the user presses them: each Right or Left moves the
+// read-out one point, before a click on the level graph and after it (the
+// graph then has the focus). Delivered two ways: each event sent where the
+// focus is, one after the other, and queued on the window as the window
+// system delivers them, so that a key's release comes while its press is
+// still handled (moving the read-out redraws and runs the event loop).
+void ArrowKeysMoveTheReadOutOnePoint(frmRoute& f, bool queued) {
   ASSERT_GT(f.Result().size(), 40);
   f.Window()->activateWindow();
   forms::DoEvents();
-  const auto press = [&f](Qt::Key key) {
-    QWidget* focus = f.Window()->focusWidget();
-    QWidget* target = focus ? focus : f.Window();
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &up);
+  QWindow* window = f.Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const auto press = [&](Qt::Key key) {
+    if (queued) {
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    } else {
+      QWidget* focus = f.Window()->focusWidget();
+      QWidget* target = focus ? focus : f.Window();
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(target, &down);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+      QApplication::sendEvent(target, &up);
+    }
     forms::DoEvents();
   };
   const int32_t first = f.ReadOutPoint();
@@ -518,24 +528,40 @@ TEST_F(RouteWindow, EachArrowKeyMovesTheReadOutOnePointBeforeAndAfterAClickOnThe
   // A click on the graph at point 20 (pixels of the graph's scale).
   QWidget* graph = f.Picture1.Widget();
   ASSERT_NE(graph, nullptr);
-  const QPoint at(static_cast<int>(std::lround(f.Picture1.ScaleX(20 - f.Picture1.ScaleLeft(), f.Picture1.ScaleMode(),
-                                                                   forms::vbPixels))),
+  const QPoint at(static_cast<int>(std::lround(f.Picture1.ScaleX(20 - f.Picture1.ScaleLeft(),
+                                                                   f.Picture1.ScaleMode(), forms::vbPixels))),
                   graph->height() / 2);
-  QMouseEvent down(QEvent::MouseButtonPress, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(graph, &down);
-  QMouseEvent up(QEvent::MouseButtonRelease, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
-  QApplication::sendEvent(graph, &up);
+  const QPoint global = graph->mapToGlobal(at);
+  if (queued) {
+    const QPointF inWindow = graph->mapTo(f.Window(), at);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow, global,
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow, global,
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  } else {
+    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &up);
+  }
   forms::DoEvents();
   const int32_t clicked = f.ReadOutPoint();
   EXPECT_NEAR(clicked, 19, 1);
+  EXPECT_EQ(f.Window()->focusWidget(), graph);
   for (int i = 1; i <= 3; ++i) {
     press(Qt::Key_Right);
     EXPECT_EQ(f.ReadOutPoint(), clicked + i) << "after the click, press " << i;
   }
   press(Qt::Key_Left);
   EXPECT_EQ(f.ReadOutPoint(), clicked + 2);
+}
+
+TEST_F(RouteWindow, EachArrowKeyMovesTheReadOutOnePointBeforeAndAfterAClickOnTheGraph) {
+  ArrowKeysMoveTheReadOutOnePoint(ComputedRoute("250"), false);
+}
+
+TEST_F(RouteWindow, EachArrowKeyQueuedAsTheWindowSystemDeliversItMovesTheReadOutOnePoint) {
+  ArrowKeysMoveTheReadOutOnePoint(ComputedRoute("250"), true);
 }
 
 // "Radioverbinding" opens the link window with the mobile at the selected
@@ -681,3 +707,4 @@ TEST_F(RouteWindow, TrackLineEndsAndPositionsOffTheGlobeAsTheOtherReadersTakeThe
 }
 
 }  // namespace
+

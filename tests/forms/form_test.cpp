@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <optional>
 #include <set>
 #include <string>
@@ -682,10 +683,15 @@ class frmKeyPaths : public forms::Form {
   forms::Frame Frame1{*this, "Frame1"};
   forms::PictureBox Picture2{Frame1, "Picture2"};
   forms::TextBox Text1{*this, "Text1"};
-  void Form_KeyDown(int& k, int) override { log.push_back("Form_KeyDown(" + std::to_string(k) + ")"); }
+  void Form_KeyDown(int& k, int) override {
+    log.push_back("Form_KeyDown(" + std::to_string(k) + ")");
+    // As a handler that redraws a window and lets it show does.
+    if (runEvents) forms::DoEvents();
+  }
   void Form_KeyUp(int& k, int) override { log.push_back("Form_KeyUp(" + std::to_string(k) + ")"); }
   void Form_KeyPress(int& a) override { log.push_back("Form_KeyPress(" + std::to_string(a) + ")"); }
   std::vector<std::string> log;
+  bool runEvents = false;
 
  private:
   void Logged(forms::Control& c, const std::string& name) {
@@ -748,6 +754,87 @@ TEST(FormsKeys, TheFormsPreviewSeesEachKeyOnce) {
       EXPECT_EQ(f->log, c.heard) << "round " << round;
     }
   }
+  f->Unload();
+  Flush();
+}
+
+// The window system queues a key's press and release (and the next key's)
+// as they come; a key handler that runs the event loop has the release, or
+// the next key, delivered while its own key is still on its way up to the
+// form's window. The form's preview sees each key once all the same.
+TEST(FormsKeys, KeysDeliveredWhileAKeyIsHandledArePreviewedOnceEach) {
+  struct Case {
+    const char* what;
+    const char* target;  // the control with the focus, or "" for none
+    int keys;            // Right arrows queued at once
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"arrow left by a picture box", "Picture1", 1,
+       {"Form_KeyDown(39)", "Form_KeyUp(39)", "Picture1_KeyUp(39)", "Picture1_KeyDown(39)"}},
+      {"arrow left by a picture box in a frame", "Picture2", 1,
+       {"Form_KeyDown(39)", "Form_KeyUp(39)", "Picture2_KeyUp(39)", "Frame1_KeyUp(39)", "Picture2_KeyDown(39)",
+        "Frame1_KeyDown(39)"}},
+      {"two arrows left by a picture box", "Picture1", 2,
+       {"Form_KeyDown(39)", "Form_KeyUp(39)", "Picture1_KeyUp(39)", "Form_KeyDown(39)", "Picture1_KeyDown(39)",
+        "Form_KeyUp(39)", "Picture1_KeyUp(39)", "Picture1_KeyDown(39)"}},
+      {"arrow on the form's window", "", 1, {"Form_KeyDown(39)", "Form_KeyUp(39)"}},
+  };
+  auto* f = forms::New<frmKeyPaths>();
+  f->Load();
+  f->Show();
+  f->SetKeyPreview(true);
+  f->runEvents = true;
+  QWindow* window = f->Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = c.target;
+    QWidget* w = target == "Picture1" ? f->Picture1.Widget() : target == "Picture2" ? f->Picture2.Widget() : nullptr;
+    if (w) {
+      w->setFocusPolicy(Qt::StrongFocus);
+      w->setFocus();
+    } else if (QWidget* focus = f->Window()->focusWidget()) {
+      focus->clearFocus();
+    }
+    Flush();
+    ASSERT_EQ(f->Window()->focusWidget(), w);
+    f->log.clear();
+    for (int k = 0; k < c.keys; ++k) {
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier));
+    }
+    Flush();
+    EXPECT_EQ(f->log, c.heard);
+  }
+  f->Unload();
+  Flush();
+}
+
+// A key held down in a text box: the box takes each press (its character),
+// and each press, made at the same place and alike but for its time, is
+// shown to the form's preview; so is the same key pressed next on the form's
+// window (the focus left the box).
+TEST(FormsKeys, EveryPressOfAKeyHeldDownInATextBoxIsPreviewed) {
+  auto* f = forms::New<frmKeyPaths>();
+  f->Load();
+  f->SetKeyPreview(true);
+  std::optional<QKeyEvent> press;
+  const auto pressAt = [&](QWidget* w, int i) {
+    press.emplace(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+    press->setTimestamp(1000 + 33 * i);
+    QApplication::sendEvent(w, &*press);
+  };
+  for (int i = 1; i <= 3; ++i) pressAt(f->Text1.Widget(), i);
+  const std::vector<std::string> once = {"Form_KeyDown(65)", "Text1_KeyDown(65)", "Form_KeyPress(97)",
+                                         "Text1_KeyPress(97)"};
+  std::vector<std::string> thrice;
+  for (int i = 0; i < 3; ++i) thrice.insert(thrice.end(), once.begin(), once.end());
+  EXPECT_EQ(f->log, thrice);
+  EXPECT_EQ(f->Text1.Text(), "aaa");
+  f->log.clear();
+  pressAt(f->Window(), 4);
+  EXPECT_EQ(f->log, (std::vector<std::string>{"Form_KeyDown(65)", "Form_KeyPress(97)"}));
   f->Unload();
   Flush();
 }

@@ -154,12 +154,12 @@ double Control::MouseY(double py) const {
   return container_ ? container_->FromPixelH(py) : py;
 }
 
-bool Control::KeyEvent(QEvent* e) {
+bool Control::KeyEvent(QObject* obj, QEvent* e) {
   // The form previews a key once: here when this control is the first to
   // have it, not again when a control inside this one left it.
-  const bool preview = !(form_->KeyPreview() && KeyPreviewed(form_, e));
+  const bool preview = !(form_->KeyPreview() && KeyPreviewed(form_, e, obj));
   const bool noted = preview && form_->KeyPreview();
-  if (noted) NoteKeyPreviewed(form_, e);
+  if (noted) NoteKeyPreviewed(form_, e, obj);
   const auto raised = [&]() -> bool {
     auto* ke = static_cast<QKeyEvent*>(e);
     const int shift = ShiftOf(ke->modifiers());
@@ -190,7 +190,7 @@ bool Control::KeyEvent(QEvent* e) {
   const bool taken = raised();
   // A key taken here goes no further: nothing is left to recognise it by,
   // whether this control or one inside it showed it to the form.
-  if (taken) ForgetKeyPreviewed();
+  if (taken) ForgetKeyPreviewed(e);
   return taken;
 }
 
@@ -226,7 +226,7 @@ bool Control::HandleEvent(QObject* obj, QEvent* e) {
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-      return KeyEvent(e);
+      return KeyEvent(obj, e);
     case QEvent::FocusIn:
       if (obj == w_.data()) Raise(GotFocus);
       return false;

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "forms/controls.h"
 #include "forms/picturebox.h"
@@ -49,17 +50,36 @@ std::vector<Form*>& LoadedForms() {
 }
 Form* gActiveForm = nullptr;
 MDIForm* gMdi = nullptr;
-// The key event last shown to a form's preview by a control. The event's
-// address alone may come again for a later key, so its kind, key and time
-// are kept with it.
+// The key events a control has shown to a form's preview, each with the
+// widget that had it then. The event's address alone may come again for a
+// later key, so its kind, key and time are kept with it, and only a widget
+// around the one that had it (the key on its way up to the form's window) is
+// taken to see the same key again. More than one key is on its way at a
+// time when a handler runs the event loop while a key is handled (the window
+// system delivers the key's release, or the next key, then). A note whose
+// key a widget outside the forms took (a text box's character) is never
+// forgotten and gives way to newer ones.
 struct PreviewedKey {
   const Form* form = nullptr;
   const QEvent* event = nullptr;
   QEvent::Type type = QEvent::None;
   int key = 0;
   quint64 timestamp = 0;
+  QPointer<QObject> receiver;
+  bool Is(const QEvent* e) const {
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return event == e && type == e->type() && key == k->key() && timestamp == k->timestamp();
+  }
+  // The key reaches `around` on its way up from the widget that had it.
+  bool PassedOn(const QObject* around) const {
+    if (!receiver) return false;
+    for (const QObject* o = receiver->parent(); o; o = o->parent())
+      if (o == around) return true;
+    return false;
+  }
 };
-PreviewedKey gPreviewedKey;
+constexpr size_t kPreviewedKeysKept = 16;
+std::vector<PreviewedKey> gPreviewedKeys;
 int gScreenPointer = 0;
 }  // namespace
 
@@ -161,8 +181,8 @@ class FormWindow : public QWidget {
   void keyPressEvent(QKeyEvent* e) override {
     if (!form_) return;
     // A key a control of the form has shown the form already.
-    const bool previewed = KeyPreviewed(form_, e);
-    ForgetKeyPreviewed();
+    const bool previewed = KeyPreviewed(form_, e, this);
+    ForgetKeyPreviewed(e);
     if (previewed) return;
     const int shift = Control::ShiftOf(e->modifiers());
     int code = Control::KeyCodeOf(e->key(), e->modifiers());
@@ -172,8 +192,8 @@ class FormWindow : public QWidget {
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     if (!form_) return;
-    const bool previewed = KeyPreviewed(form_, e);
-    ForgetKeyPreviewed();
+    const bool previewed = KeyPreviewed(form_, e, this);
+    ForgetKeyPreviewed(e);
     if (previewed) return;
     int code = Control::KeyCodeOf(e->key(), e->modifiers());
     if (code) form_->PreviewKeyUp(code, Control::ShiftOf(e->modifiers()), true);
@@ -958,19 +978,22 @@ QPoint PlaceClearOf(const QRect& screen, const QRect& centred, const QRect& view
 
 // --- keys ---------------------------------------------------------------------
 
-void NoteKeyPreviewed(const Form* form, const QEvent* e) {
+void NoteKeyPreviewed(const Form* form, const QEvent* e, QObject* receiver) {
+  std::erase_if(gPreviewedKeys, [&](const PreviewedKey& p) { return p.Is(e) || !p.receiver; });
+  if (gPreviewedKeys.size() >= kPreviewedKeysKept) gPreviewedKeys.erase(gPreviewedKeys.begin());
   const auto* k = static_cast<const QKeyEvent*>(e);
-  gPreviewedKey = {form, e, e->type(), k->key(), k->timestamp()};
+  gPreviewedKeys.push_back({form, e, e->type(), k->key(), k->timestamp(), receiver});
 }
 
-bool KeyPreviewed(const Form* form, const QEvent* e) {
-  const auto* k = static_cast<const QKeyEvent*>(e);
-  const PreviewedKey& p = gPreviewedKey;
-  return form && p.form == form && p.event == e && p.type == e->type() && p.key == k->key() &&
-         p.timestamp == k->timestamp();
+bool KeyPreviewed(const Form* form, const QEvent* e, const QObject* receiver) {
+  return form && std::any_of(gPreviewedKeys.begin(), gPreviewedKeys.end(), [&](const PreviewedKey& p) {
+           return p.form == form && p.Is(e) && p.PassedOn(receiver);
+         });
 }
 
-void ForgetKeyPreviewed() { gPreviewedKey = {}; }
+void ForgetKeyPreviewed(const QEvent* e) {
+  std::erase_if(gPreviewedKeys, [&](const PreviewedKey& p) { return p.Is(e); });
+}
 
 bool Form::CancelOrDefault(int code) {
   if (code != vbKeyEscape && code != vbKeyReturn) return false;

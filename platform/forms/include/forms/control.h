@@ -184,7 +184,7 @@ class Control {
  private:
   friend class Form;
   friend void DisposeControl(std::unique_ptr<Control> c);
-  bool KeyEvent(QEvent* e);
+  bool KeyEvent(QObject* obj, QEvent* e);
   std::string name_;
   int index_ = -1;
   std::string tag_;
