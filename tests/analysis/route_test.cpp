@@ -329,17 +329,18 @@ TEST_F(RouteTest, TowardsAPointWithoutAnAltitudeTheMobileStandsOnTheTerrain) {
         << i;
 }
 
-// A track at -777 and an NMEA log run through the centre station with "file
-// heights" on: the point beside the centre has no profile, and stands on the
-// terrain's height there all the same, in the result and in the KML's track
-// and placemark; never at the antenna height over 0 m. A line off the map,
-// where the terrain gives no height, is written without an altitude.
+// A track at -777 and an NMEA log run through the centre station, "file
+// heights" on and off: the point beside the centre has no profile, and stands
+// on the terrain's height there all the same, in the result and in the KML's
+// track and placemark; never at the antenna height over 0 m. A line off the
+// map, where the terrain gives no height, is written without an altitude; one
+// that carries its own altitude is written at it, file heights on or off.
 TEST_F(RouteTest, APointBesideTheCentreStandsOnTheTerrainInTheKml) {
   const std::string track = dir + "centre.plt";
   WriteBytes(track,
              "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
-             "0,2,255,centre,0,0,2,8421376\r\n4\r\n52.05,5.05,1,-777\r\n52.15,5.15,0,-777\r\n"
-             "52.25,5.25,0,-777\r\n40.0,1.0,1,-777\r\n");
+             "0,2,255,centre,0,0,2,8421376\r\n5\r\n52.05,5.05,1,-777\r\n52.15,5.15,0,-777\r\n"
+             "52.25,5.25,0,-777\r\n40.0,1.0,1,-777\r\n40.1,1.1,0,1000\r\n");
   const std::string log = dir + "centre.log";
   WriteBytes(log,
              "$GPGGA,120000,5203.00,N,00503.00,E,1,08,0.9,1800.0,M,46.0,M,,\r\n"
@@ -352,13 +353,13 @@ TEST_F(RouteTest, APointBesideTheCentreStandsOnTheTerrainInTheKml) {
   ASSERT_GT(terrain, 1);
   const struct {
     std::string route;
-    bool offTheMap;
-  } cases[] = {{track, true}, {log, false}};
+    bool offTheMap, fileHeights;
+  } cases[] = {{track, true, true}, {track, true, false}, {log, false, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.route);
+    SCOPED_TRACE(c.route + (c.fileHeights ? ", file heights" : ", heights of the terrain"));
     const std::string out = dir + "centre.kml";
     analysis::RouteInputs in = Inputs(c.route, out);
-    in.useFileHeight = true;
+    in.useFileHeight = c.fileHeights;
     const analysis::RouteResult r = analysis::Run(in, *picture);
     ASSERT_GT(r.size(), 40);
     const std::string kml = ReadBytes(out);
@@ -375,9 +376,12 @@ TEST_F(RouteTest, APointBesideTheCentreStandsOnTheTerrainInTheKml) {
     EXPECT_NE(kml.find("<Point><coordinates>" + coord + "</coordinates>"), std::string::npos);  // the placemark
     // No coordinate at the antenna height over 0 m.
     EXPECT_EQ(kml.find("," + KmlNumber(antenna) + " "), std::string::npos) << kml.substr(0, 1200);
-    // Off the map the terrain gives nothing: no altitude made up.
+    // Off the map the terrain gives nothing: no altitude made up; a line with
+    // an altitude of its own (1000 ft) is written at it.
     if (c.offTheMap) {
       EXPECT_NE(kml.find("\r\n1,40 \r\n"), std::string::npos) << kml.substr(0, 1600);
+      const std::string own = KmlCoord(1.1f, 40.1f, static_cast<float>(1000 * 0.3048) + antenna);
+      EXPECT_NE(kml.find("\r\n" + own + "\r\n"), std::string::npos) << own << "\n" << kml.substr(0, 1600);
     }
   }
 }

@@ -92,47 +92,61 @@ TEST_F(HaatDialog, PresetsFillTheBoxesAndBerekenenReportsTheChosenCentre) {
 }
 
 // The cursor as centre where no map gives it a ground height: the message
-// says so and no report is computed (not one over "Grondhoogte 0m"). With
-// heights from the elevation files the cursor's ground comes from them.
+// says why and no report is computed (not one over "Grondhoogte 0m"). With
+// heights from the elevation files the cursor's ground comes from them; where
+// no file gives one the message says so, not that no map is held.
 TEST_F(HaatDialog, TheCursorWithoutGroundHeightMakesNoReport) {
   const MapCorners corners = gMapCorners;
   const int16_t srtmUse = gSrtmUse;
   const auto types = gSourceTypes;
   const auto paths = gSourcePaths;
   gMapCorners = MapCorners{};  // no map held: the blank grid
-  gSrtmUse = 0;
-  std::vector<analysis::HaatCentre> runs;
-  HaatDialogSeams s;
-  s.report = [&](const analysis::HaatCentre& c, const analysis::HaatPlan&) {
-    runs.push_back(c);
-    return std::string();
-  };
-  ksv::SeamGuard guard(SetHaatDialogSeams, s);
-  std::vector<std::string> messages;
-  {
-    testmsg::MessageBoxes boxes;
-    gCurUnit = 9;  // the cursor
-    Open().Command1_Click();
-    messages = boxes;
-  }
-  EXPECT_TRUE(runs.empty());
-  EXPECT_EQ(messages, std::vector<std::string>{"Onmogelijk HAAT rapport te maken\r\n"
-                                               "De aanwijzer heeft geen grondhoogte: er is geen kaart in het geheugen"});
-  gSrtmUse = 1;
   gSourceTypes = {1, 0, 0, 0, 0};
   gSourcePaths = {std::string(KSV_TEST_DATA) + "/srtm3/", "", "", "", ""};
-  float tile = 0;
-  ASSERT_GE(SourceElevationAt(gCursorLat, gCursorLon, tile), 0);
-  {
-    testmsg::MessageBoxes boxes;
-    gCurUnit = 9;
-    Open().Command1_Click();
-    messages = boxes;
+  float tile = 0, none = 0;
+  ASSERT_GE(SourceElevationAt(39, -114.5, tile), 0);
+  ASSERT_GT(tile, 1000);
+  ASSERT_LT(SourceElevationAt(37.5, -114.5, none), 0);  // no tile south of 38 N
+  struct Case {
+    const char* what;
+    int16_t srtmUse;
+    float lat;
+    const char* message;  // null: the report is computed
+  };
+  const Case cases[] = {
+      {"heights from the map", 0, 39,
+       "Onmogelijk HAAT rapport te maken\r\nDe aanwijzer heeft geen grondhoogte: er is geen kaart in het geheugen"},
+      {"heights from the files", 1, 39, nullptr},
+      {"no file there", 1, 37.5f,
+       "Onmogelijk HAAT rapport te maken\r\nDe aanwijzer heeft geen grondhoogte: geen hoogtegegevens op die plaats"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSrtmUse = c.srtmUse;
+    gCursorLat = c.lat;
+    std::vector<analysis::HaatCentre> runs;
+    HaatDialogSeams s;
+    s.report = [&](const analysis::HaatCentre& centre, const analysis::HaatPlan&) {
+      runs.push_back(centre);
+      return std::string();
+    };
+    ksv::SeamGuard guard(SetHaatDialogSeams, s);
+    std::vector<std::string> messages;
+    {
+      testmsg::MessageBoxes boxes;
+      gCurUnit = 9;  // the cursor
+      Open().Command1_Click();
+      messages = boxes;
+    }
+    if (c.message) {
+      EXPECT_TRUE(runs.empty());
+      EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(messages.empty());
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs[0].ground, std::optional<float>(tile));
+    }
   }
-  EXPECT_TRUE(messages.empty());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].ground, std::optional<float>(tile));
-  EXPECT_GT(tile, 1000);
   gSourceTypes = types;
   gSourcePaths = paths;
   gSrtmUse = srtmUse;

@@ -159,10 +159,13 @@ TEST_F(HorizonWindow, AHeightThatIsNoNumberIsMarkedAndNothingIsComputed) {
 
 // The cursor's ground height is where it stands now: on the map its height;
 // once the map is gone (a network opened whose map was not found) none, not
-// the old map's: the read-out is empty and "Tekenen" says so on the status
-// line and computes nothing.
+// the old map's: the read-out is empty and "Tekenen" says why on the status
+// line and computes nothing. With heights from the elevation files the reason
+// where no file gives a height is that, not that no map is held.
 TEST_F(HorizonWindow, TheCursorWithoutMapHasNoHeightAndDrawsNothing) {
   const int16_t srtmUse = gSrtmUse;
+  const auto types = gSourceTypes;
+  const auto paths = gSourcePaths;
   gSrtmUse = 0;
   gCurUnit = 7;  // the cursor
   frmHorizon& f = Open();
@@ -173,15 +176,32 @@ TEST_F(HorizonWindow, TheCursorWithoutMapHasNoHeightAndDrawsNothing) {
   f.Unload();
   gMapCorners = MapCorners{};
   gElevGrid.Redim(20, 20);
-  gStatusText = "";
-  frmHorizon& g = Open();
-  EXPECT_EQ(g.Label3.Caption(), "");
-  g.Command1_Click();
-  EXPECT_FALSE(g.GraphDrawn());
-  EXPECT_EQ(gStatusText, "De aanwijzer heeft geen grondhoogte: er is geen kaart in het geheugen");
-  Shoot(g, "frmHorizon_nomap.png");
-  g.Unload();
-  EXPECT_EQ(gStatusText, "");
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {std::string(KSV_TEST_DATA) + "/srtm3/", "", "", "", ""};
+  const struct {
+    int16_t srtmUse;
+    float lat;  // of the cursor
+    const char* status;
+  } cases[] = {
+      {0, 38.95f, "De aanwijzer heeft geen grondhoogte: er is geen kaart in het geheugen"},
+      {1, 37.5f, "De aanwijzer heeft geen grondhoogte: geen hoogtegegevens op die plaats"},  // no tile south of 38 N
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    gSrtmUse = c.srtmUse;
+    gCursorLat = c.lat;
+    gStatusText = "";
+    frmHorizon& g = Open();
+    EXPECT_EQ(g.Label3.Caption(), "");
+    g.Command1_Click();
+    EXPECT_FALSE(g.GraphDrawn());
+    EXPECT_EQ(gStatusText, c.status);
+    if (c.srtmUse == 0) Shoot(g, "frmHorizon_nomap.png");
+    g.Unload();
+    EXPECT_EQ(gStatusText, "");
+  }
+  gSourceTypes = types;
+  gSourcePaths = paths;
   gSrtmUse = srtmUse;
 }
 

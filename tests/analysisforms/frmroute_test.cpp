@@ -14,10 +14,12 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWindow>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "analysis/routedraw.h"
 #include "common/test_files.h"
@@ -43,6 +45,7 @@
 #include "render/forms/mapdraw.h"
 #include "srtm_map.h"
 #include "terrain/grid.h"
+#include "terrain/pointreaders.h"
 
 namespace fs = std::filesystem;
 
@@ -350,43 +353,109 @@ TEST_F(RouteWindow, PointsWithoutAFileHeightStandOnTheTerrainWithFileHeightsTick
   }
 }
 
-// A track at -777 through the centre station saved as KML with "Gebruik
-// hoogte uit bestand" ticked: the point beside the centre, which has no
-// profile, stands on the terrain's height there in the track and in its
-// placemark, as its neighbours do; none is written at the antenna height
-// over 0 m.
+// The heights the level graph's height curve shows in the column of route
+// point i (index i of the result, graph point i + 1): from its lowest pixel
+// there to its highest, widened by two pixels each way, in metres of the
+// graph's own height scale. Empty when the column holds no pixel of the curve.
+std::optional<std::pair<double, double>> GraphHeightsAt(const frmRoute& f, int32_t i) {
+  const QImage graph = f.Picture1.Image();
+  const analysis::RouteResult& r = f.Result();
+  double lowest = 0, highest = 0;
+  if (graph.isNull() || !analysis::RouteHeightScale(r.height, lowest, highest)) return std::nullopt;
+  const double top = highest + 10, bottom = lowest - 10;
+  const int x = static_cast<int>(std::lround(
+      f.Picture1.ScaleX(i + 1 - f.Picture1.ScaleLeft(), f.Picture1.ScaleMode(), forms::vbPixels)));
+  std::optional<std::pair<double, double>> seen;
+  for (int y = 0; y < graph.height(); ++y) {
+    const QRgb p = graph.pixel(x, y);
+    const int32_t c = forms::RGB(qRed(p), qGreen(p), qBlue(p));
+    if (c != analysis::kRouteLosColour && c != analysis::kRouteNoLosColour) continue;
+    const double h = top - (y + 0.5) / graph.height() * (top - bottom);
+    seen = seen ? std::make_pair(std::min(seen->first, h), std::max(seen->second, h)) : std::make_pair(h, h);
+  }
+  const double twoPixels = 2 * (top - bottom) / graph.height();
+  if (seen) seen = std::make_pair(seen->first - twoPixels, seen->second + twoPixels);
+  return seen;
+}
+
+// A track through the centre station saved as KML, its points at -777 but
+// for one off the map at 1000 ft of its own: the point beside the centre,
+// which has no profile, stands on the terrain's height there in the result,
+// on the level graph's height curve and in the KML's track and placemark, as
+// its neighbours do; none is written at the antenna height over 0 m. So with
+// the heights from the map and from the elevation files (SRTM in the first
+// source slot), "Gebruik hoogte uit bestand" ticked or not. The line off the
+// map, where the terrain gives no height, is written at its own altitude.
 TEST_F(RouteWindow, TheKmlPutsThePointBesideTheCentreOnTheTerrain) {
+  struct Restore {
+    int16_t srtmUse = gSrtmUse;
+    std::array<int16_t, 5> types = gSourceTypes;
+    std::array<std::string, 5> paths = gSourcePaths;
+    ~Restore() {
+      gSrtmUse = srtmUse;
+      gSourceTypes = types;
+      gSourcePaths = paths;
+    }
+  } restore;
   ASSERT_NE(GreatBasinLink(), nullptr);
+  gSourceTypes = {1, 0, 0, 0, 0};
+  gSourcePaths = {std::string(KSV_TEST_DATA) + "/srtm3/", "", "", "", ""};
   char centre[64];
   std::snprintf(centre, sizeof centre, "%.4f,%.4f", gMap.lat, gMap.lon);
   const std::string track = dir + "centre.plt";
-  WriteBytes(track, OziTrack({"38.45,-114.10,1,-777", std::string(centre) + ",0,-777", "38.55,-113.90,0,-777"}));
-  frmRoute& f = Window();
-  f.Text1.SetText(track);
-  f.Text2.SetText("500");
-  f.Check1.SetTicked(true);
-  f.Option2[0].SetValue(true);
-  f.Show();
-  forms::DoEvents();
-  f.ProcessJob(dir + "centre.kml");
-  const analysis::RouteResult& r = f.Result();
-  ASSERT_TRUE(r.complete) << r.failure;
-  const std::string kml = ReadBytes(dir + "centre.kml");
-  // The route point at the centre.
-  int32_t at = -1;
-  for (int32_t i = 0; i < r.size(); ++i)
-    if (std::fabs(r.points.lat[i] - gMap.lat) < 1e-4 && std::fabs(r.points.lon[i] - gMap.lon) < 1e-4) at = i;
-  ASSERT_GE(at, 0);
-  const float lon = r.points.lon[at], lat = r.points.lat[at];
-  float terrain = 0;
-  ASSERT_TRUE(ElevationAt(lon, lat, terrain));
-  ASSERT_GT(terrain, 1000);
-  EXPECT_FLOAT_EQ(r.height[at], terrain);
+  // 37.5 N lies off the map and off the elevation files (no tile south of 38 N).
+  WriteBytes(track, OziTrack({"37.50,-114.00,1,1000", "38.45,-114.10,1,-777", std::string(centre) + ",0,-777",
+                              "38.55,-113.90,0,-777"}));
   const float antenna = UnitAntennaHeight(1, 2);
-  const std::string coord = KmlCoord(lon, lat, terrain + antenna);
-  EXPECT_NE(kml.find("\r\n" + coord + "\r\n"), std::string::npos) << kml.substr(0, 1200);
-  EXPECT_NE(kml.find("<Point><coordinates>" + coord + "</coordinates>"), std::string::npos);
-  EXPECT_EQ(kml.find("," + KmlNumber(antenna) + " "), std::string::npos) << kml.substr(0, 1200);
+  const std::string own = KmlCoord(-114.0f, 37.5f, static_cast<float>(1000 * 0.3048) + antenna);
+  const struct {
+    const char* what;
+    int16_t srtmUse;
+    bool fileHeights;
+  } cases[] = {{"the map, file heights", 0, true},
+               {"the map", 0, false},
+               {"the elevation files, file heights", 1, true},
+               {"the elevation files", 1, false}};
+  frmRoute& f = Window();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSrtmUse = c.srtmUse;
+    f.Text1.SetText(track);
+    f.Text2.SetText("500");
+    f.Check1.SetTicked(c.fileHeights);
+    f.Check5.SetTicked(true);  // the height curve in the level graph
+    f.Option2[0].SetValue(true);
+    f.Show();
+    forms::DoEvents();
+    f.ProcessJob(dir + "centre.kml");
+    const analysis::RouteResult& r = f.Result();
+    ASSERT_TRUE(r.complete) << r.failure;
+    const std::string kml = ReadBytes(dir + "centre.kml");
+    // The route point at the centre.
+    int32_t at = -1;
+    for (int32_t i = 0; i < r.size(); ++i)
+      if (std::fabs(r.points.lat[i] - gMap.lat) < 1e-4 && std::fabs(r.points.lon[i] - gMap.lon) < 1e-4) at = i;
+    ASSERT_GE(at, 0);
+    const float lon = r.points.lon[at], lat = r.points.lat[at];
+    float terrain = 0;
+    if (c.srtmUse != 0)
+      ASSERT_EQ(SourceElevationAt(lat, lon, terrain), 0);
+    else
+      ASSERT_TRUE(ElevationAt(lon, lat, terrain));
+    ASSERT_GT(terrain, 1000);
+    EXPECT_FLOAT_EQ(r.height[at], terrain);
+    // The height curve there: the terrain's height, within a pixel or two.
+    const auto graph = GraphHeightsAt(f, at);
+    ASSERT_TRUE(graph);
+    EXPECT_GE(terrain, graph->first);
+    EXPECT_LE(terrain, graph->second);
+    const std::string coord = KmlCoord(lon, lat, terrain + antenna);
+    EXPECT_NE(kml.find("\r\n" + coord + "\r\n"), std::string::npos) << kml.substr(0, 1200);
+    EXPECT_NE(kml.find("<Point><coordinates>" + coord + "</coordinates>"), std::string::npos);
+    EXPECT_EQ(kml.find("," + KmlNumber(antenna) + " "), std::string::npos) << kml.substr(0, 1200);
+    EXPECT_NE(kml.find("\r\n" + own + "\r\n"), std::string::npos) << own << "\n" << kml.substr(0, 1200);
+    f.mnuOptions_Click();
+  }
 }
 
 // The data table "Opslaan gegevens" writes, opened as the route, is the

@@ -89,6 +89,7 @@
 #include "platform/seams.h"
 #include "terrain/grid.h"
 #include "terrain/forms/frmMapPro.h"
+#include "terrain/mapfile.h"
 #include "terrain/maphistory.h"
 #include "terrain/landcover.h"
 #include "terrain/profile.h"
@@ -216,6 +217,47 @@ void ExpectDecliningTheMapOpensNothing(const std::string& command, const char* f
   forms::DoEvents();
   EXPECT_FALSE(seen);
   EXPECT_EQ(gPic, nullptr);
+}
+
+// A command that computes over the map, and the form (by name) of its dialog.
+struct MapCommand {
+  std::string command;
+  const char* form;
+};
+
+// The commands over the map that need no picture window.
+std::vector<MapCommand> CommandsOverTheMap() {
+  return {{mainwin::CommandKey("mnuCov", 0), "frmCoverage"},
+          {mainwin::CommandKey("mnuVisualCoverage", -1), "frmVisual"},
+          {mainwin::CommandKey("mnuCov", 3), "frmFresnel"},
+          {"mnuStrat", "frmStrat"},
+          {"mnuContour", "frmContour"}};
+}
+
+// Runs a command over the map while no map is held: it says that nothing is
+// computed until a map is there (NoMapText, alone), its dialog never opens
+// (a dialog that opens all the same is closed at once) and no profile runs
+// over the grid.
+void ExpectNothingComputed(const std::string& command, const char* form) {
+  SCOPED_TRACE(command);
+  bool opened = false;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&opened, form] {
+    forms::Form* f = forms::FindForm(form);
+    if (!f || !f->IsLoaded()) return;
+    opened = true;
+    f->Unload();
+  });
+  closer.start();
+  gMessages.clear();
+  gMainForm->RunCommand(command);
+  forms::DoEvents();
+  closer.stop();
+  EXPECT_EQ(gMessages, std::vector<std::string>{NoMapText()});
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(GridIsMap());
+  EXPECT_EQ(ExtractGridProfile(1, 2), 0);
 }
 
 // Runs a command and closes its dialog with Escape once it shows (a map
@@ -1227,38 +1269,8 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
         if ((style & 7) != vbYesNo) return forms::DefaultButtonResult(style);
         return text.rfind("Wis alle netwerkgegevens", 0) == 0 ? int{vbYes} : int{vbNo};
       }});
-  const auto expectNothingComputed = [&](const std::string& command, const char* form) {
-    SCOPED_TRACE(command);
-    bool opened = false;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&opened, form] {
-      forms::Form* f = forms::FindForm(form);
-      if (!f || !f->IsLoaded()) return;
-      opened = true;
-      f->Unload();
-    });
-    closer.start();
-    gMessages.clear();
-    gMainForm->RunCommand(command);
-    forms::DoEvents();
-    closer.stop();
-    EXPECT_EQ(gMessages, std::vector<std::string>{NoMapText()});
-    EXPECT_FALSE(opened);
-    EXPECT_FALSE(GridIsMap());
-    EXPECT_EQ(ExtractGridProfile(1, 2), 0);
-  };
-  struct Case {
-    std::string command;
-    const char* form;
-  };
-  const std::vector<Case> overTheMap = {{mainwin::CommandKey("mnuCov", 0), "frmCoverage"},
-                                        {mainwin::CommandKey("mnuVisualCoverage", -1), "frmVisual"},
-                                        {mainwin::CommandKey("mnuCov", 3), "frmFresnel"},
-                                        {"mnuStrat", "frmStrat"},
-                                        {"mnuContour", "frmContour"}};
-  for (const Case& c : overTheMap) {
-    expectNothingComputed(c.command, c.form);
+  for (const MapCommand& c : CommandsOverTheMap()) {
+    ExpectNothingComputed(c.command, c.form);
     EXPECT_TRUE(PictureWindows().empty());
   }
   // The commands over the active picture window, a 2-D one.
@@ -1267,11 +1279,11 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   pic->Pictype = 1;
   pic->SetFocus();
   forms::DoEvents();
-  for (const Case& c : std::vector<Case>{{"mnuCov(1)", "frmCombine"},
-                                         {"mnuCov(2)", "frmInterference"},
-                                         {"mnuCov(5)", "frmBestSites"},
-                                         {"mnuCov(6)", "frmRoute"}})
-    expectNothingComputed(c.command, c.form);
+  for (const MapCommand& c : std::vector<MapCommand>{{"mnuCov(1)", "frmCombine"},
+                                                     {"mnuCov(2)", "frmInterference"},
+                                                     {"mnuCov(5)", "frmBestSites"},
+                                                     {"mnuCov(6)", "frmRoute"}})
+    ExpectNothingComputed(c.command, c.form);
   pic->Unload();
   forms::DoEvents();
   // A unit moved has no height from the blank grid: it keeps its own.
@@ -1326,7 +1338,7 @@ TEST_F(ProgramWiring, AMapNotFoundIsNoMapUntilF8BuildsOne) {
   EXPECT_NE(gNetFile, net);
   EXPECT_FALSE(gMapInMemory);
   EXPECT_FALSE(GridIsMap());
-  expectNothingComputed(mainwin::CommandKey("mnuCov", 0), "frmCoverage");
+  ExpectNothingComputed(mainwin::CommandKey("mnuCov", 0), "frmCoverage");
   EXPECT_TRUE(PictureWindows().empty());
   gNetChanged = 0;
   offered = 0;
@@ -1402,6 +1414,68 @@ TEST_F(ProgramWiring, WithNoMapHeldNothingIsSavedAndLandCoverMakesNoMap) {
   ASSERT_NE(grid, nullptr);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(grid->Label1[i].Caption(), "-") << i;
   ResetMapHistory();
+}
+
+// A map of no width, opened from a map file of a single column (its corners
+// span latitude only, as a map on a pole's would), is no map, as the blank
+// grid is: the commands over the map say so and compute nothing, and "Kaart
+// opslaan als..." has nothing to save.
+TEST_F(ProgramWiring, AMapOfNoWidthIsNoMap) {
+  const NoMapSettings settings;
+  const fs::path folder = gDir / "smalle kaart";
+  fs::create_directories(folder);
+  ASSERT_NO_FATAL_FAILURE(OpenANetworkWithoutItsMap((folder / "smal.net").string()));
+  // What the network opened without its map holds, put back however the test ends.
+  struct Restore {
+    ElevGrid grid = gElevGrid;
+    MapRecord record = gMap;
+    MapCorners corners = gMapCorners;
+    std::string mapFile = gMapFile;
+    ~Restore() {
+      gElevGrid = grid;
+      gMap = record;
+      gMapCorners = corners;
+      gMapFile = mapFile;
+      gMapInMemory = false;
+      ResetMapHistory();
+    }
+  } restore;
+  // One column of 60 nodes over the units, with the corners that grid gives.
+  gMap.lon = -114.25f;
+  gMap.lat = 39.05f;
+  gMap.sizeKm = 60;
+  gElevGrid.Redim(1, 60, 1500);
+  ComputeMapCorners(gMap);
+  ASSERT_EQ(gMapCorners.lon1, gMapCorners.lon3);
+  ASSERT_LT(gMapCorners.lat3, gMapCorners.lat1);
+  const std::string path = (folder / "smal.map").string();
+  ASSERT_TRUE(paths::WriteFileAtomic(path, EncodeMapFile(gMap, gMapCorners, gElevGrid, gLandCover)));
+  gElevGrid = restore.grid;
+  gMap = restore.record;
+  gMapCorners = restore.corners;
+
+  int asked = 0;
+  ksv::SeamGuard<commondlg::DialogSeams> dialogs(
+      commondlg::SetDialogSeams, {[&asked, path](const commondlg::Request&) -> std::optional<commondlg::Answer> {
+        ++asked;
+        return commondlg::Answer{path};
+      }});
+  gMessages.clear();
+  gMainForm->mnuFileOpenMap.Click();
+  forms::DoEvents();
+  ASSERT_EQ(asked, 1);
+  ASSERT_EQ(gMessages,
+            std::vector<std::string>{path + "\r\nBreedte= 1\r\nHoogte= 60\r\nHoogtegegevens succesvol geladen"});
+  EXPECT_FALSE(GridIsMap());
+  for (const MapCommand& c : CommandsOverTheMap()) {
+    ExpectNothingComputed(c.command, c.form);
+    EXPECT_TRUE(PictureWindows().empty());
+  }
+  gMessages.clear();
+  gMainForm->mnuFileSaveMap.Click();
+  forms::DoEvents();
+  EXPECT_EQ(gMessages, std::vector<std::string>{"Er is geen kaart in het geheugen"});
+  EXPECT_EQ(asked, 1);
 }
 
 // The route window with heights from the elevation files (gSrtmUse set)

@@ -130,21 +130,37 @@ TEST_F(GridTest, ElevationAtAcrossTheAntimeridian) {
   EXPECT_NEAR(x, (180.1 - gMapCorners.lon1) / (gMapCorners.lon3 - gMapCorners.lon1) * 100, 0.01);
 }
 
-// The blank grid (no map held: its corners span nothing) gives no position a
-// height, not even the grid position the caller passed: no 0 m stands in.
+// Corners that span no area are no map: the blank grid's (no corners at
+// all), a grid of no width (a single column, a map on a pole: latitude only)
+// and one of no height (longitude only). No position has a height on it, not
+// even the grid position the caller passed: no 0 m stands in.
 TEST_F(GridTest, MapWithoutExtentGivesNoHeight) {
+  struct Case {
+    const char* what;
+    MapCorners corners;
+    float lon, lat;  // a position on the corners' line
+  };
+  const Case cases[] = {
+      {"the blank grid", MapCorners{}, 0, 0},
+      {"latitude only", MapCorners{5, 5, 5, 5, 52, 52, 51, 51, 0}, 5, 51.5f},
+      {"longitude only", MapCorners{4, 6, 6, 4, 51, 51, 51, 51, 0}, 5, 51},
+  };
   gElevGrid.Redim(5, 5, 17);
-  gMapCorners = MapCorners{};
   gNoDataElev = -500;
-  float x = 1.25f, y = 2.75f, h = 0;
-  uint8_t cls = 3;
-  EXPECT_FALSE(GridIsMap());
-  EXPECT_FALSE(ElevationAt(3, 4, x, y, h, false, cls));
-  EXPECT_EQ(x, 1.25f);
-  EXPECT_EQ(y, 2.75f);
-  EXPECT_EQ(h, -500);
-  EXPECT_EQ(cls, 0);
-  EXPECT_FALSE(ElevationAt(0, 0, h));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMapCorners = c.corners;
+    EXPECT_FALSE(CornersSpanArea(c.corners));
+    EXPECT_FALSE(GridIsMap());
+    float x = 1.25f, y = 2.75f, h = 0;
+    uint8_t cls = 3;
+    EXPECT_FALSE(ElevationAt(c.lon, c.lat, x, y, h, false, cls));
+    EXPECT_EQ(x, 1.25f);
+    EXPECT_EQ(y, 2.75f);
+    EXPECT_EQ(h, -500);
+    EXPECT_EQ(cls, 0);
+    EXPECT_FALSE(ElevationAt(c.lon, c.lat, h));
+  }
   gNoDataElev = 0;
 }
 

@@ -153,20 +153,33 @@ TEST_F(MapFileTest, FileWithoutLandCoverBlockLoads) {
   EXPECT_TRUE(messages.empty());
 }
 
-// A map file whose corners span nothing (saved from a grid that had none)
-// is a map all the same: it takes the corners of its map record, so that its
-// positions have heights.
+// A map file whose corners span no area (saved from a grid that had none,
+// or spanning latitude only or longitude only) is a map all the same: it
+// takes the corners of its map record, so that its positions have heights.
 TEST_F(MapFileTest, FileWithoutCornersTakesThoseOfItsRecord) {
   MakeMap(10, 10, false);
   const MapCorners corners = gMapCorners;
-  WriteBytes(dir + "hoekloos.map", EncodeMapFile(gMap, MapCorners{}, gElevGrid, gLandCover));
-  gMapCorners = MapCorners{};
-  ASSERT_TRUE(LoadMapFile(dir + "hoekloos.map"));
-  EXPECT_TRUE(GridIsMap());
-  EXPECT_EQ(gMapCorners.lon1, corners.lon1);
-  EXPECT_EQ(gMapCorners.lat3, corners.lat3);
-  float h = 0;
-  EXPECT_TRUE(ElevationAt(gMap.lon, gMap.lat, h));
+  const struct {
+    const char* what;
+    MapCorners inFile;
+  } cases[] = {
+      {"none", MapCorners{}},
+      {"latitude only", MapCorners{-114.25f, -114.25f, -114.25f, -114.25f, 38.9f, 38.9f, 38.6f, 38.6f, 0}},
+      {"longitude only", MapCorners{-114.4f, -114.1f, -114.1f, -114.4f, 38.75f, 38.75f, 38.75f, 38.75f, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir + "hoekloos.map", EncodeMapFile(gMap, c.inFile, gElevGrid, gLandCover));
+    gMapCorners = MapCorners{};
+    ASSERT_TRUE(LoadMapFile(dir + "hoekloos.map"));
+    EXPECT_TRUE(GridIsMap());
+    EXPECT_EQ(gMapCorners.lon1, corners.lon1);
+    EXPECT_EQ(gMapCorners.lon3, corners.lon3);
+    EXPECT_EQ(gMapCorners.lat1, corners.lat1);
+    EXPECT_EQ(gMapCorners.lat3, corners.lat3);
+    float h = 0;
+    EXPECT_TRUE(ElevationAt(gMap.lon, gMap.lat, h));
+  }
 }
 
 TEST_F(MapFileTest, LandCoverOffFileReadWithLandCoverOn) {
