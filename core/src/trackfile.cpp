@@ -26,7 +26,7 @@ bool IsEmptyLine(const Line& line) {
 
 }  // namespace
 
-bool OnTheGlobe(double lat, double lon) { return std::fabs(lat) <= 90 && std::fabs(lon) <= 180; }
+bool OnTheGlobe(double lat, double lon) { return std::fabs(lat) <= 90 && std::fabs(lon) <= kMostLongitude; }
 
 std::optional<Point> PointOf(const std::vector<std::string>& fields, int16_t fieldCount, double factor) {
   if (fieldCount < 2 || fields.size() < 4) return std::nullopt;

@@ -286,11 +286,15 @@ TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
       {"RMC without a fix counted, other sentences not",
        "$GPRMC,1,V,,,,\r\n$GPGSV,1,1,00\r\n$GPRMC,1,A,5200.0,N,00500.0,E\r\n", RouteKind::NmeaRmc,
        {false, false, true}, 1},
-      {"text lines off the globe", "52.1\t5.1\t10\r\n90000\t1.57\t10\r\n-90.5\t5.1\r\n52.1\t180.5\r\n"
-       "52.1\t-181\r\n90\t180\r\n-90\t-180\t5\r\n", RouteKind::Text, {true, false, false, false, false, true, true}, 4},
+      {"text lines off the globe", "52.1\t5.1\t10\r\n90000\t1.57\t10\r\n-90.5\t5.1\r\n52.1\t360.5\r\n"
+       "52.1\t-361\r\n90\t180\r\n-90\t-180\t5\r\n90.5\t180.5\r\n", RouteKind::Text,
+       {true, false, false, false, false, true, true, false}, 5},
+      {"text lines across the antimeridian", "0.5\t180.5\r\n0.6\t181.0\r\n0.7\t179.5\r\n0.8\t359.9\r\n0.9\t-180.5\r\n",
+       RouteKind::Text, {true, true, true, true, true}, 0},
       {"the data table's rows off the globe, in the user's number format",
-       "Routebestand\r\n52,1\t5,1\t\t000,000\r\n90000,00000\t1,57000\t\t001,000\r\n52,2\t180,5\r\n",
-       RouteKind::Text, {false, true, false, false}, 3},
+       "Routebestand\r\n52,1\t5,1\t\t000,000\r\n90000,00000\t1,57000\t\t001,000\r\n52,2\t360,5\r\n"
+       "52,3\t180,5\r\n",
+       RouteKind::Text, {false, true, false, false, true}, 3},
       {"RMC off the globe", "$GPRMC,1,A,5200.0,N,00500.0,E\r\n$GPRMC,1,A,9130.0,N,00500.0,E\r\n"
        "$GPRMC,1,A,5200.0,N,18100.0,E\r\n", RouteKind::NmeaRmc, {true, false, false}, 2},
   };

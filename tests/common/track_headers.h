@@ -49,7 +49,8 @@ inline std::string TrackWith(const std::string& line3) {
 // and mixed (a CR never joins two records; a CR inside a field ends its
 // line), empty lines inside and at the end (passed over), fields that are no
 // numbers or empty (no position, no altitude), a latitude beyond 90 or a
-// longitude beyond 180 (no position), segment codes above 0 (a segment
+// longitude beyond 360 (no position; one beyond 180 is a position on a map
+// across the antimeridian), segment codes above 0 (a segment
 // starts) and a UTF-8 byte order mark. Every track reader runs this table
 // (the one track reader itself, the route reader, the map drawing, best
 // sites and the object editor): each gives the points below, the editor a
@@ -134,10 +135,14 @@ inline std::vector<TrackFile> Files() {
       {"a CR inside a field among CR LF line ends",
        OziHeader(metre, "3") + "52.1,5.1,1,10\r\n42.5\r90000,1.570000,0,20\r\n52.3,5.3,0,30\r\n",
        {{52.1, 5.1, 10}, {52.3, 5.3, 30}}, 4, 2},
-      {"a latitude beyond 90 or a longitude beyond 180",
-       OziHeader(metre, "7") + "90.5,5.1,1,10\r\n-90.01,5.1,0,10\r\n52.1,180.5,0,10\r\n52.1,-181,0,10\r\n"
-                                "90,180,0,20\r\n-90,-180,0,30\r\n1e300,5.1,0,10\r\n",
-       {{90, 180, 20}, {-90, -180, 30}}, 7, 5},
+      {"a latitude beyond 90 or a longitude beyond 360",
+       OziHeader(metre, "9") + "90.5,5.1,1,10\r\n-90.01,5.1,0,10\r\n52.1,360.5,0,10\r\n52.1,-361,0,10\r\n"
+                                "90,180,0,20\r\n-90,-180,0,30\r\n1e300,5.1,0,10\r\n90.5,180.5,0,10\r\n"
+                                "52.1,1e300,0,10\r\n",
+       {{90, 180, 20}, {-90, -180, 30}}, 9, 7},
+      {"longitudes beyond 180 either way (a map across the antimeridian)",
+       OziHeader(metre, "4") + "52.1,180.5,1,10\r\n52.2,359.9,0,20\r\n52.3,-180.5,0,30\r\n52.4,-359.9,0,40\r\n",
+       {{52.1, 180.5, 10}, {52.2, 359.9, 20}, {52.3, -180.5, 30}, {52.4, -359.9, 40}}, 4, 0},
       {"an empty latitude or longitude field (a logger line without a fix)",
        OziHeader(metre, "4") + "52.1,5.1,1,10\r\n,5.15,0,15\r\n52.15,,0,15\r\n  ,\t,0,15\r\n52.2,5.2,0,20\r\n",
        {{52.1, 5.1, 10}, {52.2, 5.2, 20}}, 5, 3},

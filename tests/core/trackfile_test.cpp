@@ -168,16 +168,20 @@ TEST(TrackFile, ATurnComesWithinABoundedPartOfTheFile) {
 }
 
 // A position no place on Earth has is none: every latitude within 90 and
-// longitude within 180 is one.
+// longitude within 360 is one (a longitude beyond 180 lies on a map across
+// the antimeridian).
 TEST(TrackFile, OnTheGlobe) {
-  EXPECT_TRUE(trackfile::OnTheGlobe(90, 180));
-  EXPECT_TRUE(trackfile::OnTheGlobe(-90, -180));
-  EXPECT_TRUE(trackfile::OnTheGlobe(0, 0));
-  EXPECT_FALSE(trackfile::OnTheGlobe(90.0001, 0));
-  EXPECT_FALSE(trackfile::OnTheGlobe(-90.0001, 0));
-  EXPECT_FALSE(trackfile::OnTheGlobe(0, 180.0001));
-  EXPECT_FALSE(trackfile::OnTheGlobe(0, -180.0001));
-  EXPECT_FALSE(trackfile::OnTheGlobe(90000, 1.57));
+  struct Case {
+    double lat, lon;
+    bool onTheGlobe;
+  };
+  const Case cases[] = {
+      {90, 180, true},         {-90, -180, true},      {0, 0, true},           {52.1, 180.5, true},
+      {52.1, -180.5, true},    {52.1, 359.9, true},    {0, 360, true},         {0, -360, true},
+      {90.0001, 0, false},     {-90.0001, 0, false},   {90.5, 180.5, false},   {0, 360.0001, false},
+      {0, -360.0001, false},   {52.1, 360.5, false},   {90000, 1.57, false},   {52.1, 1e300, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trackfile::OnTheGlobe(c.lat, c.lon), c.onTheGlobe) << c.lat << " " << c.lon;
 }
 
 }  // namespace

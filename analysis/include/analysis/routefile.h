@@ -86,7 +86,7 @@ struct RouteFile {
 // lines with a point or a comma, as the route data table writes them in the
 // user's number format. A latitude or longitude field that holds no number
 // gives no position, a height field none no height; so does a latitude
-// beyond 90 or a longitude beyond 180 (trackfile::OnTheGlobe) in every kind
+// beyond 90 or a longitude beyond 360 (trackfile::OnTheGlobe) in every kind
 // of route file. At most kMaxRouteLines data lines are read (cutAtLine says
 // what was left). A line longer than kMaxTextLineBytes ends the read with
 // `error` set and no lines. stop, when given, is asked whenever a long run

@@ -16,7 +16,7 @@
 //    new segment starts), altitude (-777, empty or no number: none), further
 //    fields unused. A line whose latitude and longitude are numbers of a
 //    position on Earth (OnTheGlobe) gives a point; any other data line (an
-//    empty field, no number, a latitude beyond 90 or a longitude beyond 180)
+//    empty field, no number, a latitude beyond 90 or a longitude beyond 360)
 //    gives none and is counted. Empty lines (nothing but blanks and TABs)
 //    are passed over and counted, the lines after them read; a long run of
 //    them gives the caller its turn (Step::Turn) every kTurnLines lines.
@@ -50,8 +50,12 @@ inline constexpr int32_t kNoBound = INT32_MAX;
 // kRecordCrRun), so one call reads a bounded part of the file.
 inline constexpr int32_t kTurnLines = 1024;
 
-// A latitude within 90 and a longitude within 180 degrees either way: a
-// position on Earth.
+// A latitude within 90 and a longitude within kMostLongitude degrees either
+// way: a position on Earth. A longitude beyond 180 is one: a map across the
+// antimeridian has its east edge beyond 180 (or its west edge beyond -180),
+// and places 180.5 and -179.5 alike; tracks written with longitudes 0..360
+// read so.
+inline constexpr double kMostLongitude = 360;
 bool OnTheGlobe(double lat, double lon);
 
 struct Point {
