@@ -647,8 +647,9 @@ TEST_F(ObjectEditor, OnAnSrtmMapVerticesAndKmlPointsTakeTheTerrainHeight) {
 namespace {
 
 // A track of more lines than the editor holds: the rows up to its bound, and
-// the cut is said before a save could write the cut file; a track of the
-// bound exactly opens without a word.
+// the cut is said before a save could write the cut file, also when the line
+// after the bound is too long to read; a track of the bound exactly opens
+// without a word.
 TEST_F(ObjectEditor, ATrackCutAtTheLineBoundIsSaid) {
   frmObject& e = Editor();
   const auto track = [](int dataLines) {
@@ -658,12 +659,17 @@ TEST_F(ObjectEditor, ATrackCutAtTheLineBoundIsSaid) {
     return s;
   };
   const int bound = imagery::kObjectFileMaxLines - imagery::kTrackFirstDataRow;
-  dir_.write("L1lang.plt", track(bound + 10));
-  path_ = dir_.file("L1lang.plt");
-  messages_.clear();
-  e.mnuLoad_Click();
-  EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
-  EXPECT_EQ(messages_, std::vector<std::string>{imagery::TooManyLinesText(path_)});
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"L1lang.plt", track(bound + 10)},
+           {"L1breed.plt", track(bound) + std::string(kMaxTextLineBytes + 1, '5') + "\r\n"}}) {
+    SCOPED_TRACE(name);
+    dir_.write(name, bytes);
+    path_ = dir_.file(name);
+    messages_.clear();
+    e.mnuLoad_Click();
+    EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
+    EXPECT_EQ(messages_, std::vector<std::string>{imagery::TooManyLinesText(path_)});
+  }
 
   dir_.write("L1vol.plt", track(bound));
   path_ = dir_.file("L1vol.plt");
