@@ -122,7 +122,8 @@ TEST_F(RouteFileTest, EmptyRoutesReadNothing) {
 
 // A route file of more data lines than a route takes gives its first
 // kMaxRouteLines lines and says where it was cut, a track and a text route
-// alike; a route of exactly the bound is whole.
+// alike, a track also when the line after its bound is too long to read; a
+// route of exactly the bound is whole.
 TEST_F(RouteFileTest, ARouteBeyondTheBoundGivesItsFirstLinesAndSaysTheCut) {
   std::string track = "OziExplorer\n\n\n\n\n0\n", text;
   for (int32_t i = 0; i < analysis::kMaxRouteLines; ++i) {
@@ -136,6 +137,8 @@ TEST_F(RouteFileTest, ARouteBeyondTheBoundGivesItsFirstLinesAndSaysTheCut) {
   } cases[] = {
       {"a track of the bound", track, 0},
       {"a track beyond the bound", track + "3,4,0,0\n" + std::string(10, '\n') + "5,6,0,0\n",
+       6 + analysis::kMaxRouteLines},
+      {"a track whose line after the bound is too long", track + std::string(kMaxTextLineBytes + 1, '5') + "\n",
        6 + analysis::kMaxRouteLines},
       {"a text route beyond the bound", text + "3\t4\n", analysis::kMaxRouteLines},
   };

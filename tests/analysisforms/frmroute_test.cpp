@@ -311,17 +311,24 @@ TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
   EXPECT_EQ(t.messages[0], "Het routebestand " + text + " stopt bij de lege regel 3; 1 regel erna is niet gelezen");
 
   // A line without a position, and 100 010 data lines: the first 99 999 are
-  // the route (the repeats of the last point add no points).
+  // the route (the repeats of the last point add no points); so too when the
+  // line after the first 99 999 is too long to read.
   std::vector<std::string> many = {points[0], "38.45", points[1]};
   while (many.size() < 100010) many.push_back(points[1]);
-  const std::string longTrack = dir + "lang.plt";
-  WriteBytes(longTrack, OziTrack(many));
-  const WindowRun l = RunRouteWindow(f, longTrack, false);
-  ASSERT_EQ(l.messages.size(), 1u);
-  EXPECT_EQ(l.messages[0], analysis::RouteNoPositionText(longTrack, 1) + "\n" +
-                               FileCutText(longTrack, 6 + analysis::kMaxRouteLines));
-  EXPECT_TRUE(l.result.complete) << l.result.failure;
-  EXPECT_GT(l.result.size(), 10);
+  std::vector<std::string> wide(many.begin(), many.begin() + analysis::kMaxRouteLines);
+  wide.push_back(std::string(kMaxTextLineBytes + 1, '5'));
+  for (const auto& [name, lines] :
+       std::vector<std::pair<std::string, std::vector<std::string>>>{{"lang.plt", many}, {"breed.plt", wide}}) {
+    SCOPED_TRACE(name);
+    const std::string longTrack = dir + name;
+    WriteBytes(longTrack, OziTrack(lines));
+    const WindowRun l = RunRouteWindow(f, longTrack, false);
+    ASSERT_EQ(l.messages.size(), 1u);
+    EXPECT_EQ(l.messages[0], analysis::RouteNoPositionText(longTrack, 1) + "\n" +
+                                 FileCutText(longTrack, 6 + analysis::kMaxRouteLines));
+    EXPECT_TRUE(l.result.complete) << l.result.failure;
+    EXPECT_GT(l.result.size(), 10);
+  }
 }
 
 // With "Gebruik hoogte uit bestand" ticked, the points of an NMEA log, a

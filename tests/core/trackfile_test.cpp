@@ -70,7 +70,8 @@ TEST(TrackFile, LineNumbersFollowTheLineEnds) {
 }
 
 // A reader's bound takes that many data lines and says what it left; empty
-// lines after the bound leave nothing.
+// lines after the bound leave nothing. A line too long to read after the
+// bound is a line left: the file is cut there, not refused.
 TEST(TrackFile, TheBoundSaysWhatItLeft) {
   std::string bytes = trackheaders::OziHeader("Altitude is in metre", "0");
   for (int i = 0; i < 5; ++i) bytes += "52." + std::to_string(i) + ",5.1,0,10\r\n";
@@ -85,6 +86,9 @@ TEST(TrackFile, TheBoundSaysWhatItLeft) {
       {"within the bound", bytes, 5, 5, 0, 0},
       {"beyond the bound", bytes, 3, 3, 3, 9},
       {"empty lines after the bound", bytes + "\r\n\r\n", 5, 5, 0, 0},
+      {"a line too long after the bound", bytes + std::string(kMaxTextLineBytes + 1, '5') + "\r\n", 5, 5, 5, 11},
+      {"a line too long after empty lines after the bound", bytes + "\r\n" + std::string(kMaxTextLineBytes + 1, '5'),
+       5, 5, 5, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +97,8 @@ TEST(TrackFile, TheBoundSaysWhatItLeft) {
     EXPECT_EQ(r.Points().size(), c.points);
     EXPECT_EQ(r.passed().cutAfter, c.cutAfter);
     EXPECT_EQ(r.passed().cutAtLine, c.cutAtLine);
+    EXPECT_EQ(r.passed().error, "");
+    EXPECT_EQ(r.passed().tooLongLine, 0);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "core/helpers.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "core/trackfile.h"
 #include "core/ui.h"
 #include "coverage/bestsites.h"
 #include "coverage/engines.h"
@@ -458,6 +459,56 @@ TEST_F(BestSitesFiles, ALongRunOfEmptyLinesAsksToStop) {
   p = ReadBestSitePositions(dir + "run.plt", [] { return true; });
   EXPECT_TRUE(p.stopped);
   EXPECT_EQ(p.positions.size(), 1u);
+}
+
+// The search over a track whose two points lie either side of a run of
+// empty lines longer than the reader passes over in one call: it reads on
+// through the run, computes the sites of both points and says nothing. Stop
+// pressed while the run is read (gBusy cleared, as the window's Stop does)
+// ends the search there: no position is worked through and no map is shown.
+TEST_F(BestSitesRun, ALongRunOfEmptyLinesIsReadThroughAndAStopInItEndsTheSearch) {
+  const std::string run = dir + "run.plt";
+  WriteBytes(run, "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n2\r\n52.15,5.15,1,0\r\n" +
+                      std::string(3 * trackfile::kTurnLines, '\n') + "52.2,5.2,0,0\r\n");
+  gCovUnitA = 1;
+  gCovUnitB = 2;
+  const BestSitesOutcome r = BestSites(run, 0, 100, false, false);
+  EXPECT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(r.positions, 2);
+  EXPECT_EQ(r.positionsEvaluated, 2);
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_EQ(chosen, std::vector<std::string>{"Dekking"});
+  EXPECT_TRUE(r.notice.empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(gStatusText, "Beëindigd");
+
+  // Stop at the first pass of events once the positions are being read (the
+  // picture is brought forward just before).
+  bool reading = false;
+  CoveragePlotSeams s = CurrentCoveragePlotSeams();
+  s.clearOverlays = [&] { reading = true; };
+  Install(s);
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [&] {
+    if (reading) StopTask();
+  };
+  ksv::SeamGuard<EventLoopSeams> guard(SetEventLoopSeams, events);
+  drawn.clear();
+  chosen.clear();
+  unitsDrawn.clear();
+  const BestSitesOutcome stopped = BestSites(run, 0, 100, false, false);
+  EXPECT_FALSE(stopped.ok);
+  EXPECT_TRUE(stopped.failure.empty()) << stopped.failure;
+  EXPECT_EQ(stopped.positions, 1);  // the point before the run
+  EXPECT_EQ(stopped.positionsEvaluated, 0);
+  EXPECT_TRUE(unitsDrawn.empty());
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(gStatusText, "Gestopt door gebruiker");
+  EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);  // the mobile unit back where it was
 }
 
 TEST_F(BestSitesRun, TooManyPositionsEndWithTheMessageAndComputeNothing) {

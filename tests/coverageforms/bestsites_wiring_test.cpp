@@ -11,6 +11,7 @@
 
 #include "core/globals.h"
 #include "core/task.h"
+#include "core/trackfile.h"
 #include "coverage/bestsites.h"
 #include "coverage/engines.h"
 #include "coverage/forms/plotwiring.h"
@@ -48,6 +49,53 @@ TEST_F(BestSitesWiring, ThePercentageMapIsPaintedInTheSignalColours) {
     for (int x = 0; x < img.width(); ++x) seen.insert(img.pixel(x, y) & 0xFFFFFF);
   EXPECT_GT(seen.size(), 2u);
   EXPECT_EQ(gUnits(1).lon, 5.15f);
+}
+
+// A track whose two points lie either side of a run of empty lines longer
+// than the reader passes over in one call: the search reads on through the
+// run and paints its map on the picture, saying nothing. Stop pressed while
+// the run is read ends the search there: the picture keeps what it showed
+// (not even the mobile unit is marked on it) and the status line says the
+// stop.
+TEST_F(BestSitesWiring, ALongRunOfEmptyLinesIsReadThroughAndAStopInItLeavesThePicture) {
+  gCombSize = 4;
+  gCovDir = 2;
+  gCovSelectionOnly = 0;
+  const std::string run = dir + "run.plt";
+  WriteBytes(run, "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n2\r\n52.15,5.15,1,0\r\n" +
+                      std::string(3 * trackfile::kTurnLines, '\n') + "52.2,5.2,0,0\r\n");
+  const QImage blank = window_->Picture1.Image();
+  const BestSitesOutcome r = BestSites(run, 0, 100, false, false);
+  EXPECT_TRUE(r.ok) << r.failure;
+  EXPECT_EQ(r.positionsEvaluated, 2);
+  EXPECT_TRUE(window_->Picture1.Image() != blank) << "no map painted";
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(gStatusText, "Beëindigd");
+
+  // Stop at the first pass of events once the positions are being read (the
+  // overlays are cleared just before).
+  window_->Picture1.Line(0, 0, 120, 120, 0xFFFFFF, "BF");
+  window_->PicSet();
+  const QImage before = window_->Picture1.Image();
+  bool reading = false;
+  CoveragePlotSeams s = CurrentCoveragePlotSeams();
+  s.clearOverlays = [&, clear = s.clearOverlays] {
+    reading = true;
+    if (clear) clear();
+  };
+  Install(s);
+  EventLoopSeams events = CurrentEventLoopSeams();
+  events.doEvents = [&] {
+    if (reading) StopTask();
+  };
+  ksv::SeamGuard<EventLoopSeams> guard(SetEventLoopSeams, events);
+  const BestSitesOutcome stopped = BestSites(run, 0, 100, false, false);
+  EXPECT_FALSE(stopped.ok);
+  EXPECT_EQ(stopped.positionsEvaluated, 0);
+  EXPECT_TRUE(window_->Picture1.Image() == before) << "the picture was drawn on";
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(gStatusText, "Gestopt door gebruiker");
 }
 
 }  // namespace

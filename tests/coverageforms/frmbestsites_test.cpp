@@ -20,6 +20,7 @@
 #include "core/forms/dialogs.h"
 #include "core/settings.h"
 #include "core/task.h"
+#include "core/trackfile.h"
 #include "core/ui.h"
 #include "coverage/forms/frmBestSites.h"
 #include "forms/constants.h"
@@ -303,24 +304,40 @@ namespace {
 
 // "Teken" with a track whose line 27 holds an unreadable latitude: the search
 // runs on the other positions, and the status line says the line it passed
-// over as the map drawing says it, not "Beëindigd" alone.
+// over as the map drawing says it, not "Beëindigd" alone. So too when the
+// points follow a run of empty lines longer than the reader passes over in
+// one call: the search reads on through it.
 TEST_F(BestSitesDialog, ALineOfTheTrackPassedOverIsSaidOnTheStatusLine) {
-  std::string track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
-                      "0,2,255,track,0,0,2,8421376\r\n40\r\n";
-  for (int i = 0; i < 40; ++i) track += std::string(i == 20 ? "x" : "") + "52.05,5.05,0,300\r\n";
-  WriteBytes(Path("route.plt"), track);
-  ksv::SeamGuard<BestSitesDialogSeams> search(SetBestSitesDialogSeams, BestSitesDialogSeams{});
-  gCovUnitA = 1;
-  gCovUnitB = 2;
-  frmBestSites& f = Open();
-  f.Option1[1].SetValue(true);
-  f.Text1.SetText(Path("route.plt"));
-  f.Command3.SetValue(true);
-  forms::DoEvents();
-  EXPECT_FALSE(IsOpen());
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(gStatusText, render::SkippedRecordText({Path("route.plt"), 27}));
-  EXPECT_EQ(gStatusText, "Regel 27 van " + Path("route.plt") + " overgeslagen (onleesbare waarde)");
+  const int32_t run = 3 * trackfile::kTurnLines;
+  const struct {
+    const char* what;
+    int32_t emptyLines;  // before the points
+    std::string said;
+  } cases[] = {
+      {"the points at once", 0, "Regel 27 van " + Path("route.plt") + " overgeslagen (onleesbare waarde)"},
+      {"the points after a long run of empty lines", run,
+       "Regel " + std::to_string(27 + run) + " van " + Path("route.plt") + " overgeslagen (onleesbare waarde)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+                        "0,2,255,track,0,0,2,8421376\r\n40\r\n";
+    for (int32_t i = 0; i < c.emptyLines; ++i) track += "\r\n";
+    for (int i = 0; i < 40; ++i) track += std::string(i == 20 ? "x" : "") + "52.05,5.05,0,300\r\n";
+    WriteBytes(Path("route.plt"), track);
+    ksv::SeamGuard<BestSitesDialogSeams> search(SetBestSitesDialogSeams, BestSitesDialogSeams{});
+    gCovUnitA = 1;
+    gCovUnitB = 2;
+    frmBestSites& f = Open();
+    f.Option1[1].SetValue(true);
+    f.Text1.SetText(Path("route.plt"));
+    f.Command3.SetValue(true);
+    forms::DoEvents();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(gStatusText, render::SkippedRecordText({Path("route.plt"), 27 + c.emptyLines}));
+    EXPECT_EQ(gStatusText, c.said);
+  }
 }
 
 }  // namespace

@@ -261,7 +261,8 @@ TEST(ObjectFiles, LineLimitKeepsWhatWasReadAndSaysSo) {
 // A track beyond the editor's line bound: the rows up to the bound, and the
 // cut is said (truncated) so that the editor tells the user before a save
 // writes the cut file; a track of the bound exactly, or with only empty
-// lines after it, is whole.
+// lines after it, is whole. A line too long to read after the bound is cut
+// there too, not refused.
 TEST(ObjectFiles, ATrackCutAtTheLineBoundSaysSo) {
   const auto track = [](int dataLines, const std::string& tail) {
     std::string s = trackheaders::OziHeader("Altitude is in metre", std::to_string(dataLines));
@@ -278,12 +279,14 @@ TEST(ObjectFiles, ATrackCutAtTheLineBoundSaysSo) {
       {"many lines beyond the bound", track(bound + 100, ""), true},
       {"the bound exactly", track(bound, ""), false},
       {"empty lines after the bound", track(bound, "\r\n\r\n"), false},
+      {"a line too long after the bound", track(bound, std::string(kMaxTextLineBytes + 1, '5') + "\r\n"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const imagery::ObjectFileContent k = imagery::DecodeObjectFile(c.bytes, ObjectKind::Track);
     EXPECT_EQ(k.truncated, c.truncated);
     EXPECT_EQ(k.rows.size(), static_cast<size_t>(imagery::kObjectFileMaxLines));
+    EXPECT_EQ(k.error, "");
   }
 }
 

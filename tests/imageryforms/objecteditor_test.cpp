@@ -34,6 +34,7 @@
 #include "qt_app.h"
 #include "picture_window_seams.h"
 #include "render/forms/mapdraw.h"
+#include "render/objects.h"
 #include "srtm_map.h"
 #include "terrain/grid.h"
 #include "terrain/pointreaders.h"
@@ -647,8 +648,9 @@ TEST_F(ObjectEditor, OnAnSrtmMapVerticesAndKmlPointsTakeTheTerrainHeight) {
 namespace {
 
 // A track of more lines than the editor holds: the rows up to its bound, and
-// the cut is said before a save could write the cut file; a track of the
-// bound exactly opens without a word.
+// the cut is said before a save could write the cut file, also when the line
+// after the bound is too long to read; a track of the bound exactly opens
+// without a word.
 TEST_F(ObjectEditor, ATrackCutAtTheLineBoundIsSaid) {
   frmObject& e = Editor();
   const auto track = [](int dataLines) {
@@ -658,12 +660,17 @@ TEST_F(ObjectEditor, ATrackCutAtTheLineBoundIsSaid) {
     return s;
   };
   const int bound = imagery::kObjectFileMaxLines - imagery::kTrackFirstDataRow;
-  dir_.write("L1lang.plt", track(bound + 10));
-  path_ = dir_.file("L1lang.plt");
-  messages_.clear();
-  e.mnuLoad_Click();
-  EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
-  EXPECT_EQ(messages_, std::vector<std::string>{imagery::TooManyLinesText(path_)});
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"L1lang.plt", track(bound + 10)},
+           {"L1breed.plt", track(bound) + std::string(kMaxTextLineBytes + 1, '5') + "\r\n"}}) {
+    SCOPED_TRACE(name);
+    dir_.write(name, bytes);
+    path_ = dir_.file(name);
+    messages_.clear();
+    e.mnuLoad_Click();
+    EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
+    EXPECT_EQ(messages_, std::vector<std::string>{imagery::TooManyLinesText(path_)});
+  }
 
   dir_.write("L1vol.plt", track(bound));
   path_ = dir_.file("L1vol.plt");
@@ -671,6 +678,49 @@ TEST_F(ObjectEditor, ATrackCutAtTheLineBoundIsSaid) {
   e.mnuLoad_Click();
   EXPECT_EQ(e.List1.ListCount(), imagery::kObjectFileMaxLines);
   EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
+
+// --- What "Tekenen" passed over -------------------------------------------------
+
+namespace {
+
+// "Tekenen" draws a copy of the rows, but a line the drawing passes over is
+// said of the file the user has open, or for a track not saved yet of the
+// name the editor gives it, never of the copy: an opened track whose line
+// 27 holds an unreadable latitude, a label file whose second record does,
+// and a track imported from KML (named after it, nothing written).
+TEST_F(ObjectEditor, WhatTheDrawingPassedOverNamesTheUsersFile) {
+  MapWindow();
+  frmObject& e = Editor();
+  std::string track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+                      "0,2,255,veertig,0,0,2,8421376\r\n40\r\n";
+  for (int i = 0; i < 40; ++i) track += std::string(i == 20 ? "x" : "") + "51.50000,4.50000,0,10\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string shown;  // the name the editor gives the rows
+    int32_t line;
+  } cases[] = {
+      {"L1veertig.plt", track, dir_.file("L1veertig.plt"), 27},
+      {"plaatsen.dat", "Kestavo Labels\r\nFF,51.5,4.5,A,0,-1\r\nFF,x51.6,4.6,B,0,-1\r\n", dir_.file("plaatsen.dat"), 3},
+      {"rit.kml", "<kml><coordinates>4.5,51.5,0 4.6,x51.6,0</coordinates></kml>", dir_.file("rit.plt"), 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write(c.name, c.bytes);
+    path_ = dir_.file(c.name);
+    messages_.clear();
+    e.mnuLoad_Click();
+    ASSERT_EQ(e.ObjFile(), c.shown);
+    gStatusText.clear();
+    e.mnuDraw_Click();
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(gStatusText, render::SkippedRecordText({c.shown, c.line}));
+    EXPECT_EQ(gStatusText, "Regel " + std::to_string(c.line) + " van " + c.shown + " overgeslagen (onleesbare waarde)");
+  }
+  EXPECT_FALSE(fs::exists(dir_.file("rit.plt")));
 }
 
 }  // namespace

@@ -391,8 +391,9 @@ void frmObject::mnuDraw_Click() {
   Skip([] { ClearMapOverlays(); });
   ClearObjectNotices();
   gPic = pic;
+  // What the drawing passes over is said of the user's file, not the copy.
   if (pic && SaveObject(temp))
-    Skip([&] { DrawObjectFiles(*pic, temp, 0, Check2.Value() == forms::vbChecked); });
+    Skip([&] { DrawObjectFiles(*pic, temp, 0, Check2.Value() == forms::vbChecked, ObjFile_); });
   EndTask();
   ShowObjectNotices();
   Skip([&] { paths::RemoveFile(temp); });

@@ -56,13 +56,17 @@ void ShowObjectNotices() {
 
 void ClearObjectNotices() { Notices().clear(); }
 
-int32_t DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions) {
+int32_t DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions,
+                        const std::string& shownAs) {
   render::ObjectDrawResult r;
   if (!Try([&] {
         r = render::DrawObjects(window, pattern, mode == 1, showPositions, render::ObjectInputsFromGlobals());
       }))
     return 0;
-  for (const render::SkippedRecord& s : r.skipped) Note(s);
+  for (render::SkippedRecord& s : r.skipped) {
+    if (!shownAs.empty()) s.file = shownAs;
+    Note(s);
+  }
   return r.filesDrawn;
 }
 

@@ -16,7 +16,10 @@ class Form;
 
 // DrawObjects on a picture window (render/objects.h) with the object
 // library of the settings; mode 1 filled, 0 lines. Returns the files drawn.
-int32_t DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions);
+// shownAs, when given, is the file the passed-over lines are said of: the
+// one a drawn copy stands for (the object editor draws a copy of its rows).
+int32_t DrawObjectFiles(frmPic& window, const std::string& pattern, int16_t mode, bool showPositions,
+                        const std::string& shownAs = {});
 // A label file on a picture window; "cities..." lies in the program folder.
 // False when the file is not there.
 bool DrawCitiesFile(frmPic& window, const std::string& path);
