@@ -1,7 +1,7 @@
 // The route window driven offscreen: the unit and net lists, and a route
 // written across the Great Basin tiles computed on a map picture, with the
 // level graph, the map colours, the data table and the KML, and screenshots
-// of the window and the map.
+// of the window and the map; routes on a map across the antimeridian.
 #include "analysis/forms/frmRoute.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 
 #include "analysis/routedraw.h"
 #include "common/test_files.h"
+#include "common/track_headers.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/settings.h"
@@ -70,6 +71,18 @@ class RouteWindow : public CoverageDialogTest {
   frmPic* GreatBasinLink() {
     windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
     EXPECT_TRUE(rendertest::BuildSrtmTestMap(dir + "map", -114.0f, 38.5f, 40, 300));
+    return LinkOnTheMap();
+  }
+  // The map across the antimeridian (300 x 200 nodes, 100 km north to
+  // south, around 180.2 E 45.5 N: 179.24 E .. 178.84 W) with the link chosen
+  // as on the Great Basin map.
+  frmPic* AntimeridianLink() {
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    EXPECT_TRUE(rendertest::BuildAntimeridianTestMap(dir + "map", 180.2f, 45.5f, 100, 300, 200));
+    return LinkOnTheMap();
+  }
+  // The map built drawn in a picture window and the link chosen on it.
+  frmPic* LinkOnTheMap() {
     gMap.Mapmode = 0;
     gPicBuilding = false;
     EXPECT_TRUE(DrawMapPicture(nullptr));
@@ -780,6 +793,61 @@ TEST_F(RouteWindow, TrackLineEndsAndPositionsOffTheGlobeAsTheOtherReadersTakeThe
     EXPECT_LE(std::fabs(c.result.points.lat[i]), 90.0f) << i;
     EXPECT_FLOAT_EQ(c.result.points.lat[i], lf.result.points.lat[i]) << i;
   }
+}
+
+// On a map across the antimeridian a track written east of 180 (180.10 ..
+// 180.88) is computed as its copy written west of it (-179.90 .. -179.12):
+// nothing said, as many route points at the same places, the same ground
+// and levels, the same read-out of the last point.
+TEST_F(RouteWindow, ATrackEastOf180IsComputedAsItsCopyWestOfItOnAMapAcrossTheAntimeridian) {
+  ASSERT_NE(AntimeridianLink(), nullptr);
+  ASSERT_FALSE(HasFailure());  // the map built and drawn, the centre's ground found
+  frmRoute& f = Window();
+  WriteBytes(dir + "east.plt", trackheaders::TrackAcrossTheAntimeridian(0));
+  WriteBytes(dir + "west.plt", trackheaders::TrackAcrossTheAntimeridian(-360));
+  const WindowRun east = RunRouteWindow(f, dir + "east.plt", false);
+  const WindowRun west = RunRouteWindow(f, dir + "west.plt", false);
+  for (const WindowRun* run : {&east, &west}) {
+    EXPECT_TRUE(run->messages.empty()) << run->messages.front();
+    EXPECT_TRUE(run->result.complete) << run->result.failure;
+  }
+  ASSERT_GT(east.result.size(), 40);
+  ASSERT_EQ(west.result.size(), east.result.size());
+  EXPECT_NEAR(east.result.height[0], rendertest::AntimeridianHeight(45.10, 180.10), 5);  // the tiles' hills
+  for (int32_t i = 0; i < east.result.size(); ++i) {
+    EXPECT_FLOAT_EQ(west.result.points.lat[i], east.result.points.lat[i]) << i;
+    EXPECT_NEAR(west.result.points.lon[i] + 360, east.result.points.lon[i], 1e-4) << i;
+    // (the grid column of a point west of 180 is found through a longitude
+    // beyond 358 in single precision: a metre off, a few tenths of a dB where
+    // the path grazes a hill)
+    EXPECT_NEAR(west.result.height[i], east.result.height[i], 0.5) << i;
+    EXPECT_NEAR(west.result.distance[i], east.result.distance[i], 0.005) << i;
+    EXPECT_NEAR(west.result.signal[i], east.result.signal[i], 0.5) << i;
+  }
+  EXPECT_EQ(west.lastCells, east.lastCells);
+}
+
+// On a map across the antimeridian a text route at 180.5, 181.0 and 179.5
+// keeps its three points: nothing said, the route runs through each, and its
+// data table counts three.
+TEST_F(RouteWindow, ATextRouteAcrossTheAntimeridianKeepsEveryPoint) {
+  ASSERT_NE(AntimeridianLink(), nullptr);
+  ASSERT_FALSE(HasFailure());
+  frmRoute& f = Window();
+  const std::string text = dir + "across.txt";
+  WriteBytes(text, "45.3\t180.5\r\n45.4\t181.0\r\n45.6\t179.5\r\n");
+  const WindowRun t = RunRouteWindow(f, text, false);
+  EXPECT_TRUE(t.messages.empty()) << t.messages.front();
+  EXPECT_TRUE(t.result.complete) << t.result.failure;
+  const std::pair<float, float> given[] = {{45.3f, 180.5f}, {45.4f, 181.0f}, {45.6f, 179.5f}};
+  for (const auto& [lat, lon] : given) {
+    int32_t found = 0;
+    for (int32_t i = 0; i < t.result.size(); ++i)
+      found += t.result.points.lat[i] == lat && t.result.points.lon[i] == lon;
+    EXPECT_EQ(found, 1) << lat << " " << lon;
+  }
+  f.ProcessJob(dir + "RouteData.txt");
+  EXPECT_NE(ReadBytes(dir + "RouteData.txt").find("Aantal gegevens\t3\r\n"), std::string::npos);
 }
 
 }  // namespace

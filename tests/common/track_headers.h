@@ -4,6 +4,7 @@
 // whose first field, trimmed and in lower case, ends with "feet" means feet to
 // all of them, any other line metres.
 #pragma once
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,19 @@ inline constexpr double kFeet = 0.3048;
 inline std::string OziHeader(const std::string& unit, const std::string& count, const char* end = "\r\n") {
   return std::string("OziExplorer Track Point File Version 2.1") + end + "WGS 84" + end + unit + end + "Reserved 3" +
          end + "0,2,255,track,0,0,2,8421376" + end + count + end;
+}
+
+// A track of 40 points 0.02 degree apart, 45.10 .. 45.88 N, over a map across
+// the antimeridian: written east of 180 (180.10 .. 180.88 E, shift 0) or as
+// its copy west of it (-179.90 .. -179.12, shift -360); altitude 10 m.
+inline std::string TrackAcrossTheAntimeridian(double shift) {
+  std::string s = OziHeader("Altitude is in metre", "40");
+  for (int i = 0; i < 40; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f,%.2f,%d,10\r\n", 45.10 + 0.02 * i, 180.10 + 0.02 * i + shift, i == 0);
+    s += line;
+  }
+  return s;
 }
 
 inline std::vector<TrackFile> Files() {

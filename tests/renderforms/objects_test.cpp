@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/track_headers.h"
 #include "core/calcbind.h"
 #include "core/forms/wintext.h"
 #include "core/globals.h"
@@ -339,6 +340,40 @@ TEST_F(UnitsAndObjects, ImportDrawsTheFileAndSaysWhenABlankLineEndedIt) {
   EXPECT_GT(CountColour(offered_, Rgb(255, 0, 0)), 100);
   EXPECT_NE(gStatusText.find("lege regel 8"), std::string::npos) << gStatusText;
   EXPECT_EQ(gBusy, 0);
+}
+
+// "Teken objecten" > "Lijnen" over a picture window showing a map across the
+// antimeridian: a track written east of 180 (180.10 .. 180.88) is offered
+// drawn pixel for pixel as its copy written west of it (-179.90 .. -179.12),
+// and no line of it is said to be passed over.
+TEST_F(UnitsAndObjects, LinesEastOf180DrawAsTheirCopyWestOfItOnAMapAcrossTheAntimeridian) {
+  const TestCalcAndSettings files(dir_);  // the real library
+  gUseLandCover = false;
+  ASSERT_TRUE(rendertest::BuildAntimeridianTestMap(dir_.path(), 180.2f, 45.5f, 100, 300, 200));
+  gMap.Mapmode = 0;
+  gPicBuilding = false;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  frmPic& w = *gPic;
+  watched_ = &w;
+  const QImage map = w.Picture1.Image();
+  fs::create_directories(dir_.path() + "/object");
+  std::vector<QImage> offered;
+  for (const double shift : {0.0, -360.0}) {
+    SCOPED_TRACE(shift);
+    dir_.write("object/L1track.plt", trackheaders::TrackAcrossTheAntimeridian(shift));
+    gStatusText.clear();
+    DrawObjectMenu(&w, 2);
+    ASSERT_EQ(keepCaptions_.size(), offered.size() + 1);
+    EXPECT_EQ(gStatusText.find("L1track.plt"), std::string::npos) << gStatusText;
+    EXPECT_TRUE(messages_.empty());
+    offered.push_back(offered_);
+  }
+  int drawn = 0;
+  for (int y = 0; y < map.height(); ++y)
+    for (int x = 0; x < map.width(); ++x) drawn += offered[0].pixel(x, y) != map.pixel(x, y);
+  EXPECT_GT(drawn, 40);
+  EXPECT_TRUE(offered[1] == offered[0]);
+  gHgtCache.Close();
 }
 
 // --- A network with cities and objects over a real map ---------------------------------

@@ -1,9 +1,14 @@
 // The maps the drawing tests look at: n x n nodes around a place in the Great
 // Basin, built from the four SRTM3 tiles of the test data, or a map over
-// Andorra from the zipped Pyrenees tile (linked into <folder>/srtm), with
-// its statistics, colour range and elevation palette.
+// Andorra from the zipped Pyrenees tile (linked into <folder>/srtm), or a map
+// across the antimeridian from tiles the test writes there, with its
+// statistics, colour range and elevation palette.
 #pragma once
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -14,17 +19,12 @@
 
 namespace rendertest {
 
-// The map of nx x ny nodes from the given SRTM3 files of the test data
-// (plain or zipped tiles). True when the map was built. The map record
-// starts from its defaults with the given centre, size and the usual
-// contrast, brightness and light; the caller sets drawing options (mode,
-// contour lines) afterwards.
-inline bool BuildSrtmTestMapOf(const std::string& folder, std::initializer_list<const char*> files, float lon,
-                               float lat, float sizeKm, int nx, int ny) {
-  namespace fs = std::filesystem;
+// The map of nx x ny nodes from the SRTM3 tiles in <folder>/srtm. True when
+// the map was built. The map record starts from its defaults with the given
+// centre, size and the usual contrast, brightness and light; the caller sets
+// drawing options (mode, contour lines) afterwards.
+inline bool BuildMapOfTheTilesIn(const std::string& folder, float lon, float lat, float sizeKm, int nx, int ny) {
   const std::string tiles = folder + "/srtm";
-  fs::create_directories(tiles);
-  for (const char* t : files) fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
   gSrtmInternet = 2;
   gSrtmLocalPath.clear();
   gSourceTypes = {1, 0, 0, 0, 0};
@@ -51,6 +51,17 @@ inline bool BuildSrtmTestMapOf(const std::string& folder, std::initializer_list<
   return true;
 }
 
+// The map of nx x ny nodes from the given SRTM3 files of the test data
+// (plain or zipped tiles), linked into <folder>/srtm.
+inline bool BuildSrtmTestMapOf(const std::string& folder, std::initializer_list<const char*> files, float lon,
+                               float lat, float sizeKm, int nx, int ny) {
+  namespace fs = std::filesystem;
+  const std::string tiles = folder + "/srtm";
+  fs::create_directories(tiles);
+  for (const char* t : files) fs::create_symlink(std::string(KSV_TEST_DATA) + "/srtm3/" + t, tiles + "/" + t);
+  return BuildMapOfTheTilesIn(folder, lon, lat, sizeKm, nx, ny);
+}
+
 inline bool BuildSrtmTestMap(const std::string& folder, float lon, float lat, float sizeKm, int n) {
   return BuildSrtmTestMapOf(folder, {"N38W115.hgt", "N38W114.hgt", "N39W115.hgt", "N39W114.hgt"}, lon, lat, sizeKm,
                             n, n);
@@ -59,6 +70,42 @@ inline bool BuildSrtmTestMap(const std::string& folder, float lon, float lat, fl
 // A map over Andorra from the zipped tile of the Pyrenees, nx x ny nodes.
 inline bool BuildAndorraTestMap(const std::string& folder, float sizeKm, int nx, int ny) {
   return BuildSrtmTestMapOf(folder, {"N42E001.hgt.zip"}, 1.55f, 42.55f, sizeKm, nx, ny);
+}
+
+// The hills either side of the antimeridian, in metres, at a latitude and a
+// longitude counted on east of 180 (180.5 for -179.5): the same height at
+// the seam of two tiles, rising and falling within a few kilometres.
+inline double AntimeridianHeight(double lat, double lonEast) {
+  return 600 + 400 * std::sin(5 * lonEast) * std::cos(7 * lat) + 150 * std::sin(17 * (lonEast + lat));
+}
+
+// A map across the antimeridian, nx x ny nodes around lon (beyond 179.5,
+// e.g. 180.2) and lat, between 45 and 46 N and 179 E and 178 W, from the
+// SRTM3 tiles N45E179, N45W180 and N45W179 of the hills above, written into
+// <folder>/srtm (1201 x 1201 samples, big-endian, rows from the north).
+inline bool BuildAntimeridianTestMap(const std::string& folder, float lon, float lat, float sizeKm, int nx,
+                                     int ny) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder + "/srtm");
+  constexpr int kSamples = 1201;
+  const struct {
+    const char* name;
+    int lonEast;  // the west edge, counted on east of 180
+  } tiles[] = {{"N45E179.hgt", 179}, {"N45W180.hgt", 180}, {"N45W179.hgt", 181}};
+  for (const auto& t : tiles) {
+    std::string bytes(static_cast<size_t>(kSamples) * kSamples * 2, '\0');
+    for (int r = 0; r < kSamples; ++r)
+      for (int c = 0; c < kSamples; ++c) {
+        const double h = AntimeridianHeight(46 - r / 1200.0, t.lonEast + c / 1200.0);
+        const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::lround(h)));
+        const size_t o = 2 * (static_cast<size_t>(r) * kSamples + c);
+        bytes[o] = static_cast<char>(v >> 8);
+        bytes[o + 1] = static_cast<char>(v & 0xFF);
+      }
+    std::ofstream out(folder + "/srtm/" + t.name, std::ios::binary);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
+  }
+  return BuildMapOfTheTilesIn(folder, lon, lat, sizeKm, nx, ny);
 }
 
 }  // namespace rendertest
