@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -516,16 +515,8 @@ TEST_F(ObjectsTest, TrackFilesOfTheSharedTableDrawEveryPoint) {
 // edge beyond -180): a track written east of 180 (longitudes up to 360)
 // draws on it as its copy written west of it, every point.
 TEST_F(ObjectsTest, ATrackEastOf180DrawsAsItsCopyWestOfItOnAMapAcrossTheAntimeridian) {
-  const auto track = [&](const std::string& name, double shift) {
-    std::vector<std::string> points;
-    for (int i = 0; i < 40; ++i) {
-      char line[64];
-      std::snprintf(line, sizeof line, "%.3f,%.3f,%d,10", 45.1 + 0.02 * i, 180.10 + 0.02 * i + shift, i == 0);
-      points.push_back(line);
-    }
-    return Write(name, Track(2, kBlue, points));
-  };
-  const std::string east = track("L1east.plt", 0), west = track("L1west.plt", -360);
+  const std::string east = Write("L1east.plt", trackheaders::TrackAcrossTheAntimeridian(0));
+  const std::string west = Write("L1west.plt", trackheaders::TrackAcrossTheAntimeridian(-360));
   for (const picture::PicGeo& geo : {Geo(179.6f, 181.2f), Geo(-180.4f, -178.8f)}) {
     SCOPED_TRACE(geo.lon[0]);
     std::vector<QImage> drawn;
@@ -536,7 +527,7 @@ TEST_F(ObjectsTest, ATrackEastOf180DrawsAsItsCopyWestOfItOnAMapAcrossTheAntimeri
       ASSERT_TRUE(render::DrawTrackFile(pic, path, false, false, skipped));
       EXPECT_FALSE(skipped.has_value());
       EXPECT_EQ(pic.seen.size(), 40u);
-      EXPECT_GT(CountColour(pic, kBlue), 40);
+      EXPECT_GT(CountColour(pic, kRed), 40);
       drawn.push_back(pic.Image());
     }
     EXPECT_TRUE(drawn[0] == drawn[1]);

@@ -5,13 +5,12 @@
 // statistics, colour range and elevation palette.
 #pragma once
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 
+#include "common/hgt_tiles.h"
 #include "core/globals.h"
 #include "core/task.h"
 #include "render/palette.h"
@@ -93,15 +92,9 @@ inline bool BuildAntimeridianTestMap(const std::string& folder, float lon, float
     int lonEast;  // the west edge, counted on east of 180
   } tiles[] = {{"N45E179.hgt", 179}, {"N45W180.hgt", 180}, {"N45W179.hgt", 181}};
   for (const auto& t : tiles) {
-    std::string bytes(static_cast<size_t>(kSamples) * kSamples * 2, '\0');
-    for (int r = 0; r < kSamples; ++r)
-      for (int c = 0; c < kSamples; ++c) {
-        const double h = AntimeridianHeight(46 - r / 1200.0, t.lonEast + c / 1200.0);
-        const auto v = static_cast<uint16_t>(static_cast<int16_t>(std::lround(h)));
-        const size_t o = 2 * (static_cast<size_t>(r) * kSamples + c);
-        bytes[o] = static_cast<char>(v >> 8);
-        bytes[o + 1] = static_cast<char>(v & 0xFF);
-      }
+    const std::string bytes = hgttiles::Encode(kSamples, [&](int r, int c) {
+      return std::lround(AntimeridianHeight(46 - r / 1200.0, t.lonEast + c / 1200.0));
+    });
     std::ofstream out(folder + "/srtm/" + t.name, std::ios::binary);
     if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
   }

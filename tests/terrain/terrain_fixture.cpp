@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/hgt_tiles.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/task.h"
@@ -100,17 +101,7 @@ std::string DataPath(const std::string& rel) { return std::string(KSV_TEST_DATA)
 
 void MakeDirs(const std::string& path) { fs::create_directories(path); }
 
-std::string MakeHgt(int N, const std::function<int(int r, int c)>& value) {
-  std::string s(static_cast<size_t>(N) * N * 2, '\0');
-  for (int r = 0; r < N; ++r)
-    for (int c = 0; c < N; ++c) {
-      const uint16_t v = static_cast<uint16_t>(static_cast<int16_t>(value(r, c)));
-      const size_t o = 2 * (static_cast<size_t>(r) * N + c);
-      s[o] = static_cast<char>(v >> 8);
-      s[o + 1] = static_cast<char>(v & 0xFF);
-    }
-  return s;
-}
+std::string MakeHgt(int N, const std::function<int(int r, int c)>& value) { return hgttiles::Encode(N, value); }
 
 int HgtSample(const std::string& b, int N, int r, int c) {
   const size_t o = 2 * (static_cast<size_t>(r) * N + c);
