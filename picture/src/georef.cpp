@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/longitude.h"
 #include "platform/constants.h"
 #include "platform/vbnum.h"
 
@@ -22,9 +23,11 @@ bool CornerLonLatToXY(const std::array<float, 4>& lat, const std::array<float, 4
                       float& x, float& y) {
   x = -1;
   y = -1;
-  double lo = longitude;
-  if (lon[1] > 180 && lo < 0) lo += 360;
-  if (lon[0] < -180 && lo > 0) lo -= 360;
+  // The copy of the longitude within 180 degrees of the picture's centre:
+  // a position is placed where the Earth has it, however it is written.
+  const double centre = pictype == 2 ? (static_cast<double>(lon[0]) + lon[1] + lon[2] + lon[3]) / 4
+                                     : (static_cast<double>(lon[0]) + lon[1]) / 2;
+  const double lo = lonrule::LongitudeNear(longitude, centre);
   const double la = latitude;
   float fx = -1, fy = -1;
   if (pictype == 1) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/longitude.h"
 #include "core/task.h"
 #include "core/text.h"
 #include "terrain_internal.h"
@@ -78,9 +79,9 @@ bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, 
     cls = 0;
     return false;
   }
-  double lo = lon;
-  if (m.lon1 < -180 && lo > 0) lo -= 360;
-  if (m.lon3 > 180 && lo < 0) lo += 360;
+  // The copy of the longitude within 180 degrees of the map's centre: the
+  // map places a position where the Earth has it, however it is written.
+  const double lo = lonrule::LongitudeNear(lon, (static_cast<double>(m.lon1) + m.lon3) / 2);
   const double w = static_cast<double>(m.lon3) - m.lon1;
   const double hgt = static_cast<double>(m.lat1) - m.lat3;
   x = static_cast<float>((lo - m.lon1) / w * gElevGrid.UBound1());

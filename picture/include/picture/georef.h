@@ -23,8 +23,10 @@ struct PicGeo {
 // the extrapolated pixel (whole numbers, halves to even) also for a position
 // outside, -(W-1), -(H-1) for a type without geo-reference, -1, -1 when the
 // corners leave no fraction (coinciding corners). W = H = 0 asks only for the
-// inside test. A longitude is first shifted into a range beyond +-180 that
-// corners 1 and 2 use.
+// inside test. A longitude is first taken as its copy (plus or minus 360)
+// within 180 degrees of the picture's centre (lonrule::LongitudeNear), so a
+// position is placed where the Earth has it on any picture: across 180 (with
+// corners beyond it) or across Greenwich (a track written 0..360).
 bool CornerLonLatToXY(const std::array<float, 4>& lat, const std::array<float, 4>& lon,
                       int16_t pictype, int32_t W, int32_t H, float latitude, float longitude,
                       float& x, float& y);

@@ -149,7 +149,10 @@ std::string NoMapText();
 // current map. x and y (fractional column and row, row 0 south) are returned in
 // any case on a map, and left as passed on the blank grid (no map: False, no
 // height); snap rounds them to whole nodes (halves to even). True when the
-// position lies on the grid; h is then the bilinear elevation to 0.1 m.
+// position lies on the grid; h is then the bilinear elevation to 0.1 m. The
+// longitude is placed as its copy within 180 degrees of the map's centre
+// (lonrule::LongitudeNear): 359.9 on a map across Greenwich, -179.5 on one
+// whose east edge lies beyond 180.
 bool ElevationAt(float lon, float lat, float& x, float& y, float& h, bool snap, uint8_t& cls);
 // Convenience form for callers that need only the elevation.
 bool ElevationAt(float lon, float lat, float& h);
