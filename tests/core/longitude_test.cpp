@@ -34,7 +34,7 @@ TEST(Longitude, NearTakesTheCopyWithin180OfTheReference) {
 
 TEST(Longitude, AValueAlreadyNearIsKeptToTheLastBit) {
   for (double lon : {0.1, -0.1, 12.345678901234, 179.99999999, -179.99999999, 180.0})
-    EXPECT_EQ(lonrule::LongitudeNear(lon, 0.3), lon) << lon;
+    EXPECT_EQ(lonrule::LongitudeNear(lon, 0.0), lon) << lon;
 }
 
 TEST(Longitude, StepGoesTheShortWayRound) {
