@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/helpers.h"
+#include "core/pixels.h"
 #include "core/trackheader.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
@@ -26,6 +27,13 @@ std::string Plain(double v) { return vb::GeneralForm(v, kPlainDigits, '.', true)
 double Clamp(double v, double lo, double hi) { return MaxV(lo, MinV(hi, v)); }
 
 std::string Hex(int32_t colour) { return helpers::HexText(static_cast<uint32_t>(colour)); }
+
+// FixNbr's form of a field's value, rounded from the value itself.
+std::string Coordinate(double v) {
+  std::string s = str::Trim(FormatSigned(v, "0.00000"));
+  CommaToPoint(s);
+  return s;
+}
 
 }  // namespace
 
@@ -58,18 +66,40 @@ int WaypointIndex(int lastSelected, int rowCount) {
 }
 
 std::string TrackPointRow(double lat, double lon, double code, double altitude) {
-  return FixNbr(static_cast<float>(Clamp(lat, kLatMin, kLatMax))) + "," +
-         FixNbr(static_cast<float>(Clamp(lon, kLonMin, kLonMax))) + "," + Plain(Clamp(code, kCodeMin, kCodeMax)) +
-         "," + Plain(Clamp(altitude, kAltitudeMin, kAltitudeMax));
+  return Coordinate(Clamp(lat, kLatMin, kLatMax)) + "," + Coordinate(Clamp(lon, kLonMin, kLonMax)) + "," +
+         Plain(Clamp(code, kCodeMin, kCodeMax)) + "," + Plain(Clamp(altitude, kAltitudeMin, kAltitudeMax));
 }
 
 std::string LabelRow(int32_t colour, double lat, double lon, const std::string& text, int position,
                      bool transparent, int32_t background) {
   std::string name = str::Trim(text);
   CommaToPoint(name);
-  return Hex(colour) + "," + FixNbr(static_cast<float>(Clamp(lat, kLatMin, kLatMax))) + "," +
-         FixNbr(static_cast<float>(Clamp(lon, kLonMin, kLonMax))) + "," + name + "," + std::to_string(position) +
-         "," + (transparent ? std::string("-1") : Hex(background));
+  return Hex(colour) + "," + Coordinate(Clamp(lat, kLatMin, kLatMax)) + "," +
+         Coordinate(Clamp(lon, kLonMin, kLonMax)) + "," + name + "," + std::to_string(position) + "," +
+         (transparent ? std::string("-1") : Hex(background));
+}
+
+int FieldOfBox(ObjectKind kind, int box) {
+  if (box < 0 || box >= kFieldBoxes) return 0;
+  if (kind == ObjectKind::Labels) return box < 3 ? box + 2 : 0;
+  return box + 1;
+}
+
+std::string KeepUneditedFields(const std::string& rebuilt, ObjectKind kind, int index, const ShownRow& shown,
+                               const FieldBoxTexts& boxes) {
+  if (index < 0 || index != shown.index) return rebuilt;
+  // Split as the rows hold them: "," separates the fields (a "," of a
+  // quoted field was turned into "." on reading), quotes stay.
+  std::vector<std::string> fields = SplitText(rebuilt, ",");
+  const std::vector<std::string> before = SplitText(shown.row, ",");
+  for (int box = 0; box < kFieldBoxes; ++box) {
+    const size_t n = static_cast<size_t>(FieldOfBox(kind, box));
+    if (n == 0 || n > fields.size() || n > before.size()) continue;
+    if (boxes[static_cast<size_t>(box)] == shown.boxes[static_cast<size_t>(box)]) fields[n - 1] = before[n - 1];
+  }
+  std::string row;
+  for (size_t i = 0; i < fields.size(); ++i) row += (i ? "," : "") + fields[i];
+  return row;
 }
 
 std::string StyleRowWithColour(const std::string& row, int32_t colour) {

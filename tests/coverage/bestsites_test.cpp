@@ -132,8 +132,9 @@ TEST_F(BestSitesFiles, TrackFilesAsRealToolsWriteThem) {
   }
 }
 
-// A line beyond the reader's limit ends the read with its message: a unit
-// list (a station list) takes the network formats' longer lines.
+// A line beyond the reader's limit ends the read with its message, the
+// positions before it kept: a unit list (a station list) takes the network
+// formats' longer lines.
 TEST_F(BestSitesFiles, ALineTooLongEndsTheReadWithItsMessage) {
   const std::string unitRow = "1\tA\t52.1\t5.25\t12.5\ta\tb\t";
   WriteBytes(dir + "long.txt", "Nr\r\n" + unitRow + std::string(kMaxTextLineBytes * 2, 'x') + "\r\n");
@@ -148,6 +149,11 @@ TEST_F(BestSitesFiles, ALineTooLongEndsTheReadWithItsMessage) {
   const BestSitePositions labels = ReadBestSitePositions(dir + "long.dat");
   EXPECT_EQ(labels.positions.size(), 1u);
   EXPECT_EQ(labels.error, LineTooLongText(dir + "long.dat", 3, kMaxTextLineBytes));
+  WriteBytes(dir + "long.plt", "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n3\r\n52.1,5.1,1,0\r\n"
+                               "52.2,5.2,0,0\r\n" + std::string(kMaxTextLineBytes + 1, '5') + "\r\n52.3,5.3,0,0\r\n");
+  const BestSitePositions track = ReadBestSitePositions(dir + "long.plt");
+  EXPECT_EQ(track.positions.size(), 2u);
+  EXPECT_EQ(track.error, LineTooLongText(dir + "long.plt", 9, kMaxTextLineBytes));
 }
 
 TEST_F(BestSitesFiles, LabelsCarryNoHeightUnitListsUseTheUsersNumbers) {
@@ -465,7 +471,8 @@ TEST_F(BestSitesFiles, ALongRunOfEmptyLinesAsksToStop) {
 // empty lines longer than the reader passes over in one call: it reads on
 // through the run, computes the sites of both points and says nothing. Stop
 // pressed while the run is read (gBusy cleared, as the window's Stop does)
-// ends the search there: no position is worked through and no map is shown.
+// ends the search there: no position is worked through and no map is shown,
+// and the status line says the stop, not a line passed over before the run.
 TEST_F(BestSitesRun, ALongRunOfEmptyLinesIsReadThroughAndAStopInItEndsTheSearch) {
   const std::string run = dir + "run.plt";
   WriteBytes(run, "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n2\r\n52.15,5.15,1,0\r\n" +
@@ -497,7 +504,10 @@ TEST_F(BestSitesRun, ALongRunOfEmptyLinesIsReadThroughAndAStopInItEndsTheSearch)
   drawn.clear();
   chosen.clear();
   unitsDrawn.clear();
-  const BestSitesOutcome stopped = BestSites(run, 0, 100, false, false);
+  const std::string passed = dir + "passed.plt";
+  WriteBytes(passed, "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n3\r\n52.15,5.15,1,0\r\nx52.1,5.1,0,0\r\n" +
+                         std::string(3 * trackfile::kTurnLines, '\n') + "52.2,5.2,0,0\r\n");
+  const BestSitesOutcome stopped = BestSites(passed, 0, 100, false, false);
   EXPECT_FALSE(stopped.ok);
   EXPECT_TRUE(stopped.failure.empty()) << stopped.failure;
   EXPECT_EQ(stopped.positions, 1);  // the point before the run
@@ -511,16 +521,28 @@ TEST_F(BestSitesRun, ALongRunOfEmptyLinesIsReadThroughAndAStopInItEndsTheSearch)
   EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);  // the mobile unit back where it was
 }
 
+// More positions than a search takes: the message, nothing computed, and
+// the status line says the search ended, not a track line passed over
+// before the positions ran out.
 TEST_F(BestSitesRun, TooManyPositionsEndWithTheMessageAndComputeNothing) {
-  std::string text = "h\r\n";
-  for (int i = 0; i < 1025; ++i) text += "p,52.1,5.1\r\n";
-  WriteBytes(dir + "many.dat", text);
-  const BestSitesOutcome r = BestSites(dir + "many.dat", 0, 100, false, false);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(messages, std::vector<std::string>{"Teveel posities (max=1024)"});
-  EXPECT_TRUE(drawn.empty());
-  EXPECT_TRUE(chosen.empty());
-  EXPECT_EQ(gBusy, 0);
+  std::string labels = "h\r\n", track = "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n0\r\nx52.1,5.1,0,0\r\n";
+  for (int i = 0; i < 1025; ++i) {
+    labels += "p,52.1,5.1\r\n";
+    track += "52.1,5.1,0,0\r\n";
+  }
+  WriteBytes(dir + "many.dat", labels);
+  WriteBytes(dir + "many.plt", track);
+  for (const char* name : {"many.dat", "many.plt"}) {
+    SCOPED_TRACE(name);
+    messages.clear();
+    const BestSitesOutcome r = BestSites(dir + name, 0, 100, false, false);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(messages, std::vector<std::string>{"Teveel posities (max=1024)"});
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(gBusy, 0);
+    EXPECT_EQ(gStatusText, "Beëindigd");
+  }
 }
 
 TEST_F(BestSitesRun, PositionsOffTheMapPaintNothingButTheRestFollows) {

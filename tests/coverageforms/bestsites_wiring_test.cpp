@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/task.h"
 #include "core/trackfile.h"
 #include "coverage/bestsites.h"
@@ -101,6 +102,30 @@ TEST_F(BestSitesWiring, ALongRunOfEmptyLinesIsReadThroughAndAStopInItLeavesThePi
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(gBusy, 0);
   EXPECT_EQ(gStatusText, "Gestopt door gebruiker");
+}
+
+// A track whose third point stands on a line too long to read: the search
+// says the line and why (the message the user is shown) and ends there, the
+// picture as it was, not computed over the two points before the line as if
+// the track ended there.
+TEST_F(BestSitesWiring, ALineTooLongToReadInATrackIsSaidAndLeavesThePicture) {
+  gCombSize = 4;
+  gCovDir = 2;
+  gCovSelectionOnly = 0;
+  const std::string track = dir + "long.plt";
+  WriteBytes(track, "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n3\r\n52.15,5.15,1,0\r\n52.2,5.2,0,0\r\n" +
+                        std::string(kMaxTextLineBytes + 1, '5') + "\r\n52.25,5.25,0,0\r\n");
+  const QImage before = window_->Picture1.Image();
+  const BestSitesOutcome r = BestSites(track, 0, 100, false, false);
+  const std::string said = LineTooLongText(track, 9, kMaxTextLineBytes);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, said);
+  EXPECT_EQ(r.positions, 2);
+  EXPECT_EQ(r.positionsEvaluated, 0);
+  EXPECT_EQ(shown, std::vector<std::string>{said});
+  EXPECT_TRUE(window_->Picture1.Image() == before) << "the picture was drawn on";
+  EXPECT_EQ(gBusy, 0);
+  EXPECT_EQ(gStatusText, "Beëindigd");
 }
 
 // On a map across the antimeridian a track written east of 180 (180.10 ..

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include "core/task.h"
 #include "core/trackfile.h"
 #include "core/ui.h"
+#include "coverage/bestsites.h"
+#include "coverage/engines.h"
 #include "coverage/forms/frmBestSites.h"
 #include "forms/constants.h"
 #include "forms/forms.h"
@@ -31,7 +34,6 @@
 #include "render/forms/mapdraw.h"
 #include "platform/seams.h"
 #include "qt_app.h"
-#include "render/objects.h"
 #include "render/palette.h"
 #include "terrain/profile.h"
 
@@ -304,28 +306,67 @@ namespace {
 
 // "Teken" with a track whose line 27 holds an unreadable latitude: the search
 // runs on the other positions, and the status line says the line it passed
-// over as the map drawing says it, not "Beëindigd" alone. So too when the
-// points follow a run of empty lines longer than the reader passes over in
-// one call: the search reads on through it.
+// over as the map drawing says it, not "Beëindigd" alone; of two such lines
+// the first. So too when the points follow a run of empty lines longer than
+// the reader passes over in one call: the search reads on through it. A
+// search that ends in a stop says the stop instead of the line: Stop pressed
+// while a run of empty lines after the line is read, or more positions than
+// a search takes ("Teveel posities").
 TEST_F(BestSitesDialog, ALineOfTheTrackPassedOverIsSaidOnTheStatusLine) {
   const int32_t run = 3 * trackfile::kTurnLines;
+  const std::string line27 = "Regel 27 van " + Path("route.plt") + " overgeslagen (onleesbare waarde)";
   const struct {
     const char* what;
-    int32_t emptyLines;  // before the points
+    int32_t emptyLines;  // a run of empty lines before point runAt
+    int runAt;
+    std::vector<int> bad;  // points (from 0) written with an unreadable latitude
+    int points;
+    bool stop;  // Stop pressed while the run is read
     std::string said;
+    std::vector<std::string> told;  // the messages shown
   } cases[] = {
-      {"the points at once", 0, "Regel 27 van " + Path("route.plt") + " overgeslagen (onleesbare waarde)"},
-      {"the points after a long run of empty lines", run,
-       "Regel " + std::to_string(27 + run) + " van " + Path("route.plt") + " overgeslagen (onleesbare waarde)"},
+      {"the points at once", 0, 0, {20}, 40, false, line27, {}},
+      {"the points after a long run of empty lines", run, 0, {20}, 40, false,
+       "Regel " + std::to_string(27 + run) + " van " + Path("route.plt") + " overgeslagen (onleesbare waarde)", {}},
+      {"two lines that give no position", 0, 0, {20, 23}, 40, false, line27, {}},
+      {"Stop pressed in a long run of empty lines after the line", run, 30, {20}, 40, true, "Gestopt door gebruiker",
+       {}},
+      {"more positions than a search takes after the line", 0, 0, {20}, kMaxBestSitePositions + 2, false, "Beëindigd",
+       {"Teveel posities (max=1024)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
                         "0,2,255,track,0,0,2,8421376\r\n40\r\n";
-    for (int32_t i = 0; i < c.emptyLines; ++i) track += "\r\n";
-    for (int i = 0; i < 40; ++i) track += std::string(i == 20 ? "x" : "") + "52.05,5.05,0,300\r\n";
+    for (int i = 0; i < c.points; ++i) {
+      for (int32_t e = 0; i == c.runAt && e < c.emptyLines; ++e) track += "\r\n";
+      const bool bad = std::find(c.bad.begin(), c.bad.end(), i) != c.bad.end();
+      track += std::string(bad ? "x" : "") + "52.05,5.05,0,300\r\n";
+    }
     WriteBytes(Path("route.plt"), track);
     ksv::SeamGuard<BestSitesDialogSeams> search(SetBestSitesDialogSeams, BestSitesDialogSeams{});
+    std::vector<std::string> told;
+    UiSeams ui = CurrentUiSeams();
+    ui.msgBox = [&told](const std::string& text, int, const std::string&) {
+      told.push_back(text);
+      return vbOK;
+    };
+    ksv::SeamGuard<UiSeams> messages(SetUiSeams, ui);
+    // Stop at the first pass of events once the positions are being read
+    // (the picture is brought forward just before).
+    bool reading = false;
+    CoveragePlotSeams plot = CurrentCoveragePlotSeams();
+    plot.clearOverlays = [&reading, clear = plot.clearOverlays] {
+      reading = true;
+      if (clear) clear();
+    };
+    ksv::SeamGuard<CoveragePlotSeams> plots(SetCoveragePlotSeams, plot);
+    EventLoopSeams events = CurrentEventLoopSeams();
+    events.doEvents = [&, pass = events.doEvents] {
+      if (reading && c.stop) StopTask();
+      if (pass) pass();
+    };
+    ksv::SeamGuard<EventLoopSeams> stop(SetEventLoopSeams, events);
     gCovUnitA = 1;
     gCovUnitB = 2;
     frmBestSites& f = Open();
@@ -335,8 +376,9 @@ TEST_F(BestSitesDialog, ALineOfTheTrackPassedOverIsSaidOnTheStatusLine) {
     forms::DoEvents();
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(gStatusText, render::SkippedRecordText({Path("route.plt"), 27 + c.emptyLines}));
     EXPECT_EQ(gStatusText, c.said);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(gBusy, 0);
   }
 }
 

@@ -13,9 +13,9 @@
 #include "common/kml_documents.h"
 #include "common/label_files.h"
 #include "common/track_headers.h"
-#include "core/trackfile.h"
 #include "core/helpers.h"
 #include "core/temp_dir.h"
+#include "core/trackfile.h"
 #include "imagery/objectfiles.h"
 #include "imagery/objectrows.h"
 #include "platform/codepage.h"
@@ -600,13 +600,63 @@ TEST(ObjectRows, WaypointGoesAfterTheSelectedRowUnlessItIsTheLast) {
   }
 }
 
+// The longitude field takes every longitude the track readers take (within
+// 360 either way), written as it was typed to five decimals.
 TEST(ObjectRows, RowsFromTheFields) {
-  EXPECT_EQ(imagery::TrackPointRow(95, -181, 3, 30000), "90.00000,-180.00000,1,29999");
+  EXPECT_EQ(imagery::TrackPointRow(95, -361, 3, 30000), "90.00000,-360.00000,1,29999");
   EXPECT_EQ(imagery::TrackPointRow(52.5, 5.25, 0, 12.5), "52.50000,5.25000,0,12.5");
   EXPECT_EQ(imagery::TrackPointRow(0, 0, -1, -1000), "0.00000,0.00000,0,-777");
+  EXPECT_EQ(imagery::TrackPointRow(45.12, 180.12, 0, 11), "45.12000,180.12000,0,11");
+  EXPECT_EQ(imagery::TrackPointRow(-45.12, 359.9, 0, 11), "-45.12000,359.90000,0,11");
+  EXPECT_EQ(imagery::TrackPointRow(0, -359.99999, 0, 0), "0.00000,-359.99999,0,0");
+  EXPECT_EQ(imagery::TrackPointRow(0, 400, 0, 0), "0.00000,360.00000,0,0");
   EXPECT_EQ(imagery::LabelRow(0xFF, 41.9, 12.5, "  Rome, Italy ", 2, false, 0xFFFFFF),
             "FF,41.90000,12.50000,Rome. Italy,2,FFFFFF");
   EXPECT_EQ(imagery::LabelRow(0, 91, 12.5, "", 0, true, 0xFFFFFF), "0,90.00000,12.50000,,0,-1");
+  EXPECT_EQ(imagery::LabelRow(0, 45, -359.9, "", 0, true, 0), "0,45.00000,-359.90000,,0,-1");
+  EXPECT_DOUBLE_EQ(imagery::kLonMax, trackfile::kMostLongitude);
+  EXPECT_DOUBLE_EQ(imagery::kLonMin, -trackfile::kMostLongitude);
+}
+
+// A row rebuilt from the boxes keeps the row's own text in every field whose
+// box still holds the text it was shown with.
+TEST(ObjectRows, FieldsTheUserDidNotEditKeepTheirText) {
+  const imagery::ShownRow track{6, "45.12,180.12,0,10", {"45.12", "180.12", "0", "10"}};
+  const imagery::ShownRow label{1, "FF,45.12,180.12,\"Haven\",0,-1", {"45.12", "180.12", "Haven", ""}};
+  const struct {
+    const char* what;
+    std::string rebuilt;
+    ObjectKind kind;
+    int index;
+    imagery::ShownRow shown;
+    imagery::FieldBoxTexts boxes;
+    std::string row;
+  } cases[] = {
+      {"the height typed", "45.12000,180.00000,0,11", ObjectKind::Track, 6, track, {"45.12", "180.12", "0", "11"},
+       "45.12,180.12,0,11"},
+      {"the longitude typed", "45.12000,180.50000,0,10", ObjectKind::Track, 6, track, {"45.12", "180.5", "0", "10"},
+       "45.12,180.50000,0,10"},
+      {"every field typed", "1.00000,2.00000,1,3", ObjectKind::Track, 6, track, {"1", "2", "1", "3"},
+       "1.00000,2.00000,1,3"},
+      {"another row shown", "45.12000,180.00000,0,11", ObjectKind::Track, 7, track, {"45.12", "180.12", "0", "11"},
+       "45.12000,180.00000,0,11"},
+      {"no row shown", "45.12000,180.00000,0,11", ObjectKind::Track, 6, imagery::ShownRow{}, {"", "", "", ""},
+       "45.12000,180.00000,0,11"},
+      {"a shorter row", "45.12000,180.12000,0,0", ObjectKind::Track, 6,
+       imagery::ShownRow{6, "45.12,180.12", {"45.12", "180.12", "0", "0"}}, {"45.12", "180.12", "0", "0"},
+       "45.12,180.12,0,0"},
+      {"a no number and an empty altitude", "0.00000,0.00000,1,0", ObjectKind::Track, 6,
+       imagery::ShownRow{6, "x45,abc,0,", {"0", "0", "0", ""}}, {"0", "0", "1", ""}, "x45,abc,1,"},
+      {"the label's text typed", "FF,45.12000,180.00000,Kaai,0,-1", ObjectKind::Labels, 1, label,
+       {"45.12", "180.12", "Kaai", ""}, "FF,45.12,180.12,Kaai,0,-1"},
+      {"the label's colour chosen", "FF00,45.12000,180.00000,Haven,0,-1", ObjectKind::Labels, 1, label,
+       {"45.12", "180.12", "Haven", "x"}, "FF00,45.12,180.12,\"Haven\",0,-1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(imagery::KeepUneditedFields(c.rebuilt, c.kind, c.index, c.shown, c.boxes), c.row) << c.what;
+  EXPECT_EQ(imagery::FieldOfBox(ObjectKind::Track, 3), 4);
+  EXPECT_EQ(imagery::FieldOfBox(ObjectKind::Labels, 2), 4);
+  EXPECT_EQ(imagery::FieldOfBox(ObjectKind::Labels, 3), 0);
 }
 
 TEST(ObjectRows, StyleRowChangesOnlyWhileItsFirstFieldIsZero) {

@@ -4,7 +4,11 @@
 // and an object built by clicks that is saved, opened again and drawn.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include "core/helpers.h"
 #include "core/task.h"
 #include "core/temp_dir.h"
+#include "core/trackfile.h"
 #include "core/ui.h"
 #include "forms/forms.h"
 #include "imagery/forms/frmObject.h"
@@ -125,6 +130,34 @@ class ObjectEditor : public ::testing::Test {
       e.List1.SetListIndex(r);
       e.List1.SetSelected(r, true);
     }
+  }
+  // A click on row r of the list, as the user selects a row.
+  static void ClickRow(frmObject& e, int r) {
+    auto* list = static_cast<QListWidget*>(e.List1.Widget());
+    list->scrollToItem(list->item(r));
+    const QPoint at = list->visualItemRect(list->item(r)).center();
+    const QPoint global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    forms::DoEvents();
+  }
+  // The text of a box selected whole and text (digits, "." and "-") typed
+  // over it key by key.
+  static void Type(forms::TextBox& box, const std::string& text) {
+    QWidget* w = box.Widget();
+    w->setFocus();
+    box.SetSelStart(0);
+    box.SetSelLength(static_cast<int>(box.Text().size()));
+    for (const char c : text) {
+      const auto key = static_cast<Qt::Key>(c);  // the key of a digit, "." or "-" is its character
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+      QApplication::sendEvent(w, &down);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+      QApplication::sendEvent(w, &up);
+    }
+    forms::DoEvents();
   }
   static void Screenshot(forms::Form& f, const std::string& name) {
     if (const char* dir = std::getenv("KSV_SCREENSHOT_DIR")) {
@@ -363,6 +396,94 @@ TEST_F(ObjectEditor, FieldsRebuildTheRowClampedAndTheStyleRow) {
   EXPECT_EQ(imagery::GetField(e.List1.List(1), 5), "2");
   EXPECT_TRUE(e.Frame2.Visible());
   EXPECT_EQ(e.Frame1.Caption(), "Labels #1");
+}
+
+// A point east of 180 opened from a track: its height typed in the editor
+// leaves its longitude as the file has it, in the row and in the saved file,
+// which reads back at 180.12 (the longitude field takes what every track
+// reader takes, so the untouched 180.12 is not out of range either).
+TEST_F(ObjectEditor, APointEastOf180KeepsItsLongitudeWhenItsHeightIsTyped) {
+  dir_.write("L1oost.plt", "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+                           "0,2,255,oost,0,0,2,8421376\r\n1\r\n45.12,180.12,0,10\r\n");
+  path_ = dir_.file("L1oost.plt");
+  frmObject& e = Editor();
+  e.mnuLoad_Click();
+  ClickRow(e, 6);
+  ASSERT_EQ(SelectedRows(e), std::vector<int>{6});
+  EXPECT_EQ(e.Text1[1].Text(), "180.12");
+  Type(e.Text1[3], "11");
+  EXPECT_EQ(e.Text1[3].Text(), "11");
+  EXPECT_EQ(e.List1.List(6), "45.12,180.12,0,11");
+  EXPECT_EQ(e.Text1[1].ForeColor(), 0);
+  e.mnuSave_Click();
+  ASSERT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_NE(Bytes(path_).find("\r\n45.12,180.12,0,11\r\n"), std::string::npos) << Bytes(path_);
+  trackfile::Reader saved;
+  ASSERT_TRUE(saved.Open(path_));
+  const std::vector<trackfile::Point> points = saved.Points();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_DOUBLE_EQ(points[0].lon, 180.12);
+  EXPECT_DOUBLE_EQ(points[0].height.value_or(0), 11);
+}
+
+// Points beyond 180 either way (and a label beyond it) with each field
+// edited in turn: the row keeps every field the user did not edit as the
+// file has it, also one that is no number the field would write (a
+// longitude of another form, an empty altitude); a longitude typed within
+// 360 either way is written as typed, one beyond turns the box red and
+// becomes its bound, as one beyond 180 did before. The saved file holds the
+// row.
+TEST_F(ObjectEditor, ARowKeepsTheFieldsTheUserDidNotEdit) {
+  const std::string track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+                            "0,2,255,rond,0,0,2,8421376\r\n4\r\n"
+                            "45.12,-180.5,0,10\r\n45.12,359.9,0,10\r\n45.12,-359.9,0,10\r\n45.123456,359.123456,1,\r\n";
+  const std::string labels = "Kestavo Labels\r\nFF,45.12,180.12,Haven,0,-1\r\n";
+  const struct {
+    const char* file;
+    int row;
+    int box;  // 0 latitude, 1 longitude, 2 code or the label's text, 3 altitude
+    const char* typed;
+    std::string after;
+    bool red;
+  } cases[] = {
+      {"L1rond.plt", 6, 0, "46.5", "46.50000,-180.5,0,10", false},
+      {"L1rond.plt", 6, 1, "-180.25", "45.12,-180.25000,0,10", false},
+      {"L1rond.plt", 6, 2, "1", "45.12,-180.5,1,10", false},
+      {"L1rond.plt", 6, 3, "11", "45.12,-180.5,0,11", false},
+      {"L1rond.plt", 7, 0, "-46", "-46.00000,359.9,0,10", false},
+      {"L1rond.plt", 7, 1, "359.95", "45.12,359.95000,0,10", false},
+      {"L1rond.plt", 7, 2, "1", "45.12,359.9,1,10", false},
+      {"L1rond.plt", 7, 3, "11", "45.12,359.9,0,11", false},
+      {"L1rond.plt", 8, 0, "44", "44.00000,-359.9,0,10", false},
+      {"L1rond.plt", 8, 1, "-400", "45.12,-360.00000,0,10", true},
+      {"L1rond.plt", 8, 2, "1", "45.12,-359.9,1,10", false},
+      {"L1rond.plt", 8, 3, "11", "45.12,-359.9,0,11", false},
+      {"L1rond.plt", 9, 2, "0", "45.123456,359.123456,0,", false},
+      {"L1rond.plt", 9, 3, "12", "45.123456,359.123456,1,12", false},
+      {"haven.dat", 1, 2, "Kaai", "FF,45.12,180.12,Kaai,0,-1", false},
+  };
+  dir_.write("L1rond.plt", track);
+  dir_.write("haven.dat", labels);
+  frmObject& e = Editor();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " row " + std::to_string(c.row) + " box " + std::to_string(c.box));
+    path_ = dir_.file(c.file);
+    e.mnuLoad_Click();
+    const std::vector<std::string> rows = Rows(e);
+    ClickRow(e, c.row);
+    Type(e.Text1[c.box], c.typed);
+    std::vector<std::string> expected = rows;
+    expected[static_cast<size_t>(c.row)] = c.after;
+    EXPECT_EQ(Rows(e), expected);
+    EXPECT_EQ(e.Text1[c.box].ForeColor() == 255, c.red);
+    if (c.box != 1) {
+      EXPECT_EQ(e.Text1[1].ForeColor(), 0);  // a longitude the file holds is within the range
+    }
+    path_ = dir_.file("saved.txt");
+    e.mnuSave_Click();
+    ASSERT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_NE(Bytes(e.ObjFile()).find("\r\n" + c.after + "\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(ObjectEditor, NoToTheCloseQuestionKeepsTheWindowWithAddingOff) {

@@ -148,6 +148,12 @@ std::string frmObject::ObjectFolder() const {
   });
 }
 
+imagery::FieldBoxTexts frmObject::BoxTexts() const {
+  imagery::FieldBoxTexts texts;
+  for (int i = 0; i < imagery::kFieldBoxes; ++i) texts[static_cast<size_t>(i)] = Text1[i].Text();
+  return texts;
+}
+
 std::string frmObject::getprm(int index, int n) const {
   if (index < 0 || index >= List1.ListCount()) return {};
   return imagery::GetField(List1.List(index), n);
@@ -242,6 +248,7 @@ void frmObject::updatelist() {
     const float lon = static_cast<float>(Number(getprm(index, latField + 1)));
     Text1[0].SetText(vb::CStrSingle(lat));
     Text1[1].SetText(vb::CStrSingle(lon));
+    Shown_ = {index, List1.List(index), BoxTexts()};
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Command1, &Command3, &Command4, &Shape1})
       c->SetVisible(true);
     Skip([&] { ShowCursorInfo(lon, lat, false); });
@@ -253,6 +260,7 @@ void frmObject::updatelist() {
     }
     if (!self) return;
   } else {
+    Shown_ = {};
     for (int i = 0; i <= 3; ++i) {
       Text1[i].SetVisible(false);
       Label2[i].SetVisible(false);
@@ -279,7 +287,8 @@ void frmObject::SetLine() {
   const double lon = CheckRange(imagery::kLonMin, imagery::kLonMax, Text1[1]);
   const double code = CheckRange(imagery::kCodeMin, imagery::kCodeMax, Text1[2]);
   const double alt = CheckRange(imagery::kAltitudeMin, imagery::kAltitudeMax, Text1[3]);
-  List1.SetList(index, imagery::TrackPointRow(lat, lon, code, alt));
+  List1.SetList(index, imagery::KeepUneditedFields(imagery::TrackPointRow(lat, lon, code, alt), ObjectKind::Track,
+                                                   index, Shown_, BoxTexts()));
 }
 
 void frmObject::SetLabel() {
@@ -294,8 +303,10 @@ void frmObject::SetLabel() {
       position = i;
       break;
     }
-  List1.SetList(index, imagery::LabelRow(Shape1.BackColor(), lat, lon, Text1[2].Text(), position,
-                                         Check1.Value() == forms::vbChecked, Shape2.BackColor()));
+  List1.SetList(index, imagery::KeepUneditedFields(
+                           imagery::LabelRow(Shape1.BackColor(), lat, lon, Text1[2].Text(), position,
+                                             Check1.Value() == forms::vbChecked, Shape2.BackColor()),
+                           ObjectKind::Labels, index, Shown_, BoxTexts()));
 }
 
 // --- Handlers ----------------------------------------------------------------------

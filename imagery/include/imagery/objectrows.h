@@ -3,12 +3,14 @@
 // and the start folder of its file dialogs. The window (imagery/forms
 // frmObject) keeps the rows in its list and calls these.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/trackfile.h"
 #include "imagery/objectfiles.h"
 
 namespace imagery {
@@ -29,23 +31,56 @@ std::string WaypointRow(ObjectKind kind, const std::vector<std::string>& rows, f
 // is not the last row, otherwise at the end (lastSelected -1: none).
 int WaypointIndex(int lastSelected, int rowCount);
 
-// The track point row the fields give: lat clamped to -90..90, lon to
-// -180..180, code to 0..1, altitude to -777..29999; code and altitude as
-// plain decimal text with ".".
+// The track point row the fields give: lat clamped to kLatMin..kLatMax, lon
+// to kLonMin..kLonMax, code to 0..1, altitude to -777..29999; lat and lon in
+// FixNbr's form but rounded from the value itself, not from its single
+// precision copy (which beyond 256 degrees is too coarse for five decimals:
+// 359.9 would become 359.89999); code and altitude as plain decimal text
+// with ".".
 std::string TrackPointRow(double lat, double lon, double code, double altitude);
-// The label row the fields give: colour in hex, FixNbr of lat and lon (each
-// clamped), the trimmed text with every "," turned into ".", the position
-// and the background in hex or "-1" (transparent).
+// The label row the fields give: colour in hex, lat and lon (each clamped)
+// as in TrackPointRow, the trimmed text with every "," turned into ".", the
+// position and the background in hex or "-1" (transparent).
 std::string LabelRow(int32_t colour, double lat, double lon, const std::string& text, int position,
                      bool transparent, int32_t background);
+
+// The editor's text boxes of the selected row: latitude, longitude, and a
+// track point's code and altitude or a label's text.
+inline constexpr int kFieldBoxes = 4;
+using FieldBoxTexts = std::array<std::string, kFieldBoxes>;
+// The field of a row (counted from 1) that box `box` (0..3) edits; 0 for
+// none (a label has no fourth box).
+int FieldOfBox(ObjectKind kind, int box);
+// The selected row as the editor showed it in its boxes: its index in the
+// list (-1: none), its text, and the text each box was given for its field.
+struct ShownRow {
+  int index = -1;
+  std::string row;
+  FieldBoxTexts boxes;
+};
+// The row at index as the boxes rebuild it (`rebuilt`, by TrackPointRow or
+// LabelRow), with every field whose box still holds the text it was given
+// when the row was shown (`boxes`: their texts now) as the shown row has it.
+// A box shows a coordinate as a number in single precision (a text that is
+// no number as 0), which the rebuilt row writes again clamped to the field's
+// range: a field the user did not edit keeps its text instead, and so its
+// place (45.12 stays 45.12, 359.123456 is not rounded, a longitude of
+// another form or an empty altitude stay as they are). `rebuilt` as it is
+// when the shown row is not the one at index, and in the fields the shown
+// row does not have.
+std::string KeepUneditedFields(const std::string& rebuilt, ObjectKind kind, int index, const ShownRow& shown,
+                               const FieldBoxTexts& boxes);
 // The track style row with a new colour or a new width (one digit 1..9);
 // the row unchanged unless its first field is "0".
 std::string StyleRowWithColour(const std::string& row, int32_t colour);
 std::string StyleRowWithWidth(const std::string& row, int width);
 
-// Field ranges of the editor (the text box turns red outside them).
+// Field ranges of the editor (the text box turns red outside them, and the
+// row takes the bound). The longitude is that of every track reader
+// (trackfile::OnTheGlobe): a track written east of 180 or 0..360 keeps its
+// points.
 inline constexpr double kLatMin = -90, kLatMax = 90;
-inline constexpr double kLonMin = -180, kLonMax = 180;
+inline constexpr double kLonMin = -trackfile::kMostLongitude, kLonMax = trackfile::kMostLongitude;
 inline constexpr double kCodeMin = 0, kCodeMax = 1;
 inline constexpr double kAltitudeMin = -777, kAltitudeMax = 29999;
 inline constexpr double kWidthMin = 1, kWidthMax = 9;

@@ -13,6 +13,7 @@
 #include "forms/form.h"
 #include "forms/menu.h"
 #include "imagery/objectfiles.h"
+#include "imagery/objectrows.h"
 
 class frmPic;
 
@@ -100,7 +101,13 @@ class frmObject : public forms::Form {
   std::vector<std::string> Rows() const;
   void SetRows(const std::vector<std::string>& rows);
   std::string ObjectFolder() const;
+  // The texts of the field boxes now.
+  imagery::FieldBoxTexts BoxTexts() const;
   std::string ObjFile_;
+  // The selected row as updatelist showed it in the field boxes: a field
+  // whose box still holds that text keeps the row's own text when another
+  // field rebuilds the row.
+  imagery::ShownRow Shown_;
   int InsCount_ = 0;
   bool Updating = false;
 };
