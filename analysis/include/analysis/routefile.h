@@ -57,7 +57,8 @@ struct RouteFile {
   int32_t cutAtLine = 0;
   // A route file other than a track ends at its first empty line (or line
   // beginning with a comma): that line, and the lines after it that are not
-  // empty, left unread; 0 when none are left.
+  // empty, left unread (all of them, a line too long to read among them);
+  // 0 when none are left.
   int32_t emptyLine = 0;
   int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
@@ -94,7 +95,10 @@ struct RouteFile {
 // (stopped) with no lines.
 RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& stop = {});
 
-// The 3-D distance between two positions in km (heights in metres).
+// The 3-D distance between two positions in km (heights in metres), the
+// short way round: their longitude difference taken within 180 degrees
+// either way (lonrule::LongitudeStep), so 180.00 to -179.98 is the 0.02
+// degree it is.
 double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2);
 
 // The route points kept from the lines, indexed from 0.
@@ -110,7 +114,12 @@ struct RoutePoints {
 
 // Keeps the parts of the route inside the picture (inside(lon, lat)) and
 // resamples every stretch so that no two points lie more than maxStep metres
-// apart. Lines at 0, 0 and repeats of the previous position are passed over.
+// apart. Each stretch goes the short way round: its samples run from its
+// start to the copy of its end within 180 degrees of it, so a route across
+// 180 written -180 .. 180, or across Greenwich written 0 .. 360, gives the
+// points of its copy written straight on (a sample may lie beyond 180 or
+// 360: the picture and the map place it). Lines at 0, 0 and repeats of the
+// previous position (180 after -180 among them) are passed over.
 // A track break ends the segment at the previous position (once) and starts
 // a new one without samples across the gap. The route's last position is
 // itself a point when inside. maxPoints bounds the result (tooMany). stop,
