@@ -336,13 +336,30 @@ TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
     EXPECT_FLOAT_EQ(r.result.points.lat.back(), w.result.points.lat.back());
   }
 
-  // A text route that an empty line ends: the lines after it are told.
+  // A text route that an empty line ends: the lines after it are told, every
+  // one, a line too long to read among them; a height beyond what a float
+  // holds is no position, told with the others.
   const std::string text = dir + "tekst.txt";
   WriteBytes(text, "38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n");
   const WindowRun t = RunRouteWindow(f, text, false);
   ASSERT_EQ(t.messages.size(), 1u);
   EXPECT_EQ(t.messages[0], analysis::RouteEmptyLineText(text, 3, 1));
   EXPECT_EQ(t.messages[0], "Het routebestand " + text + " stopt bij de lege regel 3; 1 regel erna is niet gelezen");
+  const std::string longLine(kMaxTextLineBytes + 1, '5');
+  for (const auto& [bytes, said] : std::vector<std::pair<std::string, std::string>>{
+           {"38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n" + longLine + "\r\n38.45\t-113.90\r\n",
+            analysis::RouteEmptyLineText(text, 3, 2)},
+           {"38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n" + longLine,
+            analysis::RouteEmptyLineText(text, 3, 2)},
+           {"38.40\t-114.18\t1e39\r\n38.45\t-114.10\r\n38.52\t-114.05\t-1e39\r\n38.45\t-113.90\r\n",
+            analysis::RouteNoPositionText(text, 2)}}) {
+    SCOPED_TRACE(said);
+    WriteBytes(text, bytes);
+    const WindowRun r = RunRouteWindow(f, text, false);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], said);
+    EXPECT_TRUE(r.result.complete) << r.result.failure;
+  }
 
   // A line without a position, and 100 010 data lines: the first 99 999 are
   // the route (the repeats of the last point add no points); so too when the
