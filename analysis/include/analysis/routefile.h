@@ -63,9 +63,10 @@ struct RouteFile {
   int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
   // its longitude or whose latitude or longitude is no number or off the
-  // globe, an NMEA sentence of the log's type without a fix or with a wrong
-  // checksum); sentences of other types are not counted. The data table
-  // writes no row for a track or text line without a position.
+  // globe, a text line whose height a float cannot hold, an NMEA sentence
+  // of the log's type without a fix or with a wrong checksum); sentences of
+  // other types are not counted. The data table writes no row for a track
+  // or text line without a position.
   int32_t noPosition = 0;
   // A line longer than the line reader takes (kMaxTextLineBytes): the
   // message naming the file and the line; nothing of the file is used then.
@@ -86,13 +87,14 @@ struct RouteFile {
 // Track and NMEA numbers are read with a point; the numbers of TAB-separated
 // lines with a point or a comma, as the route data table writes them in the
 // user's number format. A latitude or longitude field that holds no number
-// gives no position, a height field none no height; so does a latitude
-// beyond 90 or a longitude beyond 360 (trackfile::OnTheGlobe) in every kind
-// of route file. At most kMaxRouteLines data lines are read (cutAtLine says
-// what was left). A line longer than kMaxTextLineBytes ends the read with
-// `error` set and no lines. stop, when given, is asked whenever a long run
-// of a track's empty lines gives the caller its turn; true ends the reading
-// (stopped) with no lines.
+// gives no position, a height field none no height; a latitude beyond 90
+// or a longitude beyond 360 (trackfile::OnTheGlobe) gives no position in
+// every kind of route file, and so does a text line's number beyond what a
+// float holds (a height of 1e39). At most kMaxRouteLines data lines are
+// read (cutAtLine says what was left). A line longer than kMaxTextLineBytes
+// ends the read with `error` set and no lines. stop, when given, is asked
+// whenever a long run of a track's empty lines gives the caller its turn;
+// true ends the reading (stopped) with no lines.
 RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& stop = {});
 
 // The 3-D distance between two positions in km (heights in metres), the
