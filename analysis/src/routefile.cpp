@@ -242,7 +242,8 @@ RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& st
 double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2) {
   const double dh = (h2 - h1) * 0.001;
   // The leg goes the short way round, however its ends are written.
-  const double dx = lonrule::LongitudeStep(lon1, lon2) * std::cos((lat1 + lat2) * 0.5 * kRouteDegToRad) * kRouteDegToRad * kRouteEarthKm;
+  const double dx = lonrule::LongitudeStep(lon1, lon2) * std::cos((lat1 + lat2) * 0.5 * kRouteDegToRad) *
+                    kRouteDegToRad * kRouteEarthKm;
   const double dy = (lat2 - lat1) * kRouteDegToRad * kRouteEarthKm;
   return std::sqrt(dh * dh + dx * dx + dy * dy);
 }
