@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "core/pixels.h"
 #include "core/text.h"
 #include "link/antenna.h"
@@ -30,7 +31,8 @@ constexpr const char* kSegmentCoords = "<LineString><altitudeMode>absolute</alti
 constexpr const char* kSegmentEnd = "</coordinates></LineString></Placemark>";
 
 // The length of a leg in km: in three dimensions where both ends have a
-// height of the file, along the ground where one has none.
+// height of the file, along the ground where one has none; the short way
+// round (RouteDistance3D).
 double LegKm(double lat1, double lon1, double h1, bool has1, double lat2, double lon2, double h2, bool has2) {
   const bool both = has1 && has2;
   return RouteDistance3D(lat1, lon1, both ? h1 : 0, lat2, lon2, both ? h2 : 0);
@@ -46,9 +48,16 @@ std::optional<float> TerrainHeightAt(float lat, float lon, bool sources) {
   return h;
 }
 
+// A KML coordinate of a route position: its longitude written within
+// -180 .. 180, as KML asks, whichever copy of it the route file gave (180.10
+// is written -179.9, 359.9 as -0.1).
+std::string RouteKmlCoord(double lon, double lat, double alt) {
+  return KmlCoord(lonrule::LongitudeWithin180(lon), lat, alt);
+}
+
 // A KML coordinate whose altitude nobody gave: longitude and latitude alone.
 std::string KmlCoordWithoutAltitude(double lon, double lat) {
-  std::string c = KmlCoord(lon, lat, 0);
+  std::string c = RouteKmlCoord(lon, lat, 0);
   c.erase(c.rfind(','));
   return c + " ";
 }
@@ -210,7 +219,7 @@ void RouteRun::WriteRow(const RouteLine& line, const PointLink& link, double odo
       return;
     }
     const double height = line.hasHeight ? line.height : link.groundHeight;
-    out_ += KmlCoord(line.lon, line.lat, height + mobileAntenna_) + kCrLf;
+    out_ += RouteKmlCoord(line.lon, line.lat, height + mobileAntenna_) + kCrLf;
     return;
   }
   // A line without a height has an empty height cell.
@@ -235,7 +244,7 @@ void RouteRun::WritePlacemark(int32_t i, bool heightKnown) {
   const bool own = r_.points.hasHeight[i] != 0;
   out_ += "<Point><coordinates>" +
           (own || heightKnown
-               ? KmlCoord(r_.points.lon[i], r_.points.lat[i],
+               ? RouteKmlCoord(r_.points.lon[i], r_.points.lat[i],
                           (own ? r_.points.fileHeight[i] : r_.height[i]) + mobileAntenna_)
                : KmlCoordWithoutAltitude(r_.points.lon[i], r_.points.lat[i])) +
           "</coordinates></Point>" + kCrLf;

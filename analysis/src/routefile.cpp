@@ -1,9 +1,12 @@
 #include "analysis/routefile.h"
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "core/decimalnumber.h"
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "core/text.h"
 #include "core/trackfile.h"
 #include "core/trackheader.h"
@@ -58,8 +61,8 @@ std::optional<double> TableNumber(const std::string& field) {
 }
 
 // The lines that are not empty after line `line` of a route file read as
-// its lines are counted: the lines an empty line leaves unread. A line too
-// long to read is counted and ends the count.
+// its lines are counted: the lines an empty line leaves unread, every one
+// of them, a line too long to read among them.
 int32_t LinesAfter(const std::string& path, int32_t line) {
   TextFile file;
   if (!OpenForRead(file, path)) return 0;
@@ -67,10 +70,26 @@ int32_t LinesAfter(const std::string& path, int32_t line) {
   std::string raw;
   for (int32_t i = 0; i < line && ReadTextLine(file, raw); ++i) {
   }
+  // Byte by byte from here, so that no line is too long to count: a line
+  // ends at an LF (or at a CR where CRs end the file's lines), and one of
+  // nothing but spaces, TABs and CRs is empty, as the line reader has it.
   int32_t left = 0;
-  while (ReadTextLine(file, raw))
-    if (!str::TrimAny(raw, " \t").empty()) ++left;
-  return left + (file.LineTooLong() ? 1 : 0);
+  bool filled = false;
+  for (int c; (c = file.ReadByte()) >= 0;) {
+    if (c == '\n' || (c == '\r' && file.LoneCrEndsLine())) {
+      left += filled ? 1 : 0;
+      filled = false;
+    } else if (c != '\r' && c != ' ' && c != '\t') {
+      filled = true;
+    }
+  }
+  return left + (filled ? 1 : 0);
+}
+
+// A number of a text route as the float a route line keeps it in: beyond
+// what a float holds it is no finite number, and so no position.
+float AsFloat(double v) {
+  return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : std::numeric_limits<float>::infinity();
 }
 
 // A track, by the one track reader: every data line the file holds, up to
@@ -195,11 +214,11 @@ RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& st
       const std::optional<double> lat = TableNumber(f[0]), lon = TableNumber(f[1]);
       if (lat && lon) {
         line.hasPosition = true;
-        line.lat = static_cast<float>(*lat);
-        line.lon = static_cast<float>(*lon);
+        line.lat = AsFloat(*lat);
+        line.lon = AsFloat(*lon);
         const std::optional<double> height = TableNumber(f[2]);
         line.hasHeight = height.has_value();
-        line.height = static_cast<float>(height.value_or(0));
+        line.height = AsFloat(height.value_or(0));
       }
     }
     // A position no place on Earth has is none.
@@ -222,7 +241,9 @@ RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& st
 
 double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2) {
   const double dh = (h2 - h1) * 0.001;
-  const double dx = (lon2 - lon1) * std::cos((lat1 + lat2) * 0.5 * kRouteDegToRad) * kRouteDegToRad * kRouteEarthKm;
+  // The leg goes the short way round, however its ends are written.
+  const double dx = lonrule::LongitudeStep(lon1, lon2) * std::cos((lat1 + lat2) * 0.5 * kRouteDegToRad) *
+                    kRouteDegToRad * kRouteEarthKm;
   const double dy = (lat2 - lat1) * kRouteDegToRad * kRouteEarthKm;
   return std::sqrt(dh * dh + dx * dx + dy * dy);
 }
@@ -262,7 +283,7 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
     pts.insideAfterLine.push_back(insideFlag ? 1 : 0);
     if (!q.hasPosition) continue;
     if (q.lat == 0 && q.lon == 0) continue;
-    if (havePrev && q.lat == prev.lat && q.lon == prev.lon && q.height == prev.height &&
+    if (havePrev && q.lat == prev.lat && lonrule::LongitudeStep(prev.lon, q.lon) == 0 && q.height == prev.height &&
         q.hasHeight == prev.hasHeight)
       continue;
     if (havePrev) {
@@ -277,7 +298,10 @@ RoutePoints ResampleRoute(const std::vector<RouteLine>& lines, double maxStep,
         // without one (on the terrain) passes that on to its own samples.
         const bool bothHeights = prev.hasHeight && q.hasHeight;
         const double latP = prev.lat, lonP = prev.lon, hP = prev.height;
-        const double latQ = q.lat, lonQ = q.lon, hQ = q.height;
+        // The leg goes the short way round: its end taken as the copy within
+        // 180 degrees of its start (a track across 180 written -180 .. 180,
+        // one across Greenwich written 0 .. 360), so its samples lie on it.
+        const double latQ = q.lat, lonQ = lonrule::LongitudeNear(q.lon, lonP), hQ = q.height;
         double d = std::sqrt(std::pow((lonQ - lonP) * std::cos((latQ + latP) / 2 * kRouteDegToRad), 2) +
                              std::pow(latQ - latP, 2)) *
                    kRouteDegToRad * kRouteEarthKm * 1000 / step;

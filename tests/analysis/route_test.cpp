@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "common/decimal_separator.h"
 #include "common/test_files.h"
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "coverage_fixture.h"
 #include "golden.h"
 #include "network/model.h"
 #include "network/queries.h"
 #include "terrain/grid.h"
 #include "platform/codepage.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -513,6 +517,140 @@ TEST_F(RouteTest, RealRoutesAreComputedOverAGridAtTheirPositions) {
     for (int32_t i = 0; i < r.size(); ++i) EXPECT_GT(r.distance[i], 0) << i;
     EXPECT_TRUE(WellFormed(ReadBytes(dir + "real.kml")));
     EXPECT_EQ(gUnits(2).lon, e - 0.002f);
+  }
+}
+
+// A track of 40 points 0.02 degree apart (45.10 .. 45.88 N, altitude 10 m)
+// from the given longitude eastwards, each written as `write` gives it.
+std::string TrackEastFrom(double lon, double (*write)(double)) {
+  std::string s = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
+                  "0,2,255,track,0,0,2,8421376\r\n40\r\n";
+  for (int i = 0; i < 40; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f,%.2f,%d,10\r\n", 45.10 + 0.02 * i, write(lon + 0.02 * i), i == 0);
+    s += line;
+  }
+  return s;
+}
+double WithinMinus180To180(double lon) { return lon > 180.004 ? lon - 360 : lon; }
+double Within0To360(double lon) { return lon < -0.004 ? lon + 360 : lon; }
+double StraightOn(double lon) { return lon; }
+
+// The longitudes of a KML document's coordinates, in order.
+std::vector<double> KmlLongitudes(const std::string& kml) {
+  std::vector<double> lons;
+  for (size_t at = kml.find("<coordinates>"); at != std::string::npos; at = kml.find("<coordinates>", at + 1)) {
+    const size_t from = at + 13, to = kml.find("</coordinates>", from);
+    for (const std::string& coord : SplitText(kml.substr(from, to - from), " "))
+      if (const std::string t = std::string(str::TrimAny(coord, " \r\n")); !t.empty()) lons.push_back(std::stod(t));
+  }
+  return lons;
+}
+
+// The odometer column of a route data table, row by row.
+std::vector<double> TableOdometer(const std::string& path) {
+  std::vector<double> odometer;
+  const std::vector<std::string> lines = SplitText(ReadBytes(path), "\r\n");
+  for (size_t i = 9; i < lines.size(); ++i) {
+    std::vector<std::string> cells = SplitText(lines[i], "\t");
+    if (cells.size() < 10) continue;
+    std::replace(cells[3].begin(), cells[3].end(), ',', '.');
+    odometer.push_back(std::stod(cells[3]));
+  }
+  return odometer;
+}
+
+// The levels of two runs over the same places, held in single precision a
+// few metres apart at most: within 0.5 dB, but where those metres take a
+// profile to one grid sample more or less (its length in cells about a half
+// from a whole number), which moves every sample of it: within 3 dB at those
+// few points, at most one in fifty.
+void ExpectTheSameLevels(const analysis::RouteResult& a, const analysis::RouteResult& b) {
+  ASSERT_EQ(a.signal.size(), b.signal.size());
+  int32_t apart = 0;
+  for (size_t i = 0; i < a.signal.size(); ++i) {
+    EXPECT_NEAR(a.signal[i], b.signal[i], 3) << i;
+    apart += std::fabs(a.signal[i] - b.signal[i]) > 0.5;
+  }
+  EXPECT_LE(apart, static_cast<int32_t>(a.signal.size() / 50));
+}
+
+// A track across 180 written -180 .. 180, as every GPS receiver writes it,
+// on a map across the antimeridian, and one across Greenwich written 0 ..
+// 360 on a map across Greenwich, computed as their copies written straight
+// on (179.90 .. 180.68, -0.30 .. 0.48): as many route points at the same
+// places, the same ground, levels and odometer, in the data table too (16.3
+// km at the crossing of 180, not 28 196 km), and a KML whose longitudes lie
+// within -180 .. 180 at the same places.
+TEST_F(RouteTest, ATrackAcross180OrGreenwichIsComputedAsItsCopyWrittenStraightOn) {
+  const struct {
+    const char* what;
+    float west;  // of the map, 2 degrees wide, 45 .. 46 N
+    double first;  // the track's first longitude
+    double (*written)(double);
+    double crossing;  // the odometer at the first row after the crossing, km
+  } cases[] = {
+      {"across 180 written -180 .. 180", -180.5f, 179.90, WithinMinus180To180, 16.317},
+      {"across Greenwich written 0 .. 360", -1.0f, -0.30, Within0To360, 40.770},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float west = c.west, east = c.west + 2, south = 45, north = 46;
+    SetMap(west, east, south, north, 161, 81, 111.2f);
+    for (int i = 0; i < 161; ++i)
+      for (int j = 0; j < 81; ++j)
+        gElevGrid(i, j) = static_cast<int16_t>(300 + 40 * std::sin(i * 0.13) * std::cos(j * 0.11) + j);
+    PlaceUnit(1, west + 0.9, 45.5, 320);
+    PlaceUnit(2, west + 1.1, 45.6, 300);
+    picture::MemoryPicture pic(400, 200, picture::PicGeo{2, {west, east, east, west}, {north, north, south, south}});
+    struct Run {
+      analysis::RouteResult r;
+      std::vector<double> odometer, kml;
+    };
+    const auto run = [&](double (*write)(double)) {
+      const std::string track = dir + "track.plt";
+      WriteBytes(track, TrackEastFrom(c.first, write));
+      Run out;
+      analysis::RouteInputs in = Inputs(track, dir + "RouteData.txt");
+      out.r = analysis::Run(in, pic);
+      EXPECT_TRUE(out.r.complete) << out.r.failure;
+      out.odometer = TableOdometer(dir + "RouteData.txt");
+      in.outputFile = dir + "route.kml";
+      EXPECT_TRUE(analysis::Run(in, pic).complete);
+      const std::string kml = ReadBytes(dir + "route.kml");
+      EXPECT_TRUE(WellFormed(kml));
+      out.kml = KmlLongitudes(kml);
+      return out;
+    };
+    const Run written = run(c.written), straight = run(StraightOn);
+    const analysis::RouteResult &a = written.r, &b = straight.r;
+    // About 108 km at 500 m steps.
+    ASSERT_GT(b.size(), 200);
+    ASSERT_LT(b.size(), 240);
+    ASSERT_EQ(a.size(), b.size());
+    for (int32_t i = 0; i < a.size(); ++i) {
+      EXPECT_FLOAT_EQ(a.points.lat[i], b.points.lat[i]) << i;
+      // (single precision beyond 180 or 360: within 4 m)
+      EXPECT_NEAR(lonrule::LongitudeStep(b.points.lon[i], a.points.lon[i]), 0, 5e-5) << i;
+      EXPECT_NEAR(a.odometer[i], b.odometer[i], 0.005) << i;
+      EXPECT_NEAR(a.height[i], b.height[i], 0.5) << i;
+      EXPECT_NEAR(a.distance[i], b.distance[i], 0.005) << i;
+    }
+    ExpectTheSameLevels(a, b);
+    ASSERT_EQ(written.odometer.size(), 40u);
+    ASSERT_EQ(straight.odometer.size(), 40u);
+    for (size_t i = 0; i < 40; ++i) EXPECT_NEAR(written.odometer[i], straight.odometer[i], 0.0015) << i;
+    const size_t crossing = c.west < -100 ? 6 : 15;
+    EXPECT_NEAR(written.odometer[crossing], c.crossing, 0.0015);
+    ASSERT_EQ(written.kml.size(), straight.kml.size());
+    ASSERT_GT(written.kml.size(), 40u);
+    for (size_t i = 0; i < written.kml.size(); ++i) {
+      EXPECT_GE(written.kml[i], -180) << i;
+      EXPECT_LE(written.kml[i], 180) << i;
+      EXPECT_GE(straight.kml[i], -180) << i;
+      EXPECT_LE(straight.kml[i], 180) << i;
+      EXPECT_NEAR(lonrule::LongitudeStep(straight.kml[i], written.kml[i]), 0, 5e-5) << i;
+    }
   }
 }
 

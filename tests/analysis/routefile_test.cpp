@@ -10,6 +10,7 @@
 #include "common/test_files.h"
 #include "common/track_headers.h"
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "../live/nmea_streams.h"
 
 using analysis::ReadRouteFile;
@@ -153,23 +154,34 @@ TEST_F(RouteFileTest, ARouteBeyondTheBoundGivesItsFirstLinesAndSaysTheCut) {
 }
 
 // A route file other than a track ends at its first empty line: the line
-// and the lines after it that are not empty are told; empty lines at the end
-// leave nothing.
+// and the lines after it that are not empty are told, every one of them, a
+// line too long to read among them (the route before the empty line is
+// read); empty lines at the end leave nothing.
 TEST_F(RouteFileTest, AnEmptyLineThatEndsARouteSaysWhatItLeft) {
+  const std::string longLine(kMaxTextLineBytes + 1, '5');
+  const std::string nmea = "$GPRMC,1,A,5200.0,N,00500.0,E";
   const struct {
     const char* what;
-    const char* bytes;
+    std::string bytes;
     size_t lines;
     int32_t emptyLine, linesAfter;
   } cases[] = {
       {"text", "52.1\t5.1\r\n52.2\t5.2\r\n\r\n52.3\t5.3\r\n\r\n52.4\t5.4\r\n", 2, 3, 2},
-      {"a line beginning with a comma", "$GPRMC,1,A,5200.0,N,00500.0,E\n,x\n$GPRMC,1,A,5200.0,N,00500.0,E\n", 1, 2, 1},
+      {"a line beginning with a comma", nmea + "\n,x\n" + nmea + "\n", 1, 2, 1},
       {"empty lines at the end", "52.1\t5.1\r\n\r\n \r\n", 1, 0, 0},
       {"no empty line", "52.1\t5.1\r\n52.2\t5.2", 2, 0, 0},
+      {"text whose last line, after the empty one, is too long", "52.1\t5.1\r\n\r\n" + longLine + "\r\n", 1, 2, 1},
+      {"text with a line too long between others after the empty one",
+       "52.1\t5.1\r\n\r\n52.3\t5.3\r\n" + longLine + "\r\n\r\n52.4\t5.4\r\n52.5\t5.5", 1, 2, 4},
+      {"nmea whose last line, after the empty one, is too long", nmea + "\r\n\r\n" + nmea + longLine, 1, 2, 1},
+      {"nmea with a line too long among the lines after the empty one",
+       nmea + "\r\n" + nmea + "\r\n\r\n" + nmea + "\r\n" + nmea + longLine + "\r\n" + nmea + "\r\n", 2, 3, 3},
+      {"CR line ends, a line too long after the empty one", "52.1\t5.1\r\r" + longLine + "\r52.3\t5.3\r", 1, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RouteFile f = Read(c.bytes);
+    EXPECT_TRUE(f.error.empty()) << f.error;
     EXPECT_EQ(f.lines.size(), c.lines);
     EXPECT_EQ(f.emptyLine, c.emptyLine);
     EXPECT_EQ(f.linesAfterEmpty, c.linesAfter);
@@ -292,6 +304,8 @@ TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
       {"text lines off the globe", "52.1\t5.1\t10\r\n90000\t1.57\t10\r\n-90.5\t5.1\r\n52.1\t360.5\r\n"
        "52.1\t-361\r\n90\t180\r\n-90\t-180\t5\r\n90.5\t180.5\r\n", RouteKind::Text,
        {true, false, false, false, false, true, true, false}, 5},
+      {"text heights beyond a float", "52.1\t5.1\t1e39\r\n52.2\t5.2\t-1e39\r\n52.3\t5.3\t3e38\r\n",
+       RouteKind::Text, {false, false, true}, 2},
       {"text lines across the antimeridian", "0.5\t180.5\r\n0.6\t181.0\r\n0.7\t179.5\r\n0.8\t359.9\r\n0.9\t-180.5\r\n",
        RouteKind::Text, {true, true, true, true, true}, 0},
       {"the data table's rows off the globe, in the user's number format",
@@ -527,9 +541,84 @@ TEST(ResampleRoute, MoreThan32767PointsAreKeptAndTheMaximumIsStated) {
   EXPECT_NE(analysis::RouteTooLongText().find(std::to_string(analysis::kMaxRoutePoints)), std::string::npos);
 }
 
+// A leg across 180 or across Greenwich, however its ends are written, is
+// resampled as its copy written straight on: as many points, at the same
+// places, the samples on the leg itself (the short way round), never along
+// the long way; -180 after 180 is a repeat of the same place.
+TEST(ResampleRoute, ALegAcross180OrGreenwichGoesTheShortWay) {
+  const struct {
+    const char* what;
+    std::vector<RouteLine> lines, straight;
+    double centre;  // of the picture: 2 degrees wide, 45 .. 46 N
+  } cases[] = {
+      {"east across 180, written -180 .. 180",
+       {At(45.20f, 179.98f), At(45.22f, 180.00f), At(45.24f, -179.98f), At(45.26f, -179.96f)},
+       {At(45.20f, 179.98f), At(45.22f, 180.00f), At(45.24f, 180.02f), At(45.26f, 180.04f)},
+       180},
+      {"west across 180, written -180 .. 180",
+       {At(45.20f, -179.96f), At(45.22f, -179.98f), At(45.24f, 179.98f), At(45.26f, 179.96f)},
+       {At(45.20f, -179.96f), At(45.22f, -179.98f), At(45.24f, -180.02f), At(45.26f, -180.04f)},
+       -180},
+      {"-180 after 180",
+       {At(45.20f, 179.98f), At(45.22f, 180.00f), At(45.22f, -180.00f), At(45.24f, -179.98f)},
+       {At(45.20f, 179.98f), At(45.22f, 180.00f), At(45.24f, 180.02f)},
+       180},
+      {"east across Greenwich, written 0 .. 360",
+       {At(45.20f, 359.96f), At(45.22f, 359.98f), At(45.24f, 0.00f), At(45.26f, 0.02f)},
+       {At(45.20f, -0.04f), At(45.22f, -0.02f), At(45.24f, 0.00f), At(45.26f, 0.02f)},
+       0},
+      {"west across Greenwich, written 0 .. 360",
+       {At(45.20f, 0.02f), At(45.22f, 0.00f), At(45.24f, 359.98f), At(45.26f, 359.96f)},
+       {At(45.20f, 0.02f), At(45.22f, 0.00f), At(45.24f, -0.02f), At(45.26f, -0.04f)},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The picture places a longitude as its copy nearest its centre.
+    const auto inside = [&c](float lon, float lat) {
+      return lat >= 45 && lat <= 46 && std::fabs(lonrule::LongitudeNear(lon, c.centre) - c.centre) <= 1;
+    };
+    const analysis::RoutePoints p = analysis::ResampleRoute(c.lines, 100, inside);
+    const analysis::RoutePoints want = analysis::ResampleRoute(c.straight, 100, inside);
+    ASSERT_GT(want.size(), 40);
+    ASSERT_EQ(p.size(), want.size());
+    for (int32_t i = 0; i < p.size(); ++i) {
+      EXPECT_FLOAT_EQ(p.lat[i], want.lat[i]) << i;
+      // (a sample beyond 180 or 360 is held in single precision: within 4 m)
+      EXPECT_NEAR(lonrule::LongitudeStep(want.lon[i], p.lon[i]), 0, 5e-5) << i;
+      EXPECT_EQ(p.segStart[i], want.segStart[i]) << i;
+    }
+  }
+}
+
 TEST(RouteDistance3D, CountsHeightAndGround) {
   EXPECT_NEAR(analysis::RouteDistance3D(50, 5, 0, 50, 5, 3000), 3.0, 1e-9);
   EXPECT_NEAR(analysis::RouteDistance3D(50, 5, 0, 51, 5, 0), kMetresPerDegree / 1000, 1e-6);
+}
+
+// A leg's length the short way round, however its ends are written: its
+// longitude difference taken within 180 degrees either way.
+TEST(RouteDistance3D, ALegAcross180OrGreenwichIsTheShortWay) {
+  const struct {
+    const char* what;
+    double lat1, lon1, lat2, lon2;
+    double degreesEast;  // the leg's own longitude difference
+  } cases[] = {
+      {"a leg east of Greenwich", 45.2, 5.0, 45.22, 5.02, 0.02},
+      {"180 to -179.98", 45.2, 180.0, 45.22, -179.98, 0.02},
+      {"-179.98 to 180", 45.2, -179.98, 45.22, 180.0, -0.02},
+      {"179.98 to -179.98", 45.2, 179.98, 45.22, -179.98, 0.04},
+      {"written beyond 180", 45.2, 180.0, 45.22, 180.02, 0.02},
+      {"359.98 to 0", 45.2, 359.98, 45.22, 0.0, 0.02},
+      {"0.02 to 359.98", 45.2, 0.02, 45.22, 359.98, -0.04},
+      {"-359.98 to 359.98", 45.2, -359.98, 45.22, 359.98, -0.04},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double east = c.degreesEast * std::cos((c.lat1 + c.lat2) / 2 * analysis::kRouteDegToRad) * kMetresPerDegree;
+    const double north = (c.lat2 - c.lat1) * kMetresPerDegree;
+    EXPECT_NEAR(analysis::RouteDistance3D(c.lat1, c.lon1, 0, c.lat2, c.lon2, 0), std::hypot(east, north) / 1000, 1e-6);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,10 +23,12 @@
 #include <utility>
 
 #include "analysis/routedraw.h"
+#include "common/hgt_tiles.h"
 #include "common/test_files.h"
 #include "common/track_headers.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "core/settings.h"
 #include "core/ui.h"
 #include "link/antenna.h"
@@ -74,11 +77,29 @@ class RouteWindow : public CoverageDialogTest {
     return LinkOnTheMap();
   }
   // The map across the antimeridian (300 x 200 nodes, 100 km north to
-  // south, around 180.2 E 45.5 N: 179.24 E .. 178.84 W) with the link chosen
-  // as on the Great Basin map.
-  frmPic* AntimeridianLink() {
+  // south, around 180.2 E 45.5 N: 179.24 E .. 178.84 W, or around the
+  // longitude given, as "Eigenschappen kaart" takes it: -179.5 for 179.54 E
+  // .. 178.54 W) with the link chosen as on the Great Basin map.
+  frmPic* AntimeridianLink(float lon = 180.2f) {
     windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
-    EXPECT_TRUE(rendertest::BuildAntimeridianTestMap(dir + "map", 180.2f, 45.5f, 100, 300, 200));
+    EXPECT_TRUE(rendertest::BuildAntimeridianTestMap(dir + "map", lon, 45.5f, 100, 300, 200));
+    return LinkOnTheMap();
+  }
+  // The map across Greenwich (300 x 200 nodes, 100 km north to south,
+  // around 0.0 E 45.5 N: about 0.96 W .. 0.96 E) from the two SRTM3 tiles
+  // either side of it, N45W001 and N45E000, of the antimeridian map's hills
+  // (counted on from Greenwich), written into <dir>map/srtm; the link chosen
+  // as on the Great Basin map.
+  frmPic* GreenwichLink() {
+    windows_.emplace(SetPictureWindowSeams, PicWindowSeams());
+    const std::string folder = dir + "map";
+    fs::create_directories(folder + "/srtm");
+    for (const auto& [name, west] : {std::pair{"N45W001.hgt", -1}, std::pair{"N45E000.hgt", 0}}) {
+      WriteBytes(folder + "/srtm/" + name, hgttiles::Encode(1201, [west = west](int r, int c) {
+                   return std::lround(rendertest::AntimeridianHeight(46 - r / 1200.0, west + c / 1200.0));
+                 }));
+    }
+    EXPECT_TRUE(rendertest::BuildMapOfTheTilesIn(folder, 0.0f, 45.5f, 100, 300, 200));
     return LinkOnTheMap();
   }
   // The map built drawn in a picture window and the link chosen on it.
@@ -315,13 +336,30 @@ TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
     EXPECT_FLOAT_EQ(r.result.points.lat.back(), w.result.points.lat.back());
   }
 
-  // A text route that an empty line ends: the lines after it are told.
+  // A text route that an empty line ends: the lines after it are told, every
+  // one, a line too long to read among them; a height beyond what a float
+  // holds is no position, told with the others.
   const std::string text = dir + "tekst.txt";
   WriteBytes(text, "38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n");
   const WindowRun t = RunRouteWindow(f, text, false);
   ASSERT_EQ(t.messages.size(), 1u);
   EXPECT_EQ(t.messages[0], analysis::RouteEmptyLineText(text, 3, 1));
   EXPECT_EQ(t.messages[0], "Het routebestand " + text + " stopt bij de lege regel 3; 1 regel erna is niet gelezen");
+  const std::string longLine(kMaxTextLineBytes + 1, '5');
+  for (const auto& [bytes, said] : std::vector<std::pair<std::string, std::string>>{
+           {"38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n" + longLine + "\r\n38.45\t-113.90\r\n",
+            analysis::RouteEmptyLineText(text, 3, 2)},
+           {"38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n" + longLine,
+            analysis::RouteEmptyLineText(text, 3, 2)},
+           {"38.40\t-114.18\t1e39\r\n38.45\t-114.10\r\n38.52\t-114.05\t-1e39\r\n38.45\t-113.90\r\n",
+            analysis::RouteNoPositionText(text, 2)}}) {
+    SCOPED_TRACE(said);
+    WriteBytes(text, bytes);
+    const WindowRun r = RunRouteWindow(f, text, false);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0], said);
+    EXPECT_TRUE(r.result.complete) << r.result.failure;
+  }
 
   // A line without a position, and 100 010 data lines: the first 99 999 are
   // the route (the repeats of the last point add no points); so too when the
@@ -825,6 +863,169 @@ TEST_F(RouteWindow, ATrackEastOf180IsComputedAsItsCopyWestOfItOnAMapAcrossTheAnt
     EXPECT_NEAR(west.result.signal[i], east.result.signal[i], 0.5) << i;
   }
   EXPECT_EQ(west.lastCells, east.lastCells);
+}
+
+// A track of 40 points 0.02 degree apart (45.10 .. 45.88 N, altitude 10
+// ft) from the given longitude eastwards, each longitude written as `write`
+// gives it.
+std::string TrackEastFrom(double lon, double (*write)(double)) {
+  std::vector<std::string> points;
+  for (int i = 0; i < 40; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f,%.2f,%d,10", 45.10 + 0.02 * i, write(lon + 0.02 * i), i == 0);
+    points.push_back(line);
+  }
+  return OziTrack(points);
+}
+// As every GPS receiver writes a longitude, as a tool writing 0 .. 360 does,
+// and straight on from the first.
+double WithinMinus180To180(double lon) { return lon > 180.004 ? lon - 360 : lon; }
+double Within0To360(double lon) { return lon < -0.004 ? lon + 360 : lon; }
+double StraightOn(double lon) { return lon; }
+
+// The odometer column of a route data table, row by row.
+std::vector<double> TableOdometer(const std::string& path) {
+  std::vector<double> odometer;
+  const std::vector<std::string> lines = SplitText(ReadBytes(path), "\r\n");
+  for (size_t i = 9; i < lines.size(); ++i) {
+    std::vector<std::string> cells = SplitText(lines[i], "\t");
+    if (cells.size() < 10) continue;
+    std::replace(cells[3].begin(), cells[3].end(), ',', '.');
+    odometer.push_back(std::stod(cells[3]));
+  }
+  return odometer;
+}
+
+// The longitudes of a KML document's coordinates, in order.
+std::vector<double> KmlLongitudes(const std::string& kml) {
+  std::vector<double> lons;
+  for (size_t at = kml.find("<coordinates>"); at != std::string::npos; at = kml.find("<coordinates>", at + 1)) {
+    const size_t from = at + 13, to = kml.find("</coordinates>", from);
+    for (const std::string& coord : SplitText(kml.substr(from, to - from), " "))
+      if (const std::string t = std::string(str::TrimAny(coord, " \r\n")); !t.empty()) lons.push_back(std::stod(t));
+  }
+  return lons;
+}
+
+// What the route window gives for a track: the run, the map picture with
+// the route drawn on it, the saved table's odometer and the KML's longitudes.
+struct TrackInTheWindow {
+  WindowRun run;
+  QImage map;
+  std::vector<double> odometer, kml;
+};
+TrackInTheWindow TrackRunInTheWindow(frmRoute& f, frmPic& map, const std::string& track) {
+  TrackInTheWindow t;
+  t.run = RunRouteWindow(f, track, false);
+  t.map = map.Picture1.Image().convertToFormat(QImage::Format_RGB32);
+  const std::string folder = track.substr(0, track.rfind('/') + 1);
+  f.ProcessJob(folder + "RouteData.txt");
+  t.odometer = TableOdometer(folder + "RouteData.txt");
+  f.ProcessJob(folder + "route.kml");
+  t.kml = KmlLongitudes(ReadBytes(folder + "route.kml"));
+  f.mnuOptions_Click();
+  return t;
+}
+
+// A track across 180 or Greenwich as it is written (`written`) and its copy
+// written straight on (`straight`) give one route in the window: nothing
+// said, as many route points at the same places, the same ground, levels
+// and odometer, the same read-out of the last point, the same drawing on the
+// map (one line: not a line from the crossing to either edge of the map),
+// the same odometer in the saved table (`crossingKm` at the first row past
+// the crossing, row `crossing` counted from 0) and a KML whose longitudes
+// lie within -180 .. 180 at the same places.
+void ExpectOneRoute(const TrackInTheWindow& written, const TrackInTheWindow& straight, size_t crossing,
+                    double crossingKm) {
+  for (const TrackInTheWindow* t : {&written, &straight}) {
+    EXPECT_TRUE(t->run.messages.empty()) << t->run.messages.front();
+    EXPECT_TRUE(t->run.result.complete) << t->run.result.failure;
+  }
+  const analysis::RouteResult &a = written.run.result, &b = straight.run.result;
+  // About 108 km at 500 m steps.
+  ASSERT_GT(b.size(), 200);
+  ASSERT_LT(b.size(), 240);
+  ASSERT_EQ(a.size(), b.size());
+  int32_t levelsApart = 0;
+  for (int32_t i = 0; i < a.size(); ++i) {
+    EXPECT_FLOAT_EQ(a.points.lat[i], b.points.lat[i]) << i;
+    // (a position beyond 180 or 360 is held in single precision: within
+    // 4 m; a few metres take a profile's grid samples along, a few tenths of
+    // a dB where it grazes a hill, rarely more where its length in cells
+    // comes to one sample more or less)
+    EXPECT_NEAR(lonrule::LongitudeStep(b.points.lon[i], a.points.lon[i]), 0, 5e-5) << i;
+    EXPECT_NEAR(a.height[i], b.height[i], 0.5) << i;
+    EXPECT_NEAR(a.distance[i], b.distance[i], 0.005) << i;
+    EXPECT_NEAR(a.odometer[i], b.odometer[i], 0.005) << i;
+    EXPECT_NEAR(a.signal[i], b.signal[i], 3) << i;
+    levelsApart += std::fabs(a.signal[i] - b.signal[i]) > 0.5;
+  }
+  EXPECT_LE(levelsApart, a.size() / 50);
+  EXPECT_EQ(written.run.lastCells, straight.run.lastCells);
+  // The drawing: the map's pixels alike but for a few where a position a
+  // metre apart rounds to the next pixel; the route drawn.
+  ASSERT_EQ(written.map.size(), straight.map.size());
+  int differ = 0, coloured = 0;
+  for (int y = 0; y < written.map.height(); ++y)
+    for (int x = 0; x < written.map.width(); ++x) {
+      const QRgb p = written.map.pixel(x, y);
+      differ += p != straight.map.pixel(x, y);
+      const int32_t c = forms::RGB(qRed(p), qGreen(p), qBlue(p));
+      coloured += c == analysis::kRouteGreen || c == analysis::kRouteYellow || c == analysis::kRouteRed;
+    }
+  EXPECT_GT(coloured, 100);
+  EXPECT_LE(differ, 20);
+  // The saved table: a row per track point, the odometer alike.
+  ASSERT_EQ(written.odometer.size(), 40u);
+  ASSERT_EQ(straight.odometer.size(), 40u);
+  for (size_t i = 0; i < 40; ++i) EXPECT_NEAR(written.odometer[i], straight.odometer[i], 0.0015) << i;
+  EXPECT_NEAR(written.odometer[crossing], crossingKm, 0.0015);
+  EXPECT_NEAR(straight.odometer[crossing], crossingKm, 0.0015);
+  // The KML.
+  ASSERT_GT(written.kml.size(), 40u);
+  ASSERT_EQ(written.kml.size(), straight.kml.size());
+  for (size_t i = 0; i < written.kml.size(); ++i) {
+    for (double lon : {written.kml[i], straight.kml[i]}) {
+      EXPECT_GE(lon, -180) << i;
+      EXPECT_LE(lon, 180) << i;
+    }
+    EXPECT_NEAR(lonrule::LongitudeStep(straight.kml[i], written.kml[i]), 0, 5e-5) << i;
+  }
+}
+
+// On a map across the antimeridian centred at -179.5 (as "Eigenschappen
+// kaart" takes it), a track from 45.10, 179.90 to 45.88, -179.32 written as
+// every GPS receiver writes it (..., 179.98, 180.00, -179.98, ...) is
+// computed and drawn as its copy written 179.90 .. 180.68: one line, the same
+// levels, the odometer 16.317 km at the crossing (not 28 196 km).
+TEST_F(RouteWindow, ATrackAcross180WrittenAsAReceiverWritesItIsItsCopyWrittenStraightOn) {
+  frmPic* map = AntimeridianLink(-179.5f);
+  ASSERT_NE(map, nullptr);
+  ASSERT_FALSE(HasFailure());  // the map built and drawn, the centre's ground found
+  frmRoute& f = Window();
+  WriteBytes(dir + "across.plt", TrackEastFrom(179.90, WithinMinus180To180));
+  WriteBytes(dir + "straight.plt", TrackEastFrom(179.90, StraightOn));
+  ASSERT_NE(ReadBytes(dir + "across.plt").find("\r\n45.20,180.00,0,10\r\n45.22,-179.98,0,10\r\n"),
+            std::string::npos);
+  const TrackInTheWindow written = TrackRunInTheWindow(f, *map, dir + "across.plt");
+  const TrackInTheWindow straight = TrackRunInTheWindow(f, *map, dir + "straight.plt");
+  ExpectOneRoute(written, straight, 6, 16.317);
+}
+
+// On a map across Greenwich a track from 45.10, 0.30 W to 45.88, 0.48 E
+// written 0 .. 360 (359.70 .. 359.98, 0.00 .. 0.48) is computed and drawn as
+// its ordinary copy written -0.30 .. 0.48.
+TEST_F(RouteWindow, ATrackWritten0To360IsItsOrdinaryCopyOnAMapAcrossGreenwich) {
+  frmPic* map = GreenwichLink();
+  ASSERT_NE(map, nullptr);
+  ASSERT_FALSE(HasFailure());
+  frmRoute& f = Window();
+  WriteBytes(dir + "0-360.plt", TrackEastFrom(-0.30, Within0To360));
+  WriteBytes(dir + "ordinary.plt", TrackEastFrom(-0.30, StraightOn));
+  ASSERT_NE(ReadBytes(dir + "0-360.plt").find("\r\n45.38,359.98,0,10\r\n45.40,0.00,0,10\r\n"), std::string::npos);
+  const TrackInTheWindow written = TrackRunInTheWindow(f, *map, dir + "0-360.plt");
+  const TrackInTheWindow ordinary = TrackRunInTheWindow(f, *map, dir + "ordinary.plt");
+  ExpectOneRoute(written, ordinary, 15, 40.770);
 }
 
 // On a map across the antimeridian a text route at 180.5, 181.0 and 179.5

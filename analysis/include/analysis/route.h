@@ -80,9 +80,11 @@ struct RouteResult {
 // The run on a picture: reads the route, keeps and resamples what lies
 // inside the picture, computes the link at every point (the mobile unit
 // moves and is put back), and in an output run writes the table or KML.
-// The output file is replaced only when the selection and the route file
-// are usable; after a stop or a failure it is still a whole document and
-// failure says the run did not complete.
+// The KML writes every longitude within -180 .. 180, whichever copy the
+// route file gave; the table writes its rows' positions as the file gave
+// them (they read back). The output file is replaced only when the
+// selection and the route file are usable; after a stop or a failure it is
+// still a whole document and failure says the run did not complete.
 RouteResult Run(const RouteInputs& in, picture::PictureTarget& target);
 
 // The eight cells of a route point's read-out, columns first in each row:

@@ -57,14 +57,16 @@ struct RouteFile {
   int32_t cutAtLine = 0;
   // A route file other than a track ends at its first empty line (or line
   // beginning with a comma): that line, and the lines after it that are not
-  // empty, left unread; 0 when none are left.
+  // empty, left unread (all of them, a line too long to read among them);
+  // 0 when none are left.
   int32_t emptyLine = 0;
   int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
   // its longitude or whose latitude or longitude is no number or off the
-  // globe, an NMEA sentence of the log's type without a fix or with a wrong
-  // checksum); sentences of other types are not counted. The data table
-  // writes no row for a track or text line without a position.
+  // globe, a text line whose height a float cannot hold, an NMEA sentence
+  // of the log's type without a fix or with a wrong checksum); sentences of
+  // other types are not counted. The data table writes no row for a track
+  // or text line without a position.
   int32_t noPosition = 0;
   // A line longer than the line reader takes (kMaxTextLineBytes): the
   // message naming the file and the line; nothing of the file is used then.
@@ -85,16 +87,20 @@ struct RouteFile {
 // Track and NMEA numbers are read with a point; the numbers of TAB-separated
 // lines with a point or a comma, as the route data table writes them in the
 // user's number format. A latitude or longitude field that holds no number
-// gives no position, a height field none no height; so does a latitude
-// beyond 90 or a longitude beyond 360 (trackfile::OnTheGlobe) in every kind
-// of route file. At most kMaxRouteLines data lines are read (cutAtLine says
-// what was left). A line longer than kMaxTextLineBytes ends the read with
-// `error` set and no lines. stop, when given, is asked whenever a long run
-// of a track's empty lines gives the caller its turn; true ends the reading
-// (stopped) with no lines.
+// gives no position, a height field none no height; a latitude beyond 90
+// or a longitude beyond 360 (trackfile::OnTheGlobe) gives no position in
+// every kind of route file, and so does a text line's number beyond what a
+// float holds (a height of 1e39). At most kMaxRouteLines data lines are
+// read (cutAtLine says what was left). A line longer than kMaxTextLineBytes
+// ends the read with `error` set and no lines. stop, when given, is asked
+// whenever a long run of a track's empty lines gives the caller its turn;
+// true ends the reading (stopped) with no lines.
 RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& stop = {});
 
-// The 3-D distance between two positions in km (heights in metres).
+// The 3-D distance between two positions in km (heights in metres), the
+// short way round: their longitude difference taken within 180 degrees
+// either way (lonrule::LongitudeStep), so 180.00 to -179.98 is the 0.02
+// degree it is.
 double RouteDistance3D(double lat1, double lon1, double h1, double lat2, double lon2, double h2);
 
 // The route points kept from the lines, indexed from 0.
@@ -110,7 +116,12 @@ struct RoutePoints {
 
 // Keeps the parts of the route inside the picture (inside(lon, lat)) and
 // resamples every stretch so that no two points lie more than maxStep metres
-// apart. Lines at 0, 0 and repeats of the previous position are passed over.
+// apart. Each stretch goes the short way round: its samples run from its
+// start to the copy of its end within 180 degrees of it, so a route across
+// 180 written -180 .. 180, or across Greenwich written 0 .. 360, gives the
+// points of its copy written straight on (a sample may lie beyond 180 or
+// 360: the picture and the map place it). Lines at 0, 0 and repeats of the
+// previous position (180 after -180 among them) are passed over.
 // A track break ends the segment at the previous position (once) and starts
 // a new one without samples across the gap. The route's last position is
 // itself a point when inside. maxPoints bounds the result (tooMany). stop,
