@@ -232,6 +232,33 @@ TEST_F(Overlays, RingsAcrossTheDateLineAreBrokenNotJoinedAcrossThePicture) {
       if (At(pic, px, py) == kRing) ASSERT_LT(std::hypot(px - cx, py - cy), radius + 3) << px << "," << py;
 }
 
+// A radial across 180 on a picture across 180 is one line, however the
+// picture and the centre are written (east of 180, west of -180, a centre
+// written 0..360 across Greenwich): the radial due east along the equator
+// covers every pixel from the centre to the picture's east edge.
+TEST_F(Overlays, ARadialAcross180OnAPictureAcross180StaysWhole) {
+  const struct {
+    const char* what;
+    float west, centre;  // the picture's west edge (a degree wide), the centre
+  } cases[] = {
+      {"the picture east of 180, the centre west of it", 179.5f, 179.95f},
+      {"the picture east of 180, the centre west of -180", 179.5f, -180.05f},
+      {"the picture west of -180, the centre west of it", -180.5f, -180.05f},
+      {"the picture west of -180, the centre east of 180", -180.5f, 179.95f},
+      {"across Greenwich, the centre written 0..360", -0.5f, 359.95f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPicture pic(301, 301, NorthUp(c.west, c.west + 1, -0.5f, 0.5f));
+    render::DrawRangeRings(Rings(c.centre, 0, 20, 0, kRingRadials), pic);
+    float cx = 0, cy = 0;
+    ASSERT_TRUE(pic.LonLatToXY(c.centre, 0, cx, cy));
+    ASSERT_EQ(cx, 135);
+    ASSERT_EQ(cy, 150);
+    for (int x = 135; x <= 300; ++x) EXPECT_EQ(At(pic, x, 150), kRing) << x;
+  }
+}
+
 TEST_F(Overlays, RingCentresFollowTheCurrentUnitAndTheSelection) {
   InitNetwork(1, 3, 1);
   for (int16_t u = 1; u <= 3; ++u) {
