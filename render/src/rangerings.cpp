@@ -156,6 +156,8 @@ double RangeRingReach(const picture::PictureTarget& target, double lon, double l
   const auto [lonMin, lonMax] = std::minmax_element(g.lon.begin(), g.lon.end());
   const auto [latMin, latMax] = std::minmax_element(g.lat.begin(), g.lat.end());
   const double phiM = (static_cast<double>(*latMin) + *latMax) / 2;
+  // The centre as the picture places it: -179.95 beside a picture's 180.5.
+  lon = lonrule::LongitudeNear(lon, picture::PlacingLongitude(g.lon, g.Pictype));
   const double dLon = std::max(std::fabs(lon - *lonMin), std::fabs(lon - *lonMax)) *
                       std::cos(phiM * kDegToRad);
   const double dLat = std::max(std::fabs(lat - *latMin), std::fabs(lat - *latMax));

@@ -234,8 +234,9 @@ TEST_F(Overlays, RingsAcrossTheDateLineAreBrokenNotJoinedAcrossThePicture) {
 
 // A radial across 180 on a picture across 180 is one line, however the
 // picture and the centre are written (east of 180, west of -180, a centre
-// written 0..360 across Greenwich): the radial due east along the equator
-// covers every pixel from the centre to the picture's east edge.
+// written 0..360 across Greenwich): the rings reach the picture's farthest
+// corner, and the radial due east along the equator covers every pixel from
+// the centre to the picture's east edge.
 TEST_F(Overlays, ARadialAcross180OnAPictureAcross180StaysWhole) {
   const struct {
     const char* what;
@@ -247,9 +248,12 @@ TEST_F(Overlays, ARadialAcross180OnAPictureAcross180StaysWhole) {
       {"the picture west of -180, the centre east of 180", -180.5f, 179.95f},
       {"across Greenwich, the centre written 0..360", -0.5f, 359.95f},
   };
+  // (the farthest corners lie 0.55 degree east or west, 0.5 north or south)
+  const double reach = 6367000 * M_PI / 180 * std::sqrt(0.55 * 0.55 + 0.5 * 0.5);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryPicture pic(301, 301, NorthUp(c.west, c.west + 1, -0.5f, 0.5f));
+    EXPECT_NEAR(render::RangeRingReach(pic, c.centre, 0), reach, 5);  // (single-precision corners)
     render::DrawRangeRings(Rings(c.centre, 0, 20, 0, kRingRadials), pic);
     float cx = 0, cy = 0;
     ASSERT_TRUE(pic.LonLatToXY(c.centre, 0, cx, cy));
