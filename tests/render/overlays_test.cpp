@@ -211,7 +211,7 @@ TEST_F(Overlays, RadialsRunFromTheCentreToTheReach) {
   EXPECT_FALSE(Near(pic, x, y, kRing)) << "between two radials";
 }
 
-TEST_F(Overlays, RingsAcrossTheDateLineAreBrokenNotJoinedAcrossThePicture) {
+TEST_F(Overlays, RingsAcrossTheDateLineAreNotJoinedAcrossThePicture) {
   // The picture reaches from 179.5 degrees east to 179.5 degrees west.
   MemoryPicture pic(300, 300, NorthUp(179.5f, 180.5f, -0.5f, 0.5f));
   const float lon = 179.95f;
