@@ -9,6 +9,7 @@
 #include "cov_internal.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "core/settings.h"
 #include "core/task.h"
 #include "core/text.h"
@@ -269,9 +270,11 @@ CoverageOutcome Run(const CombinedInputs& in, picture::PictureTarget& target) {
             float lon = 0, lat = 0;
             if (!pic.XYToLonLat(xc, yc, lon, lat)) continue;
             if ((in.options & kCombSavDistanceLimit) != 0) {
+              // The way in longitude the short way round: a unit written
+              // -179.9 lies next to a cell at 180.1 on a map across 180.
               const double lk = plan.fixed.lat, ok = plan.fixed.lon;
               const double dist = std::sqrt((lat - lk) * (lat - lk) +
-                                            std::pow((lon - ok) * std::cos(lk * kDegToRad), 2)) *
+                                            std::pow(lonrule::LongitudeStep(ok, lon) * std::cos(lk * kDegToRad), 2)) *
                                   kDegToRad * 6367;
               if (dist > in.dMaxKm) continue;
             }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "core/text.h"
 #include "platform/appdirs.h"
 #include "platform/codepage.h"
@@ -147,9 +148,7 @@ bool IsNorthUp(const PicGeo& g) {
 
 std::string InfCornerText(float lat, float lon) {
   double la = std::max(-90.0, std::min(90.0, static_cast<double>(lat)));
-  double lo = lon;
-  if (lo > 180) lo -= 360;
-  else if (lo < -180) lo += 360;
+  const double lo = lonrule::LongitudeWithin180(lon);
   return DmcText(std::fabs(la), 2) + (la >= 0 ? "N" : "S") + ", " + DmcText(std::fabs(lo), 3) +
          (lo >= 0 ? "E" : "W");
 }

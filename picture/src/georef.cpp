@@ -18,6 +18,11 @@ float RoundedPixel(float f, int32_t size) {
 
 }  // namespace
 
+double PlacingLongitude(const std::array<float, 4>& lon, int16_t pictype) {
+  return pictype == 2 ? (static_cast<double>(lon[0]) + lon[1] + lon[2] + lon[3]) / 4
+                      : (static_cast<double>(lon[0]) + lon[1]) / 2;
+}
+
 bool CornerLonLatToXY(const std::array<float, 4>& lat, const std::array<float, 4>& lon,
                       int16_t pictype, int32_t W, int32_t H, float latitude, float longitude,
                       float& x, float& y) {
@@ -25,9 +30,7 @@ bool CornerLonLatToXY(const std::array<float, 4>& lat, const std::array<float, 4
   y = -1;
   // The copy of the longitude within 180 degrees of the picture's centre:
   // a position is placed where the Earth has it, however it is written.
-  const double centre = pictype == 2 ? (static_cast<double>(lon[0]) + lon[1] + lon[2] + lon[3]) / 4
-                                     : (static_cast<double>(lon[0]) + lon[1]) / 2;
-  const double lo = lonrule::LongitudeNear(longitude, centre);
+  const double lo = lonrule::LongitudeNear(longitude, PlacingLongitude(lon, pictype));
   const double la = latitude;
   float fx = -1, fy = -1;
   if (pictype == 1) {

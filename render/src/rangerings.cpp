@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/longitude.h"
 #include "core/text.h"
 #include "draw/canvas.h"
 #include "draw/constants.h"
 #include "network/model.h"
 #include "overlay_internal.h"
+#include "picture/georef.h"
 #include "picture/target.h"
 #include "platform/constants.h"
 #include "platform/strings.h"
@@ -32,11 +34,14 @@ constexpr double kMaximumSlack__m = 0.01;
 constexpr int kCentreDotRadius = 3;
 
 // The points of one curve joined in order: a first point, a point after a
-// jump across the 180-degree meridian and a point after a gap are set as a
-// single pixel, every other one joined to the previous by a line.
+// gap and a point that the picture places on its far side (the curve crosses
+// the meridian opposite the picture's centre) are set as a single pixel,
+// every other one joined to the previous by a line. A curve across 180 on a
+// map across 180 stays whole.
 class Curve {
  public:
-  Curve(picture::PictureTarget& t, int32_t colour) : t_(t), colour_(colour) {}
+  Curve(picture::PictureTarget& t, int32_t colour)
+      : t_(t), colour_(colour), placing_(picture::PlacingLongitude(t.Geo().lon, t.Geo().Pictype)) {}
   void Add(double lat, double lon, double km, double bearing) {
     float la = 0, lo = 0;
     if (!DestinationPoint(lat, lon, km, bearing, la, lo)) {
@@ -47,21 +52,24 @@ class Curve {
     t_.LonLatToXY(lo, la, x, y);
     const picture::PicPoint p{static_cast<int32_t>(vb::RoundHalfEven(x)),
                               static_cast<int32_t>(vb::RoundHalfEven(y))};
-    if (!has_ || std::fabs(lo - lastLon_) > 180)
+    // Where the picture has the point: its copy within 180 of the centre.
+    const double placed = lonrule::LongitudeNear(lo, placing_);
+    if (!has_ || std::fabs(placed - lastPlaced_) > 180)
       t_.DrawingCanvas().PSet(p.x, p.y, colour_);
     else
       t_.DrawLine(last_, p, colour_, 1);
     has_ = true;
     last_ = p;
-    lastLon_ = lo;
+    lastPlaced_ = placed;
   }
 
  private:
   picture::PictureTarget& t_;
   int32_t colour_;
+  double placing_;
   bool has_ = false;
   picture::PicPoint last_;
-  float lastLon_ = 0;
+  double lastPlaced_ = 0;
 };
 
 void SetRingSurface(forms::Canvas& c, const RangeRingInputs& in, int32_t colour) {
@@ -148,6 +156,8 @@ double RangeRingReach(const picture::PictureTarget& target, double lon, double l
   const auto [lonMin, lonMax] = std::minmax_element(g.lon.begin(), g.lon.end());
   const auto [latMin, latMax] = std::minmax_element(g.lat.begin(), g.lat.end());
   const double phiM = (static_cast<double>(*latMin) + *latMax) / 2;
+  // The centre as the picture places it: -179.95 beside a picture's 180.5.
+  lon = lonrule::LongitudeNear(lon, picture::PlacingLongitude(g.lon, g.Pictype));
   const double dLon = std::max(std::fabs(lon - *lonMin), std::fabs(lon - *lonMax)) *
                       std::cos(phiM * kDegToRad);
   const double dLat = std::max(std::fabs(lat - *latMin), std::fabs(lat - *latMax));

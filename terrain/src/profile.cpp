@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/grids.h"
+#include "core/longitude.h"
 #include "core/pixels.h"
 #include "platform/constants.h"
 #include "platform/vbnum.h"
@@ -80,7 +81,8 @@ bool DestinationPoint(double lat, double lon, double distance, double bearing, f
   const float la = static_cast<float>(ArcSin(s) / kDegToRad);
   float lo = static_cast<float>(AngleDeg(X, Y) + lon);
   if (!std::isfinite(la) || !std::isfinite(lo)) return false;
-  if (lo > 180) lo -= 360;
+  // Written within -180 .. 180 (180 stays 180), whatever the start's writing.
+  lo = static_cast<float>(lonrule::LongitudeWithin180(lo));
   outLat = la;
   outLon = lo;
   return true;

@@ -14,6 +14,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/longitude.h"
 #include "core/task.h"
 #include "core/settings.h"
 #include "core/ui.h"
@@ -27,6 +28,7 @@
 #include "render/palette.h"
 #include "platform/paths.h"
 #include "platform/seams.h"
+#include "terrain/grid.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +192,51 @@ TEST_F(CombinedRun, CellsLeftOutByTheDistanceLimitDoNotCountAsCovered) {
   const CoverageOutcome near = CombinedCoverage();
   ASSERT_TRUE(near.ok);
   EXPECT_LT(near.areaKm2, whole.areaKm2 / 4);
+}
+
+// The fixture's picture and map moved 174.9 degrees east: 179.9 .. 180.2 E,
+// the east edge beyond 180.
+constexpr float kToThe180 = 174.9f;
+class PictureAcross180 : public RecordingPicture {
+ public:
+  using RecordingPicture::RecordingPicture;
+  bool LonLatToXY(float lon, float lat, float& x, float& y) const override {
+    const auto near = static_cast<float>(lonrule::LongitudeNear(lon, 180.05));
+    return RecordingPicture::LonLatToXY(near - kToThe180, lat, x, y);
+  }
+  bool XYToLonLat(float x, float y, float& lon, float& lat) const override {
+    const bool in = RecordingPicture::XYToLonLat(x, y, lon, lat);
+    lon += kToThe180;
+    return in;
+  }
+};
+
+// On a map across 180 the units written the ordinary way (-179.95 for 180.05)
+// give the plot of their copies written east of 180, also within the
+// distance limit, measured the short way round.
+TEST_F(CombinedRun, UnitsWrittenWestOf180GiveWhatTheirCopiesEastOf180GiveOnAMapAcross180) {
+  picture = std::make_unique<PictureAcross180>(*this);
+  Install(Seams());
+  MapCorners& m = gMapCorners;
+  for (float* lon : {&m.lon1, &m.lon2, &m.lon3, &m.lon4}) *lon += kToThe180;
+  gCombSav = 64;
+  gStyle.dMax = 3;
+  const struct {
+    int unit;
+    double east, lat;
+  } units[] = {{1, 180.05, 52.15}, {2, 180.0, 52.10}, {3, 180.15, 52.25}, {4, 179.95, 52.25}};
+  std::vector<CoverageOutcome> runs;
+  for (const bool ordinary : {false, true}) {
+    SCOPED_TRACE(ordinary);
+    for (const auto& u : units) {
+      gUnits(u.unit).lon = static_cast<float>(ordinary ? lonrule::LongitudeWithin180(u.east) : u.east);
+      gUnits(u.unit).lat = static_cast<float>(u.lat);
+    }
+    runs.push_back(CombinedCoverage());
+    ASSERT_TRUE(runs.back().ok) << runs.back().failure;
+  }
+  EXPECT_GT(runs[0].areaKm2, 0);
+  EXPECT_NEAR(runs[1].areaKm2, runs[0].areaKm2, runs[0].areaKm2 / 100);
 }
 
 // A picture that says it is 30000 pixels square.

@@ -1,6 +1,7 @@
 // The best-sites search drawing on a real picture window offscreen: the
 // percentage map in the signal colours, ANDed into the map, and the mobile
-// unit shown at each position; a track over a map across the antimeridian.
+// unit shown at each position; a track over a map across the antimeridian
+// and one across Greenwich.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -166,6 +167,57 @@ TEST_F(BestSitesWiring, ATrackEastOf180GivesWhatItsCopyWestOfItGivesOnAMapAcross
   // (the grid column of a position west of 180 is found through a longitude
   // beyond 358 in single precision, a metre off: a link that grazes a hill
   // may go either way in a few cells)
+  size_t cellsApart = 0;
+  for (size_t k = 0; k < runs[0].counts.size(); ++k) {
+    EXPECT_LE(std::abs(runs[1].counts[k] - runs[0].counts[k]), 1) << k;
+    cellsApart += runs[1].counts[k] != runs[0].counts[k];
+  }
+  EXPECT_LE(cellsApart, runs[0].counts.size() / 100);
+  int pixelsApart = 0;
+  for (int y = 0; y < painted[0].height(); ++y)
+    for (int x = 0; x < painted[0].width(); ++x) pixelsApart += painted[1].pixel(x, y) != painted[0].pixel(x, y);
+  EXPECT_LE(pixelsApart, static_cast<int>(cellsApart) * gCombSize * gCombSize);
+  EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);  // the mobile back where it stood
+}
+
+// On a map across Greenwich a track written 0..360 (359.62 .. 359.98, 0.00
+// .. 0.40) gives the search the positions of its ordinary copy (-0.38 ..
+// 0.40): every one of them worked through, nothing said, the same share of
+// them reached from each cell and the same percentage map painted, but for a
+// grazing link in a few cells.
+TEST_F(BestSitesWiring, ATrackWritten0To360GivesWhatItsOrdinaryCopyGivesOnAMapAcrossGreenwich) {
+  ASSERT_TRUE(rendertest::BuildGreenwichTestMap(dir + "map", 0.0f, 45.5f, 100, 300, 200));
+  const MapCorners& m = gMapCorners;
+  window_->SetGeo({1, {m.lon1, m.lon2, m.lon3, m.lon4}, {m.lat1, m.lat2, m.lat3, m.lat4}});
+  float ground = 0;
+  ASSERT_TRUE(ElevationAt(gMap.lon, gMap.lat, ground));
+  PlaceUnit(1, gMap.lon, gMap.lat, ground);
+  gCombSize = 4;
+  gCovDir = 0;
+  gCovSelectionOnly = 0;
+  std::vector<BestSitesOutcome> runs;
+  std::vector<QImage> painted;
+  for (const bool written0To360 : {true, false}) {
+    SCOPED_TRACE(written0To360);
+    const std::string track = dir + (written0To360 ? "0to360.plt" : "ordinary.plt");
+    WriteBytes(track, rendertest::TrackAcrossGreenwich(written0To360));
+    window_->Picture1.Line(0, 0, 120, 120, 0xFFFFFF, "BF");
+    window_->PicSet();
+    gNoKeepQuestion = true;  // the keep question is left out once
+    runs.push_back(BestSites(track, 0, 100, false, false));
+    const BestSitesOutcome& r = runs.back();
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_EQ(r.positions, 40);
+    EXPECT_EQ(r.positionsEvaluated, 40);
+    EXPECT_TRUE(r.notice.empty()) << r.notice;
+    EXPECT_TRUE(shown.empty());
+    painted.push_back(window_->Picture1.Image());
+  }
+  ASSERT_EQ(runs[1].counts.size(), runs[0].counts.size());
+  EXPECT_GT(std::set<int16_t>(runs[1].counts.begin(), runs[1].counts.end()).size(), 2u);
+  // (the grid column of a position written 359.62 is found through a
+  // longitude near 360 in single precision, a metre off: a link that grazes
+  // a hill may go either way in a few cells)
   size_t cellsApart = 0;
   for (size_t k = 0; k < runs[0].counts.size(); ++k) {
     EXPECT_LE(std::abs(runs[1].counts[k] - runs[0].counts[k]), 1) << k;

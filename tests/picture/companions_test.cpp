@@ -110,6 +110,9 @@ TEST(InfFile, CornerTexts) {
   EXPECT_EQ(InfCornerText(-12.0f, 4.9f), "12.00.00S, 004.54.00E");
   EXPECT_EQ(InfCornerText(10.0f + 6.6f / 3600.0f, 0.0f), "10.00.11N, 000.00.00E");
   EXPECT_EQ(InfCornerText(95.0f, 190.0f), "90.00.00N, 170.00.00W");
+  EXPECT_EQ(InfCornerText(45.5f, -190.0f), "45.30.00N, 170.00.00E");
+  EXPECT_EQ(InfCornerText(45.5f, 359.5f), "45.30.00N, 000.30.00W");  // a corner written 0..360
+  EXPECT_EQ(InfCornerText(45.5f, 180.0f), "45.30.00N, 180.00.00E");
 }
 
 TEST(InfFile, TitleLineIsCut) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -531,6 +532,66 @@ TEST_F(ObjectsTest, ATrackEastOf180DrawsAsItsCopyWestOfItOnAMapAcrossTheAntimeri
       drawn.push_back(pic.Image());
     }
     EXPECT_TRUE(drawn[0] == drawn[1]);
+  }
+}
+
+// A track is drawn where the Earth has it on any picture: pixel for pixel as
+// its ordinary copy (written -180 .. 180), however its longitudes are written
+// - 0..360 across Greenwich, east of 180 or west of -180 across the
+// antimeridian - and the ordinary copy of a track across 180 (179.98, 180.00,
+// -179.98 ...) draws one line, none to the picture's edges: on north-up
+// pictures and on pictures turned a quarter (corner 1 in the south-west).
+TEST_F(ObjectsTest, ATrackDrawsAsItsOrdinaryCopyHoweverItsLongitudesAreWritten) {
+  // 40 points 0.02 degree apart, 45.10 .. 45.88 N, from `first` (hundredths
+  // of a degree) eastwards, each longitude written as `written` has it.
+  using Written = int (*)(int);
+  const auto track = [](int first, Written written) {
+    std::vector<std::string> points;
+    for (int i = 0; i < 40; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.2f,%.2f,%d,10", 45.10 + 0.02 * i, written(first + 2 * i) / 100.0, i == 0);
+      points.push_back(line);
+    }
+    return Track(2, kBlue, points);
+  };
+  const Written ordinary = [](int h) { return h > 18000 ? h - 36000 : h; };
+  const Written zeroTo360 = [](int h) { return h < 0 ? h + 36000 : h; };
+  const Written westOfMinus180 = [](int h) { return h > 0 ? h - 36000 : h; };
+  // (the turned pictures' edges put no point half way between two pixels,
+  // where single-precision copies of a longitude might round either way)
+  const auto turned = [](float west, float east) {
+    picture::PicGeo g;
+    g.Pictype = 2;
+    g.lon = {west, west, east, east};
+    g.lat = {45, 46, 46, 45};
+    return g;
+  };
+  struct Case {
+    const char* what;
+    picture::PicGeo geo;
+    int first;
+    std::vector<Written> copies;
+  };
+  const Case cases[] = {
+      {"across Greenwich", Geo(-0.8f, 0.8f), -38, {zeroTo360}},
+      {"across Greenwich, turned", turned(-0.81f, 0.79f), -38, {zeroTo360}},
+      {"across 180, the east edge beyond it", Geo(179.6f, 181.2f), 17962, {zeroTo360, westOfMinus180}},
+      {"across 180, the west edge beyond -180", Geo(-180.4f, -178.8f), 17962, {zeroTo360, westOfMinus180}},
+      {"across 180, turned", turned(179.59f, 181.19f), 17962, {zeroTo360, westOfMinus180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto draw = [&](Written written) {
+      PositionsSeen pic(161, 101, c.geo);
+      std::optional<render::SkippedRecord> skipped;
+      EXPECT_TRUE(render::DrawTrackFile(pic, Write("L1track.plt", track(c.first, written)), false, false, skipped));
+      EXPECT_FALSE(skipped.has_value());
+      EXPECT_EQ(pic.seen.size(), 40u);
+      EXPECT_GT(CountColour(pic, kBlue), 40);
+      return pic.Image();
+    };
+    const QImage copy = draw(ordinary);
+    for (Written written : c.copies) EXPECT_TRUE(draw(written) == copy);
   }
 }
 

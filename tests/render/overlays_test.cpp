@@ -211,7 +211,7 @@ TEST_F(Overlays, RadialsRunFromTheCentreToTheReach) {
   EXPECT_FALSE(Near(pic, x, y, kRing)) << "between two radials";
 }
 
-TEST_F(Overlays, RingsAcrossTheDateLineAreBrokenNotJoinedAcrossThePicture) {
+TEST_F(Overlays, RingsAcrossTheDateLineAreNotJoinedAcrossThePicture) {
   // The picture reaches from 179.5 degrees east to 179.5 degrees west.
   MemoryPicture pic(300, 300, NorthUp(179.5f, 180.5f, -0.5f, 0.5f));
   const float lon = 179.95f;
@@ -230,6 +230,37 @@ TEST_F(Overlays, RingsAcrossTheDateLineAreBrokenNotJoinedAcrossThePicture) {
   for (int py = 0; py < 300; ++py)
     for (int px = 0; px < 300; ++px)
       if (At(pic, px, py) == kRing) ASSERT_LT(std::hypot(px - cx, py - cy), radius + 3) << px << "," << py;
+}
+
+// A radial across 180 on a picture across 180 is one line, however the
+// picture and the centre are written (east of 180, west of -180, a centre
+// written 0..360 across Greenwich): the rings reach the picture's farthest
+// corner, and the radial due east along the equator covers every pixel from
+// the centre to the picture's east edge.
+TEST_F(Overlays, ARadialAcross180OnAPictureAcross180StaysWhole) {
+  const struct {
+    const char* what;
+    float west, centre;  // the picture's west edge (a degree wide), the centre
+  } cases[] = {
+      {"the picture east of 180, the centre west of it", 179.5f, 179.95f},
+      {"the picture east of 180, the centre west of -180", 179.5f, -180.05f},
+      {"the picture west of -180, the centre west of it", -180.5f, -180.05f},
+      {"the picture west of -180, the centre east of 180", -180.5f, 179.95f},
+      {"across Greenwich, the centre written 0..360", -0.5f, 359.95f},
+  };
+  // (the farthest corners lie 0.55 degree east or west, 0.5 north or south)
+  const double reach = 6367000 * M_PI / 180 * std::sqrt(0.55 * 0.55 + 0.5 * 0.5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryPicture pic(301, 301, NorthUp(c.west, c.west + 1, -0.5f, 0.5f));
+    EXPECT_NEAR(render::RangeRingReach(pic, c.centre, 0), reach, 5);  // (single-precision corners)
+    render::DrawRangeRings(Rings(c.centre, 0, 20, 0, kRingRadials), pic);
+    float cx = 0, cy = 0;
+    ASSERT_TRUE(pic.LonLatToXY(c.centre, 0, cx, cy));
+    ASSERT_EQ(cx, 135);
+    ASSERT_EQ(cy, 150);
+    for (int x = 135; x <= 300; ++x) EXPECT_EQ(At(pic, x, 150), kRing) << x;
+  }
 }
 
 TEST_F(Overlays, RingCentresFollowTheCurrentUnitAndTheSelection) {

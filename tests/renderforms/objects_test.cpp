@@ -376,6 +376,43 @@ TEST_F(UnitsAndObjects, LinesEastOf180DrawAsTheirCopyWestOfItOnAMapAcrossTheAnti
   gHgtCache.Close();
 }
 
+// The same over a picture window showing a map across Greenwich: a track
+// written 0..360 (359.62 .. 359.98, 0.00 .. 0.40) is offered drawn pixel for
+// pixel as its copy written the ordinary way (-0.38 .. 0.40), no line of it
+// run to the map's east edge and none said to be passed over.
+TEST_F(UnitsAndObjects, LinesWritten0To360DrawAsTheirOrdinaryCopyOnAMapAcrossGreenwich) {
+  const TestCalcAndSettings files(dir_);  // the real library
+  gUseLandCover = false;
+  // (centred a hair east of 0.0, so that no point falls half way between
+  // two pixels, where single-precision copies of a longitude might round
+  // either way)
+  ASSERT_TRUE(rendertest::BuildGreenwichTestMap(dir_.path(), 0.0003f, 45.5f, 100, 300, 200));
+  gMap.Mapmode = 0;
+  gPicBuilding = false;
+  ASSERT_TRUE(DrawMapPicture(nullptr));
+  frmPic& w = *gPic;
+  watched_ = &w;
+  const QImage map = w.Picture1.Image();
+  fs::create_directories(dir_.path() + "/object");
+  std::vector<QImage> offered;
+  for (const bool written0To360 : {true, false}) {
+    SCOPED_TRACE(written0To360);
+    dir_.write("object/L1track.plt", rendertest::TrackAcrossGreenwich(written0To360));
+    gStatusText.clear();
+    DrawObjectMenu(&w, 2);
+    ASSERT_EQ(keepCaptions_.size(), offered.size() + 1);
+    EXPECT_EQ(gStatusText.find("L1track.plt"), std::string::npos) << gStatusText;
+    EXPECT_TRUE(messages_.empty());
+    offered.push_back(offered_);
+  }
+  int drawn = 0;
+  for (int y = 0; y < map.height(); ++y)
+    for (int x = 0; x < map.width(); ++x) drawn += offered[1].pixel(x, y) != map.pixel(x, y);
+  EXPECT_GT(drawn, 40);
+  EXPECT_TRUE(offered[0] == offered[1]);
+  gHgtCache.Close();
+}
+
 // --- A network with cities and objects over a real map ---------------------------------
 
 TEST_F(UnitsAndObjects, CitiesAndObjectsAfterAnSrtmMapWithANetwork) {

@@ -119,15 +119,43 @@ TEST_F(GridTest, SnapRoundsHalvesToTheEvenNode) {
   }
 }
 
-TEST_F(GridTest, ElevationAtAcrossTheAntimeridian) {
-  SetMap(0, 179.8, 100, 101, 101);
-  ASSERT_GT(gMapCorners.lon3, 180);
-  for (int c = 0; c < 101; ++c)
-    for (int r = 0; r < 101; ++r) gElevGrid(c, r) = static_cast<int16_t>(c);
-  float x = 0, y = 0, h = 0;
-  uint8_t cls = 0;
-  EXPECT_TRUE(ElevationAt(-179.9f, 0, x, y, h, false, cls));
-  EXPECT_NEAR(x, (180.1 - gMapCorners.lon1) / (gMapCorners.lon3 - gMapCorners.lon1) * 100, 0.01);
+// A longitude and the same plus or minus 360 are one place on every map:
+// across Greenwich (a track written 0..360), across 180 with the east edge
+// beyond 180 or the west edge beyond -180. A longitude written within 180 of
+// the map's centre is placed to the last bit as it always was.
+TEST_F(GridTest, ElevationAtPlacesEveryCopyOfALongitudeAlike) {
+  struct Case {
+    const char* what;
+    double centre;  // the map's centre longitude
+    float lon;      // as written
+    double placed;  // where the map has it
+  };
+  const Case cases[] = {
+      {"across Greenwich, written 0..360", 0, 359.9f, -0.1},
+      {"across Greenwich, written -180..180", 0, -0.1f, -0.1},
+      {"across Greenwich, east of it", 0, 0.1f, 0.1},
+      {"east edge beyond 180, written west of 180", 179.8, -179.9f, 180.1},
+      {"east edge beyond 180, written east of 180", 179.8, 180.1f, 180.1},
+      {"west edge beyond -180, written east of 180", -179.8, 179.9f, -180.1},
+      {"west edge beyond -180, written west of -180", -179.8, -180.1f, -180.1},
+      {"an ordinary map", 10, 10.1f, 10.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetMap(0, c.centre, 100, 101, 101);
+    for (int col = 0; col < 101; ++col)
+      for (int r = 0; r < 101; ++r) gElevGrid(col, r) = static_cast<int16_t>(col);
+    const MapCorners& m = gMapCorners;
+    const double w = static_cast<double>(m.lon3) - m.lon1;
+    float x = 0, y = 0, h = 0;
+    uint8_t cls = 0;
+    EXPECT_TRUE(ElevationAt(c.lon, 0, x, y, h, false, cls));
+    EXPECT_NEAR(x, (c.placed - m.lon1) / w * 100, 0.01);
+    EXPECT_NEAR(h, x, 0.06);  // the grid's heights count its columns
+    if (std::fabs(c.lon - c.centre) <= 180) {
+      EXPECT_EQ(x, static_cast<float>((static_cast<double>(c.lon) - m.lon1) / w * 100));  // as it always was
+    }
+  }
 }
 
 // Corners that span no area are no map: the blank grid's (no corners at

@@ -49,6 +49,13 @@ TEST(Geodesy, DestinationPoint) {
     double lat, lon, km, bearing, outLat, outLon;
   } cases[] = {{45, -73, 10, 0, 45.08999, -73},
                {0, 179.9, 100, 90, 0, -179.2001},
+               // a start written beyond 180, either way round
+               {0, 180.1, 100, 270, 0, 179.2001},
+               {0, -180.1, 100, 90, 0, -179.2001},
+               {0, -180.1, 100, 270, 0, 179.0001},
+               // a start written 0..360 across Greenwich
+               {0, 359.9, 100, 90, 0, 0.7999},
+               {0, 359.9, 100, 270, 0, -0.9999},
                {0, 0, 111.125, 90, 0, 1.0},
                {10, 20, 50, 180, 9.55004, 20}};
   for (auto& c : cases) {

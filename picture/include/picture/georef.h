@@ -31,6 +31,11 @@ bool CornerLonLatToXY(const std::array<float, 4>& lat, const std::array<float, 4
                       int16_t pictype, int32_t W, int32_t H, float latitude, float longitude,
                       float& x, float& y);
 
+// The longitude by which a picture places longitudes (its centre): the
+// middle of corners 1 and 2 for type 1, the mean of the four corners for
+// type 2.
+double PlacingLongitude(const std::array<float, 4>& lon, int16_t pictype);
+
 // The forward mapping of a picture of W x H pixels.
 bool LonLatToPicXY(const PicGeo& geo, int32_t W, int32_t H, float longitude, float latitude,
                    float& x, float& y);

@@ -55,7 +55,8 @@ double AngleDeg(double x, double y);
 // 2 * atan(x / (1 + sqrt(1 - Min(x^2, 0.999999)))), radians.
 double ArcSin(double x);
 // The point at distance km and bearing degrees from (lat, lon) on a sphere of
-// 6367 km; False (outputs unchanged) at a pole.
+// 6367 km, its longitude written within -180 .. 180 however the start's is
+// (359.9 or -0.1); False (outputs unchanged) at a pole.
 bool DestinationPoint(double lat, double lon, double distance, double bearing, float& outLat,
                       float& outLon);
 
