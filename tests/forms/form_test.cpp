@@ -1222,6 +1222,41 @@ class frmPic : public forms::Form {
   int cancel = 0;
 };
 
+// A child window with a text box.
+class frmChildBox : public forms::Form {
+ public:
+  frmChildBox() : Form("frmChildBox") { SetMDIChild(true); }
+  forms::TextBox Text1{*this, "Text1"};
+};
+
+// An MDI parent's SetFocus goes to its active child window (that child's
+// active control); without one its own window has it, not its toolbar. A
+// child's SetFocus makes its window the active one of the area.
+TEST(FormsFocus, AnMdiParentHandsTheFocusToItsActiveChild) {
+  auto* m = forms::New<frmMain>();
+  ShowActive(*m);
+  m->SetFocus();
+  Flush();
+  EXPECT_EQ(QApplication::focusWidget(), m->Window());
+  auto* first = forms::New<frmChildBox>();
+  first->Show();
+  auto* second = forms::New<frmChildBox>();
+  second->Show();
+  Flush();
+  first->SetFocus();
+  Flush();
+  EXPECT_EQ(m->Area()->activeSubWindow(), first->SubWindow());
+  EXPECT_EQ(QApplication::focusWidget(), first->Text1.Widget());
+  second->Text1.SetFocus();
+  Flush();
+  m->SetFocus();
+  Flush();
+  EXPECT_EQ(m->Area()->activeSubWindow(), second->SubWindow());
+  EXPECT_EQ(QApplication::focusWidget(), second->Text1.Widget());
+  m->Unload();
+  Flush();
+}
+
 std::vector<QRect> Geometries(const std::vector<forms::Form*>& v) {
   std::vector<QRect> out;
   for (auto* f : v) out.push_back(f->SubWindow()->geometry());

@@ -931,15 +931,27 @@ void Form::SetIcon(const QImage& icon) {
 }
 void Form::SetMousePointer(int shape) { ApplyMousePointer(win_, shape); }
 void Form::SetFocus() {
+  // An MDI parent hands the focus to its active child window; without one
+  // its own window takes it (its toolbar and status bar do not).
   if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
     Form* child = mdi->ActiveForm();
     if (child && child != this && child->IsLoaded() && !child->IsUnloadingNow()) {
       child->SetFocus();
       return;
     }
+    if (win_) {
+      win_->activateWindow();
+      win_->setFocus(Qt::OtherFocusReason);
+    }
+    HandleActivated();
+    return;
   }
   if (win_) {
     win_->activateWindow();
+    // A child window is made the active one of its MDI area first, as a
+    // click on its title bar does.
+    if (sub_ && MDIForm::Instance() && MDIForm::Instance()->Area())
+      MDIForm::Instance()->Area()->setActiveSubWindow(sub_);
     if (Control* c = FocusControl()) {
       c->Widget()->setFocus(Qt::OtherFocusReason);
       lastFocused_ = c;

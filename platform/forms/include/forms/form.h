@@ -164,7 +164,9 @@ class Form : public Container, public Canvas {
   void SetMousePointer(int shape);
   // Activates the window and gives the focus to the form's active control
   // (FocusControl); the form's own window takes it only when none of its
-  // controls can. An MDI parent hands it on to its active child window.
+  // controls can. An MDI parent hands it on to its active child window
+  // (without one its own window takes it); a child is made the active
+  // window of its MDI area.
   void SetFocus();
   void Refresh();
   void ZOrder(int position = 0);
