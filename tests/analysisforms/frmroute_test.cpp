@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "analysis/routedraw.h"
 #include "common/hgt_tiles.h"
@@ -43,6 +45,7 @@
 #include "golden.h"
 #include "network/model.h"
 #include "network/queries.h"
+#include "picture/forms/frmKeep.h"
 #include "picture/forms/frmPic.h"
 #include "picture/forms/picwindows.h"
 #include "qt_app.h"
@@ -689,6 +692,82 @@ TEST_F(RouteWindow, EachArrowKeyMovesTheReadOutOnePointBeforeAndAfterAClickOnThe
 
 TEST_F(RouteWindow, EachArrowKeyQueuedAsTheWindowSystemDeliversItMovesTheReadOutOnePoint) {
   ArrowKeysMoveTheReadOutOnePoint(ComputedRoute("250"), true);
+}
+
+// The route's save question as the user answers it, the keys delivered to
+// the window as the window system does: a click on the first choice, three
+// Downs and Enter. Each arrow chooses the button it moves to, so "Niet
+// bewaren" is the answer and nothing of the route stays in the picture.
+// (Before, the arrows only moved the focus and "Bewaar in huidige
+// afbeelding" drew the route into the picture.)
+TEST_F(RouteWindow, ThreeDownsFromTheFirstChoiceOfTheSaveQuestionAnswerNietBewaren) {
+  frmPic* w = GreatBasinLink();
+  ASSERT_NE(w, nullptr);
+  gNoKeepQuestion = false;
+  gKeepChoice = 0;
+  const QImage before = w->Picture1.Image();
+  const std::string route = dir + "legs.txt";
+  WriteBytes(route, "Latitude\tLongitude\tHoogte\r\n38.40\t-114.18\t1800\r\n38.52\t-114.05\t1900\r\n"
+                    "38.45\t-113.90\t1700\r\n");
+  bool computed = false, drawnOnTheMap = false, asked = false;
+  std::string question;
+  std::vector<bool> chosenAfterTheDowns;
+  const auto post = [](forms::Form& f, QEvent* e) { QCoreApplication::postEvent(f.Window()->windowHandle(), e); };
+  const auto waitActive = [](forms::Form& f) {
+    for (int i = 0; i < 500 && !f.Window()->isActiveWindow(); ++i) forms::DoEvents();
+    return f.Window()->isActiveWindow();
+  };
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!computed) {
+      forms::Form* shown = forms::FindForm("frmRoute");
+      if (!shown || !shown->Visible()) return;
+      computed = true;
+      frmRoute& f = Window();
+      f.Text1.SetText(route);
+      f.Text2.SetText("250");
+      f.Command1.SetValue(true);
+      drawnOnTheMap = w->Picture1.Image() != before;
+      f.Unload();
+      return;
+    }
+    auto* found = dynamic_cast<frmKeep*>(forms::FindForm("frmKeep"));
+    if (asked || !found || !found->Visible()) return;
+    asked = true;
+    forms::FormRef<frmKeep> k(found);
+    question = k->Caption();
+    ASSERT_TRUE(waitActive(*k));
+    QWidget* first = k->Option1[0].Widget();
+    const QPoint at(8, first->height() / 2);
+    const QPointF inWindow = first->mapTo(k->Window(), at);
+    const QPointF global = first->mapToGlobal(at);
+    post(*k, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier));
+    post(*k, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow, global, Qt::LeftButton, Qt::NoButton,
+                             Qt::NoModifier));
+    for (int i = 0; i < 3; ++i) {
+      post(*k, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+      post(*k, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+    }
+    forms::DoEvents();
+    ASSERT_TRUE(k.Loaded());
+    for (int i = 0; i < 4; ++i) chosenAfterTheDowns.push_back(k->Option1[i].Value());
+    post(*k, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    post(*k, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    forms::DoEvents();
+    if (k.Loaded()) k->OKButton_Click();  // ends the question all the same
+  });
+  poll.start();
+  ShowRouteWindow(nullptr);
+  poll.stop();
+  EXPECT_TRUE(computed);
+  EXPECT_TRUE(drawnOnTheMap);
+  EXPECT_EQ(question, "Bewaren Route in afbeelding?");
+  EXPECT_EQ(chosenAfterTheDowns, (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(gKeepChoice, 3);
+  EXPECT_EQ(forms::FindForm("frmKeep"), nullptr);
+  EXPECT_TRUE(w->Picture1.Image() == before);  // nothing of the route drawn into the picture
 }
 
 // "Radioverbinding" opens the link window with the mobile at the selected

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -683,6 +686,7 @@ class frmKeyPaths : public forms::Form {
   forms::Frame Frame1{*this, "Frame1"};
   forms::PictureBox Picture2{Frame1, "Picture2"};
   forms::TextBox Text1{*this, "Text1"};
+  forms::ComboBox Combo1{*this, "Combo1"};  // editable: an edit part inside
   void Form_KeyDown(int& k, int) override {
     log.push_back("Form_KeyDown(" + std::to_string(k) + ")");
     // As a handler that redraws a window and lets it show does.
@@ -734,6 +738,9 @@ TEST(FormsKeys, TheFormsPreviewSeesEachKeyOnce) {
        {"Form_KeyDown(65)", "Text1_KeyDown(65)", "Form_KeyPress(97)", "Text1_KeyPress(97)", "Form_KeyUp(65)",
         "Text1_KeyUp(65)"}},
       {"arrow on the form's window", true, "", Qt::Key_Right, "", {"Form_KeyDown(39)", "Form_KeyUp(39)"}},
+      {"Down the combo box takes from its edit part", true, "Combo1", Qt::Key_Down, "",
+       {"Form_KeyDown(40)", "Form_KeyUp(40)"}},
+      {"F2 left by a combo box's edit part", true, "Combo1", Qt::Key_F2, "", {"Form_KeyDown(113)", "Form_KeyUp(113)"}},
       {"arrow left by a picture box, no preview", false, "Picture1", Qt::Key_Right, "",
        {"Picture1_KeyDown(39)", "Form_KeyDown(39)", "Picture1_KeyUp(39)", "Form_KeyUp(39)"}},
   };
@@ -746,6 +753,7 @@ TEST(FormsKeys, TheFormsPreviewSeesEachKeyOnce) {
     QWidget* w = target == "Picture1" ? f->Picture1.Widget()
                  : target == "Picture2" ? f->Picture2.Widget()
                  : target == "Text1"    ? f->Text1.Widget()
+                 : target == "Combo1"   ? static_cast<QComboBox*>(f->Combo1.Widget())->lineEdit()
                                         : f->Window();
     // Twice: the same key again, made at the same place, is a key of its own.
     for (int round = 0; round < 2; ++round) {
@@ -879,6 +887,255 @@ TEST(FormsKeys, KeyPressCanReplaceOrDropTheTypedCharacter) {
   Flush();
 }
 
+// Delivers a key's press and release as the window system does: to the
+// window, which hands them to the widget with the focus.
+void KeyOnWindow(forms::Form& f, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWindow* window = f.Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+  Flush();
+}
+
+// Shown and active, so that keys reach the control with the focus.
+void ShowActive(forms::Form& f) {
+  f.Show();
+  f.Window()->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return f.Window()->isActiveWindow(); }));
+}
+
+// Option buttons in a frame, one on the form, and a text box.
+class frmOptions : public forms::Form {
+ public:
+  frmOptions() : Form("frmOptions") {
+    Option1.OnEach([this](forms::OptionButton& o, int i) {
+      o.Move(120, 240 + 360 * i, 2400, 300);
+      o.Click = [this, i] { log.push_back("Option1_Click(" + std::to_string(i) + ")"); };
+    });
+    Frame1.Move(120, 120, 3000, 1800);
+    Option2.Move(120, 2040, 2400, 300);
+    Option2.Click = [this] { log.push_back("Option2_Click"); };
+    Text1.Move(120, 2400, 2400, 300);
+  }
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::ControlArray<forms::OptionButton> Option1{Frame1, "Option1", 4};
+  forms::OptionButton Option2{*this, "Option2"};
+  forms::TextBox Text1{*this, "Text1"};
+  void Form_KeyDown(int& k, int) override {
+    log.push_back("Form_KeyDown(" + std::to_string(k) + ")");
+    if (k == swallow) k = 0;
+  }
+  std::vector<std::string> log;
+  int swallow = -1;
+};
+
+// An arrow key in a group of option buttons chooses the button it moves to
+// and raises its Click: Down and Right forwards, Up and Left back, round
+// from the end, past disabled and hidden buttons; the option button of
+// another container stays chosen. A form that previews keys sees the arrow
+// first, once, and may drop it.
+TEST(FormsKeys, ArrowKeysChooseInAGroupOfOptionButtons) {
+  struct Case {
+    const char* what;
+    int start;  // the button chosen and with the focus
+    std::vector<int> keys;
+    int chosen;  // then chosen, and with the focus
+    std::vector<std::string> heard;
+    bool preview = false;
+    int swallow = -1;
+    int disabled = -1;
+    int hidden = -1;
+  };
+  const Case cases[] = {
+      {"three Downs from the first", 0, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 3,
+       {"Option1_Click(1)", "Option1_Click(2)", "Option1_Click(3)"}},
+      {"Down on the last goes round to the first", 3, {Qt::Key_Down}, 0, {"Option1_Click(0)"}},
+      {"Up on the first goes round to the last", 0, {Qt::Key_Up}, 3, {"Option1_Click(3)"}},
+      {"Right forwards, Left back", 1, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}, 0,
+       {"Option1_Click(2)", "Option1_Click(1)", "Option1_Click(0)"}},
+      {"past a disabled button", 0, {Qt::Key_Down}, 2, {"Option1_Click(2)"}, false, -1, 1},
+      {"past a hidden button, back", 3, {Qt::Key_Up}, 1, {"Option1_Click(1)"}, false, -1, -1, 2},
+      {"seen by the preview first, once", 0, {Qt::Key_Down}, 1, {"Form_KeyDown(40)", "Option1_Click(1)"}, true},
+      {"dropped by the preview", 0, {Qt::Key_Down}, 0, {"Form_KeyDown(40)"}, true, forms::vbKeyDown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* f = forms::New<frmOptions>();
+    f->Load();
+    f->SetKeyPreview(c.preview);
+    f->swallow = c.swallow;
+    if (c.disabled >= 0) f->Option1[c.disabled].SetEnabled(false);
+    if (c.hidden >= 0) f->Option1[c.hidden].SetVisible(false);
+    ShowActive(*f);
+    f->Option2.SetValue(true);
+    f->Option1[c.start].SetValue(true);
+    f->Option1[c.start].SetFocus();
+    Flush();
+    f->log.clear();
+    for (int key : c.keys) KeyOnWindow(*f, key);
+    EXPECT_EQ(f->log, c.heard);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f->Option1[i].Value(), i == c.chosen) << "Option1(" << i << ")";
+    EXPECT_TRUE(f->Option2.Value());
+    EXPECT_EQ(QApplication::focusWidget(), f->Option1[c.chosen].Widget());
+    f->Unload();
+    Flush();
+  }
+}
+
+// Tab, Enter on the default button, Escape on the cancel button and typed
+// text go on as before beside an option group.
+class frmOptionsDialog : public frmOptions {
+ public:
+  frmOptionsDialog() {
+    OKButton.SetDefault(true);
+    CancelButton.SetCancel(true);
+    OKButton.Click = [this] { log.push_back("OKButton_Click"); };
+    CancelButton.Click = [this] { log.push_back("CancelButton_Click"); };
+  }
+  forms::CommandButton OKButton{*this, "OKButton"};
+  forms::CommandButton CancelButton{*this, "CancelButton"};
+};
+
+TEST(FormsKeys, TabEnterEscapeAndTypingBesideAnOptionGroup) {
+  auto* f = forms::New<frmOptionsDialog>();
+  f->Load();
+  ShowActive(*f);
+  f->Option1[1].SetValue(true);
+  f->Option1[1].SetFocus();
+  Flush();
+  f->log.clear();
+  KeyOnWindow(*f, Qt::Key_Return, "\r");
+  KeyOnWindow(*f, Qt::Key_Escape, "\x1b");
+  EXPECT_EQ(f->log, (std::vector<std::string>{"OKButton_Click", "CancelButton_Click"}));
+  EXPECT_TRUE(f->Option1[1].Value());
+  // Tab leaves the group.
+  f->Option1[3].SetFocus();
+  Flush();
+  KeyOnWindow(*f, Qt::Key_Tab, "\t");
+  EXPECT_EQ(QApplication::focusWidget(), f->Option2.Widget());
+  f->Text1.SetFocus();
+  Flush();
+  KeyOnWindow(*f, Qt::Key_A, "a");
+  KeyOnWindow(*f, Qt::Key_B, "b");
+  EXPECT_EQ(f->Text1.Text(), "ab");
+  f->Unload();
+  Flush();
+}
+
+// A label, a text box in a frame, another on the form and a button.
+class frmFocus : public forms::Form {
+ public:
+  frmFocus() : Form("frmFocus") {
+    Label1.Move(120, 120, 1200, 300);
+    Frame1.Move(120, 480, 3000, 900);
+    Text1.Move(120, 300, 2400, 300);
+    Text2.Move(120, 1500, 2400, 300);
+    Command1.Move(120, 1920, 1200, 375);
+  }
+  forms::Label Label1{*this, "Label1"};
+  forms::Frame Frame1{*this, "Frame1"};
+  forms::TextBox Text1{Frame1, "Text1"};
+  forms::TextBox Text2{*this, "Text2"};
+  forms::CommandButton Command1{*this, "Command1"};
+  QWidget* Named(const std::string& name) {
+    for (forms::Control* c : Controls())
+      if (c->Name() == name) return c->Widget();
+    return Window();
+  }
+};
+
+// A form's SetFocus gives the focus to its active control: the one that had
+// it last, else the first in tab order that can take it; the form's window
+// has it only when no control can. Before, the window took it, and the keys
+// typed next reached no control.
+TEST(FormsFocus, SetFocusGoesToTheActiveControl) {
+  struct Case {
+    const char* what;
+    std::function<void(frmFocus&)> before;
+    const char* focused;  // a control, or "" for the form's window
+  };
+  const Case cases[] = {
+      {"none had it: the first in tab order that can take it", [](frmFocus&) {}, "Text1"},
+      {"the one that had it last, after the window took it",
+       [](frmFocus& f) {
+         f.Text2.SetFocus();
+         forms::DoEvents();
+         f.Window()->setFocus();
+       },
+       "Text2"},
+      {"the one given it by code last", [](frmFocus& f) { f.Command1.SetFocus(); }, "Command1"},
+      {"past a disabled box", [](frmFocus& f) { f.Text1.SetEnabled(false); }, "Text2"},
+      {"past a box in a hidden frame", [](frmFocus& f) { f.Frame1.SetVisible(false); }, "Text2"},
+      {"the one that had it is disabled now",
+       [](frmFocus& f) {
+         f.Command1.SetFocus();
+         forms::DoEvents();
+         f.Command1.SetEnabled(false);
+       },
+       "Text1"},
+      {"no control can take it",
+       [](frmFocus& f) {
+         f.Text1.SetEnabled(false);
+         f.Text2.SetVisible(false);
+         f.Command1.SetEnabled(false);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* f = forms::New<frmFocus>();
+    f->Load();
+    ShowActive(*f);
+    c.before(*f);
+    f->SetFocus();
+    Flush();
+    QWidget* want = f->Named(c.focused);
+    EXPECT_EQ(f->Window()->focusWidget(), want);
+    EXPECT_EQ(QApplication::focusWidget(), want);
+    f->Unload();
+    Flush();
+  }
+}
+
+// A form that takes the focus back on a key (as the radio link window does
+// on every Ctrl key) leaves it with the box clicked into: Ctrl+A selects the
+// box's text, and what is typed next replaces it.
+class frmTakesFocusBack : public frmFocus {
+ public:
+  frmTakesFocusBack() { SetKeyPreview(true); }
+  void Form_KeyDown(int&, int Shift) override {
+    if (Shift == forms::vbCtrlMask) SetFocus();
+  }
+};
+
+TEST(FormsFocus, TypingAfterAKeyThatGivesTheFormTheFocusReachesTheBox) {
+  auto* f = forms::New<frmTakesFocusBack>();
+  f->Load();
+  ShowActive(*f);
+  f->Text2.SetText("10");
+  QWidget* box = f->Text2.Widget();
+  const QPoint at(5, box->height() / 2);
+  QWindow* window = f->Window()->windowHandle();
+  const QPointF inWindow = box->mapTo(f->Window(), at);
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow,
+                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow,
+                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                                      Qt::NoModifier));
+  Flush();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  KeyOnWindow(*f, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+  KeyOnWindow(*f, Qt::Key_4, "4");
+  KeyOnWindow(*f, Qt::Key_5, "5");
+  EXPECT_EQ(f->Text2.Text(), "45");
+  KeyOnWindow(*f, Qt::Key_Backspace, "\b");
+  EXPECT_EQ(f->Text2.Text(), "4");
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  f->Unload();
+  Flush();
+}
+
 // --- menus -------------------------------------------------------------------------
 
 class frmMenus : public forms::Form {
@@ -964,6 +1221,41 @@ class frmPic : public forms::Form {
   void Form_Unload(int&) override { gLog.push_back("frmPic_Unload"); }
   int cancel = 0;
 };
+
+// A child window with a text box.
+class frmChildBox : public forms::Form {
+ public:
+  frmChildBox() : Form("frmChildBox") { SetMDIChild(true); }
+  forms::TextBox Text1{*this, "Text1"};
+};
+
+// An MDI parent's SetFocus goes to its active child window (that child's
+// active control); without one its own window has it, not its toolbar. A
+// child's SetFocus makes its window the active one of the area.
+TEST(FormsFocus, AnMdiParentHandsTheFocusToItsActiveChild) {
+  auto* m = forms::New<frmMain>();
+  ShowActive(*m);
+  m->SetFocus();
+  Flush();
+  EXPECT_EQ(QApplication::focusWidget(), m->Window());
+  auto* first = forms::New<frmChildBox>();
+  first->Show();
+  auto* second = forms::New<frmChildBox>();
+  second->Show();
+  Flush();
+  first->SetFocus();
+  Flush();
+  EXPECT_EQ(m->Area()->activeSubWindow(), first->SubWindow());
+  EXPECT_EQ(QApplication::focusWidget(), first->Text1.Widget());
+  second->Text1.SetFocus();
+  Flush();
+  m->SetFocus();
+  Flush();
+  EXPECT_EQ(m->Area()->activeSubWindow(), second->SubWindow());
+  EXPECT_EQ(QApplication::focusWidget(), second->Text1.Widget());
+  m->Unload();
+  Flush();
+}
 
 std::vector<QRect> Geometries(const std::vector<forms::Form*>& v) {
   std::vector<QRect> out;

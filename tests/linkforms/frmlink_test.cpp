@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
@@ -727,6 +731,45 @@ TEST_F(LinkWindow, HeightKeysStepOnTheirGrid) {
     f.Form_KeyDown(key, c.shift);
     EXPECT_EQ(f.Text1[1].Text(), c.after) << c.before << " " << c.shift;
   }
+}
+
+// Ctrl+A and typing in the transmitter's antenna height box, the keys
+// delivered to the window as the window system does. The window takes the
+// focus back on every Ctrl key; the box clicked into keeps it, so Ctrl+A
+// selects its text, 45 typed next replaces it and Backspace takes the 5 off.
+// (Before, the window's own widget took the focus and nothing reached the
+// box.)
+TEST_F(LinkWindow, CtrlAThenTypingReachTheHeightBoxClickedInto) {
+  ShowLinkWindow();
+  frmLink& f = forms::Default<frmLink>();
+  for (int i = 0; i < 500 && !f.Window()->isActiveWindow(); ++i) forms::DoEvents();
+  ASSERT_TRUE(f.Window()->isActiveWindow());
+  QWindow* window = f.Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QWidget* box = f.Text1[0].Widget();
+  ASSERT_FALSE(f.Text1[0].Text().empty());
+  const QPoint at(box->width() / 2, box->height() / 2);
+  const QPointF inWindow = box->mapTo(f.Window(), at);
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow,
+                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow,
+                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                                      Qt::NoModifier));
+  forms::DoEvents();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  const auto key = [&](int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, mods, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, mods, text));
+    forms::DoEvents();
+  };
+  key(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+  key(Qt::Key_4, QStringLiteral("4"));
+  key(Qt::Key_5, QStringLiteral("5"));
+  EXPECT_EQ(f.Text1[0].Text(), "45");
+  key(Qt::Key_Backspace, QStringLiteral("\b"));
+  EXPECT_EQ(f.Text1[0].Text(), "4");
+  EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 TEST_F(LinkWindow, SignalVerdictAndMarginTexts) {

@@ -228,6 +228,8 @@ bool Control::HandleEvent(QObject* obj, QEvent* e) {
     case QEvent::KeyRelease:
       return KeyEvent(obj, e);
     case QEvent::FocusIn:
+      // The form's active control: the one that had the focus last.
+      if (form_) form_->NoteFocused(this);
       if (obj == w_.data()) Raise(GotFocus);
       return false;
     case QEvent::FocusOut:
@@ -335,7 +337,11 @@ void Control::SetBackColor(int32_t c) {
   w_->setPalette(pal);
 }
 void Control::SetFocus() {
-  if (w_) w_->setFocus(Qt::OtherFocusReason);
+  if (!w_) return;
+  w_->setFocus(Qt::OtherFocusReason);
+  // Also when its window is not the active one: the control has the focus
+  // as soon as the form has it.
+  if (form_ && w_->isEnabled()) form_->NoteFocused(this);
 }
 void Control::Refresh() {
   if (w_) w_->update();

@@ -423,6 +423,38 @@ void OptionButton::SetValue(bool v) {
   if (!was) Raise(Click);
 }
 
+// The group is the option buttons of one container. An arrow key chooses the
+// button it moves to, in tab order, past disabled and hidden ones, round
+// from the last to the first: Down and Right forwards, Up and Left back. The
+// form's preview and the button's KeyDown see the key first and may drop it
+// (KeyCode 0).
+bool OptionButton::HandleEvent(QObject* obj, QEvent* e) {
+  if (e->type() != QEvent::KeyPress || obj != w_.data()) return ButtonControl::HandleEvent(obj, e);
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0;
+  if (step == 0) return ButtonControl::HandleEvent(obj, e);
+  HandlerScope scope(form_);
+  if (ButtonControl::HandleEvent(obj, e)) return true;  // dropped by a handler
+  // Taken here (Qt's button would move the focus along the whole window).
+  ForgetKeyPreviewed(e);
+  if (form_ && form_->IsLoaded() && !form_->IsUnloadingNow()) MoveInGroup(step);
+  return true;
+}
+
+void OptionButton::MoveInGroup(int step) {
+  std::vector<OptionButton*> group;
+  for (Control* c : form_->TabOrder()) {
+    auto* o = dynamic_cast<OptionButton*>(c);
+    if (o && o->ContainerOf() == ContainerOf() && (o == this || (o->Visible() && o->Enabled()))) group.push_back(o);
+  }
+  const auto at = std::find(group.begin(), group.end(), this);
+  if (at == group.end()) return;
+  const int n = static_cast<int>(group.size());
+  OptionButton* next = group[static_cast<size_t>(((at - group.begin()) + step + n) % n)];
+  next->SetFocus();
+  next->SetValue(true);
+}
+
 // --- list controls ---------------------------------------------------------------
 
 int32_t ListControl::ItemData(int index) const {

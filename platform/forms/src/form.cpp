@@ -287,6 +287,7 @@ Form::~Form() {
     c->container_ = nullptr;
   }
   controls_.clear();
+  lastFocused_ = nullptr;
   if (loaded_) {
     auto& v = LoadedForms();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -341,6 +342,7 @@ QSize Form::ScalePixelSize() const { return client_ ? client_->size() : QSize();
 void Form::RegisterControl(Control* c) { controls_.push_back(c); }
 void Form::UnregisterControl(Control* c) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  if (lastFocused_ == c) lastFocused_ = nullptr;
 }
 
 Control* Form::ActiveControl() const {
@@ -349,6 +351,55 @@ Control* Form::ActiveControl() const {
     QWidget* w = c->Widget();
     if (w && fw && (w == fw || w->isAncestorOf(fw))) return c;
   }
+  return nullptr;
+}
+
+namespace {
+// Whether a control's window can have the focus now; `tabStop`: also
+// reached by Tab (a click-only widget is not).
+bool TakesFocus(const Control* c, const QWidget* window, bool tabStop) {
+  const QWidget* w = c ? c->Widget() : nullptr;
+  if (!w || !w->isEnabled() || !w->isVisibleTo(window)) return false;
+  const QWidget* f = w->focusProxy() ? w->focusProxy() : w;
+  const Qt::FocusPolicy p = f->focusPolicy();
+  return tabStop ? (p & Qt::TabFocus) != 0 : p != Qt::NoFocus;
+}
+}  // namespace
+
+std::vector<Control*> Form::TabOrder() const {
+  std::vector<Control*> out;
+  if (!win_) return out;
+  std::vector<Control*> left;
+  for (Control* c : controls_)
+    if (c->Widget()) left.push_back(c);
+  // Qt's focus chain is the order Tab walks (the order the widgets were
+  // placed); it runs round the whole top-level window.
+  int guard = 100000;
+  for (QWidget* w = win_->nextInFocusChain(); w && w != win_ && !left.empty() && --guard > 0;
+       w = w->nextInFocusChain()) {
+    const auto it = std::find_if(left.begin(), left.end(), [w](Control* c) { return c->Widget() == w; });
+    if (it == left.end()) continue;
+    out.push_back(*it);
+    left.erase(it);
+  }
+  out.insert(out.end(), left.begin(), left.end());
+  return out;
+}
+
+Control* Form::FocusControl() const {
+  if (!win_) return nullptr;
+  // The window's own record of the widget that had the focus last, if a
+  // control of ours holds it (the innermost: a control inside a frame), then
+  // the control noted last.
+  for (QWidget* w = win_->focusWidget(); w && w != win_; w = w->parentWidget()) {
+    const auto it = std::find_if(controls_.begin(), controls_.end(), [w](Control* c) { return c->Widget() == w; });
+    if (it == controls_.end()) continue;
+    if (TakesFocus(*it, win_, false)) return *it;
+    break;
+  }
+  if (lastFocused_ && TakesFocus(lastFocused_, win_, false)) return lastFocused_;
+  for (Control* c : TabOrder())
+    if (TakesFocus(c, win_, true)) return c;
   return nullptr;
 }
 
@@ -880,9 +931,33 @@ void Form::SetIcon(const QImage& icon) {
 }
 void Form::SetMousePointer(int shape) { ApplyMousePointer(win_, shape); }
 void Form::SetFocus() {
+  // An MDI parent hands the focus to its active child window; without one
+  // its own window takes it (its toolbar and status bar do not).
+  if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
+    Form* child = mdi->ActiveForm();
+    if (child && child != this && child->IsLoaded() && !child->IsUnloadingNow()) {
+      child->SetFocus();
+      return;
+    }
+    if (win_) {
+      win_->activateWindow();
+      win_->setFocus(Qt::OtherFocusReason);
+    }
+    HandleActivated();
+    return;
+  }
   if (win_) {
     win_->activateWindow();
-    win_->setFocus(Qt::OtherFocusReason);
+    // A child window is made the active one of its MDI area first, as a
+    // click on its title bar does.
+    if (sub_ && MDIForm::Instance() && MDIForm::Instance()->Area())
+      MDIForm::Instance()->Area()->setActiveSubWindow(sub_);
+    if (Control* c = FocusControl()) {
+      c->Widget()->setFocus(Qt::OtherFocusReason);
+      lastFocused_ = c;
+    } else {
+      win_->setFocus(Qt::OtherFocusReason);
+    }
   }
   HandleActivated();
 }

@@ -151,8 +151,15 @@ class OptionButton : public ButtonControl {
   // raises Click when it was not chosen. false: clears it, no event.
   void SetValue(bool v);
 
+ protected:
+  // The arrow keys move among the option buttons of the container.
+  bool HandleEvent(QObject* obj, QEvent* e) override;
+
  private:
   void SetValueQuiet();
+  // Gives the focus to the next (step 1) or previous (-1) button of the
+  // group, round from the end to the start, chooses it and raises its Click.
+  void MoveInGroup(int step);
 };
 
 // Shared list behaviour of combo and list boxes.

@@ -162,6 +162,11 @@ class Form : public Container, public Canvas {
   // empty rectangle without a picture).
   QRect PictureRect() const;
   void SetMousePointer(int shape);
+  // Activates the window and gives the focus to the form's active control
+  // (FocusControl); the form's own window takes it only when none of its
+  // controls can. An MDI parent hands it on to its active child window
+  // (without one its own window takes it); a child is made the active
+  // window of its MDI area.
   void SetFocus();
   void Refresh();
   void ZOrder(int position = 0);
@@ -179,6 +184,15 @@ class Form : public Container, public Canvas {
   const std::vector<Control*>& Controls() const { return controls_; }
   // The control that has the focus, if it is one of ours.
   Control* ActiveControl() const;
+  // The control the form's focus goes to: the one of its controls that had
+  // the focus last (or was given it by code) while it can still take it,
+  // else the first in tab order that can; nullptr when none can. A control
+  // can take the focus when it is visible, enabled and takes the focus at
+  // all (labels, frames, lines and shapes never do).
+  Control* FocusControl() const;
+  // The form's controls that have a window, in tab order (the order Tab
+  // walks them: the order they were placed on the form).
+  std::vector<Control*> TabOrder() const;
 
   // The window (the Qt widget that holds the menu bar and the client area).
   QWidget* Window() const;
@@ -209,6 +223,8 @@ class Form : public Container, public Canvas {
   // Layer internals used by controls, menus and the window.
   void RegisterControl(Control* c);
   void UnregisterControl(Control* c);
+  // A control of the form got the focus or was given it by code.
+  void NoteFocused(Control* c) { lastFocused_ = c; }
   void RelayoutAligned();
   // Key preview: runs the form's key handlers before the control's; returns
   // true when the key was consumed (KeyCode or KeyAscii set to 0).
@@ -266,6 +282,7 @@ class Form : public Container, public Canvas {
   Form* owner_ = nullptr;
   Form** defaultSlot_ = nullptr;
   std::vector<Control*> controls_;
+  Control* lastFocused_ = nullptr;  // one of controls_, or nullptr
   Font font_;
   int32_t backColor_ = vbButtonFace;
   QImage picture_;
