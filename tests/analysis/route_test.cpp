@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/decimal_separator.h"
+#include "common/route_outputs.h"
 #include "common/test_files.h"
 #include "core/helpers.h"
 #include "core/longitude.h"
@@ -520,45 +521,12 @@ TEST_F(RouteTest, RealRoutesAreComputedOverAGridAtTheirPositions) {
   }
 }
 
-// A track of 40 points 0.02 degree apart (45.10 .. 45.88 N, altitude 10 m)
-// from the given longitude eastwards, each written as `write` gives it.
-std::string TrackEastFrom(double lon, double (*write)(double)) {
-  std::string s = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in metre\r\nReserved 3\r\n"
-                  "0,2,255,track,0,0,2,8421376\r\n40\r\n";
-  for (int i = 0; i < 40; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.2f,%.2f,%d,10\r\n", 45.10 + 0.02 * i, write(lon + 0.02 * i), i == 0);
-    s += line;
-  }
-  return s;
-}
-double WithinMinus180To180(double lon) { return lon > 180.004 ? lon - 360 : lon; }
-double Within0To360(double lon) { return lon < -0.004 ? lon + 360 : lon; }
-double StraightOn(double lon) { return lon; }
-
-// The longitudes of a KML document's coordinates, in order.
-std::vector<double> KmlLongitudes(const std::string& kml) {
-  std::vector<double> lons;
-  for (size_t at = kml.find("<coordinates>"); at != std::string::npos; at = kml.find("<coordinates>", at + 1)) {
-    const size_t from = at + 13, to = kml.find("</coordinates>", from);
-    for (const std::string& coord : SplitText(kml.substr(from, to - from), " "))
-      if (const std::string t = std::string(str::TrimAny(coord, " \r\n")); !t.empty()) lons.push_back(std::stod(t));
-  }
-  return lons;
-}
-
-// The odometer column of a route data table, row by row.
-std::vector<double> TableOdometer(const std::string& path) {
-  std::vector<double> odometer;
-  const std::vector<std::string> lines = SplitText(ReadBytes(path), "\r\n");
-  for (size_t i = 9; i < lines.size(); ++i) {
-    std::vector<std::string> cells = SplitText(lines[i], "\t");
-    if (cells.size() < 10) continue;
-    std::replace(cells[3].begin(), cells[3].end(), ',', '.');
-    odometer.push_back(std::stod(cells[3]));
-  }
-  return odometer;
-}
+using routeoutputs::KmlLongitudes;
+using routeoutputs::StraightOn;
+using routeoutputs::TableOdometer;
+using routeoutputs::TrackEastFrom;
+using routeoutputs::Within0To360;
+using routeoutputs::WithinMinus180To180;
 
 // The levels of two runs over the same places, held in single precision a
 // few metres apart at most: within 0.5 dB, but where those metres take a

@@ -26,6 +26,8 @@
 
 #include "analysis/routedraw.h"
 #include "common/hgt_tiles.h"
+#include "common/queued_input.h"
+#include "common/route_outputs.h"
 #include "common/test_files.h"
 #include "common/track_headers.h"
 #include "core/globals.h"
@@ -712,7 +714,6 @@ TEST_F(RouteWindow, ThreeDownsFromTheFirstChoiceOfTheSaveQuestionAnswerNietBewar
   bool computed = false, drawnOnTheMap = false, asked = false;
   std::string question;
   std::vector<bool> chosenAfterTheDowns;
-  const auto post = [](forms::Form& f, QEvent* e) { QCoreApplication::postEvent(f.Window()->windowHandle(), e); };
   const auto waitActive = [](forms::Form& f) {
     for (int i = 0; i < 500 && !f.Window()->isActiveWindow(); ++i) forms::DoEvents();
     return f.Window()->isActiveWindow();
@@ -739,22 +740,12 @@ TEST_F(RouteWindow, ThreeDownsFromTheFirstChoiceOfTheSaveQuestionAnswerNietBewar
     question = k->Caption();
     ASSERT_TRUE(waitActive(*k));
     QWidget* first = k->Option1[0].Widget();
-    const QPoint at(8, first->height() / 2);
-    const QPointF inWindow = first->mapTo(k->Window(), at);
-    const QPointF global = first->mapToGlobal(at);
-    post(*k, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow, global, Qt::LeftButton, Qt::LeftButton,
-                             Qt::NoModifier));
-    post(*k, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow, global, Qt::LeftButton, Qt::NoButton,
-                             Qt::NoModifier));
-    for (int i = 0; i < 3; ++i) {
-      post(*k, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
-      post(*k, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
-    }
+    queuedinput::QueueClick(first, QPoint(8, first->height() / 2));
+    for (int i = 0; i < 3; ++i) queuedinput::QueueKey(k->Window(), Qt::Key_Down);
     forms::DoEvents();
     ASSERT_TRUE(k.Loaded());
     for (int i = 0; i < 4; ++i) chosenAfterTheDowns.push_back(k->Option1[i].Value());
-    post(*k, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
-    post(*k, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    queuedinput::QueueKey(k->Window(), Qt::Key_Return, QStringLiteral("\r"));
     forms::DoEvents();
     if (k.Loaded()) k->OKButton_Click();  // ends the question all the same
   });
@@ -944,47 +935,11 @@ TEST_F(RouteWindow, ATrackEastOf180IsComputedAsItsCopyWestOfItOnAMapAcrossTheAnt
   EXPECT_EQ(west.lastCells, east.lastCells);
 }
 
-// A track of 40 points 0.02 degree apart (45.10 .. 45.88 N, altitude 10
-// ft) from the given longitude eastwards, each longitude written as `write`
-// gives it.
-std::string TrackEastFrom(double lon, double (*write)(double)) {
-  std::vector<std::string> points;
-  for (int i = 0; i < 40; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.2f,%.2f,%d,10", 45.10 + 0.02 * i, write(lon + 0.02 * i), i == 0);
-    points.push_back(line);
-  }
-  return OziTrack(points);
-}
-// As every GPS receiver writes a longitude, as a tool writing 0 .. 360 does,
-// and straight on from the first.
-double WithinMinus180To180(double lon) { return lon > 180.004 ? lon - 360 : lon; }
-double Within0To360(double lon) { return lon < -0.004 ? lon + 360 : lon; }
-double StraightOn(double lon) { return lon; }
-
-// The odometer column of a route data table, row by row.
-std::vector<double> TableOdometer(const std::string& path) {
-  std::vector<double> odometer;
-  const std::vector<std::string> lines = SplitText(ReadBytes(path), "\r\n");
-  for (size_t i = 9; i < lines.size(); ++i) {
-    std::vector<std::string> cells = SplitText(lines[i], "\t");
-    if (cells.size() < 10) continue;
-    std::replace(cells[3].begin(), cells[3].end(), ',', '.');
-    odometer.push_back(std::stod(cells[3]));
-  }
-  return odometer;
-}
-
-// The longitudes of a KML document's coordinates, in order.
-std::vector<double> KmlLongitudes(const std::string& kml) {
-  std::vector<double> lons;
-  for (size_t at = kml.find("<coordinates>"); at != std::string::npos; at = kml.find("<coordinates>", at + 1)) {
-    const size_t from = at + 13, to = kml.find("</coordinates>", from);
-    for (const std::string& coord : SplitText(kml.substr(from, to - from), " "))
-      if (const std::string t = std::string(str::TrimAny(coord, " \r\n")); !t.empty()) lons.push_back(std::stod(t));
-  }
-  return lons;
-}
+using routeoutputs::KmlLongitudes;
+using routeoutputs::StraightOn;
+using routeoutputs::TableOdometer;
+using routeoutputs::Within0To360;
+using routeoutputs::WithinMinus180To180;
 
 // What the route window gives for a track: the run, the map picture with
 // the route drawn on it, the saved table's odometer and the KML's longitudes.
@@ -1082,8 +1037,8 @@ TEST_F(RouteWindow, ATrackAcross180WrittenAsAReceiverWritesItIsItsCopyWrittenStr
   ASSERT_NE(map, nullptr);
   ASSERT_FALSE(HasFailure());  // the map built and drawn, the centre's ground found
   frmRoute& f = Window();
-  WriteBytes(dir + "across.plt", TrackEastFrom(179.90, WithinMinus180To180));
-  WriteBytes(dir + "straight.plt", TrackEastFrom(179.90, StraightOn));
+  WriteBytes(dir + "across.plt", routeoutputs::TrackEastFrom(179.90, WithinMinus180To180, "Altitude is in Feet"));
+  WriteBytes(dir + "straight.plt", routeoutputs::TrackEastFrom(179.90, StraightOn, "Altitude is in Feet"));
   ASSERT_NE(ReadBytes(dir + "across.plt").find("\r\n45.20,180.00,0,10\r\n45.22,-179.98,0,10\r\n"),
             std::string::npos);
   const TrackInTheWindow written = TrackRunInTheWindow(f, *map, dir + "across.plt");
@@ -1099,8 +1054,8 @@ TEST_F(RouteWindow, ATrackWritten0To360IsItsOrdinaryCopyOnAMapAcrossGreenwich) {
   ASSERT_NE(map, nullptr);
   ASSERT_FALSE(HasFailure());
   frmRoute& f = Window();
-  WriteBytes(dir + "0-360.plt", TrackEastFrom(-0.30, Within0To360));
-  WriteBytes(dir + "ordinary.plt", TrackEastFrom(-0.30, StraightOn));
+  WriteBytes(dir + "0-360.plt", routeoutputs::TrackEastFrom(-0.30, Within0To360, "Altitude is in Feet"));
+  WriteBytes(dir + "ordinary.plt", routeoutputs::TrackEastFrom(-0.30, StraightOn, "Altitude is in Feet"));
   ASSERT_NE(ReadBytes(dir + "0-360.plt").find("\r\n45.38,359.98,0,10\r\n45.40,0.00,0,10\r\n"), std::string::npos);
   const TrackInTheWindow written = TrackRunInTheWindow(f, *map, dir + "0-360.plt");
   const TrackInTheWindow ordinary = TrackRunInTheWindow(f, *map, dir + "ordinary.plt");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -34,7 +35,10 @@
 
 namespace {
 
-using BestSitesWiring = PictureWindowTest;
+class BestSitesWiring : public PictureWindowTest {
+ protected:
+  void ExpectCopiesSearchedAlike(const std::vector<std::pair<std::string, std::string>>& copies);
+};
 
 TEST_F(BestSitesWiring, ThePercentageMapIsPaintedInTheSignalColours) {
   static const int32_t rainbow[12] = {0xFFFFFF, 0xFF0000, 0xFF4000, 0xFF8000, 0xFFC000, 0xFFFF00,
@@ -129,13 +133,13 @@ TEST_F(BestSitesWiring, ALineTooLongToReadInATrackIsSaidAndLeavesThePicture) {
   EXPECT_EQ(gStatusText, "Beëindigd");
 }
 
-// On a map across the antimeridian a track written east of 180 (180.10 ..
-// 180.88) gives the search the positions of its copy written west of it
-// (-179.90 .. -179.12): every one of them worked through, nothing said, the
-// same share of them reached from each cell and the same percentage map
-// painted, but for a grazing link in a few cells.
-TEST_F(BestSitesWiring, ATrackEastOf180GivesWhatItsCopyWestOfItGivesOnAMapAcrossTheAntimeridian) {
-  ASSERT_TRUE(rendertest::BuildAntimeridianTestMap(dir + "map", 180.2f, 45.5f, 100, 300, 200));
+// On a map built for the test, the search over two copies of one track
+// (name, contents), the picture cleared before each: every position of each
+// worked through, nothing said, the same share of them reached from each cell
+// and the same percentage map painted, but for a grazing link in a few cells
+// (the grid column of a position written beyond 180 or near 360 is found in
+// single precision, a metre off: such a link may go either way).
+void BestSitesWiring::ExpectCopiesSearchedAlike(const std::vector<std::pair<std::string, std::string>>& copies) {
   const MapCorners& m = gMapCorners;
   window_->SetGeo({1, {m.lon1, m.lon2, m.lon3, m.lon4}, {m.lat1, m.lat2, m.lat3, m.lat4}});
   float ground = 0;
@@ -146,10 +150,10 @@ TEST_F(BestSitesWiring, ATrackEastOf180GivesWhatItsCopyWestOfItGivesOnAMapAcross
   gCovSelectionOnly = 0;
   std::vector<BestSitesOutcome> runs;
   std::vector<QImage> painted;
-  for (const double shift : {0.0, -360.0}) {
-    SCOPED_TRACE(shift);
-    const std::string track = dir + (shift == 0 ? "east.plt" : "west.plt");
-    WriteBytes(track, trackheaders::TrackAcrossTheAntimeridian(shift));
+  for (const auto& [name, contents] : copies) {
+    SCOPED_TRACE(name);
+    const std::string track = dir + name;
+    WriteBytes(track, contents);
     window_->Picture1.Line(0, 0, 120, 120, 0xFFFFFF, "BF");
     window_->PicSet();
     gNoKeepQuestion = true;  // the keep question is left out once
@@ -162,11 +166,10 @@ TEST_F(BestSitesWiring, ATrackEastOf180GivesWhatItsCopyWestOfItGivesOnAMapAcross
     EXPECT_TRUE(shown.empty());
     painted.push_back(window_->Picture1.Image());
   }
+  ASSERT_EQ(runs.size(), 2u);
   ASSERT_EQ(runs[1].counts.size(), runs[0].counts.size());
   EXPECT_GT(std::set<int16_t>(runs[0].counts.begin(), runs[0].counts.end()).size(), 2u);
-  // (the grid column of a position west of 180 is found through a longitude
-  // beyond 358 in single precision, a metre off: a link that grazes a hill
-  // may go either way in a few cells)
+  EXPECT_GT(std::set<int16_t>(runs[1].counts.begin(), runs[1].counts.end()).size(), 2u);
   size_t cellsApart = 0;
   for (size_t k = 0; k < runs[0].counts.size(); ++k) {
     EXPECT_LE(std::abs(runs[1].counts[k] - runs[0].counts[k]), 1) << k;
@@ -180,55 +183,22 @@ TEST_F(BestSitesWiring, ATrackEastOf180GivesWhatItsCopyWestOfItGivesOnAMapAcross
   EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);  // the mobile back where it stood
 }
 
+// On a map across the antimeridian a track written east of 180 (180.10 ..
+// 180.88) gives the search the positions of its copy written west of it
+// (-179.90 .. -179.12).
+TEST_F(BestSitesWiring, ATrackEastOf180GivesWhatItsCopyWestOfItGivesOnAMapAcrossTheAntimeridian) {
+  ASSERT_TRUE(rendertest::BuildAntimeridianTestMap(dir + "map", 180.2f, 45.5f, 100, 300, 200));
+  ExpectCopiesSearchedAlike({{"east.plt", trackheaders::TrackAcrossTheAntimeridian(0)},
+                             {"west.plt", trackheaders::TrackAcrossTheAntimeridian(-360)}});
+}
+
 // On a map across Greenwich a track written 0..360 (359.62 .. 359.98, 0.00
 // .. 0.40) gives the search the positions of its ordinary copy (-0.38 ..
-// 0.40): every one of them worked through, nothing said, the same share of
-// them reached from each cell and the same percentage map painted, but for a
-// grazing link in a few cells.
+// 0.40).
 TEST_F(BestSitesWiring, ATrackWritten0To360GivesWhatItsOrdinaryCopyGivesOnAMapAcrossGreenwich) {
   ASSERT_TRUE(rendertest::BuildGreenwichTestMap(dir + "map", 0.0f, 45.5f, 100, 300, 200));
-  const MapCorners& m = gMapCorners;
-  window_->SetGeo({1, {m.lon1, m.lon2, m.lon3, m.lon4}, {m.lat1, m.lat2, m.lat3, m.lat4}});
-  float ground = 0;
-  ASSERT_TRUE(ElevationAt(gMap.lon, gMap.lat, ground));
-  PlaceUnit(1, gMap.lon, gMap.lat, ground);
-  gCombSize = 4;
-  gCovDir = 0;
-  gCovSelectionOnly = 0;
-  std::vector<BestSitesOutcome> runs;
-  std::vector<QImage> painted;
-  for (const bool written0To360 : {true, false}) {
-    SCOPED_TRACE(written0To360);
-    const std::string track = dir + (written0To360 ? "0to360.plt" : "ordinary.plt");
-    WriteBytes(track, rendertest::TrackAcrossGreenwich(written0To360));
-    window_->Picture1.Line(0, 0, 120, 120, 0xFFFFFF, "BF");
-    window_->PicSet();
-    gNoKeepQuestion = true;  // the keep question is left out once
-    runs.push_back(BestSites(track, 0, 100, false, false));
-    const BestSitesOutcome& r = runs.back();
-    ASSERT_TRUE(r.ok) << r.failure;
-    EXPECT_EQ(r.positions, 40);
-    EXPECT_EQ(r.positionsEvaluated, 40);
-    EXPECT_TRUE(r.notice.empty()) << r.notice;
-    EXPECT_TRUE(shown.empty());
-    painted.push_back(window_->Picture1.Image());
-  }
-  ASSERT_EQ(runs[1].counts.size(), runs[0].counts.size());
-  EXPECT_GT(std::set<int16_t>(runs[1].counts.begin(), runs[1].counts.end()).size(), 2u);
-  // (the grid column of a position written 359.62 is found through a
-  // longitude near 360 in single precision, a metre off: a link that grazes
-  // a hill may go either way in a few cells)
-  size_t cellsApart = 0;
-  for (size_t k = 0; k < runs[0].counts.size(); ++k) {
-    EXPECT_LE(std::abs(runs[1].counts[k] - runs[0].counts[k]), 1) << k;
-    cellsApart += runs[1].counts[k] != runs[0].counts[k];
-  }
-  EXPECT_LE(cellsApart, runs[0].counts.size() / 100);
-  int pixelsApart = 0;
-  for (int y = 0; y < painted[0].height(); ++y)
-    for (int x = 0; x < painted[0].width(); ++x) pixelsApart += painted[1].pixel(x, y) != painted[0].pixel(x, y);
-  EXPECT_LE(pixelsApart, static_cast<int>(cellsApart) * gCombSize * gCombSize);
-  EXPECT_FLOAT_EQ(gUnits(2).lon, 5.10f);  // the mobile back where it stood
+  ExpectCopiesSearchedAlike({{"0to360.plt", rendertest::TrackAcrossGreenwich(true)},
+                             {"ordinary.plt", rendertest::TrackAcrossGreenwich(false)}});
 }
 
 }  // namespace

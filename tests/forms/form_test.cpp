@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/queued_input.h"
 #include "forms/forms.h"
 #include "forms/placement.h"
 #include "platform/seams.h"
@@ -1114,15 +1115,7 @@ TEST(FormsFocus, TypingAfterAKeyThatGivesTheFormTheFocusReachesTheBox) {
   ShowActive(*f);
   f->Text2.SetText("10");
   QWidget* box = f->Text2.Widget();
-  const QPoint at(5, box->height() / 2);
-  QWindow* window = f->Window()->windowHandle();
-  const QPointF inWindow = box->mapTo(f->Window(), at);
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow,
-                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                                                      Qt::NoModifier));
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow,
-                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                                                      Qt::NoModifier));
+  queuedinput::QueueClick(box, QPoint(5, box->height() / 2));
   Flush();
   ASSERT_EQ(QApplication::focusWidget(), box);
   KeyOnWindow(*f, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);

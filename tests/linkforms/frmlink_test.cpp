@@ -21,6 +21,7 @@
 #include <string>
 
 #include "../coreforms/qt_app.h"
+#include "common/queued_input.h"
 #include "core/calcbind.h"
 #include "core/globals.h"
 #include "core/settings.h"
@@ -744,23 +745,14 @@ TEST_F(LinkWindow, CtrlAThenTypingReachTheHeightBoxClickedInto) {
   frmLink& f = forms::Default<frmLink>();
   for (int i = 0; i < 500 && !f.Window()->isActiveWindow(); ++i) forms::DoEvents();
   ASSERT_TRUE(f.Window()->isActiveWindow());
-  QWindow* window = f.Window()->windowHandle();
-  ASSERT_NE(window, nullptr);
+  ASSERT_NE(f.Window()->windowHandle(), nullptr);
   QWidget* box = f.Text1[0].Widget();
   ASSERT_FALSE(f.Text1[0].Text().empty());
-  const QPoint at(box->width() / 2, box->height() / 2);
-  const QPointF inWindow = box->mapTo(f.Window(), at);
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, inWindow, inWindow,
-                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                                                      Qt::NoModifier));
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, inWindow, inWindow,
-                                                      box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                                                      Qt::NoModifier));
+  queuedinput::QueueClick(box, QPoint(box->width() / 2, box->height() / 2));
   forms::DoEvents();
   ASSERT_EQ(QApplication::focusWidget(), box);
   const auto key = [&](int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, mods, text));
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, mods, text));
+    queuedinput::QueueKey(f.Window(), k, text, mods);
     forms::DoEvents();
   };
   key(Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);

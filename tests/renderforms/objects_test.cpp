@@ -129,6 +129,37 @@ class UnitsAndObjects : public ::testing::Test {
     r.backColor = Rgb(255, 255, 255);
   }
 
+  // "Teken objecten" > "Lijnen" over a picture window showing the map built
+  // for the test, once for each copy of one track (written as the library's
+  // L1track.plt): each copy is drawn (offered), none of its lines said to be
+  // passed over, and every copy pixel for pixel as the first.
+  void ExpectCopiesDrawnAlike(const std::vector<std::string>& copies) {
+    gMap.Mapmode = 0;
+    gPicBuilding = false;
+    ASSERT_TRUE(DrawMapPicture(nullptr));
+    frmPic& w = *gPic;
+    watched_ = &w;
+    const QImage map = w.Picture1.Image();
+    fs::create_directories(dir_.path() + "/object");
+    std::vector<QImage> offered;
+    for (size_t i = 0; i < copies.size(); ++i) {
+      SCOPED_TRACE(i);
+      dir_.write("object/L1track.plt", copies[i]);
+      gStatusText.clear();
+      DrawObjectMenu(&w, 2);
+      ASSERT_EQ(keepCaptions_.size(), offered.size() + 1);
+      EXPECT_EQ(gStatusText.find("L1track.plt"), std::string::npos) << gStatusText;
+      EXPECT_TRUE(messages_.empty());
+      offered.push_back(offered_);
+    }
+    int drawn = 0;
+    for (int y = 0; y < map.height(); ++y)
+      for (int x = 0; x < map.width(); ++x) drawn += offered[0].pixel(x, y) != map.pixel(x, y);
+    EXPECT_GT(drawn, 40);
+    for (size_t i = 1; i < offered.size(); ++i) EXPECT_TRUE(offered[i] == offered[0]) << i;
+    gHgtCache.Close();
+  }
+
   NetworkModel saved_;
   TempDir dir_;
   int answer_ = vbNo;
@@ -350,30 +381,7 @@ TEST_F(UnitsAndObjects, LinesEastOf180DrawAsTheirCopyWestOfItOnAMapAcrossTheAnti
   const TestCalcAndSettings files(dir_);  // the real library
   gUseLandCover = false;
   ASSERT_TRUE(rendertest::BuildAntimeridianTestMap(dir_.path(), 180.2f, 45.5f, 100, 300, 200));
-  gMap.Mapmode = 0;
-  gPicBuilding = false;
-  ASSERT_TRUE(DrawMapPicture(nullptr));
-  frmPic& w = *gPic;
-  watched_ = &w;
-  const QImage map = w.Picture1.Image();
-  fs::create_directories(dir_.path() + "/object");
-  std::vector<QImage> offered;
-  for (const double shift : {0.0, -360.0}) {
-    SCOPED_TRACE(shift);
-    dir_.write("object/L1track.plt", trackheaders::TrackAcrossTheAntimeridian(shift));
-    gStatusText.clear();
-    DrawObjectMenu(&w, 2);
-    ASSERT_EQ(keepCaptions_.size(), offered.size() + 1);
-    EXPECT_EQ(gStatusText.find("L1track.plt"), std::string::npos) << gStatusText;
-    EXPECT_TRUE(messages_.empty());
-    offered.push_back(offered_);
-  }
-  int drawn = 0;
-  for (int y = 0; y < map.height(); ++y)
-    for (int x = 0; x < map.width(); ++x) drawn += offered[0].pixel(x, y) != map.pixel(x, y);
-  EXPECT_GT(drawn, 40);
-  EXPECT_TRUE(offered[1] == offered[0]);
-  gHgtCache.Close();
+  ExpectCopiesDrawnAlike({trackheaders::TrackAcrossTheAntimeridian(0), trackheaders::TrackAcrossTheAntimeridian(-360)});
 }
 
 // The same over a picture window showing a map across Greenwich: a track
@@ -387,30 +395,7 @@ TEST_F(UnitsAndObjects, LinesWritten0To360DrawAsTheirOrdinaryCopyOnAMapAcrossGre
   // two pixels, where single-precision copies of a longitude might round
   // either way)
   ASSERT_TRUE(rendertest::BuildGreenwichTestMap(dir_.path(), 0.0003f, 45.5f, 100, 300, 200));
-  gMap.Mapmode = 0;
-  gPicBuilding = false;
-  ASSERT_TRUE(DrawMapPicture(nullptr));
-  frmPic& w = *gPic;
-  watched_ = &w;
-  const QImage map = w.Picture1.Image();
-  fs::create_directories(dir_.path() + "/object");
-  std::vector<QImage> offered;
-  for (const bool written0To360 : {true, false}) {
-    SCOPED_TRACE(written0To360);
-    dir_.write("object/L1track.plt", rendertest::TrackAcrossGreenwich(written0To360));
-    gStatusText.clear();
-    DrawObjectMenu(&w, 2);
-    ASSERT_EQ(keepCaptions_.size(), offered.size() + 1);
-    EXPECT_EQ(gStatusText.find("L1track.plt"), std::string::npos) << gStatusText;
-    EXPECT_TRUE(messages_.empty());
-    offered.push_back(offered_);
-  }
-  int drawn = 0;
-  for (int y = 0; y < map.height(); ++y)
-    for (int x = 0; x < map.width(); ++x) drawn += offered[1].pixel(x, y) != map.pixel(x, y);
-  EXPECT_GT(drawn, 40);
-  EXPECT_TRUE(offered[0] == offered[1]);
-  gHgtCache.Close();
+  ExpectCopiesDrawnAlike({rendertest::TrackAcrossGreenwich(true), rendertest::TrackAcrossGreenwich(false)});
 }
 
 // --- A network with cities and objects over a real map ---------------------------------
