@@ -51,11 +51,13 @@ double ReadValue(const std::string& text) { return vb::Val(text); }
 
 int FirstDataRow(ObjectKind kind) { return kind == ObjectKind::Track ? kTrackFirstDataRow : kLabelFirstDataRow; }
 
-std::string FixNbr(float x) {
-  std::string s = str::Trim(FormatSigned(static_cast<double>(x), "0.00000"));
+std::string CoordinateText(double x) {
+  std::string s = str::Trim(FormatSigned(x, "0.00000"));
   CommaToPoint(s);
   return s;
 }
+
+std::string FixNbr(float x) { return CoordinateText(static_cast<double>(x)); }
 
 std::string GetField(std::string_view row, int n) {
   if (n < 1) return {};

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/helpers.h"
-#include "core/pixels.h"
 #include "core/trackheader.h"
 #include "platform/strings.h"
 #include "platform/vbnum.h"
@@ -27,13 +26,6 @@ std::string Plain(double v) { return vb::GeneralForm(v, kPlainDigits, '.', true)
 double Clamp(double v, double lo, double hi) { return MaxV(lo, MinV(hi, v)); }
 
 std::string Hex(int32_t colour) { return helpers::HexText(static_cast<uint32_t>(colour)); }
-
-// FixNbr's form of a field's value, rounded from the value itself.
-std::string Coordinate(double v) {
-  std::string s = str::Trim(FormatSigned(v, "0.00000"));
-  CommaToPoint(s);
-  return s;
-}
 
 }  // namespace
 
@@ -66,7 +58,7 @@ int WaypointIndex(int lastSelected, int rowCount) {
 }
 
 std::string TrackPointRow(double lat, double lon, double code, double altitude) {
-  return Coordinate(Clamp(lat, kLatMin, kLatMax)) + "," + Coordinate(Clamp(lon, kLonMin, kLonMax)) + "," +
+  return CoordinateText(Clamp(lat, kLatMin, kLatMax)) + "," + CoordinateText(Clamp(lon, kLonMin, kLonMax)) + "," +
          Plain(Clamp(code, kCodeMin, kCodeMax)) + "," + Plain(Clamp(altitude, kAltitudeMin, kAltitudeMax));
 }
 
@@ -74,8 +66,8 @@ std::string LabelRow(int32_t colour, double lat, double lon, const std::string& 
                      bool transparent, int32_t background) {
   std::string name = str::Trim(text);
   CommaToPoint(name);
-  return Hex(colour) + "," + Coordinate(Clamp(lat, kLatMin, kLatMax)) + "," +
-         Coordinate(Clamp(lon, kLonMin, kLonMax)) + "," + name + "," + std::to_string(position) + "," +
+  return Hex(colour) + "," + CoordinateText(Clamp(lat, kLatMin, kLatMax)) + "," +
+         CoordinateText(Clamp(lon, kLonMin, kLonMax)) + "," + name + "," + std::to_string(position) + "," +
          (transparent ? std::string("-1") : Hex(background));
 }
 

@@ -46,8 +46,9 @@ inline constexpr const char* kNewTrackName = "L1X-line00.plt";
 inline constexpr const char* kNewLabelName = "labels.dat";
 
 // The coordinate text of both files: "-" for a negative value, at least one
-// integer digit, ".", five decimals, rounded after the value has passed
-// through single precision.
+// integer digit, ".", five decimals, rounded from the value as given.
+std::string CoordinateText(double x);
+// CoordinateText after the value has passed through single precision.
 std::string FixNbr(float x);
 
 // Field n (counted from 1) of a row, fields separated by ","; double quotes

@@ -32,8 +32,8 @@ std::string WaypointRow(ObjectKind kind, const std::vector<std::string>& rows, f
 int WaypointIndex(int lastSelected, int rowCount);
 
 // The track point row the fields give: lat clamped to kLatMin..kLatMax, lon
-// to kLonMin..kLonMax, code to 0..1, altitude to -777..29999; lat and lon in
-// FixNbr's form but rounded from the value itself, not from its single
+// to kLonMin..kLonMax, code to 0..1, altitude to -777..29999; lat and lon as
+// CoordinateText, rounded from the value itself, not from its single
 // precision copy (which beyond 256 degrees is too coarse for five decimals:
 // 359.9 would become 359.89999); code and altitude as plain decimal text
 // with ".".

@@ -431,17 +431,17 @@ void OptionButton::SetValue(bool v) {
 bool OptionButton::HandleEvent(QObject* obj, QEvent* e) {
   if (e->type() != QEvent::KeyPress || obj != w_.data()) return ButtonControl::HandleEvent(obj, e);
   const int key = static_cast<QKeyEvent*>(e)->key();
-  const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0;
-  if (step == 0) return ButtonControl::HandleEvent(obj, e);
+  const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+  if (!forward && key != Qt::Key_Up && key != Qt::Key_Left) return ButtonControl::HandleEvent(obj, e);
   HandlerScope scope(form_);
   if (ButtonControl::HandleEvent(obj, e)) return true;  // dropped by a handler
   // Taken here (Qt's button would move the focus along the whole window).
   ForgetKeyPreviewed(e);
-  if (form_ && form_->IsLoaded() && !form_->IsUnloadingNow()) MoveInGroup(step);
+  if (form_ && form_->IsLoaded() && !form_->IsUnloadingNow()) MoveInGroup(forward);
   return true;
 }
 
-void OptionButton::MoveInGroup(int step) {
+void OptionButton::MoveInGroup(bool forward) {
   std::vector<OptionButton*> group;
   for (Control* c : form_->TabOrder()) {
     auto* o = dynamic_cast<OptionButton*>(c);
@@ -450,7 +450,7 @@ void OptionButton::MoveInGroup(int step) {
   const auto at = std::find(group.begin(), group.end(), this);
   if (at == group.end()) return;
   const int n = static_cast<int>(group.size());
-  OptionButton* next = group[static_cast<size_t>(((at - group.begin()) + step + n) % n)];
+  OptionButton* next = group[static_cast<size_t>(((at - group.begin()) + (forward ? 1 : n - 1)) % n)];
   next->SetFocus();
   next->SetValue(true);
 }

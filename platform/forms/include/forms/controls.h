@@ -157,9 +157,9 @@ class OptionButton : public ButtonControl {
 
  private:
   void SetValueQuiet();
-  // Gives the focus to the next (step 1) or previous (-1) button of the
-  // group, round from the end to the start, chooses it and raises its Click.
-  void MoveInGroup(int step);
+  // Gives the focus to the next button of the group (forward) or the one
+  // before it, wrapping round at either end, chooses it and raises its Click.
+  void MoveInGroup(bool forward);
 };
 
 // Shared list behaviour of combo and list boxes.
