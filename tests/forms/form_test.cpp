@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/queued_input.h"
@@ -1023,6 +1026,175 @@ TEST(FormsKeys, TabEnterEscapeAndTypingBesideAnOptionGroup) {
   Flush();
 }
 
+// Whether the widget draws the focus mark now: it has the focus and its
+// window shows the mark (as after a key, not a click).
+bool ShowsFocusMark(QWidget* w) {
+  QStyleOption o;
+  o.initFrom(w);
+  return (o.state & QStyle::State_HasFocus) && (o.state & QStyle::State_KeyboardFocusChange);
+}
+
+// The name of the control with the focus, "" for none of the form's.
+std::string FocusedName(forms::Form& f) {
+  for (forms::Control* c : f.Controls())
+    if (c->Widget() && c->Widget() == QApplication::focusWidget())
+      return c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "");
+  return "";
+}
+
+// A group of option buttons is one Tab stop: Tab and Shift+Tab enter it at
+// its chosen button (the first that can take the focus when none is, or the
+// chosen one cannot) and the next Tab leaves it; an arrow then chooses from
+// the button chosen. The button reached shows the focus mark. Before, Tab
+// stopped at every button and entered the group at its first.
+TEST(FormsKeys, AnOptionGroupIsOneTabStopEnteredAtItsChoice) {
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* focused;
+  };
+  struct Case {
+    const char* what;
+    int chosen;    // Option1's chosen button, -1 for none
+    int disabled;  // an Option1 button disabled, -1 for none
+    std::vector<Step> steps;  // from the focus on Text1
+    int chosenAfter;
+  };
+  const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+  const Case cases[] = {
+      {"Tab enters at the chosen button, Down chooses the next after it, Tab leaves", 1, -1,
+       {{Qt::Key_Tab, none, "Option1(1)"},
+        {Qt::Key_Down, none, "Option1(2)"},
+        {Qt::Key_Tab, none, "Option2"},
+        {Qt::Key_Tab, none, "Text1"}},
+       2},
+      {"Shift+Tab enters at the chosen button from after the group", 2, -1,
+       {{Qt::Key_Tab, none, "Option1(2)"},
+        {Qt::Key_Tab, none, "Option2"},
+        {Qt::Key_Backtab, shift, "Option1(2)"},
+        {Qt::Key_Backtab, shift, "Text1"}},
+       2},
+      {"none chosen: the first", -1, -1, {{Qt::Key_Tab, none, "Option1(0)"}}, -1},
+      {"the chosen one disabled: the first that can take it", 0, 0, {{Qt::Key_Tab, none, "Option1(1)"}}, 0},
+      {"Up wraps from the button entered at", 0, -1,
+       {{Qt::Key_Tab, none, "Option1(0)"}, {Qt::Key_Up, none, "Option1(3)"}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* f = forms::New<frmOptions>();
+    f->Load();
+    f->Option2.SetValue(true);
+    if (c.chosen >= 0) f->Option1[c.chosen].SetValue(true);
+    if (c.disabled >= 0) f->Option1[c.disabled].SetEnabled(false);
+    ShowActive(*f);
+    f->Text1.SetFocus();
+    Flush();
+    for (const Step& s : c.steps) {
+      KeyOnWindow(*f, s.key, "\t", s.mods);
+      EXPECT_EQ(FocusedName(*f), s.focused) << "after key " << s.key;
+      EXPECT_TRUE(ShowsFocusMark(QApplication::focusWidget())) << "after key " << s.key;
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(f->Option1[i].Value(), i == c.chosenAfter) << "Option1(" << i << ")";
+    EXPECT_TRUE(f->Option2.Value());
+    f->Unload();
+    Flush();
+  }
+}
+
+// A window whose first control is an option group opens with the focus on
+// the group's chosen button, so that the first arrow chooses from it.
+class frmGroupFirst : public forms::Form {
+ public:
+  frmGroupFirst() : Form("frmGroupFirst") {
+    Option1.OnEach([](forms::OptionButton& o, int i) { o.Move(120, 120 + 360 * i, 2400, 300); });
+    Text1.Move(120, 1300, 2400, 300);
+  }
+  forms::ControlArray<forms::OptionButton> Option1{*this, "Option1", 3};
+  forms::TextBox Text1{*this, "Text1"};
+  void Form_Load() override {
+    if (remembered >= 0) Option1[remembered].SetValue(true);
+  }
+  static inline int remembered = -1;
+};
+
+TEST(FormsFocus, AWindowOpensWithTheFocusOnItsGroupsChoice) {
+  for (const auto& [remembered, focused, afterDown] :
+       std::vector<std::tuple<int, const char*, int>>{{2, "Option1(2)", 0}, {1, "Option1(1)", 2}, {-1, "Option1(0)", 1}}) {
+    SCOPED_TRACE(remembered);
+    frmGroupFirst::remembered = remembered;
+    auto* f = forms::New<frmGroupFirst>();
+    ShowActive(*f);
+    Flush();
+    EXPECT_EQ(FocusedName(*f), focused);
+    KeyOnWindow(*f, Qt::Key_Down);
+    EXPECT_TRUE(f->Option1[afterDown].Value());
+    EXPECT_EQ(FocusedName(*f), "Option1(" + std::to_string(afterDown) + ")");
+    f->Unload();
+    Flush();
+  }
+  frmGroupFirst::remembered = -1;
+}
+
+// A scroll bar is a Tab stop; the arrows move it by its small change, Page
+// Up and Page Down by its large change, Home and End to its ends, each
+// raising Change. Left and Up go towards Min, also on a bar that runs
+// backwards (Min above Max).
+class frmBars : public forms::Form {
+ public:
+  frmBars() : Form("frmBars") {
+    Text1.Move(120, 120, 2400, 300);
+    HScroll1.Move(120, 600, 2400, 255);
+    VScroll1.Move(2700, 120, 255, 1800);
+    HScroll1.Change = [this] { changes.push_back(HScroll1.Value()); };
+    VScroll1.Change = [this] { changes.push_back(VScroll1.Value()); };
+  }
+  forms::TextBox Text1{*this, "Text1"};
+  forms::HScrollBar HScroll1{*this, "HScroll1"};
+  forms::VScrollBar VScroll1{*this, "VScroll1"};
+  std::vector<int> changes;
+};
+
+TEST(FormsKeys, AScrollBarIsATabStopAndMovesFromTheKeyboard) {
+  struct Case {
+    const char* what;
+    int tabs;  // from Text1: 1 reaches HScroll1, 2 VScroll1
+    int min, max;
+    std::vector<int> keys;
+    std::vector<int> changes;
+  };
+  const Case cases[] = {
+      {"arrows, pages and ends", 1, 0, 100,
+       {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_End,
+        Qt::Key_End, Qt::Key_Down, Qt::Key_Up},
+       {51, 50, 49, 59, 49, 0, 100, 99}},
+      {"a bar that runs backwards", 2, 100, 0,
+       {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}, {49, 50, 51, 41, 100, 0}},
+      {"held at its ends", 1, 45, 55, {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Right}, {45, 55}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* f = forms::New<frmBars>();
+    f->Load();
+    for (forms::ScrollBar* b : {static_cast<forms::ScrollBar*>(&f->HScroll1), static_cast<forms::ScrollBar*>(&f->VScroll1)}) {
+      b->SetMin(c.min);
+      b->SetMax(c.max);
+      b->SetSmallChange(1);
+      b->SetLargeChange(10);
+      b->SetValue(50);
+    }
+    ShowActive(*f);
+    f->Text1.SetFocus();
+    Flush();
+    f->changes.clear();
+    for (int i = 0; i < c.tabs; ++i) KeyOnWindow(*f, Qt::Key_Tab, "\t");
+    EXPECT_EQ(FocusedName(*f), c.tabs == 1 ? "HScroll1" : "VScroll1");
+    for (int key : c.keys) KeyOnWindow(*f, key);
+    EXPECT_EQ(f->changes, c.changes);
+    f->Unload();
+    Flush();
+  }
+}
+
 // A label, a text box in a frame, another on the form and a button.
 class frmFocus : public forms::Form {
  public:
@@ -1050,6 +1222,8 @@ class frmFocus : public forms::Form {
 // has it only when no control can. Before, the window took it, and the keys
 // typed next reached no control.
 TEST(FormsFocus, SetFocusGoesToTheActiveControl) {
+  // Windows a case opens in front, closed after it.
+  static std::vector<forms::FormRef<>> inFront;
   struct Case {
     const char* what;
     std::function<void(frmFocus&)> before;
@@ -1065,6 +1239,29 @@ TEST(FormsFocus, SetFocusGoesToTheActiveControl) {
        },
        "Text2"},
       {"the one given it by code last", [](frmFocus& f) { f.Command1.SetFocus(); }, "Command1"},
+      {"the box clicked into, after a click on the window's empty area",
+       [](frmFocus& f) {
+         QWidget* box = f.Text2.Widget();
+         queuedinput::QueueClick(box, QPoint(5, box->height() / 2));
+         Flush();
+         ASSERT_EQ(QApplication::focusWidget(), box);
+         QWidget* client = f.ClientWidget();
+         queuedinput::QueueClick(client, QPoint(client->width() - 4, client->height() - 4));
+         Flush();
+         ASSERT_EQ(QApplication::focusWidget(), f.Window());
+       },
+       "Text2"},
+      {"where the window moved it when its box was disabled behind another window",
+       [](frmFocus& f) {
+         f.Text2.SetFocus();
+         Flush();
+         auto* other = forms::New<frmFocus>();
+         inFront.emplace_back(other);
+         ShowActive(*other);
+         f.Text2.SetEnabled(false);
+         Flush();
+       },
+       "Command1"},
       {"past a disabled box", [](frmFocus& f) { f.Text1.SetEnabled(false); }, "Text2"},
       {"past a box in a hidden frame", [](frmFocus& f) { f.Frame1.SetVisible(false); }, "Text2"},
       {"the one that had it is disabled now",
@@ -1094,6 +1291,9 @@ TEST(FormsFocus, SetFocusGoesToTheActiveControl) {
     EXPECT_EQ(f->Window()->focusWidget(), want);
     EXPECT_EQ(QApplication::focusWidget(), want);
     f->Unload();
+    for (forms::FormRef<>& other : inFront)
+      if (other.Loaded()) other->Unload();
+    inFront.clear();
     Flush();
   }
 }
@@ -1248,6 +1448,83 @@ TEST(FormsFocus, AnMdiParentHandsTheFocusToItsActiveChild) {
   EXPECT_EQ(QApplication::focusWidget(), second->Text1.Widget());
   m->Unload();
   Flush();
+}
+
+// The parent's SetFocus hands the focus only to a child that is shown and
+// not minimised; else the parent's window keeps it, and what is typed goes
+// into no hidden box.
+TEST(FormsFocus, AnMdiParentKeepsTheFocusWhenItsActiveChildIsHiddenOrMinimised) {
+  for (const bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "hidden");
+    auto* m = forms::New<frmMain>();
+    ShowActive(*m);
+    auto* a = forms::New<frmChildBox>();
+    a->Show();
+    auto* b = forms::New<frmChildBox>();
+    b->Show();
+    Flush();
+    b->SetFocus();
+    Flush();
+    ASSERT_EQ(QApplication::focusWidget(), b->Text1.Widget());
+    if (minimise)
+      b->SetWindowState(forms::vbMinimized);
+    else
+      b->Hide();
+    Flush();
+    m->SetFocus();
+    Flush();
+    KeyOnWindow(*m, Qt::Key_X, "x");
+    EXPECT_EQ(b->Text1.Text(), "");
+    EXPECT_EQ(a->Text1.Text(), "");
+    QWidget* fw = QApplication::focusWidget();
+    EXPECT_FALSE(fw && b->Window()->isAncestorOf(fw));
+    m->Unload();
+    Flush();
+  }
+}
+
+// A child window that hears its keys itself, as a picture window does.
+class frmChildKeys : public frmChildBox {
+ public:
+  void Form_KeyDown(int& KeyCode, int Shift) override {
+    heard.push_back(std::to_string(KeyCode) + "/" + std::to_string(Shift));
+  }
+  std::vector<std::string> heard;
+};
+
+// The active child minimised by its title button keeps the keys, as the
+// active window of the area: they reach the form itself (its Form_KeyDown),
+// not the box hidden with it; also when the parent's own window has the
+// focus. Before, they reached nothing until a click.
+TEST(FormsKeys, AMinimisedActiveChildHearsTheKeys) {
+  for (const bool parentFocused : {false, true}) {
+    SCOPED_TRACE(parentFocused ? "the parent given the focus" : "as minimised");
+    auto* m = forms::New<frmMain>();
+    ShowActive(*m);
+    auto* a = forms::New<frmChildKeys>();
+    a->Show();
+    auto* b = forms::New<frmChildKeys>();
+    b->Show();
+    Flush();
+    a->SubWindow()->showMinimized();
+    b->SetFocus();
+    Flush();
+    b->SubWindow()->showMinimized();
+    Flush();
+    ASSERT_EQ(m->ActiveForm(), b);
+    if (parentFocused) {
+      m->SetFocus();
+      Flush();
+    }
+    KeyOnWindow(*m, Qt::Key_1, "1", Qt::ControlModifier);
+    KeyOnWindow(*m, Qt::Key_Right);
+    KeyOnWindow(*m, Qt::Key_X, "x");
+    EXPECT_EQ(b->heard, (std::vector<std::string>{"49/2", "39/0", "88/0"}));
+    EXPECT_TRUE(a->heard.empty());
+    EXPECT_EQ(b->Text1.Text(), "");
+    m->Unload();
+    Flush();
+  }
 }
 
 std::vector<QRect> Geometries(const std::vector<forms::Form*>& v) {

@@ -452,6 +452,11 @@ void OptionButton::MoveInGroup(bool forward) {
   const int n = static_cast<int>(group.size());
   OptionButton* next = group[static_cast<size_t>(((at - group.begin()) + (forward ? 1 : n - 1)) % n)];
   next->SetFocus();
+  // The button reached from the keyboard shows the focus mark.
+  if (QWidget* w = next->Widget()) {
+    w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->update();
+  }
   next->SetValue(true);
 }
 
@@ -984,6 +989,8 @@ ScrollBar::ScrollBar(Container& c, std::string name, int index, bool vertical)
   bar_->setRange(0, 32767);
   bar_->setSingleStep(1);
   bar_->setPageStep(1);
+  // A Tab stop, focused by a click as well.
+  bar_->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int) {
     if (quiet_) return;
     if (bar_->isSliderDown()) Raise(Scroll);
@@ -1018,6 +1025,33 @@ void ScrollBar::SetValue(int v) {
   bar_->setValue(v);
   quiet_ = false;
   Raise(Change);
+}
+bool ScrollBar::HandleEvent(QObject* obj, QEvent* e) {
+  if (e->type() != QEvent::KeyPress || obj != w_.data()) return Control::HandleEvent(obj, e);
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  if (key != Qt::Key_Left && key != Qt::Key_Up && key != Qt::Key_Right && key != Qt::Key_Down &&
+      key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_Home && key != Qt::Key_End)
+    return Control::HandleEvent(obj, e);
+  HandlerScope scope(form_);
+  if (Control::HandleEvent(obj, e)) return true;  // dropped by a handler
+  ForgetKeyPreviewed(e);
+  if (!form_ || !form_->IsLoaded() || form_->IsUnloadingNow()) return true;
+  // Towards Max is up in value, or down where the bar runs backwards.
+  const int lo = Min(), hi = Max(), toMax = hi >= lo ? 1 : -1;
+  const long long v = bar_->value();
+  long long to = v;
+  switch (key) {
+    case Qt::Key_Left: case Qt::Key_Up: to = v - toMax * static_cast<long long>(bar_->singleStep()); break;
+    case Qt::Key_Right: case Qt::Key_Down: to = v + toMax * static_cast<long long>(bar_->singleStep()); break;
+    case Qt::Key_PageUp: to = v - toMax * static_cast<long long>(bar_->pageStep()); break;
+    case Qt::Key_PageDown: to = v + toMax * static_cast<long long>(bar_->pageStep()); break;
+    case Qt::Key_Home: to = lo; break;
+    default: to = hi; break;
+  }
+  to = std::clamp<long long>(to, bar_->minimum(), bar_->maximum());
+  // Raises Change (the slider is not held).
+  if (to != v) bar_->setValue(static_cast<int>(to));
+  return true;
 }
 void ScrollBar::SetSmallChange(int v) { bar_->setSingleStep(v); }
 void ScrollBar::SetLargeChange(int v) { bar_->setPageStep(v); }

@@ -178,8 +178,26 @@ class FormWindow : public QWidget {
     if (e->type() == QEvent::WindowStateChange && form_) form_->HandleResize();
     QWidget::changeEvent(e);
   }
+  // Tab and Shift+Tab walk the form's Tab stops, an option group being one.
+  // The MDI parent leaves the keys to its child windows.
+  bool focusNextPrevChild(bool next) override {
+    if (form_ && !dynamic_cast<MDIForm*>(form_) && form_->MoveTabFocus(next)) return true;
+    return QWidget::focusNextPrevChild(next);
+  }
+  // The keys at an MDI parent's own window while its active child is
+  // minimised are that child's: it is the active window, there to be
+  // brought back by its keys (a picture window's Ctrl+1, Page Up, ...).
+  bool ToMinimisedChild(QKeyEvent* e) {
+    auto* mdi = dynamic_cast<MDIForm*>(form_);
+    Form* child = mdi ? mdi->ActiveForm() : nullptr;
+    if (!child || child == form_ || !child->IsLoaded() || child->IsUnloadingNow() || !child->Window() ||
+        child->WindowState() != vbMinimized || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+      return false;
+    QCoreApplication::sendEvent(child->Window(), e);
+    return true;
+  }
   void keyPressEvent(QKeyEvent* e) override {
-    if (!form_) return;
+    if (!form_ || ToMinimisedChild(e)) return;
     // A key a control of the form has shown the form already.
     const bool previewed = KeyPreviewed(form_, e, this);
     ForgetKeyPreviewed(e);
@@ -191,7 +209,7 @@ class FormWindow : public QWidget {
     if (ascii) form_->PreviewKeyPress(ascii, true);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
-    if (!form_) return;
+    if (!form_ || ToMinimisedChild(e)) return;
     const bool previewed = KeyPreviewed(form_, e, this);
     ForgetKeyPreviewed(e);
     if (previewed) return;
@@ -243,6 +261,30 @@ class FormMouse : public QObject {
  private:
   Form* form_;
   bool pressed_ = false;
+};
+}  // namespace
+
+namespace {
+// The keys of a minimised child window: the child keeps the focus as the
+// active window of its area, its own window hidden, so the keys that come to
+// its title bar go to the form itself (its KeyDown, KeyPress and KeyUp), as
+// to a form with nothing else that takes the focus. Tab walks no controls
+// there.
+class MinimisedChildKeys : public QObject {
+ public:
+  explicit MinimisedChildKeys(FormWindow* w) : win_(w) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    auto* sub = qobject_cast<QMdiSubWindow*>(o);
+    if (!sub || !sub->isMinimized() || !win_ || !win_->form_) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+    QCoreApplication::sendEvent(win_.data(), e);
+    return true;
+  }
+
+ private:
+  QPointer<FormWindow> win_;
 };
 }  // namespace
 
@@ -345,13 +387,30 @@ void Form::UnregisterControl(Control* c) {
   if (lastFocused_ == c) lastFocused_ = nullptr;
 }
 
-Control* Form::ActiveControl() const {
-  QWidget* fw = QApplication::focusWidget();
-  for (Control* c : controls_) {
-    QWidget* w = c->Widget();
-    if (w && fw && (w == fw || w->isAncestorOf(fw))) return c;
+namespace {
+// The control of `controls` whose window is `w` or holds it, the innermost
+// (a box inside a frame, not the frame); nullptr when none does.
+Control* ControlHolding(const std::vector<Control*>& controls, const QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    const auto it = std::find_if(controls.begin(), controls.end(), [w](Control* c) { return c->Widget() == w; });
+    if (it != controls.end()) return *it;
   }
   return nullptr;
+}
+
+// The option button `c` is, if it is one.
+const OptionButton* AsOption(const Control* c) { return dynamic_cast<const OptionButton*>(c); }
+
+// Whether two controls are option buttons of one group (one container).
+bool SameGroup(const Control* a, const Control* b) {
+  return AsOption(a) && AsOption(b) && a->ContainerOf() == b->ContainerOf();
+}
+}  // namespace
+
+Control* Form::ActiveControl() const {
+  QWidget* fw = QApplication::focusWidget();
+  if (!fw || !win_ || !(fw == win_ || win_->isAncestorOf(fw))) return nullptr;
+  return ControlHolding(controls_, fw);
 }
 
 namespace {
@@ -398,9 +457,59 @@ Control* Form::FocusControl() const {
     break;
   }
   if (lastFocused_ && TakesFocus(lastFocused_, win_, false)) return lastFocused_;
-  for (Control* c : TabOrder())
-    if (TakesFocus(c, win_, true)) return c;
-  return nullptr;
+  const std::vector<Control*> stops = TabStops();
+  return stops.empty() ? nullptr : stops.front();
+}
+
+std::vector<Control*> Form::TabStops() const {
+  const std::vector<Control*> order = TabOrder();
+  std::vector<Control*> stops;
+  for (Control* c : order) {
+    if (!TakesFocus(c, win_, true)) continue;
+    if (!AsOption(c)) {
+      stops.push_back(c);
+      continue;
+    }
+    // The group's stop: its chosen button, else its first that can take it.
+    Control* first = nullptr;
+    Control* chosen = nullptr;
+    for (Control* o : order) {
+      if (!SameGroup(o, c) || !TakesFocus(o, win_, true)) continue;
+      if (!first) first = o;
+      if (!chosen && AsOption(o)->Value()) chosen = o;
+    }
+    if (c == (chosen ? chosen : first)) stops.push_back(c);
+  }
+  return stops;
+}
+
+bool Form::MoveTabFocus(bool forward) {
+  if (!win_) return false;
+  const std::vector<Control*> stops = TabStops();
+  if (stops.empty()) return false;
+  const std::vector<Control*> order = TabOrder();
+  // From the window's own record of its focus (also while another window is
+  // active: a box disabled there hands the focus on in its own window).
+  Control* from = ControlHolding(controls_, win_->focusWidget());
+  const auto at = std::find(order.begin(), order.end(), from);
+  Control* to = forward ? stops.front() : stops.back();
+  if (at != order.end()) {
+    // The next stop round from where the focus is, outside its option group.
+    const int n = static_cast<int>(order.size()), k0 = static_cast<int>(at - order.begin());
+    for (int k = 1; k <= n; ++k) {
+      Control* c = order[static_cast<size_t>(((k0 + (forward ? k : -k)) % n + n) % n)];
+      if (c == from || SameGroup(c, from)) continue;
+      if (std::find(stops.begin(), stops.end(), c) != stops.end()) {
+        to = c;
+        break;
+      }
+    }
+  }
+  // Given as Tab gives it: during a key, the toolkit has the window show the
+  // focus mark.
+  to->Widget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  lastFocused_ = to;
+  return true;
 }
 
 // --- lifecycle --------------------------------------------------------------
@@ -423,6 +532,8 @@ void Form::EnsureSubWindow() {
   const QSize size = win_->size();
   sub_ = mdi->Area()->addSubWindow(win_);
   sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+  subKeys_ = std::make_unique<MinimisedChildKeys>(win_.data());
+  sub_->installEventFilter(subKeys_.get());
   // The form keeps its size inside the frame and title bar the sub-window adds.
   sub_->resize(size.grownBy(sub_->contentsMargins()));
   FitTitle();
@@ -447,6 +558,7 @@ void Form::Show(int modal, Form* owner) {
   if (mdiChild_) {
     EnsureSubWindow();
     if (sub_) {
+      NoteFirstFocus();
       sub_->show();
       win_->show();
       MDIForm::Instance()->Area()->setActiveSubWindow(sub_);
@@ -487,7 +599,15 @@ void Form::Show(int modal, Form* owner) {
   ShowWindow();
 }
 
+void Form::NoteFirstFocus() {
+  // A window opens with the focus on its first Tab stop (an option group's
+  // chosen button), or on the control code gave it to before.
+  if (!win_ || win_->focusWidget()) return;
+  if (Control* c = FocusControl()) c->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
 void Form::ShowWindow() {
+  NoteFirstFocus();
   win_->show();
   // Sizes given before the window had its frame were meant with the frame.
   ApplyWantedOuter();
@@ -931,11 +1051,13 @@ void Form::SetIcon(const QImage& icon) {
 }
 void Form::SetMousePointer(int shape) { ApplyMousePointer(win_, shape); }
 void Form::SetFocus() {
-  // An MDI parent hands the focus to its active child window; without one
-  // its own window takes it (its toolbar and status bar do not).
+  // An MDI parent hands the focus to its active child window while that is
+  // shown and not minimised; else its own window takes it (its toolbar and
+  // status bar do not).
   if (auto* mdi = dynamic_cast<MDIForm*>(this)) {
     Form* child = mdi->ActiveForm();
-    if (child && child != this && child->IsLoaded() && !child->IsUnloadingNow()) {
+    if (child && child != this && child->IsLoaded() && !child->IsUnloadingNow() && child->Visible() &&
+        child->WindowState() != vbMinimized) {
       child->SetFocus();
       return;
     }

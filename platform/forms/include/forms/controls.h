@@ -6,7 +6,8 @@
 // - OptionButton: setting Value to true raises Click when it becomes chosen
 //   and clears the other option buttons of its container (without events).
 // - CheckBox: setting Value raises Click when it changes.
-// - ScrollBar: setting Value raises Change when it changes.
+// - ScrollBar: setting Value raises Change when it changes. A scroll bar is a
+//   Tab stop and moves from the keyboard.
 #pragma once
 #include <QImage>
 
@@ -384,6 +385,12 @@ class ScrollBar : public Control {
 
   std::function<void()> Change;
   std::function<void()> Scroll;
+
+ protected:
+  // The keys move the bar: the arrows by its small change (Left and Up
+  // towards Min, Right and Down towards Max), Page Up and Page Down by its
+  // large change, Home and End to Min and Max.
+  bool HandleEvent(QObject* obj, QEvent* e) override;
 
  private:
   QScrollBar* bar_;

@@ -193,6 +193,17 @@ class Form : public Container, public Canvas {
   // The form's controls that have a window, in tab order (the order Tab
   // walks them: the order they were placed on the form).
   std::vector<Control*> TabOrder() const;
+  // The controls Tab stops at, in tab order: each control that can take the
+  // focus from Tab, except that a group of option buttons (those of one
+  // container) is one stop, at its chosen button, or at the first of the
+  // group that can take the focus when the chosen one cannot or none is
+  // chosen.
+  std::vector<Control*> TabStops() const;
+  // Tab and Shift+Tab: gives the focus to the next Tab stop after the
+  // control that has it (forward) or the one before, round at either end,
+  // leaving the option group it is in; without a control that has it, the
+  // first stop (or the last). Returns false when the form has no stop.
+  bool MoveTabFocus(bool forward);
 
   // The window (the Qt widget that holds the menu bar and the client area).
   QWidget* Window() const;
@@ -305,11 +316,13 @@ class Form : public Container, public Canvas {
   void ApplyBorder();
   void PlaceAtFirstShow();
   void ShowWindow();
+  void NoteFirstFocus();
   void RememberOuter(int width, int height);
   void FitTitle();
   bool hasPendingPos_ = false;
   int pendingState_ = vbNormal;
   std::unique_ptr<QObject> mouse_;
+  std::unique_ptr<QObject> subKeys_;  // the keys of the child while minimised
   QPoint pendingPos_;
   std::vector<QEventLoop*> modalLoops_;
   std::shared_ptr<Form*> life_;
