@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "bridge.h"
+#include "core/longitude.h"
 #include "core/task.h"
 #include "network/csvset.h"
 #include "network/model.h"
@@ -83,18 +85,20 @@ std::string MapNotFoundText(const std::string& mapName, const std::vector<std::s
 }
 
 bool ProposeMapArea(double screenAspect, MapProposal& out) {
-  double lonMin = 180, lonMax = -180, latMin = 90, latMax = -90;
-  bool any = false;
+  double latMin = 90, latMax = -90;
+  std::vector<double> lons;
   for (const UnitRecord& u : gUnits.data()) {
     if (u.lon == 0 || u.lat == 0) continue;
-    any = true;
-    lonMin = std::min<double>(lonMin, u.lon);
-    lonMax = std::max<double>(lonMax, u.lon);
+    lons.push_back(u.lon);
     latMin = std::min<double>(latMin, u.lat);
     latMax = std::max<double>(latMax, u.lat);
   }
-  if (!any) return false;
-  out.lon = (lonMin + lonMax) / 2;
+  // The smallest span of longitude holding the units, taken around the
+  // Earth: a network across 180 or Greenwich gets the small map over it.
+  const auto span = lonrule::SmallestLongitudeSpan(lons);
+  if (!span) return false;
+  const double lonMin = span->west, lonMax = span->east;
+  out.lon = lonrule::LongitudeWithin180((lonMin + lonMax) / 2);
   out.lat = (latMin + latMax) / 2;
   const double lonSpan = (lonMax - lonMin) * std::cos(out.lat * kDegToRad) * screenAspect;
   out.sizeKm = 120 * std::max(latMax - latMin, lonSpan);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include "core/longitude.h"
 #include "core/optionbits.h"
 #include "core/text.h"
 #include "network/model.h"
@@ -55,14 +57,14 @@ std::optional<MapProposal> ProposeMapForPicture(const picture::PictureTarget& pi
 
 MapProposal ProposeMapForUnits(const NetworkModel& m, int32_t gridCols, int32_t gridRows) {
   double lonMax = -180, lonMin = 180, latMax = -90, latMin = 90;
+  std::vector<double> lons;
   auto widen = [&](bool onlyMembers) {
     bool any = false;
     for (int16_t u = 1; u <= m.UnitCount(); ++u) {
       const UnitRecord& r = m.units(u);
       if (r.lon == 0 && r.lat == 0) continue;
       if (!UnitShown(m, u, onlyMembers)) continue;
-      lonMax = std::max<double>(lonMax, r.lon);
-      lonMin = std::min<double>(lonMin, r.lon);
+      lons.push_back(r.lon);
       latMax = std::max<double>(latMax, r.lat);
       latMin = std::min<double>(latMin, r.lat);
       any = true;
@@ -70,8 +72,15 @@ MapProposal ProposeMapForUnits(const NetworkModel& m, int32_t gridCols, int32_t 
     return any;
   };
   if (!widen(true)) widen(false);
+  // The span of longitude is the smallest one holding the units, taken
+  // around the Earth: units across 180 or Greenwich get the small map over
+  // them however their longitudes are written.
+  if (const auto span = lonrule::SmallestLongitudeSpan(lons)) {
+    lonMin = span->west;
+    lonMax = span->east;
+  }
   MapProposal p;
-  p.lon = static_cast<float>((lonMax + lonMin) / 2);
+  p.lon = static_cast<float>(lonrule::LongitudeWithin180((lonMax + lonMin) / 2));
   p.lat = static_cast<float>((latMax + latMin) / 2);
   double extent = std::max(latMax - latMin, kUnitsMinExtent);
   if (gridCols > 0 && gridRows > 0)

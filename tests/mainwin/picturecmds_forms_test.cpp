@@ -950,6 +950,48 @@ TEST_F(PictureCommands, MapFittedToTheSelectionOrTheUnits) {
   gUnits(2) = b;
 }
 
+// "Kaart aanpassen aan stations" over units across 180 or Greenwich: the
+// map properties dialog proposes the small map over them, centred within
+// -180 .. 180, however their longitudes are written (a map of 600 x 400).
+TEST_F(PictureCommands, MapFittedToUnitsAcross180OrGreenwichIsTheSmallOne) {
+  struct Case {
+    float lons[3];
+    double centre;
+  };
+  const Case cases[] = {
+      {{179.95f, -179.8f, -179.0f}, -179.525},
+      {{179.95f, 180.2f, 181.0f}, -179.525},
+      {{359.95f, 0.2f, 1.0f}, 0.475},
+      {{-0.05f, 0.2f, 1.0f}, 0.475},
+  };
+  ASSERT_GE(gUnits.UBound(), 3);
+  const std::vector<UnitRecord> saved = gUnits.data();
+  ElevGrid grid;
+  grid.Redim(601, 401);
+  grid.swap(gElevGrid);
+  for (int16_t u = 1; u <= gUnits.UBound(); ++u) gUnits(u).flags &= ~kUnitEnabled;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lons[0] << " " << c.lons[1] << " " << c.lons[2]);
+    for (int16_t u = 1; u <= 3; ++u) {
+      gUnits(u).lon = c.lons[u - 1];
+      gUnits(u).lat = 45.5f;
+      gUnits(u).flags |= kUnitEnabled;
+    }
+    std::string lon, km;
+    QTimer::singleShot(0, [&] {
+      frmMapPro& f = forms::Default<frmMapPro>();
+      lon = f.Text1.Text();
+      km = f.Text6.Text();
+      f.Unload();
+    });
+    gMainForm->RunCommand("mnuFitMapUnits");
+    EXPECT_NEAR(std::atof(lon.c_str()), c.centre, 1e-3) << lon;
+    EXPECT_EQ(km, "59.97");
+  }
+  gUnits.data() = saved;
+  grid.swap(gElevGrid);
+}
+
 TEST_F(PictureCommands, ReprojectingHalfTheWorldIsSaidAndMakesNoWindow) {
   frmPic* pic = ActivePicture();
   pic->SetGeo({2, {-120, 120, 120, -120}, {60, 60, 10, 10}});

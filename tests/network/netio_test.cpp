@@ -322,6 +322,93 @@ TEST_F(NetIoTest, MapAreaProposalAndMapPathRule) {
   EXPECT_EQ(mp.sizeKm, 0);
 }
 
+// The map proposed over units across 180 or Greenwich is the smallest span
+// of longitude that holds them, however they are written: both writings of
+// one network give the same centre (written within -180 .. 180) and size.
+// All at latitude 45.5, for a screen of aspect 0.8.
+TEST_F(NetIoTest, TheMapProposedOverUnitsAcross180OrGreenwichIsTheSmallOne) {
+  struct Case {
+    const char* what;
+    float lons[2][3];  // one network written two ways
+    double centre, sizeKm;
+  };
+  const Case cases[] = {
+      {"across 180", {{179.95f, -179.8f, -179.0f}, {179.95f, 180.2f, 181.0f}}, -179.525, 70.65},
+      {"at Greenwich", {{359.95f, 0.2f, 1.0f}, {-0.05f, 0.2f, 1.0f}}, 0.475, 70.65},
+  };
+  for (const Case& c : cases) {
+    for (const auto& lons : c.lons) {
+      SCOPED_TRACE(testing::Message() << c.what << ": " << lons[0] << " " << lons[1] << " " << lons[2]);
+      InitNetwork(1, 3, 1);
+      for (int16_t u = 1; u <= 3; ++u) {
+        gUnits(u).lon = lons[u - 1];
+        gUnits(u).lat = 45.5f;
+      }
+      MapProposal mp;
+      ASSERT_TRUE(ProposeMapArea(0.8, mp));
+      EXPECT_NEAR(mp.lon, c.centre, 1e-4);
+      EXPECT_EQ(mp.lat, 45.5);
+      EXPECT_NEAR(mp.sizeKm, c.sizeKm, 0.01);
+    }
+  }
+}
+
+// Units that neither cross 180 nor are written beyond it keep the map they
+// were always proposed, to the last bit (values as the least..greatest rule
+// gives).
+TEST_F(NetIoTest, UnitsThatDoNotCross180KeepTheProposedMapToTheLastBit) {
+  struct Case {
+    const char* what;
+    float lons[2], lats[2];
+    double lon, lat, sizeKm;
+  };
+  const Case cases[] = {
+      {"Andorra", {1.5f, 1.6f}, {42.5f, 42.6f}, 1.550000011920929, 42.549999237060547, 11.99981689453125},
+      {"west of Greenwich", {-73.6f, -73.5f}, {45.5f, 45.7f}, -73.549999237060547, 45.600000381469727,
+       24.000091552734375},
+      {"across Greenwich", {-0.05f, 1.0f}, {45.5f, 45.5f}, 0.47499999962747097, 45.5, 70.651653891557956},
+      {"up to 180", {179.5f, 179.95f}, {-17, -16}, 179.72499847412109, -16.5, 120},
+      {"from -180", {-179.9f, -179.2f}, {65, 66}, -179.54999542236328, 65.5, 120},
+      {"160 degrees wide", {-100, 60}, {10, 50}, -20, 30, 13302.150202128982},
+      {"half the Earth apart", {-90, 90}, {1, 2}, 0, 1.5, 17274.078575577631},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitNetwork(1, 2, 1);
+    for (int16_t u = 1; u <= 2; ++u) {
+      gUnits(u).lon = c.lons[u - 1];
+      gUnits(u).lat = c.lats[u - 1];
+    }
+    MapProposal mp;
+    ASSERT_TRUE(ProposeMapArea(0.8, mp));
+    EXPECT_EQ(mp.lon, c.lon);
+    EXPECT_EQ(mp.lat, c.lat);
+    EXPECT_EQ(mp.sizeKm, c.sizeKm);
+  }
+}
+
+// A network across 180 opened without a map of its own is given the small
+// map over its units, not one round the whole Earth.
+TEST_F(NetIoTest, ANetworkAcross180OpensOnTheSmallMapOverItsUnits) {
+  InitNetwork(1, 3, 1);
+  const float lons[] = {179.95f, -179.8f, -179.0f};
+  for (int16_t u = 1; u <= 3; ++u) {
+    gUnits(u).lon = lons[u - 1];
+    gUnits(u).lat = 45.5f;
+  }
+  gMapFile.clear();
+  ASSERT_TRUE(Save(dir + "across180.net"));
+  ScreenGeometry sg;
+  sg.width = 1280 * 15;
+  sg.height = 1024 * 15;
+  Network([&](NetworkSeams& s) { s.screen = [&] { return sg; }; });
+  gMap = MapRecord{};
+  ASSERT_TRUE(Open(dir + "across180.net"));
+  EXPECT_NEAR(gMap.lon, -179.525, 1e-4);
+  EXPECT_NEAR(gMap.lat, 45.5, 1e-6);
+  EXPECT_NEAR(gMap.sizeKm, 70.65, 0.01);
+}
+
 // A network may name a map whose name does not end in ".map": the name
 // survives opening and saving in both formats, and no map is written to it.
 TEST_F(NetIoTest, MapNameOfAnyExtensionIsKeptButNeverWritten) {

@@ -112,6 +112,60 @@ TEST_F(UnitsTest, AWideSpreadNeedsTheGridShape) {
   EXPECT_NEAR(p.sizeKm, 2 * std::cos(0.1 * 0.017453292519943278) / 2 * 1.1 * 111.1251, 0.01);
 }
 
+// The map over units across 180 or Greenwich is the smallest span of
+// longitude that holds them, however their longitudes are written: both
+// writings of one network give the same centre (written within -180 .. 180)
+// and size. On a grid of 600 x 400, all at latitude 45.5.
+TEST_F(UnitsTest, UnitsAcross180OrGreenwichGetTheSmallMapWrittenEitherWay) {
+  struct Case {
+    const char* what;
+    float lons[2][3];  // one network written two ways
+    double centre, sizeKm;
+  };
+  const Case cases[] = {
+      {"across 180", {{179.95f, -179.8f, -179.0f}, {179.95f, 180.2f, 181.0f}}, -179.525, 59.97},
+      {"at Greenwich", {{359.95f, 0.2f, 1.0f}, {-0.05f, 0.2f, 1.0f}}, 0.475, 59.97},
+  };
+  for (const Case& c : cases) {
+    for (const auto& lons : c.lons) {
+      SCOPED_TRACE(testing::Message() << c.what << ": " << lons[0] << " " << lons[1] << " " << lons[2]);
+      for (int16_t u = 1; u <= 3; ++u) Place(u, lons[u - 1], 45.5f);
+      const render::MapProposal p = render::ProposeMapForUnits(m, 600, 400);
+      EXPECT_NEAR(p.lon, c.centre, 1e-4);
+      EXPECT_FLOAT_EQ(p.lat, 45.5f);
+      EXPECT_NEAR(p.sizeKm, c.sizeKm, 0.01);
+    }
+  }
+}
+
+// Units that neither cross 180 nor are written beyond it keep the map they
+// always had, to the last bit (values as the least..greatest rule gives).
+TEST_F(UnitsTest, UnitsThatDoNotCross180KeepTheirMapToTheLastBit) {
+  struct Case {
+    const char* what;
+    float lons[2], lats[2];
+    float lon, lat;
+    double sizeKm;
+  };
+  const Case cases[] = {
+      {"Andorra", {1.5f, 1.6f}, {42.5f, 42.6f}, 1.54999995f, 42.5499992f, 12.223575962379408},
+      {"west of Greenwich", {-73.6f, -73.5f}, {45.5f, 45.7f}, -73.5500031f, 45.5999985f, 24.447618224291979},
+      {"across Greenwich", {-0.05f, 1.0f}, {45.5f, 45.5f}, 0.474999994f, 45.5f, 59.97423862114502},
+      {"up to 180", {179.5f, 179.95f}, {-17, -16}, 179.725006f, -16.5f, 122.23762482192674},
+      {"from -180", {-179.9f, -179.2f}, {65, 66}, -179.549988f, 65.5f, 122.23762482192674},
+      {"160 degrees wide", {-100, 60}, {10, 50}, -20, 30, 11291.828095366387},
+      {"half the Earth apart", {-90, 90}, {1, 2}, 0, 1.5f, 14663.48844490237},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int16_t u = 1; u <= 2; ++u) Place(u, c.lons[u - 1], c.lats[u - 1]);
+    const render::MapProposal p = render::ProposeMapForUnits(m, 600, 400);
+    EXPECT_EQ(p.lon, c.lon);
+    EXPECT_EQ(p.lat, c.lat);
+    EXPECT_EQ(p.sizeKm, c.sizeKm);
+  }
+}
+
 class ExtremeTest : public testing::Test {
  protected:
   void SetUp() override {

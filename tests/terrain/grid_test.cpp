@@ -122,13 +122,17 @@ TEST_F(GridTest, SnapRoundsHalvesToTheEvenNode) {
 // A longitude and the same plus or minus 360 are one place on every map:
 // across Greenwich (a track written 0..360), across 180 with the east edge
 // beyond 180 or the west edge beyond -180. A longitude written within 180 of
-// the map's centre is placed to the last bit as it always was.
+// the map's centre is placed to the last bit as it always was. A map more
+// than 180 degrees wide places by its centre: a position more than 180
+// degrees east of its west edge is still on it.
 TEST_F(GridTest, ElevationAtPlacesEveryCopyOfALongitudeAlike) {
   struct Case {
     const char* what;
     double centre;  // the map's centre longitude
     float lon;      // as written
     double placed;  // where the map has it
+    int columns = 101;
+    float sizeKm = 100;
   };
   const Case cases[] = {
       {"across Greenwich, written 0..360", 0, 359.9f, -0.1},
@@ -139,21 +143,24 @@ TEST_F(GridTest, ElevationAtPlacesEveryCopyOfALongitudeAlike) {
       {"west edge beyond -180, written east of 180", -179.8, 179.9f, -180.1},
       {"west edge beyond -180, written west of -180", -179.8, -180.1f, -180.1},
       {"an ordinary map", 10, 10.1f, 10.1},
+      // 270 degrees wide: 235 east of the west edge is 100 east of the centre.
+      {"a map wider than 180 degrees, far east of its west edge", 0, 100, 100, 201, 15000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetMap(0, c.centre, 100, 101, 101);
-    for (int col = 0; col < 101; ++col)
+    SetMap(0, c.centre, c.sizeKm, c.columns, 101);
+    for (int col = 0; col < c.columns; ++col)
       for (int r = 0; r < 101; ++r) gElevGrid(col, r) = static_cast<int16_t>(col);
     const MapCorners& m = gMapCorners;
     const double w = static_cast<double>(m.lon3) - m.lon1;
     float x = 0, y = 0, h = 0;
     uint8_t cls = 0;
     EXPECT_TRUE(ElevationAt(c.lon, 0, x, y, h, false, cls));
-    EXPECT_NEAR(x, (c.placed - m.lon1) / w * 100, 0.01);
+    const int last = c.columns - 1;
+    EXPECT_NEAR(x, (c.placed - m.lon1) / w * last, 0.01);
     EXPECT_NEAR(h, x, 0.06);  // the grid's heights count its columns
     if (std::fabs(c.lon - c.centre) <= 180) {
-      EXPECT_EQ(x, static_cast<float>((static_cast<double>(c.lon) - m.lon1) / w * 100));  // as it always was
+      EXPECT_EQ(x, static_cast<float>((static_cast<double>(c.lon) - m.lon1) / w * last));  // as it always was
     }
   }
 }

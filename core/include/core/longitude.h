@@ -2,9 +2,13 @@
 // minus 360 name one place: a track written 0..360, a map whose east edge
 // lies beyond 180 and a GPS log written -180..180 all mean the same places.
 // Every window places, joins, interpolates and measures positions by these
-// three rules, so a track reads alike however its longitudes are written.
+// rules, so a track reads alike however its longitudes are written, and a
+// map proposed over a set of places covers them the short way round.
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace lonrule {
 
@@ -28,5 +32,41 @@ inline double LongitudeStep(double from, double to) { return LongitudeNear(to, f
 // The same place written within -180 .. 180, as KML and most other readers
 // ask (180 stays 180, -180 stays -180).
 inline double LongitudeWithin180(double lon) { return LongitudeNear(lon, 0); }
+
+// The west and east ends of a span of longitude: east is never west of
+// west, and lies beyond 180 when the span crosses it.
+struct LongitudeSpan {
+  double west = 0;
+  double east = 0;
+};
+
+// The smallest span of longitude that holds every one of `lons`, taken
+// around the Earth: the longitudes are sorted as written within -180 .. 180,
+// and the widest gap between neighbours (the one from the last round to the
+// first included) is what the span leaves out. The west end is written
+// within -180 .. 180. When the gap left out is the one across 180 (also when
+// it is as wide as another), the ends are the least and the greatest: for
+// longitudes all written within -180 .. 180 exactly as written, so that
+// places which do not cross 180 keep their span to the last bit. Longitudes
+// that are not finite are left out; nothing when none is left.
+inline std::optional<LongitudeSpan> SmallestLongitudeSpan(const std::vector<double>& lons) {
+  std::vector<double> sorted;
+  sorted.reserve(lons.size());
+  for (double lon : lons)
+    if (std::isfinite(lon)) sorted.push_back(LongitudeWithin180(lon));
+  if (sorted.empty()) return std::nullopt;
+  std::sort(sorted.begin(), sorted.end());
+  double widest = sorted.front() + 360 - sorted.back();  // the gap across 180
+  size_t after = sorted.size();  // the gap left out lies after this one; none: across 180
+  for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+    const double gap = sorted[i + 1] - sorted[i];
+    if (gap > widest) {
+      widest = gap;
+      after = i;
+    }
+  }
+  if (after == sorted.size()) return LongitudeSpan{sorted.front(), sorted.back()};
+  return LongitudeSpan{sorted[after + 1], sorted[after] + 360};
+}
 
 }  // namespace lonrule

@@ -37,8 +37,10 @@ std::string MapNotFoundText(const std::string& mapName, const std::vector<std::s
 NetworkFileResult SaveNetwork(const std::string& path);
 
 // The map area that covers the units with a position: centre and size in km
-// for a screen of the given aspect (height / width). False when no unit has
-// both coordinates non-zero (nothing is proposed then).
+// for a screen of the given aspect (height / width). Its east-west span is
+// the smallest span of longitude holding the units, taken around the Earth,
+// and the centre is written within -180 .. 180. False when no unit has both
+// coordinates non-zero (nothing is proposed then).
 struct MapProposal {
   double lon = 0, lat = 0, sizeKm = 0;
 };

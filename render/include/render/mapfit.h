@@ -39,7 +39,10 @@ std::optional<MapProposal> ProposeMapForPicture(const picture::PictureTarget& pi
 // are members of a visible net, or over all placed, enabled units when none
 // is: centred on their bounding box, holding its north-south span and its
 // east-west span in the shape of the current grid (gridCols x gridRows
-// upper bounds), at least 0.01 degrees, with a margin of 10 %.
+// upper bounds), at least 0.01 degrees, with a margin of 10 %. The east-west
+// span is the smallest span of longitude holding the units, taken around the
+// Earth (units across 180 or Greenwich, written either way), and the centre
+// is written within -180 .. 180.
 MapProposal ProposeMapForUnits(const NetworkModel& m, int32_t gridCols, int32_t gridRows);
 
 // The highest (or lowest) grid point of the map in memory within the
