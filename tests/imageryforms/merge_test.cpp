@@ -3,6 +3,10 @@
 // each source (fake operations installed for the test).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +141,40 @@ TEST_F(MergeDialogTest, WithoutSettingsOpensOnLandCover) {
   Shot(f, "frmMerge_landcover.png");
   f.Source(6).SetValue(true);
   Shot(f, "frmMerge_adrg.png");
+  Close(f);
+}
+
+// "Contrast" and "Helderheid" move from the keyboard: Tab reaches each bar
+// from the chosen action, the arrows move it a step, End to its greatest,
+// each shown in its caption at once. Before, Tab never reached them and the
+// keys changed nothing.
+TEST_F(MergeDialogTest, ContrastAndBrightnessMoveFromTheKeyboard) {
+  ASSERT_NE(Mosaic(), nullptr);
+  frmMerge& f = Open();
+  f.Show();
+  f.Window()->activateWindow();
+  for (int i = 0; i < 200 && !f.Window()->isActiveWindow(); ++i) forms::DoEvents();
+  ASSERT_TRUE(f.Window()->isActiveWindow());
+  f.Mode[0].SetFocus();
+  forms::DoEvents();
+  const auto key = [&](int k, const QString& text = {}) {
+    QCoreApplication::postEvent(f.Window()->windowHandle(), new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+    QCoreApplication::postEvent(f.Window()->windowHandle(), new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+    forms::DoEvents();
+  };
+  key(Qt::Key_Tab, "\t");
+  EXPECT_EQ(QApplication::focusWidget(), f.HScroll1.Widget());
+  key(Qt::Key_Right);
+  key(Qt::Key_Right);
+  EXPECT_EQ(f.HScroll1.Value(), 12);
+  EXPECT_EQ(f.Label9.Caption(), "Contrast=1.2");
+  key(Qt::Key_Tab, "\t");
+  EXPECT_EQ(QApplication::focusWidget(), f.HScroll2.Widget());
+  key(Qt::Key_Left);
+  EXPECT_EQ(f.HScroll2.Value(), 19);
+  key(Qt::Key_End);
+  EXPECT_EQ(f.HScroll2.Value(), f.HScroll2.Max());
+  EXPECT_EQ(f.Label13.Caption(), "Helderheid=2.5");
   Close(f);
 }
 

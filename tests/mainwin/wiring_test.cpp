@@ -5,6 +5,7 @@
 // and the network, terrain and task frame reach each other through the seams
 // the program installs.
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@
 #include "live/gps.h"
 #include "live/lamps.h"
 #include "platform/constants.h"
+#include "common/queued_input.h"
 #include "common/seam_listing.h"
 #include "coverage/combinedsetup.h"
 #include "coverage/engines.h"
@@ -653,6 +655,60 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
     gMainForm->Window()->grab().save(QString::fromStdString(std::string(dir) + "/picture_readout.png"));
   }
   pic->Unload();
+  forms::DoEvents();
+}
+
+// Two pictures, each minimised by its title button, the second while it is
+// the active one after a click inside it and an arrow: the main window's keys
+// still reach the pictures. Ctrl+1 brings the first back, whose cursor the
+// arrows then move; Ctrl+2 and Page Up switch on. Before, no key did anything
+// until a click.
+TEST_F(ProgramWiring, PictureKeysWorkWithTheActivePictureMinimised) {
+  std::vector<frmPic*> pics;
+  for (int i = 0; i < 2; ++i) {
+    frmPic* pic = OpenPicWindow("", -1, false);
+    ASSERT_NE(pic, nullptr);
+    pic->Picture1.Move(0, 0, 300, 200);
+    pic->Picture1.SetVisible(true);
+    pic->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
+    pic->PicSet();
+    pic->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+    pic->Move(0, 0, 300 * 15 + 600, 200 * 15 + 900);
+    pics.push_back(pic);
+  }
+  gPicWindowState = forms::vbNormal;
+  QWidget* main = gMainForm->Window();
+  main->activateWindow();
+  forms::DoEvents();
+  const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    queuedinput::QueueKey(main, k, {}, mods);
+    forms::DoEvents();
+  };
+  pics[0]->SubWindow()->showMinimized();
+  forms::DoEvents();
+  pics[1]->SetFocus();
+  forms::DoEvents();
+  queuedinput::QueueClick(pics[1]->Picture1.Widget(), QPoint(100, 80));
+  forms::DoEvents();
+  key(Qt::Key_Right);
+  pics[1]->SubWindow()->showMinimized();
+  forms::DoEvents();
+  ASSERT_EQ(gMainForm->ActiveForm(), pics[1]);
+
+  key(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(pics[0]->WindowState(), forms::vbNormal);
+  EXPECT_EQ(gMainForm->ActiveForm(), pics[0]);
+  const double x = pics[0]->Line1.X1();
+  key(Qt::Key_Right);
+  EXPECT_EQ(pics[0]->Line1.X1(), x + 1);
+  key(Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(pics[1]->WindowState(), forms::vbNormal);
+  EXPECT_EQ(gMainForm->ActiveForm(), pics[1]);
+  pics[1]->SubWindow()->showMinimized();
+  forms::DoEvents();
+  key(Qt::Key_PageUp);
+  EXPECT_EQ(gMainForm->ActiveForm(), pics[0]);
+  for (frmPic* pic : pics) pic->Unload();
   forms::DoEvents();
 }
 
