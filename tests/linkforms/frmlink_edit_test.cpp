@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
 #include <QTimer>
 
 #include <cstdlib>
@@ -159,6 +160,40 @@ TEST_F(LinkEditMenu, TheMenuHasCopyAndExport) {
     m->hide();
     EXPECT_TRUE(f.Window()->grab().save(QString::fromStdString(std::string(out) + "/link_window.png")));
   }
+}
+
+// The export dialog opens with the focus on the remembered destination, so
+// that Down, as the window system delivers it, chooses the next after it
+// (round to "KSpath" after "Google Earth") and remembers that. Before, the
+// focus stood on the first choice and Down chose "Notepad".
+TEST_F(LinkEditMenu, TheExportDialogOpensOnTheRememberedDestination) {
+  frmLink& f = forms::Default<frmLink>();
+  f.Show();
+  forms::DoEvents();
+  SaveSettingValue("pflExport", "2");
+  std::string focused;
+  std::vector<bool> chosen;
+  std::string remembered;
+  QTimer::singleShot(0, [&] {
+    auto* e = static_cast<frmExport*>(forms::FindForm("frmExport"));
+    if (!e || !e->Visible()) return;
+    QWidget* fw = e->Window()->focusWidget();
+    for (int i = 0; i < 3; ++i)
+      if (fw == e->Option1[i].Widget()) focused = e->Option1[i].Caption();
+    QWindow* w = e->Window()->windowHandle();
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier));
+    QTimer::singleShot(0, [&, e] {
+      for (int i = 0; i < 3; ++i) chosen.push_back(e->Option1[i].Value());
+      remembered = GetSettingValue("pflExport", "");
+      QCoreApplication::postEvent(e->Window()->windowHandle(),
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"));
+    });
+  });
+  f.menu1_Click(3);
+  EXPECT_EQ(focused, "Google Earth");
+  EXPECT_EQ(chosen, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(remembered, "0");
 }
 
 TEST_F(LinkEditMenu, CopyPutsThePictureAndTheFourDetailLinesOnTheClipboard) {
