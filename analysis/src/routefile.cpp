@@ -22,10 +22,13 @@ constexpr size_t kRouteFields = 10;
 constexpr int16_t kSplitComma = 0;
 constexpr int16_t kSplitTab = 1;
 
-// The first comma field of a line is empty (as ReadFields splits it): the
-// line after a route's last.
-bool FirstFieldEmpty(const std::string& raw) {
-  if (raw.empty()) return true;
+// The line after the last of a route other than a track, the one rule of
+// both the counting and the reading of its lines: an empty line, that is
+// one of nothing but blanks, TABs and CRs (as a spreadsheet writes an empty
+// row, and as LinesAfter counts the lines left), or one whose first comma
+// field is empty (as ReadFields splits it).
+bool EndsRoute(const std::string& raw) {
+  if (raw.find_first_not_of(" \t\r") == std::string::npos) return true;
   if (raw[0] != ',' && raw[0] != '"') return false;
   std::vector<std::string> first(1);
   TextFile one;
@@ -158,7 +161,7 @@ RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& st
     bool kindSet = false;
     std::string raw;
     bool emptyLine = false;
-    while (ReadTextLine(file, raw) && !(emptyLine = FirstFieldEmpty(raw))) {
+    while (ReadTextLine(file, raw) && !(emptyLine = EndsRoute(raw))) {
       // The route's bound: the lines before it are the route, the rest is
       // said to be left.
       if (count == kMaxRouteLines) {
@@ -194,14 +197,16 @@ RouteFile ReadRouteFile(const std::string& path, const std::function<bool()>& st
   const bool nmea = out.kind == RouteKind::NmeaRmc || out.kind == RouteKind::NmeaGga;
   const std::string nmeaType = out.kind == RouteKind::NmeaGga ? "GGA" : "RMC";
   std::string raw;
+  // The lines counted, read again as they were counted: the route ends where
+  // the count found its end (EndsRoute), and nowhere else. A text line whose
+  // first field alone is empty is a line without a position.
   for (int32_t i = 1; i <= out.lineCount; ++i) {
     int16_t n = 0;
     if (nmea) {
       // An NMEA line goes whole to the GPS reader.
-      if (!ReadTextLine(file, raw) || FirstFieldEmpty(raw)) break;
+      if (!ReadTextLine(file, raw)) break;
     } else {
       n = ReadFields(file, f, mode);
-      if (f[0].empty()) break;
     }
     RouteLine line;
     if (nmea) {

@@ -198,6 +198,11 @@ std::string LineTooLongText(std::string_view file, int64_t line, size_t limit) {
          Translate("bytes; het bestand is niet verder gelezen");
 }
 
+std::string SkippedLineText(std::string_view file, int64_t line) {
+  return Translate("Regel") + " " + std::to_string(line) + " " + Translate("van") + " " + std::string(file) + " " +
+         Translate("overgeslagen (onleesbare waarde)");
+}
+
 std::string FileCutText(std::string_view file, int64_t lines) {
   return Translate("Bestand te lang: alleen de eerste") + " " + std::to_string(lines) + " " +
          Translate("regels zijn gelezen") + ": " + std::string(file);

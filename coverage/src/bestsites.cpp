@@ -202,6 +202,13 @@ BestSitePositions ReadBestSitePositions(const std::string& file, const std::func
     if (n < (label ? 3 : 8)) continue;
     const std::optional<StationListRow> row = ReadStationListRow(sf, label);
     if (!row) continue;
+    // A label beyond 90 latitude or 360 longitude either way, as the file
+    // gives it, is no position, as in a track file and the map drawing: passed
+    // over, and the first such line said.
+    if (label && !trackfile::OnTheGlobe(row->latV, row->lonV)) {
+      if (out.skippedLine == 0) out.skippedLine = line;
+      continue;
+    }
     p.lat = static_cast<float>(row->latV);
     p.lon = static_cast<float>(labelHeader.Longitude(row->lonV));
     if (!label) p.height = static_cast<float>(vb::Val(row->elev));

@@ -90,8 +90,7 @@ gdi::HDC Dc(picture::PictureTarget& pic) { return &pic.DrawingCanvas().CanvasSur
 std::string SkippedRecordText(const SkippedRecord& skipped) {
   if (skipped.tooLong) return LineTooLongText(skipped.file, skipped.line, kMaxTextLineBytes);
   if (skipped.cut) return FileCutText(skipped.file, skipped.line);
-  return Translate("Regel") + " " + std::to_string(skipped.line) + " " + Translate("van") + " " + skipped.file +
-         " " + Translate("overgeslagen (onleesbare waarde)");
+  return SkippedLineText(skipped.file, skipped.line);
 }
 
 std::string BlankLineText(const std::string& file, int32_t line) {
@@ -121,17 +120,21 @@ LabelFileContent ReadLabelLines(TextFile& f, bool ownList, int32_t maxLines, Tak
     LabelRecord r;
     r.line = line;
     const std::optional<int32_t> colour = ReadHexValue(fields[0]);
-    const std::optional<float> lat = ReadFloatField(fields[1]);
-    const std::optional<float> lon = ReadFloatField(fields[2]);
+    const std::optional<double> lat = ReadNumberField(fields[1]);
+    const std::optional<double> lon = ReadNumberField(fields[2]);
     std::optional<int32_t> box;
     const bool ownBox = !ownList && !fields[5].empty() && fields[5] != "-1";
     if (ownBox) box = ReadHexValue(fields[5]);
-    if (!colour || !lat || !lon || (ownBox && !box)) {
+    // A position as the file gives it, within 90 and 360 degrees either way
+    // as a track's (trackfile::OnTheGlobe): a longitude such as 5100.5 is a
+    // typing error, not a place 14 turns round the Earth. The bound is the
+    // same either way, so the sign of a headerless file changes nothing.
+    if (!colour || !lat || !lon || !trackfile::OnTheGlobe(*lat, *lon) || (ownBox && !box)) {
       if (out.badLine == 0) out.badLine = line;
       continue;
     }
     r.colour = static_cast<int32_t>(*colour & kColourMask);
-    r.lat = *lat;
+    r.lat = static_cast<float>(*lat);
     r.lon = static_cast<float>(header.Longitude(*lon));
     r.name = str::Trim(fields[3]);
     const std::optional<double> placement = ReadNumberField(fields[4]);

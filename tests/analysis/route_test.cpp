@@ -622,6 +622,38 @@ TEST_F(RouteTest, ATrackAcross180OrGreenwichIsComputedAsItsCopyWrittenStraightOn
   }
 }
 
+// The route KML of a track written 0 .. 360 whose points carry no altitude
+// (-777), over a picture that reaches west past the map (1.50 .. 0.72 W,
+// written 358.50 .. 359.28): the points on the map stand on its terrain, and
+// those past it, where no terrain is known, are written without an altitude;
+// every longitude written, with an altitude or without, in the track and in
+// the placemarks, lies within -180 .. 180 (358.50 written -1.5).
+TEST_F(RouteTest, TheKmlOfATrackWritten0To360WithoutAltitudesHasEveryLongitudeWithin180) {
+  const float west = -1, east = 1, south = 45, north = 46;
+  SetMap(west, east, south, north, 161, 81, 111.2f);
+  for (int i = 0; i < 161; ++i)
+    for (int j = 0; j < 81; ++j) gElevGrid(i, j) = static_cast<int16_t>(300 + j);
+  PlaceUnit(1, -0.1, 45.5, 320);
+  PlaceUnit(2, 0.1, 45.6, 300);
+  picture::MemoryPicture pic(600, 200, picture::PicGeo{2, {-2, east, east, -2}, {north, north, south, south}});
+  std::string track = TrackEastFrom(-1.50, Within0To360);
+  for (size_t at; (at = track.find(",10\r\n")) != std::string::npos;) track.replace(at, 3, ",-777");
+  ASSERT_NE(track.find("\r\n45.10,358.50,1,-777\r\n"), std::string::npos) << track;
+  WriteBytes(dir + "track.plt", track);
+  const analysis::RouteResult r = analysis::Run(Inputs(dir + "track.plt", dir + "route.kml"), pic);
+  ASSERT_TRUE(r.complete) << r.failure;
+  const std::string kml = ReadBytes(dir + "route.kml");
+  EXPECT_TRUE(WellFormed(kml));
+  // The first point, past the map: no altitude, its longitude within 180.
+  EXPECT_NE(kml.find("<coordinates>\r\n-1.5,45.099998 \r\n"), std::string::npos) << kml.substr(0, 1200);
+  const std::vector<double> lons = KmlLongitudes(kml);
+  ASSERT_GT(lons.size(), 80u);  // the track's 40 lines and a placemark per route point
+  for (size_t i = 0; i < lons.size(); ++i) {
+    EXPECT_GE(lons[i], -1.51) << i;
+    EXPECT_LE(lons[i], -0.71) << i;
+  }
+}
+
 TEST(RouteLevelStyle, FollowsTheDefaultThresholds) {
   struct Case {
     float signal;

@@ -177,6 +177,22 @@ TEST_F(RouteFileTest, AnEmptyLineThatEndsARouteSaysWhatItLeft) {
       {"nmea with a line too long among the lines after the empty one",
        nmea + "\r\n" + nmea + "\r\n\r\n" + nmea + "\r\n" + nmea + longLine + "\r\n" + nmea + "\r\n", 2, 3, 3},
       {"CR line ends, a line too long after the empty one", "52.1\t5.1\r\r" + longLine + "\r52.3\t5.3\r", 1, 2, 2},
+      // Lines that ended a route before: a text line beginning with a comma
+      // or with a quoted empty field, an NMEA log's empty line, an empty
+      // line under CR line ends.
+      {"text, a line beginning with a comma", "52.1\t5.1\r\n,5.2\r\n52.3\t5.3\r\n", 1, 2, 1},
+      {"text, a line beginning with a quoted empty field", "52.1\t5.1\r\n\"\",5.2\r\n52.3\t5.3\r\n", 1, 2, 1},
+      {"nmea, an empty line", nmea + "\r\n\r\n" + nmea + "\r\n", 1, 2, 1},
+      {"CR line ends, an empty line", "52.1\t5.1\r52.2\t5.2\r\r52.3\t5.3\r", 2, 3, 1},
+      // A line of nothing but TABs (a spreadsheet's empty row) or blanks is
+      // empty as well, under every line end and in an NMEA log; lines of
+      // TABs after the empty line hold nothing and leave nothing unread.
+      {"text, a line of TABs", "52.1\t5.1\r\n\t\t\r\n52.3\t5.3\r\n", 1, 2, 1},
+      {"text, a line of blanks", "52.1\t5.1\r\n   \r\n52.3\t5.3\r\n", 1, 2, 1},
+      {"text, a line of blanks and TABs, LF line ends", "52.1\t5.1\n \t \n52.3\t5.3\n52.4\t5.4\n", 1, 2, 2},
+      {"CR line ends, a line of TABs", "52.1\t5.1\r\t\t\r52.3\t5.3\r", 1, 2, 1},
+      {"nmea, a line of TABs", nmea + "\r\n\t\r\n" + nmea + "\r\n", 1, 2, 1},
+      {"lines of TABs after the empty line", "52.1\t5.1\r\n\r\n\t\t\r\n\t\r\n", 1, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,6 +317,18 @@ TEST_F(RouteFileTest, LinesWithoutAPositionGiveNoneAndAreCounted) {
       {"RMC without a fix counted, other sentences not",
        "$GPRMC,1,V,,,,\r\n$GPGSV,1,1,00\r\n$GPRMC,1,A,5200.0,N,00500.0,E\r\n", RouteKind::NmeaRmc,
        {false, false, true}, 1},
+      {"the data table whole as the route window writes it",
+       "Routebestand\r\n/data/route.txt\r\nCenter station\r\nToren\t52.1\t5.1\r\nMobiel station\r\nAuto\r\n"
+       "Netwerk\r\nNet 1\r\nLatitude\tLongitude\tHoogte (m)\tOdometer (Km)\tAfstand (Km)\tAzimuth(deg)\t"
+       "Relatief signaal (dB)\tdBm\tU(dB)\tF(dB)\r\n"
+       "52.10000\t005.10000\t\t000.000\t001.000\t090.0\t12.5\t-90.0\t0.0\t0.0\r\n"
+       "52.20000\t005.20000\t0012.5\t011.100\t011.200\t010.0\t2.5\t-100.0\t0.0\t0.0\r\n"
+       "Aantal gegevens\t2\r\n",
+       RouteKind::Text, {false, false, false, false, false, false, false, false, false, true, true, false}, 10},
+      // A line whose first field alone is empty is a line without a
+      // position, not the route's end: the route reads on past it.
+      {"a text line without its latitude", "52.1\t5.1\r\n\t5.15\t10\r\n52.2\t5.2\r\n", RouteKind::Text,
+       {true, false, true}, 1},
       {"text lines off the globe", "52.1\t5.1\t10\r\n90000\t1.57\t10\r\n-90.5\t5.1\r\n52.1\t360.5\r\n"
        "52.1\t-361\r\n90\t180\r\n-90\t-180\t5\r\n90.5\t180.5\r\n", RouteKind::Text,
        {true, false, false, false, false, true, true, false}, 5},

@@ -356,6 +356,13 @@ TEST_F(RouteWindow, WhatTheRouteFileLeavesIsSaidAndTheRestComputed) {
             analysis::RouteEmptyLineText(text, 3, 2)},
            {"38.40\t-114.18\r\n38.52\t-114.05\r\n\r\n38.45\t-113.90\r\n" + longLine,
             analysis::RouteEmptyLineText(text, 3, 2)},
+           // A line of TABs (a spreadsheet's empty row) or of blanks is an
+           // empty line too: the route ends there and the line after it is
+           // told, as after a truly empty line.
+           {"38.40\t-114.18\r\n38.52\t-114.05\r\n\t\t\r\n38.45\t-113.90\r\n",
+            "Het routebestand " + text + " stopt bij de lege regel 3; 1 regel erna is niet gelezen"},
+           {"38.40\t-114.18\r\n38.52\t-114.05\r\n   \r\n38.45\t-113.90\r\n",
+            analysis::RouteEmptyLineText(text, 3, 1)},
            {"38.40\t-114.18\t1e39\r\n38.45\t-114.10\r\n38.52\t-114.05\t-1e39\r\n38.45\t-113.90\r\n",
             analysis::RouteNoPositionText(text, 2)}}) {
     SCOPED_TRACE(said);

@@ -55,4 +55,30 @@ inline std::vector<LabelFile> Files() {
   };
 }
 
+// A label's position as the file gives it, in the record of Amsterdam
+// ("FF,<lat>,<lon>,Amsterdam,0,-1"): a latitude within 90 and a longitude
+// within 360 degrees either way is a position, as in a track file; beyond
+// either the record is no position, and every label reader passes its line
+// over and says so. 5100.5 is a longitude mistyped (for 51.005 or 100.5),
+// which read round the Earth would land on 60.5 E.
+struct LabelPosition {
+  const char* lat;
+  const char* lon;
+  bool position;
+};
+
+inline std::string PositionRecord(const LabelPosition& p) {
+  return std::string("FF,") + p.lat + "," + p.lon + "," + kName + ",0,-1";
+}
+
+inline std::vector<LabelPosition> Positions() {
+  return {
+      {"52.37", "360.5", false},  {"52.37", "5100.5", false}, {"52.37", "-360.5", false},
+      {"52.37", "-5100.5", false}, {"52.37", "360.00001", false}, {"90.5", "4.9", false},
+      {"-90.5", "4.9", false},     {"52.37", "359.9", true},     {"52.37", "-359.9", true},
+      {"52.37", "180.5", true},    {"52.37", "-180.5", true},    {"52.37", "360", true},
+      {"52.37", "-360", true},     {"90", "4.9", true},          {"-90", "4.9", true},
+  };
+}
+
 }  // namespace labelfiles

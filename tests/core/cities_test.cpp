@@ -55,6 +55,30 @@ TEST(CityList, LabelFilesOfTheSharedTable) {
   }
 }
 
+// A city beyond 90 latitude or 360 longitude either way is no position: it
+// is not listed and its line is returned; within both it is listed as
+// written (negated in a file without the header).
+TEST(CityList, ACityBeyond90LatitudeOr360LongitudeIsNoPosition) {
+  for (const labelfiles::LabelPosition& c : labelfiles::Positions()) {
+    for (const bool header : {true, false}) {
+      SCOPED_TRACE(std::string(c.lat) + " " + c.lon + (header ? " with the header" : " without it"));
+      TextFile file;
+      file.OpenBuffer((header ? "Kestavo Labels\r\n" : "") + labelfiles::PositionRecord(c) +
+                      "\r\nFF,52,5,Na,0,-1\r\n");
+      std::vector<std::string> items;
+      const int32_t passedOver = cities::ReadCityList(file, items);
+      EXPECT_EQ(passedOver, c.position ? 0 : (header ? 2 : 1));
+      // The longitude listed: the file's digits, signed east-positive.
+      const bool west = (c.lon[0] == '-') == header;
+      const std::string digits = c.lon[0] == '-' ? c.lon + 1 : c.lon;
+      std::vector<std::string> want;
+      if (c.position) want.push_back(Item(labelfiles::kName, c.lat, (west ? "-" : " ") + digits));
+      want.push_back(Item("Na", "52", header ? " 5" : "-5"));
+      EXPECT_EQ(items, want);
+    }
+  }
+}
+
 TEST(CityList, AppendsBehindWhatIsListed) {
   TextFile file;
   file.OpenBuffer("Kestavo Labels\nFF,1,2,B\n");

@@ -350,6 +350,21 @@ TEST_F(CityTest, ALineTooLongEndsTheListAndIsNamed) {
   EXPECT_EQ(gBusy, 0);
 }
 
+// A city whose longitude is beyond 360 (5100.5 mistyped) is no position:
+// it is not offered, and a message names its line; the others are listed.
+TEST_F(CityTest, ACityBeyond360IsNotListedAndItsLineIsNamed) {
+  Write("kestavo Labels\r\nFF,52.37,5100.5,Typo\r\nFF,48.85,2.35,Parijs\r\nFF,52.37,359.9,Ver\r\n");
+  testmsg::MessageBoxes boxes;
+  frmCity& f = forms::Default<frmCity>();
+  ASSERT_EQ(f.List1.ListCount(), 2);
+  EXPECT_EQ(f.Label1.Caption(), "2 Invoegingen");
+  f.List1.SetListIndex(0);
+  EXPECT_EQ(f.CityName(), "Parijs");
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Regel 2 van " + JoinPath(appdirs::ProgramFolder(), "cities.dat") +
+                                             " overgeslagen (onleesbare waarde)"}));
+  EXPECT_EQ(gBusy, 0);
+}
+
 TEST_F(CityTest, EmptyOrMissingFile) {
   Write("");
   {

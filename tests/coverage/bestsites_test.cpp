@@ -198,6 +198,26 @@ TEST_F(BestSitesFiles, LabelFilesOfTheSharedTable) {
   }
 }
 
+// A label beyond 90 latitude or 360 longitude either way is no position:
+// best sites passes it over and names its line; within both it takes the
+// record as written (negated in a file without the header).
+TEST_F(BestSitesFiles, ALabelBeyond90LatitudeOr360LongitudeIsNoPosition) {
+  for (const labelfiles::LabelPosition& c : labelfiles::Positions()) {
+    for (const bool header : {true, false}) {
+      SCOPED_TRACE(std::string(c.lat) + " " + c.lon + (header ? " with the header" : " without it"));
+      WriteBytes(dir + "t.dat", (header ? "Kestavo Labels\r\n" : "") + labelfiles::PositionRecord(c) +
+                                    "\r\nFF,52,5,Na,0,-1\r\n");
+      const BestSitePositions p = ReadBestSitePositions(dir + "t.dat");
+      ASSERT_EQ(p.positions.size(), c.position ? 2u : 1u);
+      EXPECT_EQ(p.skippedLine, c.position ? 0 : (header ? 2 : 1));
+      EXPECT_FLOAT_EQ(p.positions.back().lat, 52.0f);
+      if (!c.position) continue;
+      EXPECT_FLOAT_EQ(p.positions[0].lat, std::strtof(c.lat, nullptr));
+      EXPECT_FLOAT_EQ(p.positions[0].lon, (header ? 1 : -1) * std::strtof(c.lon, nullptr));
+    }
+  }
+}
+
 // Best sites takes the positions of every station list the station import
 // reads, as it reads them: text lists with a decimal point or a decimal
 // comma (the export writes the user's separator), under either separator,
@@ -441,6 +461,14 @@ TEST_F(BestSitesRun, ALinePassedOverIsSaidAsTheMapSaysIt) {
   EXPECT_EQ(r.notice, render::SkippedRecordText({dir + "route.plt", 27}));
   EXPECT_EQ(r.notice, "Regel 27 van " + dir + "route.plt overgeslagen (onleesbare waarde)");
   EXPECT_EQ(gStatusText, r.notice);
+  // So too a label file whose second record is a longitude mistyped
+  // beyond 360.
+  WriteBytes(dir + "sites.dat", "Kestavo Labels\r\nFF,52.1,5.1,A\r\nFF,52.2,5100.5,B\r\nFF,52.15,5.15,C\r\n");
+  const BestSitesOutcome labels = BestSites(dir + "sites.dat", 0, 100, false, false);
+  EXPECT_TRUE(labels.ok) << labels.failure;
+  EXPECT_EQ(labels.positions, 2);
+  EXPECT_EQ(labels.notice, "Regel 3 van " + dir + "sites.dat overgeslagen (onleesbare waarde)");
+  EXPECT_EQ(gStatusText, labels.notice);
   // A track that gave every position says nothing more.
   WriteBytes(dir + "whole.plt", "OziExplorer\r\nWGS 84\r\nAltitude is in Feet\r\nR\r\nx\r\n1\r\n52.15,5.15,0,0\r\n");
   const BestSitesOutcome whole = BestSites(dir + "whole.plt", 0, 100, false, false);

@@ -810,8 +810,9 @@ namespace {
 // "Tekenen" draws a copy of the rows, but a line the drawing passes over is
 // said of the file the user has open, or for a track not saved yet of the
 // name the editor gives it, never of the copy: an opened track whose line
-// 27 holds an unreadable latitude, a label file whose second record does,
-// and a track imported from KML (named after it, nothing written).
+// 27 holds an unreadable latitude, a label file whose second record does or
+// whose second longitude is beyond 360, and a track imported from KML
+// (named after it, nothing written).
 TEST_F(ObjectEditor, WhatTheDrawingPassedOverNamesTheUsersFile) {
   MapWindow();
   frmObject& e = Editor();
@@ -826,6 +827,8 @@ TEST_F(ObjectEditor, WhatTheDrawingPassedOverNamesTheUsersFile) {
   } cases[] = {
       {"L1veertig.plt", track, dir_.file("L1veertig.plt"), 27},
       {"plaatsen.dat", "Kestavo Labels\r\nFF,51.5,4.5,A,0,-1\r\nFF,x51.6,4.6,B,0,-1\r\n", dir_.file("plaatsen.dat"), 3},
+      // A longitude beyond 360 (5100.5 mistyped) is no position either.
+      {"verweg.dat", "Kestavo Labels\r\nFF,51.5,4.5,A,0,-1\r\nFF,51.6,5100.5,B,0,-1\r\n", dir_.file("verweg.dat"), 3},
       {"rit.kml", "<kml><coordinates>4.5,51.5,0 4.6,x51.6,0</coordinates></kml>", dir_.file("rit.plt"), 8},
   };
   for (const auto& c : cases) {

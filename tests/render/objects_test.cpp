@@ -130,6 +130,27 @@ TEST_F(ObjectsTest, LabelFilesOfTheSharedTable) {
   }
 }
 
+// A label beyond 90 latitude or 360 longitude either way, as the file gives
+// it, is no position: its line is passed over and named, and the record
+// after it still read; within both it reads as written (negated in a file
+// without the header).
+TEST_F(ObjectsTest, ALabelBeyond90LatitudeOr360LongitudeIsNoPosition) {
+  for (const labelfiles::LabelPosition& p : labelfiles::Positions()) {
+    for (const bool header : {true, false}) {
+      SCOPED_TRACE(std::string(p.lat) + " " + p.lon + (header ? " with the header" : " without it"));
+      const std::string text =
+          (header ? "Kestavo Labels\r\n" : "") + labelfiles::PositionRecord(p) + "\r\nFF,52,5,Na,0,-1\r\n";
+      const render::LabelFileContent f = render::DecodeLabelFile(text);
+      ASSERT_EQ(f.records.size(), p.position ? 2u : 1u);
+      EXPECT_EQ(f.records.back().name, "Na");
+      EXPECT_EQ(f.badLine, p.position ? 0 : (header ? 2 : 1));
+      if (!p.position) continue;
+      EXPECT_FLOAT_EQ(f.records[0].lat, std::strtof(p.lat, nullptr));
+      EXPECT_FLOAT_EQ(f.records[0].lon, (header ? 1 : -1) * std::strtof(p.lon, nullptr));
+    }
+  }
+}
+
 // A CR alone among CR LF line ends ends a record in the map's label drawing
 // as in every label reader: every label is drawn, each in its own colour and
 // without a box of another's colour, and nothing is passed over.

@@ -338,6 +338,37 @@ TEST_F(UnitsAndObjects, ObjectMenuDrawsTheLayersAndNamesPassedOverLines) {
   EXPECT_EQ(keepCaptions_.size(), 5u);
 }
 
+// "Teken objecten" > labels over a picture window of 55 .. 65 E: a label
+// whose longitude is beyond 360 either way (5100.5 mistyped, 420.5) is no
+// position: it is not drawn on 60.5 E, where it would land read round the
+// Earth, and its line is named on the status line; one within 360 (60.5,
+// -299.5) is drawn and no line of it is named.
+TEST_F(UnitsAndObjects, ObjectMenuPassesOverALabelBeyond360AndNamesItsLine) {
+  frmPic& w = *PaperMapWindow();
+  w.SetGeo({1, {55, 65, 65, 55}, {45, 45, 40, 40}});
+  watched_ = &w;
+  fs::create_directories(dir_.path() + "/object");
+  const struct {
+    const char* lon;
+    bool drawn;
+  } cases[] = {{"60.5", true}, {"-299.5", true}, {"5100.5", false}, {"420.5", false}, {"-1019.5", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lon);
+    dir_.write("object/labels.dat", std::string("Kestavo Labels\r\n00FF00,42.5,") + c.lon + ",,0,-1\r\n");
+    gStatusText.clear();
+    offered_ = QImage();
+    DrawObjectMenu(&w, 3);
+    EXPECT_EQ(keepCaptions_.size(), static_cast<size_t>(&c - cases + 1));
+    EXPECT_EQ(CountColour(offered_, Rgb(0, 255, 0)) > 0, c.drawn);
+    if (c.drawn) {
+      EXPECT_EQ(gStatusText.find("labels.dat"), std::string::npos) << gStatusText;
+    } else {
+      EXPECT_EQ(gStatusText, "Regel 2 van " + dir_.file("object/labels.dat") + " overgeslagen (onleesbare waarde)");
+    }
+    EXPECT_TRUE(messages_.empty());
+  }
+}
+
 // With no object file for a layer, the menu draws nothing, says so and asks
 // nothing; with one file of the layers asked for, it offers the drawing.
 TEST_F(UnitsAndObjects, ObjectMenuWithoutFilesSaysSoAndAsksNothing) {

@@ -55,10 +55,11 @@ struct RouteFile {
   // More lines followed the route's bound (kMaxRouteLines data lines): the
   // lines of the file read (FileCutText), 0 when none were left.
   int32_t cutAtLine = 0;
-  // A route file other than a track ends at its first empty line (or line
-  // beginning with a comma): that line, and the lines after it that are not
-  // empty, left unread (all of them, a line too long to read among them);
-  // 0 when none are left.
+  // A route file other than a track ends at its first empty line (one of
+  // nothing but blanks, TABs and CRs, or one whose first comma field is
+  // empty, as a line beginning with a comma): that line, and the lines after
+  // it that are not empty, left unread (all of them, a line too long to read
+  // among them); 0 when none are left.
   int32_t emptyLine = 0;
   int32_t linesAfterEmpty = 0;
   // Data lines that do not hold a position (a track or text line without
@@ -78,7 +79,8 @@ struct RouteFile {
 // Reads a route file:
 //  - a track (IsTrackFile) is read by the one track reader (core/trackfile.h):
 //    its line ends, unit, -777 and points as every track reader takes them;
-//  - otherwise the lines are counted up to the first empty one; the first
+//  - otherwise the lines are counted up to the first empty one (emptyLine),
+//    and those lines are the route, each read as it was counted; the first
 //    RMC or GGA sentence met, of any talker ("$GPRMC", "$GNGGA", ...), makes
 //    an NMEA log of that sentence type (positions from the sentences of that
 //    type as the GPS reader takes them: of any talker, the checksum matching

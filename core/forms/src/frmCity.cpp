@@ -45,8 +45,10 @@ void frmCity::Form_Load() {
   SetMousePointer(11);
   std::vector<std::string> items;
   TextFile file;
+  const std::string path = JoinPath(appdirs::ProgramFolder(), "cities.dat");
+  int32_t passedOver = 0;
   try {
-    if (OpenForRead(file, JoinPath(appdirs::ProgramFolder(), "cities.dat"))) cities::ReadCityList(file, items);
+    if (OpenForRead(file, path)) passedOver = cities::ReadCityList(file, items);
   } catch (...) {
     // What was listed stays.
   }
@@ -55,8 +57,11 @@ void frmCity::Form_Load() {
   Label1.SetCaption(std::to_string(List1.ListCount()) + Translate(" Invoegingen"));
   SetMousePointer(0);
   gBusy = 0;
-  // A line longer than the reader takes ended the list: say where.
-  if (file.LineTooLong()) MsgBoxU(file.LineError(), vbExclamation);
+  // A line longer than the reader takes ended the list, and a city that is
+  // no position was left out of it: say where.
+  std::string said = file.LineTooLong() ? file.LineError() : std::string();
+  if (passedOver > 0) said += (said.empty() ? "" : "\n") + SkippedLineText(path, passedOver);
+  if (!said.empty()) MsgBoxU(said, vbExclamation);
 }
 
 void frmCity::List1_Click() {

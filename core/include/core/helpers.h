@@ -128,6 +128,10 @@ inline constexpr size_t kMaxNetworkLineBytes = 131072;
 // "Regel <n> van <file> is langer dan <limit> bytes; het bestand is niet
 // verder gelezen", translated.
 std::string LineTooLongText(std::string_view file, int64_t line, size_t limit);
+// "Regel <n> van <file> overgeslagen (onleesbare waarde)", translated: a
+// line of an object, label or track file that gave no record (a value that
+// is no number, a position off the globe) was passed over.
+std::string SkippedLineText(std::string_view file, int64_t line);
 // "Bestand te lang: alleen de eerste <lines> regels zijn gelezen: <file>",
 // translated: a text file read up to a reader's cap, the rest left unread.
 std::string FileCutText(std::string_view file, int64_t lines);

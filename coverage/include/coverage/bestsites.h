@@ -41,7 +41,8 @@ struct BestSitePositions {
   // ended the read: the message naming the file and the line.
   std::string error;
   // A track: the first data line that gave no position (a field that is no
-  // number, a latitude beyond 90, ...), passed over; 0 when none did.
+  // number, a latitude beyond 90, ...); labels: the first record beyond 90
+  // latitude or 360 longitude either way. Passed over; 0 when none was.
   int32_t skippedLine = 0;
   // The reading was stopped on request (ReadBestSitePositions' stop).
   bool stopped = false;
@@ -53,7 +54,8 @@ struct BestSitePositions {
 //  - labels (.dat): the lines after the header (core/labelfile.h: blank
 //    lines before it passed over; a file without it is read from its first
 //    line with its longitudes negated), lines of at least 3 fields: -,
-//    latitude, longitude; no height;
+//    latitude, longitude; no height; a record beyond 90 latitude or 360
+//    longitude either way passed over (skippedLine);
 //  - unit list (.txt): line 2 onward, TAB-separated lines of at least 8
 //    fields: -, -, latitude, longitude, height.
 // Label and unit-list lines are read by the station import's row reader

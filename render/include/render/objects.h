@@ -7,9 +7,11 @@
 // commas with double quotes around a field that holds one (ReadFields).
 // Numbers are leading-number reads with "." as the decimal point; an empty
 // field reads as 0. A record whose colour needs more than 32 bits or whose
-// number cannot be read (no number at all, or one that fits no number) is
-// passed over; the rest of the file is drawn and the file's first such line
-// is reported (SkippedRecord), once per file.
+// number cannot be read (no number at all, or one that fits no number), and
+// a label whose latitude is beyond 90 or longitude beyond 360 degrees either
+// way as the file gives it (no position, as in a track file), is passed
+// over; the rest of the file is drawn and the file's first such line is
+// reported (SkippedRecord), once per file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +45,8 @@ struct SkippedRecord {
   bool operator==(const SkippedRecord&) const = default;
 };
 // The status-line text for a passed-over line:
-// "Regel <n> van <file> overgeslagen (onleesbare waarde)", for a line too
+// "Regel <n> van <file> overgeslagen (onleesbare waarde)" (SkippedLineText,
+// core/helpers.h, which the city list says too), for a line too
 // long LineTooLongText, for a file cut at its cap FileCutText (core/helpers.h).
 std::string SkippedRecordText(const SkippedRecord& skipped);
 
