@@ -8,6 +8,7 @@
 
 #include "bridge.h"
 #include "core/labelfile.h"
+#include "core/trackfile.h"
 #include "network/csvset.h"
 #include "network/kmlscan.h"
 #include "network/queries.h"
@@ -334,6 +335,7 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
   imp = StationImport{};
   int counter = -1;
   bool refused = false;  // the first line is no header of the form
+  int64_t offGlobeLine = 0;  // the first row of a label list off the globe
   // The label form by its extension, or by its header line whatever the
   // extension (the export writes it under any name but "txt" and "kml"; a
   // text list never begins with that header).
@@ -380,6 +382,13 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
       const std::optional<StationListRow> row = ReadStationListRow(f, label);
       if (!row) continue;
       const auto& [name, enabled, lat, lon, elev, icon, fore, style, back, desc, latV, lonV] = *row;
+      // A label beyond 90 latitude or 360 longitude is no position, as every
+      // reader of label and track files has it: its line is passed over and
+      // said.
+      if (label && !trackfile::OnTheGlobe(latV, lonV)) {
+        if (offGlobeLine == 0) offGlobeLine = file.LineNumber();
+        continue;
+      }
       if (static_cast<size_t>(counter) >= limits.maxEntries) {
         imp.error = TooManyStationsText(path, limits.maxEntries);
         break;
@@ -410,6 +419,7 @@ void LoadUnit(const std::string& path, StationImport& imp, const StationListLimi
     }
   }
   if (imp.error.empty()) imp.error = file.LineError();
+  if (offGlobeLine > 0) imp.error += (imp.error.empty() ? "" : "\r\n") + SkippedLineText(path, offGlobeLine);
   // A list that gave no station says why, unless it is empty.
   if (imp.error.empty() && counter <= 0) {
     const std::string head = FileStart(path, kZipMark.size());

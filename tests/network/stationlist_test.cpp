@@ -562,6 +562,25 @@ TEST_F(StationTest, LabelFilesOfTheSharedTable) {
   }
 }
 
+// A label beyond 90 latitude or 360 longitude either way is no position, as
+// for every label reader: the import passes its row over and names its line;
+// one within them is a station.
+TEST_F(StationTest, ALabelBeyond90LatitudeOr360LongitudeIsNoStation) {
+  for (const labelfiles::LabelPosition& p : labelfiles::Positions()) {
+    SCOPED_TRACE(labelfiles::PositionRecord(p));
+    WriteBytes(dir + "t.dat", "Kestavo Labels\r\n" + labelfiles::PositionRecord(p) + "\r\nFF,52.1,5.25,Mast A,0,-1\r\n");
+    StationImport imp;
+    LoadUnit(dir + "t.dat", imp);
+    if (p.position) {
+      EXPECT_EQ(imp.error, "");
+      EXPECT_EQ(imp.rows, (std::vector<std::string>{labelfiles::kName, "Mast A"}));
+    } else {
+      EXPECT_EQ(imp.error, SkippedLineText(dir + "t.dat", 2));
+      EXPECT_EQ(imp.rows, std::vector<std::string>{"Mast A"});
+    }
+  }
+}
+
 // A label list is read alike whatever its name: its header line tells the
 // form, and its lines end as every label reader ends them (a CR never joins
 // two records), so no station is lost or given another's fields.

@@ -184,6 +184,17 @@ TEST_F(UnitExTest, LoadAnotherList) {
   EXPECT_EQ(f.List2.List(0), "Mast A");
   EXPECT_EQ(f.Label2.Caption(), "labels.csv ( 1 regels)");
   EXPECT_TRUE(messages.empty());
+  // A label mistyped beyond 360 longitude is no station: the list keeps the
+  // others, and the message names the file and its line.
+  std::ofstream(dir + "typo.dat", std::ios::binary)
+      << "Kestavo Labels\r\nFF,52.1,5100.5,Mast B,0,-1\r\nFF,52.1,5.25,Mast A,0,FFFFFF\r\n";
+  answerFile = [this](const commondlg::Request&) { return std::optional<std::string>(dir + "typo.dat"); };
+  messages.clear();
+  f.mnuLoad.Action()->trigger();
+  ASSERT_EQ(f.List2.ListCount(), 1);
+  EXPECT_EQ(f.List2.List(0), "Mast A");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Regel 2 van " + dir + "typo.dat overgeslagen (onleesbare waarde)");
   // A KML list under an upper-case name, as other systems name it, is KML
   // to the export, when chosen, and when remembered at the next opening.
   for (int k = 1; k <= 2; ++k) {
