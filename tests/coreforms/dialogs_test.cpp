@@ -128,16 +128,38 @@ TEST_F(DialogsTest, DecimalEntryFillsTheOtherForms) {
   EXPECT_EQ(f.Text2.Text(), "JO22KI");
 }
 
+// A decimal longitude within 360 either way is the same place written within
+// -180 .. 180 (359.95 is 0.05 W, as a track written 0..360 has it); beyond
+// 360 it is held at 180. Before, 359.95 put the station at 180 W.
 TEST_F(DialogsTest, DecimalEntryClampsAndIgnoresNonNumbers) {
   SetMapEditCentre(4.9f, 52.37f);
   frmDMS& f = forms::Default<frmDMS>();
+  struct Row {
+    const char* typed;
+    float lon;
+    const char* degrees;
+    const char* minutes;
+    const char* hemisphere;
+  };
+  for (const Row& r : {Row{"359.95", -0.05f, "000", "03", "W"}, Row{"200", -160, "160", "00", "W"},
+                       Row{"-200", 160, "160", "00", "O"}, Row{"180.5", -179.5f, "179", "30", "W"},
+                       Row{"-359.9", 0.1f, "000", "06", "O"}, Row{"360", 0, "000", "00", "O"},
+                       Row{"179.95", 179.95f, "179", "57", "O"}, Row{"400", 180, "180", "00", "W"},
+                       Row{"-5100.5", -180, "180", "00", "W"}}) {
+    SCOPED_TRACE(r.typed);
+    f.Text3[0].SetText(r.typed);
+    EXPECT_NEAR(f.Lon(), r.lon, 1e-4);
+    EXPECT_EQ(f.Text1[0].Text(), r.degrees);
+    EXPECT_EQ(f.Text1[1].Text(), r.minutes);
+    EXPECT_EQ(f.Command1.Caption(), r.hemisphere);
+    EXPECT_EQ(f.Text3[0].Text(), r.typed);  // the typed text stays
+  }
   f.Text3[0].SetText("200");
-  EXPECT_FLOAT_EQ(f.Lon(), 180);
   f.Text3[1].SetText("-95");
   EXPECT_FLOAT_EQ(f.Lat(), -90);
   EXPECT_EQ(f.Command2.Caption(), "Z");
   f.Text3[0].SetText("abc");
-  EXPECT_FLOAT_EQ(f.Lon(), 180);
+  EXPECT_FLOAT_EQ(f.Lon(), -160);
 }
 
 TEST_F(DialogsTest, TypedLocatorGivesTheSubSquareCentre) {
