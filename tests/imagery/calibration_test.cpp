@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace imagery;
@@ -70,6 +73,32 @@ TEST(Calibration, CentreAndSize) {
   const CalibrationResult zero = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), in);
   ASSERT_TRUE(zero.ok);
   EXPECT_NEAR(zero.geo.lat[0] + zero.geo.lat[3], 0, 1e-6);
+}
+
+// A centre longitude within 360 either way is that place, as every window
+// reads a longitude: the picture lies where the same centre written within
+// -180 .. 180 puts it; beyond 360 the centre is held at 180 as before.
+// Before, 359.95 put the picture at 180.
+TEST(Calibration, ACentreWrittenBeyond180IsThatPlace) {
+  for (const auto& [written, same] : std::vector<std::pair<double, double>>{
+           {359.95, -0.05}, {-359.9, 0.1}, {180.5, -179.5}, {200, -160}, {400, 180}, {-5100.5, -180}}) {
+    SCOPED_TRACE(written);
+    CalibrationInput in;
+    in.method = 1;
+    in.centreLat = 52.0;
+    in.sizeKm = 10;
+    in.width = 801;
+    in.height = 601;
+    in.centreLon = written;
+    const CalibrationResult a = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), in);
+    in.centreLon = same;
+    const CalibrationResult b = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), in);
+    ASSERT_TRUE(a.ok && b.ok);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(a.geo.lon[i], b.geo.lon[i], 1e-4) << i;
+      EXPECT_EQ(a.geo.lat[i], b.geo.lat[i]) << i;
+    }
+  }
 }
 
 TEST(Calibration, RefusedBeforeAnythingChanges) {

@@ -120,6 +120,24 @@ TEST_F(CalibrationDialogTest, CentreAndSizeGiveANorthUpRectangle) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("scan.dat")));
 }
 
+// A centre typed as 359.95 (a track's way of writing 0.05 W) calibrates the
+// picture there, not at 180.
+TEST_F(CalibrationDialogTest, ACentreTyped0To360IsThatPlace) {
+  frmPic* w = Copy("scan.png");
+  ASSERT_NE(w, nullptr);
+  frmCustom& f = Open();
+  f.Command7[1].Click();
+  f.lon(4).SetText("359.95");
+  f.lat(4).SetText("52");
+  f.SizeKm.SetText("10");
+  f.Command8.Click();  // the save dialog is cancelled
+  forms::DoEvents();
+  EXPECT_EQ(w->Pictype, 2);
+  EXPECT_NEAR((w->lon1 + w->lon2) / 2, -0.05, 1e-4);
+  EXPECT_LT(w->lon1, -0.05);
+  EXPECT_GT(w->lon2, -0.05);
+}
+
 TEST_F(CalibrationDialogTest, RefusedInputLeavesThePictureAndTheDialog) {
   frmPic* w = Copy("scan.png");
   ASSERT_NE(w, nullptr);
