@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "program_env.h"
 #include "core/calcbind.h"
@@ -281,6 +282,21 @@ bool OpensOverTheMainWindow(const std::string& command, const char* form, const 
   closer.start();
   gMainForm->RunCommand(command);
   return seen;
+}
+
+// A map picture window of 300 x 200 pixels in one colour over 5.0 .. 5.6 E
+// and 52.0 .. 52.3 N, with what `draw` adds before it is set; nullptr when
+// none opens.
+frmPic* OpenMapPicture(const std::function<void(frmPic&)>& draw = {}) {
+  frmPic* pic = OpenPicWindow("", -1, false);
+  if (!pic) return nullptr;
+  pic->Picture1.Move(0, 0, 300, 200);
+  pic->Picture1.SetVisible(true);
+  pic->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
+  if (draw) draw(*pic);
+  pic->PicSet();
+  pic->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
+  return pic;
 }
 
 }  // namespace
@@ -588,15 +604,11 @@ TEST_F(ProgramWiring, ASignalRasterInSUnitsReadsTheRadioLinksSMeter) {
 
 TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
   // A saved coverage picture: a map picture with its companions and signal grid.
-  frmPic* made = OpenPicWindow("", -1, false);
+  frmPic* made = OpenMapPicture([](frmPic& p) {
+    for (int r = 20; r <= 100; r += 20) p.Picture1.Circle(150, 100, r, forms::RGB(40, 120, 200));
+    p.Picture1.Line(150, 100, 151, 101, forms::RGB(200, 0, 0), "BF");
+  });
   ASSERT_NE(made, nullptr);
-  made->Picture1.Move(0, 0, 300, 200);
-  made->Picture1.SetVisible(true);
-  made->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
-  for (int r = 20; r <= 100; r += 20) made->Picture1.Circle(150, 100, r, forms::RGB(40, 120, 200));
-  made->Picture1.Line(150, 100, 151, 101, forms::RGB(200, 0, 0), "BF");
-  made->PicSet();
-  made->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
   made->Source = "utrecht.map";
   picture::gSigHeader = {};
   picture::gSigHeader.LevelUnit = 1;
@@ -666,13 +678,8 @@ TEST_F(ProgramWiring, PictureOpensFromTheMenuWithCursorReadOut) {
 TEST_F(ProgramWiring, PictureKeysWorkWithTheActivePictureMinimised) {
   std::vector<frmPic*> pics;
   for (int i = 0; i < 2; ++i) {
-    frmPic* pic = OpenPicWindow("", -1, false);
+    frmPic* pic = OpenMapPicture();
     ASSERT_NE(pic, nullptr);
-    pic->Picture1.Move(0, 0, 300, 200);
-    pic->Picture1.SetVisible(true);
-    pic->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
-    pic->PicSet();
-    pic->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
     pic->Move(0, 0, 300 * 15 + 600, 200 * 15 + 900);
     pics.push_back(pic);
   }
@@ -1076,13 +1083,8 @@ TEST_F(ProgramWiring, ReorderedStationsKeepTheCoverageUnits) {
 }
 
 TEST_F(ProgramWiring, ViewMenuShowsAndHidesTheUnitsOnTheMaps) {
-  frmPic* pic = OpenPicWindow("", -1, false);
+  frmPic* pic = OpenMapPicture();
   ASSERT_NE(pic, nullptr);
-  pic->Picture1.Move(0, 0, 300, 200);
-  pic->Picture1.SetVisible(true);
-  pic->Picture1.Line(0, 0, 299, 199, forms::RGB(236, 232, 214), "BF");
-  pic->PicSet();
-  pic->SetGeo({1, {5.0f, 5.6f, 5.6f, 5.0f}, {52.3f, 52.3f, 52.0f, 52.0f}});
   const QImage clean = pic->Picture1.Image();
   const NetworkModel saved = gModel;
   for (int16_t u = 1; u <= gUnits.UBound(); ++u) gUnits(u).flags = 0;
