@@ -703,6 +703,40 @@ TEST_F(RouteWindow, EachArrowKeyQueuedAsTheWindowSystemDeliversItMovesTheReadOut
   ArrowKeysMoveTheReadOutOnePoint(ComputedRoute("250"), true);
 }
 
+// The graph's scroll bar takes the focus when clicked, as a scroll bar does,
+// and then has the arrows: Right moves the bar and the graph by its small
+// change, Home to its start, and the read-out stays.
+// Before, the bar never took the focus and the arrows always moved the
+// read-out.
+TEST_F(RouteWindow, ArrowsMoveTheGraphsScrollBarWhileItHasTheFocus) {
+  frmRoute& f = ComputedRoute("3");
+  ASSERT_TRUE(f.HScroll1.Visible());
+  f.Window()->activateWindow();
+  forms::DoEvents();
+  QWindow* window = f.Window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const auto press = [&](Qt::Key key) {
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    forms::DoEvents();
+  };
+  f.HScroll1.SetValue(0);
+  QWidget* bar = f.HScroll1.Widget();
+  queuedinput::QueueClick(bar, QPoint(bar->width() / 2, bar->height() / 2));
+  forms::DoEvents();
+  ASSERT_EQ(QApplication::focusWidget(), bar);
+  EXPECT_TRUE(f.ScrollFocus());
+  const int32_t point = f.ReadOutPoint();
+  const int value = f.HScroll1.Value();
+  press(Qt::Key_Right);
+  EXPECT_EQ(f.ReadOutPoint(), point);
+  EXPECT_GT(f.HScroll1.Value(), value);
+  EXPECT_NEAR(f.Picture1.Left(), -f.HScroll1.Value(), 15);  // whole pixels of 15 twips
+  press(Qt::Key_Home);
+  EXPECT_EQ(f.HScroll1.Value(), 0);
+  EXPECT_EQ(f.ReadOutPoint(), point);
+}
+
 // The route's save question as the user answers it, the keys delivered to
 // the window as the window system does: a click on the first choice, three
 // Downs and Enter. Each arrow chooses the button it moves to, so "Niet
