@@ -4,12 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using namespace imagery;
+
+// The centre-and-size method over a picture of 801 x 601 pixels, 10 km
+// high, at latitude 52.
+CalibrationInput CentreInput(std::optional<double> lon) {
+  CalibrationInput in;
+  in.method = 1;
+  in.centreLon = lon;
+  in.centreLat = 52.0;
+  in.sizeKm = 10;
+  in.width = 801;
+  in.height = 601;
+  return in;
+}
 
 picture::PicGeo Quad(std::array<float, 4> lon, std::array<float, 4> lat, int16_t type = 0) {
   picture::PicGeo g;
@@ -42,13 +56,7 @@ TEST(Calibration, ShapeLabel) {
 }
 
 TEST(Calibration, CentreAndSize) {
-  CalibrationInput in;
-  in.method = 1;
-  in.centreLon = 5.0;
-  in.centreLat = 52.0;
-  in.sizeKm = 10;
-  in.width = 801;
-  in.height = 601;
+  CalibrationInput in = CentreInput(5.0);
   const CalibrationResult r = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), in);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(r.geo.Pictype, 2);
@@ -83,16 +91,8 @@ TEST(Calibration, ACentreWrittenBeyond180IsThatPlace) {
   for (const auto& [written, same] : std::vector<std::pair<double, double>>{
            {359.95, -0.05}, {-359.9, 0.1}, {180.5, -179.5}, {200, -160}, {400, 180}, {-5100.5, -180}}) {
     SCOPED_TRACE(written);
-    CalibrationInput in;
-    in.method = 1;
-    in.centreLat = 52.0;
-    in.sizeKm = 10;
-    in.width = 801;
-    in.height = 601;
-    in.centreLon = written;
-    const CalibrationResult a = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), in);
-    in.centreLon = same;
-    const CalibrationResult b = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), in);
+    const CalibrationResult a = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), CentreInput(written));
+    const CalibrationResult b = Calibrate(Quad({0, 0, 0, 0}, {0, 0, 0, 0}), CentreInput(same));
     ASSERT_TRUE(a.ok && b.ok);
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(a.geo.lon[i], b.geo.lon[i], 1e-4) << i;

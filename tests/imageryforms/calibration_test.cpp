@@ -57,6 +57,17 @@ class CalibrationDialogTest : public MosaicWindowTest {
 
   frmCustom& Open() { return forms::Default<frmCustom>(); }
 
+  // The dialog over the picture, its centre and size typed in the centre
+  // method.
+  frmCustom& OpenAtCentre(const std::string& lon, const std::string& lat, const std::string& km) {
+    frmCustom& f = Open();
+    f.Command7[1].Click();
+    f.lon(4).SetText(lon);
+    f.lat(4).SetText(lat);
+    f.SizeKm.SetText(km);
+    return f;
+  }
+
   std::optional<std::string> savePath_;
   std::vector<commondlg::Request> asked_;
   std::optional<ksv::SeamGuard<commondlg::DialogSeams>> dialogs_;
@@ -101,11 +112,7 @@ TEST_F(CalibrationDialogTest, SkewedPictureOpensInTheFourCornersMethod) {
 TEST_F(CalibrationDialogTest, CentreAndSizeGiveANorthUpRectangle) {
   frmPic* w = Copy("scan.png");
   ASSERT_NE(w, nullptr);
-  frmCustom& f = Open();
-  f.Command7[1].Click();
-  f.lon(4).SetText("5");
-  f.lat(4).SetText("52");
-  f.SizeKm.SetText("10");
+  frmCustom& f = OpenAtCentre("5", "52", "10");
   f.Text1.SetText("  scanned chart  ");
   f.Command8.Click();  // the save dialog is cancelled
   forms::DoEvents();
@@ -125,11 +132,7 @@ TEST_F(CalibrationDialogTest, CentreAndSizeGiveANorthUpRectangle) {
 TEST_F(CalibrationDialogTest, ACentreTyped0To360IsThatPlace) {
   frmPic* w = Copy("scan.png");
   ASSERT_NE(w, nullptr);
-  frmCustom& f = Open();
-  f.Command7[1].Click();
-  f.lon(4).SetText("359.95");
-  f.lat(4).SetText("52");
-  f.SizeKm.SetText("10");
+  frmCustom& f = OpenAtCentre("359.95", "52", "10");
   f.Command8.Click();  // the save dialog is cancelled
   forms::DoEvents();
   EXPECT_EQ(w->Pictype, 2);
@@ -151,11 +154,7 @@ TEST_F(CalibrationDialogTest, RefusedInputLeavesThePictureAndTheDialog) {
                {"10", "90", imagery::kCalCentreAtPoleText}};
   for (const auto& c : cases) {
     messages_.clear();
-    frmCustom& f = Open();
-    f.Command7[1].Click();
-    f.lon(4).SetText("5");
-    f.lat(4).SetText(c.lat);
-    f.SizeKm.SetText(c.size);
+    frmCustom& f = OpenAtCentre("5", c.lat, c.size);
     f.Command8.Click();
     forms::DoEvents();
     ASSERT_EQ(messages_.size(), 1u) << c.size << " " << c.lat;
