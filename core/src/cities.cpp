@@ -18,9 +18,8 @@ int32_t ReadCityList(TextFile& file, std::vector<std::string>& items) {
   // records.
   file.SetRecordLineEnds(true);
   std::vector<std::string> fields(6);
-  int32_t line = 0, passedOver = 0;
+  int32_t passedOver = 0;
   while (!file.AtEnd()) {
-    ++line;
     const int16_t n = ReadFields(file, fields, 0);
     if (header.Take(fields, n) != labelfile::HeaderRule::Line::Record) continue;
     if (n < 4) continue;
@@ -29,7 +28,7 @@ int32_t ReadCityList(TextFile& file, std::vector<std::string>& items) {
     // typing error is not offered as a place.
     const double lon = vb::Val(fields[2]);
     if (!trackfile::OnTheGlobe(vb::Val(fields[1]), lon)) {
-      if (passedOver == 0) passedOver = line;
+      if (passedOver == 0) passedOver = static_cast<int32_t>(file.LineNumber());
       continue;
     }
     items.push_back(ListItem(fields[3], fields[1], header.Longitude(lon)));

@@ -44,11 +44,8 @@ CalibrationResult Calibrate(const picture::PicGeo& old, const CalibrationInput& 
     r.ok = true;
     return r;
   }
-  // A centre longitude within 360 either way is that place (359.95 is
-  // 0.05 W), written within -180 .. 180; beyond, it is held at 180.
-  const double lonIn = in.centreLon.value_or(0);
-  const double lonC = std::fabs(lonIn) <= trackfile::kMostLongitude ? lonrule::LongitudeWithin180(lonIn)
-                                                                    : std::clamp(lonIn, -180.0, 180.0);
+  // A centre longitude written 0..360 is that place (359.95 is 0.05 W).
+  const double lonC = lonrule::TypedLongitude(in.centreLon.value_or(0), trackfile::kMostLongitude);
   const double latC = std::clamp(in.centreLat.value_or(0), -90.0, 90.0);
   const double size = std::min(kCalMaxSize__km, in.sizeKm.value_or(0));
   const double dLat = size / kCalEarthRadius__km / kCalDegToRad;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +52,14 @@ TEST(Longitude, Within180) {
   EXPECT_NEAR(lonrule::LongitudeWithin180(359.9), -0.1, 1e-9);
   EXPECT_EQ(lonrule::LongitudeWithin180(179.5), 179.5);
   EXPECT_EQ(lonrule::LongitudeWithin180(-180), -180);
+}
+
+// A typed longitude within the bound is its place within -180 .. 180; one
+// beyond is held at 180 either way.
+TEST(Longitude, TypedIsThePlaceWithinTheBoundElseHeldAt180) {
+  for (const auto& [typed, place] : std::vector<std::pair<double, double>>{
+           {359.95, -0.05}, {-359.9, 0.1}, {200, -160}, {179.5, 179.5}, {360, 0}, {400, 180}, {-5100.5, -180}})
+    EXPECT_NEAR(lonrule::TypedLongitude(typed, 360), place, 1e-9) << typed;
 }
 
 // The smallest span holding a set of longitudes, taken around the Earth, and

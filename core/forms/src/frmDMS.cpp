@@ -136,12 +136,9 @@ void frmDMS::EnterDms() {
 
 void frmDMS::EnterDec() {
   mUpdating = true;
-  // A decimal longitude within 360 either way (as tracks, logs and maps
-  // across 180 write it: 359.95 for 0.05 W) is that place, shown within
-  // -180 .. 180; beyond that it is held at 180 either way.
-  if (auto v = Number(Text3[0]))
-    mLon = std::fabs(*v) <= trackfile::kMostLongitude ? static_cast<float>(lonrule::LongitudeWithin180(*v))
-                                                      : Clamp(*v, -180, 180);
+  // A decimal longitude as tracks, logs and maps across 180 write it
+  // (359.95 for 0.05 W) is that place, shown within -180 .. 180.
+  if (auto v = Number(Text3[0])) mLon = static_cast<float>(lonrule::TypedLongitude(*v, trackfile::kMostLongitude));
   if (auto v = Number(Text3[1])) mLat = Clamp(*v, -90, 90);
   UpdateDms();
   UpdateQra();

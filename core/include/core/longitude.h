@@ -33,6 +33,14 @@ inline double LongitudeStep(double from, double to) { return LongitudeNear(to, f
 // ask (180 stays 180, -180 stays -180).
 inline double LongitudeWithin180(double lon) { return LongitudeNear(lon, 0); }
 
+// A longitude the user types as a place (a position, a centre): one within
+// `most` degrees either way (the bound every track reader takes) is that
+// place written within -180 .. 180 (359.95 is -0.05); one beyond is held at
+// 180 either way.
+inline double TypedLongitude(double lon, double most) {
+  return std::fabs(lon) <= most ? LongitudeWithin180(lon) : std::clamp(lon, -180.0, 180.0);
+}
+
 // The west and east ends of a span of longitude: east is never west of
 // west, and lies beyond 180 when the span crosses it.
 struct LongitudeSpan {

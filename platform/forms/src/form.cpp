@@ -104,6 +104,21 @@ class FormClient : public QWidget {
   }
 };
 
+namespace {
+// Hands a key to a minimised child form: it stays the active window of its
+// area with its own window hidden, so its keys go to the form itself (its
+// KeyDown, KeyPress and KeyUp), as to a form with nothing else that takes the
+// focus, not to its hidden controls; Tab walks no controls there. False when
+// the key stays where it is.
+bool KeyToMinimisedChild(Form* child, QKeyEvent* e) {
+  if (!child || !child->IsLoaded() || child->IsUnloadingNow() || !child->Window() ||
+      child->WindowState() != vbMinimized || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+    return false;
+  QCoreApplication::sendEvent(child->Window(), e);
+  return true;
+}
+}  // namespace
+
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(Form* f) : form_(f) {
@@ -190,11 +205,7 @@ class FormWindow : public QWidget {
   bool ToMinimisedChild(QKeyEvent* e) {
     auto* mdi = dynamic_cast<MDIForm*>(form_);
     Form* child = mdi ? mdi->ActiveForm() : nullptr;
-    if (!child || child == form_ || !child->IsLoaded() || child->IsUnloadingNow() || !child->Window() ||
-        child->WindowState() != vbMinimized || e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
-      return false;
-    QCoreApplication::sendEvent(child->Window(), e);
-    return true;
+    return child != form_ && KeyToMinimisedChild(child, e);
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (!form_ || ToMinimisedChild(e)) return;
@@ -265,26 +276,18 @@ class FormMouse : public QObject {
 }  // namespace
 
 namespace {
-// The keys of a minimised child window: the child keeps the focus as the
-// active window of its area, its own window hidden, so the keys that come to
-// its title bar go to the form itself (its KeyDown, KeyPress and KeyUp), as
-// to a form with nothing else that takes the focus. Tab walks no controls
-// there.
+// The keys that come to a minimised child's title bar (its sub-window keeps
+// the focus; the MDI area would take the arrows and pages to scroll).
 class MinimisedChildKeys : public QObject {
  public:
-  explicit MinimisedChildKeys(FormWindow* w) : win_(w) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
+  explicit MinimisedChildKeys(Form* f) : form_(f) {}
+  bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-    auto* sub = qobject_cast<QMdiSubWindow*>(o);
-    if (!sub || !sub->isMinimized() || !win_ || !win_->form_) return false;
-    const int key = static_cast<QKeyEvent*>(e)->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
-    QCoreApplication::sendEvent(win_.data(), e);
-    return true;
+    return KeyToMinimisedChild(form_, static_cast<QKeyEvent*>(e));
   }
 
  private:
-  QPointer<FormWindow> win_;
+  Form* form_;  // the form that owns this filter
 };
 }  // namespace
 
@@ -532,7 +535,7 @@ void Form::EnsureSubWindow() {
   const QSize size = win_->size();
   sub_ = mdi->Area()->addSubWindow(win_);
   sub_->setAttribute(Qt::WA_DeleteOnClose, false);
-  subKeys_ = std::make_unique<MinimisedChildKeys>(win_.data());
+  subKeys_ = std::make_unique<MinimisedChildKeys>(this);
   sub_->installEventFilter(subKeys_.get());
   // The form keeps its size inside the frame and title bar the sub-window adds.
   sub_->resize(size.grownBy(sub_->contentsMargins()));
