@@ -42,14 +42,17 @@ bool Same(const StationImport& a, const StationImport& b) {
 }
 
 // The cut read holds the first stations of the read without the station
-// limit; when it holds fewer, it says so.
+// limit; when it holds fewer, it says so first (a label passed over before
+// the cut is said after it).
 void CheckCut(const StationImport& cut, const StationImport& whole, const StationListLimits& limits,
               const std::string& path) {
   if (cut.rows.size() > whole.rows.size()) std::abort();
   for (size_t i = 0; i < cut.rows.size(); ++i)
     if (cut.rows[i] != whole.rows[i]) std::abort();
+  const std::string said = TooManyStationsText(path, limits.maxEntries);
   if (cut.rows.size() < whole.rows.size() &&
-      (cut.rows.size() != limits.maxEntries || cut.error != TooManyStationsText(path, limits.maxEntries)))
+      (cut.rows.size() != limits.maxEntries ||
+       (cut.error != said && cut.error.rfind(said + "\r\n", 0) != 0)))
     std::abort();
 }
 

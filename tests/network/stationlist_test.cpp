@@ -579,6 +579,16 @@ TEST_F(StationTest, ALabelBeyond90LatitudeOr360LongitudeIsNoStation) {
       EXPECT_EQ(imp.rows, std::vector<std::string>{"Mast A"});
     }
   }
+  // Cut at the most stations after such a label: the cut is said first,
+  // then the line passed over.
+  WriteBytes(dir + "t.dat", "Kestavo Labels\r\nFF,52.1,5100.5,Typo,0,-1\r\nFF,52.1,5.25,Mast A,0,-1\r\n"
+                            "FF,52.2,5.35,Mast B,0,-1\r\n");
+  StationListLimits one;
+  one.maxEntries = 1;
+  StationImport imp;
+  LoadUnit(dir + "t.dat", imp, one);
+  EXPECT_EQ(imp.rows, std::vector<std::string>{"Mast A"});
+  EXPECT_EQ(imp.error, TooManyStationsText(dir + "t.dat", 1) + "\r\n" + SkippedLineText(dir + "t.dat", 2));
 }
 
 // A label list is read alike whatever its name: its header line tells the
